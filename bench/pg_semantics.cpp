@@ -1,0 +1,200 @@
+// On-device SQL against PostgreSQL 15 over the same generated ledger entries: a grouped exact sum, an
+// ORDER BY under the text order, and a LIKE and a regular-expression filter. Each runs with our
+// registrations, with SQLite's own built-in where it has one, and on PostgreSQL (its execution time
+// as EXPLAIN ANALYZE reports it). Prints rows/s and the ratio of our time to PostgreSQL's.
+//
+//   bench_pg_semantics [rows]   (default 1000000)
+#include "services/server_sql/register_pg_semantics.h"
+#include "tests/server_sql/pg_cluster.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Entry {
+  std::string ledger;
+  long long paise;
+};
+
+std::vector<std::string> ledgerNames() {
+  const char* heads[] = {"State Bank", "HDFC Bank", "Sharma Traders", "Gupta Steel", "Office Rent", "Cash",
+                         "GST Input", "Sales", "Purchase", "Kiwi Foods", "kiwi Imports", "Mehta and Sons",
+                         "Freight Inward", "Bank Charges", "Salary", "Electricity", "Axis Bank", "Laxmi Agencies"};
+  std::vector<std::string> names;
+  for (const char* h : heads)
+    for (int i = 1; i <= 28; ++i) names.push_back(std::string(h) + " " + std::to_string(i * 37 % 1000));
+  return names;
+}
+
+std::vector<Entry> generate(int rows) {
+  const auto names = ledgerNames();
+  std::mt19937_64 rng(42);
+  std::vector<Entry> out;
+  out.reserve(rows);
+  for (int i = 0; i < rows; ++i)
+    out.push_back({names[rng() % names.size()], static_cast<long long>(rng() % 20000000) - 10000000});
+  return out;
+}
+
+std::string amountText(long long paise) {
+  const long long a = paise < 0 ? -paise : paise;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", a / 100, a % 100);
+  return buf;
+}
+
+void sqliteExec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s\n", err ? err : "?");
+    std::exit(1);
+  }
+}
+
+sqlite3* sqliteFill(const std::vector<Entry>& rows) {
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  sqliteExec(db, "CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL); BEGIN");
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?, ?)", -1, &ins, nullptr);
+  for (const Entry& e : rows) {
+    sqlite3_bind_text(ins, 1, e.ledger.data(), int(e.ledger.size()), SQLITE_STATIC);
+    sqlite3_bind_double(ins, 2, std::stod(amountText(e.paise)));
+    sqlite3_step(ins);
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  sqliteExec(db, "COMMIT");
+  return db;
+}
+
+// Runs a query to its last row, reading every column; gives seconds and the row count.
+double sqliteTime(sqlite3* db, const std::string& sql, long long& rowsOut, bool& failed) {
+  const auto t0 = Clock::now();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    failed = true;
+    return 0;
+  }
+  long long rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) (void)sqlite3_column_text(st, c);
+    ++rows;
+  }
+  failed = rc != SQLITE_DONE;
+  if (failed) std::fprintf(stderr, "sqlite failed: %s\n", sqlite3_errmsg(db));
+  sqlite3_finalize(st);
+  rowsOut = rows;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void pgFill(PgCluster& pg, const std::vector<Entry>& rows) {
+  pg.exec("DROP TABLE IF EXISTS entries");
+  pg.exec("CREATE TABLE entries(ledger text NOT NULL, amount numeric(14,2) NOT NULL)");
+  PGresult* r = PQexec(pg.connection(), "COPY entries FROM STDIN");
+  PQclear(r);
+  std::string buf;
+  for (const Entry& e : rows) {
+    buf += e.ledger + "\t" + amountText(e.paise) + "\n";
+    if (buf.size() > (1 << 20)) {
+      PQputCopyData(pg.connection(), buf.data(), int(buf.size()));
+      buf.clear();
+    }
+  }
+  PQputCopyData(pg.connection(), buf.data(), int(buf.size()));
+  PQputCopyEnd(pg.connection(), nullptr);
+  while ((r = PQgetResult(pg.connection()))) PQclear(r);
+  pg.exec("VACUUM ANALYZE entries");
+}
+
+// PostgreSQL's own execution time of a query, in seconds.
+double pgTime(PgCluster& pg, const std::string& sql) {
+  const auto res = pg.query(QString::fromStdString("EXPLAIN (ANALYZE, TIMING OFF) " + sql));
+  for (const auto& row : res.rows) {
+    const QString line = row[0].value_or(QString());
+    if (line.startsWith("Execution Time:")) return line.section(' ', 2, 2).toDouble() / 1000.0;
+  }
+  std::fprintf(stderr, "no execution time for %s: %s\n", sql.c_str(), res.error.toStdString().c_str());
+  return 0;
+}
+
+template <class F>
+double best(int runs, F f) {
+  double b = 1e100;
+  for (int i = 0; i < runs; ++i) b = std::min(b, f());
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  std::printf("generating %d ledger entries\n", rows);
+  const auto entries = generate(rows);
+  sqlite3* ours = sqliteFill(entries);
+  sqlite3* builtin = sqliteFill(entries);
+  PgSemantics semantics;
+  PgSemantics::beginWorkerRun();
+  registerPgSemantics(ours, semantics, true);
+
+  PgCluster pg;
+  pgFill(pg, entries);
+
+  struct Query {
+    const char* name;
+    std::string device;
+    std::string pg;
+    bool hasBuiltin;
+  };
+  const std::vector<Query> queries = {
+      {"grouped exact sum", "SELECT ledger, sum(amount) FROM entries GROUP BY ledger",
+       "SELECT ledger, sum(amount) FROM entries GROUP BY ledger", true},
+      {"ORDER BY ledger (text order)", "SELECT ledger, amount FROM entries ORDER BY ledger COLLATE PG_EN",
+       "SELECT ledger, amount FROM entries ORDER BY ledger", true},
+      {"LIKE '%Bank 1%'", "SELECT count(*) FROM entries WHERE ledger LIKE '%Bank 1%'",
+       "SELECT count(*) FROM entries WHERE ledger LIKE '%Bank 1%'", true},
+      {"regex 'Ba?nk [0-9]+$'", "SELECT count(*) FROM entries WHERE ledger REGEXP 'Ba?nk [0-9]+$'",
+       "SELECT count(*) FROM entries WHERE ledger ~ 'Ba?nk [0-9]+$'", false},
+  };
+  const std::string plainOrder = "SELECT ledger, amount FROM entries ORDER BY ledger";
+
+  std::printf("\n%-30s %14s %14s %14s %10s\n", "query", "ours rows/s", "sqlite rows/s", "pg rows/s", "ours/pg");
+  bool allWithin = true;
+  for (const Query& q : queries) {
+    long long n = 0;
+    bool failed = false;
+    const double tOurs = best(3, [&] { return sqliteTime(ours, q.device, n, failed); });
+    if (failed || semantics.divergenceNote) {
+      std::printf("%-30s refused: %s\n", q.name, semantics.divergenceNote.value_or("statement failed").toStdString().c_str());
+      allWithin = false;
+      continue;
+    }
+    double tBuiltin = 0;
+    if (q.hasBuiltin) {
+      std::string sql = q.device;
+      if (sql.find("COLLATE PG_EN") != std::string::npos) sql = plainOrder;
+      tBuiltin = best(3, [&] { return sqliteTime(builtin, sql, n, failed); });
+    }
+    const double tPg = best(3, [&] { return pgTime(pg, q.pg); });
+    const double ratio = tPg > 0 ? tOurs / tPg : 0;
+    allWithin = allWithin && ratio <= 3.0;
+    char builtinText[32] = "-";
+    if (q.hasBuiltin) std::snprintf(builtinText, sizeof builtinText, "%.0f", rows / tBuiltin);
+    std::printf("%-30s %14.0f %14s %14.0f %9.2fx\n", q.name, rows / tOurs, builtinText, rows / tPg, ratio);
+  }
+  std::printf("\n%s\n", allWithin ? "every query within 3x of PostgreSQL" : "some query is slower than 3x PostgreSQL");
+  sqlite3_close(ours);
+  sqlite3_close(builtin);
+  return 0;
+}

@@ -1,0 +1,14 @@
+#include "core/errors.h"
+
+VelmoraError::VelmoraError(QString userMessage)
+    : message_(std::move(userMessage)), utf8_(message_.toUtf8().toStdString()) {}
+
+TransportError::TransportError(Kind kind, QString userMessage) : VelmoraError(std::move(userMessage)), kind_(kind) {}
+
+HttpStatusError::HttpStatusError(int status, QString userMessage, QByteArray body)
+    : VelmoraError(std::move(userMessage)), status_(status), body_(std::move(body)) {}
+
+QString errorText(const std::exception& e) {
+  if (auto* v = dynamic_cast<const VelmoraError*>(&e)) return v->userMessage();
+  return QString::fromUtf8(e.what());
+}

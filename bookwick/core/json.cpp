@@ -1,0 +1,177 @@
+#include "core/json.h"
+
+#include "core/errors.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace json {
+
+Field field(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return Field::Absent;
+  auto it = obj.find(key);
+  if (it == obj.end()) return Field::Absent;
+  return it->is_null() ? Field::Null : Field::Present;
+}
+
+static const Json* member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+std::string toStd(const QString& s) {
+  const QByteArray b = s.toUtf8();
+  return std::string(b.constData(), size_t(b.size()));
+}
+
+std::optional<QString> asString(const Json& v) {
+  if (!v.is_string()) return std::nullopt;
+  return toQString(v.get_ref<const std::string&>());
+}
+
+std::optional<qint64> asInteger(const Json& v) {
+  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<qint64>();
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    if (u > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return qint64(u);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> asNumber(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
+  return v.get<double>();
+}
+
+std::optional<bool> asBool(const Json& v) {
+  if (!v.is_boolean()) return std::nullopt;
+  return v.get<bool>();
+}
+
+std::optional<QString> string(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m ? asString(*m) : std::nullopt;
+}
+std::optional<qint64> integer(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m ? asInteger(*m) : std::nullopt;
+}
+std::optional<double> number(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m ? asNumber(*m) : std::nullopt;
+}
+std::optional<double> real(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  if (!m || !m->is_number_float()) return std::nullopt;
+  return m->get<double>();
+}
+std::optional<bool> boolean(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m ? asBool(*m) : std::nullopt;
+}
+const Json* object(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m && m->is_object() ? m : nullptr;
+}
+const Json* array(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m && m->is_array() ? m : nullptr;
+}
+
+QString doubleText(double d) {
+  if (std::isnan(d)) return QStringLiteral("NaN");
+  if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  if (d == 0) return std::signbit(d) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+  // Shortest digits that read back to the same double, then laid out: plain notation for
+  // 1e-6 <= |d| < 1e21, exponent notation outside, integral values keeping ".0".
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  const bool neg = sci[0] == '-';
+  if (neg) sci.erase(0, 1);
+  const auto ePos = sci.find('e');
+  std::string mant = sci.substr(0, ePos);
+  const int exp = std::stoi(sci.substr(ePos + 1));
+  std::string digits;
+  for (char c : mant)
+    if (c != '.') digits += c;
+  std::string out;
+  const double a = std::fabs(d);
+  if (a >= 1e-6 && a < 1e21) {
+    const int point = exp + 1;  // digits before the decimal point
+    if (point <= 0) {
+      out = "0." + std::string(size_t(-point), '0') + digits;
+    } else if (size_t(point) >= digits.size()) {
+      out = digits + std::string(size_t(point) - digits.size(), '0') + ".0";
+    } else {
+      out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "e";
+    out += exp >= 0 ? "+" : "-";
+    out += std::to_string(std::abs(exp));
+  }
+  if (neg) out.insert(0, "-");
+  return QString::fromLatin1(out.c_str());
+}
+
+QString textForm(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return QStringLiteral("null");
+    case Json::value_t::boolean: return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::string: return toQString(v.get_ref<const std::string&>());
+    case Json::value_t::number_integer: return QString::number(v.get<qint64>());
+    case Json::value_t::number_unsigned: return QString::number(v.get<quint64>());
+    case Json::value_t::number_float: return doubleText(v.get<double>());
+    default: return toQString(v.dump());
+  }
+}
+
+bool equals(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number()) {
+    if (a.is_number_float() || b.is_number_float()) return a.get<double>() == b.get<double>();
+    if (a.is_number_unsigned() || b.is_number_unsigned()) {
+      // Compare as unsigned only when both are non-negative.
+      const auto av = asInteger(a), bv = asInteger(b);
+      if (av && bv) return *av == *bv;
+      if (a.is_number_unsigned() && b.is_number_unsigned()) return a.get<quint64>() == b.get<quint64>();
+      return false;
+    }
+    return a.get<qint64>() == b.get<qint64>();
+  }
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      auto other = b.find(it.key());
+      if (other == b.end() || !equals(it.value(), *other)) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!equals(a[i], b[i])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+Json parse(QByteArrayView bytes, const QString& userSentence) {
+  Json v = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) throw FormatError(userSentence);
+  return v;
+}
+
+QByteArray dump(const Json& v) {
+  const std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+}  // namespace json

@@ -1,0 +1,1 @@
+#include "screens/theme/app_colors.h"

@@ -1,0 +1,383 @@
+#include "services/api/api_client.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "platform/preferences_store.h"
+#include "services/api/api_cache.h"
+#include "services/api/cloud_session.h"
+#include "utils/data_source_log.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+namespace {
+
+const QString kRpcPrefix = QStringLiteral("/v1/rpc/");
+const QString kAppVersion = QStringLiteral("1.0.4");
+const QString kExpired = QStringLiteral("Your sign-in has expired — please sign in again.");
+const QString kRevoked = QStringLiteral("This device was signed out from another device. Sign in again to continue.");
+const QString kMalformed = QStringLiteral("The server sent a reply this app could not read. Please try again.");
+const QString kDashboard = QStringLiteral("getFinalReceivablesDashboard");
+
+ApiClient*& installedClient() {
+  static ApiClient* c = nullptr;
+  return c;
+}
+
+ApiClient::LocalAnswerHook& localHook() {
+  static ApiClient::LocalAnswerHook hook;
+  return hook;
+}
+
+qint64& writeCount() {
+  static qint64 n = 0;
+  return n;
+}
+
+ApiException changedBooks() {
+  return ApiException(409, QStringLiteral("receivables_changed"),
+                      QStringLiteral("The books changed while loading. Please try again."));
+}
+
+// A header value with a control character could split the request; such a value is left out.
+bool safeHeaderValue(const QByteArray& v) {
+  for (const char c : v)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+void addHeader(QList<HttpHeader>& headers, const char* name, const QString& value) {
+  const QByteArray bytes = value.toUtf8();
+  if (!safeHeaderValue(bytes)) {
+    vlog::print(QStringLiteral("ApiClient: header %1 left out (control character in its value)").arg(QLatin1String(name)));
+    return;
+  }
+  headers.append({QByteArray(name), bytes});
+}
+
+QString bodyForLog(const QByteArray& body) {
+  constexpr int kMax = 2000;
+  QString text = QString::fromUtf8(body.left(kMax));
+  if (body.size() > kMax) text += QStringLiteral("… (%1 bytes)").arg(body.size());
+  return text;
+}
+
+// The reply as UTF-8 bytes: JSON is UTF-8 unless the reply names another charset.
+QByteArray utf8Body(const HttpReply& reply) {
+  static const QRegularExpression charsetRe(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const QString type = QString::fromLatin1(reply.contentType);
+  const auto m = charsetRe.match(type);
+  QString charset = m.hasMatch() ? m.captured(1).toLower() : QString();
+  if (charset.isEmpty()) charset = type.contains(QLatin1String("json"), Qt::CaseInsensitive) ? QStringLiteral("utf-8")
+                                                                                              : QStringLiteral("latin1");
+  if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) return reply.body;
+  QStringDecoder decoder(charset.toLatin1().constData());
+  if (!decoder.isValid()) return reply.body;
+  const QString text = decoder(reply.body);
+  return text.toUtf8();
+}
+
+}  // namespace
+
+// ---- failures ----
+
+ApiException::ApiException(int statusCode, QString code, QString message, Json details)
+    : VelmoraError(std::move(message)), statusCode_(statusCode), code_(std::move(code)),
+      details_(details.is_object() ? std::move(details) : Json::object()) {}
+
+QString ApiException::text() const {
+  return QStringLiteral("ApiException(%1, %2, %3)").arg(statusCode_).arg(code_, userMessage());
+}
+
+ApiTransportException::ApiTransportException(QString path, int attempts, const TransportError& cause)
+    : TransportError(cause.kind(), cause.userMessage()), path_(std::move(path)), attempts_(attempts),
+      cause_(cause.userMessage()) {}
+
+QString ApiTransportException::text() const {
+  return QStringLiteral("ApiTransportException(%1, after %2 attempts: %3)").arg(path_).arg(attempts_).arg(cause_);
+}
+
+QString CloudEndpoint::baseUrl() {
+  const QString env = qEnvironmentVariable("VELMORA_CLOUD_URL").trimmed();
+  if (!env.isEmpty()) return env;
+  return PreferencesStore::instance().text(kBaseUrlKey).value_or(QString()).trimmed();
+}
+
+QString todayIstYmd(const QDateTime& time) {
+  return time.toUTC().addSecs(5 * 3600 + 30 * 60).date().toString(QStringLiteral("yyyyMMdd"));
+}
+
+// ---- the client ----
+
+ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<AuthTokens> tokens, Options options)
+    : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
+      tokens_(tokens ? std::move(tokens) : AuthTokens::defaultSource()),
+      options_(std::move(options)),
+      progress_(std::make_shared<ApiLatch>()) {}
+
+ApiClient::~ApiClient() = default;
+
+ApiClient& ApiClient::instance() {
+  if (ApiClient* c = installedClient()) return *c;
+  static ApiClient shared;
+  return shared;
+}
+
+void ApiClient::setInstance(ApiClient* client) { installedClient() = client; }
+void ApiClient::setLocalAnswer(LocalAnswerHook hook) { localHook() = std::move(hook); }
+bool ApiClient::hasLocalAnswer() { return bool(localHook()); }
+qint64 ApiClient::writeCounter() { return writeCount(); }
+void ApiClient::raiseWriteCounter() { ++writeCount(); }
+
+ApiCache& ApiClient::cache() const { return options_.cache ? *options_.cache : ApiCache::instance(); }
+
+QString ApiClient::baseUrl() const {
+  QString base = options_.baseUrl ? *options_.baseUrl : CloudEndpoint::baseUrl();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  if (base.isEmpty()) throw RefusalError(QStringLiteral("The cloud address is not set."));
+  return base;
+}
+
+bool ApiClient::isRead(const QString& path, const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^(get|list|run)[A-Z]"));
+  return path.startsWith(kRpcPrefix) && re.match(name).hasMatch();
+}
+
+bool ApiClient::isLogOnly(const QString& path, const QString& name) {
+  static const QStringList names = {QStringLiteral("logAskEvent"),           QStringLiteral("logAskIncident"),
+                                    QStringLiteral("logAskVerdict"),         QStringLiteral("createSupportTicket"),
+                                    QStringLiteral("createDeviceIntegrityReport"), QStringLiteral("downloadCompanyTable")};
+  return path == kRpcPrefix + name && names.contains(name);
+}
+
+bool ApiClient::isSharedRead(const QString& path, const QString& name) {
+  static const QStringList names = {
+      QStringLiteral("getStockClosing"),       QStringLiteral("getCompanyType"),
+      QStringLiteral("getProfitLossDetailed"), QStringLiteral("getMetricValue"),
+      QStringLiteral("getMetricTrend"),        QStringLiteral("getPostingBooksEnd"),
+      QStringLiteral("getBillWiseOutstandingLedgers"), QStringLiteral("getSalesDashboard"),
+      QStringLiteral("getSalesContribution"),  QStringLiteral("getReceivablesOverview"),
+      QStringLiteral("getReceivablesChaseList"), QStringLiteral("getPartyPostingMovements"),
+      QStringLiteral("getOnbOutflow"),         QStringLiteral("getOnbCollections"),
+      QStringLiteral("runSqlLabQuestion"),     QStringLiteral("runReadQuery"),
+      QStringLiteral("getGstVoucherTypeCensus"), QStringLiteral("getGstBillReferences"),
+      QStringLiteral("getGstBooksUniverse")};
+  return path == kRpcPrefix + name && names.contains(name);
+}
+
+QCoro::Task<Json> ApiClient::rpc(QString name, std::optional<Json> args) {
+  if (const auto hook = localHook()) {
+    if (auto answer = co_await hook(name, args)) co_return std::move(*answer);
+  }
+  co_return co_await receivablesRpc(std::move(name), std::move(args), {}, {});
+}
+
+QCoro::Task<Json> ApiClient::rpcLong(QString name, std::optional<Json> args) {
+  co_return co_await call(kRpcPrefix + name, name, std::move(args), options_.longTimeout);
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, Json body) {
+  // The path doubles as the name, so a post is never taken for a read.
+  co_return co_await call(path, path, std::move(body));
+}
+
+QCoro::Task<Json> ApiClient::call(QString path, QString name, std::optional<Json> body,
+                                  std::optional<milliseconds> timeoutOpt) {
+  CloudSession& session = CloudSession::instance();
+  const std::optional<QString> email = co_await session.userEmail();
+  const TokenResult tokens = co_await tokensWithRetry();
+  if (!tokens.isOk()) throw authFailure(name, tokens);
+  const QString token = *tokens.token;
+  const QByteArray bodyText = body && !body->is_null() ? json::dump(*body) : QByteArray("{}");
+  const milliseconds timeout = timeoutOpt.value_or(options_.timeout);
+  const Resend policy = isRead(path, name) ? Resend::Read : Resend::Write;
+
+  HttpReply reply;
+  if (isSharedRead(path, name)) {
+    const QString key = co_await sharedReadKey(path, body, email, timeout);
+    reply = co_await sendShared(key, path, bodyText, token, email, timeout);
+  } else if (policy == Resend::Read || isLogOnly(path, name)) {
+    reply = co_await send(path, bodyText, token, email, timeout, policy);
+  } else {
+    raiseWriteCounter();
+    std::exception_ptr failure;
+    try {
+      reply = co_await send(path, bodyText, token, email, timeout, policy);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    raiseWriteCounter();
+    if (failure) std::rethrow_exception(failure);
+  }
+  throwIfSignedOutElsewhere(reply, token);
+
+  if (reply.status == 401) {
+    const TokenResult refreshed = co_await tokens_->get(true);
+    if (!refreshed.isOk()) throw authFailure(name, refreshed);
+    reply = co_await send(path, bodyText, *refreshed.token, email, timeout, policy);
+    throwIfSignedOutElsewhere(reply, *refreshed.token);
+  }
+  if (reply.status == 401) {
+    vlog::print(QStringLiteral("ApiClient.%1: 401 even after a successful refresh — the provider issued a token the "
+                               "server will not accept")
+                    .arg(name));
+    throw ApiException(401, QStringLiteral("session_expired"), kExpired);
+  }
+  co_return decode(name, reply);
+}
+
+Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
+  Json doc;
+  bool readable = true;
+  try {
+    doc = Json::parse(utf8Body(reply));
+  } catch (const std::exception&) {
+    readable = false;
+  }
+  const bool ok2xx = reply.status >= 200 && reply.status <= 299;
+  const bool okFlag = readable && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() && doc["ok"].get<bool>();
+  const Json* data = okFlag && doc.contains("data") ? &doc["data"] : nullptr;
+  if (!readable || !doc.is_object() || (ok2xx && okFlag && data && !data->is_null() && !data->is_object())) {
+    // The raw body can be an HTML page or worse: it goes to the diagnostic log, never on screen.
+    vlog::print(QStringLiteral("ApiClient.%1: unreadable reply (status %2): %3")
+                    .arg(name)
+                    .arg(reply.status)
+                    .arg(bodyForLog(reply.body)));
+    throw ApiException(reply.status, QStringLiteral("malformed_response"), kMalformed);
+  }
+  if (ok2xx && okFlag) {
+    if (!data || data->is_null()) return Json::object();
+    return std::move(doc["data"]);
+  }
+  const Json* error = json::object(doc, "error");
+  QString code = QStringLiteral("unknown");
+  QString message = QStringLiteral("Request failed");
+  Json details = Json::object();
+  if (error) {
+    if (json::field(*error, "code") == json::Field::Present) code = json::textForm((*error)["code"]);
+    if (json::field(*error, "message") == json::Field::Present) message = json::textForm((*error)["message"]);
+    if (const Json* d = json::object(*error, "details")) details = *d;
+  }
+  throw ApiException(reply.status, code, message, std::move(details));
+}
+
+QCoro::Task<HttpReply> ApiClient::send(QString path, QByteArray body, QString token, std::optional<QString> email,
+                                       milliseconds timeout, Resend policy) {
+  constexpr int kTotal = 3;
+  for (int attempt = 1;; ++attempt) {
+    std::optional<TransportError> failure;
+    try {
+      co_return co_await sendOnce(path, body, token, email, timeout);
+    } catch (const TimeoutError&) {
+      throw;
+    } catch (const TransportError& e) {
+      failure.emplace(e.kind(), e.userMessage());
+    }
+    // A write is sent again only when it certainly never reached the server: a second copy could
+    // enqueue a voucher or delete rows twice.
+    if (policy == Resend::Write && !failure->neverDelivered()) throw ApiTransportException(path, attempt, *failure);
+    if (attempt == kTotal) throw ApiTransportException(path, attempt, *failure);
+    const int waitSeconds = attempt;  // 1 s, then 2 s
+    vlog::print(QStringLiteral("ApiClient %1: transport failure on attempt %2 of %3 (%4) — retrying in %5s")
+                    .arg(path)
+                    .arg(attempt)
+                    .arg(kTotal)
+                    .arg(failure->userMessage())
+                    .arg(waitSeconds));
+    co_await Clock::instance().sleep(milliseconds(waitSeconds * 1000));
+  }
+}
+
+QCoro::Task<QList<HttpHeader>> ApiClient::deviceHeader() {
+  QString id;
+  try {
+    id = co_await withTimeout(CloudSession::instance().deviceId(), options_.deviceIdLimit,
+                              QStringLiteral("No device id in time."));
+  } catch (const std::exception&) {
+    id.clear();
+  }
+  QList<HttpHeader> out;
+  if (!id.isEmpty()) addHeader(out, "x-app-device", id);
+  co_return out;
+}
+
+QCoro::Task<HttpRequest> ApiClient::buildRequest(QString path, QByteArray body, QString token,
+                                                 std::optional<QString> email, milliseconds timeout) {
+  CloudSession& session = CloudSession::instance();
+  HttpRequest req;
+  req.url = QUrl(baseUrl() + path);
+  req.body = std::move(body);
+  req.timeout = timeout;
+  addHeader(req.headers, "authorization", QStringLiteral("Bearer ") + token);
+  req.headers.append(HttpHeader{"content-type", "application/json"});
+  if (email && !email->isEmpty()) addHeader(req.headers, "x-user-email", *email);
+  const auto account = co_await session.selectedAccountId();
+  if (account && !account->isEmpty()) addHeader(req.headers, "x-account-id", *account);
+  req.headers.append(HttpHeader{"x-app-platform", "windows"});
+  req.headers.append(HttpHeader{"x-app-version", kAppVersion.toLatin1()});
+  const QString deviceName = session.deviceName();
+  if (!deviceName.isEmpty()) addHeader(req.headers, "x-device-name", deviceName);
+  req.headers.append(co_await deviceHeader());
+  co_return req;
+}
+
+QCoro::Task<HttpReply> ApiClient::sendOnce(QString path, QByteArray body, QString token, std::optional<QString> email,
+                                           milliseconds timeout) {
+  HttpRequest req = co_await buildRequest(path, std::move(body), std::move(token), std::move(email), timeout);
+  Stopwatch watch;
+  std::optional<HttpReply> reply;
+  std::exception_ptr failure;
+  QString error;
+  try {
+    reply = co_await transport_->post(std::move(req));
+  } catch (const std::exception& e) {
+    error = errorText(e);
+    failure = std::current_exception();
+  }
+  if (failure) {
+    (void)DataSourceLog::vevoruFailed(path, error, watch.elapsed());
+    std::rethrow_exception(failure);
+  }
+  (void)DataSourceLog::vevoru(path, reply->status, watch.elapsed(), reply->body.size());
+  co_return std::move(*reply);
+}
+
+QCoro::Task<TokenResult> ApiClient::tokensWithRetry() {
+  constexpr int kTotal = 3;
+  TokenResult result;
+  for (int attempt = 1; attempt <= kTotal; ++attempt) {
+    result = co_await tokens_->get(false);
+    if (result.isOk() || result.status != TokenStatus::unavailable || attempt == kTotal) break;
+    vlog::print(QStringLiteral("ApiClient: could not reach the sign-in provider on attempt %1 of %2 (%3) — retrying in %4s")
+                    .arg(attempt)
+                    .arg(kTotal)
+                    .arg(result.message.value_or(QStringLiteral("no detail")))
+                    .arg(attempt));
+    co_await Clock::instance().sleep(milliseconds(attempt * 1000));
+  }
+  co_return result;
+}
+
+ApiException ApiClient::authFailure(const QString& name, const TokenResult& result) const {
+  vlog::print(QStringLiteral("ApiClient.%1: no auth token (%2) — %3")
+                  .arg(name, tokenStatusName(result.status),
+                       result.message.value_or(QStringLiteral("no detail recorded"))));
+  if (result.status == TokenStatus::unavailable) {
+    return ApiException(503, QStringLiteral("auth_unavailable"),
+                        QStringLiteral("Could not confirm your account just now. Check your connection and try "
+                                       "again. [%1]")
+                            .arg(result.message.value_or(QStringLiteral("no detail recorded"))));
+  }
+  return ApiException(401, QStringLiteral("session_expired"), kExpired);
+}
+
+void ApiClient::throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) const {
+  if (!CloudSession::isSignedOutReply(reply.status, reply.body)) return;
+  CloudSession::instance().reportSignedOutElsewhere(token);
+  throw ApiException(401, QStringLiteral("session_revoked"), kRevoked);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The one client through which the program talks to the cloud service: named calls POSTed to
+// /v1/rpc/<name>, uploads and other POSTs to their own paths, the reply envelope unwrapped into the
+// `data` object or an ApiException, retries on transport failures, one token refresh after a 401.
+#include "core/errors.h"
+#include "core/json.h"
+#include "services/api/api_shared.h"
+#include "services/api/auth_tokens.h"
+#include "services/api/http_transport.h"
+#include "services/api/receivables_memory_answers.h"
+
+#include <QDateTime>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ApiCache;
+
+// The failure of a cloud call: the HTTP status (or one the client assigns), a machine code, a sentence
+// for the user and the server's structured details.
+class ApiException : public VelmoraError {
+ public:
+  ApiException(int statusCode, QString code, QString message, Json details = Json::object());
+  int statusCode() const { return statusCode_; }
+  const QString& code() const { return code_; }
+  const QString& message() const { return userMessage(); }
+  const Json& details() const { return details_; }
+  // "ApiException(<statusCode>, <code>, <message>)"
+  QString text() const;
+
+ private:
+  int statusCode_;
+  QString code_;
+  Json details_;
+};
+
+// Transport failures that ended a call: after three tries for a read, or at once for a write whose
+// request may have reached the server.
+class ApiTransportException : public TransportError {
+ public:
+  ApiTransportException(QString path, int attempts, const TransportError& cause);
+  const QString& path() const { return path_; }
+  int attempts() const { return attempts_; }
+  const QString& cause() const { return cause_; }
+  // "ApiTransportException(<path>, after <attempts> attempts: <cause>)"
+  QString text() const;
+
+ private:
+  QString path_;
+  int attempts_;
+  QString cause_;
+};
+
+// Where the cloud service lives: a setting of the preferences store, overridable by VELMORA_CLOUD_URL.
+class CloudEndpoint {
+ public:
+  static inline const QString kBaseUrlKey = QStringLiteral("config.cloud_base_url");
+  // Empty when nothing is set.
+  static QString baseUrl();
+};
+
+// The India day (UTC+5:30) of a time as yyyyMMdd, whatever the device's zone.
+QString todayIstYmd(const QDateTime& time);
+
+struct ApiClientOptions {
+  std::chrono::milliseconds timeout{60'000};
+  std::chrono::milliseconds longTimeout{180'000};
+  std::chrono::milliseconds deviceIdLimit{3'000};
+  std::chrono::milliseconds streamLineLimit{60'000};
+  std::optional<QString> baseUrl;  // else CloudEndpoint::baseUrl() at each request
+  ApiCache* cache = nullptr;       // whose drops move the receivables epoch; ApiCache::instance() when null
+};
+
+class ApiClient {
+ public:
+  using Options = ApiClientOptions;
+
+  using LocalAnswerHook = std::function<QCoro::Task<std::optional<Json>>(QString name, std::optional<Json> args)>;
+  using JsonCallback = std::function<void(const Json&)>;
+
+  explicit ApiClient(std::shared_ptr<HttpTransport> transport = nullptr, std::shared_ptr<AuthTokens> tokens = nullptr,
+                     Options options = Options());
+  virtual ~ApiClient();
+  ApiClient(const ApiClient&) = delete;
+  ApiClient& operator=(const ApiClient&) = delete;
+
+  static ApiClient& instance();
+  static void setInstance(ApiClient* client);  // caller keeps ownership; nullptr restores the shared default
+
+  // Process-wide: the on-device answerer offered every rpc first; set once at start-up.
+  static void setLocalAnswer(LocalAnswerHook hook);
+  static bool hasLocalAnswer();
+  // Raised before and after every write call; readers compare it to learn that the books may have moved.
+  static qint64 writeCounter();
+  static void raiseWriteCounter();
+
+  virtual QCoro::Task<Json> rpc(QString name, std::optional<Json> args = std::nullopt);
+  QCoro::Task<Json> rpcLong(QString name, std::optional<Json> args = std::nullopt);
+  QCoro::Task<Json> post(QString path, Json body);
+
+  // The receivables dashboard with its related answers prepared in the same breath.
+  QCoro::Task<Json> prepareReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared = {});
+  // Changes with the session, the company list, the report kit's preload, any write, the India day and
+  // every drop of the answer cache.
+  QString receivablesReadEpoch() const;
+  const ReceivablesMemoryAnswers& receivablesMemory() const { return memory_; }
+
+  static bool isRead(const QString& path, const QString& name);
+  static bool isLogOnly(const QString& path, const QString& name);
+  static bool isSharedRead(const QString& path, const QString& name);
+
+ protected:
+  QCoro::Task<Json> call(QString path, QString name, std::optional<Json> body,
+                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+ private:
+  enum class Resend { Read, Write };
+  struct SharedRead {
+    qint64 writeCounterAtStart = 0;
+    SharedOutcome<HttpReply> future;
+    std::optional<std::chrono::nanoseconds> completedAt;
+  };
+
+  QCoro::Task<Json> receivablesRpc(QString name, std::optional<Json> args, JsonCallback onBalance,
+                                   JsonCallback onPrepared);
+  QCoro::Task<Json> loadReceivables(QString name, Json args, QString epoch, qint64 generation,
+                                    JsonCallback onBalance, JsonCallback onPrepared, bool prepare);
+  QCoro::Task<Json> runPrepare(QCoro::Task<Json> load, qint64 generation, SharedOutcome<Json>* self);
+  QCoro::Task<Json> streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared);
+  void signalReceivablesProgress();
+
+  QCoro::Task<HttpReply> send(QString path, QByteArray body, QString token, std::optional<QString> email,
+                              std::chrono::milliseconds timeout, Resend policy);
+  QCoro::Task<HttpReply> sendOnce(QString path, QByteArray body, QString token, std::optional<QString> email,
+                                  std::chrono::milliseconds timeout);
+  QCoro::Task<HttpReply> sendShared(QString key, QString path, QByteArray body, QString token,
+                                    std::optional<QString> email, std::chrono::milliseconds timeout);
+  QCoro::Task<QString> sharedReadKey(QString path, const std::optional<Json>& args, std::optional<QString> email,
+                                     std::chrono::milliseconds timeout);
+  QCoro::Task<HttpRequest> buildRequest(QString path, QByteArray body, QString token, std::optional<QString> email,
+                                        std::chrono::milliseconds timeout);
+  QCoro::Task<QList<HttpHeader>> deviceHeader();
+  QCoro::Task<TokenResult> tokensWithRetry();
+  ApiException authFailure(const QString& name, const TokenResult& result) const;
+  void throwIfSignedOutElsewhere(const HttpReply& reply, const QString& token) const;
+  Json decode(const QString& name, const HttpReply& reply) const;
+  QString baseUrl() const;
+  ApiCache& cache() const;
+
+  std::shared_ptr<HttpTransport> transport_;
+  std::shared_ptr<AuthTokens> tokens_;
+  Options options_;
+
+  ReceivablesMemoryAnswers memory_;
+  std::optional<SharedOutcome<Json>> bundle_;
+  Json bundleCompany_;
+  std::optional<QDateTime> freshUntil_;
+  std::shared_ptr<ApiLatch> progress_;
+
+  std::map<QString, std::shared_ptr<SharedRead>> shared_;
+};

@@ -1,0 +1,248 @@
+// The receivables dashboard bundle: streamed from the server as NDJSON, its prepared answers kept in
+// memory for the related report screens, all tied to one read epoch.
+#include "core/clock.h"
+#include "core/log.h"
+#include "services/api/api_cache.h"
+#include "services/api/api_client.h"
+#include "services/api/cloud_session.h"
+#include "utils/data_source_log.h"
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+namespace {
+
+const QString kReceivablesDashboard = QStringLiteral("getFinalReceivablesDashboard");
+
+ApiException receivablesChanged() {
+  return ApiException(409, QStringLiteral("receivables_changed"),
+                      QStringLiteral("The books changed while loading. Please try again."));
+}
+
+ApiException receivablesUnavailable() {
+  return ApiException(503, QStringLiteral("receivables_unavailable"),
+                      QStringLiteral("Receivables could not be read. Please try again."));
+}
+
+}  // namespace
+
+QString ApiClient::receivablesReadEpoch() const {
+  const CloudSession& s = CloudSession::instance();
+  return QStringList{QString::number(s.sessionRevision()), QString::number(s.companiesListVersion()),
+                     QString::number(s.preloadRefreshCounter()), QString::number(writeCounter()),
+                     todayIstYmd(Clock::instance().nowUtc()), QString::number(cache().invalidationCount())}
+      .join(QLatin1Char('/'));
+}
+
+void ApiClient::signalReceivablesProgress() {
+  auto old = progress_;
+  progress_ = std::make_shared<ApiLatch>();
+  old->fire();
+}
+
+QCoro::Task<Json> ApiClient::prepareReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared) {
+  co_return co_await receivablesRpc(kReceivablesDashboard, std::move(args), std::move(onBalance),
+                                    std::move(onPrepared));
+}
+
+QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> argsIn, JsonCallback onBalance,
+                                            JsonCallback onPrepared) {
+  const Json args = argsIn && argsIn->is_object() ? *argsIn : Json::object();
+  if (!ReceivablesMemoryAnswers::supports(name, args))
+    co_return co_await call(QStringLiteral("/v1/rpc/") + name, name, std::move(argsIn));
+
+  const QString epoch = receivablesReadEpoch();
+  const qint64 before = memory_.generation();
+  memory_.useEpoch(epoch);
+  if (memory_.generation() != before) signalReceivablesProgress();
+
+  const bool prepare = name == kReceivablesDashboard && json::boolean(args, "prepareRelated") == true;
+  if (prepare || (freshUntil_ && Clock::instance().nowUtc() >= *freshUntil_)) {
+    memory_.clear();
+    freshUntil_.reset();
+    signalReceivablesProgress();
+  }
+  const qint64 generation = memory_.generation();
+
+  if (!prepare) {
+    if (auto answer = memory_.lookup(name, args)) {
+      (void)DataSourceLog::saved(name, QStringLiteral("receivables answer already in memory"));
+      co_return std::move(*answer);
+    }
+    if (bundle_ && json::equals(ReceivablesMemoryAnswers::companyOf(args), bundleCompany_)) {
+      const SharedOutcome<Json> bundle = *bundle_;
+      for (;;) {
+        const auto progress = progress_;
+        if (auto answer = memory_.lookup(name, args)) co_return std::move(*answer);
+        std::vector<std::shared_ptr<ApiLatch>> latches{bundle.latch(), progress};
+        co_await waitAny(std::move(latches));
+        if (epoch != receivablesReadEpoch() || generation != memory_.generation()) throw receivablesChanged();
+        if (bundle.done()) {
+          co_await bundle.get();
+          if (auto answer = memory_.lookup(name, args)) co_return std::move(*answer);
+          break;
+        }
+      }
+    }
+    co_return co_await loadReceivables(name, args, epoch, generation, std::move(onBalance), std::move(onPrepared),
+                                       false);
+  }
+
+  auto load = loadReceivables(name, args, epoch, generation, std::move(onBalance), std::move(onPrepared), true);
+  auto wrapper = [](ApiClient* self, QCoro::Task<Json> loading, qint64 gen,
+                    std::shared_ptr<std::optional<SharedOutcome<Json>>> me) -> QCoro::Task<Json> {
+    std::exception_ptr failure;
+    std::optional<Json> result;
+    try {
+      result = co_await std::move(loading);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure && gen == self->memory_.generation()) {
+      // No half bundle is served.
+      self->memory_.clear();
+      self->freshUntil_.reset();
+    }
+    self->signalReceivablesProgress();
+    if (*me && self->bundle_ && *self->bundle_ == **me) {
+      self->bundle_.reset();
+      self->bundleCompany_ = nullptr;
+    }
+    if (failure) std::rethrow_exception(failure);
+    co_return std::move(*result);
+  };
+  auto me = std::make_shared<std::optional<SharedOutcome<Json>>>();
+  bundleCompany_ = args.value("companyGuid", Json());
+  *me = SharedOutcome<Json>::start(wrapper(this, std::move(load), generation, me));
+  if (!(*me)->done()) bundle_ = **me;
+  co_return co_await (*me)->get();
+}
+
+QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString epoch, qint64 generation,
+                                             JsonCallback onBalance, JsonCallback onPrepared, bool prepare) {
+  const auto current = [&] { return epoch == receivablesReadEpoch() && memory_.generation() == generation; };
+  if (!current()) throw receivablesChanged();
+  Json reply;
+  if (!onBalance) {
+    reply = co_await call(QStringLiteral("/v1/rpc/") + name, name, args);
+  } else {
+    auto balance = [&](const Json& data) {
+      if (!current()) throw receivablesChanged();
+      onBalance(data);
+    };
+    auto prepared = [&](const Json& piece) {
+      if (!current()) throw receivablesChanged();
+      memory_.merge(piece, args);
+      if (!freshUntil_) freshUntil_ = Clock::instance().nowUtc().addSecs(300);
+      signalReceivablesProgress();
+      if (onPrepared) onPrepared(piece);
+    };
+    reply = co_await streamReceivables(args, balance, prepared);
+  }
+  if (current()) {
+    if (prepare) {
+      memory_.seed(reply, args);
+      freshUntil_ = Clock::instance().nowUtc().addSecs(300);
+    } else {
+      memory_.remember(name, args, reply);
+    }
+    co_return reply;
+  }
+  vlog::print(QStringLiteral("[RECEIVABLES-CHANGED] %1 epoch %2 -> %3, generation %4 -> %5")
+                  .arg(name, epoch, receivablesReadEpoch())
+                  .arg(generation)
+                  .arg(memory_.generation()));
+  throw receivablesChanged();
+}
+
+QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared) {
+  const QString path = QStringLiteral("/v1/rpc/") + kReceivablesDashboard;
+  const QString logPath = path + QStringLiteral(" (streamed)");
+  const std::optional<QString> email = co_await CloudSession::instance().userEmail();
+  TokenResult tokens = co_await tokensWithRetry();
+  if (!tokens.isOk()) throw authFailure(kReceivablesDashboard, tokens);
+  QString token = *tokens.token;
+  args["stream"] = true;
+  const QByteArray body = json::dump(args);
+  const milliseconds lineLimit = options_.streamLineLimit;
+
+  for (int sendNo = 1; sendNo <= 2; ++sendNo) {
+    HttpRequest req = co_await buildRequest(path, body, token, email, options_.timeout);
+    Stopwatch watch;
+    std::unique_ptr<HttpStreamReply> stream;
+    try {
+      stream = co_await transport_->postStreaming(std::move(req));
+    } catch (const std::exception& e) {
+      (void)DataSourceLog::vevoruFailed(logPath, errorText(e), watch.elapsed());
+      throw;
+    }
+    (void)DataSourceLog::vevoru(logPath, stream->status(), watch.elapsed());
+    const int status = stream->status();
+
+    if (status >= 200 && status <= 299) {
+      if (!stream->contentType().contains("application/x-ndjson")) {
+        co_await stream->readAll(lineLimit);
+        throw FormatError(QStringLiteral("Receivables stream is unavailable"));
+      }
+      std::exception_ptr failure;
+      try {
+        for (;;) {
+          const auto line = co_await stream->readLine(lineLimit);
+          if (!line) throw FormatError(QStringLiteral("Receivables preparation was interrupted"));
+          if (line->trimmed().isEmpty()) continue;
+          Json event;
+          try {
+            event = Json::parse(*line);
+          } catch (const std::exception&) {
+            throw receivablesUnavailable();
+          }
+          const auto type = json::string(event, "type");
+          const Json data = event.is_object() && event.contains("data") ? event["data"] : Json();
+          if (type == QStringLiteral("balance")) {
+            onBalance(data);
+          } else if (type == QStringLiteral("prepared")) {
+            onPrepared(data);
+          } else if (type == QStringLiteral("complete")) {
+            if (!data.is_object()) throw receivablesUnavailable();
+            stream->cancel();
+            co_return data;
+          } else {
+            throw receivablesUnavailable();
+          }
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      stream->cancel();
+      std::rethrow_exception(failure);
+    }
+
+    const QByteArray text = co_await stream->readAll(lineLimit);
+    stream->cancel();
+    if (status == 401) {
+      if (CloudSession::isSignedOutReply(status, text)) {
+        CloudSession::instance().reportSignedOutElsewhere(token);
+        throw ApiException(401, QStringLiteral("session_revoked"),
+                           QStringLiteral("This device was signed out from another device. Sign in again to continue."));
+      }
+      if (sendNo == 2) throw ApiException(401, QStringLiteral("session_expired"), QStringLiteral("Please sign in again."));
+      const TokenResult refreshed = co_await tokens_->get(true);
+      if (!refreshed.isOk()) throw authFailure(kReceivablesDashboard, refreshed);
+      token = *refreshed.token;
+      continue;
+    }
+    QString code = QStringLiteral("receivables_unavailable");
+    QString message = QStringLiteral("Receivables could not be read.");
+    try {
+      const Json doc = Json::parse(text);
+      if (const Json* error = json::object(doc, "error")) {
+        if (json::field(*error, "code") == json::Field::Present) code = json::textForm((*error)["code"]);
+        if (json::field(*error, "message") == json::Field::Present) message = json::textForm((*error)["message"]);
+      }
+    } catch (const std::exception&) {
+      vlog::print(QStringLiteral("ApiClient %1: unreadable error reply (status %2)").arg(logPath).arg(status));
+    }
+    throw ApiException(status, code, message);
+  }
+  throw receivablesUnavailable();
+}

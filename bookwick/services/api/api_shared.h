@@ -1,0 +1,68 @@
+#pragma once
+// Small waiting primitives of the cloud client: a latch that fires once, and the outcome of one running
+// task that any number of callers can await.
+#include "services/api/api_wake.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+struct ApiLatch {
+  bool set = false;
+  ApiWake wake;
+  void fire() {
+    if (set) return;
+    set = true;
+    wake.poke();
+  }
+};
+
+// Returns once any of the latches has fired.
+QCoro::Task<void> waitAny(std::vector<std::shared_ptr<ApiLatch>> latches);
+
+template <typename T>
+class SharedOutcome {
+ public:
+  SharedOutcome() = default;
+
+  // Starts the task at once; its outcome is kept for every later get().
+  static SharedOutcome start(QCoro::Task<T> task) {
+    SharedOutcome out;
+    out.s_ = std::make_shared<State>();
+    [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<void> {
+      try {
+        s->value.emplace(co_await std::move(t));
+      } catch (...) {
+        s->error = std::current_exception();
+      }
+      s->latch->fire();
+    }(std::move(task), out.s_);
+    return out;
+  }
+
+  bool valid() const { return bool(s_); }
+  bool done() const { return s_ && s_->latch->set; }
+  std::shared_ptr<ApiLatch> latch() const { return s_->latch; }
+  bool operator==(const SharedOutcome& o) const { return s_ == o.s_; }
+
+  // A copy of the value, or the task's failure.
+  QCoro::Task<T> get() const {
+    auto s = s_;
+    if (!s->latch->set) {
+      std::vector<std::shared_ptr<ApiLatch>> latches{s->latch};
+      co_await waitAny(std::move(latches));
+    }
+    if (s->error) std::rethrow_exception(s->error);
+    co_return *s->value;
+  }
+
+ private:
+  struct State {
+    std::optional<T> value;
+    std::exception_ptr error;
+    std::shared_ptr<ApiLatch> latch = std::make_shared<ApiLatch>();
+  };
+  std::shared_ptr<State> s_;
+};

@@ -1,0 +1,169 @@
+#include "services/api/http_transport.h"
+
+#include "core/errors.h"
+#include "services/api/api_wake.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* r) const {
+    if (r) {
+      r->disconnect();
+      if (r->isRunning()) r->abort();
+      r->deleteLater();
+    }
+  }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Errors below the HTTP layer: the connection, TLS, a proxy, or a broken protocol exchange.
+bool isConnectionLevel(QNetworkReply::NetworkError e) {
+  const int code = int(e);
+  return (code >= 1 && code < 200) || (code >= 301 && code < 400);
+}
+
+[[noreturn]] void throwTransport(QNetworkReply* reply) {
+  using K = TransportError::Kind;
+  K kind = K::Other;
+  switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError: kind = K::ConnectionRefused; break;
+    case QNetworkReply::HostNotFoundError: kind = K::HostNotFound; break;
+    case QNetworkReply::RemoteHostClosedError: kind = K::ConnectionReset; break;
+    default: break;
+  }
+  throw TransportError(kind, QStringLiteral("Could not reach the server (%1).").arg(reply->errorString()));
+}
+
+int statusOf(QNetworkReply* reply) {
+  const QVariant v = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  return v.isValid() ? v.toInt() : 0;
+}
+
+// Waits for new data, the end of the reply or the headers, whichever comes first.
+QCoro::Task<bool> waitForActivity(QNetworkReply* reply, milliseconds limit) {
+  ApiWake wake;
+  QObject::connect(reply, &QNetworkReply::readyRead, &wake, &ApiWake::poke);
+  QObject::connect(reply, &QNetworkReply::finished, &wake, &ApiWake::poke);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &ApiWake::poke);
+  co_return co_await wake.wait(limit);
+}
+
+milliseconds remaining(const QElapsedTimer& t, milliseconds limit) {
+  return std::max(milliseconds(0), limit - milliseconds(t.elapsed()));
+}
+
+class QtStreamReply final : public HttpStreamReply {
+ public:
+  explicit QtStreamReply(ReplyPtr reply) : reply_(std::move(reply)) {}
+  int status() const override { return statusOf(reply_.get()); }
+  QByteArray contentType() const override { return reply_->header(QNetworkRequest::ContentTypeHeader).toByteArray(); }
+
+  QCoro::Task<std::optional<QByteArray>> readLine(milliseconds limit) override {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+      if (!reply_) co_return std::nullopt;
+      if (reply_->canReadLine()) {
+        QByteArray line = reply_->readLine();
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        co_return line;
+      }
+      if (reply_->isFinished()) {
+        if (isConnectionLevel(reply_->error())) throwTransport(reply_.get());
+        if (reply_->bytesAvailable() > 0) co_return reply_->readAll();
+        co_return std::nullopt;
+      }
+      const milliseconds left = remaining(timer, limit);
+      if (left.count() == 0 || !co_await waitForActivity(reply_.get(), left)) {
+        cancel();
+        throw TimeoutError(QStringLiteral("The server stopped sending in the middle of a reply."));
+      }
+    }
+  }
+
+  QCoro::Task<QByteArray> readAll(milliseconds limit) override {
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray out;
+    while (reply_ && !reply_->isFinished()) {
+      out += reply_->readAll();
+      const milliseconds left = remaining(timer, limit);
+      if (left.count() == 0 || !co_await waitForActivity(reply_.get(), left)) {
+        cancel();
+        throw TimeoutError(QStringLiteral("The server did not finish its reply in time."));
+      }
+    }
+    if (reply_) out += reply_->readAll();
+    co_return out;
+  }
+
+  void cancel() override { reply_.reset(); }
+
+ private:
+  ReplyPtr reply_;
+};
+
+}  // namespace
+
+QtHttpTransport::QtHttpTransport() : nam_(new QNetworkAccessManager()) {
+  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QtHttpTransport::~QtHttpTransport() { nam_->deleteLater(); }
+
+bool QtHttpTransport::allowedUrl(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  if (scheme != QLatin1String("http")) return false;
+  const QString host = url.host().toLower();
+  if (host == QLatin1String("localhost")) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
+  if (!allowedUrl(request.url))
+    throw RefusalError(QStringLiteral("The cloud address must use https (plain http only to this computer)."));
+  QNetworkRequest req(request.url);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  for (const auto& h : request.headers) req.setRawHeader(h.name, h.value);
+  return nam_->post(req, request.body);
+}
+
+QCoro::Task<HttpReply> QtHttpTransport::post(HttpRequest request) {
+  ReplyPtr reply(start(request));
+  const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
+  if (!finished) throw TimeoutError(QStringLiteral("The server did not answer in time."));
+  const int status = statusOf(reply.get());
+  if (isConnectionLevel(reply->error()) || status == 0) throwTransport(reply.get());
+  HttpReply out;
+  out.status = status;
+  out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  out.body = reply->readAll();
+  co_return out;
+}
+
+QCoro::Task<std::unique_ptr<HttpStreamReply>> QtHttpTransport::postStreaming(HttpRequest request) {
+  ReplyPtr reply(start(request));
+  QElapsedTimer timer;
+  timer.start();
+  while (statusOf(reply.get()) == 0 && !reply->isFinished()) {
+    const milliseconds left = remaining(timer, request.timeout);
+    if (left.count() == 0 || !co_await waitForActivity(reply.get(), left))
+      throw TimeoutError(QStringLiteral("The server did not answer in time."));
+  }
+  if (statusOf(reply.get()) == 0 || (reply->isFinished() && isConnectionLevel(reply->error())))
+    throwTransport(reply.get());
+  co_return std::make_unique<QtStreamReply>(std::move(reply));
+}

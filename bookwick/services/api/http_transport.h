@@ -1,0 +1,71 @@
+#pragma once
+// The cloud client's view of HTTP: one POST with a whole reply, or one POST read line by line. Failures
+// are TransportError (with whether the request can have reached the server) or TimeoutError.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct HttpHeader {
+  QByteArray name;
+  QByteArray value;
+};
+
+struct HttpRequest {
+  QUrl url;
+  QList<HttpHeader> headers;  // sent in this order
+  QByteArray body;
+  // For a whole reply: the limit for all of it; for a streamed one: the limit for the status and headers.
+  std::chrono::milliseconds timeout{60'000};
+};
+
+struct HttpReply {
+  int status = 0;
+  QByteArray contentType;
+  QByteArray body;
+};
+
+class HttpStreamReply {
+ public:
+  virtual ~HttpStreamReply() = default;
+  virtual int status() const = 0;
+  virtual QByteArray contentType() const = 0;
+  // The next line without its line break; nullopt once the body has ended. TimeoutError when no line
+  // arrives within `limit`; TransportError when the connection breaks.
+  virtual QCoro::Task<std::optional<QByteArray>> readLine(std::chrono::milliseconds limit) = 0;
+  // The rest of the body.
+  virtual QCoro::Task<QByteArray> readAll(std::chrono::milliseconds limit) = 0;
+  // Stops reading and closes the request.
+  virtual void cancel() = 0;
+};
+
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  virtual QCoro::Task<HttpReply> post(HttpRequest request) = 0;
+  virtual QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) = 0;
+};
+
+// QNetworkAccessManager underneath. TLS verification stays on; plain http is refused except to a loopback
+// host; redirects are not followed, so a bearer token never travels to another origin.
+class QtHttpTransport : public HttpTransport {
+ public:
+  QtHttpTransport();
+  ~QtHttpTransport() override;
+  QCoro::Task<HttpReply> post(HttpRequest request) override;
+  QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override;
+
+  // https anywhere, http only to 127.0.0.0/8, ::1 or localhost.
+  static bool allowedUrl(const QUrl& url);
+
+ private:
+  QNetworkReply* start(const HttpRequest& request);
+  QNetworkAccessManager* nam_;
+};

@@ -1,0 +1,177 @@
+#include "services/api/receivables_memory_answers.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool rmaHas(const Json& obj, const char* key) { return obj.is_object() && obj.contains(key); }
+
+[[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+
+}  // namespace
+
+bool ReceivablesMemoryAnswers::supports(const QString& method, const Json& arguments) {
+  static const char* const plain[] = {"getFinalReceivablesDashboard", "getFinalReceivablesAgeing",
+                                      "getFinalCustomerCollections", "getFinalCustomersPayingSlower",
+                                      "getFinalCustomerPaymentSpeed"};
+  for (const char* name : plain)
+    if (method == QLatin1String(name)) return true;
+  const auto reportId = json::string(arguments, "report_id");
+  if (method == QLatin1String("getFinalReceivablesReport")) return reportId == QStringLiteral("R6");
+  if (method == QLatin1String("getFinalBusinessQuestionExport"))
+    return reportId == QStringLiteral("receivables.collection_priority");
+  return false;
+}
+
+Json ReceivablesMemoryAnswers::companyOf(const Json& arguments) {
+  if (!arguments.is_object()) return nullptr;
+  if (json::field(arguments, "company_guid") == json::Field::Present) return arguments["company_guid"];
+  if (arguments.contains("companyGuid")) return arguments["companyGuid"];
+  return nullptr;
+}
+
+Json ReceivablesMemoryAnswers::canonical(const Json& value) {
+  if (value.is_object()) {
+    std::vector<std::pair<QString, const Json*>> entries;
+    entries.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(json::toQString(it.key()), &it.value());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json out = Json::object();
+    for (const auto& [key, v] : entries) out[json::toStd(key)] = canonical(*v);
+    return out;
+  }
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const auto& item : value) out.push_back(canonical(item));
+    return out;
+  }
+  return value;
+}
+
+std::string ReceivablesMemoryAnswers::keyFor(const QString& method, const Json& arguments) {
+  Json pair = Json::array({json::toStd(method), canonical(arguments.is_null() ? Json::object() : arguments)});
+  return pair.dump();
+}
+
+void ReceivablesMemoryAnswers::useEpoch(const QString& epoch) {
+  if (epoch_ && *epoch_ == epoch) return;
+  clear();
+  epoch_ = epoch;
+}
+
+void ReceivablesMemoryAnswers::clear() {
+  ++generation_;
+  answers_.clear();
+  totalBytes_ = 0;
+  companyGuid_.reset();
+}
+
+std::optional<Json> ReceivablesMemoryAnswers::lookup(const QString& method, const Json& arguments) const {
+  const auto it = answers_.find(keyFor(method, arguments));
+  if (it == answers_.end()) return std::nullopt;
+  return Json::parse(it->second);
+}
+
+bool ReceivablesMemoryAnswers::contains(const QString& method, const Json& arguments) const {
+  return answers_.count(keyFor(method, arguments)) > 0;
+}
+
+void ReceivablesMemoryAnswers::remember(const QString& method, const Json& arguments, const Json& answer) {
+  if (!companyGuid_) return;
+  const Json company = companyOf(arguments);
+  if (!company.is_string() || json::toQString(company.get<std::string>()) != *companyGuid_) return;
+  if (!supports(method, arguments)) return;
+  std::string text = answer.dump();
+  std::string key = keyFor(method, arguments);
+  const auto old = answers_.find(key);
+  const qint64 oldBytes = old == answers_.end() ? 0 : qint64(old->second.size());
+  const qint64 total = totalBytes_ + qint64(text.size()) - oldBytes;
+  if (total > kSizeCap) return;
+  if (old == answers_.end()) answers_.emplace(std::move(key), std::move(text));
+  else old->second = std::move(text);
+  totalBytes_ = total;
+}
+
+void ReceivablesMemoryAnswers::seed(const Json& preparation, const Json& scope) { accept(preparation, scope, true); }
+void ReceivablesMemoryAnswers::merge(const Json& preparation, const Json& scope) { accept(preparation, scope, false); }
+
+void ReceivablesMemoryAnswers::accept(const Json& prep, const Json& scope, bool replace) {
+  const char* scopeDiffers = "Receivables preparation scope differs";
+  if (!prep.is_object() || !scope.is_object()) refuse(scopeDiffers);
+  const Json* selection = json::object(prep, "selection");
+  const Json* items = json::array(prep, "prepared_answers");
+  const Json scopeCompany = scope.value("companyGuid", Json());
+  const Json scopeFrom = scope.value("fromDate", Json());
+  const Json scopeAsOn = scope.value("asOnDate", Json());
+  const Json scopeAgeing = scope.value("ageingAsOnDate", Json());
+  const bool scopeMatches = json::string(prep, "page_id") == QStringLiteral("receivables.dashboard") && selection &&
+                            scopeCompany.is_string() && items &&
+                            json::equals(selection->value("company_guid", Json()), scopeCompany) &&
+                            json::equals(selection->value("from_date", Json()), scopeFrom) &&
+                            json::equals(selection->value("as_on", Json()), scopeAsOn) &&
+                            json::equals(selection->value("ageing_as_on", Json()), scopeAgeing);
+  if (!scopeMatches) refuse(scopeDiffers);
+  const QString company = json::toQString(scopeCompany.get<std::string>());
+  if (!replace && companyGuid_ && *companyGuid_ != company) refuse(scopeDiffers);
+
+  struct Accepted {
+    QString method;
+    Json request;
+    Json answer;
+  };
+  std::vector<Accepted> accepted;
+  std::vector<std::string> seenKeys;
+  for (const Json& item : *items) {
+    if (!item.is_object() || !item.contains("method") || !item["method"].is_string() || !item.contains("request") ||
+        !item["request"].is_object())
+      refuse("Incomplete receivables preparation");
+    const QString method = json::toQString(item["method"].get<std::string>());
+    const Json& request = item["request"];
+    const bool ageing = method == QLatin1String("getFinalReceivablesAgeing");
+    const Json& expectedAsOn = ageing ? scopeAgeing : scopeAsOn;
+
+    bool expected = json::equals(companyOf(request), scopeCompany) && supports(method, request);
+    for (const char* key : {"as_on", "asOnDate", "to_date"})
+      if (expected && request.contains(key)) expected = json::equals(request[key], expectedAsOn);
+    if (expected && request.contains("from_date") && !json::equals(request["from_date"], scopeFrom)) {
+      const bool ageingException = ageing && json::textForm(scopeFrom) > json::textForm(scopeAgeing) &&
+                                   json::equals(request["from_date"], scopeAgeing);
+      expected = ageingException;
+    }
+    if (!expected) refuse("Unexpected receivables preparation");
+
+    std::string key = keyFor(method, request);
+    if (std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end()) refuse("Duplicate prepared report");
+    seenKeys.push_back(std::move(key));
+
+    const bool hasAnswer = item.contains("answer") && item["answer"].is_object();
+    if (!hasAnswer) {
+      if (!item.contains("error")) refuse("Prepared report has no answer or error");
+      continue;
+    }
+    if (item.contains("error")) refuse("Failed report contains an answer");
+    const Json& answer = item["answer"];
+    const Json* checked[] = {&answer, json::object(answer, "selection"), json::object(answer, "selections"),
+                             json::object(answer, "scope")};
+    for (const Json* obj : checked) {
+      if (!obj) continue;
+      if (rmaHas(*obj, "company_guid") || rmaHas(*obj, "companyGuid")) {
+        if (!json::equals(companyOf(*obj), scopeCompany)) refuse("Prepared answer company differs");
+      }
+      for (const char* key : {"company_guid", "companyGuid", "ledger_guid", "from_date", "to_date", "as_on", "asOnDate"})
+        if (rmaHas(*obj, key) && request.contains(key) && !json::equals((*obj)[key], request[key]))
+          refuse("Prepared answer identity differs");
+    }
+    accepted.push_back({method, request, answer});
+  }
+
+  if (replace) {
+    answers_.clear();
+    totalBytes_ = 0;
+  }
+  companyGuid_ = company;
+  for (const auto& a : accepted) remember(a.method, a.request, a.answer);
+}

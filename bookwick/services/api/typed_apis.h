@@ -1,0 +1,112 @@
+#pragma once
+// Small typed fronts over named cloud calls, so screens and services never build request maps or pick
+// reply keys themselves. Every call goes through the shared client's rpc.
+#include "core/json.h"
+#include "models/report_model.h"
+#include "services/exporters/vl_company_identity.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ApiClient;
+
+struct StockItemInfo {
+  QString itemName;
+  QString unit;
+  QString parentName;
+  double closingRate = 0;
+  double closingQty = 0;
+  double closingValue = 0;
+};
+
+struct PurchaseVoucher {
+  QString date;
+  QString voucherType;
+  QString voucherNumber;
+  std::optional<QString> partyLedgerName;
+  std::optional<QString> partyGstin;
+  double amount = 0;
+  double totalAmount = 0;
+  std::optional<QString> reference;
+  static PurchaseVoucher fromJson(const Json& obj);
+};
+
+struct PurchasesList {
+  QList<PurchaseVoucher> vouchers;
+  static PurchasesList fromJson(const Json& reply);
+};
+
+struct CustomerSupplierActivity {
+  QString label;  // never empty
+  QString information;
+  static std::optional<CustomerSupplierActivity> fromApi(const Json& obj);
+};
+
+class CompaniesApi {
+ public:
+  static CompaniesApi& instance();
+  QCoro::Task<QList<Json>> listMyCompanies();
+  QCoro::Task<void> setSyncProcess(QString companyGuid, QString state);
+};
+
+class PnlApi {
+ public:
+  static PnlApi& instance();
+  QCoro::Task<Json> getProfitLossDetailed(QString companyGuid, QString fromDate, QString toDate);
+};
+
+class LedgerApi {
+ public:
+  static LedgerApi& instance();
+  QCoro::Task<QList<Json>> getLedgerVouchers(QString companyGuid, QString ledgerName, QString fromDate, QString toDate);
+  QCoro::Task<double> getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate);
+};
+
+class MetricsApi {
+ public:
+  static MetricsApi& instance();
+  QCoro::Task<QList<Json>> getLedgersForGroup(QString companyGuid, QString fromDate, QString groupName, QString toDate);
+};
+
+class ReportsApi {
+ public:
+  static ReportsApi& instance();
+  QCoro::Task<QList<Report>> getReportLines(QString companyGuid, QString type, QString startDate, QString endDate);
+  QCoro::Task<QList<Json>> getReportPeriods(QString companyGuid, QString type);
+};
+
+class StockApi {
+ public:
+  static StockApi& instance();
+  QCoro::Task<QList<StockItemInfo>> fetchAllClosingStock(QString companyGuid, std::optional<QString> closingDate);
+  QCoro::Task<QList<QMap<QString, QString>>> fetchStockGroups(QString companyGuid);
+  QCoro::Task<QStringList> getAvailableStockMonths(QString companyGuid);
+};
+
+class VoucherApi {
+ public:
+  static VoucherApi& instance();
+  QCoro::Task<QList<Json>> fetchVouchersOfType(QString companyGuid, QString voucherType, QString fromDate,
+                                               QString toDate, QString partySide);
+};
+
+class PurchasesApi {
+ public:
+  static PurchasesApi& instance();
+  QCoro::Task<PurchasesList> getPurchasesList(QString companyGuid, QString fromDate, int offset, QString toDate);
+};
+
+class CompanyMetaApi {
+ public:
+  explicit CompanyMetaApi(ApiClient* client = nullptr);
+  static CompanyMetaApi& instance();
+  // No letterhead (nullopt) on any failure; the failure is logged.
+  QCoro::Task<std::optional<VlCompanyIdentity>> fetch(QString companyGuid);
+  static std::optional<VlCompanyIdentity> identityFrom(const Json& reply);
+
+ private:
+  ApiClient* client_;
+};

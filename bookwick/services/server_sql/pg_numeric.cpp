@@ -1,0 +1,224 @@
+#include "services/server_sql/pg_numeric.h"
+
+#include "services/server_sql/pg_semantics.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+bool pgNumIsSpace(QChar c) {
+  const char16_t u = c.unicode();
+  return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f';
+}
+
+[[noreturn]] void pgNumBadSyntax(const QString& original) {
+  PgSemantics::refuse(QStringLiteral("invalid input syntax for type numeric: \"%1\"").arg(original));
+}
+
+[[noreturn]] void pgNumOverflow() { PgSemantics::refuse(QStringLiteral("value overflows numeric format")); }
+
+// Number of decimal digits of |v| (0 for zero).
+long pgNumDigitCount(const mpz_class& v) {
+  if (v == 0) return 0;
+  std::size_t n = mpz_sizeinbase(v.get_mpz_t(), 10);  // may be one too many
+  mpz_class p = PgNum::pow10(static_cast<unsigned long>(n - 1));
+  mpz_class a = ::abs(v);
+  return a >= p ? static_cast<long>(n) : static_cast<long>(n - 1);
+}
+
+}  // namespace
+
+PgNum::PgNum(mpz_class value, int scale) : value_(std::move(value)), scale_(scale) {
+  if (scale < 0) throw std::invalid_argument("negative scale");
+}
+
+mpz_class PgNum::pow10(unsigned long n) {
+  static const mpz_class ten(10);
+  mpz_class r;
+  mpz_pow_ui(r.get_mpz_t(), ten.get_mpz_t(), n);
+  return r;
+}
+
+PgNum PgNum::checked(mpz_class value, int scale) {
+  if (scale > kMaxScale) pgNumOverflow();
+  if (value != 0 && pgNumDigitCount(value) - scale > kMaxIntegerDigits) pgNumOverflow();
+  return PgNum(std::move(value), scale);
+}
+
+PgNum PgNum::fromInt(std::int64_t n) {
+  mpz_class v;
+  mpz_set_si(v.get_mpz_t(), static_cast<long>(n));
+  return PgNum(v, 0);
+}
+
+PgNum PgNum::parse(const QString& text) {
+  int b = 0, e = text.size();
+  while (b < e && pgNumIsSpace(text[b])) ++b;
+  while (e > b && pgNumIsSpace(text[e - 1])) --e;
+  int i = b;
+  bool negative = false;
+  if (i < e && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  std::string digits;
+  int intDigits = 0, fracDigits = 0;
+  while (i < e && text[i] >= u'0' && text[i] <= u'9') digits.push_back(char(text[i++].unicode())), ++intDigits;
+  if (i < e && text[i] == u'.') {
+    ++i;
+    while (i < e && text[i] >= u'0' && text[i] <= u'9') digits.push_back(char(text[i++].unicode())), ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) pgNumBadSyntax(text);
+  long long exponent = 0;
+  if (i < e && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < e && (text[i] == u'+' || text[i] == u'-')) expNegative = text[i++] == u'-';
+    int expDigits = 0;
+    bool huge = false;
+    while (i < e && text[i] >= u'0' && text[i] <= u'9') {
+      if (exponent > 100000000000LL) huge = true;
+      else exponent = exponent * 10 + (text[i].unicode() - '0');
+      ++i, ++expDigits;
+    }
+    if (expDigits == 0) pgNumBadSyntax(text);
+    if (i != e) pgNumBadSyntax(text);
+    // PostgreSQL rejects exponents this large outright; smaller ones still meet the limits below.
+    if (huge || exponent >= 1073741823LL) pgNumOverflow();
+    if (expNegative) exponent = -exponent;
+  }
+  if (i != e) pgNumBadSyntax(text);
+
+  long long scale = static_cast<long long>(fracDigits) - exponent;
+  mpz_class value(digits.empty() ? std::string("0") : digits, 10);
+  if (negative) value = -value;
+  if (scale > kMaxScale) pgNumOverflow();
+  if (value == 0) return PgNum(mpz_class(0), scale < 0 ? 0 : static_cast<int>(scale));
+  // Check the size before expanding, so no input can make a huge number.
+  if (pgNumDigitCount(value) - scale > kMaxIntegerDigits) pgNumOverflow();
+  if (scale < 0) {
+    value *= pow10(static_cast<unsigned long>(-scale));
+    scale = 0;
+  }
+  return PgNum(value, static_cast<int>(scale));
+}
+
+PgNum PgNum::at(int scale) const {
+  if (scale < scale_) throw std::invalid_argument("scale below the value's own");
+  if (scale == scale_) return *this;
+  return PgNum(value_ * pow10(static_cast<unsigned long>(scale - scale_)), scale);
+}
+
+PgNum PgNum::operator+(const PgNum& o) const {
+  const int s = std::max(scale_, o.scale_);
+  return checked(at(s).value_ + o.at(s).value_, s);
+}
+
+PgNum PgNum::operator-(const PgNum& o) const {
+  const int s = std::max(scale_, o.scale_);
+  return checked(at(s).value_ - o.at(s).value_, s);
+}
+
+PgNum PgNum::operator*(const PgNum& o) const {
+  // PostgreSQL rounds a product whose exact scale it cannot store; the device refuses it.
+  return checked(value_ * o.value_, scale_ + o.scale_);
+}
+
+PgNum PgNum::negate() const { return PgNum(-value_, scale_); }
+PgNum PgNum::abs() const { return PgNum(::abs(value_), scale_); }
+
+PgNum::BaseWeight PgNum::baseWeight() const {
+  if (value_ == 0) return {};
+  std::string digits = mpz_class(::abs(value_)).get_str(10);
+  std::string intPart, fracPart;
+  if (static_cast<int>(digits.size()) > scale_) {
+    intPart = digits.substr(0, digits.size() - scale_);
+    fracPart = digits.substr(digits.size() - scale_);
+  } else {
+    intPart = "0";
+    fracPart = std::string(scale_ - digits.size(), '0') + digits;
+  }
+  intPart.insert(0, (4 - intPart.size() % 4) % 4, '0');
+  fracPart.append((4 - fracPart.size() % 4) % 4, '0');
+  const std::string all = intPart + fracPart;
+  const int intGroups = static_cast<int>(intPart.size() / 4);
+  for (std::size_t g = 0; g * 4 < all.size(); ++g) {
+    const int group = std::stoi(all.substr(g * 4, 4));
+    if (group != 0) return {intGroups - 1 - static_cast<int>(g), group};
+  }
+  return {};
+}
+
+mpz_class PgNum::divRound(const PgNum& a, const PgNum& b, int scale) {
+  mpz_class num = ::abs(a.value_), den = ::abs(b.value_);
+  const long shift = static_cast<long>(b.scale_) + scale - a.scale_;
+  if (shift >= 0) num *= pow10(static_cast<unsigned long>(shift));
+  else den *= pow10(static_cast<unsigned long>(-shift));
+  mpz_class q, r;
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+  if (2 * r >= den) ++q;
+  if ((sgn(a.value_) < 0) != (sgn(b.value_) < 0)) q = -q;
+  return q;
+}
+
+PgNum PgNum::divide(const PgNum& o) const {
+  if (o.value_ == 0) PgSemantics::refuse(QStringLiteral("division by zero"));
+  const BaseWeight w1 = baseWeight(), w2 = o.baseWeight();
+  int qweight = w1.weight - w2.weight;
+  if (w1.firstDigit <= w2.firstDigit) --qweight;
+  int rscale = 16 - 4 * qweight;
+  rscale = std::max({rscale, scale_, o.scale_, 0});
+  rscale = std::min(rscale, kMaxDivScale);
+  return checked(divRound(*this, o, rscale), rscale);
+}
+
+PgNum PgNum::rounded(std::int64_t places, bool roundHalf) const {
+  // PostgreSQL clamps the requested places to its result-scale limit.
+  const int n = static_cast<int>(std::clamp<std::int64_t>(places, -kMaxRoundPlaces, kMaxRoundPlaces));
+  if (n >= scale_) return at(n);
+  const mpz_class divisor = pow10(static_cast<unsigned long>(scale_ - n));
+  mpz_class q, r;
+  const mpz_class mag = ::abs(value_);
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), mag.get_mpz_t(), divisor.get_mpz_t());
+  if (roundHalf && 2 * r >= divisor) ++q;
+  if (value_ < 0) q = -q;
+  if (n >= 0) return checked(q, n);
+  return checked(q * pow10(static_cast<unsigned long>(-n)), 0);
+}
+
+PgNum PgNum::round(std::int64_t places) const { return rounded(places, true); }
+PgNum PgNum::trunc(std::int64_t places) const { return rounded(places, false); }
+
+int PgNum::compareTo(const PgNum& o) const {
+  const int s = std::max(scale_, o.scale_);
+  const int c = cmp(at(s).value_, o.at(s).value_);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::size_t PgNum::hashCode() const {
+  // Equal values hash alike whatever their scales: hash the value without trailing zeros.
+  mpz_class v = value_;
+  int s = scale_;
+  while (s > 0 && mpz_divisible_ui_p(v.get_mpz_t(), 10)) {
+    v /= 10;
+    --s;
+  }
+  return std::hash<std::string>{}(v.get_str(16)) ^ (static_cast<std::size_t>(s) * 0x9e3779b97f4a7c15ULL);
+}
+
+QString PgNum::toString() const { return decimalText(value_, scale_); }
+
+double PgNum::toDouble() const {
+  // PostgreSQL refuses a numeric that a double cannot hold (too large, or non-zero but too small).
+  const double d = decimalToDouble(value_, scale_);
+  if (std::isinf(d) || (d == 0 && value_ != 0))
+    PgSemantics::refuse(QStringLiteral("value out of range for type double precision"));
+  return d;
+}
+
+std::int64_t PgNum::toInt() const {
+  const PgNum r = round(0);
+  if (!r.value_.fits_slong_p()) PgSemantics::refuse(QStringLiteral("integer out of range"));
+  return r.value_.get_si();
+}

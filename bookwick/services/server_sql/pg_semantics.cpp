@@ -1,0 +1,587 @@
+#include "services/server_sql/pg_semantics.h"
+
+#include "core/clock.h"
+#include "services/server_sql/pg_numeric.h"
+#include "services/server_sql/pg_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// One per worker thread: a run lives on one worker, so nothing here is shared between threads.
+thread_local QString tPgLastRefusal;
+
+const QString kPgLate = QStringLiteral("the device took longer than its time limit");
+
+bool semIsSpace(char16_t u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\v' || u == '\f'; }
+
+QString semTrim(const QString& s) {
+  int b = 0, e = s.size();
+  while (b < e && semIsSpace(s[b].unicode())) ++b;
+  while (e > b && semIsSpace(s[e - 1].unicode())) --e;
+  return s.mid(b, e - b);
+}
+
+// Primary weight of an ASCII code unit in the text order: digits, then letters without case; the rest
+// is ignored.
+inline int semWeight(unsigned c) {
+  if (c >= '0' && c <= '9') return int(c - '0') + 1;
+  if (c >= 'a' && c <= 'z') return int(c - 'a') + 20;
+  if (c >= 'A' && c <= 'Z') return int(c - 'A') + 20;
+  return 0;
+}
+inline bool semAlnum(unsigned c) { return semWeight(c) != 0; }
+
+template <class C>
+int semCodeUnitOrder(const C* a, int na, const C* b, int nb) {
+  const int n = std::min(na, nb);
+  for (int i = 0; i < n; ++i)
+    if (a[i] != b[i]) return unsigned(a[i]) < unsigned(b[i]) ? -1 : 1;
+  return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+// Primary weights, then case; 0 when the texts differ only in ignored characters.
+template <class C>
+int semAsciiOrder(const C* a, int na, const C* b, int nb) {
+  int i = 0, j = 0;
+  for (;;) {
+    while (i < na && semWeight(unsigned(a[i])) == 0) ++i;
+    while (j < nb && semWeight(unsigned(b[j])) == 0) ++j;
+    if (i == na || j == nb) {
+      if (i == na && j == nb) break;
+      return i == na ? -1 : 1;
+    }
+    const int wa = semWeight(unsigned(a[i])), wb = semWeight(unsigned(b[j]));
+    if (wa != wb) return wa < wb ? -1 : 1;
+    ++i, ++j;
+  }
+  i = j = 0;
+  for (;;) {
+    while (i < na && !semAlnum(unsigned(a[i]))) ++i;
+    while (j < nb && !semAlnum(unsigned(b[j]))) ++j;
+    if (i == na || j == nb) break;
+    const int ka = a[i] >= 'A' && a[i] <= 'Z', kb = b[j] >= 'A' && b[j] <= 'Z';
+    if (ka != kb) return ka < kb ? -1 : 1;
+    ++i, ++j;
+  }
+  return 0;
+}
+
+// Walks UTF-8 as UTF-16 code units (invalid bytes read as U+FFFD), so the late and non-ASCII orders of
+// the collation match the order of the same texts as QStrings.
+struct SemUtf16Walker {
+  const unsigned char* p;
+  const unsigned char* end;
+  char16_t pending = 0;
+  bool next(char16_t& out) {
+    if (pending) {
+      out = pending;
+      pending = 0;
+      return true;
+    }
+    if (p >= end) return false;
+    unsigned c = *p++;
+    char32_t cp = 0xFFFD;
+    int more = 0;
+    if (c < 0x80) cp = c;
+    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, more = 1;
+    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, more = 2;
+    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, more = 3;
+    for (int k = 0; k < more; ++k) {
+      if (p >= end || (*p & 0xC0) != 0x80) {
+        cp = 0xFFFD;
+        more = 0;
+        break;
+      }
+      cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    if (cp >= 0x10000 && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      out = char16_t(0xD800 + (cp >> 10));
+      pending = char16_t(0xDC00 + (cp & 0x3FF));
+      return true;
+    }
+    out = cp > 0x10FFFF ? char16_t(0xFFFD) : char16_t(cp);
+    return true;
+  }
+};
+
+int semUtf16OrderOfUtf8(const char* a, int na, const char* b, int nb) {
+  SemUtf16Walker wa{reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(a) + na};
+  SemUtf16Walker wb{reinterpret_cast<const unsigned char*>(b), reinterpret_cast<const unsigned char*>(b) + nb};
+  for (;;) {
+    char16_t ca = 0, cb = 0;
+    const bool ha = wa.next(ca), hb = wb.next(cb);
+    if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+}
+
+// A whole number from an integer or a double without fraction, clamped far beyond any text length.
+std::optional<std::int64_t> semWhole(const PgValue& v) {
+  constexpr std::int64_t kFar = std::int64_t(1) << 62;
+  if (const auto* i = std::get_if<qint64>(&v)) return std::clamp<std::int64_t>(*i, -kFar, kFar);
+  if (const auto* d = std::get_if<double>(&v)) {
+    if (!std::isfinite(*d) || std::floor(*d) != *d) return std::nullopt;
+    if (*d >= double(kFar)) return kFar;
+    if (*d <= -double(kFar)) return -kFar;
+    return static_cast<std::int64_t>(*d);
+  }
+  return std::nullopt;
+}
+
+bool semIsNumber(const PgValue& v) { return std::holds_alternative<qint64>(v) || std::holds_alternative<double>(v); }
+
+// Exact comparison of an integer with a double.
+int semCompareIntDouble(qint64 i, double d) {
+  if (d >= 9.3e18) return -1;
+  if (d <= -9.3e18) return 1;
+  const long double li = static_cast<long double>(i), ld = d;
+  return li < ld ? -1 : (li > ld ? 1 : 0);
+}
+
+int semCompareNumbers(const PgValue& a, const PgValue& b) {
+  if (const auto* ia = std::get_if<qint64>(&a)) {
+    if (const auto* ib = std::get_if<qint64>(&b)) return *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+    return semCompareIntDouble(*ia, std::get<double>(b));
+  }
+  const double da = std::get<double>(a);
+  if (const auto* ib = std::get_if<qint64>(&b)) return -semCompareIntDouble(*ib, da);
+  const double db = std::get<double>(b);
+  return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+bool semDigitsOnly(const QString& s) {
+  for (QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// Rounds digits × 10^-scale to `places` places (negative: to a multiple of 10^-places), half away from
+// zero. Gives the digits at max(places, 0).
+mpz_class semRoundDecimal(const mpz_class& digits, int scale, std::int64_t places) {
+  const mpz_class mag = ::abs(digits);
+  const long intDigits = long(mpz_sizeinbase(mag.get_mpz_t(), 10)) - scale;
+  // Far below the number's size the result is zero whichever way it rounds.
+  if (places < 0 && -places > intDigits + 1) return 0;
+  const mpz_class divisor = PgNum::pow10(static_cast<unsigned long>(scale - places));
+  mpz_class q, r;
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), mag.get_mpz_t(), divisor.get_mpz_t());
+  if (2 * r >= divisor) ++q;
+  if (places < 0) q *= PgNum::pow10(static_cast<unsigned long>(-places));
+  return digits < 0 ? mpz_class(-q) : q;
+}
+
+}  // namespace
+
+QString pgValueText(const PgValue& v) {
+  return std::visit(
+      [](const auto& x) -> QString {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) return QStringLiteral("NULL");
+        else if constexpr (std::is_same_v<T, qint64>) return QString::number(x);
+        else if constexpr (std::is_same_v<T, double>) {
+          if (std::isnan(x)) return QStringLiteral("NaN");
+          if (std::isinf(x)) return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+          return float8Text(x);
+        } else if constexpr (std::is_same_v<T, QString>) return x;
+        else return QStringLiteral("\\x") + QString::fromLatin1(x.toHex());
+      },
+      v);
+}
+
+PgShortest shortestDigits(double x) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  const std::string s(buf, res.ptr);
+  PgShortest r;
+  std::size_t i = 0;
+  if (s[i] == '-') r.negative = true, ++i;
+  const std::size_t e = s.find('e');
+  for (; i < e; ++i)
+    if (s[i] != '.') r.digits.push_back(s[i]);
+  while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
+  r.exponent = std::stoi(s.substr(e + 1));
+  return r;
+}
+
+PgDecimal decimalOf(double x) {
+  if (!std::isfinite(x)) PgSemantics::refuse(QStringLiteral("a sum of ") + pgValueText(x));
+  if (x == 0 || std::fabs(x) < 1e11) {
+    static const double kScales[] = {1.0, 100.0, 10000.0};
+    static const int kScaleDigits[] = {0, 2, 4};
+    for (int k = 0; k < 3; ++k) {
+      const double c = std::round(x * kScales[k]);
+      if (c / kScales[k] == x) {
+        PgDecimal d;
+        mpz_set_si(d.digits.get_mpz_t(), static_cast<long>(c));
+        d.scale = kScaleDigits[k];
+        return d;
+      }
+    }
+  }
+  const PgShortest s = shortestDigits(x);
+  PgDecimal d;
+  d.digits = mpz_class(s.digits, 10);
+  if (s.negative) d.digits = -d.digits;
+  long scale = static_cast<long>(s.digits.size()) - 1 - s.exponent;
+  if (scale < 0) {
+    d.digits *= PgNum::pow10(static_cast<unsigned long>(-scale));
+    scale = 0;
+  }
+  d.scale = static_cast<int>(scale);
+  return d;
+}
+
+QString decimalText(const mpz_class& digits, int scale) {
+  std::string mag = mpz_class(::abs(digits)).get_str(10);
+  if (scale > 0 && static_cast<int>(mag.size()) <= scale) mag.insert(0, scale + 1 - mag.size(), '0');
+  std::string out;
+  if (digits < 0) out.push_back('-');
+  if (scale > 0) {
+    out.append(mag, 0, mag.size() - scale);
+    out.push_back('.');
+    out.append(mag, mag.size() - scale, std::string::npos);
+  } else {
+    out += mag;
+  }
+  return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
+}
+
+double decimalToDouble(const mpz_class& digits, int scale) {
+  std::string s = digits.get_str(10);
+  if (scale > 0) s += "e-" + std::to_string(scale);
+  double d = 0;
+  const auto res = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large reads as infinite, too small as zero; callers refuse what PostgreSQL refuses.
+    const bool tiny = scale > 0 && static_cast<long>(mpz_sizeinbase(digits.get_mpz_t(), 10)) < scale;
+    const double mag = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return digits < 0 ? -mag : mag;
+  }
+  return d;
+}
+
+void PgSemantics::noteDivergence(const QString& note) {
+  if (!divergenceNote) divergenceNote = note;
+}
+
+void PgSemantics::startClock(std::chrono::microseconds budget) {
+  clock_ = clockSource_ ? clockSource_ : &Clock::instance();
+  clockStart_ = clock_->monotonic();
+  budget_ = budget;
+  late_ = false;
+  started_ = true;
+}
+
+bool PgSemantics::late() {
+  if (late_) return true;
+  if (!started_) return false;
+  if (++ticks_ % 256 != 0) return false;
+  const auto used = std::chrono::duration_cast<std::chrono::microseconds>(clock_->monotonic() - clockStart_);
+  if (used > budget_) {
+    late_ = true;
+    noteDivergence(kPgLate);
+    return true;
+  }
+  return false;
+}
+
+void PgSemantics::tick() {
+  if (late()) refuse(kPgLate);
+}
+
+QString PgSemantics::lastRefusal() { return tPgLastRefusal; }
+void PgSemantics::clearLastRefusal() { tPgLastRefusal.clear(); }
+
+void PgSemantics::refuse(const QString& sentence) {
+  tPgLastRefusal = sentence;
+  throw PgSemanticsRefused(sentence);
+}
+
+int PgSemantics::compare(const std::optional<QString>& a, const std::optional<QString>& b) {
+  if (!a || !b) return !a && !b ? 0 : (!a ? 1 : -1);
+  return compare(*a, *b);
+}
+
+int PgSemantics::compare(const QString& a, const QString& b) {
+  return compareUnits(reinterpret_cast<const char16_t*>(a.utf16()), a.size(),
+                      reinterpret_cast<const char16_t*>(b.utf16()), b.size());
+}
+
+int PgSemantics::compareUnits(const char16_t* a, int na, const char16_t* b, int nb) {
+  if (na == nb && std::memcmp(a, b, sizeof(char16_t) * na) == 0) return 0;
+  if (late()) return semCodeUnitOrder(a, na, b, nb);
+  // U+FFFD does not count as ASCII here: PostgreSQL's order gives it a weight after the letters.
+  for (int i = 0; i < na; ++i)
+    if (a[i] > 127) goto nonAscii;
+  for (int i = 0; i < nb; ++i)
+    if (b[i] > 127) goto nonAscii;
+  if (const int c = semAsciiOrder(a, na, b, nb)) return c;
+  noteDivergence(QStringLiteral("two names differing only in punctuation"));
+  return semCodeUnitOrder(a, na, b, nb);
+nonAscii:
+  noteDivergence(QStringLiteral("non-ASCII text in an ORDER BY"));
+  return semCodeUnitOrder(a, na, b, nb);
+}
+
+int PgSemantics::compareUtf8(const char* a, int na, const char* b, int nb) {
+  if (na == nb && std::memcmp(a, b, na) == 0) return 0;
+  if (late()) return semUtf16OrderOfUtf8(a, na, b, nb);
+  bool ascii = true;
+  for (int i = 0; i < na && ascii; ++i) ascii = static_cast<unsigned char>(a[i]) < 0x80;
+  for (int i = 0; i < nb && ascii; ++i) ascii = static_cast<unsigned char>(b[i]) < 0x80;
+  if (!ascii) {
+    noteDivergence(QStringLiteral("non-ASCII text in an ORDER BY"));
+    return semUtf16OrderOfUtf8(a, na, b, nb);
+  }
+  const auto* ua = reinterpret_cast<const unsigned char*>(a);
+  const auto* ub = reinterpret_cast<const unsigned char*>(b);
+  if (const int c = semAsciiOrder(ua, na, ub, nb)) return c;
+  noteDivergence(QStringLiteral("two names differing only in punctuation"));
+  return semCodeUnitOrder(ua, na, ub, nb);
+}
+
+PgValue PgSemantics::text(const PgValue& x) {
+  if (pgIsNull(x)) return {};
+  if (std::holds_alternative<QString>(x)) return x;
+  refuse(QStringLiteral("::text of a number"));
+}
+
+PgValue PgSemantics::length(const PgValue& s) {
+  if (pgIsNull(s)) return {};
+  const auto* t = std::get_if<QString>(&s);
+  if (!t) refuse(QStringLiteral("LENGTH of a number"));
+  qint64 n = 0;
+  for (int i = 0; i < t->size(); ++i) {
+    if (t->at(i).isHighSurrogate() && i + 1 < t->size() && t->at(i + 1).isLowSurrogate()) ++i;
+    ++n;
+  }
+  return n;
+}
+
+PgValue PgSemantics::substr(const PgValue& s, const PgValue& n, const std::optional<PgValue>& k) {
+  if (pgIsNull(s) || pgIsNull(n) || (k && pgIsNull(*k))) return {};
+  const auto* t = std::get_if<QString>(&s);
+  if (!t) refuse(QStringLiteral("SUBSTRING of a number"));
+  const auto from = semWhole(n);
+  std::optional<std::int64_t> count;
+  if (k) count = semWhole(*k);
+  if (!from || (k && !count)) refuse(QStringLiteral("a fractional position"));
+  if (count && *count < 0) refuse(QStringLiteral("negative SUBSTRING length"));
+  const QList<uint> cps = t->toUcs4();
+  const std::int64_t len = cps.size();
+  const std::int64_t start = std::max<std::int64_t>(*from, 1);
+  std::int64_t end = len + 1;
+  if (count && *from + *count < end) end = *from + *count;
+  if (start >= end) return QString();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + (start - 1),
+                           static_cast<qsizetype>(end - start));
+}
+
+PgValue PgSemantics::fold(const PgValue& s, bool upper) {
+  if (pgIsNull(s)) return {};
+  const auto* t = std::get_if<QString>(&s);
+  if (!t) refuse(QStringLiteral("UPPER/LOWER of a number"));
+  QString out = *t;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u > 127 && u != 0xFFFD) refuse(QStringLiteral("UPPER/LOWER of non-ASCII text"));
+    if (upper && u >= 'a' && u <= 'z') c = QChar(u - 32);
+    if (!upper && u >= 'A' && u <= 'Z') c = QChar(u + 32);
+  }
+  return out;
+}
+
+PgValue PgSemantics::round(const PgValue& x) {
+  if (pgIsNull(x)) return {};
+  if (std::holds_alternative<qint64>(x)) return x;
+  if (const auto* d = std::get_if<double>(&x); d && std::isfinite(*d)) {
+    // A double may stand for a numeric (halves away from zero) or a double (halves to even).
+    if (std::fabs(*d - std::trunc(*d)) == 0.5) refuse(QStringLiteral("ROUND of an exact half"));
+    return std::round(*d) + 0.0;
+  }
+  refuse(QStringLiteral("ROUND of ") + pgValueText(x));
+}
+
+PgValue PgSemantics::round(const PgValue& x, const PgValue& n) {
+  if (pgIsNull(x) || pgIsNull(n)) return {};
+  if (const auto* i = std::get_if<qint64>(&x)) {
+    const auto places = semWhole(n);
+    if (!places) refuse(QStringLiteral("a fractional position"));
+    if (*places >= 0) return x;
+    mpz_class v;
+    mpz_set_si(v.get_mpz_t(), static_cast<long>(*i));
+    const mpz_class r = semRoundDecimal(v, 0, *places);
+    if (!r.fits_slong_p()) refuse(QStringLiteral("integer out of range"));
+    return static_cast<qint64>(r.get_si());
+  }
+  if (const auto* d = std::get_if<double>(&x); d && std::isfinite(*d)) {
+    const auto places = semWhole(n);
+    if (!places) refuse(QStringLiteral("a fractional position"));
+    const PgDecimal dec = decimalOf(*d);
+    if (dec.scale <= *places) return x;
+    const mpz_class r = semRoundDecimal(dec.digits, dec.scale, *places);
+    const double out = decimalToDouble(r, static_cast<int>(std::max<std::int64_t>(*places, 0)));
+    if (std::isinf(out)) refuse(QStringLiteral("value out of range for type double precision"));
+    return out + 0.0;
+  }
+  refuse(QStringLiteral("ROUND of ") + pgValueText(x));
+}
+
+PgValue PgSemantics::int8(const PgValue& x) {
+  if (pgIsNull(x)) return {};
+  if (std::holds_alternative<qint64>(x)) return x;
+  if (const auto* d = std::get_if<double>(&x)) {
+    if (!std::isfinite(*d) || std::fabs(*d) > 9.2e18) refuse(QStringLiteral("::int out of range"));
+    if (*d - std::floor(*d) == 0.5) refuse(QStringLiteral("::int of an exact half"));
+    return static_cast<qint64>(std::llround(*d));
+  }
+  if (const auto* s = std::get_if<QString>(&x)) {
+    const QString t = semTrim(*s);
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) negative = t[i++] == u'-';
+    bool ok = i < t.size();
+    unsigned __int128 mag = 0;
+    for (; ok && i < t.size(); ++i) {
+      if (t[i] < u'0' || t[i] > u'9') ok = false;
+      else if ((mag = mag * 10 + (t[i].unicode() - '0')) > (unsigned __int128)(1) << 63) ok = false;
+    }
+    if (ok && (negative || mag < ((unsigned __int128)(1) << 63)))
+      return negative ? static_cast<qint64>(-static_cast<__int128>(mag)) : static_cast<qint64>(mag);
+  }
+  refuse(QStringLiteral("::int of ") + pgValueText(x));
+}
+
+PgValue PgSemantics::float8(const PgValue& x) {
+  if (pgIsNull(x)) return {};
+  if (std::holds_alternative<double>(x)) return x;
+  if (const auto* i = std::get_if<qint64>(&x)) return static_cast<double>(*i);
+  if (const auto* s = std::get_if<QString>(&x)) {
+    QByteArray t = semTrim(*s).toLatin1();
+    // A decimal number only: [+-] digits [. digits] [e [+-] digits], at least one digit.
+    int i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    int mantissa = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
+    if (i < t.size() && t[i] == '.') {
+      ++i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
+    }
+    bool ok = mantissa > 0 && semTrim(*s).size() == t.size();
+    if (ok && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+      ++i;
+      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+      int expDigits = 0;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++expDigits;
+      ok = expDigits > 0;
+    }
+    if (ok && i == t.size()) {
+      const char* begin = t.constData();
+      if (*begin == '+') ++begin;
+      double d = 0;
+      const auto res = std::from_chars(begin, t.constData() + t.size(), d);
+      if (res.ec == std::errc() && res.ptr == t.constData() + t.size() && std::isfinite(d)) return d;
+    }
+  }
+  refuse(QStringLiteral("::double precision of ") + pgValueText(x));
+}
+
+std::optional<std::size_t> PgSemantics::extreme(const std::vector<PgValue>& values, bool greatest) {
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const PgValue& v = values[i];
+    if (pgIsNull(v)) continue;
+    if (!best) {
+      best = i;
+      continue;
+    }
+    const PgValue& b = values[*best];
+    int c = 0;
+    if (semIsNumber(v) && semIsNumber(b)) {
+      c = semCompareNumbers(v, b);
+    } else if (std::holds_alternative<QString>(v) && std::holds_alternative<QString>(b)) {
+      const QString& sv = std::get<QString>(v);
+      const QString& sb = std::get<QString>(b);
+      if (!(semDigitsOnly(sv) && semDigitsOnly(sb) && sv.size() == sb.size()))
+        refuse(QStringLiteral("GREATEST/LEAST over text"));
+      c = QString::compare(sv, sb);
+    } else {
+      refuse(QStringLiteral("GREATEST/LEAST over mixed types"));
+    }
+    if (greatest ? c > 0 : c < 0) best = i;
+  }
+  return best;
+}
+
+PgValue PgSemantics::one(const PgValue& n) {
+  if (const auto* i = std::get_if<qint64>(&n); i && *i > 1)
+    noteDivergence(QStringLiteral("DISTINCT ON would choose between tied rows"));
+  return qint64(1);
+}
+
+void ExactSum::add(const PgValue& x, bool remove) {
+  if (pgIsNull(x)) return;
+  mpz_class digits;
+  int inScale = 0;
+  if (const auto* i = std::get_if<qint64>(&x)) {
+    mpz_set_si(digits.get_mpz_t(), static_cast<long>(*i));
+  } else if (const auto* d = std::get_if<double>(&x)) {
+    PgDecimal dec = decimalOf(*d);
+    sawDouble = true;
+    if (dec.scale > 0) sawFraction = true;
+    digits = std::move(dec.digits);
+    inScale = dec.scale;
+  } else {
+    PgSemantics::refuse(QStringLiteral("SUM over text"));
+  }
+  if (inScale > scale) {
+    total *= PgNum::pow10(static_cast<unsigned long>(inScale - scale));
+    scale = inScale;
+  } else if (inScale < scale) {
+    digits *= PgNum::pow10(static_cast<unsigned long>(scale - inScale));
+  }
+  if (remove) {
+    total -= digits;
+    --count;
+  } else {
+    total += digits;
+    ++count;
+  }
+}
+
+bool ExactSum::onBoundary(const PgNumber& b) const {
+  PgDecimal bd;
+  if (const auto* i = std::get_if<qint64>(&b)) {
+    mpz_set_si(bd.digits.get_mpz_t(), static_cast<long>(*i));
+  } else {
+    const double d = std::get<double>(b);
+    if (!std::isfinite(d)) return false;
+    bd = decimalOf(d);
+  }
+  const mpz_class lhs = ::abs(total) * PgNum::pow10(static_cast<unsigned long>(bd.scale));
+  const mpz_class rhs = ::abs(bd.digits) * PgNum::pow10(static_cast<unsigned long>(scale));
+  return lhs == rhs;
+}
+
+PgValue ExactSum::value(PgSemantics& semantics) const {
+  if (count < 1) return {};
+  if (count > 1 && sawFraction) {
+    for (const PgNumber& b : semantics.boundaries)
+      if (onBoundary(b)) {
+        semantics.noteDivergence(QStringLiteral("a sum lands exactly on a value the query compares"));
+        break;
+      }
+  }
+  if (sawDouble || scale > 0) {
+    const double d = decimalToDouble(total, scale);
+    if (std::isinf(d)) PgSemantics::refuse(QStringLiteral("value out of range for type double precision"));
+    return d;
+  }
+  if (!total.fits_slong_p()) PgSemantics::refuse(QStringLiteral("an integer sum out of range"));
+  return static_cast<qint64>(total.get_si());
+}

@@ -1,0 +1,316 @@
+#include "services/server_sql/register_pg_semantics.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+PgSemantics& regSem(sqlite3_context* ctx) { return *static_cast<PgSemantics*>(sqlite3_user_data(ctx)); }
+
+// Every callback runs its body here: no C++ exception may unwind through SQLite's C frames. A refusal
+// becomes the statement's error with the refusal's sentence.
+template <class F>
+void regGuarded(sqlite3_context* ctx, F&& body) noexcept {
+  try {
+    body();
+  } catch (const PgSemanticsRefused& r) {
+    const QByteArray u = r.sentence().toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const VelmoraError& e) {
+    const QByteArray u = e.userMessage().toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "an unexpected failure in a registered function", -1);
+  }
+}
+
+PgValue regArg(sqlite3_value** argv, int i) { return pgValueFromSqlite(argv[i]); }
+
+const PgValue kRegBackslash = QStringLiteral("\\");
+
+// Aggregate state lives behind one pointer in SQLite's aggregate context; xFinal frees it (SQLite calls
+// xFinal for every aggregate it started, also when the statement fails).
+template <class State>
+State* regAggState(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, create ? int(sizeof(State*)) : 0));
+  if (!slot) {
+    if (create) throw std::bad_alloc();
+    return nullptr;
+  }
+  if (!*slot && create) *slot = new State();
+  return *slot;
+}
+
+template <class State>
+void regAggFree(sqlite3_context* ctx) {
+  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, 0));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+}
+
+struct RegBoolOr {
+  std::optional<bool> any;
+};
+
+struct RegJoined {
+  std::optional<QString> separator;
+  QStringList values;
+  QSet<QString> seen;
+};
+
+struct RegSum {
+  ExactSum sum;
+};
+
+void regCheck(sqlite3* db, int rc, const char* name) {
+  if (rc != SQLITE_OK)
+    throw PgRegistrationError(QStringLiteral("could not install %1: %2")
+                                  .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+using RegScalar = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+constexpr int kRegFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+
+}  // namespace
+
+PgValue pgValueFromSqlite(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return QString::fromUtf8(t, sqlite3_value_bytes(v));
+    }
+    case SQLITE_BLOB: {
+      const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
+      return QByteArray(b, sqlite3_value_bytes(v));
+    }
+    default: return {};
+  }
+}
+
+void pgResultToSqlite(sqlite3_context* ctx, const PgValue& v) {
+  std::visit(
+      [ctx](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) sqlite3_result_null(ctx);
+        else if constexpr (std::is_same_v<T, qint64>) sqlite3_result_int64(ctx, x);
+        else if constexpr (std::is_same_v<T, double>) sqlite3_result_double(ctx, x);
+        else if constexpr (std::is_same_v<T, QString>) {
+          const QByteArray u = x.toUtf8();
+          sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        } else sqlite3_result_blob(ctx, x.constData(), int(x.size()), SQLITE_TRANSIENT);
+      },
+      v);
+}
+
+void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
+  void* sem = &semantics;
+  const auto scalar = [&](const char* name, int nArg, RegScalar fn) {
+    regCheck(db, sqlite3_create_function_v2(db, name, nArg, kRegFlags, sem, fn, nullptr, nullptr, nullptr), name);
+  };
+
+  regCheck(db,
+           sqlite3_create_collation_v2(
+               db, "PG_EN", SQLITE_UTF8, sem,
+               [](void* p, int na, const void* a, int nb, const void* b) noexcept -> int {
+                 try {
+                   return static_cast<PgSemantics*>(p)->compareUtf8(static_cast<const char*>(a), na,
+                                                                     static_cast<const char*>(b), nb);
+                 } catch (...) {
+                   // A collation never fails; fall back to the plain byte order.
+                   const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
+                   return c != 0 ? c : na - nb;
+                 }
+               },
+               nullptr),
+           "PG_EN");
+
+  const RegScalar likeFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1),
+                                              argc > 2 ? regArg(argv, 2) : kRegBackslash, false));
+    });
+  };
+  scalar("like", 2, likeFn);
+  scalar("like", 3, likeFn);
+  scalar("glob", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1), kRegBackslash, true));
+    });
+  });
+  scalar("regexp", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regex(regArg(argv, 0), regArg(argv, 1), false)); });
+  });
+  scalar("match", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regex(regArg(argv, 0), regArg(argv, 1), true)); });
+  });
+  scalar("greatest", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      std::vector<PgValue> values;
+      for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
+      const auto best = regSem(ctx).extreme(values, true);
+      if (best) sqlite3_result_value(ctx, argv[*best]);
+      else sqlite3_result_null(ctx);
+    });
+  });
+  scalar("least", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      std::vector<PgValue> values;
+      for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
+      const auto best = regSem(ctx).extreme(values, false);
+      if (best) sqlite3_result_value(ctx, argv[*best]);
+      else sqlite3_result_null(ctx);
+    });
+  });
+  scalar("pg_float8", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).float8(regArg(argv, 0))); });
+  });
+  scalar("pg_int", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).int8(regArg(argv, 0))); });
+  });
+  const RegScalar substrFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      std::optional<PgValue> k;
+      if (argc > 2) k = regArg(argv, 2);
+      pgResultToSqlite(ctx, regSem(ctx).substr(regArg(argv, 0), regArg(argv, 1), k));
+    });
+  };
+  scalar("substr", 2, substrFn);
+  scalar("substr", 3, substrFn);
+  scalar("upper", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).fold(regArg(argv, 0), true)); });
+  });
+  scalar("lower", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).fold(regArg(argv, 0), false)); });
+  });
+  scalar("round", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).round(regArg(argv, 0))); });
+  });
+  scalar("round", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).round(regArg(argv, 0), regArg(argv, 1))); });
+  });
+
+  if (anyGuard) {
+    regCheck(db,
+             sqlite3_create_window_function(
+                 db, "sum", 1, kRegFlags, sem,
+                 [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                   regGuarded(ctx, [&] { regAggState<RegSum>(ctx, true)->sum.add(regArg(argv, 0)); });
+                 },
+                 [](sqlite3_context* ctx) {
+                   regGuarded(ctx, [&] {
+                     RegSum* s = regAggState<RegSum>(ctx, false);
+                     pgResultToSqlite(ctx, s ? s->sum.value(regSem(ctx)) : PgValue());
+                   });
+                   regAggFree<RegSum>(ctx);
+                 },
+                 [](sqlite3_context* ctx) {
+                   regGuarded(ctx, [&] {
+                     RegSum* s = regAggState<RegSum>(ctx, false);
+                     pgResultToSqlite(ctx, s ? s->sum.value(regSem(ctx)) : PgValue());
+                   });
+                 },
+                 [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                   regGuarded(ctx, [&] { regAggState<RegSum>(ctx, true)->sum.add(regArg(argv, 0), true); });
+                 },
+                 nullptr),
+             "sum");
+  }
+
+  regCheck(db,
+           sqlite3_create_function_v2(
+               db, "bool_or", 1, kRegFlags, sem, nullptr,
+               [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                 regGuarded(ctx, [&] {
+                   RegBoolOr* s = regAggState<RegBoolOr>(ctx, true);
+                   const PgValue v = regArg(argv, 0);
+                   if (pgIsNull(v)) return;
+                   bool nonZero = false;
+                   if (const auto* i = std::get_if<qint64>(&v)) nonZero = *i != 0;
+                   else if (const auto* d = std::get_if<double>(&v)) nonZero = *d != 0;
+                   else PgSemantics::refuse(QStringLiteral("BOOL_OR of ") + pgValueText(v));
+                   s->any = s->any.value_or(false) || nonZero;
+                 });
+               },
+               [](sqlite3_context* ctx) {
+                 regGuarded(ctx, [&] {
+                   RegBoolOr* s = regAggState<RegBoolOr>(ctx, false);
+                   if (s && s->any) sqlite3_result_int64(ctx, *s->any ? 1 : 0);
+                   else sqlite3_result_null(ctx);
+                 });
+                 regAggFree<RegBoolOr>(ctx);
+               },
+               nullptr),
+           "bool_or");
+
+  const RegScalar replaceFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    regGuarded(ctx, [&] {
+      pgResultToSqlite(ctx, PgSemantics::regexpReplace(regArg(argv, 0), regArg(argv, 1), regArg(argv, 2),
+                                                       argc > 3 ? regArg(argv, 3) : PgValue(QString())));
+    });
+  };
+  scalar("regexp_replace", 3, replaceFn);
+  scalar("regexp_replace", 4, replaceFn);
+  scalar("pg_regex_substr", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regexSubstr(regArg(argv, 0), regArg(argv, 1))); });
+  });
+  scalar("length", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).length(regArg(argv, 0))); });
+  });
+  scalar("pg_text", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).text(regArg(argv, 0))); });
+  });
+  scalar("pg_one", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).one(regArg(argv, 0))); });
+  });
+
+  regCheck(db,
+           sqlite3_create_function_v2(
+               db, "pg_string_agg_distinct", 2, kRegFlags, sem, nullptr,
+               [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+                 regGuarded(ctx, [&] {
+                   RegJoined* s = regAggState<RegJoined>(ctx, true);
+                   const PgValue v = regArg(argv, 0);
+                   if (pgIsNull(v)) return;
+                   const auto* text = std::get_if<QString>(&v);
+                   if (!text) PgSemantics::refuse(QStringLiteral("STRING_AGG of a number"));
+                   const PgValue sep = regArg(argv, 1);
+                   const auto* sepText = std::get_if<QString>(&sep);
+                   if (!sepText) PgSemantics::refuse(QStringLiteral("STRING_AGG separator"));
+                   if (s->separator && *s->separator != *sepText)
+                     PgSemantics::refuse(QStringLiteral("STRING_AGG with a changing separator"));
+                   s->separator = *sepText;
+                   if (!s->seen.contains(*text)) {
+                     s->seen.insert(*text);
+                     s->values.push_back(*text);
+                   }
+                 });
+               },
+               [](sqlite3_context* ctx) {
+                 regGuarded(ctx, [&] {
+                   RegJoined* s = regAggState<RegJoined>(ctx, false);
+                   if (!s || s->values.isEmpty()) {
+                     sqlite3_result_null(ctx);
+                     return;
+                   }
+                   PgSemantics& sem = regSem(ctx);
+                   std::stable_sort(s->values.begin(), s->values.end(),
+                                    [&sem](const QString& a, const QString& b) { return sem.compare(a, b) < 0; });
+                   pgResultToSqlite(ctx, s->values.join(*s->separator));
+                 });
+                 regAggFree<RegJoined>(ctx);
+               },
+               nullptr),
+           "pg_string_agg_distinct");
+}

@@ -1,0 +1,527 @@
+// Foundations of the Tally reply readers: loading a reply, finding elements, reading Tally's values.
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "services/tally_xml_internal.h"
+#include "services/tally_xml_parser.h"
+
+TallyReplyError::TallyReplyError(Kind kind, QString userMessage, QString detail)
+    : FormatError(std::move(userMessage)), kind_(kind), detail_(std::move(detail)) {}
+
+namespace tally_xml {
+
+bool tryLoad(Reply& reply, const QString& xml, QString* error) {
+  reply.utf8 = xml.toUtf8();
+  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(reply.utf8.data(), size_t(reply.utf8.size()),
+                                                                   pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                                   pugi::encoding_utf8);
+  if (res) return true;
+  if (error) *error = QStringLiteral("%1 at byte %2").arg(QLatin1String(res.description())).arg(res.offset);
+  return false;
+}
+
+void throwNotXml(const QString& parserError) {
+  throw TallyReplyError(TallyReplyError::Kind::NotXml,
+                        QStringLiteral("Tally's reply could not be read: it is not complete, well-formed XML (%1). "
+                                       "Nothing was taken from it.")
+                            .arg(parserError),
+                        parserError);
+}
+
+namespace {
+
+[[noreturn]] void txThrowTallyError(const QString& text) {
+  const QString shown = text.isEmpty() ? QStringLiteral("it sent an empty error reply") : text;
+  throw TallyReplyError(TallyReplyError::Kind::TallyReportedError,
+                        QStringLiteral("Tally could not answer the request: %1").arg(shown), text);
+}
+
+// Tally puts LINEERROR near the top of its reply (ENVELOPE, BODY, DATA); looking a few levels deep finds
+// it without walking every record of a large reply.
+pugi::xml_node txLineError(pugi::xml_node node, int depth) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (!isElement(c)) continue;
+    if (nameIs(c, "LINEERROR")) return c;
+    if (depth > 1) {
+      if (pugi::xml_node found = txLineError(c, depth - 1)) return found;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void rejectTallyError(const pugi::xml_document& doc) {
+  const pugi::xml_node root = doc.document_element();
+  if (pugi::xml_node err = txLineError(doc, 4)) txThrowTallyError(innerText(err).trimmed());
+  if (root && nameIs(root, "RESPONSE")) {
+    bool hasElementChild = false;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) hasElementChild |= isElement(c);
+    if (!hasElementChild) txThrowTallyError(innerText(root).trimmed());
+  }
+  const pugi::xml_node status = root.child("HEADER").child("STATUS");
+  if (status && innerText(status).trimmed() == QLatin1String("0")) {
+    txThrowTallyError(QStringLiteral("the request failed (status 0)"));
+  }
+}
+
+void load(Reply& reply, const QString& xml) {
+  QString error;
+  if (!tryLoad(reply, xml, &error)) throwNotXml(error);
+  rejectTallyError(reply.doc);
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node root, const char* name) {
+  pugi::xml_node found;
+  pugi::xml_node cur = root.first_child();
+  while (cur && cur != root) {
+    if (isElement(cur) && nameIs(cur, name)) return cur;
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != root && !cur.next_sibling()) cur = cur.parent();
+    if (cur == root) break;
+    cur = cur.next_sibling();
+  }
+  return found;
+}
+
+QString innerText(pugi::xml_node element) {
+  pugi::xml_node c = element.first_child();
+  if (!c) return {};
+  const auto isText = [](pugi::xml_node n) {
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+  };
+  if (!c.next_sibling() && isText(c)) return QString::fromUtf8(c.value());
+  QByteArray acc;
+  pugi::xml_node cur = c;
+  while (cur && cur != element) {
+    if (isText(cur)) acc.append(cur.value());
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != element && !cur.next_sibling()) cur = cur.parent();
+    if (cur == element) break;
+    cur = cur.next_sibling();
+  }
+  return QString::fromUtf8(acc);
+}
+
+}  // namespace tally_xml
+
+// ---- value reading primitives ------------------------------------------------------------------
+
+namespace {
+
+inline bool vrDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// A decimal integer with an optional sign; false on anything else or on overflow.
+bool vrReadInt(QStringView s, qint64& out) {
+  if (s.isEmpty()) return false;
+  qsizetype i = 0;
+  bool neg = false;
+  if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+    neg = s[0] == QLatin1Char('-');
+    i = 1;
+  }
+  if (i >= s.size()) return false;
+  quint64 v = 0;
+  const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+  for (; i < s.size(); ++i) {
+    if (!vrDigit(s[i])) return false;
+    const quint64 d = s[i].unicode() - '0';
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = neg ? qint64(0 - v) : qint64(v);
+  return true;
+}
+
+// A real number: [+-] digits [. digits] or [+-] . digits, with an optional exponent. Finite only.
+bool vrReadReal(QStringView s, double& out) {
+  const qsizetype n = s.size();
+  if (n == 0 || n > 400) return false;
+  char buf[401];
+  qsizetype i = 0;
+  int k = 0;
+  if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+    if (s[0] == QLatin1Char('-')) buf[k++] = '-';
+    i = 1;
+  }
+  int digits = 0;
+  while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+  if (i < n && s[i] == QLatin1Char('.')) {
+    buf[k++] = '.';
+    ++i;
+    while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+    buf[k++] = 'e';
+    ++i;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) buf[k++] = char(s[i++].unicode());
+    int exp = 0;
+    while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++exp;
+    if (exp == 0) return false;
+  }
+  if (i != n) return false;
+  double v = 0;
+  const auto res = std::from_chars(buf, buf + k, v);
+  if (res.ec != std::errc() && res.ec != std::errc::result_out_of_range) return false;
+  if (res.ptr != buf + k || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+QString vrWithoutCommas(QStringView s) {
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : s)
+    if (c != QLatin1Char(',')) out.append(c);
+  return out;
+}
+
+bool vrHasControl(QStringView s) {
+  for (QChar c : s)
+    if (c.unicode() < 0x20) return true;
+  return false;
+}
+
+// Removes "&#4;", then "&#4", then every character below U+0020; then trims.
+QString vrStripBlanks(const QString& text) {
+  if (!text.contains(QLatin1Char('&')) && !vrHasControl(text)) return text.trimmed();
+  QString s = text;
+  s.remove(QStringLiteral("&#4;"));
+  s.remove(QStringLiteral("&#4"));
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : std::as_const(s))
+    if (c.unicode() >= 0x20) out.append(c);
+  return out.trimmed();
+}
+
+bool vrOnlyNumberChars(QStringView s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (!vrDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && !c.isSpace()) return false;
+  return true;
+}
+
+const char* const kMonthNames[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int vrMonthIndex(const QString& lower) {
+  for (int i = 0; i < 12; ++i)
+    if (lower == QLatin1String(kMonthNames[i])) return i + 1;
+  return 0;
+}
+
+QString vrPad2(const QString& s) { return s.size() >= 2 ? s : QString(2 - s.size(), QLatin1Char('0')) + s; }
+
+bool vrLineTerminator(QChar c) {
+  return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
+// The unit written after a quantity's number ("10 Nos" gives Nos; "12" gives none).
+OptText vrSymbolOf(const QString& piece) {
+  QString s = piece;
+  s.remove(QStringLiteral("(-)"));
+  s = s.trimmed();
+  s.remove(QChar(0x0004));
+  s.remove(QStringLiteral("&#4;"));
+  s = s.trimmed();
+  qsizetype i = 0;
+  const qsizetype n = s.size();
+  if (i < n && s[i] == QLatin1Char('-')) ++i;
+  while (i < n && s[i].isSpace()) ++i;
+  while (i < n && (vrDigit(s[i]) || s[i] == QLatin1Char(','))) ++i;
+  if (i < n && s[i] == QLatin1Char('.')) ++i;
+  while (i < n && vrDigit(s[i])) ++i;
+  while (i < n && s[i].isSpace()) ++i;
+  for (qsizetype j = i; j < n; ++j)
+    if (vrLineTerminator(s[j])) return std::nullopt;
+  const QString rest = s.mid(i).trimmed();
+  if (rest.isEmpty() || vrOnlyNumberChars(rest)) return std::nullopt;
+  return rest;
+}
+
+}  // namespace
+
+// ---- element access ----------------------------------------------------------------------------
+
+QString TallyXmlParser::getElementText(Node element, const char* tag) {
+  const Node c = element.child(tag);
+  if (!c) return {};
+  return tally_xml::innerText(c).trimmed();
+}
+
+OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) {
+  const Node c = element.child(tag);
+  if (!c) return std::nullopt;
+  return tally_xml::innerText(c).trimmed();
+}
+
+QString TallyXmlParser::cleanValue(const QString& text) { return vrStripBlanks(text); }
+
+QString TallyXmlParser::demojibake(const QString& text) {
+  for (QChar c : text) {
+    if (c != QLatin1Char('?') && c.unicode() != 0xFFFD && !c.isSpace()) return text.trimmed();
+  }
+  return {};
+}
+
+QString TallyXmlParser::sanitiseTallyXml(const QString& reply) {
+  QString out;
+  if (reply.contains(QLatin1String("&#"))) {
+    out.reserve(reply.size());
+    const qsizetype n = reply.size();
+    qsizetype i = 0;
+    while (i < n) {
+      if (reply[i] == QLatin1Char('&') && i + 2 < n && reply[i + 1] == QLatin1Char('#') && vrDigit(reply[i + 2])) {
+        qsizetype j = i + 2;
+        while (j < n && vrDigit(reply[j])) ++j;
+        if (j < n && reply[j] == QLatin1Char(';')) {
+          qint64 code = 0;
+          if (!vrReadInt(QStringView(reply).mid(i + 2, j - i - 2), code)) code = 0;
+          const bool keep = code == 9 || code == 10 || code == 13 || (code >= 32 && code <= 0xD7FF);
+          if (keep) out.append(QStringView(reply).mid(i, j + 1 - i));
+          i = j + 1;
+          continue;
+        }
+      }
+      out.append(reply[i]);
+      ++i;
+    }
+  } else {
+    out = reply;
+  }
+  if (out.contains(QLatin1String("UDF:"))) {
+    out.replace(QLatin1String("</UDF:"), QLatin1String("</UDF_"));
+    out.replace(QLatin1String("<UDF:"), QLatin1String("<UDF_"));
+  }
+  return out;
+}
+
+// ---- value readers ------------------------------------------------------------------------------
+
+bool TallyXmlParser::parseBool(const OptText& text) {
+  if (!text) return false;
+  const QString t = text->trimmed();
+  return t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+OptBool TallyXmlParser::parseBoolOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
+}
+
+qint64 TallyXmlParser::parseInt(const QString& text) {
+  QString s;
+  s.reserve(text.size());
+  for (QChar c : text)
+    if (c != QLatin1Char(',') && c != QLatin1Char(' ')) s.append(c);
+  qint64 v = 0;
+  return vrReadInt(QStringView(s).trimmed(), v) ? v : 0;
+}
+
+OptInt TallyXmlParser::parseIntOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  qint64 v = 0;
+  if (!vrReadInt(QStringView(*text).trimmed(), v)) return std::nullopt;
+  return v;
+}
+
+qint64 TallyXmlParser::tallyInt(const QString& text) {
+  qint64 v = 0;
+  return vrReadInt(QStringView(text).trimmed(), v) ? v : 0;
+}
+
+OptReal TallyXmlParser::tallyDouble(const QString& text) {
+  double v = 0;
+  if (!vrReadReal(QStringView(text).trimmed(), v)) return std::nullopt;
+  return v;
+}
+
+OptReal TallyXmlParser::parseAmountToken(const QString& token) {
+  const QString t = token.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  // The last run of the form: a digit, digits and commas, then optionally a point and digits.
+  qsizetype runStart = -1, runEnd = -1;
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (!vrDigit(t[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < n && (vrDigit(t[j]) || t[j] == QLatin1Char(','))) ++j;
+    if (j + 1 < n && t[j] == QLatin1Char('.') && vrDigit(t[j + 1])) {
+      j += 2;
+      while (j < n && vrDigit(t[j])) ++j;
+    }
+    runStart = i;
+    runEnd = j;
+    i = j;
+  }
+  if (runStart < 0) return std::nullopt;
+  double value = 0;
+  if (!vrReadReal(vrWithoutCommas(QStringView(t).mid(runStart, runEnd - runStart)), value)) return std::nullopt;
+  const QString prefix = t.left(runStart).toLower();
+  const QString suffix = t.mid(runEnd).toLower();
+  const bool debit = prefix.contains(QLatin1Char('-')) || prefix.contains(QLatin1Char('(')) ||
+                     prefix.contains(QLatin1String(" dr")) || prefix == QLatin1String("dr") ||
+                     suffix.contains(QLatin1String(" dr")) || suffix == QLatin1String("dr") ||
+                     t.contains(QLatin1String("(-)"));
+  return debit ? -std::fabs(value) : value;
+}
+
+OptReal TallyXmlParser::parseTallyAmountOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString cleaned = vrStripBlanks(*text);
+  if (cleaned.isEmpty()) return std::nullopt;
+  const qsizetype eq = cleaned.lastIndexOf(QLatin1Char('='));
+  if (eq < 0) return parseAmountToken(cleaned);
+  if (OptReal v = parseAmountToken(cleaned.mid(eq + 1))) return v;
+  return parseAmountToken(cleaned);
+}
+
+double TallyXmlParser::parseFormattedNumber(const QString& text) { return parseTallyAmountOrNull(text).value_or(0.0); }
+
+double TallyXmlParser::tallyNum(const OptText& text) {
+  if (!text) return 0;
+  static const QRegularExpression run(QStringLiteral("[\\d,]*\\.?\\d+"));
+  const QString t = text->trimmed();
+  const QRegularExpressionMatch m = run.match(t);
+  if (!m.hasMatch()) return 0;
+  double v = 0;
+  if (!vrReadReal(vrWithoutCommas(m.capturedView(0)), v)) v = 0;
+  const QStringView before = QStringView(t).left(m.capturedStart(0));
+  const bool negative = before.contains(QLatin1Char('-')) || before.contains(QLatin1Char('('));
+  return negative ? -v : v;
+}
+
+double TallyXmlParser::parseQuantity(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  const bool negative = t.contains(QLatin1String("(-)")) || t.startsWith(QLatin1Char('-'));
+  QString s = t;
+  s.remove(QStringLiteral("(-)"));
+  s.remove(QLatin1Char('-'));
+  s = s.trimmed();
+  const qsizetype blank = s.indexOf(QLatin1Char(' '));
+  const QStringView first = blank >= 0 ? QStringView(s).left(blank) : QStringView(s);
+  double v = 0;
+  if (!vrReadReal(vrWithoutCommas(first), v)) return 0;
+  return negative ? -v : v;
+}
+
+// The number of a rate, whatever its unit: 50.00/Nos and 125.50/kg read 50 and 125.5.
+double TallyXmlParser::parseRate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (!vrDigit(t[i]) && t[i] != QLatin1Char(',')) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && (vrDigit(t[j]) || t[j] == QLatin1Char(','))) ++j;
+    qsizetype numberEnd = j;
+    if (j + 1 < n && t[j] == QLatin1Char('.') && vrDigit(t[j + 1])) {
+      j += 2;
+      while (j < n && vrDigit(t[j])) ++j;
+      numberEnd = j;
+    }
+    while (j < n && t[j].isSpace()) ++j;
+    if (j < n && t[j] == QLatin1Char('/')) {
+      double v = 0;
+      return vrReadReal(vrWithoutCommas(QStringView(t).mid(i, numberEnd - i)), v) ? v : 0;
+    }
+    i = numberEnd > i ? numberEnd : i + 1;
+  }
+  // A rate written without a unit.
+  double v = 0;
+  return vrReadReal(vrWithoutCommas(t), v) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? std::fabs(v) : 0;
+}
+
+OptText TallyXmlParser::parseRateUnit(const QString& rate) {
+  const qsizetype slash = rate.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  QString unit = rate.mid(slash + 1).trimmed();
+  unit.remove(QChar(0x0004));
+  unit.remove(QStringLiteral("&#4;"));
+  unit = unit.trimmed();
+  if (unit.isEmpty() || vrOnlyNumberChars(unit)) return std::nullopt;
+  return unit;
+}
+
+std::pair<OptText, OptText> TallyXmlParser::parseUnitSymbols(const QString& quantity) {
+  if (quantity.trimmed().isEmpty()) return {std::nullopt, std::nullopt};
+  const QStringList pieces = quantity.split(QLatin1Char('='));
+  OptText unit = vrSymbolOf(pieces[0]);
+  OptText alternate = pieces.size() > 1 ? vrSymbolOf(pieces[1]) : std::nullopt;
+  return {unit, alternate};
+}
+
+OptText TallyXmlParser::orderDueDateYmd(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  if (t.size() == 8 && std::all_of(t.begin(), t.end(), vrDigit)) return t;
+  const QStringList parts = t.split(QLatin1Char('-'));
+  if (parts.size() != 3) return std::nullopt;
+  const QString day = vrPad2(parts[0].trimmed());
+  const int month = vrMonthIndex(parts[1].trimmed().toLower());
+  if (month == 0) return std::nullopt;
+  QString year = parts[2].trimmed();
+  if (year.size() == 2) year.prepend(QLatin1String("20"));
+  if (year.size() != 4 || day.size() != 2) return std::nullopt;
+  return year + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + day;
+}
+
+QString TallyXmlParser::tallyDate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  if (t.size() >= 8 && std::all_of(t.begin(), t.end(), vrDigit)) {
+    const QString y = t.left(4), m = t.mid(4, 2), d = t.mid(6, 2);
+    if (y == QLatin1String("0000") || m == QLatin1String("00") || d == QLatin1String("00")) return {};
+    return y + QLatin1Char('-') + m + QLatin1Char('-') + d;
+  }
+  const QStringList parts = t.split(QLatin1Char('-'));
+  if (parts.size() != 3) return t;
+  const int month = vrMonthIndex(parts[1].toLower());
+  if (month == 0) return t;
+  QString year = parts[2];
+  if (year.size() == 2) year.prepend(QLatin1String("20"));
+  return year + QLatin1Char('-') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('-') +
+         vrPad2(parts[0]);
+}
+
+bool TallyXmlParser::looksLikeGstin(const QString& text) {
+  const QString t = text.trimmed().toUpper();
+  if (t.size() != 15) return false;
+  const auto letter = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+  const auto alnum = [&](QChar c) { return letter(c) || vrDigit(c); };
+  for (int i = 0; i < 15; ++i) {
+    const QChar c = t[i];
+    bool ok = false;
+    if (i < 2 || (i >= 7 && i < 11)) ok = vrDigit(c);
+    else if (i < 7 || i == 11) ok = letter(c);
+    else if (i == 13) ok = c == QLatin1Char('Z');
+    else ok = alnum(c);
+    if (!ok) return false;
+  }
+  return true;
+}

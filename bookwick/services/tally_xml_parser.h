@@ -1,0 +1,148 @@
+#pragma once
+// Readers of Tally's XML replies: they turn the reply text into the entity model (models/data_model.h).
+//
+// Every reader is a pure function of its input. A reply that is not well-formed XML, or in which Tally
+// reports an error (a LINEERROR, or a bare RESPONSE such as "Unknown Request"), fails the read with a
+// TallyReplyError: an empty list would let a sync drop data silently. Inside a good reply, one record
+// that cannot be read (or has no GUID) is left out and the rest are still read.
+//
+// The value readers (amounts, quantities, rates, dates, flags) never throw.
+#include <QList>
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+#include <utility>
+
+#include "core/errors.h"
+#include "core/json.h"
+#include "models/data_model.h"
+#include "models/report_model.h"
+
+// A whole reply that the readers refuse.
+class TallyReplyError : public FormatError {
+ public:
+  enum class Kind { NotXml, TallyReportedError };
+  TallyReplyError(Kind kind, QString userMessage, QString detail);
+  Kind kind() const noexcept { return kind_; }
+  // The XML parser's complaint, or Tally's own error text.
+  const QString& detail() const noexcept { return detail_; }
+
+ private:
+  Kind kind_;
+  QString detail_;
+};
+
+class TallyXmlParser {
+ public:
+  TallyXmlParser() = delete;
+
+  // Accounting masters.
+  static QList<Group> parseGroups(const QString& xml, const QString& companyGuid);
+  static QList<Ledger> parseLedgers(const QString& xml);
+
+  // Inventory masters.
+  static QList<StockGroup> parseStockGroups(const QString& xml, const QString& companyGuid);
+  static QList<StockItem> parseStockItems(const QString& xml);
+  static QList<Unit> parseUnits(const QString& xml, const QString& companyGuid);
+  static QList<Godown> parseGodowns(const QString& xml, const QString& companyGuid);
+
+  // Voucher types.
+  static QList<VoucherType> parseVoucherTypes(const QString& xml);
+
+  // Vouchers, and the bare GUIDs of a reply (first-seen order, no repeats).
+  static QList<Voucher> parseVouchers(const QString& xml);
+  static QStringList parseVoucherGuids(const QString& xml);
+
+  // User-defined values of every `elementName` master in the reply, as upload rows.
+  static QList<Json> parseEntityUdfs(const QString& xml, const QString& elementName, const QString& parentTable,
+                                     const QString& companyGuid);
+
+  // Closings.
+  static QList<LedgerClosingData> parseLedgerClosingBalances(const QString& xml);
+  static QList<StockItemClosingData> parseStockItemClosingBalances(const QString& xml);
+  static QList<GodownStockClosing> parseGodownStockClosing(const QString& xml);
+
+  // Reports: an empty (or blank) reply gives no lines.
+  static QList<ReportLine> parseReport(const QString& xml, const QString& label);
+
+  // Companies. A detail of nullopt: Tally answered but described no company with a GUID.
+  static QList<CompanyListEntry> parseCompanyList(const QString& xml);
+  static std::optional<CompanyDetail> parseCompanyDetail(const QString& xml);
+
+ private:
+  friend struct TallyXmlParserAccess;  // tests and the fuzz target reach the private readers through it
+  using Node = pugi::xml_node;
+
+  // Element access.
+  static QString getElementText(Node element, const char* tag);
+  static OptText getElementTextOrNull(Node element, const char* tag);
+  static QString cleanValue(const QString& text);
+  static QString demojibake(const QString& text);
+  static QString sanitiseTallyXml(const QString& reply);
+
+  // Value readers.
+  static bool parseBool(const OptText& text);
+  static OptBool parseBoolOrNull(const OptText& text);
+  static qint64 parseInt(const QString& text);
+  static OptInt parseIntOrNull(const OptText& text);
+  static qint64 tallyInt(const QString& text);
+  static OptReal tallyDouble(const QString& text);
+  static OptReal parseTallyAmountOrNull(const OptText& text);
+  static double parseFormattedNumber(const QString& text);
+  static OptReal parseAmountToken(const QString& token);
+  static double tallyNum(const OptText& text);
+  static double parseQuantity(const QString& text);
+  static double parseRate(const QString& text);
+  static OptText parseRateUnit(const QString& rate);
+  static std::pair<OptText, OptText> parseUnitSymbols(const QString& quantity);
+  static OptText orderDueDateYmd(const OptText& text);
+  static QString tallyDate(const QString& text);
+  static bool looksLikeGstin(const QString& text);
+
+  // Accounting masters.
+  static Group parseGroup(Node element, const QString& companyGuid);
+  static Ledger parseLedger(Node element);
+  static QStringList parseLanguageNames(Node element);
+  static QList<ClosingBalance> parseClosingBalances(Node ledger);
+  static QList<ContactDetail> parseContactDetails(Node ledger);
+  static QList<MailingDetail> parseMailingDetails(Node ledger);
+  static QList<GSTRegistrationDetail> parseGSTRegistrations(Node ledger);
+  static QList<BillAllocation> parseBillAllocations(Node ledger);
+
+  // Inventory masters.
+  static StockItem parseStockItem(Node element);
+  static QList<StockBatchAllocation> parseStockBatchAllocations(Node item);
+  static QList<MRPDetail> parseMRPDetails(Node item);
+  static QList<MRPRateDetail> parseMRPRateDetails(Node mrp);
+  static QList<GSTDetail> parseGSTDetails(Node item);
+  static QList<StatewiseGSTDetail> parseStatewiseDetails(Node gst);
+  static QList<GSTRateDetail> parseGSTRateDetails(Node statewise);
+  static QList<HSNDetail> parseHSNDetails(Node item);
+  static QStringList parseMailingNames(Node item);
+  static QList<UnitUqcEntry> parseUnitUqcHistory(Node unit);
+
+  // Voucher types and vouchers.
+  static VoucherType parseVoucherType(Node element);
+  static Voucher parseVoucher(Node element);
+  static QList<LedgerEntry> parseLedgerEntries(Node voucher);
+  static QList<InventoryEntry> parseInventoryEntries(Node voucher);
+  static QList<BatchAllocation> parseBatchAllocations(Node inventoryEntry);
+  static Node ewayBillDetails(Node voucher);
+  static Node consignmentDetails(Node voucher);
+
+  // User-defined fields.
+  static QList<UdfValue> parseVoucherUdfs(Node voucher);
+  static void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
+                          QList<UdfValue>& out);
+  static std::optional<QString> voucherSubTable(const QString& upperListName);
+  static void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out);
+  static QList<UdfValue> dedupUdfs(const QList<UdfValue>& values);
+
+  // Companies.
+  static Node companyObjectOf(const pugi::xml_document& doc);
+  static QString joinList(Node company);
+  static QList<CompanyAddress> parseCompanyAddresses(Node company, const QString& companyGuid);
+  static QList<CompanyRegistration> parseCompanyRegistrations(Node company, const QString& companyGuid,
+                                                              const OptText& gstin);
+  static QMap<QString, qint64> parseMasterCounts(Node company);
+};

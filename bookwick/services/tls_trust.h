@@ -1,0 +1,28 @@
+#pragma once
+// Every HTTP client of the program trusts the system's roots plus the roots shipped with the app.
+// Verification is never switched off.
+#include <QSslConfiguration>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+class TlsTrust {
+ public:
+  TlsTrust() = delete;
+  static inline const QString kAsset = QStringLiteral(":/assets/certs/aws_roots.pem");
+
+  // Never fails; a second call does nothing.
+  static QCoro::Task<void> install();
+  static bool installed();
+  // Installs from another asset path (tests).
+  static QCoro::Task<void> installFrom(QString assetPath);
+  static void resetForTest();
+
+  // The security context HTTP clients use: the installed one, or the system default before install.
+  static QSslConfiguration configuration();
+  // A new HTTP client on the given context, or on the app's own one when none is given.
+  static std::unique_ptr<QNetworkAccessManager> createHttpClient(
+      std::optional<QSslConfiguration> context = std::nullopt);
+};

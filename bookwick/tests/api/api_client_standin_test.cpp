@@ -1,0 +1,170 @@
+// The call client over real HTTP against the cloud stand-in on a loopback port.
+#include "core/log.h"
+#include "services/api/api_client.h"
+#include "services/api/typed_apis.h"
+#include "standins/cloud/cloud_standin.h"
+#include "tests/api/api_test_support.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace api_test;
+using namespace std::chrono_literals;
+using cloud_standin::CloudStandin;
+using cloud_standin::Fault;
+
+namespace {
+
+class StandinTest : public ApiFixture {
+ protected:
+  StandinTest() { EXPECT_TRUE(standin.listen()); }
+
+  std::unique_ptr<ApiClient> client(std::chrono::milliseconds timeout = 60s) {
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    options.timeout = timeout;
+    return std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+  }
+
+  CloudStandin standin;
+};
+
+const QByteArray kSales = "/v1/rpc/getSalesDashboard";
+
+}  // namespace
+
+TEST_F(StandinTest, HeadersGoInOrderAndTheReplyEchoesTheSelection) {
+  session.name = QStringLiteral("ACCOUNTS-PC");
+  auto c = client();
+  const Json args{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}};
+  const Json data = run(c->rpc(QStringLiteral("getSalesDashboard"), args));
+  EXPECT_EQ(data["selection"], (Json{{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20260331"}}));
+
+  ASSERT_EQ(standin.requests().size(), 1);
+  const auto& r = standin.requests()[0];
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.path, kSales);
+  EXPECT_EQ(r.json(), args);
+  const QList<QByteArray> ours = {"authorization", "content-type",  "x-user-email", "x-account-id",
+                                  "x-app-platform", "x-app-version", "x-device-name", "x-app-device"};
+  QList<QByteArray> seen;
+  for (const QByteArray& name : r.headerNames())
+    if (ours.contains(name)) seen.append(name);
+  EXPECT_EQ(seen, ours);
+  EXPECT_EQ(r.header("authorization"), "Bearer tok-1");
+  EXPECT_EQ(r.header("content-type"), "application/json");
+  EXPECT_EQ(r.header("x-user-email"), "owner@example.com");
+  EXPECT_EQ(r.header("x-account-id"), "ws-1");
+  EXPECT_EQ(r.header("x-app-platform"), "windows");
+  EXPECT_EQ(r.header("x-app-version"), "1.0.4");
+  EXPECT_EQ(r.header("x-device-name"), "ACCOUNTS-PC");
+  EXPECT_EQ(r.header("x-app-device"), "gen-00112233445566778899aabbccddeeff");
+}
+
+TEST_F(StandinTest, AuthFaults) {
+  auto c = client();
+  tokens->setRefreshed(TokenResult::ok(QStringLiteral("tok-2")));
+  standin.queueFault(QStringLiteral("getSalesDashboard"), {Fault::Plain401});
+  run(c->rpc(QStringLiteral("getSalesDashboard"), Json{{"companyGuid", "C1"}}));
+  ASSERT_EQ(standin.requests().size(), 2);
+  EXPECT_EQ(standin.requests()[1].header("authorization"), "Bearer tok-2");
+
+  standin.clearRequests();
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Revoked401});
+  const ApiException revoked = apiFailure(c->rpc(QStringLiteral("listMyCompanies")));
+  EXPECT_EQ(revoked.code(), QStringLiteral("session_revoked"));
+  EXPECT_EQ(standin.requests().size(), 1);
+  EXPECT_EQ(tokens->forcedRefreshes(), 1) << "no refresh for a revoked session";
+  EXPECT_EQ(session.revokedReports.size(), 1u);
+}
+
+TEST_F(StandinTest, BrokenRepliesAndConnections) {
+  auto c = client();
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Html502});
+  ApiException e = apiFailure(c->rpc(QStringLiteral("listMyCompanies")));
+  EXPECT_EQ(e.statusCode(), 502);
+  EXPECT_EQ(e.code(), QStringLiteral("malformed_response"));
+  EXPECT_FALSE(e.message().contains(QStringLiteral("html")));
+
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::NonJson});
+  EXPECT_EQ(apiFailure(c->rpc(QStringLiteral("listMyCompanies"))).code(), QStringLiteral("malformed_response"));
+
+  // A read whose connection drops is asked again.
+  standin.clearRequests();
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Drop});
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Drop});
+  run(c->rpc(QStringLiteral("listMyCompanies")));
+  EXPECT_EQ(standin.requests().size(), 3);
+  EXPECT_EQ(clock.sleeps(), (std::vector<std::chrono::milliseconds>{1000ms, 2000ms}));
+}
+
+TEST_F(StandinTest, AWriteWhoseConnectionDroppedIsNotSentAgain) {
+  auto c = client();
+  standin.queueFault(QStringLiteral("enqueueVoucher"), {Fault::Drop});
+  EXPECT_THROW(run(c->post(QStringLiteral("/v1/rpc/enqueueVoucher"), Json{{"voucher", "V1"}})), ApiTransportException);
+  EXPECT_EQ(standin.countFor("/v1/rpc/enqueueVoucher"), 1);
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(StandinTest, ASlowReplyTimesOutOnceAndIsNotRetried) {
+  auto c = client(300ms);
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Slow, 3000});
+  EXPECT_THROW(run(c->rpc(QStringLiteral("listMyCompanies"))), TimeoutError);
+  EXPECT_EQ(standin.requests().size(), 1);
+}
+
+TEST_F(StandinTest, ARefusedWriteIsTriedThreeTimes) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  ApiClient::Options options;
+  options.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+  options.cache = cache.get();
+  ApiClient c(std::make_shared<QtHttpTransport>(), tokens, options);
+  try {
+    run(c.post(QStringLiteral("/v1/queue/enqueue"), Json::object()));
+    ADD_FAILURE() << "reached a closed port";
+  } catch (const ApiTransportException& e) {
+    EXPECT_EQ(e.attempts(), 3);
+    EXPECT_EQ(e.kind(), TransportError::Kind::ConnectionRefused);
+  }
+}
+
+TEST(HttpTransportRules, PlainHttpOnlyToThisComputer) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {{"https://cloud.example.in", true}, {"http://127.0.0.1:8080", true},
+                        {"http://localhost:1", true},        {"http://[::1]:9", true},
+                        {"http://10.0.0.5", false},          {"http://cloud.example.in", false},
+                        {"ftp://127.0.0.1", false},          {"not a url", false}};
+  for (const auto& c : cases) EXPECT_EQ(QtHttpTransport::allowedUrl(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+}
+
+TEST_F(StandinTest, TypedWrappersReadTheStandinReplies) {
+  auto c = client();
+  ApiClient::setInstance(c.get());
+  const QList<Json> companies = run(CompaniesApi::instance().listMyCompanies());
+  ASSERT_EQ(companies.size(), 2) << "the ones without a usable guid are dropped, a numeric guid stays";
+  EXPECT_EQ(companies[0]["company_guid"], "c0ffee00-0000-4000-8000-000000000001");
+  EXPECT_EQ(companies[1]["company_guid"], 42);
+  EXPECT_EQ(standin.requests()[0].json(), (Json{{"only_fully_synced", false}}));
+
+  const auto identity = run(CompanyMetaApi().fetch(QStringLiteral("C1")));
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_EQ(identity->companyName, QStringLiteral("Sharma Traders"));
+  EXPECT_EQ(identity->addressLine, QStringLiteral("Pune, 411001, Maharashtra"));
+  EXPECT_EQ(identity->pan, QStringLiteral("ABCDE1234F"));
+  EXPECT_EQ(identity->gstin, QStringLiteral("27ABCDE1234F1Z5"));
+
+  standin.queueFault(QStringLiteral("getCompanyMeta"), {Fault::Html502});
+  vlog::Capture log;
+  EXPECT_FALSE(run(CompanyMetaApi().fetch(QStringLiteral("C1"))).has_value());
+  EXPECT_TRUE(log.contains(QStringLiteral("getCompanyMeta failed (letterhead unavailable): ")));
+  const int before = standin.requests().size();
+  EXPECT_FALSE(run(CompanyMetaApi().fetch(QStringLiteral("   "))).has_value());
+  EXPECT_EQ(standin.requests().size(), before) << "a blank guid makes no call";
+}

@@ -1,0 +1,326 @@
+// Receivables: the memory answers, the streamed bundle through the stand-in, and the overview reader.
+#include "services/api/api_client.h"
+#include "services/api/receivables_memory_answers.h"
+#include "services/api/receivables_overview.h"
+#include "standins/cloud/cloud_standin.h"
+#include "tests/api/api_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace api_test;
+using namespace std::chrono_literals;
+using cloud_standin::CloudStandin;
+
+namespace {
+
+const Json kScope{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"asOnDate", "20260331"},
+                  {"ageingAsOnDate", "20260331"}};
+
+Json preparation(Json items, Json selectionOverride = Json::object()) {
+  Json selection{{"company_guid", "C1"}, {"from_date", "20250401"}, {"as_on", "20260331"}, {"ageing_as_on", "20260331"}};
+  for (auto it = selectionOverride.begin(); it != selectionOverride.end(); ++it) selection[it.key()] = it.value();
+  return Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"prepared_answers", std::move(items)}};
+}
+
+Json item(const char* method, Json request, Json answer = Json{{"ok", 1}}) {
+  return Json{{"method", method}, {"request", std::move(request)}, {"answer", std::move(answer)}};
+}
+
+const Json kAgeingRequest{{"company_guid", "C1"}, {"as_on", "20260331"}};
+
+QString refusal(ReceivablesMemoryAnswers& m, const Json& prep, bool seed = true) {
+  try {
+    seed ? m.seed(prep, kScope) : m.merge(prep, kScope);
+  } catch (const FormatError& e) {
+    return e.userMessage();
+  }
+  return QString();
+}
+
+}  // namespace
+
+TEST(ReceivablesMemory, SupportsOnlyTheDashboardFamily) {
+  const struct {
+    const char* method;
+    Json args;
+    bool supported;
+  } cases[] = {
+      {"getFinalReceivablesDashboard", Json::object(), true},
+      {"getFinalCustomerPaymentSpeed", Json::object(), true},
+      {"getFinalReceivablesReport", Json{{"report_id", "R6"}}, true},
+      {"getFinalReceivablesReport", Json{{"report_id", "R1"}}, false},
+      {"getFinalBusinessQuestionExport", Json{{"report_id", "receivables.collection_priority"}}, true},
+      {"getFinalBusinessQuestionExport", Json::object(), false},
+      {"getSalesDashboard", Json::object(), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReceivablesMemoryAnswers::supports(QString::fromLatin1(c.method), c.args), c.supported) << c.method;
+}
+
+TEST(ReceivablesMemory, SeedLookupEpochAndClear) {
+  ReceivablesMemoryAnswers m;
+  m.useEpoch(QStringLiteral("e1"));
+  m.remember(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest, Json{{"x", 1}});
+  EXPECT_EQ(m.size(), 0) << "nothing is held before a seed names the company";
+
+  m.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest, Json{{"source", "prepared"}})})), kScope);
+  // Arguments in another order find the same answer; every lookup is a fresh copy.
+  auto a = m.lookup(QStringLiteral("getFinalReceivablesAgeing"), Json{{"as_on", "20260331"}, {"company_guid", "C1"}});
+  ASSERT_TRUE(a);
+  (*a)["source"] = "changed";
+  EXPECT_EQ((*m.lookup(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest))["source"], "prepared");
+
+  m.remember(QStringLiteral("getFinalReceivablesAgeing"), Json{{"company_guid", "C2"}}, Json::object());
+  EXPECT_EQ(m.size(), 1) << "another company's answer is not kept";
+
+  const qint64 g = m.generation();
+  m.useEpoch(QStringLiteral("e1"));
+  EXPECT_EQ(m.generation(), g);
+  m.useEpoch(QStringLiteral("e2"));
+  EXPECT_EQ(m.generation(), g + 1);
+  EXPECT_FALSE(m.lookup(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest));
+}
+
+TEST(ReceivablesMemory, RefusesPreparationsThatDoNotMatchAndKeepsWhatItHeld) {
+  ReceivablesMemoryAnswers m;
+  m.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest)})), kScope);
+  const struct {
+    const char* what;
+    Json prep;
+    const char* sentence;
+  } cases[] = {
+      {"selection from_date differs", preparation(Json::array(), Json{{"from_date", "20240401"}}),
+       "Receivables preparation scope differs"},
+      {"item without request", preparation(Json::array({Json{{"method", "getFinalReceivablesAgeing"}}})),
+       "Incomplete receivables preparation"},
+      {"other company's request",
+       preparation(Json::array({item("getFinalReceivablesAgeing", Json{{"company_guid", "C2"}})})),
+       "Unexpected receivables preparation"},
+      {"unsupported read", preparation(Json::array({item("getFinalReceivablesReport", Json{{"companyGuid", "C1"}, {"report_id", "R1"}})})),
+       "Unexpected receivables preparation"},
+      {"non-ageing read with another from_date",
+       preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}, {"from_date", "20260331"}})})),
+       "Unexpected receivables preparation"},
+      {"duplicate in another key order",
+       preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest),
+                                item("getFinalReceivablesAgeing", Json{{"as_on", "20260331"}, {"company_guid", "C1"}})})),
+       "Duplicate prepared report"},
+      {"neither answer nor error",
+       preparation(Json::array({Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}}}})),
+       "Prepared report has no answer or error"},
+      {"answer and error",
+       preparation(Json::array({Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}},
+                                     {"answer", Json::object()}, {"error", "x"}}})),
+       "Failed report contains an answer"},
+      {"answer of another company",
+       preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}}, Json{{"companyGuid", "C2"}})})),
+       "Prepared answer company differs"},
+      {"scope ledger differs",
+       preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}, {"ledger_guid", "L1"}},
+                                     Json{{"scope", {{"ledger_guid", "L2"}}}})})),
+       "Prepared answer identity differs"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(m, c.prep), QString::fromLatin1(c.sentence)) << c.what;
+    EXPECT_TRUE(m.lookup(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest)) << c.what;
+  }
+}
+
+TEST(ReceivablesMemory, AcceptedShapes) {
+  ReceivablesMemoryAnswers m;
+  Json scope = kScope;
+  scope["fromDate"] = "20260401";  // later than the ageing as-on date
+  scope["asOnDate"] = "20260430";
+  const Json prep{{"page_id", "receivables.dashboard"},
+                  {"selection", {{"company_guid", "C1"}, {"from_date", "20260401"}, {"as_on", "20260430"}, {"ageing_as_on", "20260331"}}},
+                  {"prepared_answers",
+                   Json::array({item("getFinalReceivablesAgeing", Json{{"company_guid", "C1"}, {"from_date", "20260331"}, {"as_on", "20260331"}}),
+                                Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}}, {"error", "late"}},
+                                item("getFinalCustomerPaymentSpeed", Json{{"company_guid", "C1"}, {"ledger_guid", "L1"}},
+                                     Json{{"scope", {{"company_guid", "C1"}}}})})}};
+  m.seed(prep, scope);
+  EXPECT_EQ(m.size(), 2) << "the ageing exception, the skipped error and a scope without ledger_guid";
+  EXPECT_EQ(refusal(m, preparation(Json::array()), false), QString()) << "merge of the same company";
+
+  // Replacing an answer with a shorter one always fits; a new one past the cap is not stored.
+  ReceivablesMemoryAnswers full;
+  full.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest,
+                                          Json{{"blob", std::string(ReceivablesMemoryAnswers::kSizeCap - 100, 'x')}})})),
+            kScope);
+  EXPECT_EQ(full.size(), 1);
+  full.remember(QStringLiteral("getFinalCustomerCollections"), Json{{"company_guid", "C1"}}, Json{{"blob", std::string(200, 'y')}});
+  EXPECT_EQ(full.size(), 1);
+  full.remember(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest, Json{{"small", 1}});
+  EXPECT_EQ(full.totalBytes(), qint64(Json{{"small", 1}}.dump().size()));
+}
+
+// ---- the streamed bundle ----
+
+namespace {
+
+class ReceivablesStreamTest : public ApiFixture {
+ protected:
+  ReceivablesStreamTest() {
+    EXPECT_TRUE(standin.listen());
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+  }
+
+  Json prepareArgs() const {
+    Json a = kScope;
+    a["prepareRelated"] = true;
+    return a;
+  }
+
+  CloudStandin standin;
+  std::unique_ptr<ApiClient> client;
+  std::vector<Json> balances;
+  ApiClient::JsonCallback onBalance = [this](const Json& b) { balances.push_back(b); };
+};
+
+const QByteArray kAgeingPath = "/v1/rpc/getFinalReceivablesAgeing";
+
+}  // namespace
+
+TEST_F(ReceivablesStreamTest, ARelatedReportIsServedBeforeTheStreamCompletes) {
+  auto bundle = client->prepareReceivables(prepareArgs(), onBalance);
+  const Json ageing = run(client->rpc(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest));
+  EXPECT_EQ(ageing["source"], "prepared");
+  EXPECT_EQ(standin.countFor(kAgeingPath), 0);
+  ASSERT_EQ(balances.size(), 1u);
+  EXPECT_EQ(balances[0]["total_owed"], 4000.75);
+
+  standin.releaseStreams();  // the "complete" line was held until now
+  const Json full = run(std::move(bundle));
+  EXPECT_EQ(full["answer"]["scope"]["report_id"], "R1");
+  const auto& sent = standin.requests()[0];
+  EXPECT_EQ(sent.json()["stream"], true);
+  EXPECT_EQ(sent.header("x-account-id"), "ws-1");
+
+  // Six minutes later the prepared answers are stale: the server is asked.
+  clock.advance(360s);
+  EXPECT_EQ(run(client->rpc(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest))["source"], "server");
+  EXPECT_EQ(standin.countFor(kAgeingPath), 1);
+}
+
+TEST_F(ReceivablesStreamTest, AWriteDuringTheStreamFailsEveryoneWithReceivablesChanged) {
+  standin.setReply(QStringLiteral("enqueueVoucher"), Json{{"ok", true}, {"data", Json::object()}});
+  auto bundle = client->prepareReceivables(prepareArgs(), onBalance);
+  // Not among the prepared answers: it waits for the bundle.
+  auto waiting = client->rpc(QStringLiteral("getFinalCustomerPaymentSpeed"), Json{{"companyGuid", "C1"}});
+  run(client->post(QStringLiteral("/v1/rpc/enqueueVoucher"), Json::object()));
+  standin.releaseStreams();
+  EXPECT_EQ(apiFailure(std::move(waiting)).code(), QStringLiteral("receivables_changed"));
+  const ApiException e = apiFailure(std::move(bundle));
+  EXPECT_EQ(e.code(), QStringLiteral("receivables_changed"));
+  EXPECT_EQ(e.statusCode(), 409);
+  EXPECT_EQ(client->receivablesMemory().size(), 0) << "no half bundle is served";
+}
+
+TEST_F(ReceivablesStreamTest, BrokenStreams) {
+  const QByteArray path = "/v1/rpc/getFinalReceivablesDashboard";
+  int mode = 0;
+  standin.addRoute("POST", path, [&mode](const cloud_standin::RecordedRequest&, std::shared_ptr<cloud_standin::Responder> out) {
+    if (mode == 0) {
+      out->replyJson(200, Json{{"ok", true}, {"data", Json::object()}});
+    } else {
+      out->beginStream(200, "application/x-ndjson");
+      out->writeChunk(mode == 1 ? "{\"type\":\"balance\",\"data\":{}}\n" : "{\"type\":\"surprise\",\"data\":{}}\n");
+      out->endStream();
+    }
+  });
+  const struct {
+    int mode;
+    const char* sentence;
+  } cases[] = {{0, "Receivables stream is unavailable"}, {1, "Receivables preparation was interrupted"}};
+  for (const auto& c : cases) {
+    mode = c.mode;
+    try {
+      run(client->prepareReceivables(prepareArgs(), onBalance));
+      ADD_FAILURE() << "mode " << c.mode << " succeeded";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromLatin1(c.sentence));
+    }
+  }
+  mode = 2;
+  EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(), QStringLiteral("receivables_unavailable"));
+}
+
+TEST_F(ReceivablesStreamTest, OverviewLoadsThroughTheClient) {
+  ApiClient::setInstance(client.get());
+  const ReceivablesOverview o = run(ReceivablesOverviewApi().load(QStringLiteral("C1"), QStringLiteral("20250401"),
+                                                                 QStringLiteral("20260331"), QStringLiteral("amount")));
+  EXPECT_EQ(standin.requests()[0].json(), (Json{{"companyGuid", "C1"}, {"asOnDate", "20260331"}, {"order", "amount"}}));
+  EXPECT_EQ(o.asOn, QStringLiteral("20260331"));
+  ASSERT_EQ(o.owing.size(), 2);
+  EXPECT_DOUBLE_EQ(o.owing[1].amount, 2500.25);
+  ASSERT_EQ(o.inCredit.size(), 1);
+  EXPECT_DOUBLE_EQ(o.inCredit[0].amount, -300);
+  EXPECT_EQ(o.debtorLedgerCount(), 3);
+  EXPECT_DOUBLE_EQ(o.netReceivable, 3700.75);
+}
+
+// ---- the overview reader ----
+
+namespace {
+
+Json r1() {
+  return Json{{"state", "ready"},
+              {"scope", {{"as_on", "20260331"}}},
+              {"export_rows", Json::array({Json{{"ledger_guid", "L1"}, {"customer", "Gupta"}, {"amount", "1500.50"}}})},
+              {"company_totals",
+               {{"customer_credit_rows", Json::array({Json{{"ledger_guid", "L9"}, {"customer", "Rao"}, {"credit_amount", 300}}})},
+                {"customers_owing", 1},
+                {"customers_in_credit", "1"},
+                {"total_owed", 1500.5},
+                {"customer_credit_total", 300},
+                {"net_receivable", 1200.5}}}};
+}
+
+QString r1Refusal(const Json& answer) {
+  try {
+    ReceivablesOverview::fromFinalR1(answer);
+  } catch (const FormatError& e) {
+    return e.userMessage();
+  }
+  return QString();
+}
+
+}  // namespace
+
+TEST(ReceivablesOverviewReader, RefusesIncompleteAnswers) {
+  const ReceivablesOverview o = ReceivablesOverview::fromFinalR1(r1());
+  EXPECT_DOUBLE_EQ(o.owing[0].amount, 1500.5);
+  EXPECT_DOUBLE_EQ(o.inCredit[0].amount, -300);
+
+  const struct {
+    const char* what;
+    std::function<void(Json&)> change;
+    const char* sentence;
+  } cases[] = {
+      {"unavailable state", [](Json& a) { a["state"] = "unavailable"; }, "R1 receivables answer is unavailable"},
+      {"rows not a list", [](Json& a) { a["export_rows"] = Json::object(); }, "R1 receivables answer is unavailable"},
+      {"zero amount", [](Json& a) { a["export_rows"][0]["amount"] = 0; }, "R1 debtor side amount is invalid"},
+      {"blank customer", [](Json& a) { a["export_rows"][0]["customer"] = "   "; }, "R1 debtor identity is unavailable"},
+      {"count off", [](Json& a) { a["company_totals"]["customers_owing"] = 3; }, "R1 debtor population is incomplete"},
+      {"count with a fraction", [](Json& a) { a["company_totals"]["customers_owing"] = 1.0; }, "Required R1 count is unavailable"},
+      {"net missing", [](Json& a) { a["company_totals"].erase("net_receivable"); }, "Required R1 amount is unavailable"},
+      {"amount not a number", [](Json& a) { a["company_totals"]["total_owed"] = "1,500"; }, "Required R1 amount is unavailable"},
+  };
+  for (const auto& c : cases) {
+    Json a = r1();
+    c.change(a);
+    EXPECT_EQ(r1Refusal(a), QString::fromLatin1(c.sentence)) << c.what;
+  }
+
+  Json empty = r1();
+  empty["export_rows"] = Json::array();
+  empty["company_totals"]["customer_credit_rows"] = Json::array();
+  empty["company_totals"]["customers_owing"] = 0;
+  empty["company_totals"]["customers_in_credit"] = 0;
+  const ReceivablesOverview none = ReceivablesOverview::fromFinalR1(empty);
+  EXPECT_EQ(none.debtorLedgerCount(), 0);
+  EXPECT_DOUBLE_EQ(none.totalOwed, 1500.5);
+}

@@ -1,0 +1,91 @@
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "tests/support/test_support.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
+
+using namespace std::chrono_literals;
+using testing_support::run;
+
+namespace {
+
+QCoro::Task<int> slowValue(std::chrono::milliseconds d, int v) {
+  co_await QCoro::sleepFor(d);
+  co_return v;
+}
+
+QCoro::Task<int> failing() {
+  co_await QCoro::sleepFor(1ms);
+  throw HttpStatusError(500, QStringLiteral("Tally error: 500"));
+}
+
+TEST(WithTimeout, GivesTheValueInTimeAndTimesOutOtherwise) {
+  EXPECT_EQ(run(withTimeout(slowValue(5ms, 7), 2s, QStringLiteral("late"))), 7);
+  try {
+    run(withTimeout(slowValue(2s, 7), 30ms, QStringLiteral("Tally did not answer.")));
+    FAIL() << "no time-out";
+  } catch (const TimeoutError& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("Tally did not answer."));
+  }
+}
+
+TEST(WithTimeout, PassesTheTasksOwnFailureThrough) {
+  EXPECT_THROW(run(withTimeout(failing(), 1s, QStringLiteral("late"))), HttpStatusError);
+  // void tasks too
+  auto v = []() -> QCoro::Task<void> { co_await QCoro::sleepFor(1ms); };
+  EXPECT_NO_THROW(run(withTimeout(v(), 1s, QStringLiteral("late"))));
+}
+
+TEST(LaunchAndLog, FailureIsLoggedWithPrefixNotThrown) {
+  vlog::Capture capture;
+  bool finished = false;
+  launchAndLog([]() -> QCoro::Task<void> {
+    co_await QCoro::sleepFor(1ms);
+    throw RefusalError(QStringLiteral("no company selected"));
+  }(), QStringLiteral("[AUTO_SYNC] start failed: "));
+  QTimer::singleShot(30, [&] { finished = true; });
+  while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("[AUTO_SYNC] start failed: no company selected")});
+}
+
+TEST(SerialQueue, RunsJobsOneAtATimeInOrderAndSurvivesFailures) {
+  SerialQueue queue;
+  QStringList trace;
+  int running = 0, maxRunning = 0;
+  auto job = [&](QString name, std::chrono::milliseconds d, bool fail) {
+    return queue.run([&, name, d, fail]() -> QCoro::Task<QString> {
+      ++running;
+      maxRunning = std::max(maxRunning, running);
+      trace << name + QStringLiteral(" start");
+      co_await QCoro::sleepFor(d);
+      trace << name + QStringLiteral(" end");
+      --running;
+      if (fail) throw FormatError(QStringLiteral("bad row"));
+      co_return name;
+    });
+  };
+  auto a = job(QStringLiteral("a"), 20ms, false);
+  auto b = job(QStringLiteral("b"), 1ms, true);
+  auto c = job(QStringLiteral("c"), 1ms, false);
+  EXPECT_EQ(run(std::move(a)), QStringLiteral("a"));
+  EXPECT_THROW(run(std::move(b)), FormatError);
+  EXPECT_EQ(run(std::move(c)), QStringLiteral("c"));
+  EXPECT_EQ(maxRunning, 1);
+  EXPECT_EQ(trace, (QStringList{"a start", "a end", "b start", "b end", "c start", "c end"}));
+  EXPECT_TRUE(queue.idle());
+}
+
+TEST(RequestToken, OnlyTheLatestTokenIsCurrent) {
+  RequestToken token;
+  const auto first = token.next();
+  const auto second = token.next();
+  EXPECT_FALSE(token.isCurrent(first));
+  EXPECT_TRUE(token.isCurrent(second));
+  token.invalidate();
+  EXPECT_FALSE(token.isCurrent(second));
+}
+
+}  // namespace

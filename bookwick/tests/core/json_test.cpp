@@ -1,0 +1,80 @@
+#include "core/errors.h"
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(JsonFields, ReadersCheckKindsStrictly) {
+  const Json obj = Json::parse(R"({"i":5,"f":5.0,"s":"5","b":true,"n":null,"big":9007199254740993,"neg":-3})");
+  EXPECT_EQ(json::integer(obj, "i"), 5);
+  EXPECT_EQ(json::integer(obj, "f"), std::nullopt) << "5.0 is not an integer";
+  EXPECT_EQ(json::integer(obj, "s"), std::nullopt) << "\"5\" is not a number";
+  EXPECT_EQ(json::number(obj, "s"), std::nullopt);
+  EXPECT_EQ(json::number(obj, "i"), 5.0);
+  EXPECT_EQ(json::real(obj, "f"), 5.0);
+  EXPECT_EQ(json::real(obj, "i"), std::nullopt);
+  EXPECT_EQ(json::string(obj, "s"), QStringLiteral("5"));
+  EXPECT_EQ(json::string(obj, "i"), std::nullopt);
+  EXPECT_EQ(json::boolean(obj, "b"), true);
+  EXPECT_EQ(json::boolean(obj, "i"), std::nullopt);
+  EXPECT_EQ(json::integer(obj, "big"), 9007199254740993LL) << "full int64, no detour through double";
+  EXPECT_EQ(json::integer(obj, "neg"), -3);
+}
+
+TEST(JsonFields, AbsentIsNotNull) {
+  const Json obj = Json::parse(R"({"n":null,"v":0})");
+  EXPECT_EQ(json::field(obj, "n"), json::Field::Null);
+  EXPECT_EQ(json::field(obj, "missing"), json::Field::Absent);
+  EXPECT_EQ(json::field(obj, "v"), json::Field::Present);
+  EXPECT_EQ(json::field(Json::array(), "v"), json::Field::Absent);
+  EXPECT_FALSE(json::has(obj, "n"));
+}
+
+TEST(JsonFields, StringsKeepUnicode) {
+  const Json obj = Json::parse(R"({"name":"Rāmā Traders ₹"})");
+  EXPECT_EQ(json::string(obj, "name"), QStringLiteral("Rāmā Traders ₹"));
+  EXPECT_EQ(json::textForm(json::fromQString(QStringLiteral("₹ 5"))), QStringLiteral("₹ 5"));
+}
+
+TEST(JsonText, ValuesPrintAsTheAppPrintsThem) {
+  struct Case {
+    const char* json;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"5", "5"},          {"5.0", "5.0"},         {"-0.5", "-0.5"},      {"0.1", "0.1"},
+      {"1e21", "1e+21"},   {"1e20", "100000000000000000000.0"},         {"0.000001", "0.000001"},
+      {"1e-7", "1e-7"},    {"123.456", "123.456"}, {"true", "true"},      {"null", "null"},
+      {"\"text\"", "text"}, {"[1,2.5]", "[1,2.5]"}, {"{\"a\":1}", "{\"a\":1}"},
+      {"-12345678901234", "-12345678901234"},     {"2.5e-3", "0.0025"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(json::textForm(Json::parse(c.json)).toStdString(), c.text) << "for " << c.json;
+}
+
+TEST(JsonEquality, NumbersCompareByValueTextNeverEqualsNumber) {
+  auto eq = [](const char* a, const char* b) { return json::equals(Json::parse(a), Json::parse(b)); };
+  EXPECT_TRUE(eq("5", "5.0"));
+  EXPECT_FALSE(eq("5", "\"5\""));
+  EXPECT_FALSE(eq("5", "5.5"));
+  EXPECT_TRUE(eq(R"({"a":1,"b":[1,2]})", R"({"b":[1.0,2],"a":1.0})")) << "maps compare key by key";
+  EXPECT_FALSE(eq(R"({"a":1})", R"({"a":1,"b":2})"));
+  EXPECT_FALSE(eq("[1,2]", "[2,1]"));
+  EXPECT_FALSE(eq("null", "false"));
+  EXPECT_TRUE(eq("18446744073709551615", "18446744073709551615"));
+  EXPECT_FALSE(eq("-1", "18446744073709551615"));
+}
+
+TEST(JsonParse, MalformedThrowsFormatErrorWithSentence) {
+  EXPECT_EQ(json::parse(QByteArrayView("{\"a\":[1]}"))["a"][0], 1);
+  try {
+    json::parse(QByteArrayView("<html>502</html>"), QStringLiteral("The server sent a reply that could not be read."));
+    FAIL() << "no throw";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("The server sent a reply that could not be read."));
+  }
+  EXPECT_THROW(json::parse(QByteArrayView("{\"a\":")), FormatError);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "core/clock.h"
+#include "core/log.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(Log, CaptureSeesLinesFromAnyThreadWhileItLives) {
+  vlog::Capture outer;
+  {
+    vlog::Capture inner;
+    vlog::print(QStringLiteral("[TALLY] one"));
+    std::thread t([] { vlog::print(QStringLiteral("[TLS] two")); });
+    t.join();
+    EXPECT_EQ(inner.lines(), (QStringList{QStringLiteral("[TALLY] one"), QStringLiteral("[TLS] two")}));
+  }
+  vlog::print(QStringLiteral("[TRAY] three"));
+  EXPECT_EQ(outer.lines().size(), 3);
+  EXPECT_TRUE(outer.contains(QStringLiteral("three")));
+}
+
+TEST(Log, LinesGoThroughTheReplaceablePrintHook) {
+  const vlog::PrintFn original = vlog::printHook();
+  QStringList seen;
+  vlog::setPrintHook([&](const std::optional<QString>& m, std::optional<int>) {
+    if (m) seen << *m;
+  });
+  vlog::print(QStringLiteral("[DATA] x"));
+  vlog::setPrintHook(original);
+  EXPECT_EQ(seen, QStringList{QStringLiteral("[DATA] x")});
+}
+
+TEST(Clock, IndiaDayTurnsAtHalfPastSixUtcOfThePreviousEvening) {
+  FakeClock fake(QDateTime(QDate(2026, 3, 31), QTime(18, 29, 59), Qt::UTC));
+  ScopedClock scope(fake);
+  EXPECT_EQ(Clock::instance().indiaToday(), QDate(2026, 3, 31));
+  fake.advance(std::chrono::seconds(1));
+  EXPECT_EQ(Clock::instance().indiaToday(), QDate(2026, 4, 1)) << "18:30 UTC is midnight in India";
+  EXPECT_EQ(Clock::instance().indiaNow().offsetFromUtc(), 19800);
+}
+
+TEST(Clock, FakeSleepsAdvanceTimeAndAreRecorded) {
+  FakeClock fake;
+  ScopedClock scope(fake);
+  Stopwatch watch;
+  testing_support::run(Clock::instance().sleep(std::chrono::seconds(1)));
+  testing_support::run(Clock::instance().sleep(std::chrono::seconds(2)));
+  EXPECT_EQ(watch.elapsed(), std::chrono::seconds(3));
+  ASSERT_EQ(fake.sleeps().size(), 2u);
+  EXPECT_EQ(fake.sleeps()[1], std::chrono::seconds(2));
+}
+
+TEST(Clock, ManualFakeSleepWaitsForAdvance) {
+  FakeClock fake;
+  fake.setAutoAdvance(false);
+  bool done = false;
+  auto task = [](FakeClock& c, bool& flag) -> QCoro::Task<void> {
+    co_await c.sleep(std::chrono::milliseconds(500));
+    flag = true;
+  }(fake, done);
+  fake.advance(std::chrono::milliseconds(499));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(done);
+  fake.advance(std::chrono::milliseconds(1));
+  testing_support::run(std::move(task));
+  EXPECT_TRUE(done);
+}
+
+TEST(Clock, SystemClockIsTheDefault) {
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  const QDateTime now = Clock::instance().nowUtc();
+  EXPECT_GE(now, before);
+  EXPECT_LT(before.msecsTo(now), 5000);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "app_info.h"
+#include "tests/support/qml_harness.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+namespace {
+
+TEST(StartWindow, ShowsTheAppTitleWithoutQmlWarnings) {
+  QmlHarness harness;
+  QObject* root = harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+  ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+  ASSERT_NE(harness.window(), nullptr);
+  EXPECT_EQ(harness.window()->title(), QStringLiteral("Velmora"));
+  QObject* title = harness.find(QStringLiteral("appTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->property("text").toString(), QStringLiteral("Velmora"));
+  EXPECT_EQ(title->property("textFormat").toInt(), 0) << "outside text is never rendered as markup";
+  EXPECT_EQ(harness.window()->width(), 1280);
+  const QString png = harness.savePng(QStringLiteral("start_window"));
+  ASSERT_FALSE(png.isEmpty());
+  const QImage shot(png);
+  EXPECT_EQ(shot.width(), harness.window()->width() * harness.window()->devicePixelRatio());
+  EXPECT_TRUE(harness.warnings().isEmpty());
+}
+
+}  // namespace

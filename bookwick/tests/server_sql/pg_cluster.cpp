@@ -1,0 +1,216 @@
+#include "tests/server_sql/pg_cluster.h"
+
+#include <libpq-fe.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const kPgBin = "/usr/lib/postgresql/15/bin";
+
+struct RunAs {
+  bool drop = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+RunAs runAs() {
+  RunAs r;
+  if (geteuid() != 0) return r;
+  const passwd* pw = getpwnam("postgres");
+  if (!pw) throw std::runtime_error("running as root and there is no postgres user to run the server as");
+  r.drop = true;
+  r.uid = pw->pw_uid;
+  r.gid = pw->pw_gid;
+  return r;
+}
+
+// Starts argv as a child (as `who`, with LOCPATH set), stdout and stderr to `logFile`. Gives the pid.
+pid_t spawn(const std::vector<std::string>& argv, const RunAs& who, const std::string& locPath,
+            const std::string& logFile) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // The environment is built before fork: the child only calls async-signal-safe functions.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string kv = *e;
+    if (kv.rfind("LOCPATH=", 0) == 0 || kv.rfind("LC_", 0) == 0 || kv.rfind("LANG=", 0) == 0 || kv.rfind("PG", 0) == 0)
+      continue;
+    env.push_back(kv);
+  }
+  if (!locPath.empty()) {
+    env.push_back("LOCPATH=" + locPath);
+    env.push_back("LC_ALL=en_US.UTF-8");
+  } else {
+    env.push_back("LC_ALL=C");
+  }
+  std::vector<char*> envp;
+  for (auto& kv : env) envp.push_back(kv.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+  if (pid == 0) {
+    const int fd = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+      close(fd);
+    }
+    const int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0) dup2(devnull, 0);
+    if (who.drop) {
+      if (setgroups(0, nullptr) != 0 || setgid(who.gid) != 0 || setuid(who.uid) != 0) _exit(126);
+    }
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int waitExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void chownTree(const std::string& dir, const RunAs& who) {
+  if (!who.drop) return;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (lchown(e.path().c_str(), who.uid, who.gid) != 0)
+      throw std::runtime_error("cannot hand " + e.path().string() + " to the postgres user");
+  if (lchown(dir.c_str(), who.uid, who.gid) != 0) throw std::runtime_error("cannot hand " + dir + " to postgres");
+}
+
+}  // namespace
+
+PgCluster::PgCluster() {
+  const RunAs who = runAs();
+  char tmpl[] = "/tmp/velmora-pg-XXXXXX";
+  if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
+  dir_ = tmpl;
+  const std::string data = dir_ + "/data", sock = dir_ + "/sock", loc = dir_ + "/locale", log = dir_ + "/log";
+  std::filesystem::create_directories(sock);
+  std::filesystem::create_directories(loc);
+  chmod(dir_.c_str(), 0700);
+
+  // The en_US.UTF-8 order, built into the folder so the machine needs no generated locale.
+  {
+    const pid_t p = spawn({"/usr/bin/localedef", "-i", "en_US", "-f", "UTF-8", loc + "/en_US.UTF-8"}, RunAs{}, "", log);
+    const int rc = waitExit(p);
+    if (rc != 0 && !std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE"))
+      throw std::runtime_error("localedef failed (is the locales package installed?): " + readFile(log));
+  }
+  chownTree(dir_, who);
+
+  {
+    const pid_t p = spawn({std::string(kPgBin) + "/initdb", "-D", data, "-U", "postgres", "--auth=trust",
+                           "--encoding=UTF8", "--locale=en_US.UTF-8", "--no-sync", "--no-instructions"},
+                          who, loc, log);
+    if (waitExit(p) != 0) throw std::runtime_error("initdb failed: " + readFile(log));
+  }
+  pid_ = spawn({std::string(kPgBin) + "/postgres", "-D", data, "-k", sock, "-p", "5432", "-c", "listen_addresses=",
+                "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c",
+                "work_mem=256MB", "-c", "shared_buffers=256MB", "-c", "max_connections=8", "-c",
+                "max_parallel_workers_per_gather=0"},
+               who, loc, log);
+
+  const std::string conninfo = "host=" + sock + " port=5432 user=postgres dbname=postgres";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (PQping(conninfo.c_str()) != PQPING_OK) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("postgres exited at start: " + readFile(log));
+    }
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("postgres did not accept connections in 30 s: " + readFile(log));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  conn_ = PQconnectdb(conninfo.c_str());
+  if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn_));
+  exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+PgCluster::~PgCluster() {
+  if (conn_) PQfinish(conn_);
+  if (pid_ > 0) {
+    kill(pid_, SIGQUIT);  // immediate shutdown: the folder is thrown away
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::error_code ec;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+}
+
+PgCluster::Result PgCluster::query(const QString& sql) {
+  Result r;
+  PGresult* res = PQexec(conn_, sql.toUtf8().constData());
+  const ExecStatusType st = PQresultStatus(res);
+  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+    r.failed = true;
+    const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+    r.error = QString::fromUtf8(primary ? primary : PQerrorMessage(conn_));
+    PQclear(res);
+    return r;
+  }
+  for (int i = 0; i < PQntuples(res); ++i) {
+    std::vector<std::optional<QString>> row;
+    for (int j = 0; j < PQnfields(res); ++j) {
+      if (PQgetisnull(res, i, j)) row.emplace_back(std::nullopt);
+      else row.emplace_back(QString::fromUtf8(PQgetvalue(res, i, j), PQgetlength(res, i, j)));
+    }
+    r.rows.push_back(std::move(row));
+  }
+  PQclear(res);
+  return r;
+}
+
+void PgCluster::exec(const QString& sql) {
+  const Result r = query(sql);
+  if (r.failed) throw std::runtime_error("PostgreSQL failed " + sql.toStdString() + ": " + r.error.toStdString());
+}
+
+PgCluster& PgCluster::shared() {
+  static std::unique_ptr<PgCluster> cluster;
+  static std::string failure;
+  if (!cluster && failure.empty()) {
+    try {
+      cluster = std::make_unique<PgCluster>();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  }
+  if (!cluster) throw std::runtime_error("PostgreSQL could not start: " + failure);
+  return *cluster;
+}

@@ -1,0 +1,130 @@
+#include "tests/support/qml_harness.h"
+
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+QMutex g_mutex;
+QStringList* g_sink = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void captureMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (type != QtDebugMsg && type != QtInfoMsg) {
+    QMutexLocker lock(&g_mutex);
+    if (g_sink) g_sink->append(msg);
+  }
+  if (g_previous) g_previous(type, ctx, msg);
+}
+}  // namespace
+
+struct QmlHarness::Impl {
+  QQmlEngine engine;
+  QStringList warnings;
+  std::unique_ptr<QObject> root;
+  std::unique_ptr<QQuickWindow> ownWindow;
+  QQuickWindow* window = nullptr;
+};
+
+QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
+  d->engine.addImportPath(QStringLiteral("qrc:/"));
+  QMutexLocker lock(&g_mutex);
+  g_sink = &d->warnings;
+  g_previous = qInstallMessageHandler(captureMessages);
+  QObject::connect(&d->engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+    QMutexLocker l(&g_mutex);
+    for (const QQmlError& e : errors) d->warnings.append(e.toString());
+  });
+}
+
+QmlHarness::~QmlHarness() {
+  d->root.reset();
+  d->ownWindow.reset();
+  QCoreApplication::processEvents();
+  QStringList left;
+  {
+    QMutexLocker lock(&g_mutex);
+    qInstallMessageHandler(g_previous);
+    g_sink = nullptr;
+    left = d->warnings;
+  }
+  if (!left.isEmpty()) ADD_FAILURE() << "QML warnings:\n" << left.join(QLatin1Char('\n')).toStdString();
+}
+
+QQmlEngine& QmlHarness::engine() { return d->engine; }
+
+QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size) {
+  QQmlComponent component(&d->engine, url);
+  if (component.isError()) {
+    for (const QQmlError& e : component.errors()) d->warnings.append(e.toString());
+    return nullptr;
+  }
+  QObject* obj = component.createWithInitialProperties(initialProperties);
+  if (!obj) {
+    for (const QQmlError& e : component.errors()) d->warnings.append(e.toString());
+    return nullptr;
+  }
+  d->root.reset(obj);
+  if (auto* w = qobject_cast<QQuickWindow*>(obj)) {
+    d->window = w;
+  } else if (auto* item = qobject_cast<QQuickItem*>(obj)) {
+    d->ownWindow = std::make_unique<QQuickWindow>();
+    d->ownWindow->resize(size);
+    item->setParentItem(d->ownWindow->contentItem());
+    item->setSize(QSizeF(size));
+    d->window = d->ownWindow.get();
+  }
+  if (d->window) {
+    d->window->show();
+  }
+  settle();
+  return obj;
+}
+
+QQuickWindow* QmlHarness::window() const { return d->window; }
+QObject* QmlHarness::root() const { return d->root.get(); }
+
+QObject* QmlHarness::find(const QString& objectName) const {
+  if (!d->root) return nullptr;
+  if (d->root->objectName() == objectName) return d->root.get();
+  if (QObject* o = d->root->findChild<QObject*>(objectName)) return o;
+  if (d->window) return d->window->contentItem()->findChild<QObject*>(objectName);
+  return nullptr;
+}
+
+void QmlHarness::settle(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+}
+
+QString QmlHarness::savePng(const QString& name) {
+  if (!d->window) return {};
+  settle(30);
+  const QImage image = d->window->grabWindow();
+  if (image.isNull()) return {};
+  const QString path = testing_support::outputDir(QStringLiteral("screens")) + QLatin1Char('/') + name +
+                       QStringLiteral(".png");
+  return image.save(path) ? path : QString();
+}
+
+QStringList QmlHarness::warnings() const {
+  QMutexLocker lock(&g_mutex);
+  return d->warnings;
+}
+
+void QmlHarness::clearWarnings() {
+  QMutexLocker lock(&g_mutex);
+  d->warnings.clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Loads a QML view offscreen for a screen test: any QML warning or error while it lives fails the test,
+// controls are found by objectName, and the window can be saved as a PNG for a person to look at.
+#include <QObject>
+#include <QQmlEngine>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+class QQuickWindow;
+
+class QmlHarness {
+ public:
+  QmlHarness();
+  ~QmlHarness();
+
+  QQmlEngine& engine();
+  // Loads a component (a Window or an Item; an Item gets a window of `size`). Gives the root or nullptr.
+  QObject* load(const QUrl& url, const QVariantMap& initialProperties = {}, QSize size = QSize(1280, 800));
+  QQuickWindow* window() const;
+  QObject* root() const;
+  QObject* find(const QString& objectName) const;
+  // Lets bindings, layout and rendering settle.
+  void settle(int ms = 50);
+  // Saves the window under the test output folder; gives the file path ("" on failure).
+  QString savePng(const QString& name);
+  QStringList warnings() const;
+  // For a test that provokes a warning on purpose.
+  void clearWarnings();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Shared helpers for the test binaries.
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace testing_support {
+
+// Runs a task to completion on a nested event loop and gives its result (or rethrows its failure).
+template <typename T>
+T run(QCoro::Task<T> task) {
+  return QCoro::waitFor(std::move(task));
+}
+
+// A folder under the build tree for files a person may want to look at (screenshots and the like).
+QString outputDir(const QString& sub = QString());
+
+// A fresh, empty folder removed with the object; also the app-support folder while it lives.
+class TempHome {
+ public:
+  TempHome();
+  ~TempHome();
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+  QByteArray previous_;
+  bool hadPrevious_;
+};
+
+}  // namespace testing_support

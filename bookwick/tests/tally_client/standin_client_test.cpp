@@ -1,0 +1,182 @@
+// The client over real HTTP against the Tally stand-in on a loopback port: what reaches Tally, and how
+// each way Tally can fail reaches the caller.
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "core/log.h"
+#include "services/tally_service.h"
+#include "standins/tally/tally_standin.h"
+#include "tally_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tally_standin::Fault;
+using tally_standin::TallyStandin;
+
+const sample_books::Books& smallBooks() {
+  static const sample_books::Books books = sample_books::generate(7, sample_books::Size::Small);
+  return books;
+}
+
+struct Live {
+  TallyStandin standin{smallBooks()};
+  bool started = standin.start();
+  TallySettings settings{standin.url()};
+  QString company = QString::fromStdString(smallBooks().company.name);
+};
+
+TEST(StandinClient, PostsUtf8XmlWithTheExpectedHeaders) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  TallyService service;
+  const QList<CompanyListEntry> companies = TallyXmlParser::parseCompanyList(QCoro::waitFor(service.getCompanyList()));
+  ASSERT_EQ(companies.size(), 1);
+  EXPECT_EQ(companies[0].name, live.company);
+  ASSERT_EQ(live.standin.requestCount(), 1);
+  EXPECT_EQ(QString::fromUtf8(live.standin.requests()[0]), TallyRequestText::companyList());
+  const QByteArray head = live.standin.requestHeads()[0].toLower();
+  EXPECT_TRUE(head.startsWith("post "));
+  EXPECT_TRUE(head.contains("content-type: application/xml; charset=utf-8"));
+  EXPECT_TRUE(head.contains("access-control-allow-origin: *"));
+  // A name that is not ASCII goes out as UTF-8.
+  QCoro::waitFor(service.getAllGroups(QStringLiteral("Śrī Traders"), 0));
+  EXPECT_TRUE(live.standin.requests()[1].contains("Śrī Traders"));
+}
+
+TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
+  enum class Expect { HttpStatus, Unreachable, NotXml, TallyRefused };
+  struct Case {
+    const char* name;
+    Fault fault;
+    int status;
+    Expect expect;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"status 500", Fault::HttpStatus, 500, Expect::HttpStatus, "Tally error: 500"},
+      {"status 404", Fault::HttpStatus, 404, Expect::HttpStatus, "Tally error: 404"},
+      {"cut off", Fault::CutOff, 0, Expect::NotXml, "Tally's reply to AllLedgers could not be read"},
+      {"cut off before its declared length", Fault::CutOffDeclared, 0, Expect::Unreachable, "Tally is not responding at"},
+      {"error reply", Fault::TallyErrorReply, 0, Expect::TallyRefused,
+       "Tally could not answer AllLedgers: Could not set 'SVCurrentCompany'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Live live;
+    ASSERT_TRUE(live.started);
+    live.standin.setFault(c.fault, -1, c.status);
+    TallyService service;
+    vlog::Capture log;
+    try {
+      QCoro::waitFor(service.getAllLedgers(live.company, 0, QStringLiteral("20240401"), QStringLiteral("20250331")));
+      ADD_FAILURE() << "the read must fail";
+    } catch (const VelmoraError& e) {
+      EXPECT_TRUE(e.userMessage().startsWith(QLatin1String(c.sentence))) << e.userMessage().toStdString();
+      switch (c.expect) {
+        case Expect::HttpStatus:
+          EXPECT_NE(dynamic_cast<const HttpStatusError*>(&e), nullptr);
+          EXPECT_EQ(dynamic_cast<const TallyUnreachableException*>(&e), nullptr);
+          EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  AllLedgers  HTTP %1").arg(c.status)));
+          break;
+        case Expect::Unreachable:
+          EXPECT_NE(dynamic_cast<const TallyUnreachableException*>(&e), nullptr);
+          EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  AllLedgers  unreachable (http)")));
+          break;
+        case Expect::NotXml:
+        case Expect::TallyRefused: {
+          const auto* reply = dynamic_cast<const TallyReplyError*>(&e);
+          ASSERT_NE(reply, nullptr);
+          EXPECT_EQ(reply->kind(), c.expect == Expect::NotXml ? TallyReplyError::Kind::NotXml
+                                                              : TallyReplyError::Kind::TallyReportedError);
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(StandinClient, ARefusedPortIsUnreachable) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const QString url = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+  probe.close();
+  TallySettings settings(url);
+  TallyService service;
+  vlog::Capture log;
+  try {
+    QCoro::waitFor(service.getCompanyList());
+    ADD_FAILURE() << "nothing listens there";
+  } catch (const TallyUnreachableException& e) {
+    EXPECT_EQ(e.url(), url);
+    EXPECT_EQ(e.kind(), TransportError::Kind::ConnectionRefused);
+    EXPECT_EQ(e.userMessage(), QStringLiteral("Tally is not responding at %1. Make sure Tally is running and the ODBC / XML "
+                                              "port (default 9000) is open.")
+                                   .arg(url));
+  }
+  EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  unreachable (socket)")));
+}
+
+TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  live.standin.setFault(Fault::Silence);
+  TallyService service(TallyServiceOptions{nullptr, 300ms});
+  vlog::Capture log;
+  try {
+    QCoro::waitFor(service.getCompanyList());
+    ADD_FAILURE() << "a silent Tally must not hang the read";
+  } catch (const TallyStalledException& e) {
+    EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Tally stopped answering: nothing arrived from %1")
+                                               .arg(live.standin.url())));
+  }
+  EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  stalled")));
+}
+
+TEST(StandinClient, InvalidUtf8IsReplacedNotFatal) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  live.standin.setFault(Fault::InvalidUtf8, 1);
+  TallyService service;
+  const QString reply = QCoro::waitFor(service.getAllGroups(live.company, 0));
+  EXPECT_TRUE(reply.contains(QChar(0xFFFD)));
+  EXPECT_FALSE(TallyXmlParser::parseGroups(reply, QStringLiteral("c")).isEmpty());
+  // The fault was for one request only.
+  EXPECT_FALSE(QCoro::waitFor(service.getAllGroups(live.company, 0)).contains(QChar(0xFFFD)));
+}
+
+TEST(StandinClient, AnAddressThatIsNotAUrlFailsBeforeAnyRequest) {
+  TallySettings settings(QStringLiteral("localhost 9000"));
+  TallyService service;
+  vlog::Capture log;
+  EXPECT_THROW(QCoro::waitFor(service.getCompanyList()), VelmoraError);
+  EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  FAILED after")));
+}
+
+TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  TallyService service;
+  const auto& books = smallBooks();
+  // Half the ledgers by alteration id: the floor is the median.
+  std::vector<std::int64_t> ids;
+  for (const auto& l : books.ledgers) ids.push_back(l.alterId);
+  std::sort(ids.begin(), ids.end());
+  const qint64 floor = ids[ids.size() / 2];
+  const auto expected = std::count_if(books.ledgers.begin(), books.ledgers.end(), [&](const auto& l) { return l.alterId > floor; });
+  const QList<Ledger> changed = TallyXmlParser::parseLedgers(
+      QCoro::waitFor(service.getAllLedgers(live.company, floor, QStringLiteral("20240401"), QStringLiteral("20250331"))));
+  EXPECT_EQ(changed.size(), expected);
+  for (const Ledger& l : changed) EXPECT_GT(l.alterId, floor);
+
+  const QString from = QString::fromStdString(books.company.startingFrom);
+  const QString to = QString::fromStdString(books.company.endingAt);
+  const QStringList all = QCoro::waitFor(service.fetchVoucherGUIDs(live.company, from, to));
+  ASSERT_EQ(all.size(), static_cast<qsizetype>(books.vouchers.size()));
+  const QStringList some = {all[3], all[1]};
+  const QList<Voucher> got = TallyXmlParser::parseVouchers(QCoro::waitFor(service.fetchVoucherBatch(live.company, from, to, some)));
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(QSet<QString>({got[0].voucherGuid, got[1].voucherGuid}), QSet<QString>(some.begin(), some.end()));
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Voucher GUID lists, batches of 150 with pauses and retries, and the typed failure of a broken reply.
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "services/tally_service.h"
+#include "tally_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kCompany = QStringLiteral("Acme Traders");
+const QString kFrom = QStringLiteral("20240401");
+const QString kTo = QStringLiteral("20250331");
+
+QString guid(int i) { return QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-%1").arg(i, 8, 16, QLatin1Char('0')); }
+
+QStringList guids(int n) {
+  QStringList out;
+  for (int i = 0; i < n; ++i) out << guid(i);
+  return out;
+}
+
+QByteArray listReply(const QStringList& gs) {
+  QByteArray out = "<ENVELOPE><BODY><DATA><COLLECTION>\r\n";
+  for (const QString& g : gs) out += "<VOUCHER VCHTYPE=\"Sales\">\r\n <GUID>" + g.toUtf8() + "</GUID>\r\n</VOUCHER>\r\n";
+  return out + "</COLLECTION></DATA></BODY></ENVELOPE>";
+}
+
+// A batch reply naming the GUIDs asked for.
+TallyHttpReply echoBatch(const QByteArray& body) {
+  static const QRegularExpression re(QStringLiteral("\\$GUID = \"([^\"]+)\""));
+  QStringList asked;
+  for (auto it = re.globalMatch(QString::fromUtf8(body)); it.hasNext();) asked << it.next().captured(1);
+  return ok(listReply(asked));
+}
+
+int guidsIn(const QByteArray& body) { return countOf(QString::fromUtf8(body), QStringLiteral("$GUID = ")); }
+
+struct Fixture {
+  FakeClock clock;
+  ScopedClock scopedClock{clock};
+  TallySettings settings;
+};
+
+TEST(VoucherFetch, BatchesOf150WithAPauseAfterEveryTenth) {
+  struct Case {
+    int n;
+    QList<int> batchSizes;
+    int pauses;
+  };
+  const Case cases[] = {
+      {0, {}, 0},
+      {150, {150}, 0},
+      {151, {150, 1}, 0},
+      {1500, QList<int>(10, 150), 1},
+      {1501, QList<int>(10, 150) << 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    Fixture fx;
+    auto transport = std::make_shared<ScriptedTransport>(echoBatch);
+    TallyService service(TallyServiceOptions{transport, {}});
+    QList<std::pair<int, int>> progress;
+    const QStringList replies = QCoro::waitFor(service.fetchVouchersByGuidsBatched(
+        kCompany, guids(c.n), kFrom, kTo, [&](int done, int total) { progress.append({done, total}); }));
+    QList<int> sizes;
+    for (const QByteArray& b : transport->bodies) sizes << guidsIn(b);
+    EXPECT_EQ(sizes, c.batchSizes);
+    ASSERT_EQ(replies.size(), c.batchSizes.size());
+    // Every GUID is asked for once, in order, and batch replies come back in batch order.
+    QStringList seen;
+    for (const QString& r : replies)
+      for (auto it = QRegularExpression(QStringLiteral("<GUID>(.*?)</GUID>")).globalMatch(r); it.hasNext();)
+        seen << it.next().captured(1);
+    EXPECT_EQ(seen, guids(c.n));
+    EXPECT_EQ(fx.clock.sleeps(), std::vector<std::chrono::milliseconds>(static_cast<size_t>(c.pauses), 500ms));
+    ASSERT_EQ(progress.size(), c.batchSizes.size());
+    if (!progress.isEmpty()) {
+      EXPECT_EQ(progress.last(), std::make_pair(c.n, c.n));
+    }
+    if (c.n == 151) {
+      EXPECT_EQ(progress.first(), std::make_pair(150, 151));
+    }
+  }
+}
+
+TEST(VoucherFetch, ABatchIsTriedThreeTimesThreeThenFiveSecondsApart) {
+  for (const int failures : {2, 3}) {
+    SCOPED_TRACE(failures);
+    Fixture fx;
+    int calls = 0;
+    auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) -> TallyHttpReply {
+      if (++calls <= failures) return TallyHttpReply{500 + calls, {}};
+      return echoBatch(body);
+    });
+    TallyService service(TallyServiceOptions{transport, {}});
+    auto fetch = service.fetchVoucherBatch(kCompany, kFrom, kTo, guids(2));
+    if (failures == 2) {
+      EXPECT_TRUE(QCoro::waitFor(std::move(fetch)).contains(guid(1)));
+    } else {
+      try {
+        QCoro::waitFor(std::move(fetch));
+        ADD_FAILURE() << "the third failure must reach the caller";
+      } catch (const HttpStatusError& e) {
+        EXPECT_EQ(e.userMessage(), QStringLiteral("Tally error: 503"));
+      }
+    }
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(fx.clock.sleeps(), (std::vector<std::chrono::milliseconds>{3s, 5s}));
+    // The same text each time: a retry is the same request.
+    EXPECT_EQ(transport->bodies[0], transport->bodies[2]);
+  }
+}
+
+TEST(VoucherFetch, AllVouchersOfAWindowStartWithTheGuidList) {
+  Fixture fx;
+  auto transport = std::make_shared<ScriptedTransport>([](const QByteArray& body) {
+    if (body.contains("<ID>VoucherGUIDs</ID>")) return ok(listReply(guids(3)));
+    return echoBatch(body);
+  });
+  TallyService service(TallyServiceOptions{transport, {}});
+  const QStringList replies = QCoro::waitFor(service.getAllVouchersBatched(kCompany, kFrom, kTo));
+  ASSERT_EQ(transport->bodies.size(), 2);
+  EXPECT_EQ(guidsIn(transport->bodies[1]), 3);
+  EXPECT_EQ(replies.size(), 1);
+
+  auto empty = std::make_shared<ScriptedTransport>([](const QByteArray&) { return ok(listReply({})); });
+  TallyService none(TallyServiceOptions{empty, {}});
+  EXPECT_TRUE(QCoro::waitFor(none.getAllVouchersBatched(kCompany, kFrom, kTo)).isEmpty());
+  EXPECT_EQ(empty->bodies.size(), 1);
+}
+
+TEST(VoucherFetch, GuidsOfUnexpectedFormAreLeftOut) {
+  Fixture fx;
+  auto transport = std::make_shared<ScriptedTransport>(echoBatch);
+  TallyService service(TallyServiceOptions{transport, {}});
+  vlog::Capture log;
+  const QString hostile = QStringLiteral("x\" OR $$IsEqual:1:\"1");
+  QCoro::waitFor(service.fetchVouchersByGuidsBatched(kCompany, {guid(1), hostile, guid(2)}, kFrom, kTo));
+  ASSERT_EQ(transport->bodies.size(), 1);
+  EXPECT_EQ(guidsIn(transport->bodies[0]), 2);
+  EXPECT_FALSE(transport->bodies[0].contains("IsEqual:1"));
+  EXPECT_TRUE(log.contains(QStringLiteral("left out 1 voucher GUID(s)")));
+
+  // Only bad ones: no request at all.
+  QCoro::waitFor(service.fetchVouchersByGuidsBatched(kCompany, {hostile}, kFrom, kTo));
+  EXPECT_EQ(transport->bodies.size(), 1);
+}
+
+TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
+  Fixture fx;
+  QByteArray reply;
+  auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
+  TallyService service(TallyServiceOptions{transport, {}});
+
+  reply = "<ENVELOPE><VOUCHER><GUID> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
+          "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID>b-\n2</GUID></VOUCHER></ENVELOPE>";
+  EXPECT_EQ(QCoro::waitFor(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)),
+            (QStringList{QStringLiteral("a-1"), QStringLiteral("a-1")}));
+  EXPECT_EQ(QCoro::waitFor(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)).size(), 2);
+  EXPECT_TRUE(transport->bodies.last().contains("$AlterID > 0"));
+
+  reply = "<ENVELOPE><VOUCHER><GUID>a-1</GUID><ALTERID> 12</ALTERID></VOUCHER>"
+          "<VOUCHER><GUID>b-2</GUID><ALTERID>abc</ALTERID></VOUCHER>"
+          "<VOUCHER><GUID>c-3</GUID></VOUCHER>"
+          "<VOUCHER><GUID>a-1</GUID><ALTERID>40</ALTERID></VOUCHER><VOUCHER><ALTERID>9</ALTERID></VOUCHER></ENVELOPE>";
+  const QMap<QString, qint64> alterIds = QCoro::waitFor(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
+  EXPECT_EQ(alterIds, (QMap<QString, qint64>{{QStringLiteral("a-1"), 40}, {QStringLiteral("b-2"), 0}, {QStringLiteral("c-3"), 0}}));
+}
+
+TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
+  struct Case {
+    const char* name;
+    QByteArray reply;
+    TallyReplyError::Kind kind;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"cut off", "<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>a-1</GUID></VOUCHER><VOU",
+       TallyReplyError::Kind::NotXml, "Tally's reply to VoucherGUIDs could not be read"},
+      {"empty", "", TallyReplyError::Kind::NotXml, "Tally's reply to VoucherGUIDs could not be read"},
+      {"line error",
+       "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>0</STATUS></HEADER><BODY><DATA>"
+       "<LINEERROR>Could not set 'SVCurrentCompany' to 'Acme'</LINEERROR></DATA></BODY></ENVELOPE>",
+       TallyReplyError::Kind::TallyReportedError,
+       "Tally could not answer VoucherGUIDs: Could not set 'SVCurrentCompany' to 'Acme'"},
+      {"unknown request", "<RESPONSE>Unknown Request, cannot be processed</RESPONSE>",
+       TallyReplyError::Kind::TallyReportedError, "Tally could not answer VoucherGUIDs: Unknown Request, cannot be processed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx;
+    auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(c.reply); });
+    TallyService service(TallyServiceOptions{transport, {}});
+    try {
+      QCoro::waitFor(service.fetchVoucherGUIDs(kCompany, kFrom, kTo));
+      ADD_FAILURE() << "expected a failed read";
+    } catch (const TallyReplyError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_TRUE(e.userMessage().startsWith(QLatin1String(c.sentence))) << e.userMessage().toStdString();
+    }
+    // getTallyData itself hands any 200 reply back as text, for callers that judge it themselves.
+    EXPECT_EQ(QCoro::waitFor(service.getTallyData(TallyRequestText::voucherGuids(kCompany, kFrom, kTo))),
+              QString::fromUtf8(c.reply));
+  }
+}
+
+}  // namespace

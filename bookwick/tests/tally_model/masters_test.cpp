@@ -1,0 +1,244 @@
+// Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "services/tally_xml_parser.h"
+
+namespace {
+
+QString envelope(const QString& body) {
+  return QStringLiteral("<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION>") +
+         body + QStringLiteral("</COLLECTION></DATA></BODY></ENVELOPE>");
+}
+
+TEST(TallyMasters, GroupsKeepDocumentOrderCleanParentsAndSkipMissingGuids) {
+  const QString xml = envelope(QStringLiteral(
+      "<GROUP NAME=\"Sundry Debtors\" RESERVEDNAME=\"Sundry Debtors\"><GUID>g-1</GUID><PARENT>&#4; Current Assets</PARENT>"
+      "<ALTERID> 1,204</ALTERID><ISBILLWISEON>Yes</ISBILLWISEON><ISREVENUE>No</ISREVENUE><SORTPOSITION>250</SORTPOSITION>"
+      "<LANGUAGENAME.LIST><NAME.LIST TYPE=\"String\"><NAME>Sundry Debtors</NAME><NAME> </NAME><NAME>Debtors</NAME>"
+      "</NAME.LIST></LANGUAGENAME.LIST><UDF:REGIONCODE.LIST DESC=\"`Region Code`\" INDEX=\"1101\">"
+      "<UDF:REGIONCODE>PN-01</UDF:REGIONCODE></UDF:REGIONCODE.LIST></GROUP>"
+      "<GROUP NAME=\"No guid\"><GUID>  </GUID></GROUP>"
+      "<GROUP><NAME>Child name</NAME><GUID>g-2</GUID><PARENT>\u0004 Primary</PARENT></GROUP>"));
+  const QList<Group> groups = TallyXmlParser::parseGroups(xml, QStringLiteral("c-1"));
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_EQ(groups[0].name, QStringLiteral("Sundry Debtors"));
+  EXPECT_EQ(groups[0].parentName, QStringLiteral("Current Assets"));
+  EXPECT_EQ(groups[0].alterId, 1204);
+  EXPECT_EQ(groups[0].languageNames, QStringList({QStringLiteral("Sundry Debtors"), QStringLiteral("Debtors")}));
+  EXPECT_EQ(groups[1].name, QStringLiteral("Child name"));
+  EXPECT_EQ(groups[1].parentName, QStringLiteral("Primary"));
+
+  const Json m = groups[0].toMap();
+  ASSERT_EQ(m.size(), 24u);
+  EXPECT_EQ(m.begin().key(), "group_guid");
+  EXPECT_EQ(m["company_guid"], "c-1");
+  EXPECT_EQ(m["is_billwise_on"], 1);
+  EXPECT_EQ(m["language_names"], R"(["Sundry Debtors","Debtors"])");
+  const Json bare = groups[1].toMap();
+  for (const char* flag : {"is_billwise_on", "is_addable", "is_deleted", "is_subledger", "is_revenue",
+                           "affects_gross_profit", "is_deemed_positive", "track_negative_balances", "is_condensed"})
+    EXPECT_EQ(bare[flag], 0) << flag;
+  for (const char* none : {"parent_guid", "created_at", "updated_at", "narration"}) EXPECT_TRUE(bare[none].is_null()) << none;
+
+  const QList<Json> udfs = TallyXmlParser::parseEntityUdfs(xml, QStringLiteral("GROUP"), QStringLiteral("groups"),
+                                                           QStringLiteral("c-1"));
+  ASSERT_EQ(udfs.size(), 1);
+  EXPECT_EQ(udfs[0].dump(),
+            R"({"company_guid":"c-1","parent_table":"groups","parent_guid":"g-1","udf_name":"Region Code",)"
+            R"("udf_value":"PN-01","udf_index":1101,"value_seq":0})");
+}
+
+const char* kLedger = R"(
+<LEDGER NAME="Sharma &amp; Sons &lt;Retail&gt;">
+  <GUID>l-1</GUID><PARENT>Sundry Debtors</PARENT><ALTERID>77</ALTERID>
+  <OPENINGBALANCE>-1,25,000.50</OPENINGBALANCE><PARTYGSTIN>27AAPFU0939F1ZV</PARTYGSTIN>
+  <ISBILLWISEON>Yes</ISBILLWISEON><BILLCREDITPERIOD>30 Days</BILLCREDITPERIOD><IFSCODE>HDFC0000123</IFSCODE>
+  <LEDGERCLOSINGVALUES.LIST><DATE>20240331</DATE><AMOUNT>-5,000.00</AMOUNT></LEDGERCLOSINGVALUES.LIST>
+  <LEDGERCLOSINGVALUES.LIST><DATE></DATE><AMOUNT>junk</AMOUNT></LEDGERCLOSINGVALUES.LIST>
+  <CONTACTDETAILS.LIST><NAME>Ramesh</NAME><PHONENUMBER>9822000000</PHONENUMBER><ISDEFAULTWHATSAPPNUM>Yes</ISDEFAULTWHATSAPPNUM></CONTACTDETAILS.LIST>
+  <CONTACTDETAILS.LIST><NAME></NAME><PHONENUMBER>020-24450002</PHONENUMBER></CONTACTDETAILS.LIST>
+  <CONTACTDETAILS.LIST><NAME> </NAME></CONTACTDETAILS.LIST>
+  <LEDMAILINGDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><MAILINGNAME>Old</MAILINGNAME><STATE>Gujarat</STATE>
+    <ADDRESS.LIST><ADDRESS>Old Road</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST>
+  <LEDMAILINGDETAILS.LIST><APPLICABLEFROM>20240601</APPLICABLEFROM><MAILINGNAME>New</MAILINGNAME><STATE>Maharashtra</STATE>
+    <PINCODE>411030</PINCODE><COUNTRY>India</COUNTRY>
+    <ADDRESS.LIST><ADDRESS>Shop 4</ADDRESS><ADDRESS> </ADDRESS><ADDRESS>Main Road</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST>
+  <LEDGSTREGDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><GSTREGISTRATIONTYPE>Regular</GSTREGISTRATIONTYPE>
+    <PLACEOFSUPPLY>Maharashtra</PLACEOFSUPPLY><GSTIN>27AAPFU0939F1ZW</GSTIN></LEDGSTREGDETAILS.LIST>
+  <BILLALLOCATIONS.LIST><NAME>OB/1</NAME><BILLDATE>20230315</BILLDATE><OPENINGBALANCE>-1,00,000.50</OPENINGBALANCE></BILLALLOCATIONS.LIST>
+  <BILLALLOCATIONS.LIST><NAME></NAME><OPENINGBALANCE>-25,000</OPENINGBALANCE></BILLALLOCATIONS.LIST>
+  <BILLALLOCATIONS.LIST><NAME>OB/2</NAME><OPENINGBALANCE>oops</OPENINGBALANCE></BILLALLOCATIONS.LIST>
+</LEDGER>)";
+
+TEST(TallyMasters, LedgerReadsItsListsAndTakesTheLastMailingAndGstEntries) {
+  const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(QString::fromUtf8(kLedger)));
+  ASSERT_EQ(ledgers.size(), 1);
+  const Ledger& l = ledgers[0];
+  EXPECT_EQ(l.name, QStringLiteral("Sharma & Sons <Retail>"));
+  EXPECT_DOUBLE_EQ(l.openingBalance, -125000.5);
+  ASSERT_EQ(l.closingBalances.size(), 2);  // no closing value is skipped
+  EXPECT_DOUBLE_EQ(l.closingBalances[0].amount, -5000);
+  EXPECT_DOUBLE_EQ(l.closingBalances[1].amount, 0);
+  ASSERT_EQ(l.contacts.size(), 2);
+  EXPECT_EQ(l.contacts[1].name, QString());
+  EXPECT_EQ(l.contacts[1].phoneNumber, QStringLiteral("020-24450002"));
+  ASSERT_EQ(l.mailingDetails.size(), 2);
+  EXPECT_EQ(l.mailingName, QStringLiteral("New"));
+  EXPECT_EQ(l.mailingState, QStringLiteral("Maharashtra"));
+  EXPECT_EQ(l.mailingAddress, QStringList({QStringLiteral("Shop 4"), QStringLiteral("Main Road")}));
+  EXPECT_EQ(l.partyGstin, QStringLiteral("27AAPFU0939F1ZV"));
+  EXPECT_EQ(l.gstin, QStringLiteral("27AAPFU0939F1ZW"));  // the ledger's own tag and its registration may differ
+  ASSERT_EQ(l.billAllocations.size(), 2);
+  EXPECT_EQ(l.billAllocations[0].billAmount, -100000.5);
+  EXPECT_EQ(l.billAllocations[1].billAmount, 0.0);
+  EXPECT_FALSE(l.billAllocations[0].billType);
+
+  const Json j = l.toJson();
+  EXPECT_EQ(j.size(), 55u);
+  EXPECT_EQ(j["is_billwise_on"], true);
+  EXPECT_EQ(j["ifsc_code"], "HDFC0000123");
+  EXPECT_TRUE(j["parent_guid"].is_null());
+  EXPECT_EQ(j["mailing_address"].size(), 2u);
+  EXPECT_EQ(j["contacts"][0].dump(),
+            R"({"name":"Ramesh","phone_number":"9822000000","country_isd_code":null,"is_default_whatsapp_num":true})");
+}
+
+TEST(TallyMasters, LedgerEdgeShapes) {
+  const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(QStringLiteral(
+      "<LEDGER NAME=\"\"><NAME>ignored</NAME><GUID>l-1</GUID><OPENINGBALANCE>(2,500.00)</OPENINGBALANCE></LEDGER>"
+      "<LEDGER><NAME>Cr</NAME><GUID>l-1</GUID><OPENINGBALANCE>2,500.00 Cr</OPENINGBALANCE></LEDGER>"
+      "<LEDGER><NAME>None</NAME><GUID>l-3</GUID></LEDGER>")));
+  ASSERT_EQ(ledgers.size(), 3);  // the same GUID twice is not merged
+  EXPECT_EQ(ledgers[0].name, QString());
+  EXPECT_DOUBLE_EQ(ledgers[0].openingBalance, -2500);
+  EXPECT_DOUBLE_EQ(ledgers[1].openingBalance, 2500);
+  EXPECT_DOUBLE_EQ(ledgers[2].openingBalance, 0);
+  EXPECT_FALSE(ledgers[2].mailingName);
+  EXPECT_TRUE(ledgers[2].mailingAddress.isEmpty());
+  EXPECT_FALSE(ledgers[2].gstRegistrationType);
+  EXPECT_FALSE(ledgers[2].gstin);
+}
+
+const char* kItem = R"(
+<STOCKITEM NAME="LED Bulb 9W&#4;">
+  <GUID>i-1</GUID><PARENT>Electricals</PARENT><BASEUNITS>Nos</BASEUNITS><ADDITIONALUNITS>Box</ADDITIONALUNITS>
+  <OPENINGBALANCE>12 Nos = 1 Box</OPENINGBALANCE><OPENINGVALUE>-600.00</OPENINGVALUE><OPENINGRATE>50.00/Nos</OPENINGRATE>
+  <MAILINGNAME.LIST><MAILINGNAME>LED Bulb 9W</MAILINGNAME><MAILINGNAME> </MAILINGNAME></MAILINGNAME.LIST>
+  <HSNDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><HSNCODE>8539</HSNCODE><HSN>Lamps</HSN></HSNDETAILS.LIST>
+  <HSNDETAILS.LIST><HSNCODE></HSNCODE><HSN>No code</HSN></HSNDETAILS.LIST>
+  <GSTDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><TAXABILITY>Taxable</TAXABILITY>
+    <STATEWISEDETAILS.LIST><STATENAME>&#4; Any</STATENAME>
+      <RATEDETAILS.LIST><GSTRATEDUTYHEAD>IGST</GSTRATEDUTYHEAD><GSTRATEVALUATIONTYPE>Based on Value</GSTRATEVALUATIONTYPE><GSTRATE> 18</GSTRATE></RATEDETAILS.LIST>
+      <RATEDETAILS.LIST><GSTRATEDUTYHEAD></GSTRATEDUTYHEAD><GSTRATE>5</GSTRATE></RATEDETAILS.LIST>
+    </STATEWISEDETAILS.LIST></GSTDETAILS.LIST>
+  <GSTDETAILS.LIST><STATEWISEDETAILS.LIST><STATENAME>Lost</STATENAME></STATEWISEDETAILS.LIST></GSTDETAILS.LIST>
+  <MRPDETAILS.LIST><FROMDATE>20230401</FROMDATE><MRPRATEDETAILS.LIST><STATENAME>Any</STATENAME><MRPRATE>120.00/Nos</MRPRATE></MRPRATEDETAILS.LIST></MRPDETAILS.LIST>
+  <BATCHALLOCATIONS.LIST><GODOWNNAME>Main Location</GODOWNNAME><BATCHNAME>Primary Batch</BATCHNAME>
+    <OPENINGBALANCE>10 Nos</OPENINGBALANCE><OPENINGVALUE>-500.00</OPENINGVALUE><OPENINGRATE>50.00/Nos</OPENINGRATE></BATCHALLOCATIONS.LIST>
+  <BATCHALLOCATIONS.LIST><GODOWNNAME>Shop</GODOWNNAME><OPENINGBALANCE>2 Nos</OPENINGBALANCE><OPENINGRATE>50.00/Nos</OPENINGRATE></BATCHALLOCATIONS.LIST>
+  <BATCHALLOCATIONS.LIST><GODOWNNAME>Cold Room</GODOWNNAME><OPENINGBALANCE>10 kg</OPENINGBALANCE><OPENINGRATE>25.00/kg</OPENINGRATE></BATCHALLOCATIONS.LIST>
+  <BATCHALLOCATIONS.LIST><GODOWNNAME></GODOWNNAME><OPENINGBALANCE>1 Nos</OPENINGBALANCE></BATCHALLOCATIONS.LIST>
+</STOCKITEM>)";
+
+TEST(TallyMasters, StockItemValuesBatchesAndHistories) {
+  const QList<StockItem> items = TallyXmlParser::parseStockItems(envelope(QString::fromUtf8(kItem)));
+  ASSERT_EQ(items.size(), 1);
+  const StockItem& it = items[0];
+  EXPECT_EQ(it.name, QStringLiteral("LED Bulb 9W"));
+  EXPECT_DOUBLE_EQ(it.openingBalance, 12);
+  EXPECT_DOUBLE_EQ(it.openingValue, -600);  // the item keeps Tally's sign
+  EXPECT_DOUBLE_EQ(it.openingRate, 50);     // a rate per Nos counts
+  EXPECT_EQ(it.mailingNames, QStringList{QStringLiteral("LED Bulb 9W")});
+  ASSERT_EQ(it.hsnDetails.size(), 1);
+  ASSERT_EQ(it.gstDetails.size(), 1);
+  ASSERT_EQ(it.gstDetails[0].statewiseDetails.size(), 1);
+  EXPECT_EQ(it.gstDetails[0].statewiseDetails[0].stateName, QStringLiteral("Any"));
+  ASSERT_EQ(it.gstDetails[0].statewiseDetails[0].rateDetails.size(), 1);
+  EXPECT_DOUBLE_EQ(it.gstDetails[0].statewiseDetails[0].rateDetails[0].rate, 18);
+  ASSERT_EQ(it.mrpDetails.size(), 1);
+  EXPECT_DOUBLE_EQ(it.mrpDetails[0].mrpRates[0].mrpRate, 120);
+
+  ASSERT_EQ(it.batchAllocations.size(), 3);
+  EXPECT_DOUBLE_EQ(it.batchAllocations[0].openingValue, 500);  // a debit value reads positive on the batch
+  EXPECT_DOUBLE_EQ(it.batchAllocations[1].openingValue, 100);  // no value: quantity x rate, whatever the unit
+  EXPECT_DOUBLE_EQ(it.batchAllocations[2].openingValue, 250);
+  EXPECT_FALSE(it.batchAllocations[1].batchName);
+
+  const Json j = it.toJson();
+  EXPECT_EQ(j.size(), 28u);
+  EXPECT_EQ(j["hsn_details"][0].dump(),
+            R"({"applicable_from":"20230401","hsn_code":"8539","hsn_description":"Lamps","source_of_details":null})");
+}
+
+TEST(TallyMasters, UnitsGodownsAndStockGroups) {
+  const QString units = envelope(QStringLiteral(
+      "<UNIT NAME=\"Nos\" RESERVEDNAME=\"\"><GUID>u-1</GUID><ISSIMPLEUNIT>Yes</ISSIMPLEUNIT><ORIGINALNAME>Numbers</ORIGINALNAME>"
+      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><REPORTINGUQCNAME>NOS-NUMBERS</REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
+      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM></APPLICABLEFROM></REPORTINGUQCDETAILS.LIST>"
+      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20240401</APPLICABLEFROM><REPORTINGUQCNAME>PCS-PIECES</REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
+      "</UNIT><UNIT NAME=\"Box of 12 Nos\"><GUID>u-2</GUID><RESERVEDNAME>Child only</RESERVEDNAME>"
+      "<CONVERSION> 12</CONVERSION></UNIT>"));
+  const QList<Unit> list = TallyXmlParser::parseUnits(units, QStringLiteral("c"));
+  ASSERT_EQ(list.size(), 2);
+  ASSERT_EQ(list[0].uqcHistory.size(), 2);
+  EXPECT_EQ(list[0].uqcHistory[1].reportingUqc, QStringLiteral("PCS-PIECES"));
+  EXPECT_TRUE(list[1].uqcHistory.isEmpty());
+  EXPECT_EQ(list[1].reservedName, QString());  // a unit reads the attribute only
+  EXPECT_DOUBLE_EQ(list[1].conversion, 12);
+
+  FakeClock clock(QDateTime(QDate(2024, 6, 5), QTime(8, 30, 0, 125), Qt::UTC));
+  ScopedClock scoped(clock);
+  const Json first = list[0].toMap();
+  EXPECT_EQ(first.size(), 19u);
+  EXPECT_EQ(first["is_simple_unit"], 1);
+  EXPECT_EQ(first["synced_at"], QDateTime(QDate(2024, 6, 5), QTime(8, 30, 0, 125), Qt::UTC)
+                                    .toLocalTime()
+                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                                    .toStdString());
+  clock.advance(std::chrono::milliseconds(5));
+  Json second = list[0].toMap();
+  EXPECT_NE(second["synced_at"], first["synced_at"]);
+  second["synced_at"] = first["synced_at"];
+  EXPECT_EQ(second, first);
+
+  const QList<Godown> godowns = TallyXmlParser::parseGodowns(
+      envelope(QStringLiteral("<GODOWN NAME=\"Vapi\"><GUID>gd</GUID><PARENT>&#4; Primary</PARENT><ISEXTERNAL>Yes</ISEXTERNAL></GODOWN>")),
+      QStringLiteral("c"));
+  ASSERT_EQ(godowns.size(), 1);
+  const Json g = godowns[0].toMap();
+  EXPECT_EQ(g.size(), 12u);
+  EXPECT_EQ(g["parent"], "Primary");
+  EXPECT_EQ(g["is_external"], 1);
+
+  const QList<StockGroup> groups = TallyXmlParser::parseStockGroups(
+      envelope(QStringLiteral("<STOCKGROUP NAME=\"Grocery\"><GUID>sg</GUID><ISBATCHWISEON>Yes</ISBATCHWISEON></STOCKGROUP>"
+                              "<STOCKGROUP NAME=\"x\"><GUID></GUID></STOCKGROUP>")),
+      QStringLiteral("c"));
+  ASSERT_EQ(groups.size(), 1);
+  EXPECT_EQ(groups[0].toMap().size(), 14u);
+  EXPECT_EQ(groups[0].toMap()["is_batch_wise_on"], 1);
+}
+
+TEST(TallyMasters, VoucherTypesTakeTheLastNumberingEntries) {
+  const QList<VoucherType> types = TallyXmlParser::parseVoucherTypes(envelope(QStringLiteral(
+      "<VOUCHERTYPE NAME=\"Sales\" RESERVEDNAME=\"Sales\"><GUID>vt-1</GUID><AFFECTSSTOCK>Yes</AFFECTSSTOCK>"
+      "<PREFIXLIST.LIST><DATE>20230401</DATE><NAME>OLD/</NAME></PREFIXLIST.LIST>"
+      "<PREFIXLIST.LIST><DATE>20240401</DATE><NAME>INV/</NAME></PREFIXLIST.LIST>"
+      "<SUFFIXLIST.LIST><NAME>/24-25</NAME></SUFFIXLIST.LIST>"
+      "<RESTARTFROMLIST.LIST><DATE>20230401</DATE></RESTARTFROMLIST.LIST></VOUCHERTYPE>"
+      "<VOUCHERTYPE NAME=\"Journal\"><GUID>vt-2</GUID></VOUCHERTYPE>")));
+  ASSERT_EQ(types.size(), 2);
+  EXPECT_EQ(types[0].getCurrentFormat(), QStringLiteral("INV/1/24-25"));
+  EXPECT_EQ(types[0].restartPeriod, QString());  // the last list has no RESTARTFROM: empty, not null
+  EXPECT_EQ(types[1].getCurrentFormat(), QStringLiteral("1"));
+  EXPECT_FALSE(types[1].currentPrefix);
+  EXPECT_EQ(types[0].toString(), QStringLiteral("VoucherType(name: Sales, affects_stock: true, format: INV/1/24-25)"));
+  const Json m = types[1].toMap(QStringLiteral("c-9"));
+  ASSERT_EQ(m.size(), 20u);
+  EXPECT_EQ(m.begin().key(), "company_guid");
+  EXPECT_EQ(m["is_active"], 0);
+  EXPECT_TRUE(m["current_prefix"].is_null());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Whole replies the readers refuse: broken XML and Tally's own error replies fail the read, typed, for
+// every reader; inside a good reply a bad record is only skipped.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/log.h"
+#include "services/tally_xml_parser.h"
+
+namespace {
+
+const QString kCompany = QStringLiteral("c-1");
+
+const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& readers() {
+  static const std::vector<std::pair<const char*, std::function<void(const QString&)>>> all = {
+      {"groups", [](const QString& x) { TallyXmlParser::parseGroups(x, kCompany); }},
+      {"ledgers", [](const QString& x) { TallyXmlParser::parseLedgers(x); }},
+      {"stock groups", [](const QString& x) { TallyXmlParser::parseStockGroups(x, kCompany); }},
+      {"stock items", [](const QString& x) { TallyXmlParser::parseStockItems(x); }},
+      {"units", [](const QString& x) { TallyXmlParser::parseUnits(x, kCompany); }},
+      {"godowns", [](const QString& x) { TallyXmlParser::parseGodowns(x, kCompany); }},
+      {"voucher types", [](const QString& x) { TallyXmlParser::parseVoucherTypes(x); }},
+      {"vouchers", [](const QString& x) { TallyXmlParser::parseVouchers(x); }},
+      {"voucher guids", [](const QString& x) { TallyXmlParser::parseVoucherGuids(x); }},
+      {"udfs", [](const QString& x) { TallyXmlParser::parseEntityUdfs(x, "LEDGER", "ledgers", kCompany); }},
+      {"ledger closings", [](const QString& x) { TallyXmlParser::parseLedgerClosingBalances(x); }},
+      {"item closings", [](const QString& x) { TallyXmlParser::parseStockItemClosingBalances(x); }},
+      {"godown closings", [](const QString& x) { TallyXmlParser::parseGodownStockClosing(x); }},
+      {"report", [](const QString& x) { TallyXmlParser::parseReport(x, QStringLiteral("TrialBalance")); }},
+      {"company list", [](const QString& x) { TallyXmlParser::parseCompanyList(x); }},
+      {"company detail", [](const QString& x) { TallyXmlParser::parseCompanyDetail(x); }},
+  };
+  return all;
+}
+
+TallyReplyError::Kind failureOf(const std::function<void(const QString&)>& read, const QString& reply,
+                                QString* message = nullptr) {
+  try {
+    read(reply);
+  } catch (const TallyReplyError& e) {
+    if (message) *message = e.userMessage();
+    return e.kind();
+  }
+  ADD_FAILURE() << "the read did not fail";
+  return TallyReplyError::Kind::NotXml;
+}
+
+TEST(TallyReplies, BrokenXmlFailsEveryReader) {
+  const QString cutOff = QStringLiteral(
+      "<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>v-1</GUID></VOUCHER><VOUCHER><GUID>v-2</GU");
+  const QString unclosed = QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION><LEDGER><GUID>l</GUID></LEDGER>");
+  vlog::Capture capture;
+  for (const auto& [name, read] : readers()) {
+    SCOPED_TRACE(name);
+    for (const QString& reply : {cutOff, unclosed, QStringLiteral("not xml at all"), QStringLiteral("<A></B>")}) {
+      QString message;
+      EXPECT_EQ(failureOf(read, reply, &message), TallyReplyError::Kind::NotXml);
+      EXPECT_TRUE(message.startsWith(QStringLiteral("Tally's reply could not be read"))) << message.toStdString();
+    }
+  }
+  // The readers that always wrote a diagnostic for a bad reply still do.
+  EXPECT_TRUE(capture.contains(QStringLiteral("[LEDGERCLOSING] parse failed: ")));
+  EXPECT_TRUE(capture.contains(QStringLiteral("TrialBalance parse: invalid XML — ")));
+  EXPECT_TRUE(capture.contains(QStringLiteral("parseCompanyList could not read the reply: ")));
+}
+
+TEST(TallyReplies, TallyErrorRepliesFailEveryReaderWithTallysText) {
+  const QString lineError = QStringLiteral(
+      "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>0</STATUS></HEADER><BODY><DATA>"
+      "<LINEERROR>Could not find Company &apos;Acme&apos;</LINEERROR></DATA></BODY></ENVELOPE>");
+  const QString unknown = QStringLiteral("<RESPONSE>Unknown Request, cannot be processed</RESPONSE>\r\n");
+  const QString statusOnly = QStringLiteral("<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY/></ENVELOPE>");
+  for (const auto& [name, read] : readers()) {
+    SCOPED_TRACE(name);
+    QString message;
+    EXPECT_EQ(failureOf(read, lineError, &message), TallyReplyError::Kind::TallyReportedError);
+    EXPECT_EQ(message, QStringLiteral("Tally could not answer the request: Could not find Company 'Acme'"));
+    EXPECT_EQ(failureOf(read, unknown, &message), TallyReplyError::Kind::TallyReportedError);
+    EXPECT_EQ(message, QStringLiteral("Tally could not answer the request: Unknown Request, cannot be processed"));
+    EXPECT_EQ(failureOf(read, statusOnly), TallyReplyError::Kind::TallyReportedError);
+  }
+}
+
+TEST(TallyReplies, GoodRepliesWithoutRecordsAreEmptyNotErrors) {
+  const QString empty = QStringLiteral(
+      "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION/></DATA></BODY></ENVELOPE>");
+  EXPECT_TRUE(TallyXmlParser::parseVouchers(empty).isEmpty());
+  EXPECT_TRUE(TallyXmlParser::parseLedgers(empty).isEmpty());
+  EXPECT_TRUE(TallyXmlParser::parseVoucherGuids(empty).isEmpty());
+  EXPECT_TRUE(TallyXmlParser::parseReport(QStringLiteral("   "), QStringLiteral("ProfitLoss")).isEmpty());
+  // A GUID-less record is skipped and the rest of the reply still read; so is a blank-named line.
+  const QList<Voucher> v = TallyXmlParser::parseVouchers(QStringLiteral(
+      "<ENVELOPE><VOUCHER><DATE>20240401</DATE></VOUCHER><VOUCHER><GUID>ok</GUID></VOUCHER></ENVELOPE>"));
+  ASSERT_EQ(v.size(), 1);
+  EXPECT_EQ(v[0].voucherGuid, QStringLiteral("ok"));
+}
+
+TEST(TallyReplies, LenientAboutTallysHabits) {
+  // Raw control characters, &#4; marks, undeclared prefixes and non-ASCII text all read.
+  const QList<Ledger> l = TallyXmlParser::parseLedgers(QStringLiteral(
+      "<ENVELOPE><LEDGER NAME=\"\u0936\u094d\u0930\u0940 \u0917\u0923\u0947\u0936\"><GUID>g\u0001</GUID>"
+      "<PARENT>&#4; Sundry Debtors\u0002</PARENT><UDF:X.LIST><UDF:X>1</UDF:X></UDF:X.LIST></LEDGER></ENVELOPE>"));
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_EQ(l[0].name, QStringLiteral("\u0936\u094d\u0930\u0940 \u0917\u0923\u0947\u0936"));
+  EXPECT_EQ(l[0].parent, QStringLiteral("Sundry Debtors"));
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Tally's value texts: amounts, quantities, rates, units, flags, integers, dates and reply repair.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/tally_model/parser_access.h"
+
+using P = TallyXmlParserAccess;
+
+namespace {
+
+struct AmountCase {
+  const char* text;
+  std::optional<double> expected;
+};
+
+TEST(TallyValues, AmountsReadSignFromDebitMarksAndIgnoreGrouping) {
+  const AmountCase cases[] = {
+      {"1,23,456.78 Dr", -123456.78},
+      {"123,456.78", 123456.78},
+      {"-500.00", -500},
+      {"(500.00)", -500},
+      {"\u20b9 1,000.00 Cr", 1000},
+      {"1,000.00 Dr.", -1000},
+      {"Dr500", -500},
+      {"Dr 500", 500},  // a blank after Dr: neither " dr" in the prefix nor exactly "dr"
+      {"10.00 USD = \u20b9 830.00 Dr", -830},
+      {"-10.00 USD = abc", -10},  // nothing after "=": the whole text, its last number, the first minus counts
+      {"(-)250", -250},
+      {"\u0004 1,500.50", 1500.5},
+      {"&#4; 75", 75},
+      {"&#4;", std::nullopt},
+      {"\u0004\u0001\u001f", std::nullopt},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"Dr", std::nullopt},
+      {"1.", 1},  // a point without digits is not part of the number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const OptReal got = P::parseTallyAmountOrNull(QString::fromUtf8(c.text));
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) EXPECT_DOUBLE_EQ(*got, *c.expected);
+  }
+  EXPECT_FALSE(P::parseTallyAmountOrNull(std::nullopt));
+  EXPECT_EQ(P::parseFormattedNumber(QStringLiteral("&#4;")), 0.0);
+  EXPECT_EQ(P::parseFormattedNumber(QStringLiteral("2,000.00 Dr")), -2000.0);
+}
+
+TEST(TallyValues, AmountsNeverThrowOrOverflowToInfinity) {
+  const QString huge = QString(400, QLatin1Char('9'));
+  EXPECT_FALSE(P::parseTallyAmountOrNull(huge));  // too long to be a number
+  const OptReal big = P::parseTallyAmountOrNull(QString(300, QLatin1Char('9')));
+  EXPECT_TRUE(!big || std::isfinite(*big));
+}
+
+TEST(TallyValues, QuantitiesDropUnitsAndAlternates) {
+  const std::pair<const char*, double> cases[] = {
+      {"10 Nos", 10},   {"5", 5},       {"-5 Nos", -5},          {"(-)2.5 kg", -2.5},
+      {"1,200 Nos = 12 Box", 1200},     {"", 0},                 {"Nos", 0},
+      {"  ", 0},        {"12 Nos = 1 Box", 12},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_DOUBLE_EQ(P::parseQuantity(QString::fromUtf8(text)), expected);
+  }
+}
+
+// A rate is read whatever its unit: reading only per-kilogram rates valued stock counted in Nos at 0.
+TEST(TallyValues, RatesAreReadWhateverTheUnit) {
+  const std::pair<const char*, double> cases[] = {
+      {"80/kg", 80},       {"125.50/kg", 125.5}, {"1,200 / KG", 1200}, {"50.00/Nos", 50},
+      {"12/Box", 12},      {"100.00 / Pcs", 100}, {"", 0},             {"   ", 0},
+      {"/Nos", 0},         {"abc", 0},            {"75.25", 75.25},    {"\u20b9 40.00/Ltr", 40},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_DOUBLE_EQ(P::parseRate(QString::fromUtf8(text)), expected);
+  }
+}
+
+TEST(TallyValues, RateUnitAndQuantityUnits) {
+  EXPECT_EQ(P::parseRateUnit(QStringLiteral("100.00/Nos")), QStringLiteral("Nos"));
+  EXPECT_EQ(P::parseRateUnit(QStringLiteral("50/ \u0004kg")), QStringLiteral("kg"));
+  EXPECT_FALSE(P::parseRateUnit(QStringLiteral("100.00")));
+  EXPECT_FALSE(P::parseRateUnit(QStringLiteral("100/12.5")));
+
+  const struct {
+    const char* text;
+    OptText unit, alternate;
+  } cases[] = {
+      {"10 Nos = 2 Box", QStringLiteral("Nos"), QStringLiteral("Box")},
+      {"(-)5.5 kg", QStringLiteral("kg"), std::nullopt},
+      {"12", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"-3 Pcs", QStringLiteral("Pcs"), std::nullopt},
+      {"3 = 4", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [unit, alternate] = P::parseUnitSymbols(QString::fromUtf8(c.text));
+    EXPECT_EQ(unit, c.unit);
+    EXPECT_EQ(alternate, c.alternate);
+  }
+}
+
+TEST(TallyValues, FlagsAndIntegers) {
+  for (const char* yes : {"Yes", "YES", " yes ", "true", "TRUE"}) EXPECT_TRUE(P::parseBool(QString::fromUtf8(yes))) << yes;
+  for (const char* no : {"No", "Y", "1", "", "yess"}) EXPECT_FALSE(P::parseBool(QString::fromUtf8(no))) << no;
+  EXPECT_FALSE(P::parseBool(std::nullopt));
+
+  EXPECT_EQ(P::parseBoolOrNull(QStringLiteral("1")), true);
+  EXPECT_EQ(P::parseBoolOrNull(QStringLiteral("no")), false);
+  EXPECT_EQ(P::parseBoolOrNull(QString()), std::nullopt);
+  EXPECT_EQ(P::parseBoolOrNull(std::nullopt), std::nullopt);
+
+  EXPECT_EQ(P::parseInt(QStringLiteral("1,234")), 1234);
+  EXPECT_EQ(P::parseInt(QStringLiteral(" -1 000 ")), -1000);
+  EXPECT_EQ(P::parseInt(QString()), 0);
+  EXPECT_EQ(P::parseInt(QStringLiteral("12a")), 0);
+  EXPECT_EQ(P::parseInt(QStringLiteral("99999999999999999999")), 0);  // overflow is unreadable, not wrapped
+  EXPECT_EQ(P::parseIntOrNull(QStringLiteral("1,234")), std::nullopt);
+  EXPECT_EQ(P::parseIntOrNull(QStringLiteral(" 42 ")), 42);
+  EXPECT_EQ(P::tallyInt(QStringLiteral("x")), 0);
+  EXPECT_EQ(P::tallyDouble(QStringLiteral("1,00,000")), std::nullopt);
+  EXPECT_EQ(P::tallyDouble(QStringLiteral(" 100000 ")), 100000.0);
+}
+
+TEST(TallyValues, PlainNumbersOfTheStockSummary) {
+  EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("1,250.5 Nos")), 1250.5);
+  EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("(-)12")), -12);
+  EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("12 Dr")), 12);  // Dr/Cr marks are not looked at
+  EXPECT_DOUBLE_EQ(P::tallyNum(QStringLiteral("none")), 0);
+  EXPECT_DOUBLE_EQ(P::tallyNum(std::nullopt), 0);
+}
+
+TEST(TallyValues, Dates) {
+  const std::pair<const char*, const char*> company[] = {
+      {"20240401", "2024-04-01"}, {"1-Apr-24", "2024-04-01"}, {"01-Apr-2024", "2024-04-01"},
+      {"2024-04-01", "2024-04-01"}, {"00000000", ""},         {"20240001", ""},
+      {"5-Jan-2024", "2024-01-05"}, {"5-Foo-2024", "5-Foo-2024"}, {"  ", ""},
+      {"202404011230", "2024-04-01"},
+  };
+  for (const auto& [text, expected] : company) EXPECT_EQ(P::tallyDate(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+
+  const std::pair<const char*, OptText> due[] = {
+      {"5-Jun-24", QStringLiteral("20240605")}, {"05-jun-2024", QStringLiteral("20240605")},
+      {"20240605", QStringLiteral("20240605")}, {"2024-06-05", std::nullopt},
+      {"5-Foo-2024", std::nullopt},             {"", std::nullopt},
+      {"5-Jun-202", std::nullopt},
+  };
+  for (const auto& [text, expected] : due) EXPECT_EQ(P::orderDueDateYmd(QString::fromUtf8(text)), expected) << text;
+  EXPECT_EQ(P::orderDueDateYmd(std::nullopt), std::nullopt);
+}
+
+TEST(TallyValues, CleaningAndPlaceholders) {
+  EXPECT_EQ(P::cleanValue(QStringLiteral("&#4; Primary")), QStringLiteral("Primary"));
+  EXPECT_EQ(P::cleanValue(QStringLiteral("\u0004 Sundry\tDebtors\n")), QStringLiteral("SundryDebtors"));
+  EXPECT_EQ(P::cleanValue(QStringLiteral("&#4Main")), QStringLiteral("Main"));
+  EXPECT_EQ(P::demojibake(QStringLiteral("??? \ufffd\ufffd")), QString());
+  EXPECT_EQ(P::demojibake(QStringLiteral(" Rs? ")), QStringLiteral("Rs?"));
+  EXPECT_TRUE(P::looksLikeGstin(QStringLiteral(" 27aapfu0939f1zv ")));
+  EXPECT_FALSE(P::looksLikeGstin(QStringLiteral("accounts@firm.example")));
+  EXPECT_FALSE(P::looksLikeGstin(QStringLiteral("27AAPFU0939F1XV")));  // the 14th character must be Z
+}
+
+TEST(TallyValues, ReplyRepairDropsBadReferencesAndUdfPrefixes) {
+  EXPECT_EQ(P::sanitiseTallyXml(QStringLiteral("<A>x&#10;y&#4;z&#55296;&#233;&#9;&#99999999999999999999;</A>")),
+            QStringLiteral("<A>x&#10;yz&#233;&#9;</A>"));
+  EXPECT_EQ(P::sanitiseTallyXml(QStringLiteral("<UDF:VEHICLENO.LIST><UDF:VEHICLENO>MH</UDF:VEHICLENO></UDF:VEHICLENO.LIST>")),
+            QStringLiteral("<UDF_VEHICLENO.LIST><UDF_VEHICLENO>MH</UDF_VEHICLENO></UDF_VEHICLENO.LIST>"));
+  const QString plain = QStringLiteral("<A B=\"1\">&amp; &#x4; text</A>");
+  EXPECT_EQ(P::sanitiseTallyXml(plain), plain);
+}
+
+TEST(TallyValues, ElementTextComesFromDirectChildrenOnly) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<L><X><NAME>deep</NAME></X><GUID> g-1 </GUID><E></E><M>a<b>b</b>c</M></L>"));
+  const pugi::xml_node l = doc.child("L");
+  EXPECT_EQ(P::getElementText(l, "NAME"), QString());
+  EXPECT_EQ(P::getElementTextOrNull(l, "NAME"), std::nullopt);
+  EXPECT_EQ(P::getElementText(l, "GUID"), QStringLiteral("g-1"));
+  EXPECT_EQ(P::getElementTextOrNull(l, "E"), QString());
+  EXPECT_EQ(P::getElementText(l, "M"), QStringLiteral("abc"));  // inner text spans nested elements
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The connector's settings from the preferences store, read once at start. The captcha-service key is a
+// secret and lives in the secure store.
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class AppConfig {
+ public:
+  AppConfig() = delete;
+
+  static inline const QString kTallyUrlKey = QStringLiteral("config.tally_url");
+  static inline const QString kExtractionModeKey = QStringLiteral("config.extraction_mode");
+  static inline const QString kCaptchaApiKeyKey = QStringLiteral("config.captcha_api_key");
+  // Where capture and replay files go on a system without USERPROFILE (USERPROFILE wins when set).
+  static inline const QString kCaptureDirKey = QStringLiteral("config.capture_dir");
+  static inline const QString kDefaultTallyUrl = QStringLiteral("http://localhost:9000");
+
+  // Never fails: whatever cannot be read stays at its default.
+  static QCoro::Task<void> load();
+
+  static QString tallyUrl();
+  // "live", "capture" or "replay".
+  static QString extractionMode();
+  static QString captchaApiKey();
+  // USERPROFILE + "\Desktop\tally_capture"; without USERPROFILE the explicit capture-folder setting;
+  // else the empty text (capture and replay then have nowhere to go).
+  static QString captureBaseDir();
+
+  static QCoro::Task<void> setCaptchaApiKey(QString key);
+};

@@ -1,0 +1,80 @@
+# Helpers every area uses, so targets share one set of flags and one test main.
+#
+#   velmora_library(<name> SOURCES ... [LIBS ...])   static library velmora_<name>, part of velmora_core
+#   velmora_test(<name> SOURCES ... [LIBS ...] [GUI])  GoogleTest binary test_<name>, registered with CTest
+#   velmora_standin(<name> SOURCES ... [LIBS ...])   static library velmora_standin_<name>
+#   velmora_executable(<name> SOURCES ... [LIBS ...]) a plain program (stand-in servers, generators)
+#   velmora_bench(<name> SOURCES ... [LIBS ...])     Google Benchmark program bench_<name>
+
+set(VELMORA_WARNINGS -Wall -Wextra)
+
+function(_velmora_common target)
+  target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)
+endfunction()
+
+function(velmora_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(velmora_${name} STATIC ${A_SOURCES})
+  _velmora_common(velmora_${name})
+  set_target_properties(velmora_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
+  if(NOT name STREQUAL "base")
+    target_link_libraries(velmora_${name} PUBLIC velmora_base)
+  endif()
+  target_link_libraries(velmora_${name} PUBLIC ${A_LIBS})
+  if(NOT name STREQUAL "base")
+    set_property(GLOBAL APPEND PROPERTY VELMORA_CORE_PARTS velmora_${name})
+  endif()
+endfunction()
+
+function(velmora_standin name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(velmora_standin_${name} STATIC ${A_SOURCES})
+  _velmora_common(velmora_standin_${name})
+  set_target_properties(velmora_standin_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
+  target_link_libraries(velmora_standin_${name} PUBLIC velmora_base ${A_LIBS})
+endfunction()
+
+function(velmora_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  _velmora_common(${name})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE velmora_base ${A_LIBS})
+endfunction()
+
+function(velmora_test name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(test_${name} ${A_SOURCES})
+  _velmora_common(test_${name})
+  set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+  if(A_GUI)
+    target_link_libraries(test_${name} PRIVATE velmora_test_main_gui)
+  else()
+    target_link_libraries(test_${name} PRIVATE velmora_test_main)
+  endif()
+  target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    TIMEOUT 600)
+endfunction()
+
+function(velmora_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${A_SOURCES})
+  _velmora_common(bench_${name})
+  set_target_properties(bench_${name} PROPERTIES AUTOMOC ON EXCLUDE_FROM_ALL ON)
+  target_link_libraries(bench_${name} PRIVATE velmora_base ${A_LIBS} benchmark::benchmark)
+  if(NOT TARGET benchmarks)
+    add_custom_target(benchmarks)
+  endif()
+  add_dependencies(benchmarks bench_${name})
+endfunction()
+
+# The program's core library (no UI): every area library joined into one.
+function(velmora_finish_core)
+  get_property(parts GLOBAL PROPERTY VELMORA_CORE_PARTS)
+  add_library(velmora_core INTERFACE)
+  target_link_libraries(velmora_core INTERFACE velmora_base ${parts})
+endfunction()

@@ -1,0 +1,46 @@
+# Cloud call client, answer cache and typed calls, with the cloud stand-in that tests start.
+set(_api ${CMAKE_SOURCE_DIR})
+
+velmora_library(api
+  SOURCES
+    ${_api}/bookwick/services/api/api_wake.h
+    ${_api}/bookwick/services/api/api_shared.cpp
+    ${_api}/bookwick/services/api/auth_tokens.cpp
+    ${_api}/bookwick/services/api/cloud_session.cpp
+    ${_api}/bookwick/services/api/http_transport.cpp
+    ${_api}/bookwick/services/api/api_client.cpp
+    ${_api}/bookwick/services/api/api_client_shared.cpp
+    ${_api}/bookwick/services/api/api_client_receivables.cpp
+    ${_api}/bookwick/services/api/api_cache.cpp
+    ${_api}/bookwick/services/api/cached_api_client.cpp
+    ${_api}/bookwick/services/api/receivables_memory_answers.cpp
+    ${_api}/bookwick/services/api/receivables_overview.cpp
+    ${_api}/bookwick/services/api/sales_search_intent.cpp
+    ${_api}/bookwick/services/api/typed_apis.cpp
+    ${_api}/bookwick/services/exporters/vl_company_identity.cpp
+  LIBS
+    Qt6::Network QCoro6::Core QCoro6::Network velmora_sqlite velmora_tally_model)
+
+velmora_standin(cloud
+  SOURCES ${_api}/standins/cloud/cloud_standin.cpp
+  LIBS Qt6::Network)
+target_compile_definitions(velmora_standin_cloud PRIVATE
+  VELMORA_CLOUD_FIXTURES="${_api}/standins/cloud/fixtures")
+
+velmora_executable(cloud_standin
+  SOURCES ${_api}/standins/cloud/main.cpp
+  LIBS velmora_standin_cloud)
+
+velmora_test(api
+  SOURCES
+    ${_api}/bookwick/tests/api/api_test_support.cpp
+    ${_api}/bookwick/tests/api/api_client_test.cpp
+    ${_api}/bookwick/tests/api/api_client_standin_test.cpp
+    ${_api}/bookwick/tests/api/answer_cache_test.cpp
+    ${_api}/bookwick/tests/api/receivables_test.cpp
+    ${_api}/bookwick/tests/api/readers_test.cpp
+  LIBS velmora_api velmora_standin_cloud)
+
+velmora_bench(api_client
+  SOURCES ${_api}/bench/api_client_bench.cpp
+  LIBS velmora_api)

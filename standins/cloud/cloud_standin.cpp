@@ -1,0 +1,329 @@
+#include "standins/cloud/cloud_standin.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#ifndef VELMORA_CLOUD_FIXTURES
+#define VELMORA_CLOUD_FIXTURES ""
+#endif
+
+namespace cloud_standin {
+
+namespace {
+
+const QByteArray kRpcPrefix = "/v1/rpc/";
+
+QByteArray reasonFor(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    default: return "Status";
+  }
+}
+
+// Reads "a.b.c" out of the request body.
+Json lookupPath(const Json& request, const std::string& path) {
+  const Json* at = &request;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t dot = path.find('.', start);
+    const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (!at->is_object() || !at->contains(part)) return nullptr;
+    at = &(*at)[part];
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  return *at;
+}
+
+struct Connection {
+  QByteArray buffer;
+  bool served = false;
+};
+
+}  // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+  for (const auto& [n, v] : headers)
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+  for (const auto& h : headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QList<QByteArray> RecordedRequest::headerNames() const {
+  QList<QByteArray> out;
+  for (const auto& h : headers) out.append(h.first.toLower());
+  return out;
+}
+
+Json RecordedRequest::json() const {
+  try {
+    return Json::parse(body.constData(), body.constData() + body.size());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+Responder::Responder(QTcpSocket* socket) : socket_(socket) {}
+
+bool Responder::open() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+void Responder::reply(int status, const QByteArray& contentType, const QByteArray& body) {
+  if (!open()) return;
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
+  head += "Content-Type: " + contentType + "\r\n";
+  head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  socket_->write(head + body);
+  socket_->disconnectFromHost();
+}
+
+void Responder::replyJson(int status, const Json& body) {
+  reply(status, "application/json; charset=utf-8", QByteArray::fromStdString(body.dump()));
+}
+
+void Responder::beginStream(int status, const QByteArray& contentType) {
+  if (!open()) return;
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
+  head += "Content-Type: " + contentType + "\r\n";
+  head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  socket_->write(head);
+  socket_->flush();
+}
+
+void Responder::writeChunk(const QByteArray& data) {
+  if (!open() || data.isEmpty()) return;
+  socket_->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
+  socket_->flush();
+}
+
+void Responder::endStream() {
+  if (!open()) return;
+  socket_->write("0\r\n\r\n");
+  socket_->disconnectFromHost();
+}
+
+void Responder::drop() {
+  if (socket_) socket_->abort();
+}
+
+QString CloudStandin::defaultFixturesDir() { return QString::fromUtf8(VELMORA_CLOUD_FIXTURES); }
+
+CloudStandin::CloudStandin(QString fixturesDir, QObject* parent)
+    : QObject(parent), fixturesDir_(std::move(fixturesDir)), server_(new QTcpServer(this)) {
+  connect(server_, &QTcpServer::newConnection, this, &CloudStandin::onConnection);
+  addRoute("POST", kRpcPrefix, [this](const RecordedRequest& r, std::shared_ptr<Responder> out) { serveRpc(r, out); });
+}
+
+CloudStandin::~CloudStandin() = default;
+
+bool CloudStandin::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
+quint16 CloudStandin::port() const { return server_->serverPort(); }
+QString CloudStandin::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void CloudStandin::addRoute(const QByteArray& method, const QByteArray& pathPrefix, Handler handler) {
+  routes_.append({method, pathPrefix, std::move(handler)});
+}
+
+void CloudStandin::queueFault(const QString& callName, FaultSpec fault) { faults_[callName].append(fault); }
+
+void CloudStandin::setReply(const QString& callName, Json envelope, int status) {
+  replies_[callName] = {status, std::move(envelope)};
+}
+
+void CloudStandin::releaseStreams() {
+  ++releases_;
+  Q_EMIT streamsReleased();
+}
+
+int CloudStandin::countFor(const QByteArray& path) const {
+  int n = 0;
+  for (const auto& r : requests_) n += r.path == path ? 1 : 0;
+  return n;
+}
+
+Json CloudStandin::fill(const Json& fixture, const Json& request) {
+  if (fixture.is_string()) {
+    const std::string& s = fixture.get_ref<const std::string&>();
+    static const std::string marker = "$request.";
+    if (s.rfind(marker, 0) == 0) return lookupPath(request, s.substr(marker.size()));
+    return fixture;
+  }
+  if (fixture.is_object()) {
+    Json out = Json::object();
+    for (auto it = fixture.begin(); it != fixture.end(); ++it) out[it.key()] = fill(it.value(), request);
+    return out;
+  }
+  if (fixture.is_array()) {
+    Json out = Json::array();
+    for (const auto& item : fixture) out.push_back(fill(item, request));
+    return out;
+  }
+  return fixture;
+}
+
+void CloudStandin::onConnection() {
+  while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    auto conn = std::make_shared<Connection>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, conn] {
+      conn->buffer += socket->readAll();
+      if (conn->served) return;
+      const int headEnd = conn->buffer.indexOf("\r\n\r\n");
+      if (headEnd < 0) return;
+      const QList<QByteArray> lines = conn->buffer.left(headEnd).split('\n');
+      RecordedRequest request;
+      const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+      request.method = first.value(0);
+      request.path = first.value(1);
+      qint64 length = 0;
+      for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const int colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0) length = value.toLongLong();
+      }
+      if (conn->buffer.size() - (headEnd + 4) < length) return;
+      request.body = conn->buffer.mid(headEnd + 4, length);
+      conn->served = true;
+      requests_.append(request);
+      Q_EMIT requestRecorded();
+      serve(socket, request);
+    });
+  }
+}
+
+void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
+  auto responder = std::make_shared<Responder>(socket);
+  const Route* best = nullptr;
+  for (const Route& r : routes_)
+    if (r.method == request.method && request.path.startsWith(r.prefix) &&
+        (!best || r.prefix.size() > best->prefix.size()))
+      best = &r;
+  if (!best) {
+    responder->replyJson(404, Json{{"ok", false}, {"error", {{"code", "not_found"}, {"message", "No such endpoint"}}}});
+    return;
+  }
+  best->handler(request, responder);
+}
+
+std::optional<Json> CloudStandin::loadFixture(const QString& file) const {
+  QFile f(fixturesDir_ + QLatin1Char('/') + file);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = f.readAll();
+  return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+}
+
+bool CloudStandin::applyFault(const RecordedRequest& request, const QString& callName,
+                              std::shared_ptr<Responder> responder, const std::function<void()>& normal) {
+  QList<FaultSpec>* queue = nullptr;
+  if (auto it = faults_.find(callName); it != faults_.end() && !it->isEmpty()) queue = &*it;
+  else if (auto any = faults_.find(QStringLiteral("*")); any != faults_.end() && !any->isEmpty()) queue = &*any;
+  if (!queue) return false;
+  const FaultSpec fault = queue->takeFirst();
+  Q_UNUSED(request);
+  switch (fault.kind) {
+    case Fault::Revoked401:
+      responder->replyJson(401, Json{{"ok", false},
+                                     {"error", {{"code", "session_revoked"}, {"message", "Signed out elsewhere"}}}});
+      break;
+    case Fault::Plain401:
+      responder->replyJson(401, Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
+      break;
+    case Fault::Html502:
+      responder->reply(502, "text/html", "<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
+                                         "Gateway</h1></body></html>");
+      break;
+    case Fault::Drop:
+      responder->drop();
+      break;
+    case Fault::Slow:
+      QTimer::singleShot(fault.delayMs, this, normal);
+      break;
+    case Fault::NonJson:
+      responder->reply(200, "text/plain", "upstream says hello");
+      break;
+  }
+  return true;
+}
+
+void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Responder> responder) {
+  const QString name = QString::fromUtf8(request.path.mid(kRpcPrefix.size()));
+  const Json body = request.json();
+  auto normal = [this, name, body, responder] {
+    if (json::boolean(body, "stream") == true) {
+      if (auto lines = loadFixture(name + QStringLiteral(".stream.json"))) {
+        serveStream(*lines, body, responder);
+        return;
+      }
+    }
+    int status = 200;
+    std::optional<Json> envelope;
+    if (auto it = replies_.find(name); it != replies_.end()) {
+      status = it->first;
+      envelope = it->second;
+    } else if ((envelope = loadFixture(name + QStringLiteral(".json")))) {
+      if (envelope->is_object() && envelope->contains("$status")) {
+        status = (*envelope)["$status"].get<int>();
+        envelope->erase("$status");
+      }
+    }
+    if (!envelope) {
+      responder->replyJson(404, Json{{"ok", false}, {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
+      return;
+    }
+    responder->replyJson(status, fill(*envelope, body));
+  };
+  if (!applyFault(request, name, responder, normal)) normal();
+}
+
+void CloudStandin::serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder) {
+  responder->beginStream(200, "application/x-ndjson");
+  auto state = std::make_shared<std::function<void(size_t)>>();
+  QPointer<CloudStandin> self(this);
+  const quint64 releasesAtStart = releases_;
+  *state = [self, lines, request, responder, state, releasesAtStart](size_t index) {
+    if (!self || !responder->open()) return;
+    if (index >= lines.size()) {
+      responder->endStream();
+      return;
+    }
+    const Json& line = lines[index];
+    if (line.value("$hold", false) && self->releases_ == releasesAtStart) {
+      auto conn = std::make_shared<QMetaObject::Connection>();
+      *conn = QObject::connect(self.data(), &CloudStandin::streamsReleased, self.data(), [state, index, conn] {
+        QObject::disconnect(*conn);
+        (*state)(index);
+      });
+      return;
+    }
+    Json out = CloudStandin::fill(line, request);
+    out.erase("$hold");
+    out.erase("$delayMs");
+    const int delay = line.value("$delayMs", 0);
+    auto send = [responder, out, state, index] {
+      responder->writeChunk(QByteArray::fromStdString(out.dump()) + '\n');
+      (*state)(index + 1);
+    };
+    if (delay > 0) QTimer::singleShot(delay, self.data(), send);
+    else send();
+  };
+  (*state)(0);
+}
+
+}  // namespace cloud_standin

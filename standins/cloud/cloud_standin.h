@@ -1,0 +1,126 @@
+#pragma once
+// A stand-in for the cloud service's HTTP interface on a loopback port. Named calls answer from fixture
+// files in the reply envelope, echoing the request where a fixture says so; the receivables bundle
+// streams as NDJSON; every request is recorded; faults are served on demand. Other endpoints slot in
+// through addRoute.
+#include "core/json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace cloud_standin {
+
+struct RecordedRequest {
+  QByteArray method;
+  QByteArray path;
+  QList<QPair<QByteArray, QByteArray>> headers;  // in the order received, names as sent
+  QByteArray body;
+
+  // The first value of a header, matched without regard to case; empty when absent.
+  QByteArray header(const QByteArray& name) const;
+  bool hasHeader(const QByteArray& name) const;
+  QList<QByteArray> headerNames() const;
+  // The body as JSON (null when it is not JSON).
+  Json json() const;
+};
+
+// How to answer one connection. Handlers may answer at once or later.
+class Responder : public std::enable_shared_from_this<Responder> {
+ public:
+  explicit Responder(QTcpSocket* socket);
+  void reply(int status, const QByteArray& contentType, const QByteArray& body);
+  void replyJson(int status, const Json& body);
+  void beginStream(int status, const QByteArray& contentType);
+  void writeChunk(const QByteArray& data);
+  void endStream();
+  // Closes the connection without a reply.
+  void drop();
+  bool open() const;
+
+ private:
+  QTcpSocket* socket_;
+};
+
+enum class Fault {
+  Revoked401,  // 401 with error.code "session_revoked"
+  Plain401,    // 401 with another error
+  Html502,     // a 502 HTML page from a proxy
+  Drop,        // the connection closes with no reply
+  Slow,        // the normal reply after delayMs
+  NonJson,     // 200 with a text body
+};
+
+struct FaultSpec {
+  Fault kind;
+  int delayMs = 0;
+};
+
+class CloudStandin : public QObject {
+  Q_OBJECT
+ public:
+  using Handler = std::function<void(const RecordedRequest&, std::shared_ptr<Responder>)>;
+
+  // The fixtures shipped with the stand-in.
+  static QString defaultFixturesDir();
+
+  explicit CloudStandin(QString fixturesDir = defaultFixturesDir(), QObject* parent = nullptr);
+  ~CloudStandin() override;
+
+  // Listens on 127.0.0.1 (port 0: a free one).
+  bool listen(quint16 port = 0);
+  quint16 port() const;
+  QString baseUrl() const;
+
+  // The longest matching prefix wins. "/v1/rpc/" is served by the fixtures.
+  void addRoute(const QByteArray& method, const QByteArray& pathPrefix, Handler handler);
+
+  // The next request to that call ("*": to any path) gets the fault; queued faults are used in order.
+  void queueFault(const QString& callName, FaultSpec fault);
+  // Replaces the fixture of one call (`status` and the envelope as given; placeholders still apply).
+  void setReply(const QString& callName, Json envelope, int status = 200);
+  // Lets streamed lines that wait for a release go on.
+  void releaseStreams();
+
+  QList<RecordedRequest> requests() const { return requests_; }
+  int countFor(const QByteArray& path) const;
+  void clearRequests() { requests_.clear(); }
+
+  // The fixture with every "$request.<key>" text replaced by that value of the request.
+  static Json fill(const Json& fixture, const Json& request);
+
+ Q_SIGNALS:
+  void requestRecorded();
+  void streamsReleased();
+
+ private:
+  void onConnection();
+  void serve(QTcpSocket* socket, const RecordedRequest& request);
+  void serveRpc(const RecordedRequest& request, std::shared_ptr<Responder> responder);
+  void serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder);
+  bool applyFault(const RecordedRequest& request, const QString& callName, std::shared_ptr<Responder> responder,
+                  const std::function<void()>& normal);
+  std::optional<Json> loadFixture(const QString& file) const;
+
+  QString fixturesDir_;
+  QTcpServer* server_;
+  struct Route {
+    QByteArray method;
+    QByteArray prefix;
+    Handler handler;
+  };
+  QList<Route> routes_;
+  QHash<QString, QList<FaultSpec>> faults_;
+  QHash<QString, QPair<int, Json>> replies_;
+  QList<RecordedRequest> requests_;
+  quint64 releases_ = 0;
+};
+
+}  // namespace cloud_standin

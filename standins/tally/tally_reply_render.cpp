@@ -1,0 +1,991 @@
+#include "standins/tally/tally_reply_render.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tally_standin {
+
+using sample_books::Milli;
+using sample_books::Paise;
+
+namespace {
+
+std::string esc(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (const char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Writes one element per line, one blank per level, as Tally does.
+class Xml {
+ public:
+  void open(const std::string& tag, const std::string& attrs = {}) {
+    indent();
+    s_ += '<';
+    s_ += tag;
+    if (!attrs.empty()) {
+      s_ += ' ';
+      s_ += attrs;
+    }
+    s_ += ">\r\n";
+    ++depth_;
+  }
+  void close(const std::string& tag) {
+    --depth_;
+    indent();
+    s_ += "</" + tag + ">\r\n";
+  }
+  // Text is escaped; `raw` is written as it is (for Tally's &#4; marks).
+  void leaf(const std::string& tag, const std::string& text) { leafRaw(tag, esc(text)); }
+  void leafRaw(const std::string& tag, const std::string& raw) {
+    indent();
+    if (raw.empty()) {
+      s_ += '<' + tag + "/>\r\n";
+      return;
+    }
+    s_ += '<' + tag + '>' + raw + "</" + tag + ">\r\n";
+  }
+  void yesNo(const std::string& tag, bool v) { leafRaw(tag, v ? "Yes" : "No"); }
+  void append(const std::string& raw) { s_ += raw; }
+  QByteArray bytes() const { return QByteArray::fromStdString(s_); }
+
+ private:
+  void indent() { s_.append(static_cast<size_t>(depth_), ' '); }
+  std::string s_;
+  int depth_ = 0;
+};
+
+std::string attr(const std::string& name, const std::string& value) { return name + "=\"" + esc(value) + "\""; }
+
+// Tally writes a blank choice as "&#4; Primary", "&#4; Not Applicable" and the like.
+std::string blankMarked(const std::string& value, const char* blankWord) {
+  return value.empty() ? std::string("&#4; ") + blankWord : esc(value);
+}
+
+std::string plain(Paise p) { return sample_books::rupees(p); }
+
+// "1,23,456.78 Dr" for a debit (negative), "... Cr" for a credit.
+std::string drCr(Paise p) {
+  if (p == 0) return "0.00";
+  return groupedRupees(p) + (p < 0 ? " Dr" : " Cr");
+}
+
+std::string qty(Milli q, const std::string& unit) {
+  std::string t = sample_books::quantityText(q);
+  return unit.empty() ? t : t + " " + unit;
+}
+
+std::string rate(Paise p, const std::string& unit) {
+  std::string t = sample_books::rupees(p);
+  return unit.empty() ? t : t + "/" + unit;
+}
+
+void udfs(Xml& x, const std::vector<sample_books::Udf>& list) {
+  for (const auto& u : list) {
+    const std::string listTag = "UDF:" + u.tag + ".LIST";
+    x.open(listTag, attr("DESC", "`" + u.desc + "`") + " ISLIST=\"YES\" TYPE=\"String\" " +
+                        attr("INDEX", std::to_string(u.index)));
+    for (const auto& v : u.values) x.leaf("UDF:" + u.tag, v);
+    x.close(listTag);
+  }
+}
+
+void languageNames(Xml& x, const std::vector<std::string>& aliases) {
+  if (aliases.empty()) return;
+  x.open("LANGUAGENAME.LIST");
+  x.open("NAME.LIST", "TYPE=\"String\"");
+  for (const auto& a : aliases) x.leaf("NAME", a);
+  x.close("NAME.LIST");
+  x.leafRaw("LANGUAGEID", " 1033");
+  x.close("LANGUAGENAME.LIST");
+}
+
+void addressList(Xml& x, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  x.open("ADDRESS.LIST", "TYPE=\"String\"");
+  for (const auto& l : lines) x.leaf("ADDRESS", l);
+  x.close("ADDRESS.LIST");
+}
+
+void envelopeOpen(Xml& x) {
+  x.open("ENVELOPE");
+  x.open("HEADER");
+  x.leafRaw("VERSION", "1");
+  x.leafRaw("STATUS", "1");
+  x.close("HEADER");
+  x.open("BODY");
+  x.open("DESC");
+  x.close("DESC");
+  x.open("DATA");
+}
+
+void envelopeClose(Xml& x) {
+  x.close("DATA");
+  x.close("BODY");
+  x.close("ENVELOPE");
+}
+
+bool inWindow(const std::string& date, const ParsedRequest& r) {
+  if (!r.fromDate.isEmpty() && date < r.fromDate.toStdString()) return false;
+  if (!r.toDate.isEmpty() && date > r.toDate.toStdString()) return false;
+  return true;
+}
+
+bool passesAlterFilter(std::int64_t alterId, const ParsedRequest& r) {
+  return !r.alterIdAbove || alterId > *r.alterIdAbove;
+}
+
+// The day before a yyyyMMdd date (for movements over a period).
+std::string dayBefore(const std::string& ymd) {
+  int y = std::stoi(ymd.substr(0, 4));
+  int m = std::stoi(ymd.substr(4, 2));
+  int d = std::stoi(ymd.substr(6, 2));
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (--d == 0) {
+    if (--m == 0) {
+      m = 12;
+      --y;
+    }
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    d = kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+  return buf;
+}
+
+}  // namespace
+
+std::string groupedRupees(Paise amount) {
+  const std::uint64_t a = amount < 0 ? static_cast<std::uint64_t>(-(amount + 1)) + 1 : static_cast<std::uint64_t>(amount);
+  std::string whole = std::to_string(a / 100);
+  const unsigned paise = static_cast<unsigned>(a % 100);
+  std::string grouped;
+  // Last three digits, then pairs: 1,23,45,678.
+  const int n = static_cast<int>(whole.size());
+  for (int i = 0; i < n; ++i) {
+    grouped += whole[static_cast<size_t>(i)];
+    const int left = n - 1 - i;
+    if (left > 0 && (left == 3 || (left > 3 && (left - 3) % 2 == 0))) grouped += ',';
+  }
+  char frac[8];
+  std::snprintf(frac, sizeof frac, ".%02u", paise);
+  return grouped + frac;
+}
+
+std::optional<ParsedRequest> parseRequest(const QByteArray& body) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(body.constData(), static_cast<size_t>(body.size()))) return std::nullopt;
+  const pugi::xml_node env = doc.child("ENVELOPE");
+  const pugi::xml_node header = env.child("HEADER");
+  if (!header) return std::nullopt;
+  ParsedRequest r;
+  r.type = QString::fromUtf8(header.child("TYPE").child_value()).trimmed();
+  r.id = QString::fromUtf8(header.child("ID").child_value()).trimmed();
+  const pugi::xml_node statics = env.child("BODY").child("DESC").child("STATICVARIABLES");
+  r.company = QString::fromUtf8(statics.child("SVCURRENTCOMPANY").child_value()).trimmed();
+  r.fromDate = QString::fromUtf8(statics.child("SVFROMDATE").child_value()).trimmed();
+  r.toDate = QString::fromUtf8(statics.child("SVTODATE").child_value()).trimmed();
+  static const QRegularExpression alterRe(QStringLiteral("\\$AlterID\\s*>\\s*(-?\\d+)"));
+  static const QRegularExpression guidRe(QStringLiteral("\\$GUID(?:\\s*=\\s*|:)\"([^\"]*)\""));
+  for (const pugi::xpath_node& n : env.select_nodes("//SYSTEM")) {
+    const QString formula = QString::fromUtf8(n.node().child_value()).trimmed();
+    const QRegularExpressionMatch a = alterRe.match(formula);
+    if (a.hasMatch()) r.alterIdAbove = a.captured(1).toLongLong();
+    for (auto it = guidRe.globalMatch(formula); it.hasNext();) {
+      r.guids << it.next().captured(1);
+      r.hasGuidFormula = true;
+    }
+  }
+  return r;
+}
+
+ReplyRenderer::ReplyRenderer(const sample_books::Books& books) : books_(books) {
+  for (int i = 0; i < static_cast<int>(books_.vouchers.size()); ++i)
+    voucherByGuid_.insert(QString::fromStdString(books_.vouchers[static_cast<size_t>(i)].guid), i);
+}
+
+bool ReplyRenderer::isOurCompany(const QString& name) const {
+  return name == QString::fromStdString(books_.company.name);
+}
+
+QByteArray ReplyRenderer::unknownRequestReply() {
+  return QByteArrayLiteral("<RESPONSE>Unknown Request, cannot be processed</RESPONSE>\r\n");
+}
+
+QByteArray ReplyRenderer::lineErrorReply(const QString& message) {
+  Xml x;
+  x.open("ENVELOPE");
+  x.open("HEADER");
+  x.leafRaw("VERSION", "1");
+  x.leafRaw("STATUS", "0");
+  x.close("HEADER");
+  x.open("BODY");
+  x.open("DATA");
+  x.leaf("LINEERROR", message.toStdString());
+  x.close("DATA");
+  x.close("BODY");
+  x.close("ENVELOPE");
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
+  const auto parsed = parseRequest(requestBody);
+  if (!parsed) return unknownRequestReply();
+  const ParsedRequest& r = *parsed;
+  if (r.type == QLatin1String("Data") && r.id == QLatin1String("CompanyList")) return companyList();
+  if (r.type == QLatin1String("Object")) return companyDetail(r.id);
+  if (r.type == QLatin1String("Data") && r.id == QLatin1String("Stock Summary")) return stockSummary(r);
+  if (r.type == QLatin1String("Data") &&
+      (r.id == QLatin1String("Trial Balance") || r.id == QLatin1String("Profit and Loss") ||
+       r.id == QLatin1String("Balance Sheet")))
+    return report(r.id, r);
+  if (r.type != QLatin1String("Collection")) return unknownRequestReply();
+  static const QStringList kMasters = {QStringLiteral("AllGroups"),     QStringLiteral("AllLedgers"),
+                                       QStringLiteral("StockGroupList"), QStringLiteral("AllStockItems"),
+                                       QStringLiteral("UnitList"),      QStringLiteral("GodownList")};
+  if (kMasters.contains(r.id)) return masters(r.id, r);
+  if (r.id == QLatin1String("AllVoucherTypes")) return voucherTypes();
+  if (r.id == QLatin1String("VoucherGUIDs") || r.id == QLatin1String("AllVouchers") ||
+      r.id == QLatin1String("ChangedVoucherGUIDs"))
+    return voucherList(r, false);
+  if (r.id == QLatin1String("VoucherGuidAlterIds")) return voucherList(r, true);
+  if (r.id == QLatin1String("VoucherBatch")) return voucherBatch(r);
+  if (r.id == QLatin1String("LedgerClosing")) return ledgerClosings(r);
+  if (r.id == QLatin1String("StockClosing")) return stockClosings(r);
+  return unknownRequestReply();
+}
+
+QByteArray ReplyRenderer::companyList() const {
+  const auto& c = books_.company;
+  Xml x;
+  x.open("ENVELOPE");
+  x.open("COMPANY");
+  x.leaf("FLDNAME", c.name);
+  x.leaf("FLDGUID", c.guid);
+  x.leaf("FLDSTART", c.startingFrom);
+  x.leaf("FLDEND", c.endingAt);
+  x.leafRaw("FLDALTERID", " " + std::to_string(c.alterId));
+  x.close("COMPANY");
+  x.close("ENVELOPE");
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::companyDetail(const QString& name) const {
+  Xml x;
+  envelopeOpen(x);
+  if (isOurCompany(name)) {
+    const auto& c = books_.company;
+    x.open("TALLYMESSAGE", "xmlns:UDF=\"TallyUDF\"");
+    x.open("COMPANY", attr("NAME", c.name) + " RESERVEDNAME=\"\"");
+    addressList(x, c.addressLines);
+    x.leaf("NAME", c.name);
+    x.leaf("BASICCOMPANYFORMALNAME", c.formalName);
+    x.leaf("GUID", c.guid);
+    x.leafRaw("MASTERID", " " + std::to_string(c.masterId));
+    x.leafRaw("ALTERID", " " + std::to_string(c.alterId));
+    x.leaf("STARTINGFROM", c.startingFrom);
+    x.leaf("ENDINGAT", c.endingAt);
+    x.leaf("BOOKSFROM", c.booksFrom);
+    x.leaf("AUDITEDUPTO", c.auditedUpto);
+    x.leaf("PINCODE", c.pincode);
+    x.leaf("STATENAME", c.stateName);
+    x.leaf("COUNTRYNAME", c.countryName);
+    x.leaf("PHONENUMBER", c.phoneNumber);
+    x.leaf("EMAIL", c.email);
+    x.leaf("ADMINEMAILID", c.adminEmail);
+    x.leaf("WEBSITE", c.website);
+    x.leaf("INCOMETAXNUMBER", c.incomeTaxNumber);
+    x.leaf("TANUMBER", c.tan);
+    x.leaf("CORPORATEIDENTITYNO", c.cin);
+    x.leaf("GSTREGISTRATIONNUMBER", c.gstin);
+    x.leaf("GSTREGISTRATIONTYPE", c.gstRegistrationType);
+    x.leaf("CURRENCYNAME", c.currencyName);
+    x.leaf("EWAYBILLAPPLICABLETYPE", c.ewayBillApplicableType);
+    x.leaf("EWAYBILLINTERSTATETHRESHOLD", plain(c.ewayBillInterstateThreshold));
+    x.yesNo("ISACCOUNTINGON", c.isAccountingOn);
+    x.yesNo("ISINVENTORYON", c.isInventoryOn);
+    x.yesNo("ISINTEGRATED", c.isIntegrated);
+    x.yesNo("ISBILLWISEON", c.isBillwiseOn);
+    x.yesNo("ISCOSTCENTRESON", c.isCostCentresOn);
+    x.yesNo("ISBATCHWISEON", c.isBatchwiseOn);
+    x.yesNo("ISPERISHABLEON", c.isPerishableOn);
+    x.yesNo("ISMULTIADDRESSON", c.isMultiAddressOn);
+    x.yesNo("ISGSTON", c.isGstOn);
+    x.yesNo("ISTDSON", c.isTdsOn);
+    x.yesNo("ISTCSON", c.isTcsOn);
+    x.yesNo("ISPAYROLLON", c.isPayrollOn);
+    x.yesNo("ISDISCOUNTSON", c.isDiscountsOn);
+    x.yesNo("ISINTERESTON", c.isInterestOn);
+    x.yesNo("ISTRACKVOUCHERSON", c.isTrackVouchersOn);
+    x.yesNo("ISSECURITYON", c.isSecurityOn);
+    x.yesNo("USEPRICELEVELS", c.usePriceLevels);
+    x.yesNo("ISJOBCOSTINGON", false);
+    for (const auto& a : c.extraAddresses) {
+      x.open("MULTIADDRESSLIST.LIST");
+      addressList(x, a.addressLines);
+      x.leaf("ADDRESSNAME", a.addressName);
+      x.leaf("MAILINGNAME", a.mailingName);
+      x.leaf("PINCODE", a.pincode);
+      x.leaf("EMAIL", a.email);
+      x.leaf("PHONENUMBER", a.phoneNumber);
+      x.leaf("MOBILENUMBER", a.mobileNumber);
+      x.leaf("WEBSITE", a.website);
+      x.leaf("COUNTRYISDCODE", a.countryIsdCode);
+      x.close("MULTIADDRESSLIST.LIST");
+    }
+    if (!c.udyamNumber.empty() || !c.msmeFromDate.empty()) {
+      x.open("MSMEREGISTRATIONDETAILS.LIST");
+      x.leaf("UDYAMREGNUMBER", c.udyamNumber);
+      x.leaf("FROMDATE", c.msmeFromDate);
+      x.leaf("ENTERPRISETYPE", c.enterpriseType);
+      x.leaf("MSMEACTIVITYTYPE", c.msmeActivityType);
+      x.close("MSMEREGISTRATIONDETAILS.LIST");
+    }
+    if (!c.b2cThresholdFromDate.empty()) {
+      x.open("BTOCLTHRESHOLDDETAILS.LIST");
+      x.leaf("FROMDATE", c.b2cThresholdFromDate);
+      x.leaf("BTOCLTHRESHOLDVALUE", std::to_string(c.b2cThresholdRupees));
+      x.close("BTOCLTHRESHOLDDETAILS.LIST");
+    }
+    if (!c.gstApplicableFrom.empty()) {
+      x.open("CMPGSTDETAILS.LIST");
+      x.leaf("APPLICABLEFROM", c.gstApplicableFrom);
+      x.close("CMPGSTDETAILS.LIST");
+    }
+    const std::pair<const char*, std::size_t> counts[] = {
+        {"NUMGROUPS", books_.groups.size()},         {"NUMLEDGERS", books_.ledgers.size()},
+        {"NUMSTOCKGROUPS", books_.stockGroups.size()}, {"NUMSTOCKITEMS", books_.stockItems.size()},
+        {"NUMGODOWNS", books_.godowns.size()},       {"NUMUNITS", books_.units.size()},
+        {"NUMVOUCHERTYPES", books_.voucherTypes.size()}};
+    for (const auto& [tag, n] : counts) x.leafRaw(tag, " " + std::to_string(n));
+    x.close("COMPANY");
+    x.close("TALLYMESSAGE");
+  }
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::masters(const QString& collection, const ParsedRequest& r) const {
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  if (isOurCompany(r.company)) {
+    if (collection == QLatin1String("AllGroups")) {
+      for (const auto& g : books_.groups) {
+        if (!passesAlterFilter(g.alterId, r)) continue;
+        x.open("GROUP", attr("NAME", g.name) + " " + attr("RESERVEDNAME", g.reservedName));
+        x.leaf("GUID", g.guid);
+        x.leafRaw("PARENT", blankMarked(g.parent, "Primary"));
+        x.leaf("NARRATION", "");
+        x.yesNo("ISBILLWISEON", g.isBillwiseOn);
+        x.yesNo("ISADDABLE", g.isAddable);
+        x.yesNo("ISSUBLEDGER", g.isSubledger);
+        x.yesNo("ISREVENUE", g.isRevenue);
+        x.yesNo("AFFECTSGROSSPROFIT", g.affectsGrossProfit);
+        x.yesNo("ISDEEMEDPOSITIVE", g.isDeemedPositive);
+        x.yesNo("TRACKNEGATIVEBALANCES", false);
+        x.yesNo("ISCONDENSED", false);
+        x.yesNo("ISDELETED", false);
+        x.leafRaw("ADDLALLOCTYPE", "&#4; Not Applicable");
+        x.leafRaw("SORTPOSITION", " " + std::to_string(g.sortPosition));
+        x.leafRaw("MASTERID", " " + std::to_string(g.masterId));
+        x.leafRaw("ALTERID", " " + std::to_string(g.alterId));
+        languageNames(x, g.aliases);
+        udfs(x, g.udfs);
+        x.close("GROUP");
+      }
+    } else if (collection == QLatin1String("AllLedgers")) {
+      std::vector<Paise> closing;
+      const std::string to = r.toDate.toStdString();
+      if (to.size() == 8) closing = sample_books::ledgerClosings(books_, to);
+      for (size_t i = 0; i < books_.ledgers.size(); ++i) {
+        const auto& l = books_.ledgers[i];
+        if (!passesAlterFilter(l.alterId, r)) continue;
+        x.open("LEDGER", attr("NAME", l.name) + " RESERVEDNAME=\"\"");
+        x.leaf("GUID", l.guid);
+        x.leafRaw("PARENT", blankMarked(l.parent, "Primary"));
+        x.leaf("CURRENCYNAME", l.currencyName);
+        x.leaf("EMAIL", l.email);
+        x.leaf("WEBSITE", l.website);
+        x.leaf("DESCRIPTION", l.description);
+        x.leaf("NARRATION", l.narration);
+        x.leaf("INCOMETAXNUMBER", l.incomeTaxNumber);
+        x.leaf("PARTYGSTIN", l.partyGstin);
+        x.leaf("PRIORSTATENAME", l.priorStateName);
+        x.leaf("COUNTRYOFRESIDENCE", l.countryOfResidence);
+        x.leaf("TAXTYPE", l.taxType);
+        x.leafRaw("GSTDUTYHEAD", blankMarked(l.gstDutyHead, "Not Applicable"));
+        x.leafRaw("GSTTYPE", blankMarked(l.gstType, "Not Applicable"));
+        x.leaf("GSTNATUREOFSUPPLY", l.gstNatureOfSupply);
+        x.leafRaw("TAXCLASSIFICATIONNAME", blankMarked(l.taxClassificationName, "Not Applicable"));
+        x.leaf("BILLCREDITPERIOD", l.billCreditPeriod);
+        x.leaf("IFSCODE", l.ifscCode);
+        x.leaf("SWIFTCODE", l.swiftCode);
+        x.leaf("BANKACCHOLDERNAME", l.bankAccountHolderName);
+        x.leaf("LEDGERPHONE", l.ledgerPhone);
+        x.leaf("LEDGERMOBILE", l.ledgerMobile);
+        x.leaf("LEDGERCONTACT", l.ledgerContact);
+        x.leaf("LEDGERCOUNTRYISDCODE", l.ledgerCountryIsdCode);
+        x.yesNo("ISBILLWISEON", l.isBillwiseOn);
+        x.yesNo("ISCOSTCENTRESON", l.isCostCentresOn);
+        x.yesNo("ISINTERESTON", l.isInterestOn);
+        x.yesNo("ISDELETED", false);
+        x.yesNo("ISCOSTTRACKINGON", false);
+        x.yesNo("ISCREDITDAYSCHKON", l.isCreditDaysChkOn);
+        x.yesNo("AFFECTSSTOCK", l.affectsStock);
+        x.yesNo("ISGSTAPPLICABLE", l.isGstApplicable);
+        x.yesNo("ISTDSAPPLICABLE", false);
+        x.yesNo("ISTCSAPPLICABLE", false);
+        // Openings in Tally's display form (grouping commas, Dr/Cr); the other amounts plain.
+        x.leaf("OPENINGBALANCE", drCr(l.openingBalance));
+        x.leaf("CREDITLIMIT", l.creditLimit == 0 ? std::string() : plain(l.creditLimit));
+        x.leafRaw("SORTPOSITION", " " + std::to_string(l.sortPosition));
+        x.leafRaw("MASTERID", " " + std::to_string(l.masterId));
+        x.leafRaw("ALTERID", " " + std::to_string(l.alterId));
+        languageNames(x, l.aliases);
+        if (!closing.empty()) {
+          x.open("LEDGERCLOSINGVALUES.LIST");
+          x.leaf("DATE", to);
+          x.leaf("AMOUNT", plain(closing[i]));
+          x.close("LEDGERCLOSINGVALUES.LIST");
+        }
+        for (const auto& c : l.contacts) {
+          x.open("CONTACTDETAILS.LIST");
+          x.leaf("NAME", c.name);
+          x.leaf("PHONENUMBER", c.phoneNumber);
+          x.leaf("COUNTRYISDCODE", c.countryIsdCode);
+          x.yesNo("ISDEFAULTWHATSAPPNUM", c.isDefaultWhatsappNum);
+          x.close("CONTACTDETAILS.LIST");
+        }
+        for (const auto& m : l.mailingDetails) {
+          x.open("LEDMAILINGDETAILS.LIST");
+          addressList(x, m.addressLines);
+          x.leaf("APPLICABLEFROM", m.applicableFrom);
+          x.leaf("PINCODE", m.pincode);
+          x.leaf("MAILINGNAME", m.mailingName);
+          x.leaf("STATE", m.state);
+          x.leaf("COUNTRY", m.country);
+          x.close("LEDMAILINGDETAILS.LIST");
+        }
+        for (const auto& g : l.gstRegistrations) {
+          x.open("LEDGSTREGDETAILS.LIST");
+          x.leaf("APPLICABLEFROM", g.applicableFrom);
+          x.leaf("GSTREGISTRATIONTYPE", g.registrationType);
+          x.leaf("PLACEOFSUPPLY", g.placeOfSupply);
+          x.leaf("GSTIN", g.gstin);
+          x.yesNo("ISOTHTERRITORYASSESSEE", false);
+          x.yesNo("CONSIDERPURCHASEFOREXPORT", false);
+          x.yesNo("ISTRANSPORTER", false);
+          x.close("LEDGSTREGDETAILS.LIST");
+        }
+        for (const auto& b : l.openingBills) {
+          x.open("BILLALLOCATIONS.LIST");
+          x.leaf("NAME", b.name);
+          x.leaf("BILLDATE", b.billDate);
+          x.leaf("OPENINGBALANCE", drCr(b.openingBalance));
+          x.leaf("BILLCREDITPERIOD", b.creditPeriod);
+          x.close("BILLALLOCATIONS.LIST");
+        }
+        udfs(x, l.udfs);
+        x.close("LEDGER");
+      }
+    } else if (collection == QLatin1String("StockGroupList")) {
+      for (const auto& g : books_.stockGroups) {
+        if (!passesAlterFilter(g.alterId, r)) continue;
+        x.open("STOCKGROUP", attr("NAME", g.name) + " RESERVEDNAME=\"\"");
+        x.leaf("NAME", g.name);
+        x.leaf("GUID", g.guid);
+        x.leafRaw("PARENT", blankMarked(g.parent, "Primary"));
+        x.leaf("COSTINGMETHOD", g.costingMethod);
+        x.leaf("VALUATIONMETHOD", g.valuationMethod);
+        x.leaf("BASEUNITS", g.baseUnits);
+        x.leaf("ADDITIONALUNITS", g.additionalUnits);
+        x.yesNo("ISBATCHWISEON", g.isBatchWiseOn);
+        x.yesNo("ISPERISHABLEON", g.isPerishableOn);
+        x.yesNo("ISADDABLE", g.isAddable);
+        x.yesNo("IGNORENEGATIVESTOCK", g.ignoreNegativeStock);
+        x.leafRaw("ALTERID", " " + std::to_string(g.alterId));
+        x.close("STOCKGROUP");
+      }
+    } else if (collection == QLatin1String("AllStockItems")) {
+      for (const auto& s : books_.stockItems) {
+        if (!passesAlterFilter(s.alterId, r)) continue;
+        x.open("STOCKITEM", attr("NAME", s.name) + " RESERVEDNAME=\"\"");
+        x.leaf("GUID", s.guid);
+        x.leafRaw("PARENT", blankMarked(s.parent, "Primary"));
+        x.leafRaw("CATEGORY", blankMarked(s.category, "Not Applicable"));
+        x.leaf("DESCRIPTION", s.description);
+        x.leaf("NARRATION", s.narration);
+        x.leaf("BASEUNITS", s.baseUnits);
+        x.leaf("ADDITIONALUNITS", s.additionalUnits);
+        x.leaf("DENOMINATOR", s.denominator ? sample_books::quantityText(s.denominator) : std::string());
+        x.leaf("CONVERSION", s.conversion ? sample_books::quantityText(s.conversion) : std::string());
+        x.leafRaw("GSTAPPLICABLE", "&#4; " + esc(s.gstApplicable));
+        x.leaf("GSTTYPEOFSUPPLY", s.gstTypeOfSupply);
+        x.leaf("COSTINGMETHOD", s.costingMethod);
+        x.leaf("VALUATIONMETHOD", s.valuationMethod);
+        x.yesNo("ISCOSTCENTRESON", false);
+        x.yesNo("ISBATCHWISEON", s.isBatchwiseOn);
+        x.yesNo("ISPERISHABLEON", s.isPerishableOn);
+        x.yesNo("ISDELETED", false);
+        x.yesNo("IGNORENEGATIVESTOCK", s.ignoreNegativeStock);
+        x.leaf("OPENINGBALANCE", qty(s.openingQty, s.baseUnits));
+        // Tally writes an opening stock value as a debit.
+        x.leaf("OPENINGVALUE", plain(-s.openingValue));
+        x.leaf("OPENINGRATE", rate(s.costRate, s.baseUnits));
+        x.leafRaw("MASTERID", " " + std::to_string(s.masterId));
+        x.leafRaw("ALTERID", " " + std::to_string(s.alterId));
+        if (!s.mailingNames.empty()) {
+          x.open("MAILINGNAME.LIST", "TYPE=\"String\"");
+          for (const auto& m : s.mailingNames) x.leaf("MAILINGNAME", m);
+          x.close("MAILINGNAME.LIST");
+        }
+        for (const auto& h : s.hsnHistory) {
+          x.open("HSNDETAILS.LIST");
+          x.leaf("APPLICABLEFROM", h.applicableFrom);
+          x.leaf("HSNCODE", h.hsnCode);
+          x.leaf("HSN", h.description);
+          x.leaf("SRCOFHSNDETAILS", h.source);
+          x.close("HSNDETAILS.LIST");
+        }
+        for (const auto& g : s.gstHistory) {
+          x.open("GSTDETAILS.LIST");
+          x.leaf("APPLICABLEFROM", g.applicableFrom);
+          x.leaf("TAXABILITY", g.taxability);
+          x.yesNo("ISREVERSECHARGEAPPLICABLE", g.isReverseChargeApplicable);
+          x.yesNo("ISNONGSTGOODS", g.isNonGstGoods);
+          x.yesNo("GSTINELIGIBLEITC", g.gstIneligibleItc);
+          x.open("STATEWISEDETAILS.LIST");
+          x.leafRaw("STATENAME", "&#4; " + esc(g.stateName));
+          for (const auto& rt : g.rates) {
+            x.open("RATEDETAILS.LIST");
+            x.leaf("GSTRATEDUTYHEAD", rt.dutyHead);
+            x.leaf("GSTRATEVALUATIONTYPE", rt.valuationType);
+            x.leaf("GSTRATE", " " + sample_books::quantityText(static_cast<Milli>(rt.rateBp) * 10));
+            x.close("RATEDETAILS.LIST");
+          }
+          x.close("STATEWISEDETAILS.LIST");
+          x.close("GSTDETAILS.LIST");
+        }
+        for (const auto& m : s.mrpHistory) {
+          x.open("MRPDETAILS.LIST");
+          x.leaf("FROMDATE", m.fromDate);
+          x.open("MRPRATEDETAILS.LIST");
+          x.leafRaw("STATENAME", "&#4; " + esc(m.stateName));
+          x.leaf("MRPRATE", rate(m.mrp, s.baseUnits));
+          x.close("MRPRATEDETAILS.LIST");
+          x.close("MRPDETAILS.LIST");
+        }
+        for (const auto& b : s.openingBatches) {
+          x.open("BATCHALLOCATIONS.LIST");
+          x.leaf("GODOWNNAME", b.godownName);
+          x.leaf("BATCHNAME", b.batchName);
+          x.leaf("MFDON", b.mfdOn);
+          x.leaf("OPENINGBALANCE", qty(b.quantity, s.baseUnits));
+          x.leaf("OPENINGVALUE", plain(-b.value));
+          x.leaf("OPENINGRATE", rate(b.rate, s.baseUnits));
+          x.close("BATCHALLOCATIONS.LIST");
+        }
+        udfs(x, s.udfs);
+        x.close("STOCKITEM");
+      }
+    } else if (collection == QLatin1String("UnitList")) {
+      for (const auto& u : books_.units) {
+        if (!passesAlterFilter(u.alterId, r)) continue;
+        std::string attrs = attr("NAME", u.name);
+        if (!u.reservedName.empty()) attrs += " " + attr("RESERVEDNAME", u.reservedName);
+        x.open("UNIT", attrs);
+        x.leaf("GUID", u.guid);
+        x.leaf("ORIGINALNAME", u.formalName);
+        x.leaf("BASEUNITS", u.baseUnits);
+        x.leaf("ADDITIONALUNITS", u.additionalUnits);
+        x.leaf("CONVERSION", u.conversion ? sample_books::quantityText(u.conversion) : std::string());
+        x.leafRaw("GSTREPUOM", blankMarked(u.gstRepUom, "Not Applicable"));
+        x.yesNo("ISSIMPLEUNIT", u.isSimpleUnit);
+        x.yesNo("ISGSTEXCLUDED", false);
+        x.yesNo("ISDELETED", false);
+        x.leafRaw("DECIMALPLACES", " " + std::to_string(u.decimalPlaces));
+        x.leafRaw("ALTERID", " " + std::to_string(u.alterId));
+        for (const auto& q : u.uqcHistory) {
+          x.open("REPORTINGUQCDETAILS.LIST");
+          x.leaf("APPLICABLEFROM", q.applicableFrom);
+          x.leaf("REPORTINGUQCNAME", q.reportingUqc);
+          x.close("REPORTINGUQCDETAILS.LIST");
+        }
+        x.close("UNIT");
+      }
+    } else if (collection == QLatin1String("GodownList")) {
+      for (const auto& g : books_.godowns) {
+        if (!passesAlterFilter(g.alterId, r)) continue;
+        x.open("GODOWN", attr("NAME", g.name) + " RESERVEDNAME=\"\"");
+        x.leaf("NAME", g.name);
+        x.leaf("GUID", g.guid);
+        x.leafRaw("PARENT", blankMarked(g.parent, "Primary"));
+        x.yesNo("ISDELETED", false);
+        x.yesNo("HASNOSPACE", g.hasNoSpace);
+        x.yesNo("HASNOSTOCK", g.hasNoStock);
+        x.yesNo("ISEXTERNAL", g.isExternal);
+        x.yesNo("ISINTERNAL", g.isInternal);
+        x.leafRaw("ALTERID", " " + std::to_string(g.alterId));
+        x.close("GODOWN");
+      }
+    }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::voucherTypes() const {
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  for (const auto& t : books_.voucherTypes) {
+    x.open("VOUCHERTYPE", attr("NAME", t.name) + " " + attr("RESERVEDNAME", t.reservedName));
+    x.leaf("GUID", t.guid);
+    x.leaf("PARENT", t.parent);
+    x.leafRaw("ALTERID", " " + std::to_string(t.alterId));
+    x.leafRaw("MASTERID", " " + std::to_string(t.masterId));
+    x.yesNo("ISDEEMEDPOSITIVE", t.isDeemedPositive);
+    x.yesNo("AFFECTSSTOCK", t.affectsStock);
+    x.yesNo("ISOPTIONAL", t.isOptional);
+    x.yesNo("ISACTIVE", t.isActive);
+    x.yesNo("ISDELETED", false);
+    x.leaf("NUMBERINGMETHOD", t.numberingMethod);
+    x.yesNo("PREVENTDUPLICATES", t.preventDuplicates);
+    x.yesNo("ISTAXINVOICE", t.isTaxInvoice);
+    x.yesNo("PRINTAFTERSAVE", t.printAfterSave);
+    for (const auto& p : t.prefixes) {
+      x.open("PREFIXLIST.LIST");
+      x.leaf("DATE", p.date);
+      x.leaf("NAME", p.name);
+      x.close("PREFIXLIST.LIST");
+    }
+    for (const auto& s : t.suffixes) {
+      x.open("SUFFIXLIST.LIST");
+      x.leaf("DATE", s.date);
+      x.leaf("NAME", s.name);
+      x.close("SUFFIXLIST.LIST");
+    }
+    for (const auto& rs : t.restarts) {
+      x.open("RESTARTFROMLIST.LIST");
+      x.leaf("DATE", rs.date);
+      x.leaf("RESTARTFROM", rs.name);
+      x.close("RESTARTFROMLIST.LIST");
+    }
+    x.close("VOUCHERTYPE");
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::voucherList(const ParsedRequest& r, bool withAlterIds) const {
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  if (isOurCompany(r.company)) {
+    for (const auto& v : books_.vouchers) {
+      if (!inWindow(v.date, r) || !passesAlterFilter(v.alterId, r)) continue;
+      x.open("VOUCHER", attr("REMOTEID", v.guid) + " " + attr("VCHTYPE", v.voucherType));
+      x.leaf("GUID", v.guid);
+      if (withAlterIds) x.leafRaw("ALTERID", " " + std::to_string(v.alterId));
+      x.close("VOUCHER");
+    }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::voucherBatch(const ParsedRequest& r) const {
+  std::vector<int> picked;
+  if (isOurCompany(r.company)) {
+    for (const QString& g : r.guids) {
+      const auto it = voucherByGuid_.constFind(g);
+      if (it == voucherByGuid_.constEnd()) continue;
+      if (inWindow(books_.vouchers[static_cast<size_t>(*it)].date, r)) picked.push_back(*it);
+    }
+    // Tally gives a collection in its own order (by date), not in the formula's order.
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+  }
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  for (const int idx : picked) {
+    const auto& v = books_.vouchers[static_cast<size_t>(idx)];
+    x.open("VOUCHER", attr("REMOTEID", v.guid) + " " + attr("VCHKEY", std::to_string(v.voucherKey)) + " " +
+                          attr("VCHTYPE", v.voucherType) + " ACTION=\"Create\" " + attr("OBJVIEW", v.persistedView));
+    x.leaf("GUID", v.guid);
+    x.leaf("DATE", v.date);
+    x.leaf("EFFECTIVEDATE", v.effectiveDate);
+    x.leaf("VOUCHERTYPENAME", v.voucherType);
+    x.leaf("VOUCHERNUMBER", v.voucherNumber);
+    x.leaf("PARTYLEDGERNAME", v.partyLedgerName);
+    x.leaf("PARTYGSTIN", v.partyGstin);
+    x.leaf("NARRATION", v.narration);
+    x.leaf("REFERENCE", v.reference);
+    x.leafRaw("MASTERID", " " + std::to_string(v.masterId));
+    x.leafRaw("ALTERID", " " + std::to_string(v.alterId));
+    x.leafRaw("VOUCHERKEY", std::to_string(v.voucherKey));
+    x.leafRaw("VOUCHERRETAINKEY", std::to_string(v.voucherRetainKey));
+    x.leaf("PERSISTEDVIEW", v.persistedView);
+    x.leaf("VOUCHERNUMBERSERIES", v.voucherNumberSeries);
+    x.yesNo("ISDELETED", v.isDeleted);
+    x.yesNo("ISCANCELLED", v.isCancelled);
+    x.yesNo("ISINVOICE", v.isInvoice);
+    x.yesNo("ISOPTIONAL", v.isOptional);
+    x.yesNo("ISDEEMEDPOSITIVE", v.isDeemedPositive);
+    x.yesNo("HASDISCOUNTS", v.hasDiscounts);
+    x.leaf("GSTREGISTRATIONTYPE", v.gstRegistrationType);
+    x.leaf("PLACEOFSUPPLY", v.placeOfSupply);
+    x.leaf("STATENAME", v.stateName);
+    x.leaf("COUNTRYOFRESIDENCE", v.countryOfResidence);
+    x.leaf("PARTYPINCODE", v.partyPincode);
+    x.leaf("CONSIGNEEMAILINGNAME", v.consigneeMailingName);
+    x.leaf("CONSIGNEEPINCODE", v.consigneePincode);
+    x.leaf("CONSIGNEEGSTIN", v.consigneeGstin);
+    x.leaf("CONSIGNEESTATENAME", v.consigneeStateName);
+    x.leaf("DISPATCHFROMNAME", v.dispatchFromName);
+    x.leaf("DISPATCHFROMPINCODE", v.dispatchFromPincode);
+    x.leaf("DISPATCHFROMPLACE", v.dispatchFromPlace);
+    x.leaf("DISPATCHFROMSTATENAME", v.dispatchFromStateName);
+    x.yesNo("ISDELIVERYSAMEASCONSIGNEE", v.isDeliverySameAsConsignee);
+    x.yesNo("ISDISPATCHSAMEASCONSIGNOR", v.isDispatchSameAsConsignor);
+    x.yesNo("ISEWAYBILLAPPLICABLE", v.isEwayBillApplicable);
+    for (const auto& e : v.ewayBills) {
+      x.open("EWAYBILLDETAILS.LIST");
+      x.leaf("CONSIGNORGSTIN", e.consignorGstin);
+      x.leaf("CONSIGNORPINCODE", e.consignorPincode);
+      x.leaf("CONSIGNEEPLACE", e.consigneePlace);
+      x.leaf("BILLNUMBER", e.billNumber);
+      x.leaf("BILLDATE", e.billDate);
+      x.yesNo("ISCANCELLED", e.isCancelled);
+      x.close("EWAYBILLDETAILS.LIST");
+    }
+    for (const auto& s : v.stockLines) {
+      x.open("ALLINVENTORYENTRIES.LIST");
+      x.leaf("STOCKITEMNAME", s.itemName);
+      x.yesNo("ISDEEMEDPOSITIVE", s.isDeemedPositive);
+      x.leaf("RATE", rate(s.rate, s.unit));
+      x.leaf("DISCOUNT", s.discount ? plain(s.discount) : std::string());
+      x.leaf("AMOUNT", plain(s.amount));
+      const std::string alt = s.altUnit.empty() ? std::string() : " = " + qty(s.altQty, s.altUnit);
+      x.leaf("ACTUALQTY", " " + qty(s.actualQty, s.unit) + alt);
+      x.leaf("BILLEDQTY", " " + qty(s.billedQty, s.unit) + alt);
+      x.leaf("GSTHSNNAME", s.hsnCode);
+      x.leaf("GSTHSNDESCRIPTION", s.hsnDescription);
+      for (const auto& b : s.batches) {
+        x.open("BATCHALLOCATIONS.LIST");
+        x.leaf("GODOWNNAME", b.godownName);
+        x.leaf("BATCHNAME", b.batchName);
+        x.leaf("DESTINATIONGODOWNNAME", b.destinationGodownName);
+        x.leaf("AMOUNT", plain(b.amount));
+        x.leaf("ACTUALQTY", " " + qty(b.actualQty, s.unit));
+        x.leaf("BILLEDQTY", " " + qty(b.billedQty, s.unit));
+        x.leaf("BATCHRATE", b.rate ? rate(b.rate, s.unit) : std::string());
+        x.leaf("MFGDATE", b.mfgDate);
+        x.leaf("EXPIRYDATE", b.expiryDate);
+        x.leaf("TRACKINGNUMBER", b.trackingNumber);
+        x.leaf("ORDERNO", b.orderNo);
+        x.leaf("ORDERDUEDATE", b.orderDueDate);
+        udfs(x, b.udfs);
+        x.close("BATCHALLOCATIONS.LIST");
+      }
+      if (!s.accountingLedger.empty()) {
+        x.open("ACCOUNTINGALLOCATIONS.LIST");
+        x.leaf("LEDGERNAME", s.accountingLedger);
+        x.leaf("AMOUNT", plain(s.amount));
+        x.close("ACCOUNTINGALLOCATIONS.LIST");
+      }
+      udfs(x, s.udfs);
+      x.close("ALLINVENTORYENTRIES.LIST");
+    }
+    for (const auto& l : v.ledgerLines) {
+      x.open("ALLLEDGERENTRIES.LIST");
+      x.leaf("LEDGERNAME", l.ledgerName);
+      x.yesNo("ISDEEMEDPOSITIVE", l.isDeemedPositive);
+      x.yesNo("ISPARTYLEDGER", l.isPartyLedger);
+      x.leaf("AMOUNT", plain(l.amount));
+      for (const auto& b : l.bills) {
+        x.open("BILLALLOCATIONS.LIST");
+        x.leaf("NAME", b.name);
+        x.leaf("BILLDATE", b.billDate);
+        x.leaf("BILLTYPE", b.billType);
+        x.leaf("BILLCREDITPERIOD", b.creditPeriod);
+        x.leaf("AMOUNT", plain(b.amount));
+        x.close("BILLALLOCATIONS.LIST");
+      }
+      if (l.bank) {
+        x.open("BANKALLOCATIONS.LIST");
+        x.leaf("INSTRUMENTNUMBER", l.bank->instrumentNumber);
+        x.leaf("INSTRUMENTDATE", l.bank->instrumentDate);
+        x.leaf("TRANSACTIONTYPE", l.bank->transactionType);
+        x.leaf("AMOUNT", plain(l.amount));
+        x.close("BANKALLOCATIONS.LIST");
+      }
+      udfs(x, l.udfs);
+      x.close("ALLLEDGERENTRIES.LIST");
+    }
+    udfs(x, v.udfs);
+    x.close("VOUCHER");
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::ledgerClosings(const ParsedRequest& r) const {
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  const std::string to = r.toDate.toStdString();
+  if (isOurCompany(r.company) && to.size() == 8) {
+    const std::vector<Paise> closing = sample_books::ledgerClosings(books_, to);
+    for (size_t i = 0; i < books_.ledgers.size(); ++i) {
+      x.open("LEDGER", attr("NAME", books_.ledgers[i].name));
+      x.leaf("GUID", books_.ledgers[i].guid);
+      x.leaf("CLOSINGBALANCE", plain(closing[i]));
+      x.close("LEDGER");
+    }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::stockClosings(const ParsedRequest& r) const {
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  const std::string to = r.toDate.toStdString();
+  if (isOurCompany(r.company) && to.size() == 8) {
+    const std::vector<sample_books::ItemClosing> closing = sample_books::stockClosings(books_, to);
+    const QSet<QString> wanted(r.guids.begin(), r.guids.end());
+    for (size_t i = 0; i < books_.stockItems.size(); ++i) {
+      const auto& s = books_.stockItems[i];
+      if (r.hasGuidFormula && !wanted.contains(QString::fromStdString(s.guid))) continue;
+      x.open("STOCKITEM", attr("NAME", s.name));
+      x.leaf("NAME", s.name);
+      x.leaf("GUID", s.guid);
+      x.leaf("CLOSINGBALANCE", " " + qty(closing[i].quantity, s.baseUnits));
+      // Stock on hand is a debit.
+      x.leaf("CLOSINGVALUE", closing[i].value == 0 ? std::string() : plain(-closing[i].value));
+      x.leaf("CLOSINGRATE", rate(closing[i].rate, s.baseUnits));
+      x.close("STOCKITEM");
+    }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::stockSummary(const ParsedRequest& r) const {
+  // A display report: a flat run of headings and figure lines straight under ENVELOPE.
+  Xml x;
+  x.open("ENVELOPE");
+  const std::string to = r.toDate.toStdString();
+  if (isOurCompany(r.company) && to.size() == 8) {
+    const std::vector<sample_books::ItemClosing> closing = sample_books::stockClosings(books_, to);
+    auto figures = [&x](Milli q, Paise rt, Paise amount, const std::string& unit) {
+      x.open("DSPSTKINFO");
+      x.open("DSPSTKCL");
+      x.leaf("DSPCLQTY", qty(q, unit));
+      x.leaf("DSPCLRATE", groupedRupees(rt));
+      x.leaf("DSPCLAMTA", amount == 0 ? std::string() : "-" + groupedRupees(amount < 0 ? -amount : amount));
+      x.close("DSPSTKCL");
+      x.close("DSPSTKINFO");
+    };
+    for (size_t i = 0; i < books_.stockItems.size(); ++i) {
+      const auto& s = books_.stockItems[i];
+      const auto& c = closing[i];
+      x.open("DSPACCNAME");
+      x.leaf("DSPDISPNAME", s.name);
+      x.close("DSPACCNAME");
+      figures(c.quantity, c.rate, c.value, s.baseUnits);  // the item's own total line
+      for (const auto& gb : c.byGodownBatch) {
+        x.open("SSBATCHNAME");
+        x.leaf("SSGODOWN", gb.godownName);
+        if (gb.batchName != "Primary Batch") x.leaf("SSBATCH", gb.batchName);
+        x.close("SSBATCHNAME");
+        figures(gb.quantity, c.rate, gb.amount, s.baseUnits);
+      }
+    }
+  }
+  x.close("ENVELOPE");
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::report(const QString& name, const ParsedRequest& r) const {
+  Xml x;
+  x.open("ENVELOPE");
+  const std::string from = r.fromDate.toStdString();
+  const std::string to = r.toDate.toStdString();
+  if (isOurCompany(r.company) && to.size() == 8 && from.size() == 8) {
+    // Each ledger under its primary group; revenue groups report the period's movement, the rest the closing.
+    std::unordered_map<std::string, const sample_books::Group*> groupByName;
+    for (const auto& g : books_.groups) groupByName[g.name] = &g;
+    auto primaryOf = [&](std::string group) -> const sample_books::Group* {
+      for (int hops = 0; hops < 64; ++hops) {
+        const auto it = groupByName.find(group);
+        if (it == groupByName.end() || it->second->parent.empty()) return it == groupByName.end() ? nullptr : it->second;
+        group = it->second->parent;
+      }
+      return nullptr;
+    };
+    const std::vector<Paise> closing = sample_books::ledgerClosings(books_, to);
+    const std::vector<Paise> before = sample_books::ledgerClosings(books_, dayBefore(from));
+    std::map<std::string, Paise> byPrimary;  // ordered: a stable report
+    for (size_t i = 0; i < books_.ledgers.size(); ++i) {
+      const sample_books::Group* primary = primaryOf(books_.ledgers[i].parent);
+      if (!primary) continue;
+      const bool revenue = primary->isRevenue;
+      if (name == QLatin1String("Profit and Loss") && !revenue) continue;
+      if (name == QLatin1String("Balance Sheet") && revenue) continue;
+      byPrimary[primary->name] += revenue ? closing[i] - before[i] : closing[i];
+    }
+    for (const auto& [groupName, amount] : byPrimary) {
+      x.open("DSPACCNAME");
+      x.leaf("DSPDISPNAME", groupName);
+      x.close("DSPACCNAME");
+      if (name == QLatin1String("Trial Balance")) {
+        x.open("DSPACCINFO");
+        x.open("DSPCLDRAMT");
+        x.leaf("DSPCLDRAMTA", amount < 0 ? "-" + groupedRupees(-amount) : std::string());
+        x.close("DSPCLDRAMT");
+        x.open("DSPCLCRAMT");
+        x.leaf("DSPCLCRAMTA", amount > 0 ? groupedRupees(amount) : std::string());
+        x.close("DSPCLCRAMT");
+        x.close("DSPACCINFO");
+      } else {
+        const char* outer = name == QLatin1String("Balance Sheet") ? "BSAMT" : "PLAMT";
+        x.open(outer);
+        x.leaf("BSSUBAMT", "");
+        x.leaf("BSMAINAMT", amount < 0 ? "-" + groupedRupees(-amount) : groupedRupees(amount));
+        x.close(outer);
+      }
+    }
+  }
+  x.close("ENVELOPE");
+  return x.bytes();
+}
+
+}  // namespace tally_standin

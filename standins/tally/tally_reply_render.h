@@ -1,0 +1,61 @@
+#pragma once
+// Answers the program's Tally export requests for a set of generated books, in the XML shapes Tally
+// replies with (and with its habits: &#4; blank marks, Dr/Cr amounts, grouping commas, UDF: tags).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "standins/sample_books/sample_books.h"
+
+namespace tally_standin {
+
+// What the stand-in understood of one request.
+struct ParsedRequest {
+  QString type;      // HEADER/TYPE: Data, Collection, Object
+  QString id;        // HEADER/ID text (for Object: the object's name)
+  QString company;   // SVCURRENTCOMPANY, unescaped
+  QString fromDate;  // yyyyMMdd or empty
+  QString toDate;
+  std::optional<qint64> alterIdAbove;  // from "$AlterID > n"
+  QStringList guids;                   // from a GUID formula, in order
+  bool hasGuidFormula = false;
+};
+
+// Empty optional when the text is not XML or has no HEADER.
+std::optional<ParsedRequest> parseRequest(const QByteArray& body);
+
+class ReplyRenderer {
+ public:
+  explicit ReplyRenderer(const sample_books::Books& books);
+
+  // The reply body for a request; Tally's "Unknown Request" reply for anything it does not know.
+  QByteArray answer(const QByteArray& requestBody) const;
+
+  static QByteArray unknownRequestReply();
+  static QByteArray lineErrorReply(const QString& message);
+
+  // Exposed for tests of the renderer itself.
+  QByteArray companyList() const;
+  QByteArray companyDetail(const QString& name) const;
+  QByteArray masters(const QString& collection, const ParsedRequest& r) const;
+  QByteArray voucherTypes() const;
+  QByteArray voucherList(const ParsedRequest& r, bool withAlterIds) const;
+  QByteArray voucherBatch(const ParsedRequest& r) const;
+  QByteArray ledgerClosings(const ParsedRequest& r) const;
+  QByteArray stockClosings(const ParsedRequest& r) const;
+  QByteArray stockSummary(const ParsedRequest& r) const;
+  QByteArray report(const QString& name, const ParsedRequest& r) const;
+
+ private:
+  bool isOurCompany(const QString& name) const;
+
+  const sample_books::Books& books_;
+  QHash<QString, int> voucherByGuid_;
+};
+
+// Indian digit grouping of a paise amount without sign: 12345678 -> "1,23,456.78".
+std::string groupedRupees(sample_books::Paise amount);
+
+}  // namespace tally_standin

@@ -1,0 +1,142 @@
+#include "standins/tally/tally_standin.h"
+
+#include <QHostAddress>
+
+namespace tally_standin {
+
+namespace {
+
+QByteArray statusLine(int status) {
+  switch (status) {
+    case 200: return QByteArrayLiteral("200 OK");
+    case 404: return QByteArrayLiteral("404 Not Found");
+    case 500: return QByteArrayLiteral("500 Internal Server Error");
+    case 503: return QByteArrayLiteral("503 Service Unavailable");
+    default: return QByteArray::number(status) + QByteArrayLiteral(" Status");
+  }
+}
+
+QByteArray head(int status, qsizetype length) {
+  QByteArray h = QByteArrayLiteral("HTTP/1.1 ") + statusLine(status) +
+                 QByteArrayLiteral("\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n");
+  if (length >= 0) h += QByteArrayLiteral("Content-Length: ") + QByteArray::number(length) + QByteArrayLiteral("\r\n");
+  return h + QByteArrayLiteral("\r\n");
+}
+
+// Puts bytes that are not UTF-8 into the first text of the reply.
+QByteArray withInvalidUtf8(QByteArray body) {
+  qsizetype at = body.indexOf("<NARRATION>");
+  if (at >= 0) {
+    at += 11;
+  } else {
+    at = body.indexOf("NAME=\"");
+    at = at >= 0 ? at + 6 : body.indexOf('>') + 1;
+  }
+  body.insert(at, QByteArray("\xC3\x28\xFF", 3));
+  return body;
+}
+
+}  // namespace
+
+TallyStandin::TallyStandin(sample_books::Books books, QObject* parent)
+    : QObject(parent), books_(std::move(books)), renderer_(std::make_unique<ReplyRenderer>(books_)) {
+  connect(&server_, &QTcpServer::newConnection, this, &TallyStandin::onConnection);
+}
+
+TallyStandin::~TallyStandin() { stop(); }
+
+bool TallyStandin::start(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+
+void TallyStandin::stop() {
+  server_.close();
+  const auto sockets = buffers_.keys();
+  buffers_.clear();
+  for (QTcpSocket* s : sockets) {
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+  }
+}
+
+quint16 TallyStandin::port() const { return server_.serverPort(); }
+
+QString TallyStandin::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+void TallyStandin::setFault(Fault fault, int count, int httpStatus) {
+  fault_ = fault;
+  faultCount_ = count;
+  faultStatus_ = httpStatus;
+}
+
+void TallyStandin::onConnection() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    buffers_.insert(socket, {});
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+      buffers_.remove(socket);
+      socket->deleteLater();
+    });
+  }
+}
+
+void TallyStandin::onReadable(QTcpSocket* socket) {
+  auto it = buffers_.find(socket);
+  if (it == buffers_.end()) return;
+  it->append(socket->readAll());
+  const qsizetype headerEnd = it->indexOf("\r\n\r\n");
+  if (headerEnd < 0) return;
+  qsizetype length = 0;
+  for (const QByteArray& line : it->left(headerEnd).split('\n')) {
+    const QByteArray l = line.trimmed();
+    if (l.toLower().startsWith("content-length:")) length = l.mid(15).trimmed().toLongLong();
+  }
+  if (it->size() < headerEnd + 4 + length) return;
+  const QByteArray body = it->mid(headerEnd + 4, length);
+  heads_.append(it->left(headerEnd));
+  it->clear();
+  requests_.append(body);
+  respond(socket, body);
+}
+
+void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
+  Fault fault = Fault::None;
+  if (fault_ != Fault::None && faultCount_ != 0) {
+    fault = fault_;
+    if (faultCount_ > 0 && --faultCount_ == 0) fault_ = Fault::None;
+  }
+  switch (fault) {
+    case Fault::Silence:
+      return;  // the connection stays open; nothing is ever written
+    case Fault::HttpStatus: {
+      const QByteArray text = QByteArrayLiteral("Internal error");
+      socket->write(head(faultStatus_, text.size()) + text);
+      socket->disconnectFromHost();
+      return;
+    }
+    case Fault::TallyErrorReply: {
+      const auto parsed = parseRequest(body);
+      const QByteArray reply = ReplyRenderer::lineErrorReply(
+          QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(parsed ? parsed->company : QString()));
+      socket->write(head(200, reply.size()) + reply);
+      socket->disconnectFromHost();
+      return;
+    }
+    default:
+      break;
+  }
+  QByteArray reply = renderer_->answer(body);
+  if (fault == Fault::InvalidUtf8) reply = withInvalidUtf8(reply);
+  if (fault == Fault::CutOff || fault == Fault::CutOffDeclared) {
+    // Cut inside an element: just after the first '<' past the middle.
+    qsizetype cut = reply.indexOf('<', reply.size() / 2);
+    cut = cut < 0 ? reply.size() / 2 : cut + 2;
+    socket->write(head(200, fault == Fault::CutOffDeclared ? reply.size() : -1) + reply.left(cut));
+    socket->flush();
+    socket->disconnectFromHost();
+    return;
+  }
+  socket->write(head(200, reply.size()) + reply);
+  socket->disconnectFromHost();
+}
+
+}  // namespace tally_standin

@@ -1,0 +1,65 @@
+#pragma once
+// A Tally stand-in: answers the program's XML export requests over HTTP on 127.0.0.1 for a set of
+// generated books, and misbehaves on demand.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_reply_render.h"
+
+namespace tally_standin {
+
+enum class Fault {
+  None,
+  HttpStatus,       // an error status (500 unless set) with a short body
+  TallyErrorReply,  // status 200 with Tally's LINEERROR reply
+  Silence,          // takes the request and never answers
+  CutOff,           // status 200, no length, the body cut mid-element and the connection closed
+  CutOffDeclared,   // status 200 declaring the full length, then half the body and the connection closed
+  InvalidUtf8,      // a good reply with bytes that are not UTF-8 inside a text
+};
+
+class TallyStandin : public QObject {
+  Q_OBJECT
+ public:
+  explicit TallyStandin(sample_books::Books books, QObject* parent = nullptr);
+  ~TallyStandin() override;
+
+  // Listens on 127.0.0.1 (port 0: any free port). False when the port cannot be had.
+  bool start(quint16 port = 0);
+  void stop();
+  quint16 port() const;
+  QString url() const;
+
+  // The next `count` requests (all, when negative) get `fault`; then replies are good again.
+  void setFault(Fault fault, int count = -1, int httpStatus = 500);
+
+  int requestCount() const { return static_cast<int>(requests_.size()); }
+  const QList<QByteArray>& requests() const { return requests_; }
+  // The header block (request line and headers) of each request, in order.
+  const QList<QByteArray>& requestHeads() const { return heads_; }
+  const sample_books::Books& books() const { return books_; }
+
+ private:
+  void onConnection();
+  void onReadable(QTcpSocket* socket);
+  void respond(QTcpSocket* socket, const QByteArray& body);
+
+  sample_books::Books books_;
+  std::unique_ptr<ReplyRenderer> renderer_;
+  QTcpServer server_;
+  QHash<QTcpSocket*, QByteArray> buffers_;
+  QList<QByteArray> requests_;
+  QList<QByteArray> heads_;
+  Fault fault_ = Fault::None;
+  int faultCount_ = 0;
+  int faultStatus_ = 500;
+};
+
+}  // namespace tally_standin
