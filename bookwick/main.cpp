@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments();
   AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
 
-  QCoro::waitFor(prepare());
+  waitForTask(prepare());
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));

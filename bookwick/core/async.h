@@ -55,6 +55,30 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit,
   if constexpr (!std::is_void_v<T>) co_return std::move(*state->value);
 }
 
+// Blocks on a nested event loop until the task ends and gives its result or rethrows its failure.
+// (QCoro::waitFor alone never returns when the task throws: always use this one.)
+template <typename T>
+T waitForTask(QCoro::Task<T> task) {
+  std::exception_ptr error;
+  auto guarded = [](QCoro::Task<T> t, std::exception_ptr& err)
+      -> QCoro::Task<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await std::move(t);
+        co_return true;
+      } else {
+        co_return std::optional<T>(co_await std::move(t));
+      }
+    } catch (...) {
+      err = std::current_exception();
+    }
+    co_return {};
+  };
+  auto result = QCoro::waitFor(guarded(std::move(task), error));
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
 // Runs jobs one at a time in the order they were queued; a failing job does not stop the queue.
 class SerialQueue : public QObject {
   Q_OBJECT

@@ -1,5 +1,7 @@
 #pragma once
 // Shared helpers for the test binaries.
+#include "core/async.h"
+
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -8,7 +10,7 @@ namespace testing_support {
 // Runs a task to completion on a nested event loop and gives its result (or rethrows its failure).
 template <typename T>
 T run(QCoro::Task<T> task) {
-  return QCoro::waitFor(std::move(task));
+  return waitForTask(std::move(task));
 }
 
 // A folder under the build tree for files a person may want to look at (screenshots and the like).
