@@ -174,9 +174,11 @@ PgNum PgNum::divide(const PgNum& o) const {
 }
 
 PgNum PgNum::rounded(std::int64_t places, bool roundHalf) const {
-  // PostgreSQL clamps the requested places to its result-scale limit.
-  const int n = static_cast<int>(std::clamp<std::int64_t>(places, -kMaxRoundPlaces, kMaxRoundPlaces));
+  // PostgreSQL clamps the requested places to what a numeric can hold.
+  const int n = static_cast<int>(std::clamp<std::int64_t>(places, kMinRoundPlaces, kMaxRoundPlaces));
   if (n >= scale_) return at(n);
+  // Far below the number's size the result is zero, without building a huge power of ten.
+  if (n < 0 && value_ != 0 && pgNumDigitCount(value_) - scale_ < -n - 1) return PgNum(mpz_class(0), 0);
   const mpz_class divisor = pow10(static_cast<unsigned long>(scale_ - n));
   mpz_class q, r;
   const mpz_class mag = ::abs(value_);

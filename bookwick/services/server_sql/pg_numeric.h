@@ -13,9 +13,10 @@ class PgNum {
   // PostgreSQL's limits: digits before the point, and the display scale.
   static constexpr int kMaxIntegerDigits = 131072;
   static constexpr int kMaxScale = 16383;
-  // A quotient's scale, and the places round and trunc accept.
+  // A quotient's scale, and the places round and trunc clamp to (as PostgreSQL does).
   static constexpr int kMaxDivScale = 1000;
-  static constexpr int kMaxRoundPlaces = 2000;
+  static constexpr int kMinRoundPlaces = -(32767 + 1) * 4 - 1;
+  static constexpr int kMaxRoundPlaces = kMaxScale;
 
   PgNum() = default;
   // A negative scale is a programming fault (std::invalid_argument), never a user refusal.

@@ -96,7 +96,11 @@ RxTranslation rxTranslate(const QString& p) {
   RxTranslation t;
   QString& out = t.engine;
   enum class Group { Capture, Plain, Look };
-  std::vector<Group> groups;
+  struct Open {
+    Group kind;
+    bool quantified = false;  // holds a quantifier somewhere inside
+  };
+  std::vector<Open> groups;
   int lookDepth = 0;
   // What may follow: a quantifier after an atom, a lazy mark after a quantifier.
   bool canQuantify = false, canLazy = false, lastWasCaptureGroup = false;
@@ -106,9 +110,12 @@ RxTranslation rxTranslate(const QString& p) {
     lastWasCaptureGroup = captureGroup;
   };
   const auto constraint = [&] { canQuantify = canLazy = lastWasCaptureGroup = false; };
+  // A repeated capture group that itself repeats something may capture differently in PostgreSQL.
+  bool lastGroupQuantifiedInside = false;
   const auto quantifier = [&] {
     if (!canQuantify) rxRefuse(kRxConstruct);
-    if (lastWasCaptureGroup) t.quantifiedGroup = true;
+    if (lastWasCaptureGroup && lastGroupQuantifiedInside) t.quantifiedGroup = true;
+    for (Open& g : groups) g.quantified = true;
     canQuantify = false;
     canLazy = true;
     lastWasCaptureGroup = false;
@@ -195,7 +202,7 @@ RxTranslation rxTranslate(const QString& p) {
           if (QStringView(p).mid(i).startsWith(QLatin1String(a))) hit = a;
         if (!hit) rxRefuse("a regex director or embedded option");
         const bool look = hit[2] != ':';
-        groups.push_back(look ? Group::Look : Group::Plain);
+        groups.push_back({look ? Group::Look : Group::Plain});
         if (look) ++lookDepth;
         out += QLatin1String(hit);
         i += qsizetype(strlen(hit));
@@ -203,7 +210,7 @@ RxTranslation rxTranslate(const QString& p) {
         if (i + 1 < n && p[i + 1] == u'*') rxRefuse(kRxConstruct);
         // Parentheses inside a lookaround never capture in PostgreSQL.
         const bool capture = lookDepth == 0;
-        groups.push_back(capture ? Group::Capture : Group::Plain);
+        groups.push_back({capture ? Group::Capture : Group::Plain});
         out += capture ? QStringLiteral("(") : QStringLiteral("(?:");
         ++i;
       }
@@ -217,13 +224,14 @@ RxTranslation rxTranslate(const QString& p) {
         atom();
         continue;
       }
-      const Group g = groups.back();
+      const Open g = groups.back();
       groups.pop_back();
-      if (g == Group::Look) {
+      lastGroupQuantifiedInside = g.quantified;
+      if (g.kind == Group::Look) {
         --lookDepth;
         constraint();  // a quantified lookaround is an error in PostgreSQL
       } else {
-        atom(g == Group::Capture);
+        atom(g.kind == Group::Capture);
       }
       continue;
     }

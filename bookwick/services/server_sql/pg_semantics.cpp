@@ -193,10 +193,29 @@ QString pgValueText(const PgValue& v) {
       v);
 }
 
-PgShortest shortestDigits(double x) {
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  const std::string s(buf, res.ptr);
+namespace {
+
+// Whether the decimal digits × 10^(exponent + 1 - digit count) lie exactly halfway between x and a
+// neighbouring double. PostgreSQL's shortest output does not take such a boundary value.
+bool semOnBoundary(double x, const std::string& digits, int exponent) {
+  mpq_class c(mpz_class(digits, 10));
+  const long pow = long(exponent) + 1 - long(digits.size());
+  const mpz_class p = PgNum::pow10(static_cast<unsigned long>(pow < 0 ? -pow : pow));
+  if (pow >= 0) c *= p;
+  else c /= p;
+  c.canonicalize();
+  const double ax = std::fabs(x);
+  for (double n : {std::nextafter(ax, 0.0), std::nextafter(ax, HUGE_VAL)}) {
+    if (!std::isfinite(n)) continue;
+    mpq_class mid = (mpq_class(ax) + mpq_class(n)) / 2;
+    mid.canonicalize();
+    if (mid == c) return true;
+  }
+  return false;
+}
+
+PgShortest semDigitsOf(const char* begin, const char* end) {
+  const std::string s(begin, end);
   PgShortest r;
   std::size_t i = 0;
   if (s[i] == '-') r.negative = true, ++i;
@@ -205,6 +224,21 @@ PgShortest shortestDigits(double x) {
     if (s[i] != '.') r.digits.push_back(s[i]);
   while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
   r.exponent = std::stoi(s.substr(e + 1));
+  return r;
+}
+
+}  // namespace
+
+PgShortest shortestDigits(double x) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  PgShortest r = semDigitsOf(buf, res.ptr);
+  // A shortest form that sits exactly on a rounding boundary still reads back as x, but PostgreSQL
+  // prints the next longer form strictly inside the interval; so does the device.
+  for (int precision = int(r.digits.size()); precision <= 17 && semOnBoundary(x, r.digits, r.exponent); ++precision) {
+    res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision);
+    r = semDigitsOf(buf, res.ptr);
+  }
   return r;
 }
 

@@ -121,9 +121,10 @@ void expectSqlCases(const std::vector<SqlCase>& cases) {
     DeviceDb device;
     const QString devSql = c.device.isEmpty() ? c.pg : c.device;
     const DeviceOutcome dev = device.run(devSql);
-    if (dev.failed && !c.refusal.isEmpty() && !device.semantics().divergenceNote)
+    if (dev.failed && !c.refusal.isEmpty() && !device.semantics().divergenceNote) {
       EXPECT_EQ(PgSemantics::lastRefusal().toStdString(), c.refusal.toStdString())
           << "the refusal was not kept as the last refusal text: " << devSql.toStdString();
+    }
     judge(QStringLiteral("case: ") + c.pg + (c.device.isEmpty() ? QString() : QStringLiteral("  /  ") + c.device),
           pgRun(c.pg), dev, c.refusal);
   }

@@ -5,6 +5,7 @@
 #include "services/server_sql/pg_semantics.h"
 
 #include <QString>
+#include <QStringList>
 #include <sqlite3.h>
 
 #include <functional>
@@ -37,14 +38,14 @@ QString deviceText(sqlite3_stmt* stmt, int col);
 
 struct SqlCase {
   QString pg;
-  QString device;   // empty: the same SQL as `pg`
-  QString refusal;  // set: the device must refuse with exactly this sentence
+  QString device = {};   // empty: the same SQL as `pg`
+  QString refusal = {};  // set: the device must refuse with exactly this sentence
 };
 
 struct CallCase {
   QString pg;
   std::function<QString()> device;  // a refusal thrown here is the device's refusal
-  QString refusal;
+  QString refusal = {};
 };
 
 // Runs every case and reports each mismatch as a test failure naming the case.

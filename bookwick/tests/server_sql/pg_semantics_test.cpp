@@ -138,11 +138,11 @@ TEST(PgRunRecord, ExactSumNotesBoundariesOnlyForSumsOfFractions) {
 }
 
 TEST(PgRunRecord, SumIsReplacedOnlyWhenSomeStatementHasAGuard) {
+  const QString overflow = QStringLiteral("SELECT sum(column1) FROM (VALUES (9223372036854775807), (1))");
   DeviceDb plain(false);
-  EXPECT_EQ(plain.run("SELECT sum(column1) FROM (VALUES (0.1), (0.2), (0.3))").text,
-            QStringLiteral("0.6000000000000001"));
+  EXPECT_EQ(plain.run(overflow).error, QStringLiteral("integer overflow"));  // SQLite's own sum
   DeviceDb guarded(true);
-  EXPECT_EQ(guarded.run("SELECT sum(column1) FROM (VALUES (0.1), (0.2), (0.3))").text, QStringLiteral("0.6"));
+  EXPECT_EQ(guarded.run(overflow).error, QStringLiteral("an integer sum out of range"));
 }
 
 TEST(PgRunRecord, DecimalFormOfDoubles) {
@@ -152,7 +152,7 @@ TEST(PgRunRecord, DecimalFormOfDoubles) {
     int scale;
   } cases[] = {{0.5, "50", 2},       {12.125, "121250", 4}, {3.0, "3", 0},       {-0.07, "-7", 2},
                {0.30000000000000004, "30000000000000004", 17}, {1e20, "100000000000000000000", 0},
-               {1e-7, "1", 7},       {2.675, "2675", 4},     {0.0, "0", 0}};
+               {1e-7, "1", 7},       {2.675, "26750", 4},     {0.0, "0", 0}};
   for (const Case& c : cases) {
     const PgDecimal d = decimalOf(c.x);
     EXPECT_EQ(d.digits.get_str(), c.digits) << c.x;

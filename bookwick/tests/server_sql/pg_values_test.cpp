@@ -21,7 +21,7 @@ CallCase ts(const QString& input, const QString& refusal = {}) {
               refusal);
 }
 
-QString repr(double x) { return QString::number(x, 'g', 17); }
+QString repr(double x) { return x == 0 && std::signbit(x) ? QStringLiteral("-0") : QString::number(x, 'g', 17); }
 
 }  // namespace
 
