@@ -172,8 +172,7 @@ bool vrReadReal(QStringView s, double& out) {
   if (i != n) return false;
   double v = 0;
   const auto res = std::from_chars(buf, buf + k, v);
-  if (res.ec != std::errc() && res.ec != std::errc::result_out_of_range) return false;
-  if (res.ptr != buf + k || !std::isfinite(v)) return false;
+  if (res.ec != std::errc() || res.ptr != buf + k || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

@@ -40,7 +40,9 @@ TEST(TallyValues, AmountsReadSignFromDebitMarksAndIgnoreGrouping) {
     SCOPED_TRACE(c.text);
     const OptReal got = P::parseTallyAmountOrNull(QString::fromUtf8(c.text));
     ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (got) EXPECT_DOUBLE_EQ(*got, *c.expected);
+    if (got) {
+      EXPECT_DOUBLE_EQ(*got, *c.expected);
+    }
   }
   EXPECT_FALSE(P::parseTallyAmountOrNull(std::nullopt));
   EXPECT_EQ(P::parseFormattedNumber(QStringLiteral("&#4;")), 0.0);
