@@ -29,4 +29,18 @@ TEST(StartWindow, ShowsTheAppTitleWithoutQmlWarnings) {
   EXPECT_TRUE(harness.warnings().isEmpty());
 }
 
+TEST(StartWindow, PhoneSettingOpensAPhoneSizedWindow) {
+  AppInfo::setPhone(true);
+  {
+    QmlHarness harness;
+    ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
+    EXPECT_EQ(harness.window()->width(), 390);
+    EXPECT_EQ(harness.window()->height(), 844);
+    EXPECT_EQ(harness.find(QStringLiteral("appSubtitle"))->property("text").toString(),
+              QStringLiteral("Your books, on the go"));
+    EXPECT_FALSE(harness.savePng(QStringLiteral("start_window_phone")).isEmpty());
+  }
+  AppInfo::setPhone(false);
+}
+
 }  // namespace
