@@ -1,7 +1,9 @@
 // On-device SQL against PostgreSQL 15 over the same generated ledger entries: a grouped exact sum, an
 // ORDER BY under the text order, and a LIKE and a regular-expression filter. Each runs with our
 // registrations, with SQLite's own built-in where it has one, and on PostgreSQL (its execution time
-// as EXPLAIN ANALYZE reports it). Prints rows/s and the ratio of our time to PostgreSQL's.
+// as EXPLAIN ANALYZE reports it). Both sides hold the same rows and the same index on (ledger, amount),
+// as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
+// use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio of our time to PostgreSQL's.
 //
 //   bench_pg_semantics [rows]   (default 1000000)
 #include "services/server_sql/register_pg_semantics.h"
@@ -74,7 +76,7 @@ sqlite3* sqliteFill(const std::vector<Entry>& rows) {
     sqlite3_reset(ins);
   }
   sqlite3_finalize(ins);
-  sqliteExec(db, "COMMIT");
+  sqliteExec(db, "COMMIT; CREATE INDEX entries_ledger ON entries(ledger, amount); ANALYZE");
   return db;
 }
 
@@ -115,6 +117,7 @@ void pgFill(PgCluster& pg, const std::vector<Entry>& rows) {
   PQputCopyData(pg.connection(), buf.data(), int(buf.size()));
   PQputCopyEnd(pg.connection(), nullptr);
   while ((r = PQgetResult(pg.connection()))) PQclear(r);
+  pg.exec("CREATE INDEX entries_ledger ON entries(ledger, amount)");
   pg.exec("VACUUM ANALYZE entries");
 }
 
@@ -156,12 +159,13 @@ int main(int argc, char** argv) {
     std::string device;
     std::string pg;
     bool hasBuiltin;
+    bool pgSorts = false;  // PostgreSQL must sort too: the text order cannot use a binary index
   };
   const std::vector<Query> queries = {
       {"grouped exact sum", "SELECT ledger, sum(amount) FROM entries GROUP BY ledger",
        "SELECT ledger, sum(amount) FROM entries GROUP BY ledger", true},
       {"ORDER BY ledger (text order)", "SELECT ledger, amount FROM entries ORDER BY ledger COLLATE PG_EN",
-       "SELECT ledger, amount FROM entries ORDER BY ledger", true},
+       "SELECT ledger, amount FROM entries ORDER BY ledger", true, true},
       {"LIKE '%Bank 1%'", "SELECT count(*) FROM entries WHERE ledger LIKE '%Bank 1%'",
        "SELECT count(*) FROM entries WHERE ledger LIKE '%Bank 1%'", true},
       {"regex 'Ba?nk [0-9]+$'", "SELECT count(*) FROM entries WHERE ledger REGEXP 'Ba?nk [0-9]+$'",
@@ -186,7 +190,9 @@ int main(int argc, char** argv) {
       if (sql.find("COLLATE PG_EN") != std::string::npos) sql = plainOrder;
       tBuiltin = best(3, [&] { return sqliteTime(builtin, sql, n, failed); });
     }
+    if (q.pgSorts) pg.exec("SET enable_indexscan = off; SET enable_indexonlyscan = off; SET enable_bitmapscan = off");
     const double tPg = best(3, [&] { return pgTime(pg, q.pg); });
+    if (q.pgSorts) pg.exec("RESET enable_indexscan; RESET enable_indexonlyscan; RESET enable_bitmapscan");
     const double ratio = tPg > 0 ? tOurs / tPg : 0;
     allWithin = allWithin && ratio <= 3.0;
     char builtinText[32] = "-";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,13 @@ PgNum::PgNum(mpz_class value, int scale) : value_(std::move(value)), scale_(scal
 }
 
 mpz_class PgNum::pow10(unsigned long n) {
+  static const std::vector<mpz_class> small = [] {
+    std::vector<mpz_class> t(20);
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+    return t;
+  }();
+  if (n < small.size()) return small[n];
   static const mpz_class ten(10);
   mpz_class r;
   mpz_pow_ui(r.get_mpz_t(), ten.get_mpz_t(), n);

@@ -5,6 +5,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <QHash>
+
 #include <unordered_map>
 
 namespace {
@@ -16,7 +18,7 @@ constexpr uint32_t kRxDepthLimit = 20'000;
 
 struct RxWorkerState {
   std::unordered_map<QString, std::unique_ptr<PgRegex>> re;
-  std::unordered_map<QString, std::unique_ptr<PgLikeMatcher>> like;
+  std::unordered_map<QString, std::unique_ptr<PgPreparedLike>> like;
   pcre2_match_context_16* mctx = nullptr;
   pcre2_jit_stack_16* jitStack = nullptr;
   pcre2_match_data_16* data = nullptr;
@@ -258,7 +260,8 @@ RxTranslation rxTranslate(const QString& p) {
       for (; j < n && p[j] != u'}'; ++j) {
         const char16_t b = p[j].unicode();
         if (b >= '0' && b <= '9') {
-          cur = (cur < 0 ? 0 : cur) * 10 + (b - '0');
+          // Stop counting past the limit: the bound is refused anyway.
+          if (cur <= 255) cur = (cur < 0 ? 0 : cur) * 10 + (b - '0');
           if (cur > 255) ok = false;
         } else if (b == ',' && !comma) {
           comma = true;
@@ -318,13 +321,13 @@ const PgRegex& rxCached(const QString& pattern, bool insensitive) {
   return *st.re.emplace(key, std::move(compiled)).first->second;
 }
 
-const PgLikeMatcher& likeCached(const QString& pattern, const QString& escape, bool insensitive) {
+const PgPreparedLike& likeCached(const QString& pattern, const QString& escape, bool insensitive) {
   RxWorkerState& st = rxState();
   const QString key = (insensitive ? QStringLiteral("i") : QStringLiteral("c")) + escape + QChar(0) + pattern;
   auto it = st.like.find(key);
   if (it != st.like.end()) return *it->second;
   if (st.like.size() >= kRxCacheLimit) st.like.clear();
-  auto m = std::make_unique<PgLikeMatcher>(pattern, escape, insensitive);
+  auto m = std::make_unique<PgPreparedLike>(pattern, escape, insensitive);
   return *st.like.emplace(key, std::move(m)).first->second;
 }
 
@@ -423,29 +426,37 @@ PgLikeMatcher::PgLikeMatcher(const QString& pattern, const QString& escape, bool
 }
 
 bool PgLikeMatcher::matches(const QString& subject) const {
-  const char16_t* s = reinterpret_cast<const char16_t*>(subject.utf16());
-  const qsizetype n = subject.size();
-  const qsizetype m = static_cast<qsizetype>(toks_.size());
-  qsizetype pi = 0, si = 0, starP = -1, starS = 0;
-  const auto unitEq = [this](char16_t p, char16_t c) {
-    if (insensitive_ && c >= 'A' && c <= 'Z') c = char16_t(c + 32);
-    return p == c;
-  };
-  while (si < n) {
-    if (pi < m && (toks_[pi].kind == One || (toks_[pi].kind == Lit && unitEq(toks_[pi].unit, s[si])))) {
-      ++pi, ++si;
-    } else if (pi < m && toks_[pi].kind == Any) {
-      starP = pi++;
-      starS = si;
-    } else if (starP >= 0) {
-      pi = starP + 1;
-      si = ++starS;
-    } else {
-      return false;
-    }
+  return matchUnits(reinterpret_cast<const char16_t*>(subject.utf16()), subject.size());
+}
+
+namespace {
+// The checks LIKE makes on its pattern and escape before anything is compiled.
+const QString& likeCheckedPattern(const QString& pattern, const QString& escape, bool insensitive) {
+  if (escape.size() > 1) rxRefuse("a multi-character ESCAPE");
+  if (insensitive && !rxAsciiText(pattern)) rxRefuse("ILIKE on non-ASCII text");
+  return pattern;
+}
+}  // namespace
+
+PgPreparedLike::PgPreparedLike(const QString& pattern, const QString& escape, bool insensitive)
+    : matcher_(likeCheckedPattern(pattern, escape, insensitive), escape, insensitive),
+      escape_(escape),
+      insensitive_(insensitive) {}
+
+bool PgPreparedLike::match(const QString& subject) const {
+  if (insensitive_ && !rxAsciiText(subject)) rxRefuse("ILIKE on non-ASCII text");
+  if (matcher_.hasOneWildcard()) {
+    // '_' stands for one code unit here but one character in PostgreSQL: refuse where they differ.
+    for (QChar c : subject)
+      if (c.isSurrogate()) rxRefuse("LIKE with _ on text outside the Basic Multilingual Plane");
   }
-  while (pi < m && toks_[pi].kind == Any) ++pi;
-  return pi == m;
+  return matcher_.matches(subject);
+}
+
+bool PgPreparedLike::matchUtf8(const char* s, int n) const {
+  for (int i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return match(QString::fromUtf8(s, n));
+  return matcher_.matchUnits(reinterpret_cast<const unsigned char*>(s), n);
 }
 
 bool PgSemantics::regexSubjectOk(const QString& subject, const QString& pattern) {
@@ -554,12 +565,5 @@ PgValue PgSemantics::like(const PgValue& pattern, const PgValue& subject, const 
   if (pgIsNull(pattern) || pgIsNull(subject) || pgIsNull(escape)) return {};
   const QString p = rxText(pattern), s = rxText(subject), e = rxText(escape);
   if (e.size() > 1) rxRefuse("a multi-character ESCAPE");
-  if (insensitive && !(rxAsciiText(p) && rxAsciiText(s))) rxRefuse("ILIKE on non-ASCII text");
-  const PgLikeMatcher& m = likeCached(p, e, insensitive);
-  if (m.hasOneWildcard()) {
-    // '_' stands for one code unit here but one character in PostgreSQL: refuse where they differ.
-    for (QChar c : s)
-      if (c.isSurrogate()) rxRefuse("LIKE with _ on text outside the Basic Multilingual Plane");
-  }
-  return qint64(m.matches(s) ? 1 : 0);
+  return qint64(likeCached(p, e, insensitive).match(s) ? 1 : 0);
 }

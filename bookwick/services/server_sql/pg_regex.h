@@ -52,6 +52,8 @@ class PgLikeMatcher {
   PgLikeMatcher(const QString& pattern, const QString& escape, bool insensitive);
   bool matches(const QString& subject) const;
   bool hasOneWildcard() const { return hasOne_; }
+  template <class C>
+  bool matchUnits(const C* s, qsizetype n) const;
 
  private:
   enum Kind : std::uint8_t { Lit, One, Any };
@@ -63,3 +65,42 @@ class PgLikeMatcher {
   bool insensitive_;
   bool hasOne_ = false;
 };
+
+// LIKE (or ILIKE) with a fixed pattern and escape, prepared once for many subjects. Construction
+// refuses what LIKE refuses for the pattern and escape; matching refuses what it refuses for a subject.
+class PgPreparedLike {
+ public:
+  PgPreparedLike(const QString& pattern, const QString& escape, bool insensitive);
+  bool match(const QString& subject) const;
+  // The same over SQLite's UTF-8 text, without building a QString for ASCII subjects.
+  bool matchUtf8(const char* s, int n) const;
+  const QString& escape() const { return escape_; }
+
+ private:
+  PgLikeMatcher matcher_;
+  QString escape_;
+  bool insensitive_;
+};
+
+template <class C>
+bool PgLikeMatcher::matchUnits(const C* s, qsizetype n) const {
+  const qsizetype m = static_cast<qsizetype>(toks_.size());
+  qsizetype pi = 0, si = 0, starP = -1, starS = 0;
+  while (si < n) {
+    char16_t c = static_cast<char16_t>(s[si]);
+    if (insensitive_ && c >= 'A' && c <= 'Z') c = char16_t(c + 32);
+    if (pi < m && (toks_[pi].kind == One || (toks_[pi].kind == Lit && toks_[pi].unit == c))) {
+      ++pi, ++si;
+    } else if (pi < m && toks_[pi].kind == Any) {
+      starP = pi++;
+      starS = si;
+    } else if (starP >= 0) {
+      pi = starP + 1;
+      si = ++starS;
+    } else {
+      return false;
+    }
+  }
+  while (pi < m && toks_[pi].kind == Any) ++pi;
+  return pi == m;
+}

@@ -4,6 +4,8 @@
 #include "services/server_sql/pg_numeric.h"
 #include "services/server_sql/pg_values.h"
 
+#include <QList>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -558,34 +560,90 @@ PgValue PgSemantics::one(const PgValue& n) {
   return qint64(1);
 }
 
-void ExactSum::add(const PgValue& x, bool remove) {
-  if (pgIsNull(x)) return;
-  mpz_class digits;
-  int inScale = 0;
-  if (const auto* i = std::get_if<qint64>(&x)) {
-    mpz_set_si(digits.get_mpz_t(), static_cast<long>(*i));
-  } else if (const auto* d = std::get_if<double>(&x)) {
-    PgDecimal dec = decimalOf(*d);
-    sawDouble = true;
-    if (dec.scale > 0) sawFraction = true;
-    digits = std::move(dec.digits);
-    inScale = dec.scale;
-  } else {
-    PgSemantics::refuse(QStringLiteral("SUM over text"));
-  }
+void ExactSum::addDigits(const mpz_class& digits, int inScale, bool remove) {
   if (inScale > scale) {
     total *= PgNum::pow10(static_cast<unsigned long>(inScale - scale));
     scale = inScale;
-  } else if (inScale < scale) {
-    digits *= PgNum::pow10(static_cast<unsigned long>(scale - inScale));
   }
-  if (remove) {
+  if (inScale < scale) {
+    const mpz_class scaled = digits * PgNum::pow10(static_cast<unsigned long>(scale - inScale));
+    if (remove) total -= scaled;
+    else total += scaled;
+  } else if (remove) {
     total -= digits;
-    --count;
   } else {
     total += digits;
-    ++count;
   }
+  count += remove ? -1 : 1;
+}
+
+void ExactSum::addSmall(long c, int inScale, bool remove) {
+  // Money-like inputs (|c| < 10^15, at most 4 places) stay in machine words until they reach the total.
+  static constexpr long kPow[] = {1, 10, 100, 1000, 10000};
+  if (inScale > scale) {
+    mpz_mul_ui(total.get_mpz_t(), total.get_mpz_t(), static_cast<unsigned long>(kPow[inScale - scale]));
+    scale = inScale;
+  }
+  const int k = scale - inScale;
+  if (k > 4) {
+    mpz_class d;
+    mpz_set_si(d.get_mpz_t(), c);
+    addDigits(d, inScale, remove);
+    return;
+  }
+  // |x| < 10^11 and a total scale of at most 4 keep |v| below 10^15.
+  const long v = c * kPow[k];
+  const bool negative = (v < 0) != remove;
+  const unsigned long mag = static_cast<unsigned long>(v < 0 ? -v : v);
+  if (negative) mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+  else mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+  count += remove ? -1 : 1;
+}
+
+void ExactSum::add(const PgValue& x, bool remove) {
+  if (pgIsNull(x)) return;
+  if (const auto* i = std::get_if<qint64>(&x)) {
+    addSmallInteger(*i, remove);
+    return;
+  }
+  if (const auto* d = std::get_if<double>(&x)) {
+    addDouble(*d, remove);
+    return;
+  }
+  PgSemantics::refuse(QStringLiteral("SUM over text"));
+}
+
+void ExactSum::addSmallInteger(qint64 n, bool remove) {
+  if (scale == 0) {
+    const bool negative = (n < 0) != remove;
+    const unsigned long mag = n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1UL : static_cast<unsigned long>(n);
+    if (negative) mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+    else mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+    count += remove ? -1 : 1;
+    return;
+  }
+  mpz_class d;
+  mpz_set_si(d.get_mpz_t(), static_cast<long>(n));
+  addDigits(d, 0, remove);
+}
+
+void ExactSum::addDouble(double x, bool remove) {
+  sawDouble = true;
+  // The same trial scales as decimalOf, without building a big integer per row.
+  if (std::isfinite(x) && (x == 0 || std::fabs(x) < 1e11)) {
+    static const double kScales[] = {1.0, 100.0, 10000.0};
+    for (int k = 0; k < 3; ++k) {
+      const double c = std::round(x * kScales[k]);
+      if (c / kScales[k] == x) {
+        if (k > 0) sawFraction = true;
+        addSmall(static_cast<long>(c), 2 * k, remove);
+        return;
+      }
+    }
+  }
+  const PgDecimal dec = decimalOf(x);
+  if (dec.scale > 0) sawFraction = true;
+  addDigits(dec.digits, dec.scale, remove);
 }
 
 bool ExactSum::onBoundary(const PgNumber& b) const {

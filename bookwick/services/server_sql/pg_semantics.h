@@ -134,6 +134,8 @@ class ExactSum {
  public:
   // Adds (or, for a row leaving a window frame, removes) one input. Null is ignored.
   void add(const PgValue& x, bool remove = false);
+  void addDouble(double x, bool remove = false);
+  void addSmallInteger(qint64 n, bool remove = false);
   // Null for no input, an integer for integers only, otherwise a double.
   PgValue value(PgSemantics& semantics) const;
   bool onBoundary(const PgNumber& b) const;
@@ -143,4 +145,8 @@ class ExactSum {
   bool sawFraction = false;
   mpz_class total;
   int scale = 0;
+
+ private:
+  void addDigits(const mpz_class& digits, int inScale, bool remove);
+  void addSmall(long c, int inScale, bool remove);
 };

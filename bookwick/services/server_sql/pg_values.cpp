@@ -3,6 +3,8 @@
 #include "services/server_sql/pg_semantics.h"
 
 #include <QCryptographicHash>
+#include <QList>
+#include <QStringList>
 
 #include <cmath>
 #include <charconv>

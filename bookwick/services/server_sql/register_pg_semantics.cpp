@@ -1,5 +1,7 @@
 #include "services/server_sql/register_pg_semantics.h"
 
+#include "services/server_sql/pg_regex.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -79,6 +81,36 @@ void regCheck(sqlite3* db, int rc, const char* name) {
 
 using RegScalar = void (*)(sqlite3_context*, int, sqlite3_value**);
 
+// LIKE (like(p, a [, e])) and ILIKE (written as glob(p, a)). The prepared pattern is kept with the
+// pattern argument, so a statement that applies one pattern to many rows prepares it once.
+template <bool Insensitive>
+void regLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  regGuarded(ctx, [&] {
+    const bool textArgs = sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT &&
+                          (argc < 3 || sqlite3_value_type(argv[2]) == SQLITE_TEXT);
+    if (!textArgs) {
+      pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1),
+                                              argc > 2 ? regArg(argv, 2) : kRegBackslash, Insensitive));
+      return;
+    }
+    const QString escape = argc > 2 ? std::get<QString>(regArg(argv, 2)) : QStringLiteral("\\");
+    auto* prepared = static_cast<PgPreparedLike*>(sqlite3_get_auxdata(ctx, 0));
+    if (!prepared || prepared->escape() != escape) {
+      auto fresh = std::make_unique<PgPreparedLike>(std::get<QString>(regArg(argv, 0)), escape, Insensitive);
+      prepared = fresh.get();
+      sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<PgPreparedLike*>(p); });
+      // SQLite may drop the data at once (a pattern that changes per row): take it again, or prepare per call.
+      prepared = static_cast<PgPreparedLike*>(sqlite3_get_auxdata(ctx, 0));
+      if (!prepared) {
+        pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1), escape, Insensitive));
+        return;
+      }
+    }
+    const char* subject = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int64(ctx, prepared->matchUtf8(subject, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+  });
+}
+
 constexpr int kRegFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 
 }  // namespace
@@ -136,19 +168,9 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                nullptr),
            "PG_EN");
 
-  const RegScalar likeFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    regGuarded(ctx, [&] {
-      pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1),
-                                              argc > 2 ? regArg(argv, 2) : kRegBackslash, false));
-    });
-  };
-  scalar("like", 2, likeFn);
-  scalar("like", 3, likeFn);
-  scalar("glob", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-    regGuarded(ctx, [&] {
-      pgResultToSqlite(ctx, PgSemantics::like(regArg(argv, 0), regArg(argv, 1), kRegBackslash, true));
-    });
-  });
+  scalar("like", 2, regLike<false>);
+  scalar("like", 3, regLike<false>);
+  scalar("glob", 2, regLike<true>);
   scalar("regexp", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regex(regArg(argv, 0), regArg(argv, 1), false)); });
   });
@@ -206,7 +228,15 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
              sqlite3_create_window_function(
                  db, "sum", 1, kRegFlags, sem,
                  [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-                   regGuarded(ctx, [&] { regAggState<RegSum>(ctx, true)->sum.add(regArg(argv, 0)); });
+                   regGuarded(ctx, [&] {
+                     ExactSum& sum = regAggState<RegSum>(ctx, true)->sum;
+                     switch (sqlite3_value_type(argv[0])) {
+                       case SQLITE_NULL: break;
+                       case SQLITE_INTEGER: sum.addSmallInteger(sqlite3_value_int64(argv[0])); break;
+                       case SQLITE_FLOAT: sum.addDouble(sqlite3_value_double(argv[0])); break;
+                       default: sum.add(regArg(argv, 0));
+                     }
+                   });
                  },
                  [](sqlite3_context* ctx) {
                    regGuarded(ctx, [&] {
