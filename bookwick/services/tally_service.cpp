@@ -107,10 +107,9 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
     stalled = true;
     r->abort();
   });
-  auto restart = [&stall] { stall.start(); };
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &stall, restart);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &stall, restart);
-  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stall, restart);
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, &stall, qOverload<>(&QTimer::start));
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &stall, qOverload<>(&QTimer::start));
+  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stall, [&stall] { stall.start(); });
   stall.start();
 
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);

@@ -74,7 +74,7 @@ TEST(Capture, ReplayHitAnswersFromTheFileWithoutTheNetwork) {
   f.close();
 
   vlog::Capture log;
-  EXPECT_EQ(QCoro::waitFor(service.getAllGroups(QStringLiteral("Acme"), 0)), QString::fromUtf8(kGoodReply));
+  EXPECT_EQ(runTask(service.getAllGroups(QStringLiteral("Acme"), 0)), QString::fromUtf8(kGoodReply));
   EXPECT_TRUE(transport->bodies.isEmpty());
   EXPECT_TRUE(log.contains(QStringLiteral("[CAPTURE] replay hit  AllGroups  (%1b)").arg(kGoodReply.size())));
 }
@@ -89,18 +89,18 @@ TEST(Capture, ReplayMissFetchesOnceAndKeepsTheBytesAsTheyCame) {
   const QString request = TallyRequestText::master(TallyMaster::Units, QStringLiteral("Acme"), 7);
 
   vlog::Capture log;
-  const QString first = QCoro::waitFor(service.getAllUnits(QStringLiteral("Acme"), 7));
+  const QString first = runTask(service.getAllUnits(QStringLiteral("Acme"), 7));
   EXPECT_TRUE(log.contains(QStringLiteral("[CAPTURE] replay MISS  UnitList  → fetching live + capturing")));
   EXPECT_EQ(first, QStringLiteral("<ENVELOPE><NAME>Caf\uFFFD</NAME></ENVELOPE>"));
   QFile f(*TallyService::captureFilePath(request));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), raw);
 
-  const QString second = QCoro::waitFor(service.getAllUnits(QStringLiteral("Acme"), 7));
+  const QString second = runTask(service.getAllUnits(QStringLiteral("Acme"), 7));
   EXPECT_EQ(second, first);
   EXPECT_EQ(transport->bodies.size(), 1);
   // Another floor is another request text, so another file.
-  QCoro::waitFor(service.getAllUnits(QStringLiteral("Acme"), 8));
+  runTask(service.getAllUnits(QStringLiteral("Acme"), 8));
   EXPECT_EQ(transport->bodies.size(), 2);
 }
 
@@ -110,11 +110,11 @@ TEST(Capture, ABrokenReplyIsNeverCaptured) {
   QByteArray reply = "<ENVELOPE><BODY><DATA><COLLECTION><GROUP NAME=\"x\">";
   auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
   TallyService service(TallyServiceOptions{transport, {}});
-  EXPECT_THROW(QCoro::waitFor(service.getAllGroups(QStringLiteral("Acme"), 0)), TallyReplyError);
+  EXPECT_THROW(runTask(service.getAllGroups(QStringLiteral("Acme"), 0)), TallyReplyError);
   const QString path = *TallyService::captureFilePath(TallyRequestText::master(TallyMaster::Groups, QStringLiteral("Acme"), 0));
   EXPECT_FALSE(QFile::exists(path));
   reply = kGoodReply;
-  QCoro::waitFor(service.getAllGroups(QStringLiteral("Acme"), 0));
+  runTask(service.getAllGroups(QStringLiteral("Acme"), 0));
   EXPECT_TRUE(QFile::exists(path));
 }
 
@@ -123,8 +123,8 @@ TEST(Capture, WithoutACaptureFolderEveryRequestGoesToTally) {
   auto transport = std::make_shared<ScriptedTransport>([](const QByteArray&) { return ok(kGoodReply); });
   TallyService service(TallyServiceOptions{transport, {}});
   EXPECT_FALSE(TallyService::captureFilePath(TallyRequestText::companyList()).has_value());
-  QCoro::waitFor(service.getCompanyList());
-  QCoro::waitFor(service.getCompanyList());
+  runTask(service.getCompanyList());
+  runTask(service.getCompanyList());
   EXPECT_EQ(transport->bodies.size(), 2);
 }
 
@@ -133,8 +133,8 @@ TEST(Capture, LiveModeNeitherReadsNorWrites) {
   TallySettings settings(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("live"), dir.path());
   auto transport = std::make_shared<ScriptedTransport>([](const QByteArray&) { return ok(kGoodReply); });
   TallyService service(TallyServiceOptions{transport, {}});
-  QCoro::waitFor(service.getCompanyList());
-  QCoro::waitFor(service.getCompanyList());
+  runTask(service.getCompanyList());
+  runTask(service.getCompanyList());
   EXPECT_EQ(transport->bodies.size(), 2);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }

@@ -64,7 +64,7 @@ TEST(ClosingMonths, LedgerClosingsStreamFourMonthsAtATime) {
   };
   QList<Batch> batches;
   vlog::Capture log;
-  const int rows = QCoro::waitFor(service.streamLedgerClosingBalances(
+  const int rows = runTask(service.streamLedgerClosingBalances(
       kCompany, QStringLiteral("2024-04-01"),
       [&](QList<LedgerClosingData> r, int done, int total, QString label) -> QCoro::Task<void> {
         batches.append({r, done, total, label});
@@ -107,13 +107,13 @@ TEST(ClosingMonths, StockClosingsByGuidAskOnlyForThoseItems) {
   });
   TallyService service(TallyServiceOptions{transport, {}});
 
-  auto none = QCoro::waitFor(service.getStockClosingBalancesByGuids(kCompany, {}, QStringLiteral("20240401")));
+  auto none = runTask(service.getStockClosingBalancesByGuids(kCompany, {}, QStringLiteral("20240401")));
   EXPECT_TRUE(none.first.isEmpty() && none.second.isEmpty());
   EXPECT_TRUE(transport->bodies.isEmpty());
 
   const QString g = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-0000001f");
   auto [items, godowns] =
-      QCoro::waitFor(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
+      runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
   // Two months, each an item request then the summary.
   ASSERT_EQ(transport->bodies.size(), 4);
   EXPECT_TRUE(transport->bodies[0].contains("$$IsEqual:$GUID:\"" + g.toUtf8() + "\"</SYSTEM>"));

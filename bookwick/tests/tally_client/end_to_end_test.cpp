@@ -42,13 +42,13 @@ struct ReadBack {
 ReadBack readCompany(TallyService& service) {
   ReadBack out;
   auto& t = out.totals;
-  const QList<CompanyListEntry> companies = TallyXmlParser::parseCompanyList(QCoro::waitFor(service.getCompanyList()));
+  const QList<CompanyListEntry> companies = TallyXmlParser::parseCompanyList(runTask(service.getCompanyList()));
   if (companies.size() != 1) {
     ADD_FAILURE() << "expected one company, got " << companies.size();
     return out;
   }
   const QString name = companies[0].name;
-  const std::optional<CompanyDetail> detail = TallyXmlParser::parseCompanyDetail(QCoro::waitFor(service.getCompanyDetail(name)));
+  const std::optional<CompanyDetail> detail = TallyXmlParser::parseCompanyDetail(runTask(service.getCompanyDetail(name)));
   if (!detail) {
     ADD_FAILURE() << "no company detail";
     return out;
@@ -62,10 +62,10 @@ ReadBack readCompany(TallyService& service) {
   auto masterUdfs = [&](const QString& reply, const char* element, const char* table) {
     t.masterUdfValues += TallyXmlParser::parseEntityUdfs(reply, QLatin1String(element), QLatin1String(table), guid).size();
   };
-  const QString groups = QCoro::waitFor(service.getAllGroups(name, 0));
+  const QString groups = runTask(service.getAllGroups(name, 0));
   t.groups = TallyXmlParser::parseGroups(groups, guid).size();
   masterUdfs(groups, "GROUP", "groups");
-  const QString ledgerReply = QCoro::waitFor(service.getAllLedgers(name, 0, from, to));
+  const QString ledgerReply = runTask(service.getAllLedgers(name, 0, from, to));
   const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(ledgerReply);
   masterUdfs(ledgerReply, "LEDGER", "ledgers");
   t.ledgers = ledgers.size();
@@ -74,18 +74,18 @@ ReadBack readCompany(TallyService& service) {
     t.openingBills += l.billAllocations.size();
     t.contacts += l.contacts.size();
   }
-  t.stockGroups = TallyXmlParser::parseStockGroups(QCoro::waitFor(service.getAllStockGroups(name, 0)), guid).size();
-  const QString itemReply = QCoro::waitFor(service.getAllStockItems(name, 0));
+  t.stockGroups = TallyXmlParser::parseStockGroups(runTask(service.getAllStockGroups(name, 0)), guid).size();
+  const QString itemReply = runTask(service.getAllStockItems(name, 0));
   const QList<StockItem> items = TallyXmlParser::parseStockItems(itemReply);
   masterUdfs(itemReply, "STOCKITEM", "stock_items");
   t.stockItems = items.size();
   // Tally writes an opening stock value as a debit: the reader gives it negative.
   for (const StockItem& s : items) t.itemOpeningValueSum -= paise(s.openingValue);
-  t.units = TallyXmlParser::parseUnits(QCoro::waitFor(service.getAllUnits(name, 0)), guid).size();
-  t.godowns = TallyXmlParser::parseGodowns(QCoro::waitFor(service.getAllGodowns(name, 0)), guid).size();
-  t.voucherTypes = TallyXmlParser::parseVoucherTypes(QCoro::waitFor(service.getVoucherTypes(name, 0))).size();
+  t.units = TallyXmlParser::parseUnits(runTask(service.getAllUnits(name, 0)), guid).size();
+  t.godowns = TallyXmlParser::parseGodowns(runTask(service.getAllGodowns(name, 0)), guid).size();
+  t.voucherTypes = TallyXmlParser::parseVoucherTypes(runTask(service.getVoucherTypes(name, 0))).size();
 
-  for (const QString& batch : QCoro::waitFor(service.getAllVouchersBatched(name, from, to))) {
+  for (const QString& batch : runTask(service.getAllVouchersBatched(name, from, to))) {
     for (const Voucher& v : TallyXmlParser::parseVouchers(batch)) {
       ++t.vouchers;
       out.voucherGuids << v.voucherGuid;
@@ -110,7 +110,7 @@ ReadBack readCompany(TallyService& service) {
 
   // Ledger closings month by month up to the books' last month (the clock stands there).
   QList<LedgerClosingData> lastMonth;
-  QCoro::waitFor(service.streamLedgerClosingBalances(
+  runTask(service.streamLedgerClosingBalances(
       name, from, [&](QList<LedgerClosingData> rows, int, int, QString) -> QCoro::Task<void> {
         for (const LedgerClosingData& r : rows)
           if (r.closingDate == to) lastMonth.append(r);

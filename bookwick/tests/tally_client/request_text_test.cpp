@@ -115,7 +115,7 @@ TEST(RequestText, VoucherTypesNeverApplyTheFloor) {
   transport = shared.get();
   TallySettings settings;
   TallyService service(TallyServiceOptions{shared, {}});
-  QCoro::waitFor(service.getVoucherTypes(kCompany, 1234));
+  runTask(service.getVoucherTypes(kCompany, 1234));
   ASSERT_EQ(transport->bodies.size(), 1);
   const QString sent = QString::fromUtf8(transport->bodies[0]);
   EXPECT_EQ(sent, TallyService::voucherTypesRequestXml(kCompany, 0));

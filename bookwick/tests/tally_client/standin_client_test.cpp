@@ -30,7 +30,7 @@ TEST(StandinClient, PostsUtf8XmlWithTheExpectedHeaders) {
   Live live;
   ASSERT_TRUE(live.started);
   TallyService service;
-  const QList<CompanyListEntry> companies = TallyXmlParser::parseCompanyList(QCoro::waitFor(service.getCompanyList()));
+  const QList<CompanyListEntry> companies = TallyXmlParser::parseCompanyList(runTask(service.getCompanyList()));
   ASSERT_EQ(companies.size(), 1);
   EXPECT_EQ(companies[0].name, live.company);
   ASSERT_EQ(live.standin.requestCount(), 1);
@@ -40,7 +40,7 @@ TEST(StandinClient, PostsUtf8XmlWithTheExpectedHeaders) {
   EXPECT_TRUE(head.contains("content-type: application/xml; charset=utf-8"));
   EXPECT_TRUE(head.contains("access-control-allow-origin: *"));
   // A name that is not ASCII goes out as UTF-8.
-  QCoro::waitFor(service.getAllGroups(QStringLiteral("Śrī Traders"), 0));
+  runTask(service.getAllGroups(QStringLiteral("Śrī Traders"), 0));
   EXPECT_TRUE(live.standin.requests()[1].contains("Śrī Traders"));
 }
 
@@ -69,7 +69,7 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
     TallyService service;
     vlog::Capture log;
     try {
-      QCoro::waitFor(service.getAllLedgers(live.company, 0, QStringLiteral("20240401"), QStringLiteral("20250331")));
+      runTask(service.getAllLedgers(live.company, 0, QStringLiteral("20240401"), QStringLiteral("20250331")));
       ADD_FAILURE() << "the read must fail";
     } catch (const VelmoraError& e) {
       EXPECT_TRUE(e.userMessage().startsWith(QLatin1String(c.sentence))) << e.userMessage().toStdString();
@@ -105,7 +105,7 @@ TEST(StandinClient, ARefusedPortIsUnreachable) {
   TallyService service;
   vlog::Capture log;
   try {
-    QCoro::waitFor(service.getCompanyList());
+    runTask(service.getCompanyList());
     ADD_FAILURE() << "nothing listens there";
   } catch (const TallyUnreachableException& e) {
     EXPECT_EQ(e.url(), url);
@@ -124,7 +124,7 @@ TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
   TallyService service(TallyServiceOptions{nullptr, 300ms});
   vlog::Capture log;
   try {
-    QCoro::waitFor(service.getCompanyList());
+    runTask(service.getCompanyList());
     ADD_FAILURE() << "a silent Tally must not hang the read";
   } catch (const TallyStalledException& e) {
     EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Tally stopped answering: nothing arrived from %1")
@@ -138,18 +138,18 @@ TEST(StandinClient, InvalidUtf8IsReplacedNotFatal) {
   ASSERT_TRUE(live.started);
   live.standin.setFault(Fault::InvalidUtf8, 1);
   TallyService service;
-  const QString reply = QCoro::waitFor(service.getAllGroups(live.company, 0));
+  const QString reply = runTask(service.getAllGroups(live.company, 0));
   EXPECT_TRUE(reply.contains(QChar(0xFFFD)));
   EXPECT_FALSE(TallyXmlParser::parseGroups(reply, QStringLiteral("c")).isEmpty());
   // The fault was for one request only.
-  EXPECT_FALSE(QCoro::waitFor(service.getAllGroups(live.company, 0)).contains(QChar(0xFFFD)));
+  EXPECT_FALSE(runTask(service.getAllGroups(live.company, 0)).contains(QChar(0xFFFD)));
 }
 
 TEST(StandinClient, AnAddressThatIsNotAUrlFailsBeforeAnyRequest) {
   TallySettings settings(QStringLiteral("localhost 9000"));
   TallyService service;
   vlog::Capture log;
-  EXPECT_THROW(QCoro::waitFor(service.getCompanyList()), VelmoraError);
+  EXPECT_THROW(runTask(service.getCompanyList()), VelmoraError);
   EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  FAILED after")));
 }
 
@@ -165,16 +165,16 @@ TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
   const qint64 floor = ids[ids.size() / 2];
   const auto expected = std::count_if(books.ledgers.begin(), books.ledgers.end(), [&](const auto& l) { return l.alterId > floor; });
   const QList<Ledger> changed = TallyXmlParser::parseLedgers(
-      QCoro::waitFor(service.getAllLedgers(live.company, floor, QStringLiteral("20240401"), QStringLiteral("20250331"))));
+      runTask(service.getAllLedgers(live.company, floor, QStringLiteral("20240401"), QStringLiteral("20250331"))));
   EXPECT_EQ(changed.size(), expected);
   for (const Ledger& l : changed) EXPECT_GT(l.alterId, floor);
 
   const QString from = QString::fromStdString(books.company.startingFrom);
   const QString to = QString::fromStdString(books.company.endingAt);
-  const QStringList all = QCoro::waitFor(service.fetchVoucherGUIDs(live.company, from, to));
+  const QStringList all = runTask(service.fetchVoucherGUIDs(live.company, from, to));
   ASSERT_EQ(all.size(), static_cast<qsizetype>(books.vouchers.size()));
   const QStringList some = {all[3], all[1]};
-  const QList<Voucher> got = TallyXmlParser::parseVouchers(QCoro::waitFor(service.fetchVoucherBatch(live.company, from, to, some)));
+  const QList<Voucher> got = TallyXmlParser::parseVouchers(runTask(service.fetchVoucherBatch(live.company, from, to, some)));
   ASSERT_EQ(got.size(), 2);
   EXPECT_EQ(QSet<QString>({got[0].voucherGuid, got[1].voucherGuid}), QSet<QString>(some.begin(), some.end()));
 }

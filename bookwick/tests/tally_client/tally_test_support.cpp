@@ -18,7 +18,7 @@ TallySettings::TallySettings(const QString& url, const QString& mode, const QStr
   prefs_.setValue(AppConfig::kTallyUrlKey, url);
   prefs_.setValue(AppConfig::kExtractionModeKey, mode);
   if (!captureDir.isEmpty()) prefs_.setValue(AppConfig::kCaptureDirKey, captureDir);
-  testing_support::run(AppConfig::load());
+  runTask(AppConfig::load());
 }
 
 TallySettings::~TallySettings() {

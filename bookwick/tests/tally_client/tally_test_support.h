@@ -2,7 +2,9 @@
 // Helpers of the Tally client tests: a scripted transport and the settings the client reads.
 #include <QByteArray>
 #include <QList>
+#include <exception>
 #include <functional>
+#include <type_traits>
 
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -40,6 +42,35 @@ class TallySettings {
   QByteArray savedProfile_;
   bool hadProfile_;
 };
+
+// Runs a task to its end on a nested event loop and gives its result or rethrows its failure (a plain
+// QCoro::waitFor never returns when the task throws).
+template <typename T>
+QCoro::Task<T> capturingFailure(QCoro::Task<T> task, std::exception_ptr* error) {
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(task);
+    } else {
+      co_return co_await std::move(task);
+    }
+  } catch (...) {
+    *error = std::current_exception();
+  }
+  if constexpr (!std::is_void_v<T>) co_return T{};
+}
+
+template <typename T>
+T runTask(QCoro::Task<T> task) {
+  std::exception_ptr error;
+  if constexpr (std::is_void_v<T>) {
+    QCoro::waitFor(capturingFailure(std::move(task), &error));
+    if (error) std::rethrow_exception(error);
+  } else {
+    T result = QCoro::waitFor(capturingFailure(std::move(task), &error));
+    if (error) std::rethrow_exception(error);
+    return result;
+  }
+}
 
 // Count of non-overlapping occurrences.
 int countOf(const QString& text, const QString& needle);

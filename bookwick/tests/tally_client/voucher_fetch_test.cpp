@@ -64,7 +64,7 @@ TEST(VoucherFetch, BatchesOf150WithAPauseAfterEveryTenth) {
     auto transport = std::make_shared<ScriptedTransport>(echoBatch);
     TallyService service(TallyServiceOptions{transport, {}});
     QList<std::pair<int, int>> progress;
-    const QStringList replies = QCoro::waitFor(service.fetchVouchersByGuidsBatched(
+    const QStringList replies = runTask(service.fetchVouchersByGuidsBatched(
         kCompany, guids(c.n), kFrom, kTo, [&](int done, int total) { progress.append({done, total}); }));
     QList<int> sizes;
     for (const QByteArray& b : transport->bodies) sizes << guidsIn(b);
@@ -99,10 +99,10 @@ TEST(VoucherFetch, ABatchIsTriedThreeTimesThreeThenFiveSecondsApart) {
     TallyService service(TallyServiceOptions{transport, {}});
     auto fetch = service.fetchVoucherBatch(kCompany, kFrom, kTo, guids(2));
     if (failures == 2) {
-      EXPECT_TRUE(QCoro::waitFor(std::move(fetch)).contains(guid(1)));
+      EXPECT_TRUE(runTask(std::move(fetch)).contains(guid(1)));
     } else {
       try {
-        QCoro::waitFor(std::move(fetch));
+        runTask(std::move(fetch));
         ADD_FAILURE() << "the third failure must reach the caller";
       } catch (const HttpStatusError& e) {
         EXPECT_EQ(e.userMessage(), QStringLiteral("Tally error: 503"));
@@ -122,14 +122,14 @@ TEST(VoucherFetch, AllVouchersOfAWindowStartWithTheGuidList) {
     return echoBatch(body);
   });
   TallyService service(TallyServiceOptions{transport, {}});
-  const QStringList replies = QCoro::waitFor(service.getAllVouchersBatched(kCompany, kFrom, kTo));
+  const QStringList replies = runTask(service.getAllVouchersBatched(kCompany, kFrom, kTo));
   ASSERT_EQ(transport->bodies.size(), 2);
   EXPECT_EQ(guidsIn(transport->bodies[1]), 3);
   EXPECT_EQ(replies.size(), 1);
 
   auto empty = std::make_shared<ScriptedTransport>([](const QByteArray&) { return ok(listReply({})); });
   TallyService none(TallyServiceOptions{empty, {}});
-  EXPECT_TRUE(QCoro::waitFor(none.getAllVouchersBatched(kCompany, kFrom, kTo)).isEmpty());
+  EXPECT_TRUE(runTask(none.getAllVouchersBatched(kCompany, kFrom, kTo)).isEmpty());
   EXPECT_EQ(empty->bodies.size(), 1);
 }
 
@@ -139,14 +139,14 @@ TEST(VoucherFetch, GuidsOfUnexpectedFormAreLeftOut) {
   TallyService service(TallyServiceOptions{transport, {}});
   vlog::Capture log;
   const QString hostile = QStringLiteral("x\" OR $$IsEqual:1:\"1");
-  QCoro::waitFor(service.fetchVouchersByGuidsBatched(kCompany, {guid(1), hostile, guid(2)}, kFrom, kTo));
+  runTask(service.fetchVouchersByGuidsBatched(kCompany, {guid(1), hostile, guid(2)}, kFrom, kTo));
   ASSERT_EQ(transport->bodies.size(), 1);
   EXPECT_EQ(guidsIn(transport->bodies[0]), 2);
   EXPECT_FALSE(transport->bodies[0].contains("IsEqual:1"));
   EXPECT_TRUE(log.contains(QStringLiteral("left out 1 voucher GUID(s)")));
 
   // Only bad ones: no request at all.
-  QCoro::waitFor(service.fetchVouchersByGuidsBatched(kCompany, {hostile}, kFrom, kTo));
+  runTask(service.fetchVouchersByGuidsBatched(kCompany, {hostile}, kFrom, kTo));
   EXPECT_EQ(transport->bodies.size(), 1);
 }
 
@@ -158,16 +158,16 @@ TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
 
   reply = "<ENVELOPE><VOUCHER><GUID> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
           "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID>b-\n2</GUID></VOUCHER></ENVELOPE>";
-  EXPECT_EQ(QCoro::waitFor(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)),
+  EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)),
             (QStringList{QStringLiteral("a-1"), QStringLiteral("a-1")}));
-  EXPECT_EQ(QCoro::waitFor(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)).size(), 2);
+  EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)).size(), 2);
   EXPECT_TRUE(transport->bodies.last().contains("$AlterID > 0"));
 
   reply = "<ENVELOPE><VOUCHER><GUID>a-1</GUID><ALTERID> 12</ALTERID></VOUCHER>"
           "<VOUCHER><GUID>b-2</GUID><ALTERID>abc</ALTERID></VOUCHER>"
           "<VOUCHER><GUID>c-3</GUID></VOUCHER>"
           "<VOUCHER><GUID>a-1</GUID><ALTERID>40</ALTERID></VOUCHER><VOUCHER><ALTERID>9</ALTERID></VOUCHER></ENVELOPE>";
-  const QMap<QString, qint64> alterIds = QCoro::waitFor(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
+  const QMap<QString, qint64> alterIds = runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
   EXPECT_EQ(alterIds, (QMap<QString, qint64>{{QStringLiteral("a-1"), 40}, {QStringLiteral("b-2"), 0}, {QStringLiteral("c-3"), 0}}));
 }
 
@@ -196,14 +196,14 @@ TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
     auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(c.reply); });
     TallyService service(TallyServiceOptions{transport, {}});
     try {
-      QCoro::waitFor(service.fetchVoucherGUIDs(kCompany, kFrom, kTo));
+      runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo));
       ADD_FAILURE() << "expected a failed read";
     } catch (const TallyReplyError& e) {
       EXPECT_EQ(e.kind(), c.kind);
       EXPECT_TRUE(e.userMessage().startsWith(QLatin1String(c.sentence))) << e.userMessage().toStdString();
     }
     // getTallyData itself hands any 200 reply back as text, for callers that judge it themselves.
-    EXPECT_EQ(QCoro::waitFor(service.getTallyData(TallyRequestText::voucherGuids(kCompany, kFrom, kTo))),
+    EXPECT_EQ(runTask(service.getTallyData(TallyRequestText::voucherGuids(kCompany, kFrom, kTo))),
               QString::fromUtf8(c.reply));
   }
 }
