@@ -910,7 +910,8 @@ QByteArray ReplyRenderer::stockSummary(const ParsedRequest& r) const {
       x.open("DSPSTKCL");
       x.leaf("DSPCLQTY", qty(q, unit));
       x.leaf("DSPCLRATE", groupedRupees(rt));
-      x.leaf("DSPCLAMTA", amount == 0 ? std::string() : "-" + groupedRupees(amount < 0 ? -amount : amount));
+      // Stock on hand is a debit (written with a minus); negative stock a credit.
+      x.leaf("DSPCLAMTA", amount == 0 ? std::string() : amount > 0 ? "-" + groupedRupees(amount) : groupedRupees(-amount));
       x.close("DSPSTKCL");
       x.close("DSPSTKINFO");
     };

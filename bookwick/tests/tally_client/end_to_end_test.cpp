@@ -199,4 +199,56 @@ TEST(EndToEnd, ACaptureRunReplaysWithTheStandinStopped) {
   EXPECT_EQ(replayed.totals.vouchers, c.want.vouchers);
 }
 
+TEST(EndToEnd, ClosingsAndReportsMatchTheBooksAsAtTheirDates) {
+  Company c;
+  TallyStandin standin(c.books);
+  ASSERT_TRUE(standin.start());
+  TallySettings settings(standin.url());
+  TallyService service;
+  const QString name = QString::fromStdString(c.books.company.name);
+  const QString from = QString::fromStdString(c.books.company.startingFrom);
+  const QString to = QString::fromStdString(c.books.company.endingAt);
+
+  // Stock: the last month's item closings and godown lines against the books' own stock position.
+  const auto [items, godowns] = runTask(service.getStockClosingBalances(name, from));
+  const std::vector<sample_books::ItemClosing> want = sample_books::stockClosings(c.books, c.books.company.endingAt);
+  QHash<QString, const StockItemClosingData*> lastByGuid;
+  for (const StockItemClosingData& r : items)
+    if (r.closingDate == to) lastByGuid.insert(r.stockItemGuid, &r);
+  ASSERT_EQ(lastByGuid.size(), static_cast<qsizetype>(c.books.stockItems.size()));
+  qint64 wantGodownAmount = 0;
+  qint64 wantGodownRows = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const StockItemClosingData* got = lastByGuid.value(QString::fromStdString(c.books.stockItems[i].guid));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::llround(got->closingQty * 1000), want[i].quantity);
+    EXPECT_EQ(paise(got->closingValue), want[i].value);
+    for (const auto& g : want[i].byGodownBatch) {
+      wantGodownAmount += g.amount;
+      ++wantGodownRows;
+    }
+  }
+  qint64 gotGodownAmount = 0;
+  qint64 gotGodownRows = 0;
+  for (const GodownStockClosing& g : godowns) {
+    if (g.asOnDate != to) continue;
+    gotGodownAmount += paise(g.amount);
+    ++gotGodownRows;
+  }
+  EXPECT_EQ(gotGodownRows, wantGodownRows);
+  EXPECT_EQ(gotGodownAmount, wantGodownAmount);
+
+  // Trial balance: credits minus debits over all lines is the sum of the ledgers' closings.
+  const QList<ReportLine> tb =
+      TallyXmlParser::parseReport(runTask(service.getTrialBalance(name, from, to)), QStringLiteral("TrialBalance"));
+  ASSERT_FALSE(tb.isEmpty());
+  qint64 tbSum = 0;
+  for (const ReportLine& l : tb) tbSum += paise(l.amount);
+  qint64 closingSum = 0;
+  for (const auto p : sample_books::ledgerClosings(c.books, c.books.company.endingAt)) closingSum += p;
+  EXPECT_EQ(tbSum, closingSum);
+  EXPECT_FALSE(TallyXmlParser::parseReport(runTask(service.getProfitAndLoss(name, from, to)), QStringLiteral("ProfitLoss")).isEmpty());
+  EXPECT_FALSE(TallyXmlParser::parseReport(runTask(service.getBalanceSheet(name, from, to)), QStringLiteral("BalanceSheet")).isEmpty());
+}
+
 }  // namespace
