@@ -35,7 +35,9 @@ struct Corpus {
 const Corpus& corpus() {
   static const Corpus c = [] {
     Corpus c;
-    const sample_books::Books books = sample_books::generate(1, sample_books::Size::Large);
+    // VELMORA_BENCH_BOOKS=medium gives a quicker corpus for profiling.
+    const auto size = sample_books::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS").toStdString());
+    const sample_books::Books books = sample_books::generate(1, size.value_or(sample_books::Size::Large));
     c.vouchers = books.vouchers.size();
     for (std::size_t from = 0; from < books.vouchers.size(); from += 150) {
       c.batches.push_back(tally_render::voucherBatch(books, from, from + 150));
@@ -155,10 +157,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   corpus();
-  std::printf("large books: %zu vouchers in %zu batches, %.1f MB of voucher XML\n", corpus().vouchers,
+  std::printf("books: %zu vouchers in %zu batches, %.1f MB of voucher XML\n", corpus().vouchers,
               corpus().batches.size(), double(corpus().voucherBytes) / 1e6);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  measureOneBatch("/proc/self/exe");
+  if (!qEnvironmentVariableIsSet("VELMORA_BENCH_NO_PEAK")) measureOneBatch("/proc/self/exe");
   return 0;
 }

@@ -2,14 +2,24 @@
 // Shared plumbing of the Tally reply readers (not part of their interface).
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <pugixml.hpp>
+#include <string_view>
+#include <unordered_map>
 
 namespace tally_xml {
 
-// A parsed reply. The UTF-8 buffer is parsed in place, so it lives as long as the document.
+// A parsed reply. The reply is encoded into a per-thread buffer that is reused from one reply to the
+// next (a fresh half-megabyte buffer per batch cost more in page faults than the parse itself) and parsed
+// in place, so one Reply per thread may be alive at a time.
 struct Reply {
-  QByteArray utf8;
+  Reply();
+  ~Reply();
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
   pugi::xml_document doc;
 };
 
@@ -73,5 +83,35 @@ inline QString nameOf(pugi::xml_node n) { return QString::fromUtf8(n.name()); }
 
 // The value of an attribute, or nullopt when the element has no such attribute.
 inline bool hasAttribute(pugi::xml_node n, const char* name) { return !n.attribute(name).empty(); }
+
+// The tags a record reader looks for among an element's children, each with its position in the list.
+class TagSet {
+ public:
+  TagSet(std::initializer_list<const char*> tags);
+  int find(const char* name) const;
+  int size() const { return int(map_.size()); }
+
+ private:
+  std::unordered_map<std::string_view, int> map_;
+};
+
+// The first child element of each tag of a TagSet, found in one pass over the children (a reader asks
+// for dozens of tags; looking each up by scanning the children again cost more than the parse).
+class Fields {
+ public:
+  static constexpr int kMax = 64;
+  Fields(pugi::xml_node element, const TagSet& tags);
+  pugi::xml_node operator[](int id) const { return nodes_[std::size_t(id)]; }
+
+ private:
+  std::array<pugi::xml_node, kMax> nodes_{};
+};
+
+// Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:
+// take the general reader". Each gives exactly what the general reader gives for the shapes it accepts.
+bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
+std::optional<bool> simpleFlag(pugi::xml_node element);          // as parseBool of the trimmed text
+std::optional<double> simpleAmount(pugi::xml_node element);      // as parseTallyAmountOrNull: [-]digits[.digits]
+std::optional<qint64> simpleInt(pugi::xml_node element);         // as parseInt: [-]digits, blanks around
 
 }  // namespace tally_xml

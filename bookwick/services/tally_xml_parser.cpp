@@ -1,5 +1,6 @@
 // Foundations of the Tally reply readers: loading a reply, finding elements, reading Tally's values.
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,9 +14,33 @@ TallyReplyError::TallyReplyError(Kind kind, QString userMessage, QString detail)
 
 namespace tally_xml {
 
+namespace {
+
+thread_local QByteArray txScratch;
+thread_local bool txScratchInUse = false;
+
+// Buffers above this are given back after the reply, so one huge reply does not pin its memory.
+constexpr qsizetype kKeepScratchBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+Reply::Reply() {
+  Q_ASSERT(!txScratchInUse);
+  txScratchInUse = true;
+}
+
+Reply::~Reply() {
+  doc.reset();
+  txScratchInUse = false;
+  if (txScratch.capacity() > kKeepScratchBytes) txScratch = QByteArray();
+}
+
 bool tryLoad(Reply& reply, const QString& xml, QString* error) {
-  reply.utf8 = xml.toUtf8();
-  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(reply.utf8.data(), size_t(reply.utf8.size()),
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  txScratch.resize(encoder.requiredSpace(xml.size()) + 1);
+  char* const begin = txScratch.data();
+  char* const end = encoder.appendToBuffer(begin, xml);
+  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(begin, size_t(end - begin),
                                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,
                                                                    pugi::encoding_utf8);
   if (res) return true;
@@ -72,6 +97,101 @@ void load(Reply& reply, const QString& xml) {
   QString error;
   if (!tryLoad(reply, xml, &error)) throwNotXml(error);
   rejectTallyError(reply.doc);
+}
+
+TagSet::TagSet(std::initializer_list<const char*> tags) {
+  int i = 0;
+  for (const char* t : tags) map_.emplace(std::string_view(t), i++);
+  Q_ASSERT(i <= Fields::kMax);
+}
+
+int TagSet::find(const char* name) const {
+  const auto it = map_.find(std::string_view(name));
+  return it == map_.end() ? -1 : it->second;
+}
+
+Fields::Fields(pugi::xml_node element, const TagSet& tags) {
+  for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const int id = tags.find(c.name());
+    if (id >= 0 && !nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = c;
+  }
+}
+
+// The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
+// into [begin, end).
+bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+  const pugi::xml_node t = element.first_child();
+  if (!t) {
+    begin = end = "";
+    return true;
+  }
+  if (t.next_sibling() || t.type() != pugi::node_pcdata) return false;
+  const char* p = t.value();
+  const char* e = p;
+  for (; *e; ++e)
+    if (static_cast<unsigned char>(*e) >= 0x80 || (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' &&
+                                                   *e != '\t' && *e != '\n' && *e != '\r'))
+      return false;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (p < e && blank(*p)) ++p;
+  while (e > p && blank(e[-1])) --e;
+  begin = p;
+  end = e;
+  return true;
+}
+
+namespace {
+
+bool txLowerEquals(const char* b, const char* e, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (std::size_t(e - b) != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if ((b[i] | 0x20) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<bool> simpleFlag(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e)) return std::nullopt;
+  return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
+}
+
+std::optional<double> simpleAmount(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e) || b == e) return std::nullopt;
+  const char* p = b;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  if (p == digits) return std::nullopt;
+  if (p < e && *p == '.') {
+    const char* frac = ++p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    if (p == frac) return std::nullopt;
+  }
+  if (p != e || e - b > 300) return std::nullopt;
+  double v = 0;
+  const auto res = std::from_chars(b, e, v);
+  if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<qint64> simpleInt(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e)) return std::nullopt;
+  if (b == e) return qint64(0);
+  const char* p = b;
+  if (*p == '-' || *p == '+') ++p;
+  if (p == e || e - p > 18) return std::nullopt;  // longer numbers take the careful path
+  qint64 v = 0;
+  for (; p < e; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    v = v * 10 + (*p - '0');
+  }
+  return *b == '-' ? -v : v;
 }
 
 pugi::xml_node firstDescendant(pugi::xml_node root, const char* name) {
@@ -253,16 +373,40 @@ OptText vrSymbolOf(const QString& piece) {
 
 // ---- element access ----------------------------------------------------------------------------
 
-QString TallyXmlParser::getElementText(Node element, const char* tag) {
-  const Node c = element.child(tag);
-  if (!c) return {};
-  return tally_xml::innerText(c).trimmed();
-}
+QString TallyXmlParser::getElementText(Node element, const char* tag) { return textOf(element.child(tag)); }
 
 OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) {
-  const Node c = element.child(tag);
-  if (!c) return std::nullopt;
-  return tally_xml::innerText(c).trimmed();
+  return textOrNullOf(element.child(tag));
+}
+
+QString TallyXmlParser::textOf(Node element) {
+  if (!element) return QString();
+  const char *b, *e;
+  // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
+  if (tally_xml::txSimpleText(element, b, e)) return QString::fromLatin1(b, qsizetype(e - b));
+  return tally_xml::innerText(element).trimmed();
+}
+
+OptText TallyXmlParser::textOrNullOf(Node element) {
+  if (!element) return std::nullopt;
+  return textOf(element);
+}
+
+bool TallyXmlParser::flagOf(Node element) {
+  if (const std::optional<bool> f = tally_xml::simpleFlag(element)) return *f;
+  return parseBool(textOrNullOf(element));
+}
+
+OptBool TallyXmlParser::flagOrNullOf(Node element) { return parseBoolOrNull(textOrNullOf(element)); }
+
+qint64 TallyXmlParser::intOf(Node element) {
+  if (const std::optional<qint64> v = tally_xml::simpleInt(element)) return *v;
+  return parseInt(textOf(element));
+}
+
+double TallyXmlParser::amountOf(Node element) {
+  if (const std::optional<double> v = tally_xml::simpleAmount(element)) return *v;
+  return parseFormattedNumber(textOf(element));
 }
 
 QString TallyXmlParser::cleanValue(const QString& text) { return vrStripBlanks(text); }
@@ -375,12 +519,14 @@ OptReal TallyXmlParser::parseAmountToken(const QString& token) {
   if (runStart < 0) return std::nullopt;
   double value = 0;
   if (!vrReadReal(vrWithoutCommas(QStringView(t).mid(runStart, runEnd - runStart)), value)) return std::nullopt;
-  const QString prefix = t.left(runStart).toLower();
-  const QString suffix = t.mid(runEnd).toLower();
+  // Debit marks, compared without regard to case and without copying the text.
+  const QStringView prefix = QStringView(t).left(runStart);
+  const QStringView suffix = QStringView(t).mid(runEnd);
+  const auto isDr = [](QStringView s) { return s.compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0; };
   const bool debit = prefix.contains(QLatin1Char('-')) || prefix.contains(QLatin1Char('(')) ||
-                     prefix.contains(QLatin1String(" dr")) || prefix == QLatin1String("dr") ||
-                     suffix.contains(QLatin1String(" dr")) || suffix == QLatin1String("dr") ||
-                     t.contains(QLatin1String("(-)"));
+                     prefix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(prefix) ||
+                     suffix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(suffix) ||
+                     QStringView(t).contains(QLatin1String("(-)"));
   return debit ? -std::fabs(value) : value;
 }
 

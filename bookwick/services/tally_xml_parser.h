@@ -12,6 +12,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/json.h"
@@ -76,6 +77,14 @@ class TallyXmlParser {
   // Element access.
   static QString getElementText(Node element, const char* tag);
   static OptText getElementTextOrNull(Node element, const char* tag);
+  // The same readings from an element already found (empty node: missing), with fast paths for the
+  // plain shapes Tally writes most.
+  static QString textOf(Node element);
+  static OptText textOrNullOf(Node element);
+  static bool flagOf(Node element);
+  static OptBool flagOrNullOf(Node element);
+  static qint64 intOf(Node element);
+  static double amountOf(Node element);  // parseFormattedNumber of the text
   static QString cleanValue(const QString& text);
   static QString demojibake(const QString& text);
   static QString sanitiseTallyXml(const QString& reply);
@@ -123,10 +132,12 @@ class TallyXmlParser {
 
   // Voucher types and vouchers.
   static VoucherType parseVoucherType(Node element);
-  static Voucher parseVoucher(Node element);
-  static QList<LedgerEntry> parseLedgerEntries(Node voucher);
-  static QList<InventoryEntry> parseInventoryEntries(Node voucher);
-  static QList<BatchAllocation> parseBatchAllocations(Node inventoryEntry);
+  // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
+  static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
+  static QList<LedgerEntry> parseLedgerEntries(const std::vector<Node>& lines);
+  static QList<InventoryEntry> parseInventoryEntries(const std::vector<Node>& lines);
+  static QList<BatchAllocation> parseBatchAllocations(Node inventoryEntry, double lineRate, double lineAmount,
+                                                      double lineQty, OptBool deemedPositive);
   static Node ewayBillDetails(Node voucher);
   static Node consignmentDetails(Node voucher);
 

@@ -1,6 +1,7 @@
 // Readers of voucher replies and of user-defined fields.
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ std::string vcUpperName(pugi::xml_node n) {
   return s;
 }
 
+// A cheap first look: only names ending in ".LIST" (any case; or holding non-ASCII bytes, which Unicode
+// upper-casing could turn into it) can be lists.
+bool vcMaybeList(const char* name) {
+  const std::size_t n = std::strlen(name);
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(name[i]) >= 0x80) return true;
+  if (n < 5) return false;
+  const char* e = name + n - 5;
+  return e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't';
+}
+
 bool vcStartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool vcEndsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -54,14 +66,35 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
   QList<Voucher> out;
-  forEachDescendant(reply.doc, "VOUCHER", [&](Node el) {
+  const auto read = [&](Node el, std::vector<Node>* nested) {
     try {
-      Voucher v = parseVoucher(el);
+      Voucher v = parseVoucher(el, nested);
       if (!v.voucherGuid.isEmpty()) out.append(std::move(v));
     } catch (const std::exception&) {
       // one unreadable voucher never costs the rest of the batch
     }
-  });
+  };
+  // Every VOUCHER anywhere, in document order. A voucher's own walk finds the vouchers inside it, so the
+  // document walk does not enter it again.
+  const pugi::xml_node root = reply.doc;
+  pugi::xml_node cur = root.first_child();
+  std::vector<Node> nested;
+  while (cur && cur != root) {
+    bool enter = true;
+    if (tally_xml::isElement(cur) && tally_xml::nameIs(cur, "VOUCHER")) {
+      nested.clear();
+      read(cur, &nested);
+      for (const Node n : nested) read(n, nullptr);
+      enter = false;
+    }
+    if (enter && cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != root && !cur.next_sibling()) cur = cur.parent();
+    if (cur == root) break;
+    cur = cur.next_sibling();
+  }
   return out;
 }
 
@@ -84,88 +117,163 @@ QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
   return out;
 }
 
-Voucher TallyXmlParser::parseVoucher(Node el) {
+namespace {
+
+enum VoucherTag {
+  vGuid, vMasterId, vAlterId, vVoucherKey, vRetainKey, vDate, vEffectiveDate, vTypeName, vNumber, vSeries,
+  vPersistedView, vParty, vPartyPincode, vPartyGstin, vConsigneeName, vConsigneePincode, vConsigneeGstin,
+  vConsigneeState, vDispatchName, vDispatchPincode, vDispatchPlace, vDispatchState, vDeliverySame, vDispatchSame,
+  vEwayApplicable, vGstRegType, vPlaceOfSupply, vStateName, vCountry, vNarration, vReference, vDeleted,
+  vCancelled, vInvoice, vOptional, vHasDiscounts, vDeemedPositive
+};
+
+const tally_xml::TagSet& vcVoucherTags() {
+  static const tally_xml::TagSet tags{
+      "GUID", "MASTERID", "ALTERID", "VOUCHERKEY", "VOUCHERRETAINKEY", "DATE", "EFFECTIVEDATE", "VOUCHERTYPENAME",
+      "VOUCHERNUMBER", "VOUCHERNUMBERSERIES", "PERSISTEDVIEW", "PARTYLEDGERNAME", "PARTYPINCODE", "PARTYGSTIN",
+      "CONSIGNEEMAILINGNAME", "CONSIGNEEPINCODE", "CONSIGNEEGSTIN", "CONSIGNEESTATENAME", "DISPATCHFROMNAME",
+      "DISPATCHFROMPINCODE", "DISPATCHFROMPLACE", "DISPATCHFROMSTATENAME", "ISDELIVERYSAMEASCONSIGNEE",
+      "ISDISPATCHSAMEASCONSIGNOR", "ISEWAYBILLAPPLICABLE", "GSTREGISTRATIONTYPE", "PLACEOFSUPPLY", "STATENAME",
+      "COUNTRYOFRESIDENCE", "NARRATION", "REFERENCE", "ISDELETED", "ISCANCELLED", "ISINVOICE", "ISOPTIONAL",
+      "HASDISCOUNTS", "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum LineTag { lName, lAmount, lParty, lDeemed };
+const tally_xml::TagSet& vcLineTags() {
+  static const tally_xml::TagSet tags{"LEDGERNAME", "AMOUNT", "ISPARTYLEDGER", "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum StockTag { sItem, sRate, sAmount, sActual, sBilled, sDiscount, sHsn, sHsnDesc, sDeemed };
+const tally_xml::TagSet& vcStockTags() {
+  static const tally_xml::TagSet tags{"STOCKITEMNAME", "RATE",     "AMOUNT",           "ACTUALQTY",       "BILLEDQTY",
+                                      "DISCOUNT",      "GSTHSNNAME", "GSTHSNDESCRIPTION", "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum BatchTag { bGodown, bBatch, bActual, bBilled, bAmount, bTracking, bMfg, bExpiry, bRate, bDestination, bOrder, bDue };
+const tally_xml::TagSet& vcBatchTags() {
+  static const tally_xml::TagSet tags{"GODOWNNAME", "BATCHNAME", "ACTUALQTY",   "BILLEDQTY",
+                                      "AMOUNT",     "TRACKINGNUMBER", "MFGDATE", "EXPIRYDATE",
+                                      "BATCHRATE",  "DESTINATIONGODOWNNAME", "ORDERNO", "ORDERDUEDATE"};
+  return tags;
+}
+
+// Walks below `root` once, handing each element to `visit`.
+template <class F>
+void vcWalk(pugi::xml_node root, F&& visit) {
+  tally_xml::forEachElement(root, visit);
+}
+
+}  // namespace
+
+Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   Voucher v;
-  v.voucherGuid = getElementText(el, "GUID");
+  const tally_xml::Fields f(el, vcVoucherTags());
+  v.voucherGuid = textOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return v;
-  v.ledgerEntries = parseLedgerEntries(el);
-  v.inventoryEntries = parseInventoryEntries(el);
+  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines and any
+  // voucher inside this one.
+  std::vector<Node> allLedger, ledger, stock;
+  vcWalk(el, [&](Node n) {
+    const char* name = n.name();
+    switch (name[0]) {
+      case 'A':
+        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) allLedger.push_back(n);
+        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) stock.push_back(n);
+        break;
+      case 'L':
+        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) ledger.push_back(n);
+        break;
+      case 'V':
+        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+        break;
+      default:
+        break;
+    }
+  });
+  v.ledgerEntries = parseLedgerEntries(allLedger.empty() ? ledger : allLedger);
+  v.inventoryEntries = parseInventoryEntries(stock);
   const Node eway = ewayBillDetails(el);
   const Node consignment = consignmentDetails(el);
-  const auto text = [&](const char* tag) { return getElementTextOrNull(el, tag); };
-  const auto flag = [&](const char* tag) { return parseBool(getElementTextOrNull(el, tag)); };
-  const auto optFlag = [&](const char* tag) { return parseBoolOrNull(getElementTextOrNull(el, tag)); };
-  v.masterId = parseInt(getElementText(el, "MASTERID"));
-  v.alterId = parseInt(getElementText(el, "ALTERID"));
-  v.voucherKey = parseIntOrNull(text("VOUCHERKEY"));
-  v.voucherRetainKey = parseIntOrNull(text("VOUCHERRETAINKEY"));
-  v.date = getElementText(el, "DATE");
-  v.effectiveDate = text("EFFECTIVEDATE");
-  v.voucherType = getElementText(el, "VOUCHERTYPENAME");
-  v.voucherNumber = getElementText(el, "VOUCHERNUMBER");
-  v.voucherNumberSeries = text("VOUCHERNUMBERSERIES");
-  v.persistedView = text("PERSISTEDVIEW");
-  v.partyLedgerName = text("PARTYLEDGERNAME");
-  v.partyPincode = text("PARTYPINCODE");
-  v.partyGstin = text("PARTYGSTIN");
-  v.consigneeLedgerName = text("CONSIGNEEMAILINGNAME");
-  v.consigneePincode = text("CONSIGNEEPINCODE");
-  v.consigneeGstin = text("CONSIGNEEGSTIN");
-  v.consigneeStateName = text("CONSIGNEESTATENAME");
+  v.masterId = intOf(f[vMasterId]);
+  v.alterId = intOf(f[vAlterId]);
+  v.voucherKey = parseIntOrNull(textOrNullOf(f[vVoucherKey]));
+  v.voucherRetainKey = parseIntOrNull(textOrNullOf(f[vRetainKey]));
+  v.date = textOf(f[vDate]);
+  v.effectiveDate = textOrNullOf(f[vEffectiveDate]);
+  v.voucherType = textOf(f[vTypeName]);
+  v.voucherNumber = textOf(f[vNumber]);
+  v.voucherNumberSeries = textOrNullOf(f[vSeries]);
+  v.persistedView = textOrNullOf(f[vPersistedView]);
+  v.partyLedgerName = textOrNullOf(f[vParty]);
+  v.partyPincode = textOrNullOf(f[vPartyPincode]);
+  v.partyGstin = textOrNullOf(f[vPartyGstin]);
+  v.consigneeLedgerName = textOrNullOf(f[vConsigneeName]);
+  v.consigneePincode = textOrNullOf(f[vConsigneePincode]);
+  v.consigneeGstin = textOrNullOf(f[vConsigneeGstin]);
+  v.consigneeStateName = textOrNullOf(f[vConsigneeState]);
   if (consignment) {
     v.consigneePlace = getElementTextOrNull(consignment, "CONSIGNEEPLACE");
     v.consignorGstin = getElementTextOrNull(consignment, "CONSIGNORGSTIN");
   }
-  v.dispatchFromName = text("DISPATCHFROMNAME");
-  v.dispatchFromPincode = text("DISPATCHFROMPINCODE");
-  v.dispatchFromPlace = text("DISPATCHFROMPLACE");
-  v.dispatchFromStateName = text("DISPATCHFROMSTATENAME");
-  v.isDeliverySameConsignee = optFlag("ISDELIVERYSAMEASCONSIGNEE");
-  v.isDispatchSameConsignor = optFlag("ISDISPATCHSAMEASCONSIGNOR");
-  v.isEwayBillApplicable = optFlag("ISEWAYBILLAPPLICABLE");
-  v.gstRegistrationType = text("GSTREGISTRATIONTYPE");
-  v.placeOfSupply = text("PLACEOFSUPPLY");
-  v.stateName = text("STATENAME");
-  v.countryOfResidence = text("COUNTRYOFRESIDENCE");
+  v.dispatchFromName = textOrNullOf(f[vDispatchName]);
+  v.dispatchFromPincode = textOrNullOf(f[vDispatchPincode]);
+  v.dispatchFromPlace = textOrNullOf(f[vDispatchPlace]);
+  v.dispatchFromStateName = textOrNullOf(f[vDispatchState]);
+  v.isDeliverySameConsignee = flagOrNullOf(f[vDeliverySame]);
+  v.isDispatchSameConsignor = flagOrNullOf(f[vDispatchSame]);
+  v.isEwayBillApplicable = flagOrNullOf(f[vEwayApplicable]);
+  v.gstRegistrationType = textOrNullOf(f[vGstRegType]);
+  v.placeOfSupply = textOrNullOf(f[vPlaceOfSupply]);
+  v.stateName = textOrNullOf(f[vStateName]);
+  v.countryOfResidence = textOrNullOf(f[vCountry]);
   if (eway) {
     v.eWayBillNo = getElementTextOrNull(eway, "BILLNUMBER");
     v.eWayBillDate = getElementTextOrNull(eway, "BILLDATE");
   }
-  v.narration = text("NARRATION");
-  v.reference = text("REFERENCE");
-  v.isDeleted = flag("ISDELETED");
-  v.isCancelled = flag("ISCANCELLED");
-  v.isInvoice = flag("ISINVOICE");
-  v.isOptional = optFlag("ISOPTIONAL");
-  v.hasDiscounts = optFlag("HASDISCOUNTS");
-  v.isDeemedPositive = optFlag("ISDEEMEDPOSITIVE");
+  v.narration = textOrNullOf(f[vNarration]);
+  v.reference = textOrNullOf(f[vReference]);
+  v.isDeleted = flagOf(f[vDeleted]);
+  v.isCancelled = flagOf(f[vCancelled]);
+  v.isInvoice = flagOf(f[vInvoice]);
+  v.isOptional = flagOrNullOf(f[vOptional]);
+  v.hasDiscounts = flagOrNullOf(f[vHasDiscounts]);
+  v.isDeemedPositive = flagOrNullOf(f[vDeemedPositive]);
   v.udfValues = parseVoucherUdfs(el);
   return v;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(Node voucher) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& lines) {
   QList<LedgerEntry> out;
   try {
-    std::vector<Node> lines;
-    forEachDescendant(voucher, "ALLLEDGERENTRIES.LIST", [&](Node n) { lines.push_back(n); });
-    if (lines.empty()) forEachDescendant(voucher, "LEDGERENTRIES.LIST", [&](Node n) { lines.push_back(n); });
+    out.reserve(qsizetype(lines.size()));
     for (const Node line : lines) {
+      const tally_xml::Fields f(line, vcLineTags());
       LedgerEntry e;
-      e.ledgerName = getElementText(line, "LEDGERNAME");
-      e.amount = parseFormattedNumber(getElementText(line, "AMOUNT"));
-      e.isPartyLedger = parseBool(getElementTextOrNull(line, "ISPARTYLEDGER"));
-      e.isDeemedPositive = parseBoolOrNull(getElementTextOrNull(line, "ISDEEMEDPOSITIVE"));
+      e.ledgerName = textOf(f[lName]);
+      e.amount = amountOf(f[lAmount]);
+      e.isPartyLedger = flagOf(f[lParty]);
+      e.isDeemedPositive = flagOrNullOf(f[lDeemed]);
+      Node bank;
+      std::vector<Node> bills;
+      vcWalk(line, [&](Node n) {
+        if (n.name()[0] != 'B') return;
+        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) bills.push_back(n);
+        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) bank = n;
+      });
       try {
-        forEachDescendant(line, "BILLALLOCATIONS.LIST", [&](Node b) {
+        for (const Node b : bills) {
           BillAllocation a;
           a.billName = getElementText(b, "NAME");
           a.billAmount = parseTallyAmountOrNull(getElementTextOrNull(b, "AMOUNT"));
           a.billDate = getElementTextOrNull(b, "BILLDATE");
           a.billType = getElementTextOrNull(b, "BILLTYPE");
           a.billCreditPeriod = getElementTextOrNull(b, "BILLCREDITPERIOD");
-          if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) return;
+          if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
           e.billAllocations.append(std::move(a));
-        });
+        }
       } catch (const std::exception&) {
       }
       for (const BillAllocation& a : std::as_const(e.billAllocations)) {
@@ -176,7 +284,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(Node voucher) {
         e.billType = a.billType;
         break;
       }
-      if (const Node bank = tally_xml::firstDescendant(line, "BANKALLOCATIONS.LIST")) {
+      if (bank) {
         e.instrumentNumber = vcNullIfEmpty(getElementTextOrNull(bank, "INSTRUMENTNUMBER"));
         e.instrumentDate = vcNullIfEmpty(getElementTextOrNull(bank, "INSTRUMENTDATE"));
         e.transactionType = vcNullIfEmpty(getElementTextOrNull(bank, "TRANSACTIONTYPE"));
@@ -188,19 +296,21 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(Node voucher) {
   return out;
 }
 
-QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(Node voucher) {
+QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines) {
   QList<InventoryEntry> out;
   try {
-    forEachDescendant(voucher, "ALLINVENTORYENTRIES.LIST", [&](Node line) {
+    out.reserve(qsizetype(lines.size()));
+    for (const Node line : lines) {
+      const tally_xml::Fields f(line, vcStockTags());
       InventoryEntry e;
-      e.stockItemName = getElementText(line, "STOCKITEMNAME");
-      e.rate = getElementText(line, "RATE");
-      e.amount = parseFormattedNumber(getElementText(line, "AMOUNT"));
-      e.actualQty = getElementText(line, "ACTUALQTY");
-      e.billedQty = getElementText(line, "BILLEDQTY");
-      e.discount = parseTallyAmountOrNull(getElementTextOrNull(line, "DISCOUNT"));
-      e.hsnCode = getElementTextOrNull(line, "GSTHSNNAME");
-      e.hsnDescription = getElementTextOrNull(line, "GSTHSNDESCRIPTION");
+      e.stockItemName = textOf(f[sItem]);
+      e.rate = textOf(f[sRate]);
+      e.amount = amountOf(f[sAmount]);
+      e.actualQty = textOf(f[sActual]);
+      e.billedQty = textOf(f[sBilled]);
+      e.discount = f[sDiscount] ? parseTallyAmountOrNull(textOf(f[sDiscount])) : std::nullopt;
+      e.hsnCode = textOrNullOf(f[sHsn]);
+      e.hsnDescription = textOrNullOf(f[sHsnDesc]);
       auto [unit, alternate] = parseUnitSymbols(e.actualQty);
       if (!unit) {
         auto [billedUnit, billedAlternate] = parseUnitSymbols(e.billedQty);
@@ -210,29 +320,28 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(Node voucher) {
       if (!unit) unit = parseRateUnit(e.rate);
       e.unit = unit;
       e.alternateUnit = alternate;
-      e.isDeemedPositive = parseBoolOrNull(getElementTextOrNull(line, "ISDEEMEDPOSITIVE"));
-      e.batchAllocations = parseBatchAllocations(line);
+      e.isDeemedPositive = flagOrNullOf(f[sDeemed]);
+      e.batchAllocations = parseBatchAllocations(line, parseRate(e.rate), std::fabs(e.amount),
+                                                 std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
       if (!e.stockItemName.isEmpty()) out.append(std::move(e));
-    });
+    }
   } catch (const std::exception&) {
   }
   return out;
 }
 
-QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line) {
+QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double lineRate, double lineAmount,
+                                                             double lineQty, OptBool deemedPositive) {
   QList<BatchAllocation> out;
   try {
-    const double lineRate = parseRate(getElementText(line, "RATE"));
-    const double lineAmount = std::fabs(parseFormattedNumber(getElementText(line, "AMOUNT")));
-    const double lineQty = std::fabs(parseQuantity(getElementText(line, "ACTUALQTY")));
-    const OptBool deemedPositive = parseBoolOrNull(getElementTextOrNull(line, "ISDEEMEDPOSITIVE"));
     forEachDescendant(line, "BATCHALLOCATIONS.LIST", [&](Node b) {
+      const tally_xml::Fields f(b, vcBatchTags());
       BatchAllocation a;
-      a.godownName = getElementText(b, "GODOWNNAME");
-      a.batchName = getElementText(b, "BATCHNAME");
-      a.actualQty = getElementText(b, "ACTUALQTY");
-      a.billedQty = getElementText(b, "BILLEDQTY");
-      a.amount = parseFormattedNumber(getElementText(b, "AMOUNT"));
+      a.godownName = textOf(f[bGodown]);
+      a.batchName = textOf(f[bBatch]);
+      a.actualQty = textOf(f[bActual]);
+      a.billedQty = textOf(f[bBilled]);
+      a.amount = amountOf(f[bAmount]);
       if (a.amount == 0) {
         // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
         const double qty = std::fabs(parseQuantity(a.actualQty));
@@ -240,14 +349,14 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line) {
         else if (lineRate != 0) a.amount = qty * lineRate;
         else a.amount = 0.0;
       }
-      a.trackingNumber = getElementText(b, "TRACKINGNUMBER");
-      a.mfgDate = getElementTextOrNull(b, "MFGDATE");
-      a.expiryDate = getElementTextOrNull(b, "EXPIRYDATE");
-      a.batchRate = parseTallyAmountOrNull(getElementTextOrNull(b, "BATCHRATE"));
+      a.trackingNumber = textOf(f[bTracking]);
+      a.mfgDate = textOrNullOf(f[bMfg]);
+      a.expiryDate = textOrNullOf(f[bExpiry]);
+      a.batchRate = f[bRate] ? parseTallyAmountOrNull(textOf(f[bRate])) : std::nullopt;
       if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
-      a.destinationGodownName = getElementTextOrNull(b, "DESTINATIONGODOWNNAME");
-      a.orderNumber = getElementTextOrNull(b, "ORDERNO");
-      a.orderDueDate = orderDueDateYmd(getElementTextOrNull(b, "ORDERDUEDATE"));
+      a.destinationGodownName = textOrNullOf(f[bDestination]);
+      a.orderNumber = textOrNullOf(f[bOrder]);
+      a.orderDueDate = orderDueDateYmd(textOrNullOf(f[bDue]));
       a.isDeemedPositive = deemedPositive;
       out.append(std::move(a));
     });
@@ -289,7 +398,7 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
   std::vector<std::pair<std::string, qint64>> seen;  // sub-list names met so far among these children
   for (Node c = element.first_child(); c; c = c.next_sibling()) {
-    if (!tally_xml::isElement(c)) continue;
+    if (!tally_xml::isElement(c) || !vcMaybeList(c.name())) continue;
     const std::string upper = vcUpperName(c);
     if (!vcEndsWith(upper, ".LIST")) continue;
     if (vcStartsWith(upper, "UDF:")) {

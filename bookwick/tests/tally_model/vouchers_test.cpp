@@ -150,6 +150,15 @@ TEST(TallyVouchers, FallbackLedgerEntriesAndIgnoredInventoryTags) {
   EXPECT_TRUE(v[0].inventoryEntries.isEmpty());
 }
 
+TEST(TallyVouchers, VouchersInsideVouchersAreReadInDocumentOrder) {
+  const QList<Voucher> v = TallyXmlParser::parseVouchers(batch(QStringLiteral(
+      "<VOUCHER><GUID>outer</GUID><X><VOUCHER><GUID>inner-1</GUID><Y><VOUCHER><GUID>inner-2</GUID></VOUCHER></Y>"
+      "</VOUCHER></X><VOUCHER><GUID>inner-3</GUID></VOUCHER></VOUCHER><VOUCHER><GUID>next</GUID></VOUCHER>")));
+  QStringList guids;
+  for (const Voucher& one : v) guids.append(one.voucherGuid);
+  EXPECT_EQ(guids, QStringList({"outer", "inner-1", "inner-2", "inner-3", "next"}));
+}
+
 TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
   const QStringList guids = TallyXmlParser::parseVoucherGuids(batch(QStringLiteral(
       "<VOUCHER><GUID> b </GUID></VOUCHER><VOUCHER><GUID>a</GUID></VOUCHER><VOUCHER><GUID>b</GUID></VOUCHER>"
