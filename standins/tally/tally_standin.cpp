@@ -1,6 +1,7 @@
 #include "standins/tally/tally_standin.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 namespace tally_standin {
 
@@ -133,6 +134,17 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
     socket->write(head(200, fault == Fault::CutOffDeclared ? reply.size() : -1) + reply.left(cut));
     socket->flush();
     socket->disconnectFromHost();
+    return;
+  }
+  if (fault == Fault::Trickle) {
+    socket->write(head(200, reply.size()));
+    const qsizetype piece = reply.size() / 8 + 1;
+    for (int i = 0; i < 8; ++i) {
+      QTimer::singleShot(trickleGapMs_ * (i + 1), socket, [socket, part = reply.mid(i * piece, piece), last = i == 7] {
+        socket->write(part);
+        if (last) socket->disconnectFromHost();
+      });
+    }
     return;
   }
   socket->write(head(200, reply.size()) + reply);

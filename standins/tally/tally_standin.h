@@ -23,6 +23,7 @@ enum class Fault {
   CutOff,           // status 200, no length, the body cut mid-element and the connection closed
   CutOffDeclared,   // status 200 declaring the full length, then half the body and the connection closed
   InvalidUtf8,      // a good reply with bytes that are not UTF-8 inside a text
+  Trickle,          // a good reply sent in eight pieces, `trickleGap` apart (a slow but live Tally)
 };
 
 class TallyStandin : public QObject {
@@ -39,6 +40,7 @@ class TallyStandin : public QObject {
 
   // The next `count` requests (all, when negative) get `fault`; then replies are good again.
   void setFault(Fault fault, int count = -1, int httpStatus = 500);
+  void setTrickleGap(int milliseconds) { trickleGapMs_ = milliseconds; }
 
   int requestCount() const { return static_cast<int>(requests_.size()); }
   const QList<QByteArray>& requests() const { return requests_; }
@@ -60,6 +62,7 @@ class TallyStandin : public QObject {
   Fault fault_ = Fault::None;
   int faultCount_ = 0;
   int faultStatus_ = 500;
+  int trickleGapMs_ = 100;
 };
 
 }  // namespace tally_standin

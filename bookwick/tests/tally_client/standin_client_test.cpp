@@ -133,6 +133,17 @@ TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
   EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  stalled")));
 }
 
+TEST(StandinClient, ASlowButLiveTallyIsNotAStall) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  // Eight pieces 100 ms apart: 800 ms in all, never 300 ms without a byte.
+  live.standin.setFault(Fault::Trickle);
+  live.standin.setTrickleGap(100);
+  TallyService service(TallyServiceOptions{nullptr, 300ms});
+  EXPECT_EQ(TallyXmlParser::parseGroups(runTask(service.getAllGroups(live.company, 0)), QStringLiteral("c")).size(),
+            static_cast<qsizetype>(smallBooks().groups.size()));
+}
+
 TEST(StandinClient, InvalidUtf8IsReplacedNotFatal) {
   Live live;
   ASSERT_TRUE(live.started);
