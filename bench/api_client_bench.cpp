@@ -14,10 +14,10 @@ namespace {
 class FixedTransport : public HttpTransport {
  public:
   explicit FixedTransport(HttpReply reply) : reply_(std::move(reply)) {}
-  QCoro::Task<HttpReply> post(HttpRequest) override { co_return reply_; }
+  QCoro::Task<HttpReply> post(HttpRequest) override { co_return HttpReply(reply_); }
   QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest) override {
     throw TransportError(TransportError::Kind::Other, QStringLiteral("not here"));
-    co_return nullptr;
+    co_return std::unique_ptr<HttpStreamReply>();
   }
 
  private:

@@ -20,6 +20,9 @@ velmora_library(api
     ${_api}/bookwick/services/exporters/vl_company_identity.cpp
   LIBS
     Qt6::Network QCoro6::Core QCoro6::Network velmora_sqlite velmora_tally_model)
+# GCC 12 flags every lambda kept in a coroutine frame as having no linkage; the frames never cross
+# translation units, so the warning says nothing here.
+target_compile_options(velmora_api PRIVATE -Wno-subobject-linkage)
 
 velmora_standin(cloud
   SOURCES ${_api}/standins/cloud/cloud_standin.cpp
@@ -40,7 +43,9 @@ velmora_test(api
     ${_api}/bookwick/tests/api/receivables_test.cpp
     ${_api}/bookwick/tests/api/readers_test.cpp
   LIBS velmora_api velmora_standin_cloud)
+target_compile_options(test_api PRIVATE -Wno-subobject-linkage)
 
 velmora_bench(api_client
   SOURCES ${_api}/bench/api_client_bench.cpp
   LIBS velmora_api)
+target_compile_options(bench_api_client PRIVATE -Wno-subobject-linkage)

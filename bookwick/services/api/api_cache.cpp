@@ -209,7 +209,7 @@ QCoro::Task<void> ApiCache::put(std::optional<QString> company, QString key, QSt
 QCoro::Task<ApiAnswer> ApiCache::get(QString key) {
   const qint64 now = nowMs();
   if (const auto it = memoryIndex_.find(key); it != memoryIndex_.end()) {
-    if ((*it)->expiresAt > now) co_return (*it)->payload;
+    if ((*it)->expiresAt > now) co_return ApiAnswer((*it)->payload);
     forgetMem(key);
   }
   const qint64 invalidationsAtStart = invalidations_;

@@ -21,7 +21,6 @@ const QString kAppVersion = QStringLiteral("1.0.4");
 const QString kExpired = QStringLiteral("Your sign-in has expired — please sign in again.");
 const QString kRevoked = QStringLiteral("This device was signed out from another device. Sign in again to continue.");
 const QString kMalformed = QStringLiteral("The server sent a reply this app could not read. Please try again.");
-const QString kDashboard = QStringLiteral("getFinalReceivablesDashboard");
 
 ApiClient*& installedClient() {
   static ApiClient* c = nullptr;
@@ -36,11 +35,6 @@ ApiClient::LocalAnswerHook& localHook() {
 qint64& writeCount() {
   static qint64 n = 0;
   return n;
-}
-
-ApiException changedBooks() {
-  return ApiException(409, QStringLiteral("receivables_changed"),
-                      QStringLiteral("The books changed while loading. Please try again."));
 }
 
 // A header value with a control character could split the request; such a value is left out.

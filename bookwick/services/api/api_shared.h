@@ -21,6 +21,7 @@ struct ApiLatch {
 
 // Returns once any of the latches has fired.
 QCoro::Task<void> waitAny(std::vector<std::shared_ptr<ApiLatch>> latches);
+QCoro::Task<void> waitFor(std::shared_ptr<ApiLatch> latch);
 
 template <typename T>
 class SharedOutcome {
@@ -55,7 +56,9 @@ class SharedOutcome {
       co_await waitAny(std::move(latches));
     }
     if (s->error) std::rethrow_exception(s->error);
-    co_return *s->value;
+    // A copy: this QCoro moves from any lvalue given to co_return, which would empty the value for
+    // the next waiter.
+    co_return T(*s->value);
   }
 
  private:

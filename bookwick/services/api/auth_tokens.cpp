@@ -33,5 +33,5 @@ QCoro::Task<TokenResult> StaticAuthTokens::get(bool forceRefresh) {
     ++forced_;
     current_ = refreshed_;
   }
-  co_return current_;
+  co_return TokenResult(current_);
 }

@@ -87,7 +87,7 @@ QCoro::Task<Json> CachedApiClient::storeRead(QString name, Json args, QString ke
     } catch (const std::exception&) {
       valid = false;
     }
-    if (valid) co_return *cached;
+    if (valid) co_return Json(*cached);
     co_await cache().remove(key);
   }
   Json fresh = co_await read_(name, args, true);

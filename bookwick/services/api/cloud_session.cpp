@@ -70,5 +70,5 @@ void SettingsCloudSession::reportSignedOutElsewhere(const std::optional<QString>
 
 QCoro::Task<QString> FakeCloudSession::deviceId() {
   if (deviceDelay) co_await Clock::instance().sleep(*deviceDelay);
-  co_return device;
+  co_return QString(device);
 }

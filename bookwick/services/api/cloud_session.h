@@ -66,11 +66,11 @@ class SettingsCloudSession : public CloudSession {
 // Values a test sets directly.
 class FakeCloudSession : public CloudSession {
  public:
-  QCoro::Task<std::optional<QString>> userEmail() override { co_return email; }
+  QCoro::Task<std::optional<QString>> userEmail() override { co_return std::optional<QString>(email); }
   QCoro::Task<std::optional<QString>> selectedAccountId() override {
     ++accountReads;
     if (onAccountRead) onAccountRead();
-    co_return accountId;
+    co_return std::optional<QString>(accountId);
   }
   qint64 sessionRevision() const override { return revision; }
   qint64 companiesListVersion() const override { return companiesVersion; }

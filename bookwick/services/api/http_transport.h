@@ -54,7 +54,9 @@ class HttpTransport {
 };
 
 // QNetworkAccessManager underneath. TLS verification stays on; plain http is refused except to a loopback
-// host; redirects are not followed, so a bearer token never travels to another origin.
+// host; redirects are not followed, so a bearer token never travels to another origin. A request is sent
+// once: when the connection breaks, the failure comes back to the caller, whose policy decides whether a
+// second copy may go (the manager would otherwise resend a POST by itself).
 class QtHttpTransport : public HttpTransport {
  public:
   QtHttpTransport();

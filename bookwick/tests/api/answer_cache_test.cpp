@@ -43,9 +43,9 @@ class AnswerCacheTest : public ApiFixture {
       lastLong = longCall;
       lastArgs = args;
       Q_UNUSED(name);
-      if (gate) co_await waitAny({gate});
+      if (gate) co_await waitFor(gate);
       if (duringRead) duringRead();
-      co_return answer;
+      co_return Json(answer);
     };
   }
 

@@ -35,7 +35,7 @@ QCoro::Task<HttpReply> ScriptedTransport::post(HttpRequest request) {
     step = steps.front();
     steps.pop_front();
   }
-  if (step.gate) co_await waitAny({step.gate});
+  if (step.gate) co_await waitFor(step.gate);
   if (step.timeout) throw TimeoutError(QStringLiteral("The server did not answer in time."));
   if (step.transport) throw TransportError(*step.transport, QStringLiteral("connection trouble"));
   co_return *step.reply;
@@ -43,7 +43,7 @@ QCoro::Task<HttpReply> ScriptedTransport::post(HttpRequest request) {
 
 QCoro::Task<std::unique_ptr<HttpStreamReply>> ScriptedTransport::postStreaming(HttpRequest) {
   throw TransportError(TransportError::Kind::Other, QStringLiteral("no streams here"));
-  co_return nullptr;
+  co_return std::unique_ptr<HttpStreamReply>();
 }
 
 ApiFixture::ApiFixture() {
