@@ -14,12 +14,15 @@ namespace tally_xml {
 
 // A parsed reply. The reply is encoded into a per-thread buffer that is reused from one reply to the
 // next (a fresh half-megabyte buffer per batch cost more in page faults than the parse itself) and parsed
-// in place, so one Reply per thread may be alive at a time.
+// in place. A second Reply alive on the same thread gets a buffer of its own.
 struct Reply {
   Reply();
   ~Reply();
   Reply(const Reply&) = delete;
   Reply& operator=(const Reply&) = delete;
+  QByteArray* buffer = nullptr;
+  QByteArray own;
+  bool shared = false;
   pugi::xml_document doc;
 };
 

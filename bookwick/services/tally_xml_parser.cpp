@@ -25,20 +25,22 @@ constexpr qsizetype kKeepScratchBytes = 4 * 1024 * 1024;
 }  // namespace
 
 Reply::Reply() {
-  Q_ASSERT(!txScratchInUse);
-  txScratchInUse = true;
+  shared = !txScratchInUse;
+  buffer = shared ? &txScratch : &own;
+  if (shared) txScratchInUse = true;
 }
 
 Reply::~Reply() {
   doc.reset();
+  if (!shared) return;
   txScratchInUse = false;
   if (txScratch.capacity() > kKeepScratchBytes) txScratch = QByteArray();
 }
 
 bool tryLoad(Reply& reply, const QString& xml, QString* error) {
   QStringEncoder encoder(QStringEncoder::Utf8);
-  txScratch.resize(encoder.requiredSpace(xml.size()) + 1);
-  char* const begin = txScratch.data();
+  reply.buffer->resize(encoder.requiredSpace(xml.size()) + 1);
+  char* const begin = reply.buffer->data();
   char* const end = encoder.appendToBuffer(begin, xml);
   const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(begin, size_t(end - begin),
                                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/log.h"
+#include "services/tally_xml_internal.h"
 #include "services/tally_xml_parser.h"
 
 namespace {
@@ -93,6 +94,20 @@ TEST(TallyReplies, GoodRepliesWithoutRecordsAreEmptyNotErrors) {
       "<ENVELOPE><VOUCHER><DATE>20240401</DATE></VOUCHER><VOUCHER><GUID>ok</GUID></VOUCHER></ENVELOPE>"));
   ASSERT_EQ(v.size(), 1);
   EXPECT_EQ(v[0].voucherGuid, QStringLiteral("ok"));
+}
+
+TEST(TallyReplies, TwoRepliesAliveOnOneThreadKeepTheirOwnText) {
+  tally_xml::Reply first;
+  tally_xml::load(first, QStringLiteral("<A><GUID>first</GUID></A>"));
+  {
+    tally_xml::Reply second;
+    tally_xml::load(second, QStringLiteral("<B><GUID>second-and-longer</GUID></B>"));
+    EXPECT_STREQ(second.doc.child("B").child("GUID").child_value(), "second-and-longer");
+  }
+  EXPECT_STREQ(first.doc.child("A").child("GUID").child_value(), "first");
+  tally_xml::Reply third;  // the first still holds the shared buffer
+  tally_xml::load(third, QStringLiteral("<C/>"));
+  EXPECT_STREQ(first.doc.child("A").child("GUID").child_value(), "first");
 }
 
 TEST(TallyReplies, LenientAboutTallysHabits) {
