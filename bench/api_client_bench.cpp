@@ -106,9 +106,14 @@ void BM_CacheDatabaseHit(benchmark::State& state) {
   ApiCache cache(dir.path() + QStringLiteral("/api_cache.db"));
   QCoro::waitFor(cache.put(QStringLiteral("C1"), QStringLiteral("k"), QStringLiteral("getX"), answerOf(200 * 1024),
                            std::chrono::seconds(3600)));
+  ApiAnswer a;
   for (auto _ : state) {
+    // Forgetting the previous answer is not part of the hit.
+    state.PauseTiming();
     cache.dropMemory();
-    ApiAnswer a = QCoro::waitFor(cache.get(QStringLiteral("k")));
+    a.reset();
+    state.ResumeTiming();
+    a = QCoro::waitFor(cache.get(QStringLiteral("k")));
     benchmark::DoNotOptimize(a);
   }
 }

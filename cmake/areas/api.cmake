@@ -13,6 +13,7 @@ velmora_library(api
     ${_api}/bookwick/services/api/api_client_receivables.cpp
     ${_api}/bookwick/services/api/api_cache.cpp
     ${_api}/bookwick/services/api/cached_api_client.cpp
+    ${_api}/bookwick/services/api/fast_json.cpp
     ${_api}/bookwick/services/api/receivables_memory_answers.cpp
     ${_api}/bookwick/services/api/receivables_overview.cpp
     ${_api}/bookwick/services/api/sales_search_intent.cpp
@@ -42,6 +43,7 @@ velmora_test(api
     ${_api}/bookwick/tests/api/answer_cache_test.cpp
     ${_api}/bookwick/tests/api/receivables_test.cpp
     ${_api}/bookwick/tests/api/readers_test.cpp
+    ${_api}/bookwick/tests/api/fast_json_test.cpp
   LIBS velmora_api velmora_standin_cloud)
 target_compile_options(test_api PRIVATE -Wno-subobject-linkage)
 

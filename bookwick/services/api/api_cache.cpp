@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "services/api/fast_json.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -245,7 +246,7 @@ QCoro::Task<ApiAnswer> ApiCache::get(QString key) {
     }
     std::optional<Json> payload;
     try {
-      payload = Json::parse(text, text + textBytes);
+      payload = fast_json::parse(std::string_view(text, size_t(textBytes)));
     } catch (const std::exception&) {
     }
     const bool fitsMemory = textBytes <= kMemoryTextLimit || utf16Length(std::string(text, size_t(textBytes))) <= kMemoryTextLimit;

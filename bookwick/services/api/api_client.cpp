@@ -6,6 +6,7 @@
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
 #include "services/api/cloud_session.h"
+#include "services/api/fast_json.h"
 #include "utils/data_source_log.h"
 
 #include <QRegularExpression>
@@ -229,7 +230,7 @@ Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
   Json doc;
   bool readable = true;
   try {
-    doc = Json::parse(utf8Body(reply));
+    doc = fast_json::parse(utf8Body(reply));
   } catch (const std::exception&) {
     readable = false;
   }

@@ -5,6 +5,7 @@
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
+#include "services/api/fast_json.h"
 #include "utils/data_source_log.h"
 
 using namespace std::chrono_literals;
@@ -192,7 +193,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
           if (line->trimmed().isEmpty()) continue;
           Json event;
           try {
-            event = Json::parse(*line);
+            event = fast_json::parse(*line);
           } catch (const std::exception&) {
             throw receivablesUnavailable();
           }

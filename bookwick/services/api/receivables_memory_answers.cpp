@@ -1,6 +1,7 @@
 #include "services/api/receivables_memory_answers.h"
 
 #include "core/errors.h"
+#include "services/api/fast_json.h"
 
 #include <algorithm>
 #include <vector>
@@ -72,7 +73,7 @@ void ReceivablesMemoryAnswers::clear() {
 std::optional<Json> ReceivablesMemoryAnswers::lookup(const QString& method, const Json& arguments) const {
   const auto it = answers_.find(keyFor(method, arguments));
   if (it == answers_.end()) return std::nullopt;
-  return Json::parse(it->second);
+  return fast_json::parse(std::string_view(it->second));
 }
 
 bool ReceivablesMemoryAnswers::contains(const QString& method, const Json& arguments) const {

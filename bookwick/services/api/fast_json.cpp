@@ -1,0 +1,314 @@
+#include "services/api/fast_json.h"
+
+#include "core/errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace fast_json {
+namespace {
+
+struct Malformed {};
+
+class Reader {
+ public:
+  Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+  Json document() {
+    skipSpace();
+    Json v = value(0);
+    skipSpace();
+    if (p_ != end_) throw Malformed{};
+    return v;
+  }
+
+ private:
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  char peek() const {
+    if (p_ == end_) throw Malformed{};
+    return *p_;
+  }
+
+  void expectWord(const char* word, size_t n) {
+    if (size_t(end_ - p_) < n || std::memcmp(p_, word, n) != 0) throw Malformed{};
+    p_ += n;
+  }
+
+  Json value(int depth) {
+    if (depth > kMaxDepth) throw Malformed{};
+    switch (peek()) {
+      case '{': return object(depth);
+      case '[': return array(depth);
+      case '"': return Json(string());
+      case 't': expectWord("true", 4); return Json(true);
+      case 'f': expectWord("false", 5); return Json(false);
+      case 'n': expectWord("null", 4); return Json(nullptr);
+      default: return number();
+    }
+  }
+
+  // Members and items are gathered on shared stacks and moved into containers of the exact size, so a
+  // container is allocated once.
+  Json object(int depth) {
+    ++p_;
+    const size_t base = members_.size();
+    skipSpace();
+    if (peek() == '}') {
+      ++p_;
+      return Json::object();
+    }
+    for (;;) {
+      skipSpace();
+      if (peek() != '"') throw Malformed{};
+      std::string key = string();
+      skipSpace();
+      if (peek() != ':') throw Malformed{};
+      ++p_;
+      skipSpace();
+      Json v = value(depth + 1);
+      // The later of two equal keys wins, in the first one's place.
+      bool replaced = false;
+      for (size_t i = base; i < members_.size(); ++i) {
+        if (members_[i].first == key) {
+          members_[i].second = std::move(v);
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) members_.emplace_back(std::move(key), std::move(v));
+      skipSpace();
+      const char c = peek();
+      ++p_;
+      if (c == '}') break;
+      if (c != ',') throw Malformed{};
+    }
+    Json out = Json::object();
+    auto& map = out.get_ref<Json::object_t&>();
+    map.reserve(members_.size() - base);
+    for (size_t i = base; i < members_.size(); ++i) map.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+    members_.resize(base);
+    return out;
+  }
+
+  Json array(int depth) {
+    ++p_;
+    const size_t base = items_.size();
+    skipSpace();
+    if (peek() == ']') {
+      ++p_;
+      return Json::array();
+    }
+    for (;;) {
+      skipSpace();
+      items_.push_back(value(depth + 1));
+      skipSpace();
+      const char c = peek();
+      ++p_;
+      if (c == ']') break;
+      if (c != ',') throw Malformed{};
+    }
+    Json out = Json::array();
+    auto& list = out.get_ref<Json::array_t&>();
+    list.reserve(items_.size() - base);
+    for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
+    items_.resize(base);
+    return out;
+  }
+
+  static int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  unsigned hex4() {
+    if (end_ - p_ < 4) throw Malformed{};
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = hexValue(p_[i]);
+      if (h < 0) throw Malformed{};
+      v = (v << 4) | unsigned(h);
+    }
+    p_ += 4;
+    return v;
+  }
+
+  static void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+    } else if (cp < 0x800) {
+      out.push_back(char(0xC0 | (cp >> 6)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(char(0xE0 | (cp >> 12)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(char(0xF0 | (cp >> 18)));
+      out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+  }
+
+  // One UTF-8 sequence starting at p_ (its lead byte is 0x80 or above): well-formed, shortest form,
+  // no surrogates, at most U+10FFFF.
+  void validateMultibyte() {
+    const auto b = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    const ptrdiff_t left = end_ - p_;
+    const unsigned char c = b(0);
+    const auto cont = [&](ptrdiff_t i) { return i < left && (b(i) & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (!cont(1)) throw Malformed{};
+      p_ += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (!cont(1) || !cont(2)) throw Malformed{};
+      if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F)) throw Malformed{};
+      p_ += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (!cont(1) || !cont(2) || !cont(3)) throw Malformed{};
+      if ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) > 0x8F)) throw Malformed{};
+      p_ += 4;
+    } else {
+      throw Malformed{};
+    }
+  }
+
+  std::string string() {
+    ++p_;  // the opening quote
+    std::string out;
+    const char* runStart = p_;
+    for (;;) {
+      if (p_ == end_) throw Malformed{};
+      const unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(runStart, p_);
+        ++p_;
+        return out;
+      }
+      if (c == '\\') {
+        out.append(runStart, p_);
+        ++p_;
+        escape(out);
+        runStart = p_;
+      } else if (c < 0x20) {
+        throw Malformed{};
+      } else if (c < 0x80) {
+        ++p_;
+      } else {
+        validateMultibyte();
+      }
+    }
+  }
+
+  void escape(std::string& out) {
+    const char c = peek();
+    ++p_;
+    switch (c) {
+      case '"': out.push_back('"'); return;
+      case '\\': out.push_back('\\'); return;
+      case '/': out.push_back('/'); return;
+      case 'b': out.push_back('\b'); return;
+      case 'f': out.push_back('\f'); return;
+      case 'n': out.push_back('\n'); return;
+      case 'r': out.push_back('\r'); return;
+      case 't': out.push_back('\t'); return;
+      case 'u': {
+        unsigned cp = hex4();
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') throw Malformed{};
+          p_ += 2;
+          const unsigned low = hex4();
+          if (low < 0xDC00 || low > 0xDFFF) throw Malformed{};
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+          throw Malformed{};
+        }
+        appendUtf8(out, cp);
+        return;
+      }
+      default: throw Malformed{};
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  Json number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !digit(*p_)) throw Malformed{};
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    bool real = false;
+    if (p_ != end_ && *p_ == '.') {
+      real = true;
+      ++p_;
+      if (p_ == end_ || !digit(*p_)) throw Malformed{};
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      real = true;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !digit(*p_)) throw Malformed{};
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (!real) {
+      if (negative) {
+        std::int64_t v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) return Json(v);
+      } else {
+        std::uint64_t v = 0;
+        const auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) return Json(v);
+      }
+      // Too large for 64 bits: a real, as the general parser does.
+    }
+    double d = 0;
+    const auto r = std::from_chars(start, p_, d);
+    if (r.ptr != p_) throw Malformed{};
+    if (r.ec == std::errc::result_out_of_range) {
+      // Underflow reads as zero; overflow is refused.
+      if (!digitsSayOverflow(start, p_)) return Json(negative ? -0.0 : 0.0);
+      throw Malformed{};
+    }
+    if (!std::isfinite(d)) throw Malformed{};
+    return Json(d);
+  }
+
+  // Out of range with a positive exponent (or a huge mantissa) is an overflow; otherwise an underflow.
+  static bool digitsSayOverflow(const char* begin, const char* end) {
+    const char* e = begin;
+    while (e != end && *e != 'e' && *e != 'E') ++e;
+    if (e == end) return true;
+    return e + 1 != end && e[1] != '-';
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<std::pair<std::string, Json>> members_;
+  std::vector<Json> items_;
+};
+
+}  // namespace
+
+Json parse(std::string_view text, const QString& userSentence) {
+  try {
+    return Reader(text.data(), text.data() + text.size()).document();
+  } catch (const Malformed&) {
+    throw FormatError(userSentence);
+  }
+}
+
+}  // namespace fast_json

@@ -1,0 +1,21 @@
+#pragma once
+// Reads JSON text into the project's Json several times faster than the general parser, for the large
+// replies and cached answers of the cloud client. It gives the same values the general parser gives
+// (unsigned for non-negative integers, 5.0 stays a real, the later of two equal keys wins in the first
+// key's place) and refuses what it refuses, plus nesting deeper than kMaxDepth.
+#include "core/json.h"
+
+#include <QByteArray>
+#include <string_view>
+
+namespace fast_json {
+
+inline constexpr int kMaxDepth = 512;
+
+// Throws FormatError with `userSentence` on anything malformed.
+Json parse(std::string_view text, const QString& userSentence = QStringLiteral("The reply could not be read."));
+inline Json parse(const QByteArray& text, const QString& userSentence = QStringLiteral("The reply could not be read.")) {
+  return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
+}
+
+}  // namespace fast_json
