@@ -304,7 +304,7 @@ void CloudStandin::serveStream(const Json& lines, const Json& request, std::shar
       return;
     }
     const Json& line = lines[index];
-    if (line.value("$hold", false) && self->releases_ == releasesAtStart) {
+    if (self->holdStreams_ && line.value("$hold", false) && self->releases_ == releasesAtStart) {
       auto conn = std::make_shared<QMetaObject::Connection>();
       *conn = QObject::connect(self.data(), &CloudStandin::streamsReleased, self.data(), [state, index, conn] {
         QObject::disconnect(*conn);

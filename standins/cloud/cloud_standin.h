@@ -88,6 +88,8 @@ class CloudStandin : public QObject {
   void setReply(const QString& callName, Json envelope, int status = 200);
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();
+  // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
+  void setHoldStreams(bool on) { holdStreams_ = on; }
 
   QList<RecordedRequest> requests() const { return requests_; }
   int countFor(const QByteArray& path) const;
@@ -121,6 +123,7 @@ class CloudStandin : public QObject {
   QHash<QString, QPair<int, Json>> replies_;
   QList<RecordedRequest> requests_;
   quint64 releases_ = 0;
+  bool holdStreams_ = true;
 };
 
 }  // namespace cloud_standin

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
+  standin.setHoldStreams(false);
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;
