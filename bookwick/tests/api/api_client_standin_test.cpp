@@ -42,7 +42,8 @@ TEST_F(StandinTest, HeadersGoInOrderAndTheReplyEchoesTheSelection) {
   EXPECT_EQ(data["selection"], (Json{{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20260331"}}));
 
   ASSERT_EQ(standin.requests().size(), 1);
-  const auto& r = standin.requests()[0];
+  const auto recorded = standin.requests();
+  const auto& r = recorded[0];
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.path, kSales);
   EXPECT_EQ(r.json(), args);

@@ -195,7 +195,8 @@ TEST_F(ReceivablesStreamTest, ARelatedReportIsServedBeforeTheStreamCompletes) {
   standin.releaseStreams();  // the "complete" line was held until now
   const Json full = run(std::move(bundle));
   EXPECT_EQ(full["answer"]["scope"]["report_id"], "R1");
-  const auto& sent = standin.requests()[0];
+  const auto recorded = standin.requests();
+  const auto& sent = recorded[0];
   EXPECT_EQ(sent.json()["stream"], true);
   EXPECT_EQ(sent.header("x-account-id"), "ws-1");
 
