@@ -3,6 +3,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "services/api/receivables_overview.h"
+#include "services/api/fast_json.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -147,3 +148,15 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+namespace {
+// The same reply through the general parser, to show what the fast reader buys.
+void BM_ParseReceivablesReplyGeneralParser(benchmark::State& state) {
+  const QByteArray body = receivablesReply(5 * 1024 * 1024);
+  for (auto _ : state) {
+    Json j = Json::parse(body.begin(), body.end());
+    benchmark::DoNotOptimize(j);
+  }
+  state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_ParseReceivablesReplyGeneralParser)->Unit(benchmark::kMillisecond);
+}  // namespace

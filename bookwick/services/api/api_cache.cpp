@@ -93,7 +93,9 @@ void ApiCache::open() {
       throw ApiCacheError(QStringLiteral("The saved answers could not be opened (%1).").arg(why));
     }
   };
-  exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  // Answers run to hundreds of kilobytes: larger pages mean shorter overflow chains. A new file takes
+  // the size; an existing one keeps its own.
+  exec("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   const int userVersion = version && sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : 0;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -180,11 +181,23 @@ class Reader {
     }
   }
 
+  // Printable ASCII other than the quote and the backslash: copied as it is.
+  static const std::array<bool, 256>& plainTable() {
+    static const std::array<bool, 256> table = [] {
+      std::array<bool, 256> t{};
+      for (int c = 0x20; c < 0x80; ++c) t[size_t(c)] = c != '"' && c != '\\';
+      return t;
+    }();
+    return table;
+  }
+
   std::string string() {
     ++p_;  // the opening quote
     std::string out;
     const char* runStart = p_;
+    const auto& plain = plainTable();
     for (;;) {
+      while (p_ != end_ && plain[static_cast<unsigned char>(*p_)]) ++p_;
       if (p_ == end_) throw Malformed{};
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') {
