@@ -6,6 +6,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "core/async.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "services/tally_service.h"
@@ -43,33 +44,10 @@ class TallySettings {
   bool hadProfile_;
 };
 
-// Runs a task to its end on a nested event loop and gives its result or rethrows its failure (a plain
-// QCoro::waitFor never returns when the task throws).
-template <typename T>
-QCoro::Task<T> capturingFailure(QCoro::Task<T> task, std::exception_ptr* error) {
-  try {
-    if constexpr (std::is_void_v<T>) {
-      co_await std::move(task);
-    } else {
-      co_return co_await std::move(task);
-    }
-  } catch (...) {
-    *error = std::current_exception();
-  }
-  if constexpr (!std::is_void_v<T>) co_return T{};
-}
-
+// Runs a task to its end and gives its result or rethrows its failure.
 template <typename T>
 T runTask(QCoro::Task<T> task) {
-  std::exception_ptr error;
-  if constexpr (std::is_void_v<T>) {
-    QCoro::waitFor(capturingFailure(std::move(task), &error));
-    if (error) std::rethrow_exception(error);
-  } else {
-    T result = QCoro::waitFor(capturingFailure(std::move(task), &error));
-    if (error) std::rethrow_exception(error);
-    return result;
-  }
+  return waitForTask(std::move(task));
 }
 
 // Count of non-overlapping occurrences.
