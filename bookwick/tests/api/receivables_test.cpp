@@ -249,6 +249,21 @@ TEST_F(ReceivablesStreamTest, BrokenStreams) {
   EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(), QStringLiteral("receivables_unavailable"));
 }
 
+TEST_F(ReceivablesStreamTest, StreamRefreshesOnceAfterA401AndStopsOnRevocation) {
+  tokens->setRefreshed(TokenResult::ok(QStringLiteral("tok-2")));
+  standin.setHoldStreams(false);
+  standin.queueFault(QStringLiteral("getFinalReceivablesDashboard"), {cloud_standin::Fault::Plain401});
+  run(client->prepareReceivables(prepareArgs(), onBalance));
+  const auto recorded = standin.requests();
+  ASSERT_EQ(recorded.size(), 2);
+  EXPECT_EQ(recorded[1].header("authorization"), "Bearer tok-2");
+
+  standin.queueFault(QStringLiteral("getFinalReceivablesDashboard"), {cloud_standin::Fault::Revoked401});
+  EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(), QStringLiteral("session_revoked"));
+  EXPECT_EQ(tokens->forcedRefreshes(), 1);
+  EXPECT_EQ(session.revokedReports.size(), 1u);
+}
+
 TEST_F(ReceivablesStreamTest, OverviewLoadsThroughTheClient) {
   ApiClient::setInstance(client.get());
   const ReceivablesOverview o = run(ReceivablesOverviewApi().load(QStringLiteral("C1"), QStringLiteral("20250401"),
