@@ -111,7 +111,7 @@ QString todayIstYmd(const QDateTime& time) {
 
 ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<AuthTokens> tokens, Options options)
     : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
-      tokens_(tokens ? std::move(tokens) : AuthTokens::defaultSource()),
+      tokens_(std::move(tokens)),
       options_(std::move(options)),
       progress_(std::make_shared<ApiLatch>()) {}
 
@@ -128,6 +128,10 @@ void ApiClient::setLocalAnswer(LocalAnswerHook hook) { localHook() = std::move(h
 bool ApiClient::hasLocalAnswer() { return bool(localHook()); }
 qint64 ApiClient::writeCounter() { return writeCount(); }
 void ApiClient::raiseWriteCounter() { ++writeCount(); }
+
+std::shared_ptr<AuthTokens> ApiClient::tokenSource() const {
+  return tokens_ ? tokens_ : AuthTokens::defaultSource();
+}
 
 ApiCache& ApiClient::cache() const { return options_.cache ? *options_.cache : ApiCache::instance(); }
 
@@ -212,7 +216,7 @@ QCoro::Task<Json> ApiClient::call(QString path, QString name, std::optional<Json
   throwIfSignedOutElsewhere(reply, token);
 
   if (reply.status == 401) {
-    const TokenResult refreshed = co_await tokens_->get(true);
+    const TokenResult refreshed = co_await tokenSource()->get(true);
     if (!refreshed.isOk()) throw authFailure(name, refreshed);
     reply = co_await send(path, bodyText, *refreshed.token, email, timeout, policy);
     throwIfSignedOutElsewhere(reply, *refreshed.token);
@@ -346,7 +350,7 @@ QCoro::Task<TokenResult> ApiClient::tokensWithRetry() {
   constexpr int kTotal = 3;
   TokenResult result;
   for (int attempt = 1; attempt <= kTotal; ++attempt) {
-    result = co_await tokens_->get(false);
+    result = co_await tokenSource()->get(false);
     if (result.isOk() || result.status != TokenStatus::unavailable || attempt == kTotal) break;
     vlog::print(QStringLiteral("ApiClient: could not reach the sign-in provider on attempt %1 of %2 (%3) — retrying in %4s")
                     .arg(attempt)

@@ -150,6 +150,8 @@ class ApiClient {
   Json decode(const QString& name, const HttpReply& reply) const;
   QString baseUrl() const;
   ApiCache& cache() const;
+  // The source given at construction, else the process default of the moment (sign-in installs it).
+  std::shared_ptr<AuthTokens> tokenSource() const;
 
   std::shared_ptr<HttpTransport> transport_;
   std::shared_ptr<AuthTokens> tokens_;

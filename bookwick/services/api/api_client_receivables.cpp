@@ -227,7 +227,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
                            QStringLiteral("This device was signed out from another device. Sign in again to continue."));
       }
       if (sendNo == 2) throw ApiException(401, QStringLiteral("session_expired"), QStringLiteral("Please sign in again."));
-      const TokenResult refreshed = co_await tokens_->get(true);
+      const TokenResult refreshed = co_await tokenSource()->get(true);
       if (!refreshed.isOk()) throw authFailure(kReceivablesDashboard, refreshed);
       token = *refreshed.token;
       continue;

@@ -33,7 +33,8 @@ class AuthTokens {
   // Never throws: a failure inside the source comes back as a status and a message.
   virtual QCoro::Task<TokenResult> get(bool forceRefresh = false) = 0;
 
-  // The source a client gets when none is given (sign-in installs the access-token source at start-up).
+  // The source of every client built without one, asked at each call (sign-in installs the access-token
+  // source at start-up).
   // Until then every call is refused as signed out.
   static std::shared_ptr<AuthTokens> defaultSource();
   static void setDefaultSource(std::shared_ptr<AuthTokens> source);
