@@ -137,7 +137,7 @@ void CloudStandin::addRoute(const QByteArray& method, const QByteArray& pathPref
   routes_.append({method, pathPrefix, std::move(handler)});
 }
 
-void CloudStandin::queueFault(const QString& callName, FaultSpec fault) { faults_[callName].append(fault); }
+void CloudStandin::queueFault(const QString& callName, FaultPlan fault) { faults_[callName].append(fault); }
 
 void CloudStandin::setReply(const QString& callName, Json envelope, int status) {
   replies_[callName] = {status, std::move(envelope)};
@@ -231,11 +231,11 @@ std::optional<Json> CloudStandin::loadFixture(const QString& file) const {
 
 bool CloudStandin::applyFault(const RecordedRequest& request, const QString& callName,
                               std::shared_ptr<Responder> responder, const std::function<void()>& normal) {
-  QList<FaultSpec>* queue = nullptr;
+  QList<FaultPlan>* queue = nullptr;
   if (auto it = faults_.find(callName); it != faults_.end() && !it->isEmpty()) queue = &*it;
   else if (auto any = faults_.find(QStringLiteral("*")); any != faults_.end() && !any->isEmpty()) queue = &*any;
   if (!queue) return false;
-  const FaultSpec fault = queue->takeFirst();
+  const FaultPlan fault = queue->takeFirst();
   Q_UNUSED(request);
   switch (fault.kind) {
     case Fault::Revoked401:

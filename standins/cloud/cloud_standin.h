@@ -58,7 +58,7 @@ enum class Fault {
   NonJson,     // 200 with a text body
 };
 
-struct FaultSpec {
+struct FaultPlan {
   Fault kind;
   int delayMs = 0;
 };
@@ -83,7 +83,7 @@ class CloudStandin : public QObject {
   void addRoute(const QByteArray& method, const QByteArray& pathPrefix, Handler handler);
 
   // The next request to that call ("*": to any path) gets the fault; queued faults are used in order.
-  void queueFault(const QString& callName, FaultSpec fault);
+  void queueFault(const QString& callName, FaultPlan fault);
   // Replaces the fixture of one call (`status` and the envelope as given; placeholders still apply).
   void setReply(const QString& callName, Json envelope, int status = 200);
   // Lets streamed lines that wait for a release go on.
@@ -119,7 +119,7 @@ class CloudStandin : public QObject {
     Handler handler;
   };
   QList<Route> routes_;
-  QHash<QString, QList<FaultSpec>> faults_;
+  QHash<QString, QList<FaultPlan>> faults_;
   QHash<QString, QPair<int, Json>> replies_;
   QList<RecordedRequest> requests_;
   quint64 releases_ = 0;
