@@ -1,5 +1,7 @@
 #pragma once
 // Coroutine helpers shared by every area.
+// Two traps of the QCoro in use: `co_return x;` with a non-const lvalue x (a member, a map entry) moves
+// x out, so return a copy; and QCoro::waitFor never returns when the task throws (use waitForTask).
 #include "core/errors.h"
 
 #include <QObject>

@@ -63,7 +63,8 @@ QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key) {
   check();
   auto it = values_.find(key);
   if (it == values_.end()) co_return std::nullopt;
-  co_return *it;
+  // A copy: co_return of a non-const lvalue moves it out of the map.
+  co_return QString(*it);
 }
 
 QCoro::Task<void> MemorySecureStore::write(QString key, QString value) {

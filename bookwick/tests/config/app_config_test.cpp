@@ -95,6 +95,15 @@ TEST_F(AppConfigTest, CaptureFolderFromUserProfileElseTheExplicitSetting) {
   if (had) qputenv("USERPROFILE", saved);
 }
 
+TEST(MemorySecureStore, ReadingKeepsTheValue) {
+  MemorySecureStore store;
+  run(store.write(QStringLiteral("k"), QStringLiteral("secret")));
+  EXPECT_EQ(run(store.read(QStringLiteral("k"))), QStringLiteral("secret"));
+  EXPECT_EQ(run(store.read(QStringLiteral("k"))), QStringLiteral("secret"));
+  run(store.remove(QStringLiteral("k")));
+  EXPECT_EQ(run(store.read(QStringLiteral("k"))), std::nullopt);
+}
+
 TEST(IniPreferences, ValuesSurviveReopen) {
   testing_support::TempHome home;
   const QString file = home.path() + QStringLiteral("/preferences.ini");
