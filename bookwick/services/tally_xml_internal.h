@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -39,40 +42,64 @@ void rejectTallyError(const pugi::xml_document& doc);
 // The failure for a reply that is not well-formed.
 [[noreturn]] void throwNotXml(const QString& parserError);
 
+// pugixml's accessors are out-of-line calls into the shared library; on a large reply the walks below
+// make tens of millions of them. A node is one pointer, so emptiness and identity are read inline.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+inline const void* nodeId(pugi::xml_node n) { return std::bit_cast<const void*>(n); }
+inline bool isNull(pugi::xml_node n) { return nodeId(n) == nullptr; }
+inline bool sameNode(pugi::xml_node a, pugi::xml_node b) { return nodeId(a) == nodeId(b); }
+
 inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
 
+// The first element among `n` and its following siblings, or an empty node.
+inline pugi::xml_node elementFrom(pugi::xml_node n) {
+  while (!isNull(n) && n.type() != pugi::node_element) n = n.next_sibling();
+  return n;
+}
+
+// Calls f(node) for every element below `root` (not root itself), in document order. When f returns
+// false the walk does not enter that element.
+template <class F>
+void walkElements(pugi::xml_node root, F&& f) {
+  pugi::xml_node cur = elementFrom(root.first_child());
+  while (!isNull(cur)) {
+    if (f(cur)) {
+      const pugi::xml_node down = elementFrom(cur.first_child());
+      if (!isNull(down)) {
+        cur = down;
+        continue;
+      }
+    }
+    for (;;) {
+      const pugi::xml_node next = elementFrom(cur.next_sibling());
+      if (!isNull(next)) {
+        cur = next;
+        break;
+      }
+      cur = cur.parent();
+      if (isNull(cur) || sameNode(cur, root)) return;
+    }
+  }
+}
+
 // Calls f(node) for every element below `root` (not root itself) named `name`, in document order.
 template <class F>
 void forEachDescendant(pugi::xml_node root, const char* name, F&& f) {
-  pugi::xml_node cur = root.first_child();
-  while (cur && cur != root) {
-    if (isElement(cur) && nameIs(cur, name)) f(cur);
-    if (cur.first_child()) {
-      cur = cur.first_child();
-      continue;
-    }
-    while (cur != root && !cur.next_sibling()) cur = cur.parent();
-    if (cur == root) break;
-    cur = cur.next_sibling();
-  }
+  walkElements(root, [&](pugi::xml_node n) {
+    if (nameIs(n, name)) f(n);
+    return true;
+  });
 }
 
 // Calls f(node) for every element below `root`, in document order.
 template <class F>
 void forEachElement(pugi::xml_node root, F&& f) {
-  pugi::xml_node cur = root.first_child();
-  while (cur && cur != root) {
-    if (isElement(cur)) f(cur);
-    if (cur.first_child()) {
-      cur = cur.first_child();
-      continue;
-    }
-    while (cur != root && !cur.next_sibling()) cur = cur.parent();
-    if (cur == root) break;
-    cur = cur.next_sibling();
-  }
+  walkElements(root, [&](pugi::xml_node n) {
+    f(n);
+    return true;
+  });
 }
 
 // The first element below `root` named `name` (depth first), or an empty node.
@@ -92,10 +119,19 @@ class TagSet {
  public:
   TagSet(std::initializer_list<const char*> tags);
   int find(const char* name) const;
-  int size() const { return int(map_.size()); }
+  int size() const { return count_; }
 
  private:
-  std::unordered_map<std::string_view, int> map_;
+  // Open addressing over a hash taken in the same pass that measures the name.
+  static constexpr std::size_t kSlots = 256;
+  struct Slot {
+    const char* tag = nullptr;
+    std::uint32_t hash = 0;
+    std::uint32_t length = 0;
+    int id = -1;
+  };
+  std::array<Slot, kSlots> slots_{};
+  int count_ = 0;
 };
 
 // The first child element of each tag of a TagSet, found in one pass over the children (a reader asks
@@ -113,6 +149,8 @@ class Fields {
 // Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:
 // take the general reader". Each gives exactly what the general reader gives for the shapes it accepts.
 bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
+// The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
+QString latin1Text(const char* b, const char* e);
 std::optional<bool> simpleFlag(pugi::xml_node element);          // as parseBool of the trimmed text
 std::optional<double> simpleAmount(pugi::xml_node element);      // as parseTallyAmountOrNull: [-]digits[.digits]
 std::optional<qint64> simpleInt(pugi::xml_node element);         // as parseInt: [-]digits, blanks around

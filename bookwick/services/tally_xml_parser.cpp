@@ -101,22 +101,55 @@ void load(Reply& reply, const QString& xml) {
   rejectTallyError(reply.doc);
 }
 
+namespace {
+
+// FNV-1a over the name; gives its length too.
+inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
+  std::uint32_t h = 2166136261u;
+  const char* p = name;
+  for (; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  length = std::uint32_t(p - name);
+  return h;
+}
+
+}  // namespace
+
 TagSet::TagSet(std::initializer_list<const char*> tags) {
-  int i = 0;
-  for (const char* t : tags) map_.emplace(std::string_view(t), i++);
-  Q_ASSERT(i <= Fields::kMax);
+  for (const char* t : tags) {
+    const int id = count_++;
+    std::uint32_t length = 0;
+    const std::uint32_t h = txNameHash(t, length);
+    std::size_t i = h & (kSlots - 1);
+    bool duplicate = false;
+    while (slots_[i].tag) {
+      if (slots_[i].hash == h && slots_[i].length == length && std::memcmp(slots_[i].tag, t, length) == 0) {
+        duplicate = true;  // the first position of a tag named twice wins
+        break;
+      }
+      i = (i + 1) & (kSlots - 1);
+    }
+    if (!duplicate) slots_[i] = Slot{t, h, length, id};
+  }
+  Q_ASSERT(count_ <= Fields::kMax && count_ < int(kSlots) / 2);
 }
 
 int TagSet::find(const char* name) const {
-  const auto it = map_.find(std::string_view(name));
-  return it == map_.end() ? -1 : it->second;
+  std::uint32_t length = 0;
+  const std::uint32_t h = txNameHash(name, length);
+  for (std::size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    const Slot& s = slots_[i];
+    if (!s.tag) return -1;
+    if (s.hash == h && s.length == length && std::memcmp(s.tag, name, length) == 0) return s.id;
+  }
 }
 
 Fields::Fields(pugi::xml_node element, const TagSet& tags) {
-  for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+  for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
+    const char* name = c.name();
+    if (!*name) continue;  // text and other unnamed nodes
     if (c.type() != pugi::node_element) continue;
-    const int id = tags.find(c.name());
-    if (id >= 0 && !nodes_[std::size_t(id)]) nodes_[std::size_t(id)] = c;
+    const int id = tags.find(name);
+    if (id >= 0 && isNull(nodes_[std::size_t(id)])) nodes_[std::size_t(id)] = c;
   }
 }
 
@@ -124,11 +157,11 @@ Fields::Fields(pugi::xml_node element, const TagSet& tags) {
 // into [begin, end).
 bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
   const pugi::xml_node t = element.first_child();
-  if (!t) {
+  if (isNull(t)) {
     begin = end = "";
     return true;
   }
-  if (t.next_sibling() || t.type() != pugi::node_pcdata) return false;
+  if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
   const char* p = t.value();
   const char* e = p;
   for (; *e; ++e)
@@ -141,6 +174,38 @@ bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) 
   begin = p;
   end = e;
   return true;
+}
+
+namespace {
+
+// Replies repeat most of their short texts (ledger and item names, dates, states, units); handing out one
+// shared copy of each spares an allocation and a conversion per field, and the memory of the copies.
+// A small direct-mapped cache per thread: a miss simply replaces the slot.
+struct TxInternSlot {
+  std::uint32_t hash = 0;
+  QString text;
+};
+constexpr std::size_t kInternSlots = 4096;
+constexpr std::ptrdiff_t kInternMaxLength = 64;
+thread_local std::array<TxInternSlot, kInternSlots> txIntern;
+
+}  // namespace
+
+QString latin1Text(const char* b, const char* e) {
+  const std::ptrdiff_t n = e - b;
+  if (n == 0 || n > kInternMaxLength) return QString::fromLatin1(b, qsizetype(n));
+  std::uint32_t h = 2166136261u;
+  for (const char* p = b; p < e; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+  TxInternSlot& slot = txIntern[(h ^ (h >> 15)) & (kInternSlots - 1)];
+  if (slot.hash == h && slot.text.size() == n) {
+    const char16_t* u = reinterpret_cast<const char16_t*>(slot.text.constData());
+    std::ptrdiff_t i = 0;
+    while (i < n && u[i] == static_cast<unsigned char>(b[i])) ++i;
+    if (i == n) return slot.text;
+  }
+  slot.hash = h;
+  slot.text = QString::fromLatin1(b, qsizetype(n));
+  return slot.text;
 }
 
 namespace {
@@ -382,15 +447,15 @@ OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) {
 }
 
 QString TallyXmlParser::textOf(Node element) {
-  if (!element) return QString();
+  if (tally_xml::isNull(element)) return QString();
   const char *b, *e;
   // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
-  if (tally_xml::txSimpleText(element, b, e)) return QString::fromLatin1(b, qsizetype(e - b));
+  if (tally_xml::txSimpleText(element, b, e)) return tally_xml::latin1Text(b, e);
   return tally_xml::innerText(element).trimmed();
 }
 
 OptText TallyXmlParser::textOrNullOf(Node element) {
-  if (!element) return std::nullopt;
+  if (tally_xml::isNull(element)) return std::nullopt;
   return textOf(element);
 }
 

@@ -1,5 +1,6 @@
 // Readers of voucher replies and of user-defined fields.
 #include <QSet>
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -76,25 +77,14 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   };
   // Every VOUCHER anywhere, in document order. A voucher's own walk finds the vouchers inside it, so the
   // document walk does not enter it again.
-  const pugi::xml_node root = reply.doc;
-  pugi::xml_node cur = root.first_child();
   std::vector<Node> nested;
-  while (cur && cur != root) {
-    bool enter = true;
-    if (tally_xml::isElement(cur) && tally_xml::nameIs(cur, "VOUCHER")) {
-      nested.clear();
-      read(cur, &nested);
-      for (const Node n : nested) read(n, nullptr);
-      enter = false;
-    }
-    if (enter && cur.first_child()) {
-      cur = cur.first_child();
-      continue;
-    }
-    while (cur != root && !cur.next_sibling()) cur = cur.parent();
-    if (cur == root) break;
-    cur = cur.next_sibling();
-  }
+  tally_xml::walkElements(reply.doc, [&](Node n) {
+    if (!tally_xml::nameIs(n, "VOUCHER")) return true;
+    nested.clear();
+    read(n, &nested);
+    for (const Node inner : nested) read(inner, nullptr);
+    return false;
+  });
   return out;
 }
 
@@ -393,29 +383,106 @@ QList<UdfValue> TallyXmlParser::parseVoucherUdfs(Node voucher) {
   return dedupUdfs(values);
 }
 
+namespace {
+
+bool vcAsciiName(const char* name) {
+  for (const char* p = name; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+
+// Whether two element names are equal once upper-cased.
+bool vcSameUpper(const char* a, const char* b) {
+  if (vcAsciiName(a) && vcAsciiName(b)) {
+    for (;; ++a, ++b) {
+      char x = *a, y = *b;
+      if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+      if (x != y) return false;
+      if (!x) return true;
+    }
+  }
+  return QString::fromUtf8(a).toUpper() == QString::fromUtf8(b).toUpper();
+}
+
+// The table a voucher's sub-list belongs to, by its upper-cased name: nullptr for none; `skip` for lists
+// whose fields are not gathered.
+const QString* vcSubTableOf(std::string_view upper, bool& skip) {
+  static const QString inventory = QStringLiteral("voucher_inventory_entries");
+  static const QString ledger = QStringLiteral("voucher_ledger_entries");
+  static const QString batch = QStringLiteral("voucher_batch_allocations");
+  static const QString bill = QStringLiteral("voucher_bill_allocations");
+  static const std::pair<std::string_view, const QString*> rules[] = {
+      {"INVENTORYALLOCATIONS", nullptr}, {"ALLINVENTORYENTRIES", &inventory}, {"INVENTORYENTRIES", &inventory},
+      {"ALLLEDGERENTRIES", &ledger},     {"LEDGERENTRIES", &ledger},          {"BATCHALLOCATIONS", &batch},
+      {"BILLALLOCATIONS", &bill},
+  };
+  skip = false;
+  for (const auto& [prefix, table] : rules) {
+    if (!vcStartsWith(upper, prefix)) continue;
+    skip = table == nullptr;
+    return table;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
                                  QList<UdfValue>& out) {
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
-  std::vector<std::pair<std::string, qint64>> seen;  // sub-list names met so far among these children
-  for (Node c = element.first_child(); c; c = c.next_sibling()) {
-    if (!tally_xml::isElement(c) || !vcMaybeList(c.name())) continue;
-    const std::string upper = vcUpperName(c);
+  // Sub-list names met so far among these children, with how often; a few at most, so kept on the stack.
+  struct Seen {
+    const char* name;
+    qint64 count;
+  };
+  std::array<Seen, 16> seenLocal;
+  std::vector<Seen> seenMore;
+  std::size_t seenCount = 0;
+  char upperBuf[128];
+  for (Node c = element.first_child(); !tally_xml::isNull(c); c = c.next_sibling()) {
+    const char* rawName = c.name();
+    if (!*rawName || !tally_xml::isElement(c) || !vcMaybeList(rawName)) continue;
+    std::string upperHeap;
+    std::string_view upper;
+    const std::size_t rawLength = std::strlen(rawName);
+    if (rawLength < sizeof upperBuf && vcAsciiName(rawName)) {
+      for (std::size_t i = 0; i < rawLength; ++i) {
+        const char ch = rawName[i];
+        upperBuf[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+      }
+      upper = std::string_view(upperBuf, rawLength);
+    } else {
+      upperHeap = vcUpperName(c);
+      upper = upperHeap;
+    }
     if (!vcEndsWith(upper, ".LIST")) continue;
     if (vcStartsWith(upper, "UDF:")) {
       emitUdf(c, parentTable, position, out);
       continue;
     }
     qint64 occurrence = 0;
-    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == upper; });
-    if (it == seen.end()) seen.emplace_back(upper, 1);
-    else occurrence = it->second++;
+    Seen* found = nullptr;
+    for (std::size_t i = 0; i < seenCount && !found; ++i) {
+      Seen& s = i < seenLocal.size() ? seenLocal[i] : seenMore[i - seenLocal.size()];
+      if (vcSameUpper(s.name, rawName)) found = &s;
+    }
+    if (!found) {
+      if (seenCount < seenLocal.size()) seenLocal[seenCount] = {rawName, 1};
+      else seenMore.push_back({rawName, 1});
+      ++seenCount;
+    } else {
+      occurrence = found->count++;
+    }
     if (!voucherRoot) {
       collectUdfs(c, parentTable, rootKind, position, out);
       continue;
     }
-    const std::optional<QString> table = voucherSubTable(QString::fromStdString(upper));
+    bool skip = false;
+    const QString* table = vcSubTableOf(upper, skip);
+    if (skip) continue;
     if (!table) collectUdfs(c, parentTable, rootKind, position, out);
-    else if (*table != QLatin1String("__skip__")) collectUdfs(c, *table, rootKind, occurrence, out);
+    else collectUdfs(c, *table, rootKind, occurrence, out);
   }
 }
 
