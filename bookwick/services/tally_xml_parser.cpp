@@ -103,13 +103,14 @@ void load(Reply& reply, const QString& xml) {
 
 namespace {
 
-// FNV-1a over the name; gives its length too.
+// A cheap hash of a tag name from its length and three of its bytes (the tag sets are small and a match
+// is confirmed byte for byte); gives the length too.
 inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
-  std::uint32_t h = 2166136261u;
-  const char* p = name;
-  for (; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  length = std::uint32_t(p - name);
-  return h;
+  const std::size_t n = std::strlen(name);
+  length = std::uint32_t(n);
+  if (n == 0) return 0;
+  const auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(name[i])); };
+  return (std::uint32_t(n) * 0x9E3779B1u) ^ (at(0) * 0x85EBCA6Bu) ^ (at(n - 1) * 0xC2B2AE35u) ^ (at(n / 2) * 0x27D4EB2Fu);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
     const int id = count_++;
     std::uint32_t length = 0;
     const std::uint32_t h = txNameHash(t, length);
-    std::size_t i = h & (kSlots - 1);
+    std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);
     bool duplicate = false;
     while (slots_[i].tag) {
       if (slots_[i].hash == h && slots_[i].length == length && std::memcmp(slots_[i].tag, t, length) == 0) {
@@ -136,7 +137,7 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
 int TagSet::find(const char* name) const {
   std::uint32_t length = 0;
   const std::uint32_t h = txNameHash(name, length);
-  for (std::size_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  for (std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     const Slot& s = slots_[i];
     if (!s.tag) return -1;
     if (s.hash == h && s.length == length && std::memcmp(s.tag, name, length) == 0) return s.id;

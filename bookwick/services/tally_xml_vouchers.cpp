@@ -150,6 +150,25 @@ const tally_xml::TagSet& vcBatchTags() {
   return tags;
 }
 
+enum BillTag { abName, abAmount, abDate, abType, abCredit };
+const tally_xml::TagSet& vcBillTags() {
+  static const tally_xml::TagSet tags{"NAME", "AMOUNT", "BILLDATE", "BILLTYPE", "BILLCREDITPERIOD"};
+  return tags;
+}
+
+enum BankTag { kInstrumentNumber, kInstrumentDate, kTransactionType };
+const tally_xml::TagSet& vcBankTags() {
+  static const tally_xml::TagSet tags{"INSTRUMENTNUMBER", "INSTRUMENTDATE", "TRANSACTIONTYPE"};
+  return tags;
+}
+
+enum EwayTag { eBillNumber, eBillDate, eCancelled, eConsignorGstin, eConsigneePlace, eConsignorPincode };
+const tally_xml::TagSet& vcEwayTags() {
+  static const tally_xml::TagSet tags{"BILLNUMBER",     "BILLDATE",       "ISCANCELLED",
+                                      "CONSIGNORGSTIN", "CONSIGNEEPLACE", "CONSIGNORPINCODE"};
+  return tags;
+}
+
 // Walks below `root` once, handing each element to `visit`.
 template <class F>
 void vcWalk(pugi::xml_node root, F&& visit) {
@@ -165,10 +184,13 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   if (v.voucherGuid.isEmpty()) return v;
   // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines and any
   // voucher inside this one.
-  std::vector<Node> allLedger, ledger, stock;
+  std::vector<Node> allLedger, ledger, stock, eways;
   vcWalk(el, [&](Node n) {
     const char* name = n.name();
     switch (name[0]) {
+      case 'E':
+        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el)) eways.push_back(n);
+        break;
       case 'A':
         if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) allLedger.push_back(n);
         else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) stock.push_back(n);
@@ -185,8 +207,26 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   });
   v.ledgerEntries = parseLedgerEntries(allLedger.empty() ? ledger : allLedger);
   v.inventoryEntries = parseInventoryEntries(stock);
-  const Node eway = ewayBillDetails(el);
-  const Node consignment = consignmentDetails(el);
+  // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
+  // details come from the last list that has any.
+  const tally_xml::Fields* eway = nullptr;
+  const tally_xml::Fields* consignment = nullptr;
+  std::vector<tally_xml::Fields> ewayFields;
+  if (!eways.empty()) {
+    ewayFields.reserve(eways.size());
+    const tally_xml::Fields* cancelled = nullptr;
+    for (const Node c : eways) {
+      const tally_xml::Fields& ef = ewayFields.emplace_back(c, vcEwayTags());
+      if (!textOf(ef[eBillNumber]).isEmpty()) {
+        if (flagOf(ef[eCancelled])) cancelled = &ef;
+        else eway = &ef;
+      }
+      if (!textOf(ef[eConsignorGstin]).isEmpty() || !textOf(ef[eConsigneePlace]).isEmpty() ||
+          !textOf(ef[eConsignorPincode]).isEmpty())
+        consignment = &ef;
+    }
+    if (!eway) eway = cancelled;
+  }
   v.masterId = intOf(f[vMasterId]);
   v.alterId = intOf(f[vAlterId]);
   v.voucherKey = parseIntOrNull(textOrNullOf(f[vVoucherKey]));
@@ -205,8 +245,8 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.consigneeGstin = textOrNullOf(f[vConsigneeGstin]);
   v.consigneeStateName = textOrNullOf(f[vConsigneeState]);
   if (consignment) {
-    v.consigneePlace = getElementTextOrNull(consignment, "CONSIGNEEPLACE");
-    v.consignorGstin = getElementTextOrNull(consignment, "CONSIGNORGSTIN");
+    v.consigneePlace = textOrNullOf((*consignment)[eConsigneePlace]);
+    v.consignorGstin = textOrNullOf((*consignment)[eConsignorGstin]);
   }
   v.dispatchFromName = textOrNullOf(f[vDispatchName]);
   v.dispatchFromPincode = textOrNullOf(f[vDispatchPincode]);
@@ -220,8 +260,8 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.stateName = textOrNullOf(f[vStateName]);
   v.countryOfResidence = textOrNullOf(f[vCountry]);
   if (eway) {
-    v.eWayBillNo = getElementTextOrNull(eway, "BILLNUMBER");
-    v.eWayBillDate = getElementTextOrNull(eway, "BILLDATE");
+    v.eWayBillNo = textOrNullOf((*eway)[eBillNumber]);
+    v.eWayBillDate = textOrNullOf((*eway)[eBillDate]);
   }
   v.narration = textOrNullOf(f[vNarration]);
   v.reference = textOrNullOf(f[vReference]);
@@ -255,12 +295,13 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
       });
       try {
         for (const Node b : bills) {
+          const tally_xml::Fields bf(b, vcBillTags());
           BillAllocation a;
-          a.billName = getElementText(b, "NAME");
-          a.billAmount = parseTallyAmountOrNull(getElementTextOrNull(b, "AMOUNT"));
-          a.billDate = getElementTextOrNull(b, "BILLDATE");
-          a.billType = getElementTextOrNull(b, "BILLTYPE");
-          a.billCreditPeriod = getElementTextOrNull(b, "BILLCREDITPERIOD");
+          a.billName = textOf(bf[abName]);
+          a.billAmount = parseTallyAmountOrNull(textOrNullOf(bf[abAmount]));
+          a.billDate = textOrNullOf(bf[abDate]);
+          a.billType = textOrNullOf(bf[abType]);
+          a.billCreditPeriod = textOrNullOf(bf[abCredit]);
           if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
           e.billAllocations.append(std::move(a));
         }
@@ -275,9 +316,10 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
         break;
       }
       if (bank) {
-        e.instrumentNumber = vcNullIfEmpty(getElementTextOrNull(bank, "INSTRUMENTNUMBER"));
-        e.instrumentDate = vcNullIfEmpty(getElementTextOrNull(bank, "INSTRUMENTDATE"));
-        e.transactionType = vcNullIfEmpty(getElementTextOrNull(bank, "TRANSACTIONTYPE"));
+        const tally_xml::Fields kf(bank, vcBankTags());
+        e.instrumentNumber = vcNullIfEmpty(textOrNullOf(kf[kInstrumentNumber]));
+        e.instrumentDate = vcNullIfEmpty(textOrNullOf(kf[kInstrumentDate]));
+        e.transactionType = vcNullIfEmpty(textOrNullOf(kf[kTransactionType]));
       }
       if (!e.ledgerName.isEmpty()) out.append(std::move(e));
     }
