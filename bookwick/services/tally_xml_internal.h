@@ -51,7 +51,14 @@ inline bool sameNode(pugi::xml_node a, pugi::xml_node b) { return nodeId(a) == n
 
 inline bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
-inline bool nameIs(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+// Tag names are short: an inline loop beats a call into the C library.
+inline bool sameText(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
+
+inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
 // The first element among `n` and its following siblings, or an empty node.
 inline pugi::xml_node elementFrom(pugi::xml_node n) {

@@ -106,7 +106,8 @@ namespace {
 // A cheap hash of a tag name from its length and three of its bytes (the tag sets are small and a match
 // is confirmed byte for byte); gives the length too.
 inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
-  const std::size_t n = std::strlen(name);
+  std::size_t n = 0;
+  while (name[n]) ++n;
   length = std::uint32_t(n);
   if (n == 0) return 0;
   const auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(name[i])); };
@@ -140,7 +141,7 @@ int TagSet::find(const char* name) const {
   for (std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     const Slot& s = slots_[i];
     if (!s.tag) return -1;
-    if (s.hash == h && s.length == length && std::memcmp(s.tag, name, length) == 0) return s.id;
+    if (s.hash == h && s.length == length && sameText(s.tag, name)) return s.id;
   }
 }
 

@@ -229,8 +229,15 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   }
   v.masterId = intOf(f[vMasterId]);
   v.alterId = intOf(f[vAlterId]);
-  v.voucherKey = parseIntOrNull(textOrNullOf(f[vVoucherKey]));
-  v.voucherRetainKey = parseIntOrNull(textOrNullOf(f[vRetainKey]));
+  // Keys are plain digits almost always; those need no text.
+  const auto keyOf = [](Node n) -> OptInt {
+    const char *b, *e;
+    if (!tally_xml::isNull(n) && tally_xml::txSimpleText(n, b, e) && b != e)
+      if (const std::optional<qint64> k = tally_xml::simpleInt(n)) return *k;
+    return parseIntOrNull(textOrNullOf(n));
+  };
+  v.voucherKey = keyOf(f[vVoucherKey]);
+  v.voucherRetainKey = keyOf(f[vRetainKey]);
   v.date = textOf(f[vDate]);
   v.effectiveDate = textOrNullOf(f[vEffectiveDate]);
   v.voucherType = textOf(f[vTypeName]);
