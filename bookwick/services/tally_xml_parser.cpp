@@ -149,9 +149,8 @@ Fields::Fields(pugi::xml_node element, const TagSet& tags) {
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
     if (!*name) continue;  // text and other unnamed nodes
-    if (c.type() != pugi::node_element) continue;
     const int id = tags.find(name);
-    if (id >= 0 && isNull(nodes_[std::size_t(id)])) nodes_[std::size_t(id)] = c;
+    if (id >= 0 && isNull(nodes_[std::size_t(id)]) && c.type() == pugi::node_element) nodes_[std::size_t(id)] = c;
   }
 }
 

@@ -491,7 +491,7 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
   char upperBuf[128];
   for (Node c = element.first_child(); !tally_xml::isNull(c); c = c.next_sibling()) {
     const char* rawName = c.name();
-    if (!*rawName || !tally_xml::isElement(c) || !vcMaybeList(rawName)) continue;
+    if (!*rawName || !vcMaybeList(rawName) || !tally_xml::isElement(c)) continue;
     std::string upperHeap;
     std::string_view upper;
     const std::size_t rawLength = std::strlen(rawName);
