@@ -43,7 +43,8 @@ bool tryLoad(Reply& reply, const QString& xml, QString* error) {
   char* const begin = reply.buffer->data();
   char* const end = encoder.appendToBuffer(begin, xml);
   const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(begin, size_t(end - begin),
-                                                                   pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                                   pugi::parse_default | pugi::parse_ws_pcdata_single |
+                                                                       pugi::parse_embed_pcdata,
                                                                    pugi::encoding_utf8);
   if (res) return true;
   if (error) *error = QStringLiteral("%1 at byte %2").arg(QLatin1String(res.description())).arg(res.offset);
@@ -157,13 +158,20 @@ Fields::Fields(pugi::xml_node element, const TagSet& tags) {
 // The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
 // into [begin, end).
 bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+  // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
+  // it in a child node. Both shapes are read here.
+  const char* p = element.value();
   const pugi::xml_node t = element.first_child();
-  if (isNull(t)) {
-    begin = end = "";
-    return true;
+  if (*p) {
+    if (!isNull(t)) return false;
+  } else {
+    if (isNull(t)) {
+      begin = end = "";
+      return true;
+    }
+    if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
+    p = t.value();
   }
-  if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
-  const char* p = t.value();
   const char* e = p;
   for (; *e; ++e)
     if (static_cast<unsigned char>(*e) >= 0x80 || (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' &&
@@ -279,16 +287,24 @@ pugi::xml_node firstDescendant(pugi::xml_node root, const char* name) {
 }
 
 QString innerText(pugi::xml_node element) {
+  // An element's own value is text that came first in it (see txSimpleText), so it goes before its
+  // children's text.
+  const char* own = element.value();
   pugi::xml_node c = element.first_child();
-  if (!c) return {};
+  if (!c) return *own ? QString::fromUtf8(own) : QString();
   const auto isText = [](pugi::xml_node n) {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
   };
-  if (!c.next_sibling() && isText(c)) return QString::fromUtf8(c.value());
+  if (!*own && !c.next_sibling() && isText(c)) return QString::fromUtf8(c.value());
   QByteArray acc;
+  if (*own) acc.append(own);
   pugi::xml_node cur = c;
   while (cur && cur != element) {
-    if (isText(cur)) acc.append(cur.value());
+    const pugi::xml_node_type type = cur.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element) {
+      const char* v = cur.value();
+      if (*v) acc.append(v);
+    }
     if (cur.first_child()) {
       cur = cur.first_child();
       continue;
