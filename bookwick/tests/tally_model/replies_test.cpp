@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "services/tally_xml_internal.h"
 #include "services/tally_xml_parser.h"
+#include "tests/tally_model/parser_access.h"
 
 namespace {
 
@@ -108,6 +109,33 @@ TEST(TallyReplies, TwoRepliesAliveOnOneThreadKeepTheirOwnText) {
   tally_xml::Reply third;  // the first still holds the shared buffer
   tally_xml::load(third, QStringLiteral("<C/>"));
   EXPECT_STREQ(first.doc.child("A").child("GUID").child_value(), "first");
+}
+
+TEST(TallyReplies, ElementTextReadsTheSameWhateverItsShape) {
+  // A loaded reply keeps an element's leading text apart from its child nodes; text must still come out
+  // whole and in document order, as from a document parsed the ordinary way.
+  const struct {
+    const char* xml;
+    const char* text;
+  } cases[] = {
+      {"<R><T> plain </T></R>", "plain"},
+      {"<R><T/></R>", ""},
+      {"<R><T>a<b>b</b>c</T></R>", "abc"},
+      {"<R><T><b>b</b>c</T></R>", "bc"},
+      {"<R><T>a<b><i>i</i>j</b><![CDATA[<x>]]>z</T></R>", "aij<x>z"},
+      {"<R><T><![CDATA[c]]>d</T></R>", "cd"},
+      {"<R><T>\xc3\xa9t\xc3\xa9 </T></R>", "\xc3\xa9t\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    tally_xml::Reply reply;
+    tally_xml::load(reply, QString::fromUtf8(c.xml));
+    pugi::xml_document plain;
+    ASSERT_TRUE(plain.load_string(c.xml));
+    const QString expected = QString::fromUtf8(c.text);
+    EXPECT_EQ(TallyXmlParserAccess::getElementText(reply.doc.child("R"), "T"), expected);
+    EXPECT_EQ(TallyXmlParserAccess::getElementText(plain.child("R"), "T"), expected);
+  }
 }
 
 TEST(TallyReplies, LenientAboutTallysHabits) {
