@@ -191,9 +191,29 @@ namespace {
 // shared copy of each spares an allocation and a conversion per field, and the memory of the copies.
 // A small direct-mapped cache per thread: a miss simply replaces the slot.
 struct TxInternSlot {
-  std::uint32_t hash = 0;
+  std::uint64_t hash = 0;
   QString text;
 };
+
+// A quick hash of a short text, eight bytes at a time.
+inline std::uint64_t txTextHash(const char* p, std::size_t n) {
+  std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15ull;
+  const auto mix = [&](std::uint64_t w) {
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    mix(w);
+  }
+  return h ^ (h >> 29);
+}
 constexpr std::size_t kInternSlots = 4096;
 constexpr std::ptrdiff_t kInternMaxLength = 64;
 thread_local std::array<TxInternSlot, kInternSlots> txIntern;
@@ -203,9 +223,8 @@ thread_local std::array<TxInternSlot, kInternSlots> txIntern;
 QString latin1Text(const char* b, const char* e) {
   const std::ptrdiff_t n = e - b;
   if (n == 0 || n > kInternMaxLength) return QString::fromLatin1(b, qsizetype(n));
-  std::uint32_t h = 2166136261u;
-  for (const char* p = b; p < e; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  TxInternSlot& slot = txIntern[(h ^ (h >> 15)) & (kInternSlots - 1)];
+  const std::uint64_t h = txTextHash(b, std::size_t(n));
+  TxInternSlot& slot = txIntern[h & (kInternSlots - 1)];
   if (slot.hash == h && slot.text.size() == n) {
     const char16_t* u = reinterpret_cast<const char16_t*>(slot.text.constData());
     std::ptrdiff_t i = 0;
