@@ -1,7 +1,9 @@
 #include "app_info.h"
 #include "tests/support/qml_harness.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -41,6 +43,19 @@ TEST(StartWindow, PhoneSettingOpensAPhoneSizedWindow) {
     EXPECT_FALSE(harness.savePng(QStringLiteral("start_window_phone")).isEmpty());
   }
   AppInfo::setPhone(false);
+}
+
+TEST(QmlHarness, CatchesWarningsAViewRaises) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("Broken.qml")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("import QtQuick\nItem { width: missingId.width }\n");
+  file.close();
+  QmlHarness harness;
+  EXPECT_NE(harness.load(QUrl::fromLocalFile(file.fileName())), nullptr);
+  ASSERT_FALSE(harness.warnings().isEmpty());
+  EXPECT_TRUE(harness.warnings().join(QLatin1Char(' ')).contains(QStringLiteral("missingId")));
+  harness.clearWarnings();  // provoked on purpose
 }
 
 }  // namespace
