@@ -5,12 +5,12 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <type_traits>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <pugixml.hpp>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tally_xml {
@@ -129,7 +129,7 @@ class TagSet {
   int size() const { return count_; }
 
  private:
-  // Open addressing over a hash taken in the same pass that measures the name.
+  // Open addressing over a cheap hash of the name's length and a few of its bytes.
   static constexpr std::size_t kSlots = 256;
   struct Slot {
     const char* tag = nullptr;
