@@ -3,7 +3,8 @@
 // registrations, with SQLite's own built-in where it has one, and on PostgreSQL (its execution time
 // as EXPLAIN ANALYZE reports it). Both sides hold the same rows and the same index on (ledger, amount),
 // as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
-// use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio of our time to PostgreSQL's.
+// use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
+// of our time to PostgreSQL's.
 //
 //   bench_pg_semantics [rows]   (default 1000000)
 #include "services/server_sql/register_pg_semantics.h"
@@ -29,9 +30,10 @@ struct Entry {
 };
 
 std::vector<std::string> ledgerNames() {
-  const char* heads[] = {"State Bank", "HDFC Bank", "Sharma Traders", "Gupta Steel", "Office Rent", "Cash",
-                         "GST Input", "Sales", "Purchase", "Kiwi Foods", "kiwi Imports", "Mehta and Sons",
-                         "Freight Inward", "Bank Charges", "Salary", "Electricity", "Axis Bank", "Laxmi Agencies"};
+  const char* heads[] = {"State Bank",   "HDFC Bank",      "Sharma Traders", "Gupta Steel",  "Office Rent",
+                         "Cash",         "GST Input",      "Sales",          "Purchase",     "Kiwi Foods",
+                         "kiwi Imports", "Mehta and Sons", "Freight Inward", "Bank Charges", "Salary",
+                         "Electricity",  "Axis Bank",      "Laxmi Agencies"};
   std::vector<std::string> names;
   for (const char* h : heads)
     for (int i = 1; i <= 28; ++i) names.push_back(std::string(h) + " " + std::to_string(i * 37 % 1000));
@@ -180,7 +182,8 @@ int main(int argc, char** argv) {
     bool failed = false;
     const double tOurs = best(3, [&] { return sqliteTime(ours, q.device, n, failed); });
     if (failed || semantics.divergenceNote) {
-      std::printf("%-30s refused: %s\n", q.name, semantics.divergenceNote.value_or("statement failed").toStdString().c_str());
+      std::printf("%-30s refused: %s\n", q.name,
+                  semantics.divergenceNote.value_or("statement failed").toStdString().c_str());
       allWithin = false;
       continue;
     }

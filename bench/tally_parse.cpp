@@ -24,8 +24,8 @@
 namespace {
 
 struct Corpus {
-  std::vector<std::string> batches;   // UTF-8 replies, 150 vouchers each
-  std::vector<QString> batchTexts;    // the same, as the client hands them over
+  std::vector<std::string> batches;  // UTF-8 replies, 150 vouchers each
+  std::vector<QString> batchTexts;   // the same, as the client hands them over
   std::string ledgers, stockItems;
   QString ledgersText, stockItemsText;
   std::size_t voucherBytes = 0;
@@ -88,9 +88,7 @@ void BM_Vouchers_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(vouchers), benchmark::Counter::kIsRate);
 }
 
-void BM_Masters_RawPugixml(benchmark::State& state) {
-  rawParse(state, {&corpus().ledgers, &corpus().stockItems}, 0);
-}
+void BM_Masters_RawPugixml(benchmark::State& state) { rawParse(state, {&corpus().ledgers, &corpus().stockItems}, 0); }
 
 void BM_Masters_Readers(benchmark::State& state) {
   std::size_t records = 0;
@@ -127,9 +125,10 @@ int oneBatch(const char* path) {
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the current resident set
   const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
   const long peak = statusKb("VmHWM:");
-  std::printf("one batch: %lld vouchers from %lld bytes of XML; resident set %ld kB before reading, peak %ld kB "
-              "(growth %ld kB)\n",
-              (long long)v.size(), (long long)reply.toUtf8().size(), before, peak, peak - before);
+  std::printf(
+      "one batch: %lld vouchers from %lld bytes of XML; resident set %ld kB before reading, peak %ld kB "
+      "(growth %ld kB)\n",
+      (long long)v.size(), (long long)reply.toUtf8().size(), before, peak, peak - before);
   return 0;
 }
 

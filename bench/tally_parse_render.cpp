@@ -9,11 +9,20 @@ namespace {
 void esc(std::string& out, const std::string& s) {
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -53,8 +62,9 @@ void udfs(std::string& out, const std::vector<sb::Udf>& list) {
 }
 
 void head(std::string& out) {
-  out += "<ENVELOPE>\n<HEADER>\n<VERSION>1</VERSION>\n<STATUS>1</STATUS>\n</HEADER>\n<BODY>\n<DESC>\n</DESC>\n<DATA>\n"
-         "<COLLECTION>\n";
+  out +=
+      "<ENVELOPE>\n<HEADER>\n<VERSION>1</VERSION>\n<STATUS>1</STATUS>\n</HEADER>\n<BODY>\n<DESC>\n</DESC>\n<DATA>\n"
+      "<COLLECTION>\n";
 }
 
 void tail(std::string& out) { out += "</COLLECTION>\n</DATA>\n</BODY>\n</ENVELOPE>\n"; }
@@ -68,8 +78,10 @@ void names(std::string& out, const std::vector<std::string>& aliases) {
 
 // Tally writes a top-level parent as a blank mark followed by "Primary".
 void parentTag(std::string& out, const std::string& parent) {
-  if (parent.empty()) out += "<PARENT>&#4; Primary</PARENT>\n";
-  else tag(out, "PARENT", parent);
+  if (parent.empty())
+    out += "<PARENT>&#4; Primary</PARENT>\n";
+  else
+    tag(out, "PARENT", parent);
 }
 
 }  // namespace
@@ -373,7 +385,8 @@ std::string stockItems(const sb::Books& books) {
         out += "<RATEDETAILS.LIST>\n";
         tag(out, "GSTRATEDUTYHEAD", r.dutyHead);
         tag(out, "GSTRATEVALUATIONTYPE", r.valuationType);
-        tag(out, "GSTRATE", " " + std::to_string(r.rateBp / 100) + (r.rateBp % 100 ? "." + std::to_string(r.rateBp % 100) : ""));
+        tag(out, "GSTRATE",
+            " " + std::to_string(r.rateBp / 100) + (r.rateBp % 100 ? "." + std::to_string(r.rateBp % 100) : ""));
         out += "</RATEDETAILS.LIST>\n";
       }
       out += "</STATEWISEDETAILS.LIST>\n</GSTDETAILS.LIST>\n";

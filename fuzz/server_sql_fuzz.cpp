@@ -10,7 +10,9 @@
 
 namespace {
 
-QString fuzzText(const uint8_t* data, size_t size) { return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)); }
+QString fuzzText(const uint8_t* data, size_t size) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
 
 template <class F>
 void fuzzTry(F&& f) {
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzTry([&] { (void)PgSemantics::translatePattern(first); });
   fuzzTry([&] { (void)PgSemantics::regex(first, second, size % 2 == 0); });
   fuzzTry([&] { (void)PgSemantics::regexSubstr(second, first); });
-  fuzzTry([&] { (void)PgSemantics::regexpReplace(second, first, QStringLiteral("<\\1\\&\\\\>"), QStringLiteral("g")); });
+  fuzzTry(
+      [&] { (void)PgSemantics::regexpReplace(second, first, QStringLiteral("<\\1\\&\\\\>"), QStringLiteral("g")); });
   fuzzTry([&] { (void)PgSemantics::like(first, second, QStringLiteral("\\"), size % 3 == 0); });
   fuzzTry([&] { (void)PgSemantics::like(first, second, QString(), false); });
 #endif

@@ -62,8 +62,9 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit,
 template <typename T>
 T waitForTask(QCoro::Task<T> task) {
   std::exception_ptr error;
-  auto guarded = [](QCoro::Task<T> t, std::exception_ptr& err)
-      -> QCoro::Task<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>> {
+  auto guarded =
+      [](QCoro::Task<T> t,
+         std::exception_ptr& err) -> QCoro::Task<std::conditional_t<std::is_void_v<T>, bool, std::optional<T>>> {
     try {
       if constexpr (std::is_void_v<T>) {
         co_await std::move(t);

@@ -123,13 +123,20 @@ QString doubleText(double d) {
 
 QString textForm(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return QStringLiteral("null");
-    case Json::value_t::boolean: return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::string: return toQString(v.get_ref<const std::string&>());
-    case Json::value_t::number_integer: return QString::number(v.get<qint64>());
-    case Json::value_t::number_unsigned: return QString::number(v.get<quint64>());
-    case Json::value_t::number_float: return doubleText(v.get<double>());
-    default: return toQString(v.dump());
+    case Json::value_t::null:
+      return QStringLiteral("null");
+    case Json::value_t::boolean:
+      return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::string:
+      return toQString(v.get_ref<const std::string&>());
+    case Json::value_t::number_integer:
+      return QString::number(v.get<qint64>());
+    case Json::value_t::number_unsigned:
+      return QString::number(v.get<quint64>());
+    case Json::value_t::number_float:
+      return doubleText(v.get<double>());
+    default:
+      return toQString(v.dump());
   }
 }
 

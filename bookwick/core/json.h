@@ -22,12 +22,12 @@ inline bool has(const Json& obj, std::string_view key) { return field(obj, key) 
 
 // Typed readers: nullopt when absent, null, or of another kind.
 std::optional<QString> string(const Json& obj, std::string_view key);
-std::optional<qint64> integer(const Json& obj, std::string_view key);   // JSON integers only: 5.0 is not one
-std::optional<double> number(const Json& obj, std::string_view key);    // integer or real
-std::optional<double> real(const Json& obj, std::string_view key);      // reals only: 5 is not one
+std::optional<qint64> integer(const Json& obj, std::string_view key);  // JSON integers only: 5.0 is not one
+std::optional<double> number(const Json& obj, std::string_view key);   // integer or real
+std::optional<double> real(const Json& obj, std::string_view key);     // reals only: 5 is not one
 std::optional<bool> boolean(const Json& obj, std::string_view key);
-const Json* object(const Json& obj, std::string_view key);             // nullptr unless an object
-const Json* array(const Json& obj, std::string_view key);              // nullptr unless an array
+const Json* object(const Json& obj, std::string_view key);  // nullptr unless an object
+const Json* array(const Json& obj, std::string_view key);   // nullptr unless an array
 
 // Same rules on a bare value.
 std::optional<QString> asString(const Json& v);

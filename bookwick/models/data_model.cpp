@@ -36,9 +36,12 @@ Json ContactDetail::toJson() const {
 }
 
 Json MailingDetail::toJson() const {
-  return Json{{"applicable_from", dmText(applicableFrom)}, {"mailing_name", dmOpt(mailingName)},
-              {"state", dmOpt(state)},                     {"country", dmOpt(country)},
-              {"pincode", dmOpt(pincode)},                 {"address", dmList(address)}};
+  return Json{{"applicable_from", dmText(applicableFrom)},
+              {"mailing_name", dmOpt(mailingName)},
+              {"state", dmOpt(state)},
+              {"country", dmOpt(country)},
+              {"pincode", dmOpt(pincode)},
+              {"address", dmList(address)}};
 }
 
 Json GSTRegistrationDetail::toJson() const {
@@ -169,9 +172,8 @@ Json StockGroup::toMap() const {
 }
 
 Json StockBatchAllocation::toJson() const {
-  return Json{{"godown_name", dmText(godownName)}, {"batch_name", dmOpt(batchName)},
-              {"mfd_on", dmOpt(mfdOn)},            {"opening_balance", openingBalance},
-              {"opening_value", openingValue},     {"opening_rate", openingRate}};
+  return Json{{"godown_name", dmText(godownName)}, {"batch_name", dmOpt(batchName)}, {"mfd_on", dmOpt(mfdOn)},
+              {"opening_balance", openingBalance}, {"opening_value", openingValue},  {"opening_rate", openingRate}};
 }
 
 Json MRPRateDetail::toJson() const { return Json{{"state_name", dmText(stateName)}, {"mrp_rate", mrpRate}}; }

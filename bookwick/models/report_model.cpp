@@ -8,27 +8,36 @@ namespace report_type {
 
 QString storedName(ReportType t) {
   switch (t) {
-    case ReportType::balanceSheet: return QStringLiteral("BalanceSheet");
-    case ReportType::profitLoss: return QStringLiteral("ProfitLoss");
-    case ReportType::trialBalance: return QStringLiteral("TrialBalance");
+    case ReportType::balanceSheet:
+      return QStringLiteral("BalanceSheet");
+    case ReportType::profitLoss:
+      return QStringLiteral("ProfitLoss");
+    case ReportType::trialBalance:
+      return QStringLiteral("TrialBalance");
   }
   return {};
 }
 
 QString tallyName(ReportType t) {
   switch (t) {
-    case ReportType::balanceSheet: return QStringLiteral("Balance Sheet");
-    case ReportType::profitLoss: return QStringLiteral("Profit and Loss");
-    case ReportType::trialBalance: return QStringLiteral("Trial Balance");
+    case ReportType::balanceSheet:
+      return QStringLiteral("Balance Sheet");
+    case ReportType::profitLoss:
+      return QStringLiteral("Profit and Loss");
+    case ReportType::trialBalance:
+      return QStringLiteral("Trial Balance");
   }
   return {};
 }
 
 QString toString(ReportType t) {
   switch (t) {
-    case ReportType::balanceSheet: return QStringLiteral("ReportType.balanceSheet");
-    case ReportType::profitLoss: return QStringLiteral("ReportType.profitLoss");
-    case ReportType::trialBalance: return QStringLiteral("ReportType.trialBalance");
+    case ReportType::balanceSheet:
+      return QStringLiteral("ReportType.balanceSheet");
+    case ReportType::profitLoss:
+      return QStringLiteral("ReportType.profitLoss");
+    case ReportType::trialBalance:
+      return QStringLiteral("ReportType.trialBalance");
   }
   return {};
 }
@@ -44,8 +53,8 @@ ReportType fromDb(const QString& stored) {
 namespace {
 
 [[noreturn]] void rmWrongKind(const char* key) {
-  throw FormatError(QStringLiteral("The stored report line has a value of the wrong kind under \"%1\".")
-                        .arg(QLatin1String(key)));
+  throw FormatError(
+      QStringLiteral("The stored report line has a value of the wrong kind under \"%1\".").arg(QLatin1String(key)));
 }
 
 // Missing or null gives nullopt; a value of another kind fails.

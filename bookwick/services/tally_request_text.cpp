@@ -78,26 +78,35 @@ struct MasterShape {
 
 MasterShape masterShape(TallyMaster m) {
   switch (m) {
-    case TallyMaster::Groups: return {"AllGroups", "Group", "NewGroups", false, {}};
-    case TallyMaster::Ledgers: return {"AllLedgers", "Ledger", "NewLedgers", false, {}};
+    case TallyMaster::Groups:
+      return {"AllGroups", "Group", "NewGroups", false, {}};
+    case TallyMaster::Ledgers:
+      return {"AllLedgers", "Ledger", "NewLedgers", false, {}};
     case TallyMaster::StockGroups:
-      return {"StockGroupList", "StockGroup", "NewStockGroup", true,
-              {"NAME", "GUID", "ALTERID", "PARENT", "COSTINGMETHOD", "VALUATIONMETHOD", "BASEUNITS",
-               "ADDITIONALUNITS", "ISBATCHWISEON", "ISPERISHABLEON", "ISADDABLE", "IGNORENEGATIVESTOCK",
-               "GSTDETAILS", "HSNDETAILS"}};
-    case TallyMaster::StockItems: return {"AllStockItems", "Stock Item", "NewStockItems", false, {}};
-    case TallyMaster::Units: return {"UnitList", "Unit", "NewUnits", false, {}};
+      return {"StockGroupList",
+              "StockGroup",
+              "NewStockGroup",
+              true,
+              {"NAME", "GUID", "ALTERID", "PARENT", "COSTINGMETHOD", "VALUATIONMETHOD", "BASEUNITS", "ADDITIONALUNITS",
+               "ISBATCHWISEON", "ISPERISHABLEON", "ISADDABLE", "IGNORENEGATIVESTOCK", "GSTDETAILS", "HSNDETAILS"}};
+    case TallyMaster::StockItems:
+      return {"AllStockItems", "Stock Item", "NewStockItems", false, {}};
+    case TallyMaster::Units:
+      return {"UnitList", "Unit", "NewUnits", false, {}};
     case TallyMaster::Godowns:
-      return {"GodownList", "Godown", "NewGodowns", true,
-              {"NAME", "GUID", "ALTERID", "PARENT", "ISDELETED", "HASNOSPACE", "HASNOSTOCK", "ISEXTERNAL",
-               "ISINTERNAL"}};
+      return {
+          "GodownList",
+          "Godown",
+          "NewGodowns",
+          true,
+          {"NAME", "GUID", "ALTERID", "PARENT", "ISDELETED", "HASNOSPACE", "HASNOSTOCK", "ISEXTERNAL", "ISINTERNAL"}};
   }
   return {"", "", "", false, {}};
 }
 
 // The TDL collection of a master request, with the alteration-id filter when the floor is above 0.
-void addFilteredCollection(RequestLines& l, const QString& openTag, const QString& objectType,
-                           const QString& filter, const QStringList& fetchLines, qint64 floor) {
+void addFilteredCollection(RequestLines& l, const QString& openTag, const QString& objectType, const QString& filter,
+                           const QStringList& fetchLines, qint64 floor) {
   l.add(3, QStringLiteral("<TDL>"));
   l.add(4, QStringLiteral("<TDLMESSAGE>"));
   l.add(5, openTag);
@@ -221,20 +230,19 @@ QString TallyRequestText::companyDetail(const QString& companyName) {
   static const char* const kFields[] = {
       // the company's own fields
       "NAME", "BASICCOMPANYFORMALNAME", "GUID", "MASTERID", "ALTERID", "COMPANYNUMBER", "CORPORATEIDENTITYNO",
-      "STARTINGFROM", "ENDINGAT", "BOOKSFROM", "AUDITEDUPTO", "FIFOAPPLICABLEFROM", "ADDRESS", "PINCODE",
-      "STATENAME", "COUNTRYNAME", "COUNTRYISDCODE", "PHONENUMBER", "MOBILENUMBERS", "EMAIL", "ADMINEMAILID",
-      "WEBSITE", "MULTIADDRESSLIST", "INCOMETAXNUMBER", "TANUMBER", "GSTREGISTRATIONNUMBER",
-      "GSTREGISTRATIONTYPE", "TDSDEDUCTORTYPE", "VATDEALERTYPE", "MSMEREGISTRATIONDETAILS", "TPLOGININFO",
-      "CMPGSTDETAILS", "EWAYBILLAPPLICABLETYPE", "EWAYBILLINTERSTATETHRESHOLD", "EWAYBILLINTRASTATEDETAILS",
-      "BTOCLTHRESHOLDDETAILS", "CURRENCYNAME", "ISACCOUNTINGON", "ISINVENTORYON", "ISINTEGRATED",
-      "ISBILLWISEON", "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON", "ISMULTIADDRESSON", "ISGSTON",
-      "ISTDSON", "ISTCSON", "ISPAYROLLON", "ISJOBCOSTINGON", "ISBOMON", "ISDISCOUNTSON", "ISINTERESTON",
-      "ISFIFOAPPLIED", "ISTRACKVOUCHERSON", "ISEDITLOGON", "ISTALLYAUDITON", "ISSECURITYON", "USEPRICELEVELS",
-      "TOTALOPENINGCREDITS", "TOTALOPENINGDEBITS",
+      "STARTINGFROM", "ENDINGAT", "BOOKSFROM", "AUDITEDUPTO", "FIFOAPPLICABLEFROM", "ADDRESS", "PINCODE", "STATENAME",
+      "COUNTRYNAME", "COUNTRYISDCODE", "PHONENUMBER", "MOBILENUMBERS", "EMAIL", "ADMINEMAILID", "WEBSITE",
+      "MULTIADDRESSLIST", "INCOMETAXNUMBER", "TANUMBER", "GSTREGISTRATIONNUMBER", "GSTREGISTRATIONTYPE",
+      "TDSDEDUCTORTYPE", "VATDEALERTYPE", "MSMEREGISTRATIONDETAILS", "TPLOGININFO", "CMPGSTDETAILS",
+      "EWAYBILLAPPLICABLETYPE", "EWAYBILLINTERSTATETHRESHOLD", "EWAYBILLINTRASTATEDETAILS", "BTOCLTHRESHOLDDETAILS",
+      "CURRENCYNAME", "ISACCOUNTINGON", "ISINVENTORYON", "ISINTEGRATED", "ISBILLWISEON", "ISCOSTCENTRESON",
+      "ISBATCHWISEON", "ISPERISHABLEON", "ISMULTIADDRESSON", "ISGSTON", "ISTDSON", "ISTCSON", "ISPAYROLLON",
+      "ISJOBCOSTINGON", "ISBOMON", "ISDISCOUNTSON", "ISINTERESTON", "ISFIFOAPPLIED", "ISTRACKVOUCHERSON", "ISEDITLOGON",
+      "ISTALLYAUDITON", "ISSECURITYON", "USEPRICELEVELS", "TOTALOPENINGCREDITS", "TOTALOPENINGDEBITS",
       // the master counts
-      "NUMGROUPS", "NUMLEDGERS", "NUMSTOCKGROUPS", "NUMSTOCKCATEGORIES", "NUMSTOCKITEMS", "NUMGODOWNS",
-      "NUMUNITS", "NUMVOUCHERTYPES", "NUMVOUCHERNUMBERSERIES", "NUMCOSTCATEGORIES", "NUMCOSTCENTERS",
-      "NUMCURRENCIES", "NUMEMPLOYEES", "NUMPAYHEADS", "NUMTAXUNIT", "NUMGSTTAXUNIT"};
+      "NUMGROUPS", "NUMLEDGERS", "NUMSTOCKGROUPS", "NUMSTOCKCATEGORIES", "NUMSTOCKITEMS", "NUMGODOWNS", "NUMUNITS",
+      "NUMVOUCHERTYPES", "NUMVOUCHERNUMBERSERIES", "NUMCOSTCATEGORIES", "NUMCOSTCENTERS", "NUMCURRENCIES",
+      "NUMEMPLOYEES", "NUMPAYHEADS", "NUMTAXUNIT", "NUMGSTTAXUNIT"};
   RequestLines l;
   addHead(l, QStringLiteral("Object"), {}, QStringLiteral("Company"),
           QStringLiteral("<ID TYPE=\"Name\">%1</ID>").arg(xmlEscape(companyName)));
@@ -265,8 +273,7 @@ QString TallyRequestText::master(TallyMaster m, const QString& company, qint64 a
     fetch << QStringLiteral("<FETCH>*</FETCH>");
   }
   addFilteredCollection(l, QStringLiteral("<COLLECTION NAME=\"%1\" ISMODIFY=\"No\">").arg(collection),
-                        QString::fromLatin1(shape.objectType), QString::fromLatin1(shape.filter), fetch,
-                        alterIdFloor);
+                        QString::fromLatin1(shape.objectType), QString::fromLatin1(shape.filter), fetch, alterIdFloor);
   addTail(l);
   return l.text();
 }
@@ -276,23 +283,23 @@ QString TallyRequestText::voucherTypes(const QString& company, qint64 alterIdFlo
   addHead(l, QStringLiteral("Collection"), QStringLiteral("AllVoucherTypes"));
   l.add(4, companyLine(company));
   endStatics(l);
-  addFilteredCollection(l, QStringLiteral("<COLLECTION NAME=\"AllVoucherTypes\">"), QStringLiteral("VoucherType"),
-                        QStringLiteral("ModifiedVoucherTypes"),
-                        fetchLines({"NAME, GUID, PARENT, RESERVEDNAME", "ALTERID, MASTERID",
-                                    "ISDEEMEDPOSITIVE, AFFECTSSTOCK", "ISOPTIONAL, ISACTIVE, ISDELETED",
-                                    "NUMBERINGMETHOD", "PREVENTDUPLICATES, PREFILLZERO",
-                                    "BEGINNINGNUMBER, WIDTHOFNUMBER", "ISTAXINVOICE", "DEFAULTGSTREGISTRATION",
-                                    "ALLOWMULTIPLETAXUNITSPERSERIES", "PRINTAFTERSAVE, USEFORPOSINVOICE",
-                                    "COMMONNARRATION, EFFECTIVEDATE", "PREFIXLIST.LIST", "SUFFIXLIST.LIST",
-                                    "RESTARTFROMLIST.LIST", "VOUCHERNUMBERSERIES.LIST"}),
-                        alterIdFloor);
+  addFilteredCollection(
+      l, QStringLiteral("<COLLECTION NAME=\"AllVoucherTypes\">"), QStringLiteral("VoucherType"),
+      QStringLiteral("ModifiedVoucherTypes"),
+      fetchLines({"NAME, GUID, PARENT, RESERVEDNAME", "ALTERID, MASTERID", "ISDEEMEDPOSITIVE, AFFECTSSTOCK",
+                  "ISOPTIONAL, ISACTIVE, ISDELETED", "NUMBERINGMETHOD", "PREVENTDUPLICATES, PREFILLZERO",
+                  "BEGINNINGNUMBER, WIDTHOFNUMBER", "ISTAXINVOICE", "DEFAULTGSTREGISTRATION",
+                  "ALLOWMULTIPLETAXUNITSPERSERIES", "PRINTAFTERSAVE, USEFORPOSINVOICE",
+                  "COMMONNARRATION, EFFECTIVEDATE", "PREFIXLIST.LIST", "SUFFIXLIST.LIST", "RESTARTFROMLIST.LIST",
+                  "VOUCHERNUMBERSERIES.LIST"}),
+      alterIdFloor);
   addTail(l);
   return l.text();
 }
 
 QString TallyRequestText::voucherGuids(const QString& company, const QString& from, const QString& to) {
-  return voucherCollectionRequest({QStringLiteral("VoucherGUIDs"), fetchLines({"GUID"}), {}, {}}, company, from,
-                                  to, false);
+  return voucherCollectionRequest({QStringLiteral("VoucherGUIDs"), fetchLines({"GUID"}), {}, {}}, company, from, to,
+                                  false);
 }
 
 QString TallyRequestText::voucherGuidAlterIds(const QString& company, const QString& from, const QString& to) {
@@ -301,16 +308,16 @@ QString TallyRequestText::voucherGuidAlterIds(const QString& company, const QStr
 }
 
 QString TallyRequestText::allVouchers(const QString& company, const QString& from, const QString& to) {
-  return voucherCollectionRequest({QStringLiteral("AllVouchers"), fetchLines({"GUID"}), {}, {}}, company, from,
-                                  to, true);
+  return voucherCollectionRequest({QStringLiteral("AllVouchers"), fetchLines({"GUID"}), {}, {}}, company, from, to,
+                                  true);
 }
 
 QString TallyRequestText::changedVoucherGuids(const QString& company, qint64 alterIdFloor, const QString& from,
                                               const QString& to) {
-  return voucherCollectionRequest({QStringLiteral("ChangedVoucherGUIDs"), fetchLines({"GUID"}),
-                                   QStringLiteral("ModifiedVouchers"),
-                                   QStringLiteral("$AlterID > %1").arg(alterIdFloor)},
-                                  company, from, to, false);
+  return voucherCollectionRequest(
+      {QStringLiteral("ChangedVoucherGUIDs"), fetchLines({"GUID"}), QStringLiteral("ModifiedVouchers"),
+       QStringLiteral("$AlterID > %1").arg(alterIdFloor)},
+      company, from, to, false);
 }
 
 QString TallyRequestText::voucherGuidFormula(const QStringList& guids) {
@@ -334,18 +341,17 @@ QString TallyRequestText::voucherBatch(const QString& company, const QString& fr
   const QString formula = voucherGuidFormula(guids);
   return voucherCollectionRequest(
       {QStringLiteral("VoucherBatch"),
-       fetchLines({"GUID, DATE, EFFECTIVEDATE, VOUCHERTYPENAME, VOUCHERNUMBER",
-                   "PARTYLEDGERNAME, PARTYGSTIN, NARRATION, REFERENCE",
-                   "MASTERID, ALTERID, VOUCHERKEY, VOUCHERRETAINKEY", "PERSISTEDVIEW, VOUCHERNUMBERSERIES",
-                   "ISDELETED, ISCANCELLED, ISINVOICE, ISOPTIONAL, ISDEEMEDPOSITIVE", "HASDISCOUNTS",
-                   "GSTREGISTRATIONTYPE, PLACEOFSUPPLY, STATENAME, COUNTRYOFRESIDENCE", "PARTYPINCODE",
-                   "CONSIGNEEMAILINGNAME, CONSIGNEEPINCODE, CONSIGNEEGSTIN, CONSIGNEESTATENAME",
-                   "DISPATCHFROMNAME, DISPATCHFROMPINCODE, DISPATCHFROMPLACE, DISPATCHFROMSTATENAME",
-                   "ISDELIVERYSAMEASCONSIGNEE, ISDISPATCHSAMEASCONSIGNOR, ISEWAYBILLAPPLICABLE", "EWAYBILLDETAILS",
-                   "ALLLEDGERENTRIES", "ALLLEDGERENTRIES.BILLALLOCATIONS", "ALLLEDGERENTRIES.BANKALLOCATIONS",
-                   "ALLINVENTORYENTRIES", "ALLINVENTORYENTRIES.BATCHALLOCATIONS",
-                   "ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERNO",
-                   "ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERDUEDATE"}),
+       fetchLines(
+           {"GUID, DATE, EFFECTIVEDATE, VOUCHERTYPENAME, VOUCHERNUMBER",
+            "PARTYLEDGERNAME, PARTYGSTIN, NARRATION, REFERENCE", "MASTERID, ALTERID, VOUCHERKEY, VOUCHERRETAINKEY",
+            "PERSISTEDVIEW, VOUCHERNUMBERSERIES", "ISDELETED, ISCANCELLED, ISINVOICE, ISOPTIONAL, ISDEEMEDPOSITIVE",
+            "HASDISCOUNTS", "GSTREGISTRATIONTYPE, PLACEOFSUPPLY, STATENAME, COUNTRYOFRESIDENCE", "PARTYPINCODE",
+            "CONSIGNEEMAILINGNAME, CONSIGNEEPINCODE, CONSIGNEEGSTIN, CONSIGNEESTATENAME",
+            "DISPATCHFROMNAME, DISPATCHFROMPINCODE, DISPATCHFROMPLACE, DISPATCHFROMSTATENAME",
+            "ISDELIVERYSAMEASCONSIGNEE, ISDISPATCHSAMEASCONSIGNOR, ISEWAYBILLAPPLICABLE", "EWAYBILLDETAILS",
+            "ALLLEDGERENTRIES", "ALLLEDGERENTRIES.BILLALLOCATIONS", "ALLLEDGERENTRIES.BANKALLOCATIONS",
+            "ALLINVENTORYENTRIES", "ALLINVENTORYENTRIES.BATCHALLOCATIONS",
+            "ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERNO", "ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERDUEDATE"}),
        QStringLiteral("GuidBatchFilter"), formula},
       company, from, to, false);
 }
@@ -395,8 +401,8 @@ QString TallyRequestText::stockSummary(const QString& company, const QString& fr
   RequestLines l;
   addHead(l, QStringLiteral("Data"), QStringLiteral("Stock Summary"));
   addDatedStatics(l, company, from, to);
-  for (const char* v : {"ISITEMWISE", "SHOWGODOWN", "SHOWBATCHWISE", "EXPLODEFLAG", "SHOWOPENING",
-                        "SHOWGOODSINWARDS", "SHOWGOODSOUTWARDS"})
+  for (const char* v : {"ISITEMWISE", "SHOWGODOWN", "SHOWBATCHWISE", "EXPLODEFLAG", "SHOWOPENING", "SHOWGOODSINWARDS",
+                        "SHOWGOODSOUTWARDS"})
     l.add(4, QStringLiteral("<%1>Yes</%1>").arg(QLatin1String(v)));
   endStatics(l);
   addTail(l);

@@ -23,25 +23,25 @@ QString tallyMasterCollection(TallyMaster master);
 
 // Builders of every request text (static only).
 struct TallyRequestText {
-
   static QString companyList();
   static QString companyDetail(const QString& companyName);
   // `from`/`to` are used by the ledger request only (yyyy-MM-dd or yyyyMMdd).
   static QString master(TallyMaster master, const QString& company, qint64 alterIdFloor, const QString& from = {},
-                 const QString& to = {});
+                        const QString& to = {});
   static QString voucherTypes(const QString& company, qint64 alterIdFloor);
 
   static QString voucherGuids(const QString& company, const QString& from, const QString& to);
   static QString voucherGuidAlterIds(const QString& company, const QString& from, const QString& to);
   static QString allVouchers(const QString& company, const QString& from, const QString& to);
-  static QString changedVoucherGuids(const QString& company, qint64 alterIdFloor, const QString& from, const QString& to);
+  static QString changedVoucherGuids(const QString& company, qint64 alterIdFloor, const QString& from,
+                                     const QString& to);
   // Throws RefusalError when a GUID is not of the GUID shape or the list is empty.
   static QString voucherBatch(const QString& company, const QString& from, const QString& to, const QStringList& guids);
 
   static QString ledgerClosing(const QString& company, const QString& from, const QString& to);
   // With `guids` non-empty, only those stock items (the by-GUID form). Same GUID check as voucherBatch.
   static QString stockClosing(const QString& company, const QString& from, const QString& to,
-                       const QStringList& guids = {});
+                              const QStringList& guids = {});
   static QString stockSummary(const QString& company, const QString& from, const QString& to);
 
   // reportName: "Trial Balance", "Profit and Loss" or "Balance Sheet".
@@ -50,5 +50,4 @@ struct TallyRequestText {
   // The two GUID formulas (batches of vouchers; stock items by GUID).
   static QString voucherGuidFormula(const QStringList& guids);
   static QString stockGuidFormula(const QStringList& guids);
-
 };

@@ -70,12 +70,12 @@ QStringList wellShapedGuids(const QStringList& guids, const char* what) {
       ++dropped;
   }
   if (dropped > 0)
-    vlog::print(QStringLiteral("[TALLY] left out %1 %2 GUID(s) of unexpected form").arg(dropped).arg(QLatin1String(what)));
+    vlog::print(
+        QStringLiteral("[TALLY] left out %1 %2 GUID(s) of unexpected form").arg(dropped).arg(QLatin1String(what)));
   return out;
 }
 
-const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace
 
@@ -84,7 +84,6 @@ TallyUnreachableException::TallyUnreachableException(QString url, Kind kind)
                                           "XML port (default 9000) is open.")
                                .arg(url)),
       url_(std::move(url)) {}
-
 
 // ---- transport ------------------------------------------------------------
 
@@ -160,7 +159,9 @@ TallyService::TallyService(TallyServiceOptions options)
     : transport_(options.transport ? std::move(options.transport) : std::make_shared<NetworkTallyTransport>()),
       stallLimit_(options.stallLimit) {}
 
-QString TallyService::requestLabel(const QString& request) { return requestIdOf(request).value_or(QStringLiteral("?")); }
+QString TallyService::requestLabel(const QString& request) {
+  return requestIdOf(request).value_or(QStringLiteral("?"));
+}
 
 QString TallyService::fnv1a(const QString& text) {
   quint64 hash = 0xcbf29ce484222325ULL;
@@ -192,8 +193,8 @@ QString TallyService::sanitize(const QString& component) {
 std::optional<QString> TallyService::captureFilePath(const QString& request) {
   const QString base = AppConfig::captureBaseDir();
   if (base.isEmpty()) return std::nullopt;
-  const QString company = sanitize(
-      firstElementText(request, QStringLiteral("SVCURRENTCOMPANY")).value_or(QStringLiteral("_no_company")));
+  const QString company =
+      sanitize(firstElementText(request, QStringLiteral("SVCURRENTCOMPANY")).value_or(QStringLiteral("_no_company")));
   const QString id = sanitize(requestIdOf(request).value_or(QStringLiteral("req")));
   return QDir(base).filePath(company + QLatin1Char('/') + id + QStringLiteral("__") + fnv1a(request) +
                              QStringLiteral(".xml"));
@@ -209,12 +210,14 @@ void TallyService::checkExportReply(const QByteArray& bytes, const QString& labe
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    const QString detail = QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
-    throw TallyReplyError(TallyReplyError::Kind::NotXml,
-                          QStringLiteral("Tally's reply to %1 could not be read: it is not complete XML (%2). The reply "
-                                         "may have been cut off; try again.")
-                              .arg(label, detail),
-                          detail);
+    const QString detail =
+        QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+    throw TallyReplyError(
+        TallyReplyError::Kind::NotXml,
+        QStringLiteral("Tally's reply to %1 could not be read: it is not complete XML (%2). The reply "
+                       "may have been cut off; try again.")
+            .arg(label, detail),
+        detail);
   }
   auto refused = [&label](const QString& tallySays) {
     return TallyReplyError(TallyReplyError::Kind::TallyReportedError,
@@ -224,7 +227,8 @@ void TallyService::checkExportReply(const QByteArray& bytes, const QString& labe
     throw refused(QString::fromUtf8(lineError.node().child_value()).trimmed());
   // Tally answers a request it cannot take with a bare RESPONSE ("Unknown Request, cannot be processed").
   const pugi::xml_node root = doc.document_element();
-  if (QLatin1String(root.name()) == QLatin1String("RESPONSE")) throw refused(QString::fromUtf8(root.text().get()).trimmed());
+  if (QLatin1String(root.name()) == QLatin1String("RESPONSE"))
+    throw refused(QString::fromUtf8(root.text().get()).trimmed());
 }
 
 namespace {
@@ -255,7 +259,9 @@ void writeCaptureBytes(const QString& request, const QByteArray& bytes) {
 
 }  // namespace
 
-QCoro::Task<QString> TallyService::getTallyData(QString request) { co_return co_await fetch(std::move(request), false); }
+QCoro::Task<QString> TallyService::getTallyData(QString request) {
+  co_return co_await fetch(std::move(request), false);
+}
 
 QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
   const QString urlText = AppConfig::tallyUrl();
@@ -360,8 +366,8 @@ QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QStrin
   co_return guidsOf(reply);
 }
 
-QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor,
-                                                                QString fromDate, QString toDate) {
+QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor, QString fromDate,
+                                                                QString toDate) {
   const QString reply =
       co_await fetchExport(TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate));
   co_return guidsOf(reply);
@@ -415,9 +421,8 @@ QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QS
   co_return co_await fetchVouchersByGuidsBatched(company, guids, fromDate, toDate, std::move(progress));
 }
 
-QCoro::Task<QStringList> TallyService::fetchVouchersByGuidsBatched(QString company, QStringList guids,
-                                                                   QString fromDate, QString toDate,
-                                                                   Progress onProgress) {
+QCoro::Task<QStringList> TallyService::fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
+                                                                   QString toDate, Progress onProgress) {
   const QStringList safe = wellShapedGuids(guids, "voucher");
   QStringList replies;
   const qsizetype n = safe.size();
@@ -458,8 +463,7 @@ QList<MonthEntry> TallyService::buildMonthsFrom(const QString& startDate, const 
 
 QCoro::Task<QList<LedgerClosingData>> TallyService::fetchSingleLedgerMonth(QString company, MonthEntry month) {
   try {
-    const QString reply =
-        co_await fetchExport(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
+    const QString reply = co_await fetchExport(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
     QList<LedgerClosingData> rows;
     for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(reply))
       rows.append(r.withDate(month.toDate));

@@ -72,9 +72,8 @@ class TallyService {
   explicit TallyService(TallyServiceOptions options = {});
 
   using Progress = std::function<void(int done, int total)>;
-  using LedgerClosingBatch =
-      std::function<QCoro::Task<void>(QList<LedgerClosingData> rows, int monthsDone, int monthsTotal,
-                                      QString lastMonthLabel)>;
+  using LedgerClosingBatch = std::function<QCoro::Task<void>(QList<LedgerClosingData> rows, int monthsDone,
+                                                             int monthsTotal, QString lastMonthLabel)>;
 
   static constexpr int kVoucherBatchSize = 150;
 
@@ -139,10 +138,13 @@ class TallyService {
   QCoro::Task<QString> fetch(QString request, bool checkExport);
   QCoro::Task<QString> fetchExport(QString request) { return fetch(std::move(request), true); }
   QCoro::Task<QList<LedgerClosingData>> fetchSingleLedgerMonth(QString company, MonthEntry month);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> fetchSingleMonth(
-      QString company, MonthEntry month, QStringList guids);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> stockClosings(
-      QString company, QString startDate, QStringList guids, bool byGuids);
+  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> fetchSingleMonth(QString company,
+                                                                                                  MonthEntry month,
+                                                                                                  QStringList guids);
+  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> stockClosings(QString company,
+                                                                                               QString startDate,
+                                                                                               QStringList guids,
+                                                                                               bool byGuids);
 
   std::shared_ptr<TallyTransport> transport_;
   std::chrono::milliseconds stallLimit_;

@@ -63,8 +63,7 @@ QList<StockItemClosingData> TallyXmlParser::parseStockItemClosingBalances(const 
     c.closingQty = parseQuantity(getElementText(item, "CLOSINGBALANCE"));
     c.closingRate = parseRate(getElementText(item, "CLOSINGRATE"));
     // Stock on hand is a debit, which Tally writes negative.
-    double value =
-        cpNoNegativeZero(-parseTallyAmountOrNull(getElementTextOrNull(item, "CLOSINGVALUE")).value_or(0.0));
+    double value = cpNoNegativeZero(-parseTallyAmountOrNull(getElementTextOrNull(item, "CLOSINGVALUE")).value_or(0.0));
     if (value == 0 && c.closingQty != 0 && c.closingRate != 0) value = std::fabs(c.closingQty) * c.closingRate;
     c.closingValue = value;
     c.stockItemGuid = getElementText(item, "GUID");

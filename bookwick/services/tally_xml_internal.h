@@ -158,8 +158,8 @@ class Fields {
 bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
-std::optional<bool> simpleFlag(pugi::xml_node element);          // as parseBool of the trimmed text
-std::optional<double> simpleAmount(pugi::xml_node element);      // as parseTallyAmountOrNull: [-]digits[.digits]
-std::optional<qint64> simpleInt(pugi::xml_node element);         // as parseInt: [-]digits, blanks around
+std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
+std::optional<double> simpleAmount(pugi::xml_node element);  // as parseTallyAmountOrNull: [-]digits[.digits]
+std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
 
 }  // namespace tally_xml

@@ -105,8 +105,8 @@ QStringList TallyXmlParser::parseLanguageNames(Node el) {
 QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return msReadAll<Ledger>(reply.doc, "LEDGER", [](Node el) { return parseLedger(el); },
-                           [](const Ledger& l) { return l.guid; });
+  return msReadAll<Ledger>(
+      reply.doc, "LEDGER", [](Node el) { return parseLedger(el); }, [](const Ledger& l) { return l.guid; });
 }
 
 Ledger TallyXmlParser::parseLedger(Node el) {
@@ -277,8 +277,8 @@ QList<StockGroup> TallyXmlParser::parseStockGroups(const QString& xml, const QSt
 QList<StockItem> TallyXmlParser::parseStockItems(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return msReadAll<StockItem>(reply.doc, "STOCKITEM", [](Node el) { return parseStockItem(el); },
-                              [](const StockItem& i) { return i.guid; });
+  return msReadAll<StockItem>(
+      reply.doc, "STOCKITEM", [](Node el) { return parseStockItem(el); }, [](const StockItem& i) { return i.guid; });
 }
 
 StockItem TallyXmlParser::parseStockItem(Node el) {
@@ -414,7 +414,8 @@ QList<Unit> TallyXmlParser::parseUnits(const QString& xml, const QString& compan
         u.companyGuid = companyGuid;
         u.name = cleanValue(msAttrOrChild(el, "NAME"));
         u.formalName = cleanValue(getElementText(el, "ORIGINALNAME"));
-        if (const pugi::xml_attribute a = el.attribute("RESERVEDNAME")) u.reservedName = cleanValue(QString::fromUtf8(a.value()));
+        if (const pugi::xml_attribute a = el.attribute("RESERVEDNAME"))
+          u.reservedName = cleanValue(QString::fromUtf8(a.value()));
         u.alterId = parseInt(getElementText(el, "ALTERID"));
         u.isSimpleUnit = flag("ISSIMPLEUNIT");
         u.decimalPlaces = parseInt(getElementText(el, "DECIMALPLACES"));
@@ -471,8 +472,9 @@ QList<Godown> TallyXmlParser::parseGodowns(const QString& xml, const QString& co
 QList<VoucherType> TallyXmlParser::parseVoucherTypes(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
-  return msReadAll<VoucherType>(reply.doc, "VOUCHERTYPE", [](Node el) { return parseVoucherType(el); },
-                                [](const VoucherType& t) { return t.voucherTypeGuid; });
+  return msReadAll<VoucherType>(
+      reply.doc, "VOUCHERTYPE", [](Node el) { return parseVoucherType(el); },
+      [](const VoucherType& t) { return t.voucherTypeGuid; });
 }
 
 VoucherType TallyXmlParser::parseVoucherType(Node el) {

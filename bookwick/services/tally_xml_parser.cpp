@@ -42,10 +42,9 @@ bool tryLoad(Reply& reply, const QString& xml, QString* error) {
   reply.buffer->resize(encoder.requiredSpace(xml.size()) + 1);
   char* const begin = reply.buffer->data();
   char* const end = encoder.appendToBuffer(begin, xml);
-  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(begin, size_t(end - begin),
-                                                                   pugi::parse_default | pugi::parse_ws_pcdata_single |
-                                                                       pugi::parse_embed_pcdata,
-                                                                   pugi::encoding_utf8);
+  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(
+      begin, size_t(end - begin), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+      pugi::encoding_utf8);
   if (res) return true;
   if (error) *error = QStringLiteral("%1 at byte %2").arg(QLatin1String(res.description())).arg(res.offset);
   return false;
@@ -112,7 +111,8 @@ inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
   length = std::uint32_t(n);
   if (n == 0) return 0;
   const auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(name[i])); };
-  return (std::uint32_t(n) * 0x9E3779B1u) ^ (at(0) * 0x85EBCA6Bu) ^ (at(n - 1) * 0xC2B2AE35u) ^ (at(n / 2) * 0x27D4EB2Fu);
+  return (std::uint32_t(n) * 0x9E3779B1u) ^ (at(0) * 0x85EBCA6Bu) ^ (at(n - 1) * 0xC2B2AE35u) ^
+         (at(n / 2) * 0x27D4EB2Fu);
 }
 
 }  // namespace
@@ -174,8 +174,8 @@ bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) 
   }
   const char* e = p;
   for (; *e; ++e)
-    if (static_cast<unsigned char>(*e) >= 0x80 || (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' &&
-                                                   *e != '\t' && *e != '\n' && *e != '\r'))
+    if (static_cast<unsigned char>(*e) >= 0x80 ||
+        (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' && *e != '\t' && *e != '\n' && *e != '\r'))
       return false;
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (p < e && blank(*p)) ++p;
@@ -311,9 +311,7 @@ QString innerText(pugi::xml_node element) {
   const char* own = element.value();
   pugi::xml_node c = element.first_child();
   if (!c) return *own ? QString::fromUtf8(own) : QString();
-  const auto isText = [](pugi::xml_node n) {
-    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-  };
+  const auto isText = [](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; };
   if (!*own && !c.next_sibling() && isText(c)) return QString::fromUtf8(c.value());
   QByteArray acc;
   if (*own) acc.append(own);
@@ -354,7 +352,8 @@ bool vrReadInt(QStringView s, qint64& out) {
   }
   if (i >= s.size()) return false;
   quint64 v = 0;
-  const quint64 limit = neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+  const quint64 limit =
+      neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
   for (; i < s.size(); ++i) {
     if (!vrDigit(s[i])) return false;
     const quint64 d = s[i].unicode() - '0';
@@ -478,9 +477,7 @@ OptText vrSymbolOf(const QString& piece) {
 
 QString TallyXmlParser::getElementText(Node element, const char* tag) { return textOf(element.child(tag)); }
 
-OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) {
-  return textOrNullOf(element.child(tag));
-}
+OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) { return textOrNullOf(element.child(tag)); }
 
 QString TallyXmlParser::textOf(Node element) {
   if (tally_xml::isNull(element)) return QString();
@@ -765,10 +762,14 @@ bool TallyXmlParser::looksLikeGstin(const QString& text) {
   for (int i = 0; i < 15; ++i) {
     const QChar c = t[i];
     bool ok = false;
-    if (i < 2 || (i >= 7 && i < 11)) ok = vrDigit(c);
-    else if (i < 7 || i == 11) ok = letter(c);
-    else if (i == 13) ok = c == QLatin1Char('Z');
-    else ok = alnum(c);
+    if (i < 2 || (i >= 7 && i < 11))
+      ok = vrDigit(c);
+    else if (i < 7 || i == 11)
+      ok = letter(c);
+    else if (i == 13)
+      ok = c == QLatin1Char('Z');
+    else
+      ok = alnum(c);
     if (!ok) return false;
   }
   return true;

@@ -110,22 +110,83 @@ QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
 namespace {
 
 enum VoucherTag {
-  vGuid, vMasterId, vAlterId, vVoucherKey, vRetainKey, vDate, vEffectiveDate, vTypeName, vNumber, vSeries,
-  vPersistedView, vParty, vPartyPincode, vPartyGstin, vConsigneeName, vConsigneePincode, vConsigneeGstin,
-  vConsigneeState, vDispatchName, vDispatchPincode, vDispatchPlace, vDispatchState, vDeliverySame, vDispatchSame,
-  vEwayApplicable, vGstRegType, vPlaceOfSupply, vStateName, vCountry, vNarration, vReference, vDeleted,
-  vCancelled, vInvoice, vOptional, vHasDiscounts, vDeemedPositive
+  vGuid,
+  vMasterId,
+  vAlterId,
+  vVoucherKey,
+  vRetainKey,
+  vDate,
+  vEffectiveDate,
+  vTypeName,
+  vNumber,
+  vSeries,
+  vPersistedView,
+  vParty,
+  vPartyPincode,
+  vPartyGstin,
+  vConsigneeName,
+  vConsigneePincode,
+  vConsigneeGstin,
+  vConsigneeState,
+  vDispatchName,
+  vDispatchPincode,
+  vDispatchPlace,
+  vDispatchState,
+  vDeliverySame,
+  vDispatchSame,
+  vEwayApplicable,
+  vGstRegType,
+  vPlaceOfSupply,
+  vStateName,
+  vCountry,
+  vNarration,
+  vReference,
+  vDeleted,
+  vCancelled,
+  vInvoice,
+  vOptional,
+  vHasDiscounts,
+  vDeemedPositive
 };
 
 const tally_xml::TagSet& vcVoucherTags() {
-  static const tally_xml::TagSet tags{
-      "GUID", "MASTERID", "ALTERID", "VOUCHERKEY", "VOUCHERRETAINKEY", "DATE", "EFFECTIVEDATE", "VOUCHERTYPENAME",
-      "VOUCHERNUMBER", "VOUCHERNUMBERSERIES", "PERSISTEDVIEW", "PARTYLEDGERNAME", "PARTYPINCODE", "PARTYGSTIN",
-      "CONSIGNEEMAILINGNAME", "CONSIGNEEPINCODE", "CONSIGNEEGSTIN", "CONSIGNEESTATENAME", "DISPATCHFROMNAME",
-      "DISPATCHFROMPINCODE", "DISPATCHFROMPLACE", "DISPATCHFROMSTATENAME", "ISDELIVERYSAMEASCONSIGNEE",
-      "ISDISPATCHSAMEASCONSIGNOR", "ISEWAYBILLAPPLICABLE", "GSTREGISTRATIONTYPE", "PLACEOFSUPPLY", "STATENAME",
-      "COUNTRYOFRESIDENCE", "NARRATION", "REFERENCE", "ISDELETED", "ISCANCELLED", "ISINVOICE", "ISOPTIONAL",
-      "HASDISCOUNTS", "ISDEEMEDPOSITIVE"};
+  static const tally_xml::TagSet tags{"GUID",
+                                      "MASTERID",
+                                      "ALTERID",
+                                      "VOUCHERKEY",
+                                      "VOUCHERRETAINKEY",
+                                      "DATE",
+                                      "EFFECTIVEDATE",
+                                      "VOUCHERTYPENAME",
+                                      "VOUCHERNUMBER",
+                                      "VOUCHERNUMBERSERIES",
+                                      "PERSISTEDVIEW",
+                                      "PARTYLEDGERNAME",
+                                      "PARTYPINCODE",
+                                      "PARTYGSTIN",
+                                      "CONSIGNEEMAILINGNAME",
+                                      "CONSIGNEEPINCODE",
+                                      "CONSIGNEEGSTIN",
+                                      "CONSIGNEESTATENAME",
+                                      "DISPATCHFROMNAME",
+                                      "DISPATCHFROMPINCODE",
+                                      "DISPATCHFROMPLACE",
+                                      "DISPATCHFROMSTATENAME",
+                                      "ISDELIVERYSAMEASCONSIGNEE",
+                                      "ISDISPATCHSAMEASCONSIGNOR",
+                                      "ISEWAYBILLAPPLICABLE",
+                                      "GSTREGISTRATIONTYPE",
+                                      "PLACEOFSUPPLY",
+                                      "STATENAME",
+                                      "COUNTRYOFRESIDENCE",
+                                      "NARRATION",
+                                      "REFERENCE",
+                                      "ISDELETED",
+                                      "ISCANCELLED",
+                                      "ISINVOICE",
+                                      "ISOPTIONAL",
+                                      "HASDISCOUNTS",
+                                      "ISDEEMEDPOSITIVE"};
   return tags;
 }
 
@@ -137,16 +198,31 @@ const tally_xml::TagSet& vcLineTags() {
 
 enum StockTag { sItem, sRate, sAmount, sActual, sBilled, sDiscount, sHsn, sHsnDesc, sDeemed };
 const tally_xml::TagSet& vcStockTags() {
-  static const tally_xml::TagSet tags{"STOCKITEMNAME", "RATE",     "AMOUNT",           "ACTUALQTY",       "BILLEDQTY",
-                                      "DISCOUNT",      "GSTHSNNAME", "GSTHSNDESCRIPTION", "ISDEEMEDPOSITIVE"};
+  static const tally_xml::TagSet tags{"STOCKITEMNAME",   "RATE",     "AMOUNT",     "ACTUALQTY",
+                                      "BILLEDQTY",       "DISCOUNT", "GSTHSNNAME", "GSTHSNDESCRIPTION",
+                                      "ISDEEMEDPOSITIVE"};
   return tags;
 }
 
-enum BatchTag { bGodown, bBatch, bActual, bBilled, bAmount, bTracking, bMfg, bExpiry, bRate, bDestination, bOrder, bDue };
+enum BatchTag {
+  bGodown,
+  bBatch,
+  bActual,
+  bBilled,
+  bAmount,
+  bTracking,
+  bMfg,
+  bExpiry,
+  bRate,
+  bDestination,
+  bOrder,
+  bDue
+};
 const tally_xml::TagSet& vcBatchTags() {
-  static const tally_xml::TagSet tags{"GODOWNNAME", "BATCHNAME", "ACTUALQTY",   "BILLEDQTY",
-                                      "AMOUNT",     "TRACKINGNUMBER", "MFGDATE", "EXPIRYDATE",
-                                      "BATCHRATE",  "DESTINATIONGODOWNNAME", "ORDERNO", "ORDERDUEDATE"};
+  static const tally_xml::TagSet tags{
+      "GODOWNNAME",     "BATCHNAME",   "ACTUALQTY",  "BILLEDQTY", "AMOUNT",
+      "TRACKINGNUMBER", "MFGDATE",     "EXPIRYDATE", "BATCHRATE", "DESTINATIONGODOWNNAME",
+      "ORDERNO",        "ORDERDUEDATE"};
   return tags;
 }
 
@@ -192,8 +268,10 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
         if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el)) eways.push_back(n);
         break;
       case 'A':
-        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) allLedger.push_back(n);
-        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) stock.push_back(n);
+        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST"))
+          allLedger.push_back(n);
+        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST"))
+          stock.push_back(n);
         break;
       case 'L':
         if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) ledger.push_back(n);
@@ -218,8 +296,10 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
     for (const Node c : eways) {
       const tally_xml::Fields& ef = ewayFields.emplace_back(c, vcEwayTags());
       if (!textOf(ef[eBillNumber]).isEmpty()) {
-        if (flagOf(ef[eCancelled])) cancelled = &ef;
-        else eway = &ef;
+        if (flagOf(ef[eCancelled]))
+          cancelled = &ef;
+        else
+          eway = &ef;
       }
       if (!textOf(ef[eConsignorGstin]).isEmpty() || !textOf(ef[eConsigneePlace]).isEmpty() ||
           !textOf(ef[eConsignorPincode]).isEmpty())
@@ -297,8 +377,10 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
       std::vector<Node> bills;
       vcWalk(line, [&](Node n) {
         if (n.name()[0] != 'B') return;
-        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) bills.push_back(n);
-        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) bank = n;
+        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST"))
+          bills.push_back(n);
+        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST"))
+          bank = n;
       });
       try {
         for (const Node b : bills) {
@@ -384,9 +466,12 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double l
       if (a.amount == 0) {
         // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
         const double qty = std::fabs(parseQuantity(a.actualQty));
-        if (lineAmount != 0 && lineQty != 0) a.amount = qty / lineQty * lineAmount;
-        else if (lineRate != 0) a.amount = qty * lineRate;
-        else a.amount = 0.0;
+        if (lineAmount != 0 && lineQty != 0)
+          a.amount = qty / lineQty * lineAmount;
+        else if (lineRate != 0)
+          a.amount = qty * lineRate;
+        else
+          a.amount = 0.0;
       }
       a.trackingNumber = textOf(f[bTracking]);
       a.mfgDate = textOrNullOf(f[bMfg]);
@@ -408,8 +493,10 @@ TallyXmlParser::Node TallyXmlParser::ewayBillDetails(Node voucher) {
   Node live, cancelled;
   for (Node c = voucher.child("EWAYBILLDETAILS.LIST"); c; c = c.next_sibling("EWAYBILLDETAILS.LIST")) {
     if (getElementText(c, "BILLNUMBER").isEmpty()) continue;
-    if (parseBool(getElementTextOrNull(c, "ISCANCELLED"))) cancelled = c;
-    else live = c;
+    if (parseBool(getElementTextOrNull(c, "ISCANCELLED")))
+      cancelled = c;
+    else
+      live = c;
   }
   return live ? live : cancelled;
 }
@@ -517,8 +604,10 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
       if (vcSameUpper(s.name, rawName)) found = &s;
     }
     if (!found) {
-      if (seenCount < seenLocal.size()) seenLocal[seenCount] = {rawName, 1};
-      else seenMore.push_back({rawName, 1});
+      if (seenCount < seenLocal.size())
+        seenLocal[seenCount] = {rawName, 1};
+      else
+        seenMore.push_back({rawName, 1});
       ++seenCount;
     } else {
       occurrence = found->count++;
@@ -530,8 +619,10 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
     bool skip = false;
     const QString* table = vcSubTableOf(upper, skip);
     if (skip) continue;
-    if (!table) collectUdfs(c, parentTable, rootKind, position, out);
-    else collectUdfs(c, *table, rootKind, occurrence, out);
+    if (!table)
+      collectUdfs(c, parentTable, rootKind, position, out);
+    else
+      collectUdfs(c, *table, rootKind, occurrence, out);
   }
 }
 

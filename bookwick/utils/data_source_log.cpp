@@ -70,10 +70,11 @@ QString DataSourceLog::vevoru(const QString& path, int status, std::chrono::micr
     tag = QStringLiteral("SERVER SQL ");
   else
     tag = QStringLiteral("VEVORU     ");
-  QString line = tag + QLatin1Char(' ') + name + QStringLiteral("  ") + QString::number(status) +
-                 QStringLiteral("  ") + ms(duration);
+  QString line = tag + QLatin1Char(' ') + name + QStringLiteral("  ") + QString::number(status) + QStringLiteral("  ") +
+                 ms(duration);
   if (bodyBytes) line += QStringLiteral("  ") + kb(*bodyBytes);
-  if (tag == QLatin1String("SERVER SQL ")) line += QStringLiteral("  (the query text for a phone answer — no books data)");
+  if (tag == QLatin1String("SERVER SQL "))
+    line += QStringLiteral("  (the query text for a phone answer — no books data)");
   return line;
 }
 

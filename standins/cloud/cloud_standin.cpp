@@ -19,12 +19,18 @@ const QByteArray kRpcPrefix = "/v1/rpc/";
 
 QByteArray reasonFor(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    case 502:
+      return "Bad Gateway";
+    default:
+      return "Status";
   }
 }
 
@@ -232,22 +238,26 @@ std::optional<Json> CloudStandin::loadFixture(const QString& file) const {
 bool CloudStandin::applyFault(const RecordedRequest& request, const QString& callName,
                               std::shared_ptr<Responder> responder, const std::function<void()>& normal) {
   QList<FaultPlan>* queue = nullptr;
-  if (auto it = faults_.find(callName); it != faults_.end() && !it->isEmpty()) queue = &*it;
-  else if (auto any = faults_.find(QStringLiteral("*")); any != faults_.end() && !any->isEmpty()) queue = &*any;
+  if (auto it = faults_.find(callName); it != faults_.end() && !it->isEmpty())
+    queue = &*it;
+  else if (auto any = faults_.find(QStringLiteral("*")); any != faults_.end() && !any->isEmpty())
+    queue = &*any;
   if (!queue) return false;
   const FaultPlan fault = queue->takeFirst();
   Q_UNUSED(request);
   switch (fault.kind) {
     case Fault::Revoked401:
-      responder->replyJson(401, Json{{"ok", false},
-                                     {"error", {{"code", "session_revoked"}, {"message", "Signed out elsewhere"}}}});
+      responder->replyJson(
+          401, Json{{"ok", false}, {"error", {{"code", "session_revoked"}, {"message", "Signed out elsewhere"}}}});
       break;
     case Fault::Plain401:
-      responder->replyJson(401, Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
+      responder->replyJson(401,
+                           Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
       break;
     case Fault::Html502:
-      responder->reply(502, "text/html", "<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
-                                         "Gateway</h1></body></html>");
+      responder->reply(502, "text/html",
+                       "<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
+                       "Gateway</h1></body></html>");
       break;
     case Fault::Drop:
       responder->drop();
@@ -284,7 +294,8 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
       }
     }
     if (!envelope) {
-      responder->replyJson(404, Json{{"ok", false}, {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
+      responder->replyJson(404,
+                           Json{{"ok", false}, {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
       return;
     }
     responder->replyJson(status, fill(*envelope, body));
@@ -320,8 +331,10 @@ void CloudStandin::serveStream(const Json& lines, const Json& request, std::shar
       responder->writeChunk(QByteArray::fromStdString(out.dump()) + '\n');
       (*state)(index + 1);
     };
-    if (delay > 0) QTimer::singleShot(delay, self.data(), send);
-    else send();
+    if (delay > 0)
+      QTimer::singleShot(delay, self.data(), send);
+    else
+      send();
   };
   (*state)(0);
 }

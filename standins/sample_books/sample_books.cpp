@@ -15,94 +15,97 @@ namespace {
 // splitmix64: tiny, fast, and the same on every platform (std distributions are not).
 class Rng {
  public:
-    explicit Rng(std::uint64_t seed) : state_(seed ^ 0x5bd1e995a3c4f1e7ULL) {}
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [lo, hi].
-    std::int64_t range(std::int64_t lo, std::int64_t hi) {
-        return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-    }
-    bool chance(int percent) { return range(0, 99) < percent; }
-    template <class T>
-    const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(range(0, std::int64_t(v.size()) - 1))]; }
-    template <class T, std::size_t N>
-    const T& pick(const std::array<T, N>& v) { return v[static_cast<std::size_t>(range(0, N - 1))]; }
+  explicit Rng(std::uint64_t seed) : state_(seed ^ 0x5bd1e995a3c4f1e7ULL) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [lo, hi].
+  std::int64_t range(std::int64_t lo, std::int64_t hi) {
+    return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+  bool chance(int percent) { return range(0, 99) < percent; }
+  template <class T>
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(range(0, std::int64_t(v.size()) - 1))];
+  }
+  template <class T, std::size_t N>
+  const T& pick(const std::array<T, N>& v) {
+    return v[static_cast<std::size_t>(range(0, N - 1))];
+  }
 
  private:
-    std::uint64_t state_;
+  std::uint64_t state_;
 };
 
 std::string hex(std::uint64_t value, int digits) {
-    static const char* d = "0123456789abcdef";
-    std::string out(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = d[value & 0xf];
-        value >>= 4;
-    }
-    return out;
+  static const char* d = "0123456789abcdef";
+  std::string out(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = d[value & 0xf];
+    value >>= 4;
+  }
+  return out;
 }
 
 std::string pad(std::int64_t v, int width) {
-    std::string s = std::to_string(v);
-    while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
-    return s;
+  std::string s = std::to_string(v);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
 }
 
 // ---- dates as day numbers (days since 1970-01-01) -----------------------
 
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
 void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
 std::string ymd(std::int64_t day) {
-    int y, m, d;
-    civilFromDays(day, y, m, d);
-    return pad(y, 4) + pad(m, 2) + pad(d, 2);
+  int y, m, d;
+  civilFromDays(day, y, m, d);
+  return pad(y, 4) + pad(m, 2) + pad(d, 2);
 }
 
 // Tally's d-Mon-yy form, used for order due dates.
 std::string dMonYy(std::int64_t day) {
-    static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    int y, m, d;
-    civilFromDays(day, y, m, d);
-    return std::to_string(d) + "-" + names[m - 1] + "-" + pad(y % 100, 2);
+  static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int y, m, d;
+  civilFromDays(day, y, m, d);
+  return std::to_string(d) + "-" + names[m - 1] + "-" + pad(y % 100, 2);
 }
 
 // The financial year a day falls in, as "23-24".
 std::string fyLabel(std::int64_t day) {
-    int y, m, d;
-    civilFromDays(day, y, m, d);
-    const int start = m >= 4 ? y : y - 1;
-    return pad(start % 100, 2) + "-" + pad((start + 1) % 100, 2);
+  int y, m, d;
+  civilFromDays(day, y, m, d);
+  const int start = m >= 4 ? y : y - 1;
+  return pad(start % 100, 2) + "-" + pad((start + 1) % 100, 2);
 }
 
 Paise valueOf(Milli qty, Paise rate) {
-    // qty is in thousandths; round half away from zero to the paisa.
-    const __int128 p = static_cast<__int128>(qty) * rate;
-    const __int128 q = p >= 0 ? (p + 500) / 1000 : (p - 500) / 1000;
-    return static_cast<Paise>(q);
+  // qty is in thousandths; round half away from zero to the paisa.
+  const __int128 p = static_cast<__int128>(qty) * rate;
+  const __int128 q = p >= 0 ? (p + 500) / 1000 : (p - 500) / 1000;
+  return static_cast<Paise>(q);
 }
 
 // ---- GSTIN ---------------------------------------------------------------
@@ -110,35 +113,35 @@ Paise valueOf(Milli qty, Paise rate) {
 const std::string kGstChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 char gstCheck(const std::string& first14) {
-    int sum = 0;
-    for (std::size_t i = 0; i < 14; ++i) {
-        const int v = static_cast<int>(kGstChars.find(first14[i]));
-        const int product = v * ((i % 2) ? 2 : 1);
-        sum += product / 36 + product % 36;
-    }
-    return kGstChars[static_cast<std::size_t>((36 - sum % 36) % 36)];
+  int sum = 0;
+  for (std::size_t i = 0; i < 14; ++i) {
+    const int v = static_cast<int>(kGstChars.find(first14[i]));
+    const int product = v * ((i % 2) ? 2 : 1);
+    sum += product / 36 + product % 36;
+  }
+  return kGstChars[static_cast<std::size_t>((36 - sum % 36) % 36)];
 }
 
 std::string makePan(Rng& rng, char holderType) {
-    std::string pan;
-    for (int i = 0; i < 3; ++i) pan += static_cast<char>('A' + rng.range(0, 25));
-    pan += holderType;  // P person, F firm, C company
-    pan += static_cast<char>('A' + rng.range(0, 25));
-    pan += pad(rng.range(0, 9999), 4);
-    pan += static_cast<char>('A' + rng.range(0, 25));
-    return pan;
+  std::string pan;
+  for (int i = 0; i < 3; ++i) pan += static_cast<char>('A' + rng.range(0, 25));
+  pan += holderType;  // P person, F firm, C company
+  pan += static_cast<char>('A' + rng.range(0, 25));
+  pan += pad(rng.range(0, 9999), 4);
+  pan += static_cast<char>('A' + rng.range(0, 25));
+  return pan;
 }
 
 std::string makeGstin(const std::string& stateCode, const std::string& pan) {
-    std::string g = stateCode + pan + "1Z";
-    return g + gstCheck(g);
+  std::string g = stateCode + pan + "1Z";
+  return g + gstCheck(g);
 }
 
 struct State {
-    const char* name;
-    const char* code;
-    const char* pinPrefix;
-    std::array<const char*, 3> cities;
+  const char* name;
+  const char* code;
+  const char* pinPrefix;
+  std::array<const char*, 3> cities;
 };
 const std::array<State, 5> kStates = {{
     {"Maharashtra", "27", "41", {"Pune", "Mumbai", "Nashik"}},
@@ -151,980 +154,1016 @@ const std::array<State, 5> kStates = {{
 // ---- the generator -------------------------------------------------------
 
 struct ItemInfo {
-    int gstBp = 1800;  // current total GST rate in basis points
-    bool batchwise = false;
-    std::vector<std::string> batchNames;
+  int gstBp = 1800;  // current total GST rate in basis points
+  bool batchwise = false;
+  std::vector<std::string> batchNames;
 };
 
 struct OpenBill {
-    std::size_t ledger;
-    std::string name;
-    std::string date;
-    Paise outstanding;  // positive amount still open
+  std::size_t ledger;
+  std::string name;
+  std::string date;
+  Paise outstanding;  // positive amount still open
 };
 
 class Generator {
  public:
-    Generator(std::uint64_t seed, Size size) : rng_(seed), seed_(seed), size_(size) {
-        switch (size) {
-            case Size::Small: customers_ = 10; suppliers_ = 5; items_ = 8; vouchers_ = 48; break;
-            case Size::Medium: customers_ = 120; suppliers_ = 40; items_ = 60; vouchers_ = 3000; break;
-            case Size::Large: customers_ = 1200; suppliers_ = 300; items_ = 400; vouchers_ = 100000; break;
-        }
+  Generator(std::uint64_t seed, Size size) : rng_(seed), seed_(seed), size_(size) {
+    switch (size) {
+      case Size::Small:
+        customers_ = 10;
+        suppliers_ = 5;
+        items_ = 8;
+        vouchers_ = 48;
+        break;
+      case Size::Medium:
+        customers_ = 120;
+        suppliers_ = 40;
+        items_ = 60;
+        vouchers_ = 3000;
+        break;
+      case Size::Large:
+        customers_ = 1200;
+        suppliers_ = 300;
+        items_ = 400;
+        vouchers_ = 100000;
+        break;
     }
+  }
 
-    Books run() {
-        b_.seed = seed_;
-        b_.size = size_;
-        companyGuid_ = hex(rng_.next() >> 32, 8) + "-" + hex(rng_.next() & 0xffff, 4) + "-4" +
-                       hex(rng_.next() & 0xfff, 3) + "-" + hex(0x8000 | (rng_.next() & 0x3fff), 4) + "-" +
-                       hex(rng_.next() & 0xffffffffffffULL, 12);
-        firstDay_ = daysFromCivil(2023, 4, 1);
-        lastDay_ = daysFromCivil(2025, 3, 31);
-        makeCompany();
-        makeGroups();
-        makeUnits();
-        makeGodowns();
-        makeStockGroups();
-        makeStockItems();
-        makeLedgers();
-        makeVoucherTypes();
-        makeVouchers();
-        alterSome();
-        b_.lastAlterId = alterId_;
-        return std::move(b_);
-    }
+  Books run() {
+    b_.seed = seed_;
+    b_.size = size_;
+    companyGuid_ = hex(rng_.next() >> 32, 8) + "-" + hex(rng_.next() & 0xffff, 4) + "-4" + hex(rng_.next() & 0xfff, 3) +
+                   "-" + hex(0x8000 | (rng_.next() & 0x3fff), 4) + "-" + hex(rng_.next() & 0xffffffffffffULL, 12);
+    firstDay_ = daysFromCivil(2023, 4, 1);
+    lastDay_ = daysFromCivil(2025, 3, 31);
+    makeCompany();
+    makeGroups();
+    makeUnits();
+    makeGodowns();
+    makeStockGroups();
+    makeStockItems();
+    makeLedgers();
+    makeVoucherTypes();
+    makeVouchers();
+    alterSome();
+    b_.lastAlterId = alterId_;
+    return std::move(b_);
+  }
 
  private:
-    std::string guid() {
-        ++masterId_;
-        return companyGuid_ + "-" + hex(static_cast<std::uint64_t>(masterId_), 8);
-    }
-    std::int64_t nextAlter() { return ++alterId_; }
+  std::string guid() {
+    ++masterId_;
+    return companyGuid_ + "-" + hex(static_cast<std::uint64_t>(masterId_), 8);
+  }
+  std::int64_t nextAlter() { return ++alterId_; }
 
-    template <class T>
-    void stamp(T& obj) {
-        obj.guid = guid();
-        obj.masterId = masterId_;
-        obj.alterId = nextAlter();
-    }
+  template <class T>
+  void stamp(T& obj) {
+    obj.guid = guid();
+    obj.masterId = masterId_;
+    obj.alterId = nextAlter();
+  }
 
-    // -- company
-    void makeCompany() {
-        Company& c = b_.company;
-        c.guid = companyGuid_;
-        c.name = "Sahyadri Trading & Co.";
-        c.formalName = "Sahyadri Trading & Company";
-        c.masterId = 1;
-        c.alterId = nextAlter();
-        c.startingFrom = "20230401";
-        c.endingAt = "20250331";
-        c.booksFrom = "20230401";
-        c.auditedUpto = "20240331";
-        c.addressLines = {"Shop 4, Laxmi Market", "Tilak Road", "Pune"};
-        c.pincode = "411030";
-        c.stateName = "Maharashtra";
-        c.countryName = "India";
-        c.phoneNumber = "020-24450011";
-        c.email = "accounts@sahyadri-trading.example";
-        c.adminEmail = "owner@sahyadri-trading.example";
-        c.website = "www.sahyadri-trading.example";
-        c.incomeTaxNumber = makePan(rng_, 'F');
-        c.tan = "PNES" + pad(rng_.range(10000, 99999), 5) + "D";
-        c.cin = "";
-        c.gstin = makeGstin("27", c.incomeTaxNumber);
-        c.gstRegistrationType = "Regular";
-        c.gstApplicableFrom = "20230401";
-        c.currencyName = "\u20b9";
-        c.ewayBillApplicableType = "Applicable";
-        c.ewayBillInterstateThreshold = 5000000;
-        CompanyExtraAddress godownAddr;
-        godownAddr.addressName = "Bhiwandi Warehouse";
-        godownAddr.mailingName = "Sahyadri Trading & Co. (Warehouse)";
-        godownAddr.addressLines = {"Gala 12, Rahnal Village", "Bhiwandi"};
-        godownAddr.pincode = "421302";
-        godownAddr.phoneNumber = "02522-260011";
-        godownAddr.mobileNumber = "9822000011";
-        godownAddr.countryIsdCode = "+91";
-        CompanyExtraAddress branch;
-        branch.addressName = "Nashik Branch";
-        branch.mailingName = "Sahyadri Trading & Co.";
-        branch.addressLines = {"12 College Road", "Nashik"};
-        branch.pincode = "422005";
-        branch.email = "nashik@sahyadri-trading.example";
-        branch.countryIsdCode = "+91";
-        c.extraAddresses = {godownAddr, branch};
-        c.udyamNumber = "UDYAM-MH-26-" + pad(rng_.range(0, 9999999), 7);
-        c.msmeFromDate = "20230401";
-        c.enterpriseType = "Micro";
-        c.msmeActivityType = "Trading";
-        c.b2cThresholdFromDate = "20230401";
-        c.b2cThresholdRupees = 250000;
-    }
+  // -- company
+  void makeCompany() {
+    Company& c = b_.company;
+    c.guid = companyGuid_;
+    c.name = "Sahyadri Trading & Co.";
+    c.formalName = "Sahyadri Trading & Company";
+    c.masterId = 1;
+    c.alterId = nextAlter();
+    c.startingFrom = "20230401";
+    c.endingAt = "20250331";
+    c.booksFrom = "20230401";
+    c.auditedUpto = "20240331";
+    c.addressLines = {"Shop 4, Laxmi Market", "Tilak Road", "Pune"};
+    c.pincode = "411030";
+    c.stateName = "Maharashtra";
+    c.countryName = "India";
+    c.phoneNumber = "020-24450011";
+    c.email = "accounts@sahyadri-trading.example";
+    c.adminEmail = "owner@sahyadri-trading.example";
+    c.website = "www.sahyadri-trading.example";
+    c.incomeTaxNumber = makePan(rng_, 'F');
+    c.tan = "PNES" + pad(rng_.range(10000, 99999), 5) + "D";
+    c.cin = "";
+    c.gstin = makeGstin("27", c.incomeTaxNumber);
+    c.gstRegistrationType = "Regular";
+    c.gstApplicableFrom = "20230401";
+    c.currencyName = "\u20b9";
+    c.ewayBillApplicableType = "Applicable";
+    c.ewayBillInterstateThreshold = 5000000;
+    CompanyExtraAddress godownAddr;
+    godownAddr.addressName = "Bhiwandi Warehouse";
+    godownAddr.mailingName = "Sahyadri Trading & Co. (Warehouse)";
+    godownAddr.addressLines = {"Gala 12, Rahnal Village", "Bhiwandi"};
+    godownAddr.pincode = "421302";
+    godownAddr.phoneNumber = "02522-260011";
+    godownAddr.mobileNumber = "9822000011";
+    godownAddr.countryIsdCode = "+91";
+    CompanyExtraAddress branch;
+    branch.addressName = "Nashik Branch";
+    branch.mailingName = "Sahyadri Trading & Co.";
+    branch.addressLines = {"12 College Road", "Nashik"};
+    branch.pincode = "422005";
+    branch.email = "nashik@sahyadri-trading.example";
+    branch.countryIsdCode = "+91";
+    c.extraAddresses = {godownAddr, branch};
+    c.udyamNumber = "UDYAM-MH-26-" + pad(rng_.range(0, 9999999), 7);
+    c.msmeFromDate = "20230401";
+    c.enterpriseType = "Micro";
+    c.msmeActivityType = "Trading";
+    c.b2cThresholdFromDate = "20230401";
+    c.b2cThresholdRupees = 250000;
+  }
 
-    // -- groups
-    void addGroup(const std::string& name, const std::string& parent, bool revenue, bool grossProfit, bool debit,
-                  bool reserved = true) {
-        Group g;
-        stamp(g);
-        g.name = name;
-        g.parent = parent;
-        g.reservedName = reserved ? name : "";
-        g.isRevenue = revenue;
-        g.affectsGrossProfit = grossProfit;
-        g.isDeemedPositive = debit;
-        g.isAddable = parent.empty() || reserved;
-        g.isSubledger = false;
-        g.isBillwiseOn = name == "Sundry Debtors" || name == "Sundry Creditors" || parent == "Sundry Debtors" ||
-                         parent == "Sundry Creditors";
-        g.sortPosition = static_cast<int>(b_.groups.size() + 1) * 10;
-        g.aliases = {name};
-        b_.groups.push_back(std::move(g));
-    }
+  // -- groups
+  void addGroup(const std::string& name, const std::string& parent, bool revenue, bool grossProfit, bool debit,
+                bool reserved = true) {
+    Group g;
+    stamp(g);
+    g.name = name;
+    g.parent = parent;
+    g.reservedName = reserved ? name : "";
+    g.isRevenue = revenue;
+    g.affectsGrossProfit = grossProfit;
+    g.isDeemedPositive = debit;
+    g.isAddable = parent.empty() || reserved;
+    g.isSubledger = false;
+    g.isBillwiseOn = name == "Sundry Debtors" || name == "Sundry Creditors" || parent == "Sundry Debtors" ||
+                     parent == "Sundry Creditors";
+    g.sortPosition = static_cast<int>(b_.groups.size() + 1) * 10;
+    g.aliases = {name};
+    b_.groups.push_back(std::move(g));
+  }
 
-    void makeGroups() {
-        addGroup("Capital Account", "", false, false, false);
-        addGroup("Loans (Liability)", "", false, false, false);
-        addGroup("Current Liabilities", "", false, false, false);
-        addGroup("Fixed Assets", "", false, false, true);
-        addGroup("Investments", "", false, false, true);
-        addGroup("Current Assets", "", false, false, true);
-        addGroup("Branch / Divisions", "", false, false, false);
-        addGroup("Suspense A/c", "", false, false, false);
-        addGroup("Sales Accounts", "", true, true, false);
-        addGroup("Purchase Accounts", "", true, true, true);
-        addGroup("Direct Incomes", "", true, true, false);
-        addGroup("Direct Expenses", "", true, true, true);
-        addGroup("Indirect Incomes", "", true, false, false);
-        addGroup("Indirect Expenses", "", true, false, true);
-        addGroup("Reserves & Surplus", "Capital Account", false, false, false);
-        addGroup("Bank OD A/c", "Loans (Liability)", false, false, false);
-        addGroup("Secured Loans", "Loans (Liability)", false, false, false);
-        addGroup("Unsecured Loans", "Loans (Liability)", false, false, false);
-        addGroup("Duties & Taxes", "Current Liabilities", false, false, false);
-        addGroup("Provisions", "Current Liabilities", false, false, false);
-        addGroup("Sundry Creditors", "Current Liabilities", false, false, false);
-        addGroup("Stock-in-Hand", "Current Assets", false, false, true);
-        addGroup("Deposits (Asset)", "Current Assets", false, false, true);
-        addGroup("Loans & Advances (Asset)", "Current Assets", false, false, true);
-        addGroup("Sundry Debtors", "Current Assets", false, false, true);
-        addGroup("Cash-in-Hand", "Current Assets", false, false, true);
-        addGroup("Bank Accounts", "Current Assets", false, false, true);
-        addGroup("Debtors - Pune", "Sundry Debtors", false, false, true, false);
-        addGroup("Debtors - Outstation", "Sundry Debtors", false, false, true, false);
-        addGroup("Creditors - Local", "Sundry Creditors", false, false, false, false);
-        Group& pune = b_.groups[b_.groups.size() - 3];
-        pune.aliases.push_back("Pune Debtors");
-        pune.aliases.push_back("\u092a\u0941\u0923\u0947 \u0926\u0947\u0928\u0926\u093e\u0930");  // Marathi alias
-        pune.udfs.push_back({"REGIONCODE", "Region Code", 1101, {"PN-01"}});
-    }
+  void makeGroups() {
+    addGroup("Capital Account", "", false, false, false);
+    addGroup("Loans (Liability)", "", false, false, false);
+    addGroup("Current Liabilities", "", false, false, false);
+    addGroup("Fixed Assets", "", false, false, true);
+    addGroup("Investments", "", false, false, true);
+    addGroup("Current Assets", "", false, false, true);
+    addGroup("Branch / Divisions", "", false, false, false);
+    addGroup("Suspense A/c", "", false, false, false);
+    addGroup("Sales Accounts", "", true, true, false);
+    addGroup("Purchase Accounts", "", true, true, true);
+    addGroup("Direct Incomes", "", true, true, false);
+    addGroup("Direct Expenses", "", true, true, true);
+    addGroup("Indirect Incomes", "", true, false, false);
+    addGroup("Indirect Expenses", "", true, false, true);
+    addGroup("Reserves & Surplus", "Capital Account", false, false, false);
+    addGroup("Bank OD A/c", "Loans (Liability)", false, false, false);
+    addGroup("Secured Loans", "Loans (Liability)", false, false, false);
+    addGroup("Unsecured Loans", "Loans (Liability)", false, false, false);
+    addGroup("Duties & Taxes", "Current Liabilities", false, false, false);
+    addGroup("Provisions", "Current Liabilities", false, false, false);
+    addGroup("Sundry Creditors", "Current Liabilities", false, false, false);
+    addGroup("Stock-in-Hand", "Current Assets", false, false, true);
+    addGroup("Deposits (Asset)", "Current Assets", false, false, true);
+    addGroup("Loans & Advances (Asset)", "Current Assets", false, false, true);
+    addGroup("Sundry Debtors", "Current Assets", false, false, true);
+    addGroup("Cash-in-Hand", "Current Assets", false, false, true);
+    addGroup("Bank Accounts", "Current Assets", false, false, true);
+    addGroup("Debtors - Pune", "Sundry Debtors", false, false, true, false);
+    addGroup("Debtors - Outstation", "Sundry Debtors", false, false, true, false);
+    addGroup("Creditors - Local", "Sundry Creditors", false, false, false, false);
+    Group& pune = b_.groups[b_.groups.size() - 3];
+    pune.aliases.push_back("Pune Debtors");
+    pune.aliases.push_back("\u092a\u0941\u0923\u0947 \u0926\u0947\u0928\u0926\u093e\u0930");  // Marathi alias
+    pune.udfs.push_back({"REGIONCODE", "Region Code", 1101, {"PN-01"}});
+  }
 
-    // -- units, godowns, stock groups, items
-    void addUnit(const std::string& name, const std::string& formal, const std::string& uqc, int decimals) {
-        Unit u;
-        stamp(u);
-        u.name = name;
-        u.formalName = formal;
-        u.decimalPlaces = decimals;
-        u.gstRepUom = uqc;
-        u.uqcHistory = {{"20230401", uqc}};
-        b_.units.push_back(std::move(u));
-    }
+  // -- units, godowns, stock groups, items
+  void addUnit(const std::string& name, const std::string& formal, const std::string& uqc, int decimals) {
+    Unit u;
+    stamp(u);
+    u.name = name;
+    u.formalName = formal;
+    u.decimalPlaces = decimals;
+    u.gstRepUom = uqc;
+    u.uqcHistory = {{"20230401", uqc}};
+    b_.units.push_back(std::move(u));
+  }
 
-    void makeUnits() {
-        addUnit("Nos", "Numbers", "PCS-PIECES", 0);
-        // Nos was reported as NOS until the company switched to PCS in the second year.
-        b_.units.back().uqcHistory = {{"20230401", "NOS-NUMBERS"}, {"20240401", "PCS-PIECES"}};
-        addUnit("kg", "Kilograms", "KGS-KILOGRAMS", 3);
-        addUnit("Ltr", "Litres", "LTR-LITRES", 2);
-        addUnit("Mtr", "Metres", "MTR-METERS", 2);
-        addUnit("Box", "Boxes", "BOX-BOX", 0);
-        Unit c;
-        stamp(c);
-        c.name = "Box of 12 Nos";
-        c.isSimpleUnit = false;
-        c.baseUnits = "Box";
-        c.additionalUnits = "Nos";
-        c.conversion = 12000;
-        b_.units.push_back(std::move(c));
-    }
+  void makeUnits() {
+    addUnit("Nos", "Numbers", "PCS-PIECES", 0);
+    // Nos was reported as NOS until the company switched to PCS in the second year.
+    b_.units.back().uqcHistory = {{"20230401", "NOS-NUMBERS"}, {"20240401", "PCS-PIECES"}};
+    addUnit("kg", "Kilograms", "KGS-KILOGRAMS", 3);
+    addUnit("Ltr", "Litres", "LTR-LITRES", 2);
+    addUnit("Mtr", "Metres", "MTR-METERS", 2);
+    addUnit("Box", "Boxes", "BOX-BOX", 0);
+    Unit c;
+    stamp(c);
+    c.name = "Box of 12 Nos";
+    c.isSimpleUnit = false;
+    c.baseUnits = "Box";
+    c.additionalUnits = "Nos";
+    c.conversion = 12000;
+    b_.units.push_back(std::move(c));
+  }
 
-    void addGodown(const std::string& name, const std::string& parent, bool external) {
-        Godown g;
-        stamp(g);
-        g.name = name;
-        g.parent = parent;
-        g.isExternal = external;
-        g.isInternal = !external;
-        b_.godowns.push_back(std::move(g));
-    }
+  void addGodown(const std::string& name, const std::string& parent, bool external) {
+    Godown g;
+    stamp(g);
+    g.name = name;
+    g.parent = parent;
+    g.isExternal = external;
+    g.isInternal = !external;
+    b_.godowns.push_back(std::move(g));
+  }
 
-    void makeGodowns() {
-        addGodown("Main Location", "", false);
-        addGodown("Bhiwandi Warehouse", "", false);
-        addGodown("Shop Counter", "Main Location", false);
-        addGodown("Job Worker - Vapi", "", true);
-        godownNames_ = {"Main Location", "Bhiwandi Warehouse", "Shop Counter"};
-    }
+  void makeGodowns() {
+    addGodown("Main Location", "", false);
+    addGodown("Bhiwandi Warehouse", "", false);
+    addGodown("Shop Counter", "Main Location", false);
+    addGodown("Job Worker - Vapi", "", true);
+    godownNames_ = {"Main Location", "Bhiwandi Warehouse", "Shop Counter"};
+  }
 
-    void makeStockGroups() {
-        const std::vector<std::pair<std::string, std::string>> groups = {
-            {"Textiles", ""}, {"Cotton Fabrics", "Textiles"}, {"Electricals", ""},
-            {"Grocery", ""}, {"Pulses & Grains", "Grocery"}, {"Hardware", ""}};
-        for (const auto& [name, parent] : groups) {
-            StockGroup g;
-            stamp(g);
-            g.name = name;
-            g.parent = parent;
-            g.costingMethod = "Avg. Cost";
-            g.valuationMethod = "Avg. Price";
-            g.isBatchWiseOn = name == "Grocery" || name == "Pulses & Grains";
-            g.isPerishableOn = g.isBatchWiseOn;
-            g.baseUnits = name == "Grocery" || name == "Pulses & Grains" ? "kg" : "";
-            b_.stockGroups.push_back(std::move(g));
+  void makeStockGroups() {
+    const std::vector<std::pair<std::string, std::string>> groups = {
+        {"Textiles", ""}, {"Cotton Fabrics", "Textiles"}, {"Electricals", ""},
+        {"Grocery", ""},  {"Pulses & Grains", "Grocery"}, {"Hardware", ""}};
+    for (const auto& [name, parent] : groups) {
+      StockGroup g;
+      stamp(g);
+      g.name = name;
+      g.parent = parent;
+      g.costingMethod = "Avg. Cost";
+      g.valuationMethod = "Avg. Price";
+      g.isBatchWiseOn = name == "Grocery" || name == "Pulses & Grains";
+      g.isPerishableOn = g.isBatchWiseOn;
+      g.baseUnits = name == "Grocery" || name == "Pulses & Grains" ? "kg" : "";
+      b_.stockGroups.push_back(std::move(g));
+    }
+  }
+
+  struct ItemTemplate {
+    const char* name;
+    const char* group;
+    const char* unit;
+    const char* alt;   // alternate unit, "" for none
+    Milli conversion;  // base units per one alternate unit
+    Paise cost;        // per base unit
+    const char* hsn;
+    const char* hsnDesc;
+    int gstBp;
+    bool batchwise;
+  };
+
+  void makeStockItems() {
+    static const std::array<ItemTemplate, 10> templates = {{
+        {"Cotton Shirting 58in", "Cotton Fabrics", "Mtr", "", 0, 18000, "5208", "Woven fabrics of cotton", 500, false},
+        {"Polyester Saree", "Textiles", "Nos", "", 0, 65000, "5407", "Woven fabrics of synthetic yarn", 500, false},
+        {"LED Bulb 9W", "Electricals", "Nos", "Box", 12000, 8500, "8539", "Electric filament lamps", 1800, false},
+        {"Ceiling Fan 1200mm", "Electricals", "Nos", "", 0, 145000, "8414", "Fans", 1800, false},
+        {"Toor Dal", "Pulses & Grains", "kg", "", 0, 11500, "0713", "Dried leguminous vegetables", 0, true},
+        {"Basmati Rice", "Pulses & Grains", "kg", "", 0, 9000, "1006", "Rice", 500, true},
+        {"Groundnut Oil", "Grocery", "Ltr", "", 0, 19500, "1508", "Groundnut oil", 500, true},
+        {"PVC Pipe 1in", "Hardware", "Nos", "", 0, 32000, "3917", "Tubes, pipes and hoses of plastics", 1800, false},
+        {"Door Hinge 4in", "Hardware", "Nos", "Box", 12000, 4500, "8302", "Base metal mountings", 1800, false},
+        {"Copper Wire 1.5 sqmm", "Electricals", "Mtr", "", 0, 2400, "8544", "Insulated wire", 1800, false},
+    }};
+    static const std::array<const char*, 8> grades = {"",         " Grade A", " Grade B",        " Premium",
+                                                      " Economy", " (Bulk)",  " Export Quality", " Mini"};
+    for (int i = 0; i < items_; ++i) {
+      const ItemTemplate& t = templates[static_cast<std::size_t>(i) % templates.size()];
+      const std::size_t variant = static_cast<std::size_t>(i) / templates.size();
+      StockItem it;
+      stamp(it);
+      it.name = std::string(t.name) + grades[variant % grades.size()] +
+                (variant >= grades.size() ? " " + std::to_string(variant / grades.size() + 1) : "");
+      it.parent = t.group;
+      it.category = variant % 2 ? "Regular" : "";
+      it.description = std::string(t.hsnDesc);
+      it.baseUnits = t.unit;
+      it.additionalUnits = t.alt;
+      if (t.conversion) {
+        it.denominator = t.conversion;  // 12 Nos
+        it.conversion = 1000;           // = 1 Box
+      }
+      it.gstApplicable = "Applicable";
+      it.gstTypeOfSupply = "Goods";
+      it.costingMethod = "Avg. Cost";
+      it.valuationMethod = "Avg. Price";
+      it.isBatchwiseOn = t.batchwise;
+      it.isPerishableOn = t.batchwise;
+      it.costRate = t.cost + static_cast<Paise>(variant) * 500;
+      it.saleRate = it.costRate + it.costRate / 5 + rng_.range(0, 20) * 50;
+      if (i % 3 == 0) it.mailingNames = {it.name, it.name + " (Retail)"};
+      it.hsnHistory.push_back({"20230401", t.hsn, t.hsnDesc, "Specify Details Here"});
+      if (i % 4 == 1)
+        it.hsnHistory.push_back({"20240401", std::string(t.hsn) + "10", t.hsnDesc, "Specify Details Here"});
+      auto gstEntry = [&](const std::string& from, int bp) {
+        GstEntry g;
+        g.applicableFrom = from;
+        g.taxability = bp == 0 ? "Exempt" : "Taxable";
+        g.stateName = "Any";
+        g.rates = {{"CGST", "Based on Value", bp / 2},
+                   {"SGST/UTGST", "Based on Value", bp / 2},
+                   {"IGST", "Based on Value", bp},
+                   {"Cess", "Based on Value", 0}};
+        return g;
+      };
+      ItemInfo info;
+      info.gstBp = t.gstBp;
+      if (t.gstBp == 1800 && i % 5 == 2) {
+        // Rate cut in the second year.
+        it.gstHistory.push_back(gstEntry("20230401", 1800));
+        it.gstHistory.push_back(gstEntry("20240401", 1200));
+        info.gstBp = 1200;
+      } else {
+        it.gstHistory.push_back(gstEntry("20230401", t.gstBp));
+      }
+      if (std::string(t.unit) == "Nos") it.mrpHistory.push_back({"20230401", "Any", it.saleRate * 12 / 10});
+      info.batchwise = t.batchwise;
+      // Opening stock.
+      const int batches = t.batchwise ? static_cast<int>(rng_.range(1, 3)) : 1;
+      for (int bi = 0; bi < batches; ++bi) {
+        OpeningBatch ob;
+        ob.godownName = godownNames_[static_cast<std::size_t>(rng_.range(0, 1))];
+        if (t.batchwise) {
+          ob.batchName = "B2303-" + pad(i, 3) + "-" + std::to_string(bi + 1);
+          ob.mfdOn = ymd(firstDay_ - rng_.range(10, 90));
+          info.batchNames.push_back(ob.batchName);
+        } else {
+          ob.batchName = "Primary Batch";
         }
+        ob.quantity = rng_.range(20, 200) * 1000 + (std::string(t.unit) == "kg" ? 500 : 0);
+        ob.rate = it.costRate;
+        ob.value = valueOf(ob.quantity, ob.rate);
+        it.openingQty += ob.quantity;
+        it.openingValue += ob.value;
+        it.openingBatches.push_back(std::move(ob));
+      }
+      if (i == 1) it.udfs.push_back({"FABRICCOLOUR", "Fabric Colour", 1201, {"Maroon", "Navy Blue"}});
+      b_.stockItems.push_back(std::move(it));
+      itemInfo_.push_back(std::move(info));
     }
+  }
 
-    struct ItemTemplate {
-        const char* name;
-        const char* group;
-        const char* unit;
-        const char* alt;  // alternate unit, "" for none
-        Milli conversion;  // base units per one alternate unit
-        Paise cost;        // per base unit
-        const char* hsn;
-        const char* hsnDesc;
-        int gstBp;
-        bool batchwise;
+  // -- ledgers
+  Ledger& addLedger(const std::string& name, const std::string& parent) {
+    Ledger l;
+    stamp(l);
+    l.name = name;
+    l.parent = parent;
+    l.currencyName = "\u20b9";
+    l.sortPosition = static_cast<int>(b_.ledgers.size() + 1) * 10;
+    l.aliases = {name};
+    ledgerIndex_[name] = b_.ledgers.size();
+    b_.ledgers.push_back(std::move(l));
+    return b_.ledgers.back();
+  }
+
+  std::string uniquePartyName(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                              const State& st) {
+    for (int attempt = 0;; ++attempt) {
+      std::string name = rng_.pick(first) + " " + rng_.pick(second);
+      if (attempt > 3) name += ", " + std::string(st.cities[static_cast<std::size_t>(rng_.range(0, 2))]);
+      if (attempt > 8) name += " " + std::to_string(attempt);
+      if (!ledgerIndex_.count(name)) return name;
+    }
+  }
+
+  void fillParty(Ledger& l, const State& st, bool customer, int n) {
+    const std::string city = st.cities[static_cast<std::size_t>(rng_.range(0, 2))];
+    const std::string pin = std::string(st.pinPrefix) + pad(rng_.range(1000, 9999), 4);
+    l.isBillwiseOn = true;
+    l.isCreditDaysChkOn = customer;
+    l.billCreditPeriod = customer ? "30 Days" : "45 Days";
+    l.creditLimit = customer ? -rng_.range(1, 20) * 5000000 : 0;
+    l.countryOfResidence = "India";
+    l.priorStateName = st.name;
+    const bool registered = n % 7 != 3;
+    const std::string pan = makePan(rng_, n % 3 ? 'F' : 'P');
+    l.incomeTaxNumber = pan;
+    if (registered) l.partyGstin = makeGstin(st.code, pan);
+    l.email = "accounts" + std::to_string(n) + "@party.example";
+    l.ledgerMobile = "98" + pad(rng_.range(0, 99999999), 8);
+    l.ledgerContact = n % 2 ? "Mr. Patil" : "";
+    l.ledgerCountryIsdCode = "+91";
+    MailingDetail md;
+    md.applicableFrom = "20230401";
+    md.mailingName = l.name;
+    md.addressLines = {"Shop " + std::to_string(rng_.range(1, 99)) + ", Market Yard", city};
+    md.state = st.name;
+    md.country = "India";
+    md.pincode = pin;
+    l.mailingDetails.push_back(md);
+    if (n % 5 == 1) {
+      // Moved premises in the second year.
+      md.applicableFrom = "20240601";
+      md.addressLines = {"Plot " + std::to_string(rng_.range(1, 300)) + ", MIDC", "", city};
+      md.pincode = std::string(st.pinPrefix) + pad(rng_.range(1000, 9999), 4);
+      l.mailingDetails.push_back(md);
+    }
+    GstRegistration gr;
+    gr.applicableFrom = "20230401";
+    gr.registrationType = registered ? "Regular" : "Unregistered/Consumer";
+    gr.placeOfSupply = st.name;
+    gr.gstin = l.partyGstin;
+    l.gstRegistrations.push_back(gr);
+    const int contacts = static_cast<int>(rng_.range(0, 2));
+    for (int c = 0; c < contacts; ++c) {
+      Contact ct;
+      ct.name = c == 0 ? "Ramesh" : "Accounts Desk";
+      ct.phoneNumber = "9" + pad(rng_.range(0, 999999999), 9);
+      ct.countryIsdCode = "+91";
+      ct.isDefaultWhatsappNum = c == 0;
+      l.contacts.push_back(ct);
+    }
+    if (n == 2) l.contacts.push_back({"", "020-2445" + pad(n, 4), "+91", false});  // a phone without a name
+    // Opening bills from the year before the books.
+    const int bills = static_cast<int>(rng_.range(0, 3));
+    for (int k = 0; k < bills; ++k) {
+      OpeningBill ob;
+      ob.name = (customer ? "OB/22-23/" : "SUP-") + pad(n * 10 + k + 1, 4);
+      ob.billDate = ymd(firstDay_ - rng_.range(5, 120));
+      const Paise amt = rng_.range(500, 80000) * 100;
+      ob.openingBalance = customer ? -amt : amt;
+      ob.creditPeriod = l.billCreditPeriod;
+      l.openingBalance += ob.openingBalance;
+      l.openingBills.push_back(ob);
+    }
+    if (n % 4 == 0) l.udfs.push_back({"SALESMAN", "Salesman", 1301, {n % 8 ? "Suresh" : "Anil"}});
+  }
+
+  void makeLedgers() {
+    Ledger& cash = addLedger("Cash", "Cash-in-Hand");
+    cash.openingBalance = -rng_.range(10000, 90000) * 100;
+    Ledger& bank = addLedger("HDFC Bank A/c 50100012345", "Bank Accounts");
+    bank.openingBalance = -rng_.range(200000, 900000) * 100;
+    bank.ifscCode = "HDFC0000123";
+    bank.swiftCode = "HDFCINBB";
+    bank.bankAccountHolderName = "Sahyadri Trading & Co.";
+    bank.udfs.push_back({"BRANCHCODE", "Branch Code", 1401, {"0123"}});
+    Ledger& od = addLedger("State Bank of India CC", "Bank OD A/c");
+    od.openingBalance = rng_.range(100000, 500000) * 100;
+    od.ifscCode = "SBIN0001234";
+    addLedger("Profit & Loss A/c", "");
+    b_.ledgers.back().narration = "Tally's own ledger";
+    addLedger("Proprietor's Capital", "Capital Account");
+    addLedger("Furniture & Fixtures", "Fixed Assets").openingBalance = -rng_.range(50000, 200000) * 100;
+    struct Tax {
+      const char* name;
+      const char* head;
     };
-
-    void makeStockItems() {
-        static const std::array<ItemTemplate, 10> templates = {{
-            {"Cotton Shirting 58in", "Cotton Fabrics", "Mtr", "", 0, 18000, "5208", "Woven fabrics of cotton", 500, false},
-            {"Polyester Saree", "Textiles", "Nos", "", 0, 65000, "5407", "Woven fabrics of synthetic yarn", 500, false},
-            {"LED Bulb 9W", "Electricals", "Nos", "Box", 12000, 8500, "8539", "Electric filament lamps", 1800, false},
-            {"Ceiling Fan 1200mm", "Electricals", "Nos", "", 0, 145000, "8414", "Fans", 1800, false},
-            {"Toor Dal", "Pulses & Grains", "kg", "", 0, 11500, "0713", "Dried leguminous vegetables", 0, true},
-            {"Basmati Rice", "Pulses & Grains", "kg", "", 0, 9000, "1006", "Rice", 500, true},
-            {"Groundnut Oil", "Grocery", "Ltr", "", 0, 19500, "1508", "Groundnut oil", 500, true},
-            {"PVC Pipe 1in", "Hardware", "Nos", "", 0, 32000, "3917", "Tubes, pipes and hoses of plastics", 1800, false},
-            {"Door Hinge 4in", "Hardware", "Nos", "Box", 12000, 4500, "8302", "Base metal mountings", 1800, false},
-            {"Copper Wire 1.5 sqmm", "Electricals", "Mtr", "", 0, 2400, "8544", "Insulated wire", 1800, false},
-        }};
-        static const std::array<const char*, 8> grades = {"", " Grade A", " Grade B", " Premium", " Economy",
-                                                           " (Bulk)", " Export Quality", " Mini"};
-        for (int i = 0; i < items_; ++i) {
-            const ItemTemplate& t = templates[static_cast<std::size_t>(i) % templates.size()];
-            const std::size_t variant = static_cast<std::size_t>(i) / templates.size();
-            StockItem it;
-            stamp(it);
-            it.name = std::string(t.name) + grades[variant % grades.size()] +
-                      (variant >= grades.size() ? " " + std::to_string(variant / grades.size() + 1) : "");
-            it.parent = t.group;
-            it.category = variant % 2 ? "Regular" : "";
-            it.description = std::string(t.hsnDesc);
-            it.baseUnits = t.unit;
-            it.additionalUnits = t.alt;
-            if (t.conversion) {
-                it.denominator = t.conversion;  // 12 Nos
-                it.conversion = 1000;           // = 1 Box
-            }
-            it.gstApplicable = "Applicable";
-            it.gstTypeOfSupply = "Goods";
-            it.costingMethod = "Avg. Cost";
-            it.valuationMethod = "Avg. Price";
-            it.isBatchwiseOn = t.batchwise;
-            it.isPerishableOn = t.batchwise;
-            it.costRate = t.cost + static_cast<Paise>(variant) * 500;
-            it.saleRate = it.costRate + it.costRate / 5 + rng_.range(0, 20) * 50;
-            if (i % 3 == 0) it.mailingNames = {it.name, it.name + " (Retail)"};
-            it.hsnHistory.push_back({"20230401", t.hsn, t.hsnDesc, "Specify Details Here"});
-            if (i % 4 == 1) it.hsnHistory.push_back({"20240401", std::string(t.hsn) + "10", t.hsnDesc, "Specify Details Here"});
-            auto gstEntry = [&](const std::string& from, int bp) {
-                GstEntry g;
-                g.applicableFrom = from;
-                g.taxability = bp == 0 ? "Exempt" : "Taxable";
-                g.stateName = "Any";
-                g.rates = {{"CGST", "Based on Value", bp / 2},
-                           {"SGST/UTGST", "Based on Value", bp / 2},
-                           {"IGST", "Based on Value", bp},
-                           {"Cess", "Based on Value", 0}};
-                return g;
-            };
-            ItemInfo info;
-            info.gstBp = t.gstBp;
-            if (t.gstBp == 1800 && i % 5 == 2) {
-                // Rate cut in the second year.
-                it.gstHistory.push_back(gstEntry("20230401", 1800));
-                it.gstHistory.push_back(gstEntry("20240401", 1200));
-                info.gstBp = 1200;
-            } else {
-                it.gstHistory.push_back(gstEntry("20230401", t.gstBp));
-            }
-            if (std::string(t.unit) == "Nos") it.mrpHistory.push_back({"20230401", "Any", it.saleRate * 12 / 10});
-            info.batchwise = t.batchwise;
-            // Opening stock.
-            const int batches = t.batchwise ? static_cast<int>(rng_.range(1, 3)) : 1;
-            for (int bi = 0; bi < batches; ++bi) {
-                OpeningBatch ob;
-                ob.godownName = godownNames_[static_cast<std::size_t>(rng_.range(0, 1))];
-                if (t.batchwise) {
-                    ob.batchName = "B2303-" + pad(i, 3) + "-" + std::to_string(bi + 1);
-                    ob.mfdOn = ymd(firstDay_ - rng_.range(10, 90));
-                    info.batchNames.push_back(ob.batchName);
-                } else {
-                    ob.batchName = "Primary Batch";
-                }
-                ob.quantity = rng_.range(20, 200) * 1000 + (std::string(t.unit) == "kg" ? 500 : 0);
-                ob.rate = it.costRate;
-                ob.value = valueOf(ob.quantity, ob.rate);
-                it.openingQty += ob.quantity;
-                it.openingValue += ob.value;
-                it.openingBatches.push_back(std::move(ob));
-            }
-            if (i == 1) it.udfs.push_back({"FABRICCOLOUR", "Fabric Colour", 1201, {"Maroon", "Navy Blue"}});
-            b_.stockItems.push_back(std::move(it));
-            itemInfo_.push_back(std::move(info));
-        }
+    for (const Tax& t : {Tax{"Output CGST", "CGST"}, Tax{"Output SGST", "SGST/UTGST"}, Tax{"Output IGST", "IGST"},
+                         Tax{"Input CGST", "CGST"}, Tax{"Input SGST", "SGST/UTGST"}, Tax{"Input IGST", "IGST"}}) {
+      Ledger& l = addLedger(t.name, "Duties & Taxes");
+      l.taxType = "GST";
+      l.gstDutyHead = t.head;
+      l.gstType = "Not Applicable";
     }
-
-    // -- ledgers
-    Ledger& addLedger(const std::string& name, const std::string& parent) {
-        Ledger l;
-        stamp(l);
-        l.name = name;
-        l.parent = parent;
-        l.currencyName = "\u20b9";
-        l.sortPosition = static_cast<int>(b_.ledgers.size() + 1) * 10;
-        l.aliases = {name};
-        ledgerIndex_[name] = b_.ledgers.size();
-        b_.ledgers.push_back(std::move(l));
-        return b_.ledgers.back();
+    for (const char* n : {"Sales - GST Local", "Sales - GST Interstate", "Sales - Exempt"}) {
+      Ledger& l = addLedger(n, "Sales Accounts");
+      l.isGstApplicable = true;
+      l.affectsStock = true;
+      l.gstNatureOfSupply = "Goods";
+      l.taxClassificationName = "";
     }
-
-    std::string uniquePartyName(const std::vector<std::string>& first, const std::vector<std::string>& second,
-                                const State& st) {
-        for (int attempt = 0;; ++attempt) {
-            std::string name = rng_.pick(first) + " " + rng_.pick(second);
-            if (attempt > 3) name += ", " + std::string(st.cities[static_cast<std::size_t>(rng_.range(0, 2))]);
-            if (attempt > 8) name += " " + std::to_string(attempt);
-            if (!ledgerIndex_.count(name)) return name;
-        }
+    for (const char* n : {"Purchase - GST Local", "Purchase - GST Interstate", "Purchase - Exempt"}) {
+      Ledger& l = addLedger(n, "Purchase Accounts");
+      l.isGstApplicable = true;
+      l.affectsStock = true;
+      l.gstNatureOfSupply = "Goods";
     }
-
-    void fillParty(Ledger& l, const State& st, bool customer, int n) {
-        const std::string city = st.cities[static_cast<std::size_t>(rng_.range(0, 2))];
-        const std::string pin = std::string(st.pinPrefix) + pad(rng_.range(1000, 9999), 4);
-        l.isBillwiseOn = true;
-        l.isCreditDaysChkOn = customer;
-        l.billCreditPeriod = customer ? "30 Days" : "45 Days";
-        l.creditLimit = customer ? -rng_.range(1, 20) * 5000000 : 0;
-        l.countryOfResidence = "India";
-        l.priorStateName = st.name;
-        const bool registered = n % 7 != 3;
-        const std::string pan = makePan(rng_, n % 3 ? 'F' : 'P');
-        l.incomeTaxNumber = pan;
-        if (registered) l.partyGstin = makeGstin(st.code, pan);
-        l.email = "accounts" + std::to_string(n) + "@party.example";
-        l.ledgerMobile = "98" + pad(rng_.range(0, 99999999), 8);
-        l.ledgerContact = n % 2 ? "Mr. Patil" : "";
-        l.ledgerCountryIsdCode = "+91";
-        MailingDetail md;
-        md.applicableFrom = "20230401";
-        md.mailingName = l.name;
-        md.addressLines = {"Shop " + std::to_string(rng_.range(1, 99)) + ", Market Yard", city};
-        md.state = st.name;
-        md.country = "India";
-        md.pincode = pin;
-        l.mailingDetails.push_back(md);
-        if (n % 5 == 1) {
-            // Moved premises in the second year.
-            md.applicableFrom = "20240601";
-            md.addressLines = {"Plot " + std::to_string(rng_.range(1, 300)) + ", MIDC", "", city};
-            md.pincode = std::string(st.pinPrefix) + pad(rng_.range(1000, 9999), 4);
-            l.mailingDetails.push_back(md);
-        }
-        GstRegistration gr;
-        gr.applicableFrom = "20230401";
-        gr.registrationType = registered ? "Regular" : "Unregistered/Consumer";
-        gr.placeOfSupply = st.name;
-        gr.gstin = l.partyGstin;
-        l.gstRegistrations.push_back(gr);
-        const int contacts = static_cast<int>(rng_.range(0, 2));
-        for (int c = 0; c < contacts; ++c) {
-            Contact ct;
-            ct.name = c == 0 ? "Ramesh" : "Accounts Desk";
-            ct.phoneNumber = "9" + pad(rng_.range(0, 999999999), 9);
-            ct.countryIsdCode = "+91";
-            ct.isDefaultWhatsappNum = c == 0;
-            l.contacts.push_back(ct);
-        }
-        if (n == 2) l.contacts.push_back({"", "020-2445" + pad(n, 4), "+91", false});  // a phone without a name
-        // Opening bills from the year before the books.
-        const int bills = static_cast<int>(rng_.range(0, 3));
-        for (int k = 0; k < bills; ++k) {
-            OpeningBill ob;
-            ob.name = (customer ? "OB/22-23/" : "SUP-") + pad(n * 10 + k + 1, 4);
-            ob.billDate = ymd(firstDay_ - rng_.range(5, 120));
-            const Paise amt = rng_.range(500, 80000) * 100;
-            ob.openingBalance = customer ? -amt : amt;
-            ob.creditPeriod = l.billCreditPeriod;
-            l.openingBalance += ob.openingBalance;
-            l.openingBills.push_back(ob);
-        }
-        if (n % 4 == 0) l.udfs.push_back({"SALESMAN", "Salesman", 1301, {n % 8 ? "Suresh" : "Anil"}});
+    addLedger("Freight Inward", "Direct Expenses");
+    for (const char* n :
+         {"Shop Rent", "Electricity Charges", "Salary", "Telephone & Internet", "Discount Allowed", "Round Off"}) {
+      addLedger(n, "Indirect Expenses");
     }
+    addLedger("Interest Received", "Indirect Incomes");
+    addLedger("Salary Payable", "Provisions");
 
-    void makeLedgers() {
-        Ledger& cash = addLedger("Cash", "Cash-in-Hand");
-        cash.openingBalance = -rng_.range(10000, 90000) * 100;
-        Ledger& bank = addLedger("HDFC Bank A/c 50100012345", "Bank Accounts");
-        bank.openingBalance = -rng_.range(200000, 900000) * 100;
-        bank.ifscCode = "HDFC0000123";
-        bank.swiftCode = "HDFCINBB";
-        bank.bankAccountHolderName = "Sahyadri Trading & Co.";
-        bank.udfs.push_back({"BRANCHCODE", "Branch Code", 1401, {"0123"}});
-        Ledger& od = addLedger("State Bank of India CC", "Bank OD A/c");
-        od.openingBalance = rng_.range(100000, 500000) * 100;
-        od.ifscCode = "SBIN0001234";
-        addLedger("Profit & Loss A/c", "");
-        b_.ledgers.back().narration = "Tally's own ledger";
-        addLedger("Proprietor's Capital", "Capital Account");
-        addLedger("Furniture & Fixtures", "Fixed Assets").openingBalance = -rng_.range(50000, 200000) * 100;
-        struct Tax { const char* name; const char* head; };
-        for (const Tax& t : {Tax{"Output CGST", "CGST"}, Tax{"Output SGST", "SGST/UTGST"}, Tax{"Output IGST", "IGST"},
-                             Tax{"Input CGST", "CGST"}, Tax{"Input SGST", "SGST/UTGST"}, Tax{"Input IGST", "IGST"}}) {
-            Ledger& l = addLedger(t.name, "Duties & Taxes");
-            l.taxType = "GST";
-            l.gstDutyHead = t.head;
-            l.gstType = "Not Applicable";
-        }
-        for (const char* n : {"Sales - GST Local", "Sales - GST Interstate", "Sales - Exempt"}) {
-            Ledger& l = addLedger(n, "Sales Accounts");
-            l.isGstApplicable = true;
-            l.affectsStock = true;
-            l.gstNatureOfSupply = "Goods";
-            l.taxClassificationName = "";
-        }
-        for (const char* n : {"Purchase - GST Local", "Purchase - GST Interstate", "Purchase - Exempt"}) {
-            Ledger& l = addLedger(n, "Purchase Accounts");
-            l.isGstApplicable = true;
-            l.affectsStock = true;
-            l.gstNatureOfSupply = "Goods";
-        }
-        addLedger("Freight Inward", "Direct Expenses");
-        for (const char* n : {"Shop Rent", "Electricity Charges", "Salary", "Telephone & Internet",
-                              "Discount Allowed", "Round Off"}) {
-            addLedger(n, "Indirect Expenses");
-        }
-        addLedger("Interest Received", "Indirect Incomes");
-        addLedger("Salary Payable", "Provisions");
-
-        static const std::vector<std::string> first = {
-            "Shree", "Sai", "Jai Ambe", "Om", "Balaji", "Mahalaxmi", "Ganesh", "Krishna", "Siddhivinayak", "Navkar",
-            "Sunrise", "Omkar", "Patel", "Shah", "Mehta", "Joshi", "Kulkarni", "Deshmukh", "Agarwal", "Gupta"};
-        static const std::vector<std::string> second = {
-            "Traders", "Enterprises", "Agencies", "Stores", "Distributors", "Sales Corporation", "Retail",
-            "& Sons", "Brothers", "Marketing"};
-        for (int n = 0; n < customers_; ++n) {
-            const State& st = n % 6 == 5 ? kStates[static_cast<std::size_t>(rng_.range(1, 4))] : kStates[0];
-            std::string name;
-            if (n == 0) name = "Sharma & Sons <Retail>";
-            else if (n == 1) name = "\u0936\u094d\u0930\u0940 \u0917\u0923\u0947\u0936 \u091f\u094d\u0930\u0947\u0921\u0930\u094d\u0938";
-            else name = uniquePartyName(first, second, st);
-            Ledger& l = addLedger(name, st.name == std::string("Maharashtra") ? (n % 3 ? "Sundry Debtors" : "Debtors - Pune")
-                                                                              : "Debtors - Outstation");
-            fillParty(l, st, true, n);
-            customers_idx_.push_back(b_.ledgers.size() - 1);
-        }
-        for (int n = 0; n < suppliers_; ++n) {
-            const State& st = n % 3 == 2 ? kStates[1] : kStates[0];
-            Ledger& l = addLedger(uniquePartyName(first, second, st), n % 2 ? "Sundry Creditors" : "Creditors - Local");
-            fillParty(l, st, false, n + 1000);
-            suppliers_idx_.push_back(b_.ledgers.size() - 1);
-        }
-        // Capital balances the opening trial balance: stock on hand counts as a debit.
-        Paise sum = 0;
-        for (const Ledger& l : b_.ledgers) sum += l.openingBalance;
-        Paise stock = 0;
-        for (const StockItem& it : b_.stockItems) stock += it.openingValue;
-        b_.ledgers[ledgerIndex_.at("Proprietor's Capital")].openingBalance = stock - sum;
+    static const std::vector<std::string> first = {
+        "Shree",   "Sai",           "Jai Ambe", "Om",       "Balaji",  "Mahalaxmi", "Ganesh",
+        "Krishna", "Siddhivinayak", "Navkar",   "Sunrise",  "Omkar",   "Patel",     "Shah",
+        "Mehta",   "Joshi",         "Kulkarni", "Deshmukh", "Agarwal", "Gupta"};
+    static const std::vector<std::string> second = {"Traders",      "Enterprises",       "Agencies", "Stores",
+                                                    "Distributors", "Sales Corporation", "Retail",   "& Sons",
+                                                    "Brothers",     "Marketing"};
+    for (int n = 0; n < customers_; ++n) {
+      const State& st = n % 6 == 5 ? kStates[static_cast<std::size_t>(rng_.range(1, 4))] : kStates[0];
+      std::string name;
+      if (n == 0)
+        name = "Sharma & Sons <Retail>";
+      else if (n == 1)
+        name = "\u0936\u094d\u0930\u0940 \u0917\u0923\u0947\u0936 \u091f\u094d\u0930\u0947\u0921\u0930\u094d\u0938";
+      else
+        name = uniquePartyName(first, second, st);
+      Ledger& l = addLedger(name, st.name == std::string("Maharashtra") ? (n % 3 ? "Sundry Debtors" : "Debtors - Pune")
+                                                                        : "Debtors - Outstation");
+      fillParty(l, st, true, n);
+      customers_idx_.push_back(b_.ledgers.size() - 1);
     }
-
-    // -- voucher types
-    VoucherType& addType(const std::string& name, const std::string& parent, bool debit, bool stock, bool active = true) {
-        VoucherType t;
-        stamp(t);
-        t.name = name;
-        t.parent = parent;
-        t.reservedName = parent.empty() ? name : "";
-        t.numberingMethod = "Automatic";
-        t.isDeemedPositive = debit;
-        t.affectsStock = stock;
-        t.isActive = active;
-        b_.voucherTypes.push_back(std::move(t));
-        return b_.voucherTypes.back();
+    for (int n = 0; n < suppliers_; ++n) {
+      const State& st = n % 3 == 2 ? kStates[1] : kStates[0];
+      Ledger& l = addLedger(uniquePartyName(first, second, st), n % 2 ? "Sundry Creditors" : "Creditors - Local");
+      fillParty(l, st, false, n + 1000);
+      suppliers_idx_.push_back(b_.ledgers.size() - 1);
     }
+    // Capital balances the opening trial balance: stock on hand counts as a debit.
+    Paise sum = 0;
+    for (const Ledger& l : b_.ledgers) sum += l.openingBalance;
+    Paise stock = 0;
+    for (const StockItem& it : b_.stockItems) stock += it.openingValue;
+    b_.ledgers[ledgerIndex_.at("Proprietor's Capital")].openingBalance = stock - sum;
+  }
 
-    void makeVoucherTypes() {
-        for (VoucherKind k : {VoucherKind::Sales, VoucherKind::Purchase, VoucherKind::Receipt, VoucherKind::Payment,
-                              VoucherKind::Journal, VoucherKind::Contra, VoucherKind::CreditNote,
-                              VoucherKind::DebitNote, VoucherKind::StockJournal}) {
-            const bool debit = k == VoucherKind::Sales || k == VoucherKind::Payment || k == VoucherKind::DebitNote ||
-                               k == VoucherKind::Contra;
-            const bool stock = k == VoucherKind::Sales || k == VoucherKind::Purchase || k == VoucherKind::CreditNote ||
-                               k == VoucherKind::DebitNote || k == VoucherKind::StockJournal;
-            VoucherType& t = addType(voucherKindName(k), "", debit, stock);
-            t.isTaxInvoice = k == VoucherKind::Sales;
-            t.preventDuplicates = k == VoucherKind::Sales || k == VoucherKind::CreditNote;
-            if (k == VoucherKind::Sales) {
-                t.prefixes = {{"20230401", "INV/"}};
-                t.suffixes = {{"20230401", "/23-24"}, {"20240401", "/24-25"}};
-                t.restarts = {{"20230401", "Yearly"}};
-                t.printAfterSave = true;
-            } else if (k == VoucherKind::CreditNote) {
-                t.prefixes = {{"20230401", "CN/"}};
-                t.restarts = {{"20230401", "Yearly"}};
-            }
-            if (k == VoucherKind::Purchase) t.numberingMethod = "Manual";
-        }
-        VoucherType& counter = addType("Counter Sale", "Sales", true, true);
-        counter.prefixes = {{"20230401", "CS/23-24/"}, {"20240401", "CS/24-25/"}};
-        counter.restarts = {{"20230401", "Yearly"}};
-        counter.isTaxInvoice = true;
-        for (const char* n : {"Delivery Note", "Receipt Note", "Sales Order", "Purchase Order", "Physical Stock",
-                              "Reversing Journal"}) {
-            addType(n, "", false, std::string(n) != "Reversing Journal");
-        }
-        VoucherType& memo = addType("Memorandum", "", false, false, false);
-        memo.isOptional = true;
+  // -- voucher types
+  VoucherType& addType(const std::string& name, const std::string& parent, bool debit, bool stock, bool active = true) {
+    VoucherType t;
+    stamp(t);
+    t.name = name;
+    t.parent = parent;
+    t.reservedName = parent.empty() ? name : "";
+    t.numberingMethod = "Automatic";
+    t.isDeemedPositive = debit;
+    t.affectsStock = stock;
+    t.isActive = active;
+    b_.voucherTypes.push_back(std::move(t));
+    return b_.voucherTypes.back();
+  }
+
+  void makeVoucherTypes() {
+    for (VoucherKind k :
+         {VoucherKind::Sales, VoucherKind::Purchase, VoucherKind::Receipt, VoucherKind::Payment, VoucherKind::Journal,
+          VoucherKind::Contra, VoucherKind::CreditNote, VoucherKind::DebitNote, VoucherKind::StockJournal}) {
+      const bool debit = k == VoucherKind::Sales || k == VoucherKind::Payment || k == VoucherKind::DebitNote ||
+                         k == VoucherKind::Contra;
+      const bool stock = k == VoucherKind::Sales || k == VoucherKind::Purchase || k == VoucherKind::CreditNote ||
+                         k == VoucherKind::DebitNote || k == VoucherKind::StockJournal;
+      VoucherType& t = addType(voucherKindName(k), "", debit, stock);
+      t.isTaxInvoice = k == VoucherKind::Sales;
+      t.preventDuplicates = k == VoucherKind::Sales || k == VoucherKind::CreditNote;
+      if (k == VoucherKind::Sales) {
+        t.prefixes = {{"20230401", "INV/"}};
+        t.suffixes = {{"20230401", "/23-24"}, {"20240401", "/24-25"}};
+        t.restarts = {{"20230401", "Yearly"}};
+        t.printAfterSave = true;
+      } else if (k == VoucherKind::CreditNote) {
+        t.prefixes = {{"20230401", "CN/"}};
+        t.restarts = {{"20230401", "Yearly"}};
+      }
+      if (k == VoucherKind::Purchase) t.numberingMethod = "Manual";
     }
-
-    // -- vouchers
-    std::string nextNumber(const std::string& type, std::int64_t day) {
-        const std::string key = type + "|" + fyLabel(day);
-        const std::int64_t n = ++numbers_[key];
-        const VoucherType* vt = nullptr;
-        for (const VoucherType& t : b_.voucherTypes)
-            if (t.name == type) vt = &t;
-        auto current = [&](const std::vector<DatedName>& list) {
-            std::string out;
-            const std::string d = ymd(day);
-            for (const DatedName& e : list)
-                if (e.date <= d) out = e.name;
-            return out;
-        };
-        if (vt && vt->numberingMethod == "Manual") return "";
-        return vt ? current(vt->prefixes) + std::to_string(n) + current(vt->suffixes) : std::to_string(n);
+    VoucherType& counter = addType("Counter Sale", "Sales", true, true);
+    counter.prefixes = {{"20230401", "CS/23-24/"}, {"20240401", "CS/24-25/"}};
+    counter.restarts = {{"20230401", "Yearly"}};
+    counter.isTaxInvoice = true;
+    for (const char* n :
+         {"Delivery Note", "Receipt Note", "Sales Order", "Purchase Order", "Physical Stock", "Reversing Journal"}) {
+      addType(n, "", false, std::string(n) != "Reversing Journal");
     }
+    VoucherType& memo = addType("Memorandum", "", false, false, false);
+    memo.isOptional = true;
+  }
 
-    const Ledger& L(const std::string& name) const { return b_.ledgers[ledgerIndex_.at(name)]; }
+  // -- vouchers
+  std::string nextNumber(const std::string& type, std::int64_t day) {
+    const std::string key = type + "|" + fyLabel(day);
+    const std::int64_t n = ++numbers_[key];
+    const VoucherType* vt = nullptr;
+    for (const VoucherType& t : b_.voucherTypes)
+      if (t.name == type) vt = &t;
+    auto current = [&](const std::vector<DatedName>& list) {
+      std::string out;
+      const std::string d = ymd(day);
+      for (const DatedName& e : list)
+        if (e.date <= d) out = e.name;
+      return out;
+    };
+    if (vt && vt->numberingMethod == "Manual") return "";
+    return vt ? current(vt->prefixes) + std::to_string(n) + current(vt->suffixes) : std::to_string(n);
+  }
 
-    LedgerLine line(const std::string& ledger, Paise amount, bool party = false) {
-        LedgerLine l;
-        l.ledgerName = ledger;
-        l.amount = amount;
-        l.isDeemedPositive = amount < 0;
-        l.isPartyLedger = party;
-        return l;
-    }
+  const Ledger& L(const std::string& name) const { return b_.ledgers[ledgerIndex_.at(name)]; }
 
-    std::vector<BatchLine> batchesFor(std::size_t item, Milli qty, Paise amount, Paise rate, std::int64_t day,
-                                      bool inward, bool withOrder) {
-        const ItemInfo& info = itemInfo_[item];
-        std::vector<BatchLine> out;
-        const int parts = qty >= 4000 && rng_.chance(25) ? 2 : 1;
-        Milli qLeft = qty;
-        Paise aLeft = amount;
-        for (int p = 0; p < parts; ++p) {
-            BatchLine bl;
-            bl.godownName = godownNames_[static_cast<std::size_t>(rng_.range(0, 2))];
-            if (info.batchwise) {
-                if (inward && p == 0 && rng_.chance(50)) {
-                    bl.batchName = "B" + ymd(day).substr(2, 4) + "-" + pad(static_cast<std::int64_t>(item), 3);
-                    bl.mfgDate = ymd(day - rng_.range(5, 40));
-                    bl.expiryDate = ymd(day + 365);
-                } else {
-                    bl.batchName = rng_.pick(info.batchNames);
-                }
-            } else {
-                bl.batchName = "Primary Batch";
-            }
-            const Milli q = p + 1 == parts ? qLeft : (qty / 2000) * 1000;
-            const Paise a = p + 1 == parts ? aLeft : amount * q / qty;
-            bl.actualQty = bl.billedQty = q;
-            bl.amount = a;
-            bl.rate = rng_.chance(70) ? rate : 0;
-            qLeft -= q;
-            aLeft -= a;
-            if (withOrder && rng_.chance(30)) {
-                bl.orderNo = "SO/" + pad(rng_.range(1, 9999), 4);
-                bl.orderDueDate = dMonYy(day + rng_.range(0, 20));
-            }
-            if (rng_.chance(5)) bl.trackingNumber = "DN/" + pad(rng_.range(1, 9999), 4);
-            if (rng_.chance(4)) bl.udfs.push_back({"LOTREMARK", "Lot Remark", 1501, {"Checked"}});
-            out.push_back(std::move(bl));
-        }
-        return out;
-    }
+  LedgerLine line(const std::string& ledger, Paise amount, bool party = false) {
+    LedgerLine l;
+    l.ledgerName = ledger;
+    l.amount = amount;
+    l.isDeemedPositive = amount < 0;
+    l.isPartyLedger = party;
+    return l;
+  }
 
-    // Sales-like and purchase-like invoice lines. `outward` is true for sales and debit notes.
-    void invoice(Voucher& v, std::size_t party, bool outward, std::int64_t day, bool isReturn) {
-        const Ledger& p = b_.ledgers[party];
-        const bool local = p.priorStateName == "Maharashtra";
-        v.partyLedgerName = p.name;
-        v.partyGstin = p.partyGstin;
-        v.partyPincode = p.mailingDetails.back().pincode;
-        v.stateName = p.priorStateName;
-        v.placeOfSupply = outward ? p.priorStateName : "Maharashtra";
-        v.countryOfResidence = "India";
-        v.gstRegistrationType = p.gstRegistrations.back().registrationType;
-        v.isInvoice = true;
-        v.persistedView = "Invoice Voucher View";
-        const bool sale = outward != isReturn;  // sales and credit notes use the sales ledgers
-        const std::string side = sale ? "Sales" : "Purchase";
-        const int lines = static_cast<int>(rng_.range(1, size_ == Size::Small ? 3 : 4));
-        std::map<std::string, Paise> byLedger;
-        Paise tax = 0;
-        for (int i = 0; i < lines; ++i) {
-            const std::size_t item = static_cast<std::size_t>(rng_.range(0, std::int64_t(b_.stockItems.size()) - 1));
-            const StockItem& it = b_.stockItems[item];
-            const ItemInfo& info = itemInfo_[item];
-            StockLine s;
-            s.itemName = it.name;
-            s.unit = it.baseUnits;
-            Milli qty = rng_.range(1, 40) * 1000;
-            if (it.baseUnits == "kg" || it.baseUnits == "Mtr") qty += rng_.range(0, 3) * 250;
-            if (!it.additionalUnits.empty()) {
-                qty = rng_.range(1, 10) * it.denominator;  // whole boxes
-                s.altUnit = it.additionalUnits;
-                s.altQty = qty / it.denominator * it.conversion;
-            }
-            s.actualQty = s.billedQty = qty;
-            s.rate = sale ? it.saleRate : it.costRate;
-            Paise gross = valueOf(qty, s.rate);
-            if (sale && rng_.chance(15)) {
-                s.discount = gross / 20;
-                v.hasDiscounts = true;
-            }
-            const Paise net = gross - s.discount;
-            s.amount = outward ? net : -net;
-            s.isDeemedPositive = !outward;
-            s.hsnCode = it.hsnHistory.back().hsnCode;
-            s.hsnDescription = it.hsnHistory.back().description;
-            s.accountingLedger = info.gstBp == 0 ? side + " - Exempt" : local ? side + " - GST Local" : side + " - GST Interstate";
-            s.batches = batchesFor(item, qty, s.amount, s.rate, day, !outward, outward && !isReturn);
-            if (i == 0 && rng_.chance(10)) s.udfs.push_back({"COLOUR", "Colour", 1601, {"Red", "Blue"}});
-            byLedger[s.accountingLedger] += net;
-            tax += net * info.gstBp / 10000;
-            v.stockLines.push_back(std::move(s));
-        }
-        // Sign of the party: a sale (or purchase return) puts the party in debit.
-        const Paise dir = outward ? 1 : -1;  // sign of the income/stock side
-        Paise taxable = 0;
-        std::vector<LedgerLine> rest;
-        for (const auto& [ledger, amt] : byLedger) {
-            rest.push_back(line(ledger, dir * amt));
-            taxable += amt;
-        }
-        const std::string taxSide = sale ? "Output " : "Input ";
-        if (tax > 0) {
-            if (local) {
-                const Paise half = tax / 2;
-                rest.push_back(line(taxSide + "CGST", dir * half));
-                rest.push_back(line(taxSide + "SGST", dir * (tax - half)));
-            } else {
-                rest.push_back(line(taxSide + "IGST", dir * tax));
-            }
-        }
-        Paise total = taxable + tax;
-        const Paise rounded = (total + 50) / 100 * 100;
-        if (rounded != total) {
-            rest.push_back(line("Round Off", dir * (rounded - total)));
-            total = rounded;
-        }
-        LedgerLine pl = line(p.name, -dir * total, true);
-        BillRef bill;
-        bill.amount = pl.amount;
-        if (isReturn) {
-            auto& open = outward ? purchaseBills_ : salesBills_;
-            const OpenBill* match = nullptr;
-            for (auto it = open.rbegin(); it != open.rend(); ++it)
-                if (it->ledger == party) { match = &*it; break; }
-            if (match) {
-                bill.name = match->name;
-                bill.billType = "Agst Ref";
-                bill.billDate = match->date;
-            } else {
-                bill.billType = "On Account";
-            }
+  std::vector<BatchLine> batchesFor(std::size_t item, Milli qty, Paise amount, Paise rate, std::int64_t day,
+                                    bool inward, bool withOrder) {
+    const ItemInfo& info = itemInfo_[item];
+    std::vector<BatchLine> out;
+    const int parts = qty >= 4000 && rng_.chance(25) ? 2 : 1;
+    Milli qLeft = qty;
+    Paise aLeft = amount;
+    for (int p = 0; p < parts; ++p) {
+      BatchLine bl;
+      bl.godownName = godownNames_[static_cast<std::size_t>(rng_.range(0, 2))];
+      if (info.batchwise) {
+        if (inward && p == 0 && rng_.chance(50)) {
+          bl.batchName = "B" + ymd(day).substr(2, 4) + "-" + pad(static_cast<std::int64_t>(item), 3);
+          bl.mfgDate = ymd(day - rng_.range(5, 40));
+          bl.expiryDate = ymd(day + 365);
         } else {
-            bill.name = v.voucherNumber.empty() ? v.reference : v.voucherNumber;
-            bill.billType = "New Ref";
-            bill.billDate = v.date;
-            bill.creditPeriod = p.billCreditPeriod;
-            (outward ? salesBills_ : purchaseBills_).push_back({party, bill.name, v.date, total});
+          bl.batchName = rng_.pick(info.batchNames);
         }
-        pl.bills.push_back(bill);
-        v.ledgerLines.push_back(std::move(pl));
-        for (LedgerLine& l : rest) v.ledgerLines.push_back(std::move(l));
-        if (!isReturn && total >= 5000000) {
-            v.isEwayBillApplicable = true;
-            if (rng_.chance(20)) {
-                v.ewayBills.push_back({pad(rng_.range(100000, 999999), 6) + pad(rng_.range(100000, 999999), 6),
-                                       v.date, true, b_.company.gstin, b_.company.pincode, ""});
-            }
-            v.ewayBills.push_back({pad(rng_.range(100000, 999999), 6) + pad(rng_.range(100000, 999999), 6), v.date,
-                                   false, outward ? b_.company.gstin : p.partyGstin,
-                                   outward ? b_.company.pincode : p.mailingDetails.back().pincode,
-                                   p.mailingDetails.back().addressLines.back()});
-        }
-        if (outward && !isReturn) {
-            v.consigneeMailingName = p.name;
-            v.consigneePincode = v.partyPincode;
-            v.consigneeGstin = p.partyGstin;
-            v.consigneeStateName = p.priorStateName;
-            v.dispatchFromName = b_.company.name;
-            v.dispatchFromPincode = b_.company.pincode;
-            v.dispatchFromPlace = "Pune";
-            v.dispatchFromStateName = "Maharashtra";
-            v.isDeliverySameAsConsignee = true;
-            v.isDispatchSameAsConsignor = true;
-            if (rng_.chance(20)) v.udfs.push_back({"VEHICLENO", "Vehicle No", 1001, {"MH12AB" + pad(rng_.range(0, 9999), 4)}});
-        }
+      } else {
+        bl.batchName = "Primary Batch";
+      }
+      const Milli q = p + 1 == parts ? qLeft : (qty / 2000) * 1000;
+      const Paise a = p + 1 == parts ? aLeft : amount * q / qty;
+      bl.actualQty = bl.billedQty = q;
+      bl.amount = a;
+      bl.rate = rng_.chance(70) ? rate : 0;
+      qLeft -= q;
+      aLeft -= a;
+      if (withOrder && rng_.chance(30)) {
+        bl.orderNo = "SO/" + pad(rng_.range(1, 9999), 4);
+        bl.orderDueDate = dMonYy(day + rng_.range(0, 20));
+      }
+      if (rng_.chance(5)) bl.trackingNumber = "DN/" + pad(rng_.range(1, 9999), 4);
+      if (rng_.chance(4)) bl.udfs.push_back({"LOTREMARK", "Lot Remark", 1501, {"Checked"}});
+      out.push_back(std::move(bl));
     }
+    return out;
+  }
 
-    // A payment or receipt settling a bill (or on account).
-    void settlement(Voucher& v, bool receipt, std::int64_t day) {
-        auto& open = receipt ? salesBills_ : purchaseBills_;
-        const auto& parties = receipt ? customers_idx_ : suppliers_idx_;
-        const bool useBank = rng_.chance(75);
-        const std::string money = useBank ? "HDFC Bank A/c 50100012345" : "Cash";
+  // Sales-like and purchase-like invoice lines. `outward` is true for sales and debit notes.
+  void invoice(Voucher& v, std::size_t party, bool outward, std::int64_t day, bool isReturn) {
+    const Ledger& p = b_.ledgers[party];
+    const bool local = p.priorStateName == "Maharashtra";
+    v.partyLedgerName = p.name;
+    v.partyGstin = p.partyGstin;
+    v.partyPincode = p.mailingDetails.back().pincode;
+    v.stateName = p.priorStateName;
+    v.placeOfSupply = outward ? p.priorStateName : "Maharashtra";
+    v.countryOfResidence = "India";
+    v.gstRegistrationType = p.gstRegistrations.back().registrationType;
+    v.isInvoice = true;
+    v.persistedView = "Invoice Voucher View";
+    const bool sale = outward != isReturn;  // sales and credit notes use the sales ledgers
+    const std::string side = sale ? "Sales" : "Purchase";
+    const int lines = static_cast<int>(rng_.range(1, size_ == Size::Small ? 3 : 4));
+    std::map<std::string, Paise> byLedger;
+    Paise tax = 0;
+    for (int i = 0; i < lines; ++i) {
+      const std::size_t item = static_cast<std::size_t>(rng_.range(0, std::int64_t(b_.stockItems.size()) - 1));
+      const StockItem& it = b_.stockItems[item];
+      const ItemInfo& info = itemInfo_[item];
+      StockLine s;
+      s.itemName = it.name;
+      s.unit = it.baseUnits;
+      Milli qty = rng_.range(1, 40) * 1000;
+      if (it.baseUnits == "kg" || it.baseUnits == "Mtr") qty += rng_.range(0, 3) * 250;
+      if (!it.additionalUnits.empty()) {
+        qty = rng_.range(1, 10) * it.denominator;  // whole boxes
+        s.altUnit = it.additionalUnits;
+        s.altQty = qty / it.denominator * it.conversion;
+      }
+      s.actualQty = s.billedQty = qty;
+      s.rate = sale ? it.saleRate : it.costRate;
+      Paise gross = valueOf(qty, s.rate);
+      if (sale && rng_.chance(15)) {
+        s.discount = gross / 20;
+        v.hasDiscounts = true;
+      }
+      const Paise net = gross - s.discount;
+      s.amount = outward ? net : -net;
+      s.isDeemedPositive = !outward;
+      s.hsnCode = it.hsnHistory.back().hsnCode;
+      s.hsnDescription = it.hsnHistory.back().description;
+      s.accountingLedger = info.gstBp == 0 ? side + " - Exempt"
+                           : local         ? side + " - GST Local"
+                                           : side + " - GST Interstate";
+      s.batches = batchesFor(item, qty, s.amount, s.rate, day, !outward, outward && !isReturn);
+      if (i == 0 && rng_.chance(10)) s.udfs.push_back({"COLOUR", "Colour", 1601, {"Red", "Blue"}});
+      byLedger[s.accountingLedger] += net;
+      tax += net * info.gstBp / 10000;
+      v.stockLines.push_back(std::move(s));
+    }
+    // Sign of the party: a sale (or purchase return) puts the party in debit.
+    const Paise dir = outward ? 1 : -1;  // sign of the income/stock side
+    Paise taxable = 0;
+    std::vector<LedgerLine> rest;
+    for (const auto& [ledger, amt] : byLedger) {
+      rest.push_back(line(ledger, dir * amt));
+      taxable += amt;
+    }
+    const std::string taxSide = sale ? "Output " : "Input ";
+    if (tax > 0) {
+      if (local) {
+        const Paise half = tax / 2;
+        rest.push_back(line(taxSide + "CGST", dir * half));
+        rest.push_back(line(taxSide + "SGST", dir * (tax - half)));
+      } else {
+        rest.push_back(line(taxSide + "IGST", dir * tax));
+      }
+    }
+    Paise total = taxable + tax;
+    const Paise rounded = (total + 50) / 100 * 100;
+    if (rounded != total) {
+      rest.push_back(line("Round Off", dir * (rounded - total)));
+      total = rounded;
+    }
+    LedgerLine pl = line(p.name, -dir * total, true);
+    BillRef bill;
+    bill.amount = pl.amount;
+    if (isReturn) {
+      auto& open = outward ? purchaseBills_ : salesBills_;
+      const OpenBill* match = nullptr;
+      for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (it->ledger == party) {
+          match = &*it;
+          break;
+        }
+      if (match) {
+        bill.name = match->name;
+        bill.billType = "Agst Ref";
+        bill.billDate = match->date;
+      } else {
+        bill.billType = "On Account";
+      }
+    } else {
+      bill.name = v.voucherNumber.empty() ? v.reference : v.voucherNumber;
+      bill.billType = "New Ref";
+      bill.billDate = v.date;
+      bill.creditPeriod = p.billCreditPeriod;
+      (outward ? salesBills_ : purchaseBills_).push_back({party, bill.name, v.date, total});
+    }
+    pl.bills.push_back(bill);
+    v.ledgerLines.push_back(std::move(pl));
+    for (LedgerLine& l : rest) v.ledgerLines.push_back(std::move(l));
+    if (!isReturn && total >= 5000000) {
+      v.isEwayBillApplicable = true;
+      if (rng_.chance(20)) {
+        v.ewayBills.push_back({pad(rng_.range(100000, 999999), 6) + pad(rng_.range(100000, 999999), 6), v.date, true,
+                               b_.company.gstin, b_.company.pincode, ""});
+      }
+      v.ewayBills.push_back({pad(rng_.range(100000, 999999), 6) + pad(rng_.range(100000, 999999), 6), v.date, false,
+                             outward ? b_.company.gstin : p.partyGstin,
+                             outward ? b_.company.pincode : p.mailingDetails.back().pincode,
+                             p.mailingDetails.back().addressLines.back()});
+    }
+    if (outward && !isReturn) {
+      v.consigneeMailingName = p.name;
+      v.consigneePincode = v.partyPincode;
+      v.consigneeGstin = p.partyGstin;
+      v.consigneeStateName = p.priorStateName;
+      v.dispatchFromName = b_.company.name;
+      v.dispatchFromPincode = b_.company.pincode;
+      v.dispatchFromPlace = "Pune";
+      v.dispatchFromStateName = "Maharashtra";
+      v.isDeliverySameAsConsignee = true;
+      v.isDispatchSameAsConsignor = true;
+      if (rng_.chance(20))
+        v.udfs.push_back({"VEHICLENO", "Vehicle No", 1001, {"MH12AB" + pad(rng_.range(0, 9999), 4)}});
+    }
+  }
+
+  // A payment or receipt settling a bill (or on account).
+  void settlement(Voucher& v, bool receipt, std::int64_t day) {
+    auto& open = receipt ? salesBills_ : purchaseBills_;
+    const auto& parties = receipt ? customers_idx_ : suppliers_idx_;
+    const bool useBank = rng_.chance(75);
+    const std::string money = useBank ? "HDFC Bank A/c 50100012345" : "Cash";
+    v.persistedView = "Accounting Voucher View";
+    if (!receipt && rng_.chance(25)) {
+      // An expense paid straight away.
+      static const std::vector<std::string> heads = {"Shop Rent", "Electricity Charges", "Telephone & Internet",
+                                                     "Freight Inward"};
+      const Paise amt = rng_.range(500, 40000) * 100;
+      v.ledgerLines.push_back(line(rng_.pick(heads), -amt));
+      LedgerLine m = line(money, amt);
+      if (useBank) m.bank = BankDetail{pad(rng_.range(100000, 999999), 6), ymd(day), "NEFT"};
+      v.ledgerLines.push_back(std::move(m));
+      v.narration = "Paid for " + v.ledgerLines[0].ledgerName;
+      return;
+    }
+    std::size_t party;
+    BillRef bill;
+    Paise amt;
+    if (!open.empty() && rng_.chance(85)) {
+      const std::size_t k = static_cast<std::size_t>(
+          rng_.range(std::max<std::int64_t>(0, std::int64_t(open.size()) - 30), std::int64_t(open.size()) - 1));
+      OpenBill& ob = open[k];
+      party = ob.ledger;
+      amt = rng_.chance(70) ? ob.outstanding : std::max<Paise>(100, ob.outstanding / 200 * 100);
+      bill.name = ob.name;
+      bill.billType = "Agst Ref";
+      bill.billDate = ob.date;
+      ob.outstanding -= amt;
+      if (ob.outstanding <= 0) open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+    } else {
+      party = rng_.pick(parties);
+      amt = rng_.range(10, 5000) * 100;
+      bill.billType = rng_.chance(50) ? "On Account" : "Advance";
+      if (bill.billType == "Advance") {
+        bill.name = "ADV/" + pad(static_cast<std::int64_t>(b_.vouchers.size()) + 1, 5);
+        bill.billDate = ymd(day);
+      }
+    }
+    const Paise sign = receipt ? 1 : -1;  // party side
+    LedgerLine pl = line(b_.ledgers[party].name, sign * amt, true);
+    bill.amount = pl.amount;
+    pl.bills.push_back(bill);
+    LedgerLine m = line(money, -sign * amt);
+    if (useBank) {
+      static const std::array<const char*, 3> kinds = {"Cheque", "NEFT", "UPI"};
+      m.bank = BankDetail{pad(rng_.range(100000, 999999), 6), ymd(day - rng_.range(0, 3)), rng_.pick(kinds)};
+    }
+    if (receipt) {
+      v.ledgerLines.push_back(std::move(m));
+      v.ledgerLines.push_back(std::move(pl));
+    } else {
+      v.ledgerLines.push_back(std::move(pl));
+      v.ledgerLines.push_back(std::move(m));
+    }
+    v.partyLedgerName = b_.ledgers[party].name;
+    v.narration = (receipt ? "Received from " : "Paid to ") + b_.ledgers[party].name;
+  }
+
+  void makeVoucher(VoucherKind kind, std::int64_t day) {
+    Voucher v;
+    v.guid = guid();
+    v.masterId = masterId_;
+    v.alterId = nextAlter();
+    v.voucherKey = (day - firstDay_ + 1) * 1000000 + static_cast<std::int64_t>(b_.vouchers.size() % 1000000);
+    v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
+    v.kind = kind;
+    v.voucherType = voucherKindName(kind);
+    if (kind == VoucherKind::Sales && rng_.chance(20)) v.voucherType = "Counter Sale";
+    v.date = ymd(day);
+    v.effectiveDate = v.date;
+    v.voucherNumberSeries = "Default";
+    v.voucherNumber = nextNumber(v.voucherType, day);
+    v.isDeemedPositive = kind == VoucherKind::Sales || kind == VoucherKind::DebitNote || kind == VoucherKind::Contra ||
+                         kind == VoucherKind::Payment;
+    switch (kind) {
+      case VoucherKind::Sales:
+        invoice(v, rng_.pick(customers_idx_), true, day, false);
+        break;
+      case VoucherKind::Purchase:
+        v.reference = "SUP/" + pad(rng_.range(1, 99999), 5);
+        v.voucherNumber = v.reference;  // numbered by hand: the supplier's bill number
+        invoice(v, rng_.pick(suppliers_idx_), false, day, false);
+        break;
+      case VoucherKind::CreditNote:
+        invoice(v, rng_.pick(customers_idx_), false, day, true);
+        v.narration = "Goods returned";
+        break;
+      case VoucherKind::DebitNote:
+        invoice(v, rng_.pick(suppliers_idx_), true, day, true);
+        v.narration = "Returned to supplier";
+        break;
+      case VoucherKind::Receipt:
+        settlement(v, true, day);
+        break;
+      case VoucherKind::Payment:
+        settlement(v, false, day);
+        break;
+      case VoucherKind::Contra: {
         v.persistedView = "Accounting Voucher View";
-        if (!receipt && rng_.chance(25)) {
-            // An expense paid straight away.
-            static const std::vector<std::string> heads = {"Shop Rent", "Electricity Charges", "Telephone & Internet",
-                                                           "Freight Inward"};
-            const Paise amt = rng_.range(500, 40000) * 100;
-            v.ledgerLines.push_back(line(rng_.pick(heads), -amt));
-            LedgerLine m = line(money, amt);
-            if (useBank) m.bank = BankDetail{pad(rng_.range(100000, 999999), 6), ymd(day), "NEFT"};
-            v.ledgerLines.push_back(std::move(m));
-            v.narration = "Paid for " + v.ledgerLines[0].ledgerName;
-            return;
-        }
-        std::size_t party;
-        BillRef bill;
-        Paise amt;
-        if (!open.empty() && rng_.chance(85)) {
-            const std::size_t k = static_cast<std::size_t>(rng_.range(std::max<std::int64_t>(0, std::int64_t(open.size()) - 30),
-                                                                      std::int64_t(open.size()) - 1));
-            OpenBill& ob = open[k];
-            party = ob.ledger;
-            amt = rng_.chance(70) ? ob.outstanding : std::max<Paise>(100, ob.outstanding / 200 * 100);
-            bill.name = ob.name;
-            bill.billType = "Agst Ref";
-            bill.billDate = ob.date;
-            ob.outstanding -= amt;
-            if (ob.outstanding <= 0) open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+        const Paise amt = rng_.range(50, 2000) * 10000;
+        const bool deposit = rng_.chance(60);
+        LedgerLine bank = line("HDFC Bank A/c 50100012345", deposit ? -amt : amt);
+        bank.bank = BankDetail{"", ymd(day), deposit ? "Cash Deposit" : "Cash Withdrawal"};
+        v.ledgerLines.push_back(std::move(bank));
+        v.ledgerLines.push_back(line("Cash", deposit ? amt : -amt));
+        v.narration = deposit ? "Cash deposited" : "Cash withdrawn";
+        break;
+      }
+      case VoucherKind::Journal: {
+        v.persistedView = "Accounting Voucher View";
+        if (rng_.chance(50) && !salesBills_.empty()) {
+          OpenBill& ob = salesBills_.back();
+          const Paise amt = std::max<Paise>(100, ob.outstanding / 100 * 2);
+          LedgerLine d = line("Discount Allowed", -amt);
+          d.udfs.push_back({"COSTHEAD", "Cost Head", 1701, {"Trade Discount"}});
+          v.ledgerLines.push_back(std::move(d));
+          LedgerLine c = line(b_.ledgers[ob.ledger].name, amt, true);
+          c.bills.push_back({ob.name, "Agst Ref", ob.date, "", amt});
+          v.ledgerLines.push_back(std::move(c));
+          v.partyLedgerName = b_.ledgers[ob.ledger].name;
+          ob.outstanding -= amt;
+          v.narration = "Cash discount on " + ob.name;
         } else {
-            party = rng_.pick(parties);
-            amt = rng_.range(10, 5000) * 100;
-            bill.billType = rng_.chance(50) ? "On Account" : "Advance";
-            if (bill.billType == "Advance") {
-                bill.name = "ADV/" + pad(static_cast<std::int64_t>(b_.vouchers.size()) + 1, 5);
-                bill.billDate = ymd(day);
-            }
+          const Paise amt = rng_.range(15000, 60000) * 100;
+          v.ledgerLines.push_back(line("Salary", -amt));
+          v.ledgerLines.push_back(line("Salary Payable", amt));
+          v.narration = "Salary for the month";
         }
-        const Paise sign = receipt ? 1 : -1;  // party side
-        LedgerLine pl = line(b_.ledgers[party].name, sign * amt, true);
-        bill.amount = pl.amount;
-        pl.bills.push_back(bill);
-        LedgerLine m = line(money, -sign * amt);
-        if (useBank) {
-            static const std::array<const char*, 3> kinds = {"Cheque", "NEFT", "UPI"};
-            m.bank = BankDetail{pad(rng_.range(100000, 999999), 6), ymd(day - rng_.range(0, 3)), rng_.pick(kinds)};
+        break;
+      }
+      case VoucherKind::StockJournal: {
+        v.persistedView = "Accounting Voucher View";
+        const std::size_t item = static_cast<std::size_t>(rng_.range(0, std::int64_t(b_.stockItems.size()) - 1));
+        const StockItem& it = b_.stockItems[item];
+        const Milli qty = rng_.range(1, 20) * 1000;
+        const Paise amt = valueOf(qty, it.costRate);
+        StockLine out;
+        out.itemName = it.name;
+        out.unit = it.baseUnits;
+        out.actualQty = out.billedQty = qty;
+        out.rate = it.costRate;
+        out.amount = amt;
+        out.isDeemedPositive = false;
+        out.batches = batchesFor(item, qty, amt, it.costRate, day, false, false);
+        StockLine in = out;
+        in.amount = -amt;
+        in.isDeemedPositive = true;
+        for (std::size_t k = 0; k < out.batches.size(); ++k) {
+          BatchLine& src = out.batches[k];
+          BatchLine& dst = in.batches[k];
+          src.udfs.clear();
+          dst.udfs.clear();
+          dst.amount = -src.amount;
+          dst.godownName = src.godownName == "Bhiwandi Warehouse" ? "Shop Counter" : "Bhiwandi Warehouse";
+          src.destinationGodownName = dst.godownName;
+          dst.orderNo.clear();
+          dst.orderDueDate.clear();
         }
-        if (receipt) {
-            v.ledgerLines.push_back(std::move(m));
-            v.ledgerLines.push_back(std::move(pl));
-        } else {
-            v.ledgerLines.push_back(std::move(pl));
-            v.ledgerLines.push_back(std::move(m));
-        }
-        v.partyLedgerName = b_.ledgers[party].name;
-        v.narration = (receipt ? "Received from " : "Paid to ") + b_.ledgers[party].name;
+        v.stockLines.push_back(std::move(out));
+        v.stockLines.push_back(std::move(in));
+        v.narration = "Stock transfer";
+        break;
+      }
     }
+    if (rng_.chance(3)) v.udfs.push_back({"APPROVEDBY", "Approved By", 1002, {"Owner"}});
+    b_.vouchers.push_back(std::move(v));
+  }
 
-    void makeVoucher(VoucherKind kind, std::int64_t day) {
-        Voucher v;
-        v.guid = guid();
-        v.masterId = masterId_;
-        v.alterId = nextAlter();
-        v.voucherKey = (day - firstDay_ + 1) * 1000000 + static_cast<std::int64_t>(b_.vouchers.size() % 1000000);
-        v.voucherRetainKey = static_cast<std::int64_t>(b_.vouchers.size()) + 1;
-        v.kind = kind;
-        v.voucherType = voucherKindName(kind);
-        if (kind == VoucherKind::Sales && rng_.chance(20)) v.voucherType = "Counter Sale";
-        v.date = ymd(day);
-        v.effectiveDate = v.date;
-        v.voucherNumberSeries = "Default";
-        v.voucherNumber = nextNumber(v.voucherType, day);
-        v.isDeemedPositive = kind == VoucherKind::Sales || kind == VoucherKind::DebitNote ||
-                             kind == VoucherKind::Contra || kind == VoucherKind::Payment;
-        switch (kind) {
-            case VoucherKind::Sales:
-                invoice(v, rng_.pick(customers_idx_), true, day, false);
-                break;
-            case VoucherKind::Purchase:
-                v.reference = "SUP/" + pad(rng_.range(1, 99999), 5);
-                v.voucherNumber = v.reference;  // numbered by hand: the supplier's bill number
-                invoice(v, rng_.pick(suppliers_idx_), false, day, false);
-                break;
-            case VoucherKind::CreditNote:
-                invoice(v, rng_.pick(customers_idx_), false, day, true);
-                v.narration = "Goods returned";
-                break;
-            case VoucherKind::DebitNote:
-                invoice(v, rng_.pick(suppliers_idx_), true, day, true);
-                v.narration = "Returned to supplier";
-                break;
-            case VoucherKind::Receipt:
-                settlement(v, true, day);
-                break;
-            case VoucherKind::Payment:
-                settlement(v, false, day);
-                break;
-            case VoucherKind::Contra: {
-                v.persistedView = "Accounting Voucher View";
-                const Paise amt = rng_.range(50, 2000) * 10000;
-                const bool deposit = rng_.chance(60);
-                LedgerLine bank = line("HDFC Bank A/c 50100012345", deposit ? -amt : amt);
-                bank.bank = BankDetail{"", ymd(day), deposit ? "Cash Deposit" : "Cash Withdrawal"};
-                v.ledgerLines.push_back(std::move(bank));
-                v.ledgerLines.push_back(line("Cash", deposit ? amt : -amt));
-                v.narration = deposit ? "Cash deposited" : "Cash withdrawn";
-                break;
-            }
-            case VoucherKind::Journal: {
-                v.persistedView = "Accounting Voucher View";
-                if (rng_.chance(50) && !salesBills_.empty()) {
-                    OpenBill& ob = salesBills_.back();
-                    const Paise amt = std::max<Paise>(100, ob.outstanding / 100 * 2);
-                    LedgerLine d = line("Discount Allowed", -amt);
-                    d.udfs.push_back({"COSTHEAD", "Cost Head", 1701, {"Trade Discount"}});
-                    v.ledgerLines.push_back(std::move(d));
-                    LedgerLine c = line(b_.ledgers[ob.ledger].name, amt, true);
-                    c.bills.push_back({ob.name, "Agst Ref", ob.date, "", amt});
-                    v.ledgerLines.push_back(std::move(c));
-                    v.partyLedgerName = b_.ledgers[ob.ledger].name;
-                    ob.outstanding -= amt;
-                    v.narration = "Cash discount on " + ob.name;
-                } else {
-                    const Paise amt = rng_.range(15000, 60000) * 100;
-                    v.ledgerLines.push_back(line("Salary", -amt));
-                    v.ledgerLines.push_back(line("Salary Payable", amt));
-                    v.narration = "Salary for the month";
-                }
-                break;
-            }
-            case VoucherKind::StockJournal: {
-                v.persistedView = "Accounting Voucher View";
-                const std::size_t item = static_cast<std::size_t>(rng_.range(0, std::int64_t(b_.stockItems.size()) - 1));
-                const StockItem& it = b_.stockItems[item];
-                const Milli qty = rng_.range(1, 20) * 1000;
-                const Paise amt = valueOf(qty, it.costRate);
-                StockLine out;
-                out.itemName = it.name;
-                out.unit = it.baseUnits;
-                out.actualQty = out.billedQty = qty;
-                out.rate = it.costRate;
-                out.amount = amt;
-                out.isDeemedPositive = false;
-                out.batches = batchesFor(item, qty, amt, it.costRate, day, false, false);
-                StockLine in = out;
-                in.amount = -amt;
-                in.isDeemedPositive = true;
-                for (std::size_t k = 0; k < out.batches.size(); ++k) {
-                    BatchLine& src = out.batches[k];
-                    BatchLine& dst = in.batches[k];
-                    src.udfs.clear();
-                    dst.udfs.clear();
-                    dst.amount = -src.amount;
-                    dst.godownName = src.godownName == "Bhiwandi Warehouse" ? "Shop Counter" : "Bhiwandi Warehouse";
-                    src.destinationGodownName = dst.godownName;
-                    dst.orderNo.clear();
-                    dst.orderDueDate.clear();
-                }
-                v.stockLines.push_back(std::move(out));
-                v.stockLines.push_back(std::move(in));
-                v.narration = "Stock transfer";
-                break;
-            }
+  void makeVouchers() {
+    static const std::array<std::pair<VoucherKind, int>, 9> mix = {{{VoucherKind::Sales, 35},
+                                                                    {VoucherKind::Purchase, 15},
+                                                                    {VoucherKind::Receipt, 15},
+                                                                    {VoucherKind::Payment, 12},
+                                                                    {VoucherKind::Journal, 5},
+                                                                    {VoucherKind::Contra, 5},
+                                                                    {VoucherKind::CreditNote, 4},
+                                                                    {VoucherKind::DebitNote, 3},
+                                                                    {VoucherKind::StockJournal, 6}}};
+    // Days first, so the books come out in date order.
+    std::vector<std::int64_t> days(static_cast<std::size_t>(vouchers_));
+    for (auto& d : days) d = rng_.range(firstDay_, lastDay_);
+    std::sort(days.begin(), days.end());
+    // One of every kind early on, so even the small books hold each kind.
+    std::vector<VoucherKind> kinds(static_cast<std::size_t>(vouchers_));
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (i < 9) {
+        static const std::array<VoucherKind, 9> first = {
+            VoucherKind::Purchase, VoucherKind::Sales,      VoucherKind::Sales,
+            VoucherKind::Receipt,  VoucherKind::Payment,    VoucherKind::Contra,
+            VoucherKind::Journal,  VoucherKind::CreditNote, VoucherKind::StockJournal};
+        kinds[i] = first[i];
+        continue;
+      }
+      std::int64_t r = rng_.range(0, 99);
+      for (const auto& [k, w] : mix) {
+        if (r < w) {
+          kinds[i] = k;
+          break;
         }
-        if (rng_.chance(3)) v.udfs.push_back({"APPROVEDBY", "Approved By", 1002, {"Owner"}});
-        b_.vouchers.push_back(std::move(v));
+        r -= w;
+      }
     }
+    kinds[std::min<std::size_t>(kinds.size() - 1, 9)] = VoucherKind::DebitNote;
+    b_.vouchers.reserve(kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) makeVoucher(kinds[i], days[i]);
+  }
 
-    void makeVouchers() {
-        static const std::array<std::pair<VoucherKind, int>, 9> mix = {{
-            {VoucherKind::Sales, 35}, {VoucherKind::Purchase, 15}, {VoucherKind::Receipt, 15},
-            {VoucherKind::Payment, 12}, {VoucherKind::Journal, 5}, {VoucherKind::Contra, 5},
-            {VoucherKind::CreditNote, 4}, {VoucherKind::DebitNote, 3}, {VoucherKind::StockJournal, 6}}};
-        // Days first, so the books come out in date order.
-        std::vector<std::int64_t> days(static_cast<std::size_t>(vouchers_));
-        for (auto& d : days) d = rng_.range(firstDay_, lastDay_);
-        std::sort(days.begin(), days.end());
-        // One of every kind early on, so even the small books hold each kind.
-        std::vector<VoucherKind> kinds(static_cast<std::size_t>(vouchers_));
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            if (i < 9) {
-                static const std::array<VoucherKind, 9> first = {
-                    VoucherKind::Purchase, VoucherKind::Sales, VoucherKind::Sales, VoucherKind::Receipt,
-                    VoucherKind::Payment, VoucherKind::Contra, VoucherKind::Journal, VoucherKind::CreditNote,
-                    VoucherKind::StockJournal};
-                kinds[i] = first[i];
-                continue;
-            }
-            std::int64_t r = rng_.range(0, 99);
-            for (const auto& [k, w] : mix) {
-                if (r < w) { kinds[i] = k; break; }
-                r -= w;
-            }
-        }
-        kinds[std::min<std::size_t>(kinds.size() - 1, 9)] = VoucherKind::DebitNote;
-        b_.vouchers.reserve(kinds.size());
-        for (std::size_t i = 0; i < kinds.size(); ++i) makeVoucher(kinds[i], days[i]);
-    }
+  // Later edits: a few masters and vouchers get a fresh alteration id.
+  void alterSome() {
+    auto touch = [&](auto& list, int percent) {
+      for (auto& obj : list)
+        if (rng_.chance(percent)) obj.alterId = nextAlter();
+    };
+    touch(b_.ledgers, 5);
+    touch(b_.stockItems, 5);
+    touch(b_.groups, 3);
+    touch(b_.vouchers, 2);
+    b_.company.alterId = nextAlter();
+  }
 
-    // Later edits: a few masters and vouchers get a fresh alteration id.
-    void alterSome() {
-        auto touch = [&](auto& list, int percent) {
-            for (auto& obj : list)
-                if (rng_.chance(percent)) obj.alterId = nextAlter();
-        };
-        touch(b_.ledgers, 5);
-        touch(b_.stockItems, 5);
-        touch(b_.groups, 3);
-        touch(b_.vouchers, 2);
-        b_.company.alterId = nextAlter();
-    }
-
-    Rng rng_;
-    std::uint64_t seed_;
-    Size size_;
-    Books b_;
-    std::string companyGuid_;
-    std::int64_t masterId_ = 1;  // 1 is the company
-    std::int64_t alterId_ = 0;
-    std::int64_t firstDay_ = 0, lastDay_ = 0;
-    int customers_ = 0, suppliers_ = 0, items_ = 0, vouchers_ = 0;
-    std::map<std::string, std::size_t> ledgerIndex_;
-    std::vector<std::size_t> customers_idx_, suppliers_idx_;
-    std::vector<std::string> godownNames_;
-    std::vector<ItemInfo> itemInfo_;
-    std::vector<OpenBill> salesBills_, purchaseBills_;
-    std::map<std::string, std::int64_t> numbers_;
+  Rng rng_;
+  std::uint64_t seed_;
+  Size size_;
+  Books b_;
+  std::string companyGuid_;
+  std::int64_t masterId_ = 1;  // 1 is the company
+  std::int64_t alterId_ = 0;
+  std::int64_t firstDay_ = 0, lastDay_ = 0;
+  int customers_ = 0, suppliers_ = 0, items_ = 0, vouchers_ = 0;
+  std::map<std::string, std::size_t> ledgerIndex_;
+  std::vector<std::size_t> customers_idx_, suppliers_idx_;
+  std::vector<std::string> godownNames_;
+  std::vector<ItemInfo> itemInfo_;
+  std::vector<OpenBill> salesBills_, purchaseBills_;
+  std::map<std::string, std::int64_t> numbers_;
 };
 
 bool counts(const Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
@@ -1132,151 +1171,163 @@ bool counts(const Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOp
 }  // namespace
 
 std::optional<Size> sizeFromName(const std::string& name) {
-    if (name == "small") return Size::Small;
-    if (name == "medium") return Size::Medium;
-    if (name == "large") return Size::Large;
-    return std::nullopt;
+  if (name == "small") return Size::Small;
+  if (name == "medium") return Size::Medium;
+  if (name == "large") return Size::Large;
+  return std::nullopt;
 }
 
 const char* sizeName(Size size) {
-    switch (size) {
-        case Size::Small: return "small";
-        case Size::Medium: return "medium";
-        case Size::Large: return "large";
-    }
-    return "small";
+  switch (size) {
+    case Size::Small:
+      return "small";
+    case Size::Medium:
+      return "medium";
+    case Size::Large:
+      return "large";
+  }
+  return "small";
 }
 
 const char* voucherKindName(VoucherKind kind) {
-    switch (kind) {
-        case VoucherKind::Sales: return "Sales";
-        case VoucherKind::Purchase: return "Purchase";
-        case VoucherKind::Receipt: return "Receipt";
-        case VoucherKind::Payment: return "Payment";
-        case VoucherKind::Journal: return "Journal";
-        case VoucherKind::Contra: return "Contra";
-        case VoucherKind::CreditNote: return "Credit Note";
-        case VoucherKind::DebitNote: return "Debit Note";
-        case VoucherKind::StockJournal: return "Stock Journal";
-    }
-    return "Journal";
+  switch (kind) {
+    case VoucherKind::Sales:
+      return "Sales";
+    case VoucherKind::Purchase:
+      return "Purchase";
+    case VoucherKind::Receipt:
+      return "Receipt";
+    case VoucherKind::Payment:
+      return "Payment";
+    case VoucherKind::Journal:
+      return "Journal";
+    case VoucherKind::Contra:
+      return "Contra";
+    case VoucherKind::CreditNote:
+      return "Credit Note";
+    case VoucherKind::DebitNote:
+      return "Debit Note";
+    case VoucherKind::StockJournal:
+      return "Stock Journal";
+  }
+  return "Journal";
 }
 
 Books generate(std::uint64_t seed, Size size) { return Generator(seed, size).run(); }
 
 Totals totals(const Books& b) {
-    Totals t;
-    t.groups = std::int64_t(b.groups.size());
-    t.ledgers = std::int64_t(b.ledgers.size());
-    t.stockGroups = std::int64_t(b.stockGroups.size());
-    t.units = std::int64_t(b.units.size());
-    t.godowns = std::int64_t(b.godowns.size());
-    t.stockItems = std::int64_t(b.stockItems.size());
-    t.voucherTypes = std::int64_t(b.voucherTypes.size());
-    t.vouchers = std::int64_t(b.vouchers.size());
-    auto udfCount = [](const std::vector<Udf>& list) {
-        std::int64_t n = 0;
-        for (const Udf& u : list) n += std::int64_t(u.values.size());
-        return n;
-    };
-    for (const Group& g : b.groups) t.masterUdfValues += udfCount(g.udfs);
-    for (const Ledger& l : b.ledgers) {
-        t.ledgerOpeningSum += l.openingBalance;
-        t.openingBills += std::int64_t(l.openingBills.size());
-        t.contacts += std::int64_t(l.contacts.size());
-        t.masterUdfValues += udfCount(l.udfs);
+  Totals t;
+  t.groups = std::int64_t(b.groups.size());
+  t.ledgers = std::int64_t(b.ledgers.size());
+  t.stockGroups = std::int64_t(b.stockGroups.size());
+  t.units = std::int64_t(b.units.size());
+  t.godowns = std::int64_t(b.godowns.size());
+  t.stockItems = std::int64_t(b.stockItems.size());
+  t.voucherTypes = std::int64_t(b.voucherTypes.size());
+  t.vouchers = std::int64_t(b.vouchers.size());
+  auto udfCount = [](const std::vector<Udf>& list) {
+    std::int64_t n = 0;
+    for (const Udf& u : list) n += std::int64_t(u.values.size());
+    return n;
+  };
+  for (const Group& g : b.groups) t.masterUdfValues += udfCount(g.udfs);
+  for (const Ledger& l : b.ledgers) {
+    t.ledgerOpeningSum += l.openingBalance;
+    t.openingBills += std::int64_t(l.openingBills.size());
+    t.contacts += std::int64_t(l.contacts.size());
+    t.masterUdfValues += udfCount(l.udfs);
+  }
+  for (const StockItem& it : b.stockItems) {
+    t.itemOpeningValueSum += it.openingValue;
+    t.masterUdfValues += udfCount(it.udfs);
+  }
+  for (const Voucher& v : b.vouchers) {
+    t.vouchersByKind[static_cast<int>(v.kind)] += 1;
+    t.udfValues += udfCount(v.udfs);
+    for (const LedgerLine& l : v.ledgerLines) {
+      t.ledgerLines += 1;
+      (l.amount < 0 ? t.voucherDebitSum : t.voucherCreditSum) += l.amount;
+      t.voucherBills += std::int64_t(l.bills.size());
+      for (const BillRef& r : l.bills) t.billAmountSum += r.amount;
+      t.udfValues += udfCount(l.udfs);
     }
-    for (const StockItem& it : b.stockItems) {
-        t.itemOpeningValueSum += it.openingValue;
-        t.masterUdfValues += udfCount(it.udfs);
+    for (const StockLine& s : v.stockLines) {
+      t.stockLines += 1;
+      t.stockLineAmountSum += s.amount;
+      t.stockLineQtySum += s.actualQty;
+      t.udfValues += udfCount(s.udfs);
+      for (const BatchLine& bl : s.batches) {
+        t.batchLines += 1;
+        t.batchAmountSum += bl.amount;
+        t.udfValues += udfCount(bl.udfs);
+      }
     }
-    for (const Voucher& v : b.vouchers) {
-        t.vouchersByKind[static_cast<int>(v.kind)] += 1;
-        t.udfValues += udfCount(v.udfs);
-        for (const LedgerLine& l : v.ledgerLines) {
-            t.ledgerLines += 1;
-            (l.amount < 0 ? t.voucherDebitSum : t.voucherCreditSum) += l.amount;
-            t.voucherBills += std::int64_t(l.bills.size());
-            for (const BillRef& r : l.bills) t.billAmountSum += r.amount;
-            t.udfValues += udfCount(l.udfs);
-        }
-        for (const StockLine& s : v.stockLines) {
-            t.stockLines += 1;
-            t.stockLineAmountSum += s.amount;
-            t.stockLineQtySum += s.actualQty;
-            t.udfValues += udfCount(s.udfs);
-            for (const BatchLine& bl : s.batches) {
-                t.batchLines += 1;
-                t.batchAmountSum += bl.amount;
-                t.udfValues += udfCount(bl.udfs);
-            }
-        }
-    }
-    return t;
+  }
+  return t;
 }
 
 std::vector<Paise> ledgerClosings(const Books& b, const std::string& dateYmd) {
-    std::map<std::string, std::size_t> index;
-    std::vector<Paise> out(b.ledgers.size());
-    for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
-        index[b.ledgers[i].name] = i;
-        out[i] = b.ledgers[i].openingBalance;
+  std::map<std::string, std::size_t> index;
+  std::vector<Paise> out(b.ledgers.size());
+  for (std::size_t i = 0; i < b.ledgers.size(); ++i) {
+    index[b.ledgers[i].name] = i;
+    out[i] = b.ledgers[i].openingBalance;
+  }
+  for (const Voucher& v : b.vouchers) {
+    if (v.date > dateYmd || !counts(v)) continue;
+    for (const LedgerLine& l : v.ledgerLines) {
+      auto it = index.find(l.ledgerName);
+      if (it != index.end()) out[it->second] += l.amount;
     }
-    for (const Voucher& v : b.vouchers) {
-        if (v.date > dateYmd || !counts(v)) continue;
-        for (const LedgerLine& l : v.ledgerLines) {
-            auto it = index.find(l.ledgerName);
-            if (it != index.end()) out[it->second] += l.amount;
-        }
-    }
-    return out;
+  }
+  return out;
 }
 
 std::vector<ItemClosing> stockClosings(const Books& b, const std::string& dateYmd) {
-    std::map<std::string, std::size_t> index;
-    std::vector<std::map<std::pair<std::string, std::string>, Milli>> pos(b.stockItems.size());
-    for (std::size_t i = 0; i < b.stockItems.size(); ++i) {
-        index[b.stockItems[i].name] = i;
-        for (const OpeningBatch& ob : b.stockItems[i].openingBatches) pos[i][{ob.godownName, ob.batchName}] += ob.quantity;
+  std::map<std::string, std::size_t> index;
+  std::vector<std::map<std::pair<std::string, std::string>, Milli>> pos(b.stockItems.size());
+  for (std::size_t i = 0; i < b.stockItems.size(); ++i) {
+    index[b.stockItems[i].name] = i;
+    for (const OpeningBatch& ob : b.stockItems[i].openingBatches) pos[i][{ob.godownName, ob.batchName}] += ob.quantity;
+  }
+  for (const Voucher& v : b.vouchers) {
+    if (v.date > dateYmd || !counts(v)) continue;
+    for (const StockLine& s : v.stockLines) {
+      auto it = index.find(s.itemName);
+      if (it == index.end()) continue;
+      for (const BatchLine& bl : s.batches)
+        pos[it->second][{bl.godownName, bl.batchName}] += s.isDeemedPositive ? bl.actualQty : -bl.actualQty;
     }
-    for (const Voucher& v : b.vouchers) {
-        if (v.date > dateYmd || !counts(v)) continue;
-        for (const StockLine& s : v.stockLines) {
-            auto it = index.find(s.itemName);
-            if (it == index.end()) continue;
-            for (const BatchLine& bl : s.batches)
-                pos[it->second][{bl.godownName, bl.batchName}] += s.isDeemedPositive ? bl.actualQty : -bl.actualQty;
-        }
+  }
+  std::vector<ItemClosing> out(b.stockItems.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ItemClosing& c = out[i];
+    c.rate = b.stockItems[i].costRate;
+    for (const auto& [key, qty] : pos[i]) {
+      c.quantity += qty;
+      if (qty == 0) continue;
+      c.byGodownBatch.push_back({key.first, key.second, qty, valueOf(qty, c.rate)});
     }
-    std::vector<ItemClosing> out(b.stockItems.size());
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        ItemClosing& c = out[i];
-        c.rate = b.stockItems[i].costRate;
-        for (const auto& [key, qty] : pos[i]) {
-            c.quantity += qty;
-            if (qty == 0) continue;
-            c.byGodownBatch.push_back({key.first, key.second, qty, valueOf(qty, c.rate)});
-        }
-        c.value = valueOf(c.quantity, c.rate);
-    }
-    return out;
+    c.value = valueOf(c.quantity, c.rate);
+  }
+  return out;
 }
 
 std::string rupees(Paise amount) {
-    const bool neg = amount < 0;
-    const std::uint64_t a = neg ? static_cast<std::uint64_t>(-(amount + 1)) + 1 : static_cast<std::uint64_t>(amount);
-    std::string s = std::to_string(a / 100) + "." + pad(static_cast<std::int64_t>(a % 100), 2);
-    return neg ? "-" + s : s;
+  const bool neg = amount < 0;
+  const std::uint64_t a = neg ? static_cast<std::uint64_t>(-(amount + 1)) + 1 : static_cast<std::uint64_t>(amount);
+  std::string s = std::to_string(a / 100) + "." + pad(static_cast<std::int64_t>(a % 100), 2);
+  return neg ? "-" + s : s;
 }
 
 std::string quantityText(Milli q) {
-    const bool neg = q < 0;
-    const std::uint64_t a = neg ? static_cast<std::uint64_t>(-(q + 1)) + 1 : static_cast<std::uint64_t>(q);
-    std::string s = std::to_string(a / 1000);
-    std::string frac = pad(static_cast<std::int64_t>(a % 1000), 3);
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    if (!frac.empty()) s += "." + frac;
-    return neg ? "-" + s : s;
+  const bool neg = q < 0;
+  const std::uint64_t a = neg ? static_cast<std::uint64_t>(-(q + 1)) + 1 : static_cast<std::uint64_t>(q);
+  std::string s = std::to_string(a / 1000);
+  std::string frac = pad(static_cast<std::int64_t>(a % 1000), 3);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  if (!frac.empty()) s += "." + frac;
+  return neg ? "-" + s : s;
 }
 
 }  // namespace sample_books

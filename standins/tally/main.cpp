@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
   QCommandLineParser cli;
   cli.setApplicationDescription(QStringLiteral("Tally stand-in serving generated books on 127.0.0.1"));
   cli.addHelpOption();
-  cli.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."), QStringLiteral("port"),
-                 QStringLiteral("9000")});
-  cli.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the books."), QStringLiteral("seed"), QStringLiteral("1")});
+  cli.addOption({QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+                 QStringLiteral("port"), QStringLiteral("9000")});
+  cli.addOption(
+      {QStringLiteral("seed"), QStringLiteral("Seed of the books."), QStringLiteral("seed"), QStringLiteral("1")});
   cli.addOption({QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"),
                  QStringLiteral("small")});
   cli.process(app);

@@ -22,11 +22,20 @@ std::string esc(const std::string& s) {
   out.reserve(s.size() + 8);
   for (const char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -173,7 +182,8 @@ std::string dayBefore(const std::string& ymd) {
 }  // namespace
 
 std::string groupedRupees(Paise amount) {
-  const std::uint64_t a = amount < 0 ? static_cast<std::uint64_t>(-(amount + 1)) + 1 : static_cast<std::uint64_t>(amount);
+  const std::uint64_t a =
+      amount < 0 ? static_cast<std::uint64_t>(-(amount + 1)) + 1 : static_cast<std::uint64_t>(amount);
   std::string whole = std::to_string(a / 100);
   const unsigned paise = static_cast<unsigned>(a % 100);
   std::string grouped;
@@ -257,9 +267,9 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
        r.id == QLatin1String("Balance Sheet")))
     return report(r.id, r);
   if (r.type != QLatin1String("Collection")) return unknownRequestReply();
-  static const QStringList kMasters = {QStringLiteral("AllGroups"),     QStringLiteral("AllLedgers"),
+  static const QStringList kMasters = {QStringLiteral("AllGroups"),      QStringLiteral("AllLedgers"),
                                        QStringLiteral("StockGroupList"), QStringLiteral("AllStockItems"),
-                                       QStringLiteral("UnitList"),      QStringLiteral("GodownList")};
+                                       QStringLiteral("UnitList"),       QStringLiteral("GodownList")};
   if (kMasters.contains(r.id)) return masters(r.id, r);
   if (r.id == QLatin1String("AllVoucherTypes")) return voucherTypes();
   if (r.id == QLatin1String("VoucherGUIDs") || r.id == QLatin1String("AllVouchers") ||
@@ -369,11 +379,13 @@ QByteArray ReplyRenderer::companyDetail(const QString& name) const {
       x.leaf("APPLICABLEFROM", c.gstApplicableFrom);
       x.close("CMPGSTDETAILS.LIST");
     }
-    const std::pair<const char*, std::size_t> counts[] = {
-        {"NUMGROUPS", books_.groups.size()},         {"NUMLEDGERS", books_.ledgers.size()},
-        {"NUMSTOCKGROUPS", books_.stockGroups.size()}, {"NUMSTOCKITEMS", books_.stockItems.size()},
-        {"NUMGODOWNS", books_.godowns.size()},       {"NUMUNITS", books_.units.size()},
-        {"NUMVOUCHERTYPES", books_.voucherTypes.size()}};
+    const std::pair<const char*, std::size_t> counts[] = {{"NUMGROUPS", books_.groups.size()},
+                                                          {"NUMLEDGERS", books_.ledgers.size()},
+                                                          {"NUMSTOCKGROUPS", books_.stockGroups.size()},
+                                                          {"NUMSTOCKITEMS", books_.stockItems.size()},
+                                                          {"NUMGODOWNS", books_.godowns.size()},
+                                                          {"NUMUNITS", books_.units.size()},
+                                                          {"NUMVOUCHERTYPES", books_.voucherTypes.size()}};
     for (const auto& [tag, n] : counts) x.leafRaw(tag, " " + std::to_string(n));
     x.close("COMPANY");
     x.close("TALLYMESSAGE");
@@ -911,7 +923,9 @@ QByteArray ReplyRenderer::stockSummary(const ParsedRequest& r) const {
       x.leaf("DSPCLQTY", qty(q, unit));
       x.leaf("DSPCLRATE", groupedRupees(rt));
       // Stock on hand is a debit (written with a minus); negative stock a credit.
-      x.leaf("DSPCLAMTA", amount == 0 ? std::string() : amount > 0 ? "-" + groupedRupees(amount) : groupedRupees(-amount));
+      x.leaf("DSPCLAMTA", amount == 0  ? std::string()
+                          : amount > 0 ? "-" + groupedRupees(amount)
+                                       : groupedRupees(-amount));
       x.close("DSPSTKCL");
       x.close("DSPSTKINFO");
     };
@@ -947,7 +961,8 @@ QByteArray ReplyRenderer::report(const QString& name, const ParsedRequest& r) co
     auto primaryOf = [&](std::string group) -> const sample_books::Group* {
       for (int hops = 0; hops < 64; ++hops) {
         const auto it = groupByName.find(group);
-        if (it == groupByName.end() || it->second->parent.empty()) return it == groupByName.end() ? nullptr : it->second;
+        if (it == groupByName.end() || it->second->parent.empty())
+          return it == groupByName.end() ? nullptr : it->second;
         group = it->second->parent;
       }
       return nullptr;

@@ -9,11 +9,16 @@ namespace {
 
 QByteArray statusLine(int status) {
   switch (status) {
-    case 200: return QByteArrayLiteral("200 OK");
-    case 404: return QByteArrayLiteral("404 Not Found");
-    case 500: return QByteArrayLiteral("500 Internal Server Error");
-    case 503: return QByteArrayLiteral("503 Service Unavailable");
-    default: return QByteArray::number(status) + QByteArrayLiteral(" Status");
+    case 200:
+      return QByteArrayLiteral("200 OK");
+    case 404:
+      return QByteArrayLiteral("404 Not Found");
+    case 500:
+      return QByteArrayLiteral("500 Internal Server Error");
+    case 503:
+      return QByteArrayLiteral("503 Service Unavailable");
+    default:
+      return QByteArray::number(status) + QByteArrayLiteral(" Status");
   }
 }
 

@@ -31,8 +31,10 @@ void bindText(sqlite3_stmt* st, int index, const QString& text) {
 }
 
 void bindOptional(sqlite3_stmt* st, int index, const std::optional<QString>& text) {
-  if (text) bindText(st, index, *text);
-  else sqlite3_bind_null(st, index);
+  if (text)
+    bindText(st, index, *text);
+  else
+    sqlite3_bind_null(st, index);
 }
 
 }  // namespace
@@ -101,14 +103,15 @@ void ApiCache::open() {
   const int userVersion = version && sqlite3_step(version) == SQLITE_ROW ? sqlite3_column_int(version, 0) : 0;
   sqlite3_finalize(version);
   if (userVersion == 0) {
-    exec("BEGIN;"
-         "CREATE TABLE IF NOT EXISTS api_cache (cache_key TEXT PRIMARY KEY, method TEXT NOT NULL, company_guid TEXT, "
-         "payload TEXT NOT NULL, expires_at INTEGER NOT NULL, created_at INTEGER NOT NULL);"
-         "CREATE INDEX IF NOT EXISTS idx_api_cache_method ON api_cache(method);"
-         "CREATE INDEX IF NOT EXISTS idx_api_cache_company ON api_cache(company_guid);"
-         "CREATE INDEX IF NOT EXISTS idx_api_cache_expires ON api_cache(expires_at);"
-         "PRAGMA user_version = 1;"
-         "COMMIT;");
+    exec(
+        "BEGIN;"
+        "CREATE TABLE IF NOT EXISTS api_cache (cache_key TEXT PRIMARY KEY, method TEXT NOT NULL, company_guid TEXT, "
+        "payload TEXT NOT NULL, expires_at INTEGER NOT NULL, created_at INTEGER NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS idx_api_cache_method ON api_cache(method);"
+        "CREATE INDEX IF NOT EXISTS idx_api_cache_company ON api_cache(company_guid);"
+        "CREATE INDEX IF NOT EXISTS idx_api_cache_expires ON api_cache(expires_at);"
+        "PRAGMA user_version = 1;"
+        "COMMIT;");
   }
   auto st = std::make_unique<Statements>();
   const auto prepare = [&](const char* sql, sqlite3_stmt** out) {
@@ -119,9 +122,10 @@ void ApiCache::open() {
       throw ApiCacheError(QStringLiteral("The saved answers could not be opened (%1).").arg(why));
     }
   };
-  prepare("INSERT OR REPLACE INTO api_cache (cache_key, method, company_guid, payload, expires_at, created_at) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-          &st->insert);
+  prepare(
+      "INSERT OR REPLACE INTO api_cache (cache_key, method, company_guid, payload, expires_at, created_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      &st->insert);
   prepare("SELECT payload, expires_at, company_guid FROM api_cache WHERE cache_key = ?1 LIMIT 1", &st->select);
   prepare("DELETE FROM api_cache WHERE cache_key = ?1", &st->deleteKey);
   db_ = db;
@@ -141,7 +145,8 @@ QCoro::Task<void> ApiCache::ensureOpen() {
   co_return;
 }
 
-void ApiCache::storeMem(const QString& key, ApiAnswer payload, qint64 expiresAt, const std::optional<QString>& company) {
+void ApiCache::storeMem(const QString& key, ApiAnswer payload, qint64 expiresAt,
+                        const std::optional<QString>& company) {
   if (const auto it = memoryIndex_.find(key); it != memoryIndex_.end()) {
     Entry& e = **it;
     e.payload = std::move(payload);
@@ -251,7 +256,8 @@ QCoro::Task<ApiAnswer> ApiCache::get(QString key) {
       payload = fast_json::parse(std::string_view(text, size_t(textBytes)));
     } catch (const std::exception&) {
     }
-    const bool fitsMemory = textBytes <= kMemoryTextLimit || utf16Length(std::string(text, size_t(textBytes))) <= kMemoryTextLimit;
+    const bool fitsMemory =
+        textBytes <= kMemoryTextLimit || utf16Length(std::string(text, size_t(textBytes))) <= kMemoryTextLimit;
     sqlite3_reset(st);
     if (!payload || !payload->is_object()) {
       // An unreadable row would fail every read of this screen until the cache is dropped: forget it and

@@ -48,7 +48,8 @@ bool safeHeaderValue(const QByteArray& v) {
 void addHeader(QList<HttpHeader>& headers, const char* name, const QString& value) {
   const QByteArray bytes = value.toUtf8();
   if (!safeHeaderValue(bytes)) {
-    vlog::print(QStringLiteral("ApiClient: header %1 left out (control character in its value)").arg(QLatin1String(name)));
+    vlog::print(
+        QStringLiteral("ApiClient: header %1 left out (control character in its value)").arg(QLatin1String(name)));
     return;
   }
   headers.append({QByteArray(name), bytes});
@@ -68,8 +69,9 @@ QByteArray utf8Body(const HttpReply& reply) {
   const QString type = QString::fromLatin1(reply.contentType);
   const auto m = charsetRe.match(type);
   QString charset = m.hasMatch() ? m.captured(1).toLower() : QString();
-  if (charset.isEmpty()) charset = type.contains(QLatin1String("json"), Qt::CaseInsensitive) ? QStringLiteral("utf-8")
-                                                                                              : QStringLiteral("latin1");
+  if (charset.isEmpty())
+    charset =
+        type.contains(QLatin1String("json"), Qt::CaseInsensitive) ? QStringLiteral("utf-8") : QStringLiteral("latin1");
   if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8")) return reply.body;
   QStringDecoder decoder(charset.toLatin1().constData());
   if (!decoder.isValid()) return reply.body;
@@ -82,7 +84,9 @@ QByteArray utf8Body(const HttpReply& reply) {
 // ---- failures ----
 
 ApiException::ApiException(int statusCode, QString code, QString message, Json details)
-    : VelmoraError(std::move(message)), statusCode_(statusCode), code_(std::move(code)),
+    : VelmoraError(std::move(message)),
+      statusCode_(statusCode),
+      code_(std::move(code)),
       details_(details.is_object() ? std::move(details) : Json::object()) {}
 
 QString ApiException::text() const {
@@ -90,7 +94,9 @@ QString ApiException::text() const {
 }
 
 ApiTransportException::ApiTransportException(QString path, int attempts, const TransportError& cause)
-    : TransportError(cause.kind(), cause.userMessage()), path_(std::move(path)), attempts_(attempts),
+    : TransportError(cause.kind(), cause.userMessage()),
+      path_(std::move(path)),
+      attempts_(attempts),
       cause_(cause.userMessage()) {}
 
 QString ApiTransportException::text() const {
@@ -129,9 +135,7 @@ bool ApiClient::hasLocalAnswer() { return bool(localHook()); }
 qint64 ApiClient::writeCounter() { return writeCount(); }
 void ApiClient::raiseWriteCounter() { ++writeCount(); }
 
-std::shared_ptr<AuthTokens> ApiClient::tokenSource() const {
-  return tokens_ ? tokens_ : AuthTokens::defaultSource();
-}
+std::shared_ptr<AuthTokens> ApiClient::tokenSource() const { return tokens_ ? tokens_ : AuthTokens::defaultSource(); }
 
 ApiCache& ApiClient::cache() const { return options_.cache ? *options_.cache : ApiCache::instance(); }
 
@@ -148,24 +152,35 @@ bool ApiClient::isRead(const QString& path, const QString& name) {
 }
 
 bool ApiClient::isLogOnly(const QString& path, const QString& name) {
-  static const QStringList names = {QStringLiteral("logAskEvent"),           QStringLiteral("logAskIncident"),
-                                    QStringLiteral("logAskVerdict"),         QStringLiteral("createSupportTicket"),
-                                    QStringLiteral("createDeviceIntegrityReport"), QStringLiteral("downloadCompanyTable")};
+  static const QStringList names = {QStringLiteral("logAskEvent"),
+                                    QStringLiteral("logAskIncident"),
+                                    QStringLiteral("logAskVerdict"),
+                                    QStringLiteral("createSupportTicket"),
+                                    QStringLiteral("createDeviceIntegrityReport"),
+                                    QStringLiteral("downloadCompanyTable")};
   return path == kRpcPrefix + name && names.contains(name);
 }
 
 bool ApiClient::isSharedRead(const QString& path, const QString& name) {
-  static const QStringList names = {
-      QStringLiteral("getStockClosing"),       QStringLiteral("getCompanyType"),
-      QStringLiteral("getProfitLossDetailed"), QStringLiteral("getMetricValue"),
-      QStringLiteral("getMetricTrend"),        QStringLiteral("getPostingBooksEnd"),
-      QStringLiteral("getBillWiseOutstandingLedgers"), QStringLiteral("getSalesDashboard"),
-      QStringLiteral("getSalesContribution"),  QStringLiteral("getReceivablesOverview"),
-      QStringLiteral("getReceivablesChaseList"), QStringLiteral("getPartyPostingMovements"),
-      QStringLiteral("getOnbOutflow"),         QStringLiteral("getOnbCollections"),
-      QStringLiteral("runSqlLabQuestion"),     QStringLiteral("runReadQuery"),
-      QStringLiteral("getGstVoucherTypeCensus"), QStringLiteral("getGstBillReferences"),
-      QStringLiteral("getGstBooksUniverse")};
+  static const QStringList names = {QStringLiteral("getStockClosing"),
+                                    QStringLiteral("getCompanyType"),
+                                    QStringLiteral("getProfitLossDetailed"),
+                                    QStringLiteral("getMetricValue"),
+                                    QStringLiteral("getMetricTrend"),
+                                    QStringLiteral("getPostingBooksEnd"),
+                                    QStringLiteral("getBillWiseOutstandingLedgers"),
+                                    QStringLiteral("getSalesDashboard"),
+                                    QStringLiteral("getSalesContribution"),
+                                    QStringLiteral("getReceivablesOverview"),
+                                    QStringLiteral("getReceivablesChaseList"),
+                                    QStringLiteral("getPartyPostingMovements"),
+                                    QStringLiteral("getOnbOutflow"),
+                                    QStringLiteral("getOnbCollections"),
+                                    QStringLiteral("runSqlLabQuestion"),
+                                    QStringLiteral("runReadQuery"),
+                                    QStringLiteral("getGstVoucherTypeCensus"),
+                                    QStringLiteral("getGstBillReferences"),
+                                    QStringLiteral("getGstBooksUniverse")};
   return path == kRpcPrefix + name && names.contains(name);
 }
 
@@ -239,7 +254,8 @@ Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
     readable = false;
   }
   const bool ok2xx = reply.status >= 200 && reply.status <= 299;
-  const bool okFlag = readable && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() && doc["ok"].get<bool>();
+  const bool okFlag =
+      readable && doc.is_object() && doc.contains("ok") && doc["ok"].is_boolean() && doc["ok"].get<bool>();
   const Json* data = okFlag && doc.contains("data") ? &doc["data"] : nullptr;
   if (!readable || !doc.is_object() || (ok2xx && okFlag && data && !data->is_null() && !data->is_object())) {
     // The raw body can be an HTML page or worse: it goes to the diagnostic log, never on screen.
@@ -352,20 +368,21 @@ QCoro::Task<TokenResult> ApiClient::tokensWithRetry() {
   for (int attempt = 1; attempt <= kTotal; ++attempt) {
     result = co_await tokenSource()->get(false);
     if (result.isOk() || result.status != TokenStatus::unavailable || attempt == kTotal) break;
-    vlog::print(QStringLiteral("ApiClient: could not reach the sign-in provider on attempt %1 of %2 (%3) — retrying in %4s")
-                    .arg(attempt)
-                    .arg(kTotal)
-                    .arg(result.message.value_or(QStringLiteral("no detail")))
-                    .arg(attempt));
+    vlog::print(
+        QStringLiteral("ApiClient: could not reach the sign-in provider on attempt %1 of %2 (%3) — retrying in %4s")
+            .arg(attempt)
+            .arg(kTotal)
+            .arg(result.message.value_or(QStringLiteral("no detail")))
+            .arg(attempt));
     co_await Clock::instance().sleep(milliseconds(attempt * 1000));
   }
   co_return result;
 }
 
 ApiException ApiClient::authFailure(const QString& name, const TokenResult& result) const {
-  vlog::print(QStringLiteral("ApiClient.%1: no auth token (%2) — %3")
-                  .arg(name, tokenStatusName(result.status),
-                       result.message.value_or(QStringLiteral("no detail recorded"))));
+  vlog::print(
+      QStringLiteral("ApiClient.%1: no auth token (%2) — %3")
+          .arg(name, tokenStatusName(result.status), result.message.value_or(QStringLiteral("no detail recorded"))));
   if (result.status == TokenStatus::unavailable) {
     return ApiException(503, QStringLiteral("auth_unavailable"),
                         QStringLiteral("Could not confirm your account just now. Check your connection and try "

@@ -127,8 +127,8 @@ class ApiClient {
 
   QCoro::Task<Json> receivablesRpc(QString name, std::optional<Json> args, JsonCallback onBalance,
                                    JsonCallback onPrepared);
-  QCoro::Task<Json> loadReceivables(QString name, Json args, QString epoch, qint64 generation,
-                                    JsonCallback onBalance, JsonCallback onPrepared, bool prepare);
+  QCoro::Task<Json> loadReceivables(QString name, Json args, QString epoch, qint64 generation, JsonCallback onBalance,
+                                    JsonCallback onPrepared, bool prepare);
   QCoro::Task<Json> runPrepare(QCoro::Task<Json> load, qint64 generation, SharedOutcome<Json>* self);
   QCoro::Task<Json> streamReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared);
   void signalReceivablesProgress();

@@ -29,9 +29,9 @@ ApiException receivablesUnavailable() {
 
 QString ApiClient::receivablesReadEpoch() const {
   const CloudSession& s = CloudSession::instance();
-  return QStringList{QString::number(s.sessionRevision()), QString::number(s.companiesListVersion()),
+  return QStringList{QString::number(s.sessionRevision()),       QString::number(s.companiesListVersion()),
                      QString::number(s.preloadRefreshCounter()), QString::number(writeCounter()),
-                     todayIstYmd(Clock::instance().nowUtc()), QString::number(cache().invalidationCount())}
+                     todayIstYmd(Clock::instance().nowUtc()),    QString::number(cache().invalidationCount())}
       .join(QLatin1Char('/'));
 }
 
@@ -223,10 +223,12 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
     if (status == 401) {
       if (CloudSession::isSignedOutReply(status, text)) {
         CloudSession::instance().reportSignedOutElsewhere(token);
-        throw ApiException(401, QStringLiteral("session_revoked"),
-                           QStringLiteral("This device was signed out from another device. Sign in again to continue."));
+        throw ApiException(
+            401, QStringLiteral("session_revoked"),
+            QStringLiteral("This device was signed out from another device. Sign in again to continue."));
       }
-      if (sendNo == 2) throw ApiException(401, QStringLiteral("session_expired"), QStringLiteral("Please sign in again."));
+      if (sendNo == 2)
+        throw ApiException(401, QStringLiteral("session_expired"), QStringLiteral("Please sign in again."));
       const TokenResult refreshed = co_await tokenSource()->get(true);
       if (!refreshed.isOk()) throw authFailure(kReceivablesDashboard, refreshed);
       token = *refreshed.token;

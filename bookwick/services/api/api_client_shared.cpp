@@ -14,7 +14,8 @@ QCoro::Task<QString> ApiClient::sharedReadKey(QString path, const std::optional<
   QStringList parts = {QStringLiteral("refresh=%1").arg(session.preloadRefreshCounter()),
                        QStringLiteral("timeout=%1").arg(timeout.count()),
                        QStringLiteral("account=") + account.value_or(QString()),
-                       QStringLiteral("user=") + email.value_or(QString()), path,
+                       QStringLiteral("user=") + email.value_or(QString()),
+                       path,
                        QString::fromUtf8(json::dump(canonical))};
   co_return parts.join(QLatin1Char('|'));
 }
@@ -35,8 +36,8 @@ QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArr
   auto entry = std::make_shared<SharedRead>();
   entry->writeCounterAtStart = writeCounter();
   shared_[key] = entry;
-  auto exchange = [](ApiClient* self, std::shared_ptr<SharedRead> e, QString k, QCoro::Task<HttpReply> sending)
-      -> QCoro::Task<HttpReply> {
+  auto exchange = [](ApiClient* self, std::shared_ptr<SharedRead> e, QString k,
+                     QCoro::Task<HttpReply> sending) -> QCoro::Task<HttpReply> {
     auto drop = [&] {
       const auto it = self->shared_.find(k);
       if (it != self->shared_.end() && it->second == e) self->shared_.erase(it);
@@ -52,11 +53,13 @@ QCoro::Task<HttpReply> ApiClient::sendShared(QString key, QString path, QByteArr
       drop();
       std::rethrow_exception(failure);
     }
-    if (reply->status >= 200 && reply->status <= 299) e->completedAt = Clock::instance().monotonic();
-    else drop();
+    if (reply->status >= 200 && reply->status <= 299)
+      e->completedAt = Clock::instance().monotonic();
+    else
+      drop();
     co_return std::move(*reply);
   };
-  entry->future = SharedOutcome<HttpReply>::start(
-      exchange(this, entry, key, send(path, std::move(body), std::move(token), std::move(email), timeout, Resend::Read)));
+  entry->future = SharedOutcome<HttpReply>::start(exchange(
+      this, entry, key, send(path, std::move(body), std::move(token), std::move(email), timeout, Resend::Read)));
   co_return co_await entry->future.get();
 }

@@ -9,10 +9,14 @@ std::shared_ptr<AuthTokens>& defaultSlot() {
 
 QString tokenStatusName(TokenStatus s) {
   switch (s) {
-    case TokenStatus::ok: return QStringLiteral("ok");
-    case TokenStatus::missing: return QStringLiteral("missing");
-    case TokenStatus::rejected: return QStringLiteral("rejected");
-    case TokenStatus::unavailable: return QStringLiteral("unavailable");
+    case TokenStatus::ok:
+      return QStringLiteral("ok");
+    case TokenStatus::missing:
+      return QStringLiteral("missing");
+    case TokenStatus::rejected:
+      return QStringLiteral("rejected");
+    case TokenStatus::unavailable:
+      return QStringLiteral("unavailable");
   }
   return QStringLiteral("missing");
 }

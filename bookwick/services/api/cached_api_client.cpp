@@ -39,8 +39,10 @@ QCoro::Task<Json> CachedApiClient::rpc(QString name, Json args, Validator valida
   const QString key = ApiCache::keyFor(name, params);
   std::optional<QString> company;
   const Json companyValue = args.contains("companyGuid") ? args["companyGuid"] : args.value("company_guid", Json());
-  if (companyValue.is_string()) company = json::toQString(companyValue.get<std::string>());
-  else if (!companyValue.is_null()) company = json::textForm(companyValue);
+  if (companyValue.is_string())
+    company = json::toQString(companyValue.get<std::string>());
+  else if (!companyValue.is_null())
+    company = json::textForm(companyValue);
 
   const auto moved = [&] { return session.sessionRevision() != revision; };
   if (moved()) throw WorkspaceChangedError();
@@ -52,7 +54,8 @@ QCoro::Task<Json> CachedApiClient::rpc(QString name, Json args, Validator valida
     if (const auto it = flights_.find(flightKey); it != flights_.end()) {
       flight = it->second;
     } else {
-      flight = SharedOutcome<Json>::start(storeRead(name, args, key, company, account, revision, generation, validator));
+      flight =
+          SharedOutcome<Json>::start(storeRead(name, args, key, company, account, revision, generation, validator));
       if (!flight.done()) flights_[flightKey] = flight;
     }
     std::exception_ptr failure;

@@ -43,13 +43,23 @@ class Reader {
   Json value(int depth) {
     if (depth > kMaxDepth) throw Malformed{};
     switch (peek()) {
-      case '{': return object(depth);
-      case '[': return array(depth);
-      case '"': return Json(string());
-      case 't': expectWord("true", 4); return Json(true);
-      case 'f': expectWord("false", 5); return Json(false);
-      case 'n': expectWord("null", 4); return Json(nullptr);
-      default: return number();
+      case '{':
+        return object(depth);
+      case '[':
+        return array(depth);
+      case '"':
+        return Json(string());
+      case 't':
+        expectWord("true", 4);
+        return Json(true);
+      case 'f':
+        expectWord("false", 5);
+        return Json(false);
+      case 'n':
+        expectWord("null", 4);
+        return Json(nullptr);
+      default:
+        return number();
     }
   }
 
@@ -91,7 +101,8 @@ class Reader {
     Json out = Json::object();
     auto& map = out.get_ref<Json::object_t&>();
     map.reserve(members_.size() - base);
-    for (size_t i = base; i < members_.size(); ++i) map.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
+    for (size_t i = base; i < members_.size(); ++i)
+      map.emplace_back(std::move(members_[i].first), std::move(members_[i].second));
     members_.resize(base);
     return out;
   }
@@ -224,14 +235,30 @@ class Reader {
     const char c = peek();
     ++p_;
     switch (c) {
-      case '"': out.push_back('"'); return;
-      case '\\': out.push_back('\\'); return;
-      case '/': out.push_back('/'); return;
-      case 'b': out.push_back('\b'); return;
-      case 'f': out.push_back('\f'); return;
-      case 'n': out.push_back('\n'); return;
-      case 'r': out.push_back('\r'); return;
-      case 't': out.push_back('\t'); return;
+      case '"':
+        out.push_back('"');
+        return;
+      case '\\':
+        out.push_back('\\');
+        return;
+      case '/':
+        out.push_back('/');
+        return;
+      case 'b':
+        out.push_back('\b');
+        return;
+      case 'f':
+        out.push_back('\f');
+        return;
+      case 'n':
+        out.push_back('\n');
+        return;
+      case 'r':
+        out.push_back('\r');
+        return;
+      case 't':
+        out.push_back('\t');
+        return;
       case 'u': {
         unsigned cp = hex4();
         if (cp >= 0xD800 && cp <= 0xDBFF) {
@@ -246,7 +273,8 @@ class Reader {
         appendUtf8(out, cp);
         return;
       }
-      default: throw Malformed{};
+      default:
+        throw Malformed{};
     }
   }
 

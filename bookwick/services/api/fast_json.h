@@ -14,7 +14,8 @@ inline constexpr int kMaxDepth = 512;
 
 // Throws FormatError with `userSentence` on anything malformed.
 Json parse(std::string_view text, const QString& userSentence = QStringLiteral("The reply could not be read."));
-inline Json parse(const QByteArray& text, const QString& userSentence = QStringLiteral("The reply could not be read.")) {
+inline Json parse(const QByteArray& text,
+                  const QString& userSentence = QStringLiteral("The reply could not be read.")) {
   return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
 }
 

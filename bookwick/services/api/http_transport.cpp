@@ -36,10 +36,17 @@ bool isConnectionLevel(QNetworkReply::NetworkError e) {
   using K = TransportError::Kind;
   K kind = K::Other;
   switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError: kind = K::ConnectionRefused; break;
-    case QNetworkReply::HostNotFoundError: kind = K::HostNotFound; break;
-    case QNetworkReply::RemoteHostClosedError: kind = K::ConnectionReset; break;
-    default: break;
+    case QNetworkReply::ConnectionRefusedError:
+      kind = K::ConnectionRefused;
+      break;
+    case QNetworkReply::HostNotFoundError:
+      kind = K::HostNotFound;
+      break;
+    case QNetworkReply::RemoteHostClosedError:
+      kind = K::ConnectionReset;
+      break;
+    default:
+      break;
   }
   throw TransportError(kind, QStringLiteral("Could not reach the server (%1).").arg(reply->errorString()));
 }

@@ -91,8 +91,10 @@ void ReceivablesMemoryAnswers::remember(const QString& method, const Json& argum
   const qint64 oldBytes = old == answers_.end() ? 0 : qint64(old->second.size());
   const qint64 total = totalBytes_ + qint64(text.size()) - oldBytes;
   if (total > kSizeCap) return;
-  if (old == answers_.end()) answers_.emplace(std::move(key), std::move(text));
-  else old->second = std::move(text);
+  if (old == answers_.end())
+    answers_.emplace(std::move(key), std::move(text));
+  else
+    old->second = std::move(text);
   totalBytes_ = total;
 }
 
@@ -162,7 +164,8 @@ void ReceivablesMemoryAnswers::accept(const Json& prep, const Json& scope, bool 
       if (rmaHas(*obj, "company_guid") || rmaHas(*obj, "companyGuid")) {
         if (!json::equals(companyOf(*obj), scopeCompany)) refuse("Prepared answer company differs");
       }
-      for (const char* key : {"company_guid", "companyGuid", "ledger_guid", "from_date", "to_date", "as_on", "asOnDate"})
+      for (const char* key :
+           {"company_guid", "companyGuid", "ledger_guid", "from_date", "to_date", "as_on", "asOnDate"})
         if (rmaHas(*obj, key) && request.contains(key) && !json::equals((*obj)[key], request[key]))
           refuse("Prepared answer identity differs");
     }

@@ -71,7 +71,8 @@ ReceivablesOverview ReceivablesOverview::fromFinalR1(const Json& answer) {
   if (!creditRows || json::string(answer, "state") == QStringLiteral("unavailable")) r1Refuse(unavailable);
 
   ReceivablesOverview o;
-  if (const Json* scope = json::object(answer, "scope"); scope && scope->contains("as_on") && !(*scope)["as_on"].is_null())
+  if (const Json* scope = json::object(answer, "scope");
+      scope && scope->contains("as_on") && !(*scope)["as_on"].is_null())
     o.asOn = json::textForm((*scope)["as_on"]);
   for (const Json& row : answer["export_rows"]) o.owing.append(party(row, "amount", false));
   for (const Json& row : *creditRows) o.inCredit.append(party(row, "credit_amount", true));

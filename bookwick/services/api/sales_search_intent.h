@@ -8,8 +8,8 @@ enum class SalesSearchIntentKind { entity, invoice, amount, date };
 
 struct SalesSearchIntent {
   SalesSearchIntentKind kind = SalesSearchIntentKind::entity;
-  QString text;     // trimmed query; for a prefixed bill number, the number part only
-  QString dateYmd;  // yyyyMMdd for `date`, else empty
+  QString text;       // trimmed query; for a prefixed bill number, the number part only
+  QString dateYmd;    // yyyyMMdd for `date`, else empty
   double amount = 0;  // rupees for `amount`, else 0
 
   // `reference` is the last day of the explorer's period; dates without a year resolve to the latest

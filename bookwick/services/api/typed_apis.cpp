@@ -133,9 +133,9 @@ PnlApi& PnlApi::instance() {
 
 QCoro::Task<Json> PnlApi::getProfitLossDetailed(QString companyGuid, QString fromDate, QString toDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"fromDate", str(fromDate)}, {"toDate", str(toDate)}});
-  Json reply = co_await callRpc(
-      "getProfitLossDetailed", std::move(request));
-  for (const char* key : {"direct_expenses", "indirect_expenses", "direct_incomes", "indirect_incomes", "extra_expenses"}) {
+  Json reply = co_await callRpc("getProfitLossDetailed", std::move(request));
+  for (const char* key :
+       {"direct_expenses", "indirect_expenses", "direct_incomes", "indirect_incomes", "extra_expenses"}) {
     if (!reply.contains(key) || !reply[key].is_array()) continue;
     for (const Json& item : reply[key])
       if (!item.is_object()) badShape("getProfitLossDetailed", key);
@@ -151,17 +151,17 @@ LedgerApi& LedgerApi::instance() {
 QCoro::Task<QList<Json>> LedgerApi::getLedgerVouchers(QString companyGuid, QString ledgerName, QString fromDate,
                                                       QString toDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)},
-                                                                       {"ledgerName", str(ledgerName)},
-                                                                       {"fromDate", str(fromDate)},
-                                                                       {"toDate", str(toDate)}});
+                            {"ledgerName", str(ledgerName)},
+                            {"fromDate", str(fromDate)},
+                            {"toDate", str(toDate)}});
   const Json reply = co_await callRpc("getLedgerVouchers", std::move(request));
   co_return listOf(reply, "getLedgerVouchers", "vouchers");
 }
 
 QCoro::Task<double> LedgerApi::getOpeningBalance(QString companyGuid, QString ledgerName, QString fromDate) {
-  Json request = requestOf({{"companyGuid", str(companyGuid)}, {"ledgerName", str(ledgerName)}, {"fromDate", str(fromDate)}});
-  const Json reply = co_await callRpc(
-      "getLedgerOpeningBalance", std::move(request));
+  Json request =
+      requestOf({{"companyGuid", str(companyGuid)}, {"ledgerName", str(ledgerName)}, {"fromDate", str(fromDate)}});
+  const Json reply = co_await callRpc("getLedgerOpeningBalance", std::move(request));
   co_return strictNumber(reply, "getLedgerOpeningBalance", "opening");
 }
 
@@ -173,9 +173,9 @@ MetricsApi& MetricsApi::instance() {
 QCoro::Task<QList<Json>> MetricsApi::getLedgersForGroup(QString companyGuid, QString fromDate, QString groupName,
                                                         QString toDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)},
-                                                                        {"groupName", str(groupName)},
-                                                                        {"fromDate", str(fromDate)},
-                                                                        {"toDate", str(toDate)}});
+                            {"groupName", str(groupName)},
+                            {"fromDate", str(fromDate)},
+                            {"toDate", str(toDate)}});
   const Json reply = co_await callRpc("getLedgersForGroup", std::move(request));
   co_return listOf(reply, "getLedgersForGroup", "ledgers");
 }
@@ -188,9 +188,9 @@ ReportsApi& ReportsApi::instance() {
 QCoro::Task<QList<Report>> ReportsApi::getReportLines(QString companyGuid, QString type, QString startDate,
                                                       QString endDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)},
-                                                                    {"type", str(type)},
-                                                                    {"startDate", str(startDate)},
-                                                                    {"endDate", str(endDate)}});
+                            {"type", str(type)},
+                            {"startDate", str(startDate)},
+                            {"endDate", str(endDate)}});
   const Json reply = co_await callRpc("getReportLines", std::move(request));
   QList<Report> out;
   for (const Json& row : listOf(reply, "getReportLines", "lines")) out.append(Report::fromMap(row));
@@ -208,10 +208,10 @@ StockApi& StockApi::instance() {
   return api;
 }
 
-QCoro::Task<QList<StockItemInfo>> StockApi::fetchAllClosingStock(QString companyGuid, std::optional<QString> closingDate) {
+QCoro::Task<QList<StockItemInfo>> StockApi::fetchAllClosingStock(QString companyGuid,
+                                                                 std::optional<QString> closingDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)}, {"closingDate", str(closingDate.value_or(QString()))}});
-  const Json reply = co_await callRpc(
-      "getClosingStock", std::move(request));
+  const Json reply = co_await callRpc("getClosingStock", std::move(request));
   QList<StockItemInfo> out;
   for (const Json& row : listOf(reply, "getClosingStock", "items")) {
     StockItemInfo i;
@@ -255,10 +255,10 @@ VoucherApi& VoucherApi::instance() {
 QCoro::Task<QList<Json>> VoucherApi::fetchVouchersOfType(QString companyGuid, QString voucherType, QString fromDate,
                                                          QString toDate, QString partySide) {
   Json request = requestOf({{"companyGuid", str(companyGuid)},
-                                                                       {"voucherType", str(voucherType)},
-                                                                       {"fromDate", str(fromDate)},
-                                                                       {"toDate", str(toDate)},
-                                                                       {"partySide", str(partySide)}});
+                            {"voucherType", str(voucherType)},
+                            {"fromDate", str(fromDate)},
+                            {"toDate", str(toDate)},
+                            {"partySide", str(partySide)}});
   const Json reply = co_await callRpc("getVouchersOfType", std::move(request));
   co_return listOf(reply, "getVouchersOfType", "vouchers");
 }
@@ -271,10 +271,10 @@ PurchasesApi& PurchasesApi::instance() {
 QCoro::Task<PurchasesList> PurchasesApi::getPurchasesList(QString companyGuid, QString fromDate, int offset,
                                                           QString toDate) {
   Json request = requestOf({{"companyGuid", str(companyGuid)},
-                                                                      {"fromDate", str(fromDate)},
-                                                                      {"toDate", str(toDate)},
-                                                                      {"limit", 500},
-                                                                      {"offset", offset}});
+                            {"fromDate", str(fromDate)},
+                            {"toDate", str(toDate)},
+                            {"limit", 500},
+                            {"offset", offset}});
   const Json reply = co_await callRpc("getPurchasesList", std::move(request));
   co_return PurchasesList::fromJson(reply);
 }

@@ -86,8 +86,10 @@ PgNum PgNum::parse(const QString& text) {
     int expDigits = 0;
     bool huge = false;
     while (i < e && text[i] >= u'0' && text[i] <= u'9') {
-      if (exponent > 100000000000LL) huge = true;
-      else exponent = exponent * 10 + (text[i].unicode() - '0');
+      if (exponent > 100000000000LL)
+        huge = true;
+      else
+        exponent = exponent * 10 + (text[i].unicode() - '0');
       ++i, ++expDigits;
     }
     if (expDigits == 0) pgNumBadSyntax(text);
@@ -161,8 +163,10 @@ PgNum::BaseWeight PgNum::baseWeight() const {
 mpz_class PgNum::divRound(const PgNum& a, const PgNum& b, int scale) {
   mpz_class num = ::abs(a.value_), den = ::abs(b.value_);
   const long shift = static_cast<long>(b.scale_) + scale - a.scale_;
-  if (shift >= 0) num *= pow10(static_cast<unsigned long>(shift));
-  else den *= pow10(static_cast<unsigned long>(-shift));
+  if (shift >= 0)
+    num *= pow10(static_cast<unsigned long>(shift));
+  else
+    den *= pow10(static_cast<unsigned long>(-shift));
   mpz_class q, r;
   mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
   if (2 * r >= den) ++q;

@@ -77,9 +77,9 @@ struct RxTranslation {
 
 const char* rxClass(const QString& name) {
   static const std::pair<const char*, const char*> classes[] = {
-      {"alpha", "a-zA-Z"},  {"digit", "0-9"},        {"alnum", "a-zA-Z0-9"},           {"upper", "A-Z"},
-      {"lower", "a-z"},     {"space", " \\t\\n\\r\\f\\x0b"}, {"blank", " \\t"}, {"xdigit", "0-9a-fA-F"},
-      {"punct", "!-\\/:-@\\[-`{-~"}};
+      {"alpha", "a-zA-Z"}, {"digit", "0-9"},        {"alnum", "a-zA-Z0-9"},
+      {"upper", "A-Z"},    {"lower", "a-z"},        {"space", " \\t\\n\\r\\f\\x0b"},
+      {"blank", " \\t"},   {"xdigit", "0-9a-fA-F"}, {"punct", "!-\\/:-@\\[-`{-~"}};
   for (const auto& [n, chars] : classes)
     if (name == QLatin1String(n)) return chars;
   return nullptr;
@@ -160,9 +160,12 @@ RxTranslation rxTranslate(const QString& p) {
         // A class as the start of a range is an error in PostgreSQL.
         if (b == '-' && lastWasClass && i + 1 < n && p[i + 1] != u']') rxRefuse(kRxConstruct);
         lastWasClass = false;
-        if (b == '[') out += QStringLiteral("\\[");
-        else if (b < 0x20 || b > 0x7E) out += rxLiteral(b);
-        else out += QChar(b);
+        if (b == '[')
+          out += QStringLiteral("\\[");
+        else if (b < 0x20 || b > 0x7E)
+          out += rxLiteral(b);
+        else
+          out += QChar(b);
         ++i;
       }
       if (!closed) rxRefuse("an unclosed bracket");
@@ -174,21 +177,57 @@ RxTranslation rxTranslate(const QString& p) {
       const char16_t d = p[i + 1].unicode();
       i += 2;
       switch (d) {
-        case 'm': out += QStringLiteral("\\b(?=\\w)"); constraint(); continue;
-        case 'M': out += QStringLiteral("\\b(?<=\\w)"); constraint(); continue;
-        case 'y': out += QStringLiteral("\\b"); constraint(); continue;
-        case 'Y': out += QStringLiteral("\\B"); constraint(); continue;
-        case 'd': case 'D': case 's': case 'S': case 'w': case 'W': case 'n': case 't': case 'r':
+        case 'm':
+          out += QStringLiteral("\\b(?=\\w)");
+          constraint();
+          continue;
+        case 'M':
+          out += QStringLiteral("\\b(?<=\\w)");
+          constraint();
+          continue;
+        case 'y':
+          out += QStringLiteral("\\b");
+          constraint();
+          continue;
+        case 'Y':
+          out += QStringLiteral("\\B");
+          constraint();
+          continue;
+        case 'd':
+        case 'D':
+        case 's':
+        case 'S':
+        case 'w':
+        case 'W':
+        case 'n':
+        case 't':
+        case 'r':
           out += u'\\';
           out += QChar(d);
           atom();
           continue;
-        case 'b': out += QStringLiteral("\\x08"); atom(); continue;
-        case 'B': out += QStringLiteral("\\\\"); atom(); continue;
-        case 'a': out += QStringLiteral("\\x07"); atom(); continue;
-        case 'f': out += QStringLiteral("\\f"); atom(); continue;
-        case 'v': out += QStringLiteral("\\x0b"); atom(); continue;
-        default: break;
+        case 'b':
+          out += QStringLiteral("\\x08");
+          atom();
+          continue;
+        case 'B':
+          out += QStringLiteral("\\\\");
+          atom();
+          continue;
+        case 'a':
+          out += QStringLiteral("\\x07");
+          atom();
+          continue;
+        case 'f':
+          out += QStringLiteral("\\f");
+          atom();
+          continue;
+        case 'v':
+          out += QStringLiteral("\\x0b");
+          atom();
+          continue;
+        default:
+          break;
       }
       if ((d >= '0' && d <= '9') || (d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))
         PgSemantics::refuse(QStringLiteral("regex escape \\") + QChar(d));
@@ -273,8 +312,10 @@ RxTranslation rxTranslate(const QString& p) {
         }
       }
       if (j >= n || !ok) rxRefuse(kRxConstruct);
-      if (comma) hi = cur;
-      else lo = cur;
+      if (comma)
+        hi = cur;
+      else
+        lo = cur;
       if (lo < 0 || (comma && hi >= 0 && hi < lo)) rxRefuse(kRxConstruct);
       quantifier();
       out += p.mid(i, j - i + 1);
@@ -337,8 +378,8 @@ PgRegex::~PgRegex() { pcre2_code_free_16(static_cast<pcre2_code_16*>(code_)); }
 
 std::unique_ptr<PgRegex> PgRegex::compile(const QString& pattern, bool insensitive) {
   const RxTranslation t = rxTranslate(pattern);
-  uint32_t options = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP |
-                     PCRE2_NEVER_BACKSLASH_C | PCRE2_NO_UTF_CHECK;
+  uint32_t options = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C |
+                     PCRE2_NO_UTF_CHECK;
   if (insensitive) options |= PCRE2_CASELESS;
   int err = 0;
   PCRE2_SIZE errOffset = 0;
@@ -379,8 +420,10 @@ std::optional<PgRegexMatch> PgRegex::find(const QString& subject, qsizetype from
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md);
   PgRegexMatch m;
   for (int g = 0; g <= groups_; ++g) {
-    if (g < rc && ov[2 * g] != PCRE2_UNSET) m.spans.emplace_back(qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1]));
-    else m.spans.emplace_back(-1, -1);
+    if (g < rc && ov[2 * g] != PCRE2_UNSET)
+      m.spans.emplace_back(qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1]));
+    else
+      m.spans.emplace_back(-1, -1);
   }
   return m;
 }

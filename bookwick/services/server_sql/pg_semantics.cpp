@@ -88,10 +88,14 @@ struct SemUtf16Walker {
     unsigned c = *p++;
     char32_t cp = 0xFFFD;
     int more = 0;
-    if (c < 0x80) cp = c;
-    else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, more = 1;
-    else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, more = 2;
-    else if ((c & 0xF8) == 0xF0) cp = c & 0x07, more = 3;
+    if (c < 0x80)
+      cp = c;
+    else if ((c & 0xE0) == 0xC0)
+      cp = c & 0x1F, more = 1;
+    else if ((c & 0xF0) == 0xE0)
+      cp = c & 0x0F, more = 2;
+    else if ((c & 0xF8) == 0xF0)
+      cp = c & 0x07, more = 3;
     for (int k = 0; k < more; ++k) {
       if (p >= end || (*p & 0xC0) != 0x80) {
         cp = 0xFFFD;
@@ -183,14 +187,18 @@ QString pgValueText(const PgValue& v) {
   return std::visit(
       [](const auto& x) -> QString {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) return QStringLiteral("NULL");
-        else if constexpr (std::is_same_v<T, qint64>) return QString::number(x);
+        if constexpr (std::is_same_v<T, std::monostate>)
+          return QStringLiteral("NULL");
+        else if constexpr (std::is_same_v<T, qint64>)
+          return QString::number(x);
         else if constexpr (std::is_same_v<T, double>) {
           if (std::isnan(x)) return QStringLiteral("NaN");
           if (std::isinf(x)) return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
           return float8Text(x);
-        } else if constexpr (std::is_same_v<T, QString>) return x;
-        else return QStringLiteral("\\x") + QString::fromLatin1(x.toHex());
+        } else if constexpr (std::is_same_v<T, QString>)
+          return x;
+        else
+          return QStringLiteral("\\x") + QString::fromLatin1(x.toHex());
       },
       v);
 }
@@ -203,8 +211,10 @@ bool semOnBoundary(double x, const std::string& digits, int exponent) {
   mpq_class c(mpz_class(digits, 10));
   const long pow = long(exponent) + 1 - long(digits.size());
   const mpz_class p = PgNum::pow10(static_cast<unsigned long>(pow < 0 ? -pow : pow));
-  if (pow >= 0) c *= p;
-  else c /= p;
+  if (pow >= 0)
+    c *= p;
+  else
+    c /= p;
   c.canonicalize();
   const double ax = std::fabs(x);
   for (double n : {std::nextafter(ax, 0.0), std::nextafter(ax, HUGE_VAL)}) {
@@ -484,8 +494,10 @@ PgValue PgSemantics::int8(const PgValue& x) {
     bool ok = i < t.size();
     unsigned __int128 mag = 0;
     for (; ok && i < t.size(); ++i) {
-      if (t[i] < u'0' || t[i] > u'9') ok = false;
-      else if ((mag = mag * 10 + (t[i].unicode() - '0')) > (unsigned __int128)(1) << 63) ok = false;
+      if (t[i] < u'0' || t[i] > u'9')
+        ok = false;
+      else if ((mag = mag * 10 + (t[i].unicode() - '0')) > (unsigned __int128)(1) << 63)
+        ok = false;
     }
     if (ok && (negative || mag < ((unsigned __int128)(1) << 63)))
       return negative ? static_cast<qint64>(-static_cast<__int128>(mag)) : static_cast<qint64>(mag);
@@ -567,8 +579,10 @@ void ExactSum::addDigits(const mpz_class& digits, int inScale, bool remove) {
   }
   if (inScale < scale) {
     const mpz_class scaled = digits * PgNum::pow10(static_cast<unsigned long>(scale - inScale));
-    if (remove) total -= scaled;
-    else total += scaled;
+    if (remove)
+      total -= scaled;
+    else
+      total += scaled;
   } else if (remove) {
     total -= digits;
   } else {
@@ -595,8 +609,10 @@ void ExactSum::addSmall(long c, int inScale, bool remove) {
   const long v = c * kPow[k];
   const bool negative = (v < 0) != remove;
   const unsigned long mag = static_cast<unsigned long>(v < 0 ? -v : v);
-  if (negative) mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
-  else mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+  if (negative)
+    mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+  else
+    mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
   count += remove ? -1 : 1;
 }
 
@@ -617,8 +633,10 @@ void ExactSum::addSmallInteger(qint64 n, bool remove) {
   if (scale == 0) {
     const bool negative = (n < 0) != remove;
     const unsigned long mag = n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1UL : static_cast<unsigned long>(n);
-    if (negative) mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
-    else mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+    if (negative)
+      mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+    else
+      mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
     count += remove ? -1 : 1;
     return;
   }

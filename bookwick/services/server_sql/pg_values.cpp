@@ -67,8 +67,7 @@ void pgvCivilFromDays(std::int64_t z, std::int64_t& y, std::int64_t& m, std::int
   y = yoe + era * 400 + (m <= 2);
 }
 
-const char* const kPgvMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kPgvMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace
 
@@ -81,8 +80,7 @@ QString pgDate(std::int64_t year, std::int64_t month, std::int64_t day) {
 QString dateIn(const QString& text) {
   const QString t = pgvTrim(text);
   int y = 0, m = 0, d = 0;
-  if (t.size() == 8 && pgvDigits(t, 0, 4, y) && pgvDigits(t, 4, 2, m) && pgvDigits(t, 6, 2, d))
-    return pgDate(y, m, d);
+  if (t.size() == 8 && pgvDigits(t, 0, 4, y) && pgvDigits(t, 4, 2, m) && pgvDigits(t, 6, 2, d)) return pgDate(y, m, d);
   // yyyy-m[m]-d[d]
   if (t.size() >= 8 && t.size() <= 10 && pgvDigits(t, 0, 4, y) && t[4] == u'-') {
     const int dash = t.indexOf(u'-', 5);
@@ -136,8 +134,8 @@ PgTimestamp PgTimestamp::parse(const QString& text) {
   const QString t = pgvTrim(text);
   const auto unknown = [] { PgSemantics::refuse(QStringLiteral("a timestamp in an unknown form")); };
   PgTimestamp r;
-  if (!(t.size() >= 10 && pgvDigits(t, 0, 4, r.year) && t[4] == u'-' && pgvDigits(t, 5, 2, r.month) &&
-        t[7] == u'-' && pgvDigits(t, 8, 2, r.day)))
+  if (!(t.size() >= 10 && pgvDigits(t, 0, 4, r.year) && t[4] == u'-' && pgvDigits(t, 5, 2, r.month) && t[7] == u'-' &&
+        pgvDigits(t, 8, 2, r.day)))
     unknown();
   int pos = 10;
   if (pos < t.size() && (t[pos] == u'T' || t[pos] == u' ')) {
@@ -153,8 +151,10 @@ PgTimestamp PgTimestamp::parse(const QString& text) {
       bool roundUp = false;
       while (pos < t.size() && pgvDigit(t[pos])) {
         const int dgt = t[pos].unicode() - '0';
-        if (n < 6) micro = micro * 10 + dgt;
-        else if (n == 6) roundUp = dgt >= 5;
+        if (n < 6)
+          micro = micro * 10 + dgt;
+        else if (n == 6)
+          roundUp = dgt >= 5;
         ++n, ++pos;
       }
       if (n < 1 || n > 9) unknown();
@@ -166,8 +166,8 @@ PgTimestamp PgTimestamp::parse(const QString& text) {
   if (pos < t.size() && t[pos] == u'Z') ++pos;
   if (pos != t.size()) unknown();
   // Year 0 does not exist in PostgreSQL's calendar.
-  if (r.year < 1 || r.month < 1 || r.month > 12 || r.day < 1 || r.day > pgvMonthDays(r.year, r.month) ||
-      r.hour > 23 || r.minute > 59 || r.second > 59)
+  if (r.year < 1 || r.month < 1 || r.month > 12 || r.day < 1 || r.day > pgvMonthDays(r.year, r.month) || r.hour > 23 ||
+      r.minute > 59 || r.second > 59)
     pgvOutOfRange();
   return r;
 }
@@ -203,14 +203,22 @@ QString toChar(const QString& value, const QString& pattern) {
   const QString y = pgvPad(ts.year, 4), m = pgvPad(ts.month, 2), d = pgvPad(ts.day, 2);
   const QString mon = QLatin1String(kPgvMonths[ts.month - 1]);
   switch (which) {
-    case 0: return y + m + d;
-    case 1: return y + u'-' + m + u'-' + d;
-    case 2: return QString::number(ts.day) + u' ' + mon + u' ' + y;
-    case 3: return d + u' ' + mon + u' ' + y;
-    case 4: return d + u'-' + mon + u'-' + y;
-    case 5: return mon + u' ' + y;
-    case 6: return y + u'-' + m;
-    default: return y + m;
+    case 0:
+      return y + m + d;
+    case 1:
+      return y + u'-' + m + u'-' + d;
+    case 2:
+      return QString::number(ts.day) + u' ' + mon + u' ' + y;
+    case 3:
+      return d + u' ' + mon + u' ' + y;
+    case 4:
+      return d + u'-' + mon + u'-' + y;
+    case 5:
+      return mon + u' ' + y;
+    case 6:
+      return y + u'-' + m;
+    default:
+      return y + m;
   }
 }
 

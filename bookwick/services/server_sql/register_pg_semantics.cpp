@@ -75,8 +75,8 @@ struct RegSum {
 
 void regCheck(sqlite3* db, int rc, const char* name) {
   if (rc != SQLITE_OK)
-    throw PgRegistrationError(QStringLiteral("could not install %1: %2")
-                                  .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(db))));
+    throw PgRegistrationError(
+        QStringLiteral("could not install %1: %2").arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 using RegScalar = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -117,8 +117,10 @@ constexpr int kRegFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 
 PgValue pgValueFromSqlite(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return qint64(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_INTEGER:
+      return qint64(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(v);
     case SQLITE_TEXT: {
       const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
       return QString::fromUtf8(t, sqlite3_value_bytes(v));
@@ -127,7 +129,8 @@ PgValue pgValueFromSqlite(sqlite3_value* v) {
       const auto* b = static_cast<const char*>(sqlite3_value_blob(v));
       return QByteArray(b, sqlite3_value_bytes(v));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -135,13 +138,17 @@ void pgResultToSqlite(sqlite3_context* ctx, const PgValue& v) {
   std::visit(
       [ctx](const auto& x) {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, std::monostate>) sqlite3_result_null(ctx);
-        else if constexpr (std::is_same_v<T, qint64>) sqlite3_result_int64(ctx, x);
-        else if constexpr (std::is_same_v<T, double>) sqlite3_result_double(ctx, x);
+        if constexpr (std::is_same_v<T, std::monostate>)
+          sqlite3_result_null(ctx);
+        else if constexpr (std::is_same_v<T, qint64>)
+          sqlite3_result_int64(ctx, x);
+        else if constexpr (std::is_same_v<T, double>)
+          sqlite3_result_double(ctx, x);
         else if constexpr (std::is_same_v<T, QString>) {
           const QByteArray u = x.toUtf8();
           sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        } else sqlite3_result_blob(ctx, x.constData(), int(x.size()), SQLITE_TRANSIENT);
+        } else
+          sqlite3_result_blob(ctx, x.constData(), int(x.size()), SQLITE_TRANSIENT);
       },
       v);
 }
@@ -158,7 +165,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                [](void* p, int na, const void* a, int nb, const void* b) noexcept -> int {
                  try {
                    return static_cast<PgSemantics*>(p)->compareUtf8(static_cast<const char*>(a), na,
-                                                                     static_cast<const char*>(b), nb);
+                                                                    static_cast<const char*>(b), nb);
                  } catch (...) {
                    // A collation never fails; fall back to the plain byte order.
                    const int c = std::memcmp(a, b, size_t(std::min(na, nb)));
@@ -182,8 +189,10 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
       std::vector<PgValue> values;
       for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
       const auto best = regSem(ctx).extreme(values, true);
-      if (best) sqlite3_result_value(ctx, argv[*best]);
-      else sqlite3_result_null(ctx);
+      if (best)
+        sqlite3_result_value(ctx, argv[*best]);
+      else
+        sqlite3_result_null(ctx);
     });
   });
   scalar("least", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -191,8 +200,10 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
       std::vector<PgValue> values;
       for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
       const auto best = regSem(ctx).extreme(values, false);
-      if (best) sqlite3_result_value(ctx, argv[*best]);
-      else sqlite3_result_null(ctx);
+      if (best)
+        sqlite3_result_value(ctx, argv[*best]);
+      else
+        sqlite3_result_null(ctx);
     });
   });
   scalar("pg_float8", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -231,10 +242,16 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                    regGuarded(ctx, [&] {
                      ExactSum& sum = regAggState<RegSum>(ctx, true)->sum;
                      switch (sqlite3_value_type(argv[0])) {
-                       case SQLITE_NULL: break;
-                       case SQLITE_INTEGER: sum.addSmallInteger(sqlite3_value_int64(argv[0])); break;
-                       case SQLITE_FLOAT: sum.addDouble(sqlite3_value_double(argv[0])); break;
-                       default: sum.add(regArg(argv, 0));
+                       case SQLITE_NULL:
+                         break;
+                       case SQLITE_INTEGER:
+                         sum.addSmallInteger(sqlite3_value_int64(argv[0]));
+                         break;
+                       case SQLITE_FLOAT:
+                         sum.addDouble(sqlite3_value_double(argv[0]));
+                         break;
+                       default:
+                         sum.add(regArg(argv, 0));
                      }
                    });
                  },
@@ -267,17 +284,22 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                    const PgValue v = regArg(argv, 0);
                    if (pgIsNull(v)) return;
                    bool nonZero = false;
-                   if (const auto* i = std::get_if<qint64>(&v)) nonZero = *i != 0;
-                   else if (const auto* d = std::get_if<double>(&v)) nonZero = *d != 0;
-                   else PgSemantics::refuse(QStringLiteral("BOOL_OR of ") + pgValueText(v));
+                   if (const auto* i = std::get_if<qint64>(&v))
+                     nonZero = *i != 0;
+                   else if (const auto* d = std::get_if<double>(&v))
+                     nonZero = *d != 0;
+                   else
+                     PgSemantics::refuse(QStringLiteral("BOOL_OR of ") + pgValueText(v));
                    s->any = s->any.value_or(false) || nonZero;
                  });
                },
                [](sqlite3_context* ctx) {
                  regGuarded(ctx, [&] {
                    RegBoolOr* s = regAggState<RegBoolOr>(ctx, false);
-                   if (s && s->any) sqlite3_result_int64(ctx, *s->any ? 1 : 0);
-                   else sqlite3_result_null(ctx);
+                   if (s && s->any)
+                     sqlite3_result_int64(ctx, *s->any ? 1 : 0);
+                   else
+                     sqlite3_result_null(ctx);
                  });
                  regAggFree<RegBoolOr>(ctx);
                },

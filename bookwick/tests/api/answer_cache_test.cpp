@@ -129,11 +129,13 @@ TEST_F(AnswerCacheTest, AnUnreadableRowIsDroppedAndTheScreenAsksTheServer) {
   run(cache->put(QStringLiteral("C1"), QStringLiteral("seed"), QStringLiteral("getX"), kAnswer, 3600s));
   CachedApiClient cached(cache.get(), serverRead(kAnswer));
   const Json args{{"companyGuid", "C1"}};
-  const QString key = ApiCache::keyFor(QStringLiteral("getSalesDashboard"), Json{{"companyGuid", "C1"}, {"__account_id", "ws-1"}});
-  const QByteArray sql = QStringLiteral("INSERT INTO api_cache VALUES ('%1', 'getSalesDashboard', 'C1', '{\"tot', %2, 0)")
-                             .arg(key)
-                             .arg(clock.nowUtc().toMSecsSinceEpoch() + 3'600'000)
-                             .toUtf8();
+  const QString key =
+      ApiCache::keyFor(QStringLiteral("getSalesDashboard"), Json{{"companyGuid", "C1"}, {"__account_id", "ws-1"}});
+  const QByteArray sql =
+      QStringLiteral("INSERT INTO api_cache VALUES ('%1', 'getSalesDashboard', 'C1', '{\"tot', %2, 0)")
+          .arg(key)
+          .arg(clock.nowUtc().toMSecsSinceEpoch() + 3'600'000)
+          .toUtf8();
   execSql(sql.constData());
   vlog::Capture log;
   EXPECT_EQ(run(cached.rpc(QStringLiteral("getSalesDashboard"), args, anyShape)), kAnswer);
@@ -194,9 +196,10 @@ TEST_F(AnswerCacheTest, ADropDuringAReadMakesItReadAgain) {
 
 TEST_F(AnswerCacheTest, ValidatorGuardsBothCachedAndFreshAnswers) {
   const Json args{{"company_guid", "C1"}};
-  run(cache->put(QStringLiteral("C1"),
-                 ApiCache::keyFor(QStringLiteral("getSalesDashboard"), Json{{"company_guid", "C1"}, {"__account_id", "ws-1"}}),
-                 QStringLiteral("getSalesDashboard"), Json{{"old", true}}, 3600s));
+  run(cache->put(
+      QStringLiteral("C1"),
+      ApiCache::keyFor(QStringLiteral("getSalesDashboard"), Json{{"company_guid", "C1"}, {"__account_id", "ws-1"}}),
+      QStringLiteral("getSalesDashboard"), Json{{"old", true}}, 3600s));
   CachedApiClient cached(cache.get(), serverRead(kAnswer));
   const CachedApiClient::Validator needsTotal = [](const Json& a) {
     if (!a.contains("total")) throw FormatError(QStringLiteral("Sales answer is incomplete"));

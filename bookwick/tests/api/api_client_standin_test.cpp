@@ -47,7 +47,7 @@ TEST_F(StandinTest, HeadersGoInOrderAndTheReplyEchoesTheSelection) {
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.path, kSales);
   EXPECT_EQ(r.json(), args);
-  const QList<QByteArray> ours = {"authorization", "content-type",  "x-user-email", "x-account-id",
+  const QList<QByteArray> ours = {"authorization",  "content-type",  "x-user-email",  "x-account-id",
                                   "x-app-platform", "x-app-version", "x-device-name", "x-app-device"};
   QList<QByteArray> seen;
   for (const QByteArray& name : r.headerNames())
@@ -139,10 +139,11 @@ TEST(HttpTransportRules, PlainHttpOnlyToThisComputer) {
     bool allowed;
   };
   const Case cases[] = {{"https://cloud.example.in", true}, {"http://127.0.0.1:8080", true},
-                        {"http://localhost:1", true},        {"http://[::1]:9", true},
-                        {"http://10.0.0.5", false},          {"http://cloud.example.in", false},
-                        {"ftp://127.0.0.1", false},          {"not a url", false}};
-  for (const auto& c : cases) EXPECT_EQ(QtHttpTransport::allowedUrl(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+                        {"http://localhost:1", true},       {"http://[::1]:9", true},
+                        {"http://10.0.0.5", false},         {"http://cloud.example.in", false},
+                        {"ftp://127.0.0.1", false},         {"not a url", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QtHttpTransport::allowedUrl(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
 }
 
 TEST_F(StandinTest, TypedWrappersReadTheStandinReplies) {

@@ -43,7 +43,7 @@ TEST(ApiClassification, ReadsWritesLogOnlyAndSharedReads) {
       {"/v1/rpc/getSalesDashboard", "getSalesDashboard", true, false, true},
       {"/v1/rpc/listMyCompanies", "listMyCompanies", true, false, false},
       {"/v1/rpc/runReadQuery", "runReadQuery", true, false, true},
-      {"/v1/rpc/getter", "getter", false, false, false},          // no capital after the verb
+      {"/v1/rpc/getter", "getter", false, false, false},  // no capital after the verb
       {"/v1/rpc/setCompanySyncProcess", "setCompanySyncProcess", false, false, false},
       {"/v1/rpc/logAskEvent", "logAskEvent", false, true, false},
       {"/v1/rpc/downloadCompanyTable", "downloadCompanyTable", false, true, false},
@@ -94,13 +94,20 @@ TEST_F(ApiClientTest, WhenToSendAgain) {
     bool succeeds;
   };
   const std::vector<Case> cases = {
-      {"read, three resets", false, {failing(Kind::ConnectionReset), failing(Kind::Other), failing(Kind::ConnectionReset)}, 3, false},
+      {"read, three resets",
+       false,
+       {failing(Kind::ConnectionReset), failing(Kind::Other), failing(Kind::ConnectionReset)},
+       3,
+       false},
       {"read, time-out", false, {timingOut()}, 1, false},
       {"write, reset: may have arrived", true, {failing(Kind::ConnectionReset), ok(Json::object())}, 1, false},
       {"write, other failure", true, {failing(Kind::Other), ok(Json::object())}, 1, false},
       {"write, refused then ok", true, {failing(Kind::ConnectionRefused), ok(Json::object())}, 2, true},
-      {"write, host not found twice then ok", true,
-       {failing(Kind::HostNotFound), failing(Kind::HostNotFound), ok(Json::object())}, 3, true},
+      {"write, host not found twice then ok",
+       true,
+       {failing(Kind::HostNotFound), failing(Kind::HostNotFound), ok(Json::object())},
+       3,
+       true},
       {"write, time-out", true, {timingOut()}, 1, false},
   };
   for (const auto& c : cases) {
@@ -110,8 +117,10 @@ TEST_F(ApiClientTest, WhenToSendAgain) {
     auto client = makeClient(t);
     bool succeeded = false;
     try {
-      if (c.write) run(client->post(QStringLiteral("/v1/queue/enqueue"), Json{{"voucher", 1}}));
-      else run(client->rpc(QStringLiteral("getLedgerVouchers"), Json::object()));
+      if (c.write)
+        run(client->post(QStringLiteral("/v1/queue/enqueue"), Json{{"voucher", 1}}));
+      else
+        run(client->rpc(QStringLiteral("getLedgerVouchers"), Json::object()));
       succeeded = true;
     } catch (const ApiTransportException& e) {
       EXPECT_EQ(e.attempts(), c.expectedSends);
@@ -139,8 +148,9 @@ TEST_F(ApiClientTest, EnvelopeDecoding) {
   };
   const Case cases[] = {
       {"ok false without error", envelope(200, Json{{"ok", false}}), 200, "unknown", "Request failed"},
-      {"server error", envelope(403, Json{{"ok", false}, {"error", {{"code", "no_access"}, {"message", "Not allowed."}}}}),
-       403, "no_access", "Not allowed."},
+      {"server error",
+       envelope(403, Json{{"ok", false}, {"error", {{"code", "no_access"}, {"message", "Not allowed."}}}}), 403,
+       "no_access", "Not allowed."},
       {"2xx ok true under a 4xx status", envelope(404, Json{{"ok", true}, {"data", Json::object()}}), 404, "unknown",
        "Request failed"},
   };
@@ -154,7 +164,8 @@ TEST_F(ApiClientTest, EnvelopeDecoding) {
   }
 
   transport->steps = {envelope(
-      409, Json{{"ok", false}, {"error", {{"code", "company_claimed"}, {"message", "m"}, {"details", {{"reason", "x"}}}}}})};
+      409,
+      Json{{"ok", false}, {"error", {{"code", "company_claimed"}, {"message", "m"}, {"details", {{"reason", "x"}}}}}})};
   const ApiException claimed = apiFailure(client->rpc(QStringLiteral("getA")));
   EXPECT_EQ(claimed.details(), (Json{{"reason", "x"}}));
   EXPECT_EQ(claimed.text(), QStringLiteral("ApiException(409, company_claimed, m)"));
@@ -310,7 +321,7 @@ TEST_F(ApiClientTest, LocalAnswerComesFirstForRpcOnly) {
   });
   EXPECT_EQ(run(client->rpc(QStringLiteral("getFinalReceivablesDashboard"), Json{{"companyGuid", "C1"}})),
             (Json{{"from", "device"}}));
-  run(client->rpc(QStringLiteral("getA")));   // declined: no arguments
+  run(client->rpc(QStringLiteral("getA")));  // declined: no arguments
   run(client->rpcLong(QStringLiteral("getB"), Json::object()));
   ApiClient::setLocalAnswer(nullptr);
   EXPECT_EQ(asked, (QStringList{QStringLiteral("getFinalReceivablesDashboard"), QStringLiteral("getA")}));

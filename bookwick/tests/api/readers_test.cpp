@@ -65,13 +65,17 @@ class TypedApiTest : public ApiFixture {
 
 TEST_F(TypedApiTest, RequestsAndLenientOrStrictReading) {
   transport->steps = {ok(Json::object())};
-  EXPECT_EQ(run(LedgerApi::instance().getOpeningBalance(QStringLiteral("C1"), QStringLiteral("Cash"), QStringLiteral("20250401"))), 0.0);
+  EXPECT_EQ(run(LedgerApi::instance().getOpeningBalance(QStringLiteral("C1"), QStringLiteral("Cash"),
+                                                        QStringLiteral("20250401"))),
+            0.0);
   EXPECT_EQ(sentBody(), (Json{{"companyGuid", "C1"}, {"ledgerName", "Cash"}, {"fromDate", "20250401"}}));
 
   transport->steps = {ok(Json{{"opening", "12"}})};
-  EXPECT_THROW(run(LedgerApi::instance().getOpeningBalance(QStringLiteral("C1"), QStringLiteral("Cash"), QString())), FormatError);
+  EXPECT_THROW(run(LedgerApi::instance().getOpeningBalance(QStringLiteral("C1"), QStringLiteral("Cash"), QString())),
+               FormatError);
 
-  transport->steps = {ok(Json{{"items", Json::array({Json{{"item_name", "Rod"}, {"closing_balance", 4}, {"closing_value", 400.5}}})}})};
+  transport->steps = {
+      ok(Json{{"items", Json::array({Json{{"item_name", "Rod"}, {"closing_balance", 4}, {"closing_value", 400.5}}})}})};
   const auto stock = run(StockApi::instance().fetchAllClosingStock(QStringLiteral("C1"), std::nullopt));
   EXPECT_EQ(sentBody(2), (Json{{"companyGuid", "C1"}, {"closingDate", ""}}));
   ASSERT_EQ(stock.size(), 1);
@@ -79,16 +83,22 @@ TEST_F(TypedApiTest, RequestsAndLenientOrStrictReading) {
   EXPECT_EQ(stock[0].unit, QString());
   EXPECT_DOUBLE_EQ(stock[0].closingValue, 400.5);
 
-  transport->steps = {ok(Json{{"vouchers", Json::array({Json{{"amount", "1,200.00"}}, Json{{"amount", "99.5"}, {"party_gstin", nullptr}}, 7})}})};
-  const PurchasesList list = run(PurchasesApi::instance().getPurchasesList(QStringLiteral("C1"), QStringLiteral("20250401"), 500, QStringLiteral("20260331")));
-  EXPECT_EQ(sentBody(3), (Json{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}, {"limit", 500}, {"offset", 500}}));
+  transport->steps = {ok(Json{{"vouchers", Json::array({Json{{"amount", "1,200.00"}},
+                                                        Json{{"amount", "99.5"}, {"party_gstin", nullptr}}, 7})}})};
+  const PurchasesList list = run(PurchasesApi::instance().getPurchasesList(
+      QStringLiteral("C1"), QStringLiteral("20250401"), 500, QStringLiteral("20260331")));
+  EXPECT_EQ(
+      sentBody(3),
+      (Json{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"toDate", "20260331"}, {"limit", 500}, {"offset", 500}}));
   ASSERT_EQ(list.vouchers.size(), 2);
   EXPECT_EQ(list.vouchers[0].amount, 0.0) << "a thousands comma does not read";
   EXPECT_EQ(list.vouchers[1].amount, 99.5);
   EXPECT_FALSE(list.vouchers[1].partyGstin.has_value());
 
   transport->steps = {ok(Json{{"ledgers", Json::array({1})}})};
-  EXPECT_THROW(run(MetricsApi::instance().getLedgersForGroup(QStringLiteral("C1"), QString(), QStringLiteral("G"), QString())), FormatError);
+  EXPECT_THROW(
+      run(MetricsApi::instance().getLedgersForGroup(QStringLiteral("C1"), QString(), QStringLiteral("G"), QString())),
+      FormatError);
   transport->steps = {ok(Json{{"months", Json::array({"202504", 202505})}})};
   EXPECT_EQ(run(StockApi::instance().getAvailableStockMonths(QStringLiteral("C1"))),
             (QStringList{QStringLiteral("202504"), QStringLiteral("202505")}));
@@ -96,20 +106,29 @@ TEST_F(TypedApiTest, RequestsAndLenientOrStrictReading) {
 
 TEST_F(TypedApiTest, SyncProcessCarriesTheDeviceAndReportLinesAreRecords) {
   run(CompaniesApi::instance().setSyncProcess(QStringLiteral("C1"), QStringLiteral("in_progress")));
-  EXPECT_EQ(sentBody(), (Json{{"companyGuid", "C1"}, {"state", "in_progress"}, {"deviceId", "gen-00112233445566778899aabbccddeeff"}}));
+  EXPECT_EQ(
+      sentBody(),
+      (Json{{"companyGuid", "C1"}, {"state", "in_progress"}, {"deviceId", "gen-00112233445566778899aabbccddeeff"}}));
 
-  transport->steps = {ok(Json{{"lines", Json::array({Json{{"company_guid", "C1"}, {"start_date", "20250401"}, {"end_date", "20260331"},
-                                                          {"type", "TrialBalance"}, {"name", "Capital"}, {"amount", 10.5},
-                                                          {"debit", 0}, {"credit", 10.5}, {"is_sub", 1}}})}})};
-  const QList<Report> lines = run(ReportsApi::instance().getReportLines(QStringLiteral("C1"), QStringLiteral("TrialBalance"),
-                                                                         QStringLiteral("20250401"), QStringLiteral("20260331")));
+  transport->steps = {ok(Json{{"lines", Json::array({Json{{"company_guid", "C1"},
+                                                          {"start_date", "20250401"},
+                                                          {"end_date", "20260331"},
+                                                          {"type", "TrialBalance"},
+                                                          {"name", "Capital"},
+                                                          {"amount", 10.5},
+                                                          {"debit", 0},
+                                                          {"credit", 10.5},
+                                                          {"is_sub", 1}}})}})};
+  const QList<Report> lines = run(ReportsApi::instance().getReportLines(
+      QStringLiteral("C1"), QStringLiteral("TrialBalance"), QStringLiteral("20250401"), QStringLiteral("20260331")));
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(lines[0].name, QStringLiteral("Capital"));
   EXPECT_TRUE(lines[0].isSub);
 }
 
 TEST(CustomerSupplierActivity, OnlyObservedActivityWithALabel) {
-  EXPECT_TRUE(CustomerSupplierActivity::fromApi(Json{{"state", "observed"}, {"label", "Buys monthly"}, {"information", ""}}));
+  EXPECT_TRUE(
+      CustomerSupplierActivity::fromApi(Json{{"state", "observed"}, {"label", "Buys monthly"}, {"information", ""}}));
   EXPECT_FALSE(CustomerSupplierActivity::fromApi(Json{{"state", "none"}, {"label", "x"}, {"information", ""}}));
   EXPECT_FALSE(CustomerSupplierActivity::fromApi(Json{{"state", "observed"}, {"label", ""}, {"information", ""}}));
 }

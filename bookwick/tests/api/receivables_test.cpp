@@ -13,11 +13,12 @@ using cloud_standin::CloudStandin;
 
 namespace {
 
-const Json kScope{{"companyGuid", "C1"}, {"fromDate", "20250401"}, {"asOnDate", "20260331"},
-                  {"ageingAsOnDate", "20260331"}};
+const Json kScope{
+    {"companyGuid", "C1"}, {"fromDate", "20250401"}, {"asOnDate", "20260331"}, {"ageingAsOnDate", "20260331"}};
 
 Json preparation(Json items, Json selectionOverride = Json::object()) {
-  Json selection{{"company_guid", "C1"}, {"from_date", "20250401"}, {"as_on", "20260331"}, {"ageing_as_on", "20260331"}};
+  Json selection{
+      {"company_guid", "C1"}, {"from_date", "20250401"}, {"as_on", "20260331"}, {"ageing_as_on", "20260331"}};
   for (auto it = selectionOverride.begin(); it != selectionOverride.end(); ++it) selection[it.key()] = it.value();
   return Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"prepared_answers", std::move(items)}};
 }
@@ -63,7 +64,8 @@ TEST(ReceivablesMemory, SeedLookupEpochAndClear) {
   m.remember(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest, Json{{"x", 1}});
   EXPECT_EQ(m.size(), 0) << "nothing is held before a seed names the company";
 
-  m.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest, Json{{"source", "prepared"}})})), kScope);
+  m.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest, Json{{"source", "prepared"}})})),
+         kScope);
   // Arguments in another order find the same answer; every lookup is a fresh copy.
   auto a = m.lookup(QStringLiteral("getFinalReceivablesAgeing"), Json{{"as_on", "20260331"}, {"company_guid", "C1"}});
   ASSERT_TRUE(a);
@@ -96,24 +98,31 @@ TEST(ReceivablesMemory, RefusesPreparationsThatDoNotMatchAndKeepsWhatItHeld) {
       {"other company's request",
        preparation(Json::array({item("getFinalReceivablesAgeing", Json{{"company_guid", "C2"}})})),
        "Unexpected receivables preparation"},
-      {"unsupported read", preparation(Json::array({item("getFinalReceivablesReport", Json{{"companyGuid", "C1"}, {"report_id", "R1"}})})),
+      {"unsupported read",
+       preparation(Json::array({item("getFinalReceivablesReport", Json{{"companyGuid", "C1"}, {"report_id", "R1"}})})),
        "Unexpected receivables preparation"},
       {"non-ageing read with another from_date",
-       preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}, {"from_date", "20260331"}})})),
+       preparation(
+           Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}, {"from_date", "20260331"}})})),
        "Unexpected receivables preparation"},
       {"duplicate in another key order",
-       preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest),
-                                item("getFinalReceivablesAgeing", Json{{"as_on", "20260331"}, {"company_guid", "C1"}})})),
+       preparation(
+           Json::array({item("getFinalReceivablesAgeing", kAgeingRequest),
+                        item("getFinalReceivablesAgeing", Json{{"as_on", "20260331"}, {"company_guid", "C1"}})})),
        "Duplicate prepared report"},
       {"neither answer nor error",
-       preparation(Json::array({Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}}}})),
+       preparation(
+           Json::array({Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}}}})),
        "Prepared report has no answer or error"},
       {"answer and error",
-       preparation(Json::array({Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}},
-                                     {"answer", Json::object()}, {"error", "x"}}})),
+       preparation(Json::array({Json{{"method", "getFinalCustomerCollections"},
+                                     {"request", Json{{"company_guid", "C1"}}},
+                                     {"answer", Json::object()},
+                                     {"error", "x"}}})),
        "Failed report contains an answer"},
       {"answer of another company",
-       preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}}, Json{{"companyGuid", "C2"}})})),
+       preparation(Json::array(
+           {item("getFinalCustomerCollections", Json{{"company_guid", "C1"}}, Json{{"companyGuid", "C2"}})})),
        "Prepared answer company differs"},
       {"scope ledger differs",
        preparation(Json::array({item("getFinalCustomerCollections", Json{{"company_guid", "C1"}, {"ledger_guid", "L1"}},
@@ -131,24 +140,31 @@ TEST(ReceivablesMemory, AcceptedShapes) {
   Json scope = kScope;
   scope["fromDate"] = "20260401";  // later than the ageing as-on date
   scope["asOnDate"] = "20260430";
-  const Json prep{{"page_id", "receivables.dashboard"},
-                  {"selection", {{"company_guid", "C1"}, {"from_date", "20260401"}, {"as_on", "20260430"}, {"ageing_as_on", "20260331"}}},
-                  {"prepared_answers",
-                   Json::array({item("getFinalReceivablesAgeing", Json{{"company_guid", "C1"}, {"from_date", "20260331"}, {"as_on", "20260331"}}),
-                                Json{{"method", "getFinalCustomerCollections"}, {"request", Json{{"company_guid", "C1"}}}, {"error", "late"}},
-                                item("getFinalCustomerPaymentSpeed", Json{{"company_guid", "C1"}, {"ledger_guid", "L1"}},
-                                     Json{{"scope", {{"company_guid", "C1"}}}})})}};
+  const Json prep{
+      {"page_id", "receivables.dashboard"},
+      {"selection",
+       {{"company_guid", "C1"}, {"from_date", "20260401"}, {"as_on", "20260430"}, {"ageing_as_on", "20260331"}}},
+      {"prepared_answers",
+       Json::array({item("getFinalReceivablesAgeing",
+                         Json{{"company_guid", "C1"}, {"from_date", "20260331"}, {"as_on", "20260331"}}),
+                    Json{{"method", "getFinalCustomerCollections"},
+                         {"request", Json{{"company_guid", "C1"}}},
+                         {"error", "late"}},
+                    item("getFinalCustomerPaymentSpeed", Json{{"company_guid", "C1"}, {"ledger_guid", "L1"}},
+                         Json{{"scope", {{"company_guid", "C1"}}}})})}};
   m.seed(prep, scope);
   EXPECT_EQ(m.size(), 2) << "the ageing exception, the skipped error and a scope without ledger_guid";
   EXPECT_EQ(refusal(m, preparation(Json::array()), false), QString()) << "merge of the same company";
 
   // Replacing an answer with a shorter one always fits; a new one past the cap is not stored.
   ReceivablesMemoryAnswers full;
-  full.seed(preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest,
-                                          Json{{"blob", std::string(ReceivablesMemoryAnswers::kSizeCap - 100, 'x')}})})),
-            kScope);
+  full.seed(
+      preparation(Json::array({item("getFinalReceivablesAgeing", kAgeingRequest,
+                                    Json{{"blob", std::string(ReceivablesMemoryAnswers::kSizeCap - 100, 'x')}})})),
+      kScope);
   EXPECT_EQ(full.size(), 1);
-  full.remember(QStringLiteral("getFinalCustomerCollections"), Json{{"company_guid", "C1"}}, Json{{"blob", std::string(200, 'y')}});
+  full.remember(QStringLiteral("getFinalCustomerCollections"), Json{{"company_guid", "C1"}},
+                Json{{"blob", std::string(200, 'y')}});
   EXPECT_EQ(full.size(), 1);
   full.remember(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest, Json{{"small", 1}});
   EXPECT_EQ(full.totalBytes(), qint64(Json{{"small", 1}}.dump().size()));
@@ -223,15 +239,16 @@ TEST_F(ReceivablesStreamTest, AWriteDuringTheStreamFailsEveryoneWithReceivablesC
 TEST_F(ReceivablesStreamTest, BrokenStreams) {
   const QByteArray path = "/v1/rpc/getFinalReceivablesDashboard";
   int mode = 0;
-  standin.addRoute("POST", path, [&mode](const cloud_standin::RecordedRequest&, std::shared_ptr<cloud_standin::Responder> out) {
-    if (mode == 0) {
-      out->replyJson(200, Json{{"ok", true}, {"data", Json::object()}});
-    } else {
-      out->beginStream(200, "application/x-ndjson");
-      out->writeChunk(mode == 1 ? "{\"type\":\"balance\",\"data\":{}}\n" : "{\"type\":\"surprise\",\"data\":{}}\n");
-      out->endStream();
-    }
-  });
+  standin.addRoute(
+      "POST", path, [&mode](const cloud_standin::RecordedRequest&, std::shared_ptr<cloud_standin::Responder> out) {
+        if (mode == 0) {
+          out->replyJson(200, Json{{"ok", true}, {"data", Json::object()}});
+        } else {
+          out->beginStream(200, "application/x-ndjson");
+          out->writeChunk(mode == 1 ? "{\"type\":\"balance\",\"data\":{}}\n" : "{\"type\":\"surprise\",\"data\":{}}\n");
+          out->endStream();
+        }
+      });
   const struct {
     int mode;
     const char* sentence;
@@ -246,7 +263,8 @@ TEST_F(ReceivablesStreamTest, BrokenStreams) {
     }
   }
   mode = 2;
-  EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(), QStringLiteral("receivables_unavailable"));
+  EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(),
+            QStringLiteral("receivables_unavailable"));
 }
 
 TEST_F(ReceivablesStreamTest, StreamRefreshesOnceAfterA401AndStopsOnRevocation) {
@@ -266,8 +284,8 @@ TEST_F(ReceivablesStreamTest, StreamRefreshesOnceAfterA401AndStopsOnRevocation) 
 
 TEST_F(ReceivablesStreamTest, OverviewLoadsThroughTheClient) {
   ApiClient::setInstance(client.get());
-  const ReceivablesOverview o = run(ReceivablesOverviewApi().load(QStringLiteral("C1"), QStringLiteral("20250401"),
-                                                                 QStringLiteral("20260331"), QStringLiteral("amount")));
+  const ReceivablesOverview o = run(ReceivablesOverviewApi().load(
+      QStringLiteral("C1"), QStringLiteral("20250401"), QStringLiteral("20260331"), QStringLiteral("amount")));
   EXPECT_EQ(standin.requests()[0].json(), (Json{{"companyGuid", "C1"}, {"asOnDate", "20260331"}, {"order", "amount"}}));
   EXPECT_EQ(o.asOn, QStringLiteral("20260331"));
   ASSERT_EQ(o.owing.size(), 2);
@@ -287,7 +305,8 @@ Json r1() {
               {"scope", {{"as_on", "20260331"}}},
               {"export_rows", Json::array({Json{{"ledger_guid", "L1"}, {"customer", "Gupta"}, {"amount", "1500.50"}}})},
               {"company_totals",
-               {{"customer_credit_rows", Json::array({Json{{"ledger_guid", "L9"}, {"customer", "Rao"}, {"credit_amount", 300}}})},
+               {{"customer_credit_rows",
+                 Json::array({Json{{"ledger_guid", "L9"}, {"customer", "Rao"}, {"credit_amount", 300}}})},
                 {"customers_owing", 1},
                 {"customers_in_credit", "1"},
                 {"total_owed", 1500.5},
@@ -321,9 +340,12 @@ TEST(ReceivablesOverviewReader, RefusesIncompleteAnswers) {
       {"zero amount", [](Json& a) { a["export_rows"][0]["amount"] = 0; }, "R1 debtor side amount is invalid"},
       {"blank customer", [](Json& a) { a["export_rows"][0]["customer"] = "   "; }, "R1 debtor identity is unavailable"},
       {"count off", [](Json& a) { a["company_totals"]["customers_owing"] = 3; }, "R1 debtor population is incomplete"},
-      {"count with a fraction", [](Json& a) { a["company_totals"]["customers_owing"] = 1.0; }, "Required R1 count is unavailable"},
-      {"net missing", [](Json& a) { a["company_totals"].erase("net_receivable"); }, "Required R1 amount is unavailable"},
-      {"amount not a number", [](Json& a) { a["company_totals"]["total_owed"] = "1,500"; }, "Required R1 amount is unavailable"},
+      {"count with a fraction", [](Json& a) { a["company_totals"]["customers_owing"] = 1.0; },
+       "Required R1 count is unavailable"},
+      {"net missing", [](Json& a) { a["company_totals"].erase("net_receivable"); },
+       "Required R1 amount is unavailable"},
+      {"amount not a number", [](Json& a) { a["company_totals"]["total_owed"] = "1,500"; },
+       "Required R1 amount is unavailable"},
   };
   for (const auto& c : cases) {
     Json a = r1();

@@ -25,9 +25,9 @@ TEST_F(AppConfigTest, DefaultsWhenNothingIsStored) {
 }
 
 TEST_F(AppConfigTest, ExtractionModeMustMatchExactly) {
-  const std::pair<QString, QString> cases[] = {
-      {"live", "live"}, {"capture", "capture"}, {"replay", "replay"},
-      {"Replay", "live"}, {" replay", "live"}, {"", "live"}, {"record", "live"}};
+  const std::pair<QString, QString> cases[] = {{"live", "live"},   {"capture", "capture"}, {"replay", "replay"},
+                                               {"Replay", "live"}, {" replay", "live"},    {"", "live"},
+                                               {"record", "live"}};
   for (const auto& [stored, expected] : cases) {
     prefs.setValue(AppConfig::kExtractionModeKey, stored);
     run(AppConfig::load());

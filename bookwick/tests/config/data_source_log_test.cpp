@@ -65,8 +65,10 @@ TEST(DataSourceLog, RecordLayouts) {
             QStringLiteral("VEVORU      getSales  200  1.5s  2 KB"));
   EXPECT_EQ(D::vevoru(QStringLiteral("/v1/ingest/vouchers"), 200, milliseconds(5)),
             QStringLiteral("VEVORU WRITE /v1/ingest/vouchers  200  5ms"));
-  EXPECT_EQ(D::vevoru(QStringLiteral("/v1/rpc/getLocalRouteQueries"), 200, milliseconds(5), 10),
-            QStringLiteral("SERVER SQL  getLocalRouteQueries  200  5ms  10 B  (the query text for a phone answer — no books data)"));
+  EXPECT_EQ(
+      D::vevoru(QStringLiteral("/v1/rpc/getLocalRouteQueries"), 200, milliseconds(5), 10),
+      QStringLiteral(
+          "SERVER SQL  getLocalRouteQueries  200  5ms  10 B  (the query text for a phone answer — no books data)"));
   EXPECT_EQ(D::vevoruFailed(QStringLiteral("/v1/rpc/getSales"), QStringLiteral("Connection\nrefused"), milliseconds(3)),
             QStringLiteral("VEVORU      getSales  failed  3ms  Connection refused"));
   EXPECT_EQ(D::error(FormatError(QStringLiteral("bad\n\n reply "))), QStringLiteral("ERROR       bad reply"));

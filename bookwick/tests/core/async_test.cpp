@@ -42,10 +42,12 @@ TEST(WithTimeout, PassesTheTasksOwnFailureThrough) {
 TEST(LaunchAndLog, FailureIsLoggedWithPrefixNotThrown) {
   vlog::Capture capture;
   bool finished = false;
-  launchAndLog([]() -> QCoro::Task<void> {
-    co_await QCoro::sleepFor(1ms);
-    throw RefusalError(QStringLiteral("no company selected"));
-  }(), QStringLiteral("[AUTO_SYNC] start failed: "));
+  launchAndLog(
+      []() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(1ms);
+        throw RefusalError(QStringLiteral("no company selected"));
+      }(),
+      QStringLiteral("[AUTO_SYNC] start failed: "));
   QTimer::singleShot(30, [&] { finished = true; });
   while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("[AUTO_SYNC] start failed: no company selected")});

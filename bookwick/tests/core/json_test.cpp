@@ -43,14 +43,24 @@ TEST(JsonText, ValuesPrintAsTheAppPrintsThem) {
     const char* text;
   };
   const Case cases[] = {
-      {"5", "5"},          {"5.0", "5.0"},         {"-0.5", "-0.5"},      {"0.1", "0.1"},
-      {"1e21", "1e+21"},   {"1e20", "100000000000000000000.0"},         {"0.000001", "0.000001"},
-      {"1e-7", "1e-7"},    {"123.456", "123.456"}, {"true", "true"},      {"null", "null"},
-      {"\"text\"", "text"}, {"[1,2.5]", "[1,2.5]"}, {"{\"a\":1}", "{\"a\":1}"},
-      {"-12345678901234", "-12345678901234"},     {"2.5e-3", "0.0025"},
+      {"5", "5"},
+      {"5.0", "5.0"},
+      {"-0.5", "-0.5"},
+      {"0.1", "0.1"},
+      {"1e21", "1e+21"},
+      {"1e20", "100000000000000000000.0"},
+      {"0.000001", "0.000001"},
+      {"1e-7", "1e-7"},
+      {"123.456", "123.456"},
+      {"true", "true"},
+      {"null", "null"},
+      {"\"text\"", "text"},
+      {"[1,2.5]", "[1,2.5]"},
+      {"{\"a\":1}", "{\"a\":1}"},
+      {"-12345678901234", "-12345678901234"},
+      {"2.5e-3", "0.0025"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(json::textForm(Json::parse(c.json)).toStdString(), c.text) << "for " << c.json;
+  for (const Case& c : cases) EXPECT_EQ(json::textForm(Json::parse(c.json)).toStdString(), c.text) << "for " << c.json;
 }
 
 TEST(JsonEquality, NumbersCompareByValueTextNeverEqualsNumber) {

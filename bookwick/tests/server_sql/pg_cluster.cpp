@@ -131,9 +131,28 @@ PgCluster::PgCluster() {
                           who, loc, log);
     if (waitExit(p) != 0) throw std::runtime_error("initdb failed: " + readFile(log));
   }
-  pid_ = spawn({std::string(kPgBin) + "/postgres", "-D", data, "-k", sock, "-p", "5432", "-c", "listen_addresses=",
-                "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c",
-                "work_mem=256MB", "-c", "shared_buffers=256MB", "-c", "max_connections=8", "-c",
+  pid_ = spawn({std::string(kPgBin) + "/postgres",
+                "-D",
+                data,
+                "-k",
+                sock,
+                "-p",
+                "5432",
+                "-c",
+                "listen_addresses=",
+                "-c",
+                "fsync=off",
+                "-c",
+                "synchronous_commit=off",
+                "-c",
+                "full_page_writes=off",
+                "-c",
+                "work_mem=256MB",
+                "-c",
+                "shared_buffers=256MB",
+                "-c",
+                "max_connections=8",
+                "-c",
                 "max_parallel_workers_per_gather=0"},
                who, loc, log);
 
@@ -150,7 +169,8 @@ PgCluster::PgCluster() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   conn_ = PQconnectdb(conninfo.c_str());
-  if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn_));
+  if (PQstatus(conn_) != CONNECTION_OK)
+    throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn_));
   exec(QStringLiteral("SET client_min_messages = warning"));
 }
 
@@ -187,8 +207,10 @@ PgCluster::Result PgCluster::query(const QString& sql) {
   for (int i = 0; i < PQntuples(res); ++i) {
     std::vector<std::optional<QString>> row;
     for (int j = 0; j < PQnfields(res); ++j) {
-      if (PQgetisnull(res, i, j)) row.emplace_back(std::nullopt);
-      else row.emplace_back(QString::fromUtf8(PQgetvalue(res, i, j), PQgetlength(res, i, j)));
+      if (PQgetisnull(res, i, j))
+        row.emplace_back(std::nullopt);
+      else
+        row.emplace_back(QString::fromUtf8(PQgetvalue(res, i, j), PQgetlength(res, i, j)));
     }
     r.rows.push_back(std::move(row));
   }

@@ -15,7 +15,8 @@ CallCase num(const QString& pgExpr, std::function<PgNum()> f, const QString& ref
 }
 
 CallCase parsed(const char* text, const QString& refusal = {}) {
-  return num(QStringLiteral("'%1'::numeric").arg(QString::fromUtf8(text)), [text] { return P(text); }, refusal);
+  return num(
+      QStringLiteral("'%1'::numeric").arg(QString::fromUtf8(text)), [text] { return P(text); }, refusal);
 }
 
 QString badSyntax(const char* text) {
@@ -28,14 +29,32 @@ const QString kOverflow = QStringLiteral("value overflows numeric format");
 
 TEST(PgNumeric, ParsesLikePostgresAndRefusesWhatItCannotHold) {
   expectCallCases({
-      parsed("1.50"), parsed("-.5"), parsed("1.5e1"), parsed("1e3"), parsed("1.5e-3"), parsed("+007"),
-      parsed(" 12.0 "), parsed("5."), parsed("-0.00"), parsed("0.0e-5"), parsed("0e99999999"), parsed("1E+2"),
-      parsed("1e-16383"), parsed("123456789012345678901234567890.123456789"),
-      parsed("NaN", badSyntax("NaN")), parsed("Infinity", badSyntax("Infinity")), parsed("", badSyntax("")),
-      parsed(".", badSyntax(".")), parsed("1e", badSyntax("1e")), parsed("abc", badSyntax("abc")),
-      parsed("1.2.3", badSyntax("1.2.3")), parsed("1_000", badSyntax("1_000")),
+      parsed("1.50"),
+      parsed("-.5"),
+      parsed("1.5e1"),
+      parsed("1e3"),
+      parsed("1.5e-3"),
+      parsed("+007"),
+      parsed(" 12.0 "),
+      parsed("5."),
+      parsed("-0.00"),
+      parsed("0.0e-5"),
+      parsed("0e99999999"),
+      parsed("1E+2"),
+      parsed("1e-16383"),
+      parsed("123456789012345678901234567890.123456789"),
+      parsed("NaN", badSyntax("NaN")),
+      parsed("Infinity", badSyntax("Infinity")),
+      parsed("", badSyntax("")),
+      parsed(".", badSyntax(".")),
+      parsed("1e", badSyntax("1e")),
+      parsed("abc", badSyntax("abc")),
+      parsed("1.2.3", badSyntax("1.2.3")),
+      parsed("1_000", badSyntax("1_000")),
       // Exponents beyond PostgreSQL's limits are refused before anything is expanded.
-      parsed("1e999999999", kOverflow), parsed("1e131072", kOverflow), parsed("1e-16384", kOverflow),
+      parsed("1e999999999", kOverflow),
+      parsed("1e131072", kOverflow),
+      parsed("1e-16384", kOverflow),
       parsed("-1e99999999999999999999", kOverflow),
   });
 }
@@ -64,7 +83,8 @@ TEST(PgNumeric, ArithmeticKeepsPostgresScales) {
       num("123456789012345678901234567890 / 7", [] { return P("123456789012345678901234567890").divide(P("7")); }),
       num("1 / 12345678901234567890", [] { return P("1").divide(P("12345678901234567890")); }),
       num("2.000000000000000000005 / 1", [] { return P("2.000000000000000000005").divide(P("1")); }),
-      num("1 / 0.00", [] { return P("1").divide(P("0.00")); }, QStringLiteral("division by zero")),
+      num(
+          "1 / 0.00", [] { return P("1").divide(P("0.00")); }, QStringLiteral("division by zero")),
   });
 }
 

@@ -45,8 +45,8 @@ void judge(const QString& label, const PgOutcome& pg, const DeviceOutcome& dev, 
     return;
   }
   EXPECT_TRUE(!dev.failed && dev.text == pg.text)
-      << label.toStdString() << "\n  PostgreSQL: " << pg.text.toStdString() << "\n  device: "
-      << (dev.failed ? "refusal " + dev.error.toStdString() : dev.text.toStdString());
+      << label.toStdString() << "\n  PostgreSQL: " << pg.text.toStdString()
+      << "\n  device: " << (dev.failed ? "refusal " + dev.error.toStdString() : dev.text.toStdString());
 }
 
 }  // namespace
@@ -70,8 +70,10 @@ void DeviceDb::exec(const QString& sql) {
 
 QString deviceText(sqlite3_stmt* stmt, int col) {
   switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_NULL: return QStringLiteral("NULL");
-    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(stmt, col));
+    case SQLITE_NULL:
+      return QStringLiteral("NULL");
+    case SQLITE_INTEGER:
+      return QString::number(sqlite3_column_int64(stmt, col));
     case SQLITE_FLOAT: {
       const double d = sqlite3_column_double(stmt, col);
       return std::isfinite(d) ? float8Text(d) : (d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
@@ -81,9 +83,9 @@ QString deviceText(sqlite3_stmt* stmt, int col) {
                                sqlite3_column_bytes(stmt, col));
     default:
       return QStringLiteral("\\x") +
-             QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)),
-                                            sqlite3_column_bytes(stmt, col))
-                                     .toHex());
+             QString::fromLatin1(
+                 QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, col)), sqlite3_column_bytes(stmt, col))
+                     .toHex());
   }
 }
 

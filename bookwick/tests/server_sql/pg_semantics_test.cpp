@@ -92,8 +92,8 @@ TEST(PgRunRecord, RefusalsFailTheStatementWithTheirTextFromEveryKindOfCallback) 
     const char* sql;
     const char* sentence;
   } cases[] = {
-      {"SELECT round(2.5)", "ROUND of an exact half"},                                       // scalar
-      {"SELECT bool_or(column1) FROM (VALUES (1), ('x'))", "BOOL_OR of x"},                  // aggregate step
+      {"SELECT round(2.5)", "ROUND of an exact half"},                       // scalar
+      {"SELECT bool_or(column1) FROM (VALUES (1), ('x'))", "BOOL_OR of x"},  // aggregate step
       {"SELECT sum(column1) FROM (VALUES (9223372036854775807), (1))", "an integer sum out of range"},  // final
       {"SELECT sum(column1) OVER (ROWS UNBOUNDED PRECEDING) FROM (VALUES (9223372036854775807), (1))",
        "an integer sum out of range"},  // window value
@@ -150,9 +150,15 @@ TEST(PgRunRecord, DecimalFormOfDoubles) {
     double x;
     const char* digits;
     int scale;
-  } cases[] = {{0.5, "50", 2},       {12.125, "121250", 4}, {3.0, "3", 0},       {-0.07, "-7", 2},
-               {0.30000000000000004, "30000000000000004", 17}, {1e20, "100000000000000000000", 0},
-               {1e-7, "1", 7},       {2.675, "26750", 4},     {0.0, "0", 0}};
+  } cases[] = {{0.5, "50", 2},
+               {12.125, "121250", 4},
+               {3.0, "3", 0},
+               {-0.07, "-7", 2},
+               {0.30000000000000004, "30000000000000004", 17},
+               {1e20, "100000000000000000000", 0},
+               {1e-7, "1", 7},
+               {2.675, "26750", 4},
+               {0.0, "0", 0}};
   for (const Case& c : cases) {
     const PgDecimal d = decimalOf(c.x);
     EXPECT_EQ(d.digits.get_str(), c.digits) << c.x;

@@ -61,7 +61,8 @@ TEST(PgSqlCases, TextLengthSubstringAndCase) {
       same("SELECT substr('hello', 2, -1)", "negative SUBSTRING length"),
       pair("SELECT substr('12345', 2)", "SELECT substr(12345, 2)", "SUBSTRING of a number"),
       pair("SELECT substr('hello', 1)", "SELECT substr('hello', 1.5)", "a fractional position"),
-      pair("SELECT substr('hello', 2)", "SELECT substr('hello', 9223372036854775807, 9223372036854775807)"
+      pair("SELECT substr('hello', 2)",
+           "SELECT substr('hello', 9223372036854775807, 9223372036854775807)"
            " || substr('hello', 2)"),
       same("SELECT upper('abc-Z9'), lower('ABC-z9')"),
       pair("SELECT upper('\u00e9')", "SELECT upper('\u00e9')", "UPPER/LOWER of non-ASCII text"),
@@ -89,8 +90,7 @@ TEST(PgSqlCases, RoundIntAndFloatCasts) {
       pair("SELECT round(1e300::numeric, -400)::float8", "SELECT round(1e300, -400)"),
       same("SELECT round(1250, -2)"),
       pair("SELECT round(5, 2)::float8", "SELECT round(5, 2)"),
-      pair("SELECT round(9223372036854775807, -1)", "SELECT round(9223372036854775807, -1)",
-           "integer out of range"),
+      pair("SELECT round(9223372036854775807, -1)", "SELECT round(9223372036854775807, -1)", "integer out of range"),
       pair("SELECT round(2.5, 1)", "SELECT round(2.5, 0.5)", "a fractional position"),
       pair("SELECT round(NULL::numeric, 2)", "SELECT round(NULL, 2)"),
       pair("SELECT 2.6::float8::bigint", "SELECT pg_int(2.6)"),
@@ -106,7 +106,8 @@ TEST(PgSqlCases, RoundIntAndFloatCasts) {
       pair("SELECT 1e19::float8::bigint", "SELECT pg_int(1e19)", "::int out of range"),
       pair("SELECT ''::bigint", "SELECT pg_int('')", "::int of "),
       pair("SELECT ' 1.5e3 '::float8", "SELECT pg_float8(' 1.5e3 ')"),
-      pair("SELECT '.5'::float8, '5.'::float8, '-0.1'::float8", "SELECT pg_float8('.5'), pg_float8('5.'), pg_float8('-0.1')"),
+      pair("SELECT '.5'::float8, '5.'::float8, '-0.1'::float8",
+           "SELECT pg_float8('.5'), pg_float8('5.'), pg_float8('-0.1')"),
       pair("SELECT 5::float8", "SELECT pg_float8(5)"),
       pair("SELECT 'abc'::float8", "SELECT pg_float8('abc')", "::double precision of abc"),
       pair("SELECT '1e400'::float8", "SELECT pg_float8('1e400')", "::double precision of 1e400"),
@@ -138,8 +139,8 @@ TEST(PgSqlCases, Aggregates) {
            "SELECT bool_or(column1) FROM (VALUES (0), (0.0))"),
       pair("SELECT bool_or(v)::int FROM (VALUES (NULL::boolean)) AS t(v)",
            "SELECT bool_or(column1) FROM (VALUES (NULL))"),
-      pair("SELECT bool_or(v::boolean)::int FROM (VALUES ('x')) AS t(v)",
-           "SELECT bool_or(column1) FROM (VALUES ('x'))", "BOOL_OR of x"),
+      pair("SELECT bool_or(v::boolean)::int FROM (VALUES ('x')) AS t(v)", "SELECT bool_or(column1) FROM (VALUES ('x'))",
+           "BOOL_OR of x"),
       pair("SELECT string_agg(DISTINCT v, ', ' ORDER BY v) FROM (VALUES ('b'), ('a'), ('b'), (NULL)) AS t(v)",
            "SELECT pg_string_agg_distinct(column1, ', ') FROM (VALUES ('b'), ('a'), ('b'), (NULL))"),
       pair("SELECT string_agg(DISTINCT v, '/' ORDER BY v) FROM (VALUES ('B'), ('b'), ('a 2'), ('a1')) AS t(v)",
@@ -156,14 +157,14 @@ TEST(PgSqlCases, Aggregates) {
       pair("SELECT sum(v)::float8 FROM (VALUES (1234567.89), (0.01), (-0.3), (1e-7)) AS t(v)",
            "SELECT sum(column1) FROM (VALUES (1234567.89), (0.01), (-0.3), (1e-7))"),
       pair("SELECT sum(v) FROM (VALUES (1), (2), (3)) AS t(v)", "SELECT sum(column1) FROM (VALUES (1), (2), (3))"),
-      pair("SELECT sum(v) FROM (VALUES (1)) AS t(v) WHERE false",
-           "SELECT sum(column1) FROM (VALUES (1)) WHERE 0"),
+      pair("SELECT sum(v) FROM (VALUES (1)) AS t(v) WHERE false", "SELECT sum(column1) FROM (VALUES (1)) WHERE 0"),
       pair("SELECT sum(v) FROM (VALUES (9223372036854775807), (1)) AS t(v)",
            "SELECT sum(column1) FROM (VALUES (9223372036854775807), (1))", "an integer sum out of range"),
       pair("SELECT sum(v::numeric) FROM (VALUES ('a')) AS t(v)", "SELECT sum(column1) FROM (VALUES ('a'))",
            "SUM over text"),
       pair("SELECT string_agg(s::float8::text, ';' ORDER BY i) FROM (SELECT i, sum(v) OVER (ORDER BY i ROWS "
-           "BETWEEN 1 PRECEDING AND CURRENT ROW) AS s FROM (VALUES (1, 0.1), (2, 0.2), (3, 0.3), (4, 0.45)) AS t(i, v)) q",
+           "BETWEEN 1 PRECEDING AND CURRENT ROW) AS s FROM (VALUES (1, 0.1), (2, 0.2), (3, 0.3), (4, 0.45)) AS t(i, "
+           "v)) q",
            "SELECT group_concat(s, ';') FROM (SELECT sum(column2) OVER (ORDER BY column1 ROWS BETWEEN 1 PRECEDING "
            "AND CURRENT ROW) AS s FROM (VALUES (1, 0.1), (2, 0.2), (3, 0.3), (4, 0.45)) ORDER BY column1)"),
   });

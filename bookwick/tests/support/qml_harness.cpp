@@ -114,8 +114,8 @@ QString QmlHarness::savePng(const QString& name) {
   settle(30);
   const QImage image = d->window->grabWindow();
   if (image.isNull()) return {};
-  const QString path = testing_support::outputDir(QStringLiteral("screens")) + QLatin1Char('/') + name +
-                       QStringLiteral(".png");
+  const QString path =
+      testing_support::outputDir(QStringLiteral("screens")) + QLatin1Char('/') + name + QStringLiteral(".png");
   return image.save(path) ? path : QString();
 }
 

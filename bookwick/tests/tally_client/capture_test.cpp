@@ -10,7 +10,8 @@
 
 namespace {
 
-const QByteArray kGoodReply = "<ENVELOPE><BODY><DATA><COLLECTION><GROUP NAME=\"x\"/></COLLECTION></DATA></BODY></ENVELOPE>";
+const QByteArray kGoodReply =
+    "<ENVELOPE><BODY><DATA><COLLECTION><GROUP NAME=\"x\"/></COLLECTION></DATA></BODY></ENVELOPE>";
 
 TEST(CaptureNames, Fnv1aOfUtf8Bytes) {
   // Reference values from an independent implementation of 64-bit FNV-1a.
@@ -20,7 +21,8 @@ TEST(CaptureNames, Fnv1aOfUtf8Bytes) {
       {QStringLiteral("a"), "af63dc4c8601ec8c"},
       {QStringLiteral("₹ Tally"), "2b0d8b2fa3057686"},
   };
-  for (const auto& [text, hash] : cases) EXPECT_EQ(TallyService::fnv1a(text), QLatin1String(hash)) << text.toStdString();
+  for (const auto& [text, hash] : cases)
+    EXPECT_EQ(TallyService::fnv1a(text), QLatin1String(hash)) << text.toStdString();
 }
 
 TEST(CaptureNames, SanitizedComponentsStayInsideTheFolder) {
@@ -111,7 +113,8 @@ TEST(Capture, ABrokenReplyIsNeverCaptured) {
   auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
   TallyService service(TallyServiceOptions{transport, {}});
   EXPECT_THROW(runTask(service.getAllGroups(QStringLiteral("Acme"), 0)), TallyReplyError);
-  const QString path = *TallyService::captureFilePath(TallyRequestText::master(TallyMaster::Groups, QStringLiteral("Acme"), 0));
+  const QString path =
+      *TallyService::captureFilePath(TallyRequestText::master(TallyMaster::Groups, QStringLiteral("Acme"), 0));
   EXPECT_FALSE(QFile::exists(path));
   reply = kGoodReply;
   runTask(service.getAllGroups(QStringLiteral("Acme"), 0));

@@ -18,12 +18,21 @@ TEST(ClosingMonths, WindowsRunFromTheFinancialYearStartToEachMonthEnd) {
     QList<MonthEntry> months;
   };
   const Case cases[] = {
-      {"20240401", QDate(2024, 6, 15),
-       {{"Apr 2024", "20240401", "20240430"}, {"May 2024", "20240401", "20240531"}, {"Jun 2024", "20240401", "20240630"}}},
-      {"2024-04-01", QDate(2024, 6, 15),
-       {{"Apr 2024", "20240401", "20240430"}, {"May 2024", "20240401", "20240531"}, {"Jun 2024", "20240401", "20240630"}}},
-      {"20240115", QDate(2024, 3, 2),
-       {{"Jan 2024", "20230401", "20240131"}, {"Feb 2024", "20230401", "20240229"}, {"Mar 2024", "20230401", "20240331"}}},
+      {"20240401",
+       QDate(2024, 6, 15),
+       {{"Apr 2024", "20240401", "20240430"},
+        {"May 2024", "20240401", "20240531"},
+        {"Jun 2024", "20240401", "20240630"}}},
+      {"2024-04-01",
+       QDate(2024, 6, 15),
+       {{"Apr 2024", "20240401", "20240430"},
+        {"May 2024", "20240401", "20240531"},
+        {"Jun 2024", "20240401", "20240630"}}},
+      {"20240115",
+       QDate(2024, 3, 2),
+       {{"Jan 2024", "20230401", "20240131"},
+        {"Feb 2024", "20230401", "20240229"},
+        {"Mar 2024", "20230401", "20240331"}}},
       {"20240310", QDate(2024, 3, 31), {{"Mar 2024", "20230401", "20240331"}}},
       {"20250101", QDate(2024, 6, 15), {}},
       {"2024", QDate(2024, 6, 15), {}},
@@ -95,15 +104,19 @@ TEST(ClosingMonths, StockClosingsByGuidAskOnlyForThoseItems) {
   TallySettings settings;
   auto transport = std::make_shared<ScriptedTransport>([](const QByteArray& body) {
     if (body.contains("<ID>Stock Summary</ID>"))
-      return ok("<ENVELOPE><DSPACCNAME><DSPDISPNAME>Rice</DSPDISPNAME></DSPACCNAME>"
-                "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 kg</DSPCLQTY><DSPCLRATE>5</DSPCLRATE><DSPCLAMTA>-50</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"
-                "<SSBATCHNAME><SSGODOWN>Main</SSGODOWN></SSBATCHNAME>"
-                "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 kg</DSPCLQTY><DSPCLRATE>5</DSPCLRATE><DSPCLAMTA>-50</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"
-                "</ENVELOPE>");
-    return ok("<ENVELOPE><BODY><DATA><COLLECTION><STOCKITEM NAME=\"Rice\"><GUID>s-1</GUID>"
-              "<CLOSINGBALANCE>10 kg</CLOSINGBALANCE><CLOSINGVALUE>-50.00</CLOSINGVALUE><CLOSINGRATE>5.00/kg</CLOSINGRATE>"
-              "</STOCKITEM><STOCKITEM NAME=\"NoGuid\"><CLOSINGBALANCE>1 kg</CLOSINGBALANCE></STOCKITEM>"
-              "</COLLECTION></DATA></BODY></ENVELOPE>");
+      return ok(
+          "<ENVELOPE><DSPACCNAME><DSPDISPNAME>Rice</DSPDISPNAME></DSPACCNAME>"
+          "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 "
+          "kg</DSPCLQTY><DSPCLRATE>5</DSPCLRATE><DSPCLAMTA>-50</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"
+          "<SSBATCHNAME><SSGODOWN>Main</SSGODOWN></SSBATCHNAME>"
+          "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 "
+          "kg</DSPCLQTY><DSPCLRATE>5</DSPCLRATE><DSPCLAMTA>-50</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"
+          "</ENVELOPE>");
+    return ok(
+        "<ENVELOPE><BODY><DATA><COLLECTION><STOCKITEM NAME=\"Rice\"><GUID>s-1</GUID>"
+        "<CLOSINGBALANCE>10 kg</CLOSINGBALANCE><CLOSINGVALUE>-50.00</CLOSINGVALUE><CLOSINGRATE>5.00/kg</CLOSINGRATE>"
+        "</STOCKITEM><STOCKITEM NAME=\"NoGuid\"><CLOSINGBALANCE>1 kg</CLOSINGBALANCE></STOCKITEM>"
+        "</COLLECTION></DATA></BODY></ENVELOPE>");
   });
   TallyService service(TallyServiceOptions{transport, {}});
 
@@ -112,8 +125,7 @@ TEST(ClosingMonths, StockClosingsByGuidAskOnlyForThoseItems) {
   EXPECT_TRUE(transport->bodies.isEmpty());
 
   const QString g = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-0000001f");
-  auto [items, godowns] =
-      runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
+  auto [items, godowns] = runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
   // Two months, each an item request then the summary.
   ASSERT_EQ(transport->bodies.size(), 4);
   EXPECT_TRUE(transport->bodies[0].contains("$$IsEqual:$GUID:\"" + g.toUtf8() + "\"</SYSTEM>"));

@@ -31,9 +31,10 @@ struct ReadBack {
   bool operator==(const ReadBack& o) const {
     const auto& a = totals;
     const auto& b = o.totals;
-    return companyGuid == o.companyGuid && numLedgersReported == o.numLedgersReported && voucherGuids == o.voucherGuids &&
-           lastMonthLedgerClosings == o.lastMonthLedgerClosings && a.groups == b.groups && a.ledgers == b.ledgers &&
-           a.vouchers == b.vouchers && a.ledgerLines == b.ledgerLines && a.voucherDebitSum == b.voucherDebitSum &&
+    return companyGuid == o.companyGuid && numLedgersReported == o.numLedgersReported &&
+           voucherGuids == o.voucherGuids && lastMonthLedgerClosings == o.lastMonthLedgerClosings &&
+           a.groups == b.groups && a.ledgers == b.ledgers && a.vouchers == b.vouchers &&
+           a.ledgerLines == b.ledgerLines && a.voucherDebitSum == b.voucherDebitSum &&
            a.voucherCreditSum == b.voucherCreditSum && a.batchAmountSum == b.batchAmountSum &&
            a.udfValues == b.udfValues && a.masterUdfValues == b.masterUdfValues;
   }
@@ -48,7 +49,8 @@ ReadBack readCompany(TallyService& service) {
     return out;
   }
   const QString name = companies[0].name;
-  const std::optional<CompanyDetail> detail = TallyXmlParser::parseCompanyDetail(runTask(service.getCompanyDetail(name)));
+  const std::optional<CompanyDetail> detail =
+      TallyXmlParser::parseCompanyDetail(runTask(service.getCompanyDetail(name)));
   if (!detail) {
     ADD_FAILURE() << "no company detail";
     return out;
@@ -60,7 +62,8 @@ ReadBack readCompany(TallyService& service) {
   const QString to = QString(detail->company.endingAt).remove(QLatin1Char('-'));
 
   auto masterUdfs = [&](const QString& reply, const char* element, const char* table) {
-    t.masterUdfValues += TallyXmlParser::parseEntityUdfs(reply, QLatin1String(element), QLatin1String(table), guid).size();
+    t.masterUdfValues +=
+        TallyXmlParser::parseEntityUdfs(reply, QLatin1String(element), QLatin1String(table), guid).size();
   };
   const QString groups = runTask(service.getAllGroups(name, 0));
   t.groups = TallyXmlParser::parseGroups(groups, guid).size();
@@ -151,8 +154,9 @@ struct Company {
   sample_books::Books books = sample_books::generate(11, sample_books::Size::Small);
   sample_books::Totals want = sample_books::totals(books);
   // The clock stands in the books' last month, so the closings stop there.
-  FakeClock clock{QDateTime(QDate::fromString(QString::fromStdString(books.company.endingAt), QStringLiteral("yyyyMMdd")),
-                            QTime(6, 0), Qt::UTC)};
+  FakeClock clock{
+      QDateTime(QDate::fromString(QString::fromStdString(books.company.endingAt), QStringLiteral("yyyyMMdd")),
+                QTime(6, 0), Qt::UTC)};
   ScopedClock scoped{clock};
 };
 
@@ -247,8 +251,12 @@ TEST(EndToEnd, ClosingsAndReportsMatchTheBooksAsAtTheirDates) {
   qint64 closingSum = 0;
   for (const auto p : sample_books::ledgerClosings(c.books, c.books.company.endingAt)) closingSum += p;
   EXPECT_EQ(tbSum, closingSum);
-  EXPECT_FALSE(TallyXmlParser::parseReport(runTask(service.getProfitAndLoss(name, from, to)), QStringLiteral("ProfitLoss")).isEmpty());
-  EXPECT_FALSE(TallyXmlParser::parseReport(runTask(service.getBalanceSheet(name, from, to)), QStringLiteral("BalanceSheet")).isEmpty());
+  EXPECT_FALSE(
+      TallyXmlParser::parseReport(runTask(service.getProfitAndLoss(name, from, to)), QStringLiteral("ProfitLoss"))
+          .isEmpty());
+  EXPECT_FALSE(
+      TallyXmlParser::parseReport(runTask(service.getBalanceSheet(name, from, to)), QStringLiteral("BalanceSheet"))
+          .isEmpty());
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(RequestText, EveryMasterUsesItsOwnCollectionTypeAndFilter) {
   const Case cases[] = {
       {TallyMaster::Groups, "AllGroups", "Group", "NewGroups", "<FETCH>*</FETCH>"},
       {TallyMaster::Ledgers, "AllLedgers", "Ledger", "NewLedgers", "<FETCH>*</FETCH>"},
-      {TallyMaster::StockGroups, "StockGroupList", "StockGroup", "NewStockGroup", "<NATIVEMETHOD>HSNDETAILS</NATIVEMETHOD>"},
+      {TallyMaster::StockGroups, "StockGroupList", "StockGroup", "NewStockGroup",
+       "<NATIVEMETHOD>HSNDETAILS</NATIVEMETHOD>"},
       {TallyMaster::StockItems, "AllStockItems", "Stock Item", "NewStockItems", "<FETCH>*</FETCH>"},
       {TallyMaster::Units, "UnitList", "Unit", "NewUnits", "<FETCH>*</FETCH>"},
       {TallyMaster::Godowns, "GodownList", "Godown", "NewGodowns", "<NATIVEMETHOD>ISINTERNAL</NATIVEMETHOD>"},
@@ -90,8 +91,8 @@ TEST(RequestText, EveryMasterUsesItsOwnCollectionTypeAndFilter) {
     const QString filtered = TallyRequestText::master(c.master, kCompany, 1234);
     for (const QString& text : {full, filtered}) {
       EXPECT_TRUE(text.contains(QStringLiteral("    <ID>%1</ID>\n").arg(QLatin1String(c.collection))));
-      EXPECT_TRUE(text.contains(
-          QStringLiteral("<COLLECTION NAME=\"%1\" ISMODIFY=\"No\">\n").arg(QLatin1String(c.collection))));
+      EXPECT_TRUE(
+          text.contains(QStringLiteral("<COLLECTION NAME=\"%1\" ISMODIFY=\"No\">\n").arg(QLatin1String(c.collection))));
       EXPECT_TRUE(text.contains(QStringLiteral("            <TYPE>%1</TYPE>\n").arg(QLatin1String(c.type))));
       EXPECT_TRUE(text.contains(QLatin1String(c.fetch)));
       EXPECT_TRUE(text.endsWith(QStringLiteral("</ENVELOPE>\n")));
@@ -101,17 +102,17 @@ TEST(RequestText, EveryMasterUsesItsOwnCollectionTypeAndFilter) {
     EXPECT_FALSE(full.contains(QStringLiteral("<FILTER>")));
     EXPECT_FALSE(full.contains(QStringLiteral("<SYSTEM")));
     EXPECT_TRUE(filtered.contains(QStringLiteral("<FILTER>%1</FILTER>").arg(QLatin1String(c.filter))));
-    EXPECT_TRUE(filtered.contains(QStringLiteral("<SYSTEM TYPE=\"Formulae\" NAME=\"%1\">\n            $AlterID > 1234\n")
-                                      .arg(QLatin1String(c.filter))));
+    EXPECT_TRUE(
+        filtered.contains(QStringLiteral("<SYSTEM TYPE=\"Formulae\" NAME=\"%1\">\n            $AlterID > 1234\n")
+                              .arg(QLatin1String(c.filter))));
     EXPECT_EQ(countOf(full, QStringLiteral("\n")), countOf(filtered, QStringLiteral("\n")) - 2);
   }
 }
 
 TEST(RequestText, VoucherTypesNeverApplyTheFloor) {
   ScriptedTransport* transport = nullptr;
-  auto shared = std::make_shared<ScriptedTransport>([](const QByteArray&) {
-    return ok("<ENVELOPE><BODY><DATA><COLLECTION/></DATA></BODY></ENVELOPE>");
-  });
+  auto shared = std::make_shared<ScriptedTransport>(
+      [](const QByteArray&) { return ok("<ENVELOPE><BODY><DATA><COLLECTION/></DATA></BODY></ENVELOPE>"); });
   transport = shared.get();
   TallySettings settings;
   TallyService service(TallyServiceOptions{shared, {}});
@@ -124,8 +125,8 @@ TEST(RequestText, VoucherTypesNeverApplyTheFloor) {
   EXPECT_TRUE(sent.contains(QStringLiteral("          <COLLECTION NAME=\"AllVoucherTypes\">\n")));
   EXPECT_TRUE(sent.contains(QStringLiteral("<FETCH>VOUCHERNUMBERSERIES.LIST</FETCH>\n          </COLLECTION>")));
   // The static builder itself does filter when asked to.
-  EXPECT_TRUE(TallyService::voucherTypesRequestXml(kCompany, 5).contains(
-      QStringLiteral("<FILTER>ModifiedVoucherTypes</FILTER>")));
+  EXPECT_TRUE(TallyService::voucherTypesRequestXml(kCompany, 5)
+                  .contains(QStringLiteral("<FILTER>ModifiedVoucherTypes</FILTER>")));
 }
 
 TEST(RequestText, CompanyListIsTheFixedReport) {
@@ -193,7 +194,8 @@ TEST(RequestText, CompanyDetailEscapesTheNameFullyAndFetchesEveryField) {
 )")));
   EXPECT_TRUE(text.endsWith(QStringLiteral(
       "        <FETCH>NUMGSTTAXUNIT</FETCH>\n      </FETCHLIST>\n    </DESC>\n  </BODY>\n</ENVELOPE>\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("        <FETCH>TOTALOPENINGDEBITS</FETCH>\n        <FETCH>NUMGROUPS</FETCH>\n")));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("        <FETCH>TOTALOPENINGDEBITS</FETCH>\n        <FETCH>NUMGROUPS</FETCH>\n")));
   EXPECT_EQ(countOf(text, QStringLiteral("        <FETCH>")), 77);
   EXPECT_EQ(xmlEscape(QStringLiteral("a&b<c>d\"e'f")), QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f"));
   EXPECT_EQ(xmlCompanyText(QStringLiteral("a&b<c>d\"e'f")), QStringLiteral("a&amp;b&lt;c>d\"e'f"));
@@ -218,10 +220,10 @@ TEST(RequestText, VoucherRequestsKeepTheirDatesAndLineEnds) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(c.text.endsWith(QLatin1Char('\n')), c.endsWithLineFeed);
     EXPECT_TRUE(c.text.endsWith(QStringLiteral("</ENVELOPE>")) || c.text.endsWith(QStringLiteral("</ENVELOPE>\n")));
-    EXPECT_TRUE(c.text.contains(QStringLiteral(
-        "        <SVCURRENTCOMPANY>Alpha &amp; Beta &lt;Traders></SVCURRENTCOMPANY>\n"
-        "        <SVFROMDATE TYPE=\"Date\">20240401</SVFROMDATE>\n"
-        "        <SVTODATE TYPE=\"Date\">20240430</SVTODATE>\n")));
+    EXPECT_TRUE(
+        c.text.contains(QStringLiteral("        <SVCURRENTCOMPANY>Alpha &amp; Beta &lt;Traders></SVCURRENTCOMPANY>\n"
+                                       "        <SVFROMDATE TYPE=\"Date\">20240401</SVFROMDATE>\n"
+                                       "        <SVTODATE TYPE=\"Date\">20240430</SVTODATE>\n")));
     EXPECT_TRUE(c.text.contains(QStringLiteral("          <COLLECTION NAME=\"%1\">\n            <TYPE>Voucher</TYPE>\n")
                                     .arg(QLatin1String(c.id))));
   }
@@ -238,24 +240,23 @@ TEST(RequestText, VoucherBatchNamesItsGuidsInOneFormula) {
   EXPECT_EQ(TallyRequestText::voucherGuidFormula({a, b}), QStringLiteral("$GUID = \"%1\" OR $GUID = \"%2\"").arg(a, b));
   EXPECT_EQ(TallyRequestText::stockGuidFormula({a, b}),
             QStringLiteral("$$IsEqual:$GUID:\"%1\" OR $$IsEqual:$GUID:\"%2\"").arg(a, b));
-  const QString batch = TallyRequestText::voucherBatch(kCompany, QStringLiteral("20240401"), QStringLiteral("20250331"), {a, b});
-  EXPECT_TRUE(batch.contains(QStringLiteral("<SYSTEM TYPE=\"Formulae\" NAME=\"GuidBatchFilter\">$GUID = \"%1\" OR $GUID = \"%2\"</SYSTEM>")
-                                 .arg(a, b)));
+  const QString batch =
+      TallyRequestText::voucherBatch(kCompany, QStringLiteral("20240401"), QStringLiteral("20250331"), {a, b});
+  EXPECT_TRUE(batch.contains(
+      QStringLiteral("<SYSTEM TYPE=\"Formulae\" NAME=\"GuidBatchFilter\">$GUID = \"%1\" OR $GUID = \"%2\"</SYSTEM>")
+          .arg(a, b)));
   EXPECT_EQ(countOf(batch, QStringLiteral("<FETCH>")), 19);
-  EXPECT_TRUE(batch.contains(QStringLiteral("<FETCH>GUID, DATE, EFFECTIVEDATE, VOUCHERTYPENAME, VOUCHERNUMBER</FETCH>")));
-  EXPECT_TRUE(batch.contains(QStringLiteral(
-      "<FETCH>ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERDUEDATE</FETCH>\n          </COLLECTION>")));
+  EXPECT_TRUE(
+      batch.contains(QStringLiteral("<FETCH>GUID, DATE, EFFECTIVEDATE, VOUCHERTYPENAME, VOUCHERNUMBER</FETCH>")));
+  EXPECT_TRUE(batch.contains(
+      QStringLiteral("<FETCH>ALLINVENTORYENTRIES.BATCHALLOCATIONS.ORDERDUEDATE</FETCH>\n          </COLLECTION>")));
 }
 
 TEST(RequestText, TextThatIsNotAGuidNeverReachesAFormula) {
   const QString ok = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-0000001f");
   const QString attacks[] = {
-      QStringLiteral("x\" OR $$IsEqual:1:\"1"),
-      QStringLiteral("a</SYSTEM><SYSTEM>"),
-      QStringLiteral(""),
-      QStringLiteral("-leading-hyphen"),
-      QStringLiteral("with space"),
-      QString(101, QLatin1Char('a')),
+      QStringLiteral("x\" OR $$IsEqual:1:\"1"), QStringLiteral("a</SYSTEM><SYSTEM>"), QStringLiteral(""),
+      QStringLiteral("-leading-hyphen"),        QStringLiteral("with space"),         QString(101, QLatin1Char('a')),
   };
   for (const QString& bad : attacks) {
     SCOPED_TRACE(bad.toStdString());
@@ -290,22 +291,25 @@ TEST(RequestText, ClosingAndReportRequests) {
 </ENVELOPE>
 )"));
   const QString summary = TallyRequestText::stockSummary(kCompany, from, to);
-  EXPECT_TRUE(summary.contains(QStringLiteral(
-      "        <SVTODATE TYPE=\"Date\">20240630</SVTODATE>\n        <ISITEMWISE>Yes</ISITEMWISE>\n")));
-  EXPECT_TRUE(summary.contains(QStringLiteral("<SHOWGOODSOUTWARDS>Yes</SHOWGOODSOUTWARDS>\n      </STATICVARIABLES>\n    </DESC>")));
+  EXPECT_TRUE(summary.contains(
+      QStringLiteral("        <SVTODATE TYPE=\"Date\">20240630</SVTODATE>\n        <ISITEMWISE>Yes</ISITEMWISE>\n")));
+  EXPECT_TRUE(summary.contains(
+      QStringLiteral("<SHOWGOODSOUTWARDS>Yes</SHOWGOODSOUTWARDS>\n      </STATICVARIABLES>\n    </DESC>")));
 
   const QString g = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-0000001f");
   const QString all = TallyRequestText::stockClosing(kCompany, from, to);
   const QString some = TallyRequestText::stockClosing(kCompany, from, to, {g});
   EXPECT_FALSE(all.contains(QStringLiteral("GuidFilter")));
-  EXPECT_TRUE(some.contains(QStringLiteral(
-      "<NATIVEMETHOD>CLOSINGRATE</NATIVEMETHOD>\n            <FILTER>GuidFilter</FILTER>\n          </COLLECTION>\n"
-      "          <SYSTEM TYPE=\"Formulae\" NAME=\"GuidFilter\">$$IsEqual:$GUID:\"%1\"</SYSTEM>\n")
-                                .arg(g)));
+  EXPECT_TRUE(some.contains(
+      QStringLiteral(
+          "<NATIVEMETHOD>CLOSINGRATE</NATIVEMETHOD>\n            <FILTER>GuidFilter</FILTER>\n          </COLLECTION>\n"
+          "          <SYSTEM TYPE=\"Formulae\" NAME=\"GuidFilter\">$$IsEqual:$GUID:\"%1\"</SYSTEM>\n")
+          .arg(g)));
   EXPECT_TRUE(TallyRequestText::ledgerClosing(kCompany, from, to)
-                  .contains(QStringLiteral("<COLLECTION NAME=\"LedgerClosing\" ISMODIFY=\"No\">\n            <TYPE>Ledger</TYPE>\n"
-                                           "            <NATIVEMETHOD>GUID</NATIVEMETHOD>\n"
-                                           "            <NATIVEMETHOD>CLOSINGBALANCE</NATIVEMETHOD>\n")));
+                  .contains(QStringLiteral(
+                      "<COLLECTION NAME=\"LedgerClosing\" ISMODIFY=\"No\">\n            <TYPE>Ledger</TYPE>\n"
+                      "            <NATIVEMETHOD>GUID</NATIVEMETHOD>\n"
+                      "            <NATIVEMETHOD>CLOSINGBALANCE</NATIVEMETHOD>\n")));
 }
 
 }  // namespace

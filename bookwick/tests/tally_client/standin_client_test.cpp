@@ -57,7 +57,8 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
       {"status 500", Fault::HttpStatus, 500, Expect::HttpStatus, "Tally error: 500"},
       {"status 404", Fault::HttpStatus, 404, Expect::HttpStatus, "Tally error: 404"},
       {"cut off", Fault::CutOff, 0, Expect::NotXml, "Tally's reply to AllLedgers could not be read"},
-      {"cut off before its declared length", Fault::CutOffDeclared, 0, Expect::Unreachable, "Tally is not responding at"},
+      {"cut off before its declared length", Fault::CutOffDeclared, 0, Expect::Unreachable,
+       "Tally is not responding at"},
       {"error reply", Fault::TallyErrorReply, 0, Expect::TallyRefused,
        "Tally could not answer AllLedgers: Could not set 'SVCurrentCompany'"},
   };
@@ -110,9 +111,10 @@ TEST(StandinClient, ARefusedPortIsUnreachable) {
   } catch (const TallyUnreachableException& e) {
     EXPECT_EQ(e.url(), url);
     EXPECT_EQ(e.kind(), TransportError::Kind::ConnectionRefused);
-    EXPECT_EQ(e.userMessage(), QStringLiteral("Tally is not responding at %1. Make sure Tally is running and the ODBC / XML "
-                                              "port (default 9000) is open.")
-                                   .arg(url));
+    EXPECT_EQ(e.userMessage(),
+              QStringLiteral("Tally is not responding at %1. Make sure Tally is running and the ODBC / XML "
+                             "port (default 9000) is open.")
+                  .arg(url));
   }
   EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  unreachable (socket)")));
 }
@@ -127,8 +129,8 @@ TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
     runTask(service.getCompanyList());
     ADD_FAILURE() << "a silent Tally must not hang the read";
   } catch (const TallyStalledException& e) {
-    EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Tally stopped answering: nothing arrived from %1")
-                                               .arg(live.standin.url())));
+    EXPECT_TRUE(e.userMessage().startsWith(
+        QStringLiteral("Tally stopped answering: nothing arrived from %1").arg(live.standin.url())));
   }
   EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  stalled")));
 }
@@ -174,7 +176,8 @@ TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
   for (const auto& l : books.ledgers) ids.push_back(l.alterId);
   std::sort(ids.begin(), ids.end());
   const qint64 floor = ids[ids.size() / 2];
-  const auto expected = std::count_if(books.ledgers.begin(), books.ledgers.end(), [&](const auto& l) { return l.alterId > floor; });
+  const auto expected =
+      std::count_if(books.ledgers.begin(), books.ledgers.end(), [&](const auto& l) { return l.alterId > floor; });
   const QList<Ledger> changed = TallyXmlParser::parseLedgers(
       runTask(service.getAllLedgers(live.company, floor, QStringLiteral("20240401"), QStringLiteral("20250331"))));
   EXPECT_EQ(changed.size(), expected);
@@ -185,7 +188,8 @@ TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
   const QStringList all = runTask(service.fetchVoucherGUIDs(live.company, from, to));
   ASSERT_EQ(all.size(), static_cast<qsizetype>(books.vouchers.size()));
   const QStringList some = {all[3], all[1]};
-  const QList<Voucher> got = TallyXmlParser::parseVouchers(runTask(service.fetchVoucherBatch(live.company, from, to, some)));
+  const QList<Voucher> got =
+      TallyXmlParser::parseVouchers(runTask(service.fetchVoucherBatch(live.company, from, to, some)));
   ASSERT_EQ(got.size(), 2);
   EXPECT_EQ(QSet<QString>({got[0].voucherGuid, got[1].voucherGuid}), QSet<QString>(some.begin(), some.end()));
 }

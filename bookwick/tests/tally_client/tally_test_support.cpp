@@ -12,7 +12,9 @@ QCoro::Task<TallyHttpReply> ScriptedTransport::post(QUrl url, QByteArray body, s
 TallyHttpReply ok(const QByteArray& body) { return TallyHttpReply{200, body}; }
 
 TallySettings::TallySettings(const QString& url, const QString& mode, const QString& captureDir)
-    : scopedPrefs_(prefs_), scopedSecure_(secure_), savedProfile_(qgetenv("USERPROFILE")),
+    : scopedPrefs_(prefs_),
+      scopedSecure_(secure_),
+      savedProfile_(qgetenv("USERPROFILE")),
       hadProfile_(qEnvironmentVariableIsSet("USERPROFILE")) {
   qunsetenv("USERPROFILE");
   prefs_.setValue(AppConfig::kTallyUrlKey, url);

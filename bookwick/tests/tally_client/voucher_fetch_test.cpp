@@ -15,7 +15,9 @@ const QString kCompany = QStringLiteral("Acme Traders");
 const QString kFrom = QStringLiteral("20240401");
 const QString kTo = QStringLiteral("20250331");
 
-QString guid(int i) { return QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-%1").arg(i, 8, 16, QLatin1Char('0')); }
+QString guid(int i) {
+  return QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-%1").arg(i, 8, 16, QLatin1Char('0'));
+}
 
 QStringList guids(int n) {
   QStringList out;
@@ -25,7 +27,8 @@ QStringList guids(int n) {
 
 QByteArray listReply(const QStringList& gs) {
   QByteArray out = "<ENVELOPE><BODY><DATA><COLLECTION>\r\n";
-  for (const QString& g : gs) out += "<VOUCHER VCHTYPE=\"Sales\">\r\n <GUID>" + g.toUtf8() + "</GUID>\r\n</VOUCHER>\r\n";
+  for (const QString& g : gs)
+    out += "<VOUCHER VCHTYPE=\"Sales\">\r\n <GUID>" + g.toUtf8() + "</GUID>\r\n</VOUCHER>\r\n";
   return out + "</COLLECTION></DATA></BODY></ENVELOPE>";
 }
 
@@ -64,8 +67,10 @@ TEST(VoucherFetch, BatchesOf150WithAPauseAfterEveryTenth) {
     auto transport = std::make_shared<ScriptedTransport>(echoBatch);
     TallyService service(TallyServiceOptions{transport, {}});
     QList<std::pair<int, int>> progress;
-    const QStringList replies = runTask(service.fetchVouchersByGuidsBatched(
-        kCompany, guids(c.n), kFrom, kTo, [&](int done, int total) { progress.append({done, total}); }));
+    const QStringList replies =
+        runTask(service.fetchVouchersByGuidsBatched(kCompany, guids(c.n), kFrom, kTo, [&](int done, int total) {
+          progress.append({done, total});
+        }));
     QList<int> sizes;
     for (const QByteArray& b : transport->bodies) sizes << guidsIn(b);
     EXPECT_EQ(sizes, c.batchSizes);
@@ -156,19 +161,22 @@ TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
   auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
   TallyService service(TallyServiceOptions{transport, {}});
 
-  reply = "<ENVELOPE><VOUCHER><GUID> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
-          "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID>b-\n2</GUID></VOUCHER></ENVELOPE>";
+  reply =
+      "<ENVELOPE><VOUCHER><GUID> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
+      "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID>b-\n2</GUID></VOUCHER></ENVELOPE>";
   EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)),
             (QStringList{QStringLiteral("a-1"), QStringLiteral("a-1")}));
   EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)).size(), 2);
   EXPECT_TRUE(transport->bodies.last().contains("$AlterID > 0"));
 
-  reply = "<ENVELOPE><VOUCHER><GUID>a-1</GUID><ALTERID> 12</ALTERID></VOUCHER>"
-          "<VOUCHER><GUID>b-2</GUID><ALTERID>abc</ALTERID></VOUCHER>"
-          "<VOUCHER><GUID>c-3</GUID></VOUCHER>"
-          "<VOUCHER><GUID>a-1</GUID><ALTERID>40</ALTERID></VOUCHER><VOUCHER><ALTERID>9</ALTERID></VOUCHER></ENVELOPE>";
+  reply =
+      "<ENVELOPE><VOUCHER><GUID>a-1</GUID><ALTERID> 12</ALTERID></VOUCHER>"
+      "<VOUCHER><GUID>b-2</GUID><ALTERID>abc</ALTERID></VOUCHER>"
+      "<VOUCHER><GUID>c-3</GUID></VOUCHER>"
+      "<VOUCHER><GUID>a-1</GUID><ALTERID>40</ALTERID></VOUCHER><VOUCHER><ALTERID>9</ALTERID></VOUCHER></ENVELOPE>";
   const QMap<QString, qint64> alterIds = runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
-  EXPECT_EQ(alterIds, (QMap<QString, qint64>{{QStringLiteral("a-1"), 40}, {QStringLiteral("b-2"), 0}, {QStringLiteral("c-3"), 0}}));
+  EXPECT_EQ(alterIds, (QMap<QString, qint64>{
+                          {QStringLiteral("a-1"), 40}, {QStringLiteral("b-2"), 0}, {QStringLiteral("c-3"), 0}}));
 }
 
 TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
@@ -188,7 +196,8 @@ TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
        TallyReplyError::Kind::TallyReportedError,
        "Tally could not answer VoucherGUIDs: Could not set 'SVCurrentCompany' to 'Acme'"},
       {"unknown request", "<RESPONSE>Unknown Request, cannot be processed</RESPONSE>",
-       TallyReplyError::Kind::TallyReportedError, "Tally could not answer VoucherGUIDs: Unknown Request, cannot be processed"},
+       TallyReplyError::Kind::TallyReportedError,
+       "Tally could not answer VoucherGUIDs: Unknown Request, cannot be processed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,8 @@ std::set<std::string> udfKeys(const sb::Voucher& v) {
   std::set<std::string> keys;
   const auto add = [&](const char* table, std::size_t pos, const std::vector<sb::Udf>& list) {
     for (const sb::Udf& u : list)
-      for (const std::string& value : u.values) keys.insert(std::string(table) + "|" + std::to_string(pos) + "|" + u.desc + "|" + value);
+      for (const std::string& value : u.values)
+        keys.insert(std::string(table) + "|" + std::to_string(pos) + "|" + u.desc + "|" + value);
   };
   add("vouchers", 0, v.udfs);
   for (std::size_t i = 0; i < v.ledgerLines.size(); ++i) add("voucher_ledger_entries", i, v.ledgerLines[i].udfs);
@@ -36,7 +37,8 @@ std::set<std::string> udfKeys(const Voucher& v) {
   std::set<std::string> keys;
   for (const UdfValue& u : v.udfValues)
     keys.insert((u.parentTable + QLatin1Char('|') + QString::number(u.valueSeq) + QLatin1Char('|') + u.udfName +
-                 QLatin1Char('|') + u.udfValue).toStdString());
+                 QLatin1Char('|') + u.udfValue)
+                    .toStdString());
   return keys;
 }
 
@@ -59,7 +61,7 @@ TEST(BooksRoundTrip, MastersReadBackWithTheBooksFigures) {
   for (int i = 0; i < ledgers.size(); ++i) {
     EXPECT_EQ(ledgers[i].name, text(books.ledgers[size_t(i)].name));
     EXPECT_EQ(ledgers[i].parent, books.ledgers[size_t(i)].parent.empty() ? QStringLiteral("Primary")
-                                                                          : text(books.ledgers[size_t(i)].parent));
+                                                                         : text(books.ledgers[size_t(i)].parent));
     opening += paise(ledgers[i].openingBalance);
     bills += ledgers[i].billAllocations.size();
     contacts += ledgers[i].contacts.size();
@@ -79,10 +81,11 @@ TEST(BooksRoundTrip, MastersReadBackWithTheBooksFigures) {
   EXPECT_EQ(batchValue, t.itemOpeningValueSum);
 
   qint64 udfRows = 0;
-  for (const auto& [element, xml] : {std::pair{"LEDGER", tally_render::ledgers(books)},
-                                     std::pair{"STOCKITEM", tally_render::stockItems(books)},
-                                     std::pair{"GROUP", tally_render::groups(books)}})
-    udfRows += TallyXmlParser::parseEntityUdfs(text(xml), QString::fromLatin1(element), QStringLiteral("t"), company).size();
+  for (const auto& [element, xml] :
+       {std::pair{"LEDGER", tally_render::ledgers(books)}, std::pair{"STOCKITEM", tally_render::stockItems(books)},
+        std::pair{"GROUP", tally_render::groups(books)}})
+    udfRows +=
+        TallyXmlParser::parseEntityUdfs(text(xml), QString::fromLatin1(element), QStringLiteral("t"), company).size();
   EXPECT_EQ(udfRows, t.masterUdfValues);
 }
 
@@ -92,7 +95,8 @@ TEST(BooksRoundTrip, VoucherBatchesReadBackWithTheBooksFigures) {
   qint64 vouchers = 0, lines = 0, stockLines = 0, batches = 0, billRefs = 0, udfs = 0;
   qint64 debit = 0, credit = 0, stockAmount = 0, batchAmount = 0, billAmount = 0, qtyMilli = 0;
   for (std::size_t from = 0; from < books.vouchers.size(); from += 150) {
-    const QList<Voucher> batch = TallyXmlParser::parseVouchers(text(tally_render::voucherBatch(books, from, from + 150)));
+    const QList<Voucher> batch =
+        TallyXmlParser::parseVouchers(text(tally_render::voucherBatch(books, from, from + 150)));
     for (const Voucher& v : batch) {
       const sb::Voucher& src = books.vouchers[std::size_t(vouchers)];
       ASSERT_EQ(v.voucherGuid, text(src.guid));
@@ -112,7 +116,8 @@ TEST(BooksRoundTrip, VoucherBatchesReadBackWithTheBooksFigures) {
       for (const InventoryEntry& s : v.inventoryEntries) {
         ++stockLines;
         stockAmount += paise(s.amount);
-        qtyMilli += std::llround(QStringView(s.actualQty).split(QLatin1Char(' '), Qt::SkipEmptyParts)[0].toDouble() * 1000);
+        qtyMilli +=
+            std::llround(QStringView(s.actualQty).split(QLatin1Char(' '), Qt::SkipEmptyParts)[0].toDouble() * 1000);
         EXPECT_TRUE(s.unit.has_value());
         for (const BatchAllocation& b : s.batchAllocations) {
           ++batches;

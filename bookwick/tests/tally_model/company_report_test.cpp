@@ -10,10 +10,10 @@
 namespace {
 
 TEST(TallyCompanies, ListSkipsBlankNames) {
-  const QList<CompanyListEntry> list = TallyXmlParser::parseCompanyList(QStringLiteral(
-      "<ENVELOPE><COMPANY><FLDNAME> Sahyadri Trading &amp; Co. </FLDNAME><FLDGUID>g</FLDGUID></COMPANY>"
-      "<COMPANY><FLDNAME>  </FLDNAME></COMPANY><COMPANY><FLDGUID>x</FLDGUID></COMPANY>"
-      "<COMPANY><FLDNAME>Bad&#4;Ref</FLDNAME></COMPANY></ENVELOPE>"));
+  const QList<CompanyListEntry> list = TallyXmlParser::parseCompanyList(
+      QStringLiteral("<ENVELOPE><COMPANY><FLDNAME> Sahyadri Trading &amp; Co. </FLDNAME><FLDGUID>g</FLDGUID></COMPANY>"
+                     "<COMPANY><FLDNAME>  </FLDNAME></COMPANY><COMPANY><FLDGUID>x</FLDGUID></COMPANY>"
+                     "<COMPANY><FLDNAME>Bad&#4;Ref</FLDNAME></COMPANY></ENVELOPE>"));
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0].name, QStringLiteral("Sahyadri Trading & Co."));
   EXPECT_EQ(list[1].name, QStringLiteral("BadRef"));  // the repair drops references to control characters
@@ -102,8 +102,8 @@ TEST(TallyCompanies, DetailFindsTheCompanyElementOrGivesNone) {
 }
 
 TEST(TallyCompanies, AppCompanyFromMapChecksKinds) {
-  const AppCompany c = AppCompany::fromMap(Json{{"company_guid", "g"}, {"books_from", nullptr}, {"master_id", nullptr},
-                                                {"last_synced_at", 5.0}});
+  const AppCompany c = AppCompany::fromMap(
+      Json{{"company_guid", "g"}, {"books_from", nullptr}, {"master_id", nullptr}, {"last_synced_at", 5.0}});
   EXPECT_EQ(c.companyName, QString());
   EXPECT_FALSE(c.booksFrom);
   EXPECT_EQ(c.lastSyncedAt, QStringLiteral("5.0"));
@@ -113,11 +113,11 @@ TEST(TallyCompanies, AppCompanyFromMapChecksKinds) {
 }
 
 TEST(TallyClosings, LedgerAndItemClosings) {
-  const QList<LedgerClosingData> ledgers = TallyXmlParser::parseLedgerClosingBalances(QStringLiteral(
-      "<ENVELOPE><BODY><DATA><COLLECTION>"
-      "<LEDGER><GUID>a</GUID><CLOSINGBALANCE>-1,500.00</CLOSINGBALANCE></LEDGER>"
-      "<LEDGER><GUID>b</GUID></LEDGER><LEDGER><GUID>c</GUID><CLOSINGBALANCE>0</CLOSINGBALANCE></LEDGER>"
-      "<LEDGER><CLOSINGBALANCE>5</CLOSINGBALANCE></LEDGER></COLLECTION></DATA></BODY></ENVELOPE>"));
+  const QList<LedgerClosingData> ledgers = TallyXmlParser::parseLedgerClosingBalances(
+      QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION>"
+                     "<LEDGER><GUID>a</GUID><CLOSINGBALANCE>-1,500.00</CLOSINGBALANCE></LEDGER>"
+                     "<LEDGER><GUID>b</GUID></LEDGER><LEDGER><GUID>c</GUID><CLOSINGBALANCE>0</CLOSINGBALANCE></LEDGER>"
+                     "<LEDGER><CLOSINGBALANCE>5</CLOSINGBALANCE></LEDGER></COLLECTION></DATA></BODY></ENVELOPE>"));
   ASSERT_EQ(ledgers.size(), 2);
   EXPECT_DOUBLE_EQ(ledgers[0].closingBalance, -1500);
   EXPECT_EQ(ledgers[1].ledgerGuid, QStringLiteral("c"));
@@ -125,9 +125,11 @@ TEST(TallyClosings, LedgerAndItemClosings) {
   EXPECT_TRUE(TallyXmlParser::parseLedgerClosingBalances(QStringLiteral("<ENVELOPE/>")).isEmpty());
 
   const QList<StockItemClosingData> items = TallyXmlParser::parseStockItemClosingBalances(QStringLiteral(
-      "<ENVELOPE><STOCKITEM><GUID>i1</GUID><CLOSINGBALANCE>10 kg</CLOSINGBALANCE><CLOSINGRATE>25/kg</CLOSINGRATE></STOCKITEM>"
+      "<ENVELOPE><STOCKITEM><GUID>i1</GUID><CLOSINGBALANCE>10 "
+      "kg</CLOSINGBALANCE><CLOSINGRATE>25/kg</CLOSINGRATE></STOCKITEM>"
       "<STOCKITEM><GUID>i2</GUID><CLOSINGBALANCE>10 Nos</CLOSINGBALANCE><CLOSINGRATE>25/Nos</CLOSINGRATE></STOCKITEM>"
-      "<STOCKITEM><GUID>i3</GUID><CLOSINGBALANCE>4 Nos</CLOSINGBALANCE><CLOSINGVALUE>-1,000.00</CLOSINGVALUE></STOCKITEM>"
+      "<STOCKITEM><GUID>i3</GUID><CLOSINGBALANCE>4 "
+      "Nos</CLOSINGBALANCE><CLOSINGVALUE>-1,000.00</CLOSINGVALUE></STOCKITEM>"
       "</ENVELOPE>"));
   ASSERT_EQ(items.size(), 3);
   EXPECT_DOUBLE_EQ(items[0].closingValue, 250);
@@ -136,17 +138,20 @@ TEST(TallyClosings, LedgerAndItemClosings) {
 }
 
 TEST(TallyClosings, GodownRowsFollowTheirHeadings) {
-  const QList<GodownStockClosing> rows = TallyXmlParser::parseGodownStockClosing(QStringLiteral(
-      "<ENVELOPE>"
-      "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>99</DSPCLQTY></DSPSTKCL></DSPSTKINFO>"  // before any item
-      "<DSPACCNAME><DSPDISPNAME> Toor Dal </DSPDISPNAME></DSPACCNAME>"
-      "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>30 kg</DSPCLQTY><DSPCLAMTA>-3,000.00</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"  // item total
-      "<SSBATCHNAME><SSGODOWN> Main </SSGODOWN></SSBATCHNAME>"
-      "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 kg</DSPCLQTY><DSPCLRATE>100.00/kg</DSPCLRATE><DSPCLAMTA>-1,000.00</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"
-      "<SSBATCHNAME><SSGODOWN>Shop</SSGODOWN><SSBATCH>B-7</SSBATCH></SSBATCHNAME>"
-      "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>(-)2 kg</DSPCLQTY></DSPSTKCL></DSPSTKINFO>"
-      "<DSPSTKINFO><OTHER/></DSPSTKINFO>"
-      "</ENVELOPE>"));
+  const QList<GodownStockClosing> rows = TallyXmlParser::parseGodownStockClosing(
+      QStringLiteral("<ENVELOPE>"
+                     "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>99</DSPCLQTY></DSPSTKCL></DSPSTKINFO>"  // before any item
+                     "<DSPACCNAME><DSPDISPNAME> Toor Dal </DSPDISPNAME></DSPACCNAME>"
+                     "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>30 "
+                     "kg</DSPCLQTY><DSPCLAMTA>-3,000.00</DSPCLAMTA></DSPSTKCL></DSPSTKINFO>"  // item total
+                     "<SSBATCHNAME><SSGODOWN> Main </SSGODOWN></SSBATCHNAME>"
+                     "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>10 "
+                     "kg</DSPCLQTY><DSPCLRATE>100.00/kg</DSPCLRATE><DSPCLAMTA>-1,000.00</DSPCLAMTA></DSPSTKCL></"
+                     "DSPSTKINFO>"
+                     "<SSBATCHNAME><SSGODOWN>Shop</SSGODOWN><SSBATCH>B-7</SSBATCH></SSBATCHNAME>"
+                     "<DSPSTKINFO><DSPSTKCL><DSPCLQTY>(-)2 kg</DSPCLQTY></DSPSTKCL></DSPSTKINFO>"
+                     "<DSPSTKINFO><OTHER/></DSPSTKINFO>"
+                     "</ENVELOPE>"));
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].stockItemName, QStringLiteral("Toor Dal"));
   EXPECT_EQ(rows[0].godownName, QStringLiteral("Main"));
@@ -192,8 +197,9 @@ TEST(TallyReports, RecordMapsAndTypes) {
   r.amount = 1500;
   r.isSub = true;
   const Json m = r.toMap();
-  EXPECT_EQ(m.dump(), R"({"company_guid":"c","start_date":"20240401","end_date":"20250331","type":"ProfitLoss",)"
-                      R"("name":"Sales Accounts","guid":null,"kind":null,"amount":1500.0,"debit":0.0,"credit":0.0,"is_sub":1})");
+  EXPECT_EQ(m.dump(),
+            R"({"company_guid":"c","start_date":"20240401","end_date":"20250331","type":"ProfitLoss",)"
+            R"("name":"Sales Accounts","guid":null,"kind":null,"amount":1500.0,"debit":0.0,"credit":0.0,"is_sub":1})");
   const Report back = Report::fromMap(m);
   EXPECT_EQ(back.type, ReportType::profitLoss);
   EXPECT_TRUE(back.isSub);

@@ -13,8 +13,10 @@ QString envelope(const QString& body) {
 
 TEST(TallyMasters, GroupsKeepDocumentOrderCleanParentsAndSkipMissingGuids) {
   const QString xml = envelope(QStringLiteral(
-      "<GROUP NAME=\"Sundry Debtors\" RESERVEDNAME=\"Sundry Debtors\"><GUID>g-1</GUID><PARENT>&#4; Current Assets</PARENT>"
-      "<ALTERID> 1,204</ALTERID><ISBILLWISEON>Yes</ISBILLWISEON><ISREVENUE>No</ISREVENUE><SORTPOSITION>250</SORTPOSITION>"
+      "<GROUP NAME=\"Sundry Debtors\" RESERVEDNAME=\"Sundry Debtors\"><GUID>g-1</GUID><PARENT>&#4; Current "
+      "Assets</PARENT>"
+      "<ALTERID> "
+      "1,204</ALTERID><ISBILLWISEON>Yes</ISBILLWISEON><ISREVENUE>No</ISREVENUE><SORTPOSITION>250</SORTPOSITION>"
       "<LANGUAGENAME.LIST><NAME.LIST TYPE=\"String\"><NAME>Sundry Debtors</NAME><NAME> </NAME><NAME>Debtors</NAME>"
       "</NAME.LIST></LANGUAGENAME.LIST><UDF:REGIONCODE.LIST DESC=\"`Region Code`\" INDEX=\"1101\">"
       "<UDF:REGIONCODE>PN-01</UDF:REGIONCODE></UDF:REGIONCODE.LIST></GROUP>"
@@ -39,10 +41,11 @@ TEST(TallyMasters, GroupsKeepDocumentOrderCleanParentsAndSkipMissingGuids) {
   for (const char* flag : {"is_billwise_on", "is_addable", "is_deleted", "is_subledger", "is_revenue",
                            "affects_gross_profit", "is_deemed_positive", "track_negative_balances", "is_condensed"})
     EXPECT_EQ(bare[flag], 0) << flag;
-  for (const char* none : {"parent_guid", "created_at", "updated_at", "narration"}) EXPECT_TRUE(bare[none].is_null()) << none;
+  for (const char* none : {"parent_guid", "created_at", "updated_at", "narration"})
+    EXPECT_TRUE(bare[none].is_null()) << none;
 
-  const QList<Json> udfs = TallyXmlParser::parseEntityUdfs(xml, QStringLiteral("GROUP"), QStringLiteral("groups"),
-                                                           QStringLiteral("c-1"));
+  const QList<Json> udfs =
+      TallyXmlParser::parseEntityUdfs(xml, QStringLiteral("GROUP"), QStringLiteral("groups"), QStringLiteral("c-1"));
   ASSERT_EQ(udfs.size(), 1);
   EXPECT_EQ(udfs[0].dump(),
             R"({"company_guid":"c-1","parent_table":"groups","parent_guid":"g-1","udf_name":"Region Code",)"
@@ -173,10 +176,13 @@ TEST(TallyMasters, StockItemValuesBatchesAndHistories) {
 
 TEST(TallyMasters, UnitsGodownsAndStockGroups) {
   const QString units = envelope(QStringLiteral(
-      "<UNIT NAME=\"Nos\" RESERVEDNAME=\"\"><GUID>u-1</GUID><ISSIMPLEUNIT>Yes</ISSIMPLEUNIT><ORIGINALNAME>Numbers</ORIGINALNAME>"
-      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><REPORTINGUQCNAME>NOS-NUMBERS</REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
+      "<UNIT NAME=\"Nos\" "
+      "RESERVEDNAME=\"\"><GUID>u-1</GUID><ISSIMPLEUNIT>Yes</ISSIMPLEUNIT><ORIGINALNAME>Numbers</ORIGINALNAME>"
+      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20230401</APPLICABLEFROM><REPORTINGUQCNAME>NOS-NUMBERS</"
+      "REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
       "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM></APPLICABLEFROM></REPORTINGUQCDETAILS.LIST>"
-      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20240401</APPLICABLEFROM><REPORTINGUQCNAME>PCS-PIECES</REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
+      "<REPORTINGUQCDETAILS.LIST><APPLICABLEFROM>20240401</APPLICABLEFROM><REPORTINGUQCNAME>PCS-PIECES</"
+      "REPORTINGUQCNAME></REPORTINGUQCDETAILS.LIST>"
       "</UNIT><UNIT NAME=\"Box of 12 Nos\"><GUID>u-2</GUID><RESERVEDNAME>Child only</RESERVEDNAME>"
       "<CONVERSION> 12</CONVERSION></UNIT>"));
   const QList<Unit> list = TallyXmlParser::parseUnits(units, QStringLiteral("c"));
@@ -203,7 +209,8 @@ TEST(TallyMasters, UnitsGodownsAndStockGroups) {
   EXPECT_EQ(second, first);
 
   const QList<Godown> godowns = TallyXmlParser::parseGodowns(
-      envelope(QStringLiteral("<GODOWN NAME=\"Vapi\"><GUID>gd</GUID><PARENT>&#4; Primary</PARENT><ISEXTERNAL>Yes</ISEXTERNAL></GODOWN>")),
+      envelope(QStringLiteral(
+          "<GODOWN NAME=\"Vapi\"><GUID>gd</GUID><PARENT>&#4; Primary</PARENT><ISEXTERNAL>Yes</ISEXTERNAL></GODOWN>")),
       QStringLiteral("c"));
   ASSERT_EQ(godowns.size(), 1);
   const Json g = godowns[0].toMap();
@@ -212,8 +219,9 @@ TEST(TallyMasters, UnitsGodownsAndStockGroups) {
   EXPECT_EQ(g["is_external"], 1);
 
   const QList<StockGroup> groups = TallyXmlParser::parseStockGroups(
-      envelope(QStringLiteral("<STOCKGROUP NAME=\"Grocery\"><GUID>sg</GUID><ISBATCHWISEON>Yes</ISBATCHWISEON></STOCKGROUP>"
-                              "<STOCKGROUP NAME=\"x\"><GUID></GUID></STOCKGROUP>")),
+      envelope(
+          QStringLiteral("<STOCKGROUP NAME=\"Grocery\"><GUID>sg</GUID><ISBATCHWISEON>Yes</ISBATCHWISEON></STOCKGROUP>"
+                         "<STOCKGROUP NAME=\"x\"><GUID></GUID></STOCKGROUP>")),
       QStringLiteral("c"));
   ASSERT_EQ(groups.size(), 1);
   EXPECT_EQ(groups[0].toMap().size(), 14u);

@@ -48,8 +48,8 @@ TallyReplyError::Kind failureOf(const std::function<void(const QString&)>& read,
 }
 
 TEST(TallyReplies, BrokenXmlFailsEveryReader) {
-  const QString cutOff = QStringLiteral(
-      "<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>v-1</GUID></VOUCHER><VOUCHER><GUID>v-2</GU");
+  const QString cutOff =
+      QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>v-1</GUID></VOUCHER><VOUCHER><GUID>v-2</GU");
   const QString unclosed = QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION><LEDGER><GUID>l</GUID></LEDGER>");
   vlog::Capture capture;
   for (const auto& [name, read] : readers()) {
@@ -85,7 +85,8 @@ TEST(TallyReplies, TallyErrorRepliesFailEveryReaderWithTallysText) {
 
 TEST(TallyReplies, GoodRepliesWithoutRecordsAreEmptyNotErrors) {
   const QString empty = QStringLiteral(
-      "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION/></DATA></BODY></ENVELOPE>");
+      "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION/></DATA></BODY></"
+      "ENVELOPE>");
   EXPECT_TRUE(TallyXmlParser::parseVouchers(empty).isEmpty());
   EXPECT_TRUE(TallyXmlParser::parseLedgers(empty).isEmpty());
   EXPECT_TRUE(TallyXmlParser::parseVoucherGuids(empty).isEmpty());

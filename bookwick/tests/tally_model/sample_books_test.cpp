@@ -93,13 +93,18 @@ TEST(SampleBooks, SmallAndMediumBooksAreConsistent) {
 
 TEST(SampleBooks, HoldTheShapesTheReadersMustMeet) {
   const sb::Books b = sb::generate(3, sb::Size::Small);
-  const auto twoUqc = std::count_if(b.units.begin(), b.units.end(), [](const auto& u) { return u.uqcHistory.size() == 2; });
+  const auto twoUqc =
+      std::count_if(b.units.begin(), b.units.end(), [](const auto& u) { return u.uqcHistory.size() == 2; });
   EXPECT_GE(twoUqc, 1);
-  EXPECT_TRUE(std::any_of(b.ledgers.begin(), b.ledgers.end(), [](const auto& l) { return l.name.find('&') != std::string::npos && l.name.find('<') != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(b.ledgers.begin(), b.ledgers.end(), [](const auto& l) {
+    return l.name.find('&') != std::string::npos && l.name.find('<') != std::string::npos;
+  }));
   EXPECT_TRUE(std::any_of(b.ledgers.begin(), b.ledgers.end(), [](const auto& l) { return l.openingBalance < 0; }));
   EXPECT_TRUE(std::any_of(b.ledgers.begin(), b.ledgers.end(), [](const auto& l) { return l.openingBalance > 0; }));
-  EXPECT_TRUE(std::any_of(b.stockItems.begin(), b.stockItems.end(), [](const auto& i) { return i.gstHistory.size() > 1; }));
-  EXPECT_TRUE(std::any_of(b.voucherTypes.begin(), b.voucherTypes.end(), [](const auto& t) { return t.suffixes.size() > 1; }));
+  EXPECT_TRUE(
+      std::any_of(b.stockItems.begin(), b.stockItems.end(), [](const auto& i) { return i.gstHistory.size() > 1; }));
+  EXPECT_TRUE(
+      std::any_of(b.voucherTypes.begin(), b.voucherTypes.end(), [](const auto& t) { return t.suffixes.size() > 1; }));
   const sb::Totals t = sb::totals(b);
   EXPECT_GT(t.batchLines, 0);
   EXPECT_GT(t.voucherBills, 0);

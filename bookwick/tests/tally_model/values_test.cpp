@@ -58,9 +58,8 @@ TEST(TallyValues, AmountsNeverThrowOrOverflowToInfinity) {
 
 TEST(TallyValues, QuantitiesDropUnitsAndAlternates) {
   const std::pair<const char*, double> cases[] = {
-      {"10 Nos", 10},   {"5", 5},       {"-5 Nos", -5},          {"(-)2.5 kg", -2.5},
-      {"1,200 Nos = 12 Box", 1200},     {"", 0},                 {"Nos", 0},
-      {"  ", 0},        {"12 Nos = 1 Box", 12},
+      {"10 Nos", 10}, {"5", 5},   {"-5 Nos", -5}, {"(-)2.5 kg", -2.5},    {"1,200 Nos = 12 Box", 1200},
+      {"", 0},        {"Nos", 0}, {"  ", 0},      {"12 Nos = 1 Box", 12},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -71,9 +70,10 @@ TEST(TallyValues, QuantitiesDropUnitsAndAlternates) {
 // A rate is read whatever its unit: reading only per-kilogram rates valued stock counted in Nos at 0.
 TEST(TallyValues, RatesAreReadWhateverTheUnit) {
   const std::pair<const char*, double> cases[] = {
-      {"80/kg", 80},       {"125.50/kg", 125.5}, {"1,200 / KG", 1200}, {"50.00/Nos", 50},
-      {"12/Box", 12},      {"100.00 / Pcs", 100}, {"", 0},             {"   ", 0},
-      {"/Nos", 0},         {"abc", 0},            {"75.25", 75.25},    {"\u20b9 40.00/Ltr", 40},
+      {"80/kg", 80},     {"125.50/kg", 125.5}, {"1,200 / KG", 1200},
+      {"50.00/Nos", 50}, {"12/Box", 12},       {"100.00 / Pcs", 100},
+      {"", 0},           {"   ", 0},           {"/Nos", 0},
+      {"abc", 0},        {"75.25", 75.25},     {"\u20b9 40.00/Ltr", 40},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -107,7 +107,8 @@ TEST(TallyValues, RateUnitAndQuantityUnits) {
 }
 
 TEST(TallyValues, FlagsAndIntegers) {
-  for (const char* yes : {"Yes", "YES", " yes ", "true", "TRUE"}) EXPECT_TRUE(P::parseBool(QString::fromUtf8(yes))) << yes;
+  for (const char* yes : {"Yes", "YES", " yes ", "true", "TRUE"})
+    EXPECT_TRUE(P::parseBool(QString::fromUtf8(yes))) << yes;
   for (const char* no : {"No", "Y", "1", "", "yess"}) EXPECT_FALSE(P::parseBool(QString::fromUtf8(no))) << no;
   EXPECT_FALSE(P::parseBool(std::nullopt));
 
@@ -138,17 +139,27 @@ TEST(TallyValues, PlainNumbersOfTheStockSummary) {
 
 TEST(TallyValues, Dates) {
   const std::pair<const char*, const char*> company[] = {
-      {"20240401", "2024-04-01"}, {"1-Apr-24", "2024-04-01"}, {"01-Apr-2024", "2024-04-01"},
-      {"2024-04-01", "2024-04-01"}, {"00000000", ""},         {"20240001", ""},
-      {"5-Jan-2024", "2024-01-05"}, {"5-Foo-2024", "5-Foo-2024"}, {"  ", ""},
+      {"20240401", "2024-04-01"},
+      {"1-Apr-24", "2024-04-01"},
+      {"01-Apr-2024", "2024-04-01"},
+      {"2024-04-01", "2024-04-01"},
+      {"00000000", ""},
+      {"20240001", ""},
+      {"5-Jan-2024", "2024-01-05"},
+      {"5-Foo-2024", "5-Foo-2024"},
+      {"  ", ""},
       {"202404011230", "2024-04-01"},
   };
-  for (const auto& [text, expected] : company) EXPECT_EQ(P::tallyDate(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
+  for (const auto& [text, expected] : company)
+    EXPECT_EQ(P::tallyDate(QString::fromUtf8(text)), QString::fromUtf8(expected)) << text;
 
   const std::pair<const char*, OptText> due[] = {
-      {"5-Jun-24", QStringLiteral("20240605")}, {"05-jun-2024", QStringLiteral("20240605")},
-      {"20240605", QStringLiteral("20240605")}, {"2024-06-05", std::nullopt},
-      {"5-Foo-2024", std::nullopt},             {"", std::nullopt},
+      {"5-Jun-24", QStringLiteral("20240605")},
+      {"05-jun-2024", QStringLiteral("20240605")},
+      {"20240605", QStringLiteral("20240605")},
+      {"2024-06-05", std::nullopt},
+      {"5-Foo-2024", std::nullopt},
+      {"", std::nullopt},
       {"5-Jun-202", std::nullopt},
   };
   for (const auto& [text, expected] : due) EXPECT_EQ(P::orderDueDateYmd(QString::fromUtf8(text)), expected) << text;
@@ -169,8 +180,9 @@ TEST(TallyValues, CleaningAndPlaceholders) {
 TEST(TallyValues, ReplyRepairDropsBadReferencesAndUdfPrefixes) {
   EXPECT_EQ(P::sanitiseTallyXml(QStringLiteral("<A>x&#10;y&#4;z&#55296;&#233;&#9;&#99999999999999999999;</A>")),
             QStringLiteral("<A>x&#10;yz&#233;&#9;</A>"));
-  EXPECT_EQ(P::sanitiseTallyXml(QStringLiteral("<UDF:VEHICLENO.LIST><UDF:VEHICLENO>MH</UDF:VEHICLENO></UDF:VEHICLENO.LIST>")),
-            QStringLiteral("<UDF_VEHICLENO.LIST><UDF_VEHICLENO>MH</UDF_VEHICLENO></UDF_VEHICLENO.LIST>"));
+  EXPECT_EQ(
+      P::sanitiseTallyXml(QStringLiteral("<UDF:VEHICLENO.LIST><UDF:VEHICLENO>MH</UDF:VEHICLENO></UDF:VEHICLENO.LIST>")),
+      QStringLiteral("<UDF_VEHICLENO.LIST><UDF_VEHICLENO>MH</UDF_VEHICLENO></UDF_VEHICLENO.LIST>"));
   const QString plain = QStringLiteral("<A B=\"1\">&amp; &#x4; text</A>");
   EXPECT_EQ(P::sanitiseTallyXml(plain), plain);
 }

@@ -85,7 +85,7 @@ TEST(TallyVouchers, ReadsLinesBillsUnitsAndEwayBill) {
   ASSERT_EQ(bulb.batchAllocations.size(), 2);
   EXPECT_DOUBLE_EQ(bulb.batchAllocations[0].amount, 400);  // the line amount shared by quantity
   EXPECT_DOUBLE_EQ(bulb.batchAllocations[1].amount, 600);
-  EXPECT_EQ(bulb.batchAllocations[1].batchRate, 100.0);    // a zero batch rate takes the line's rate
+  EXPECT_EQ(bulb.batchAllocations[1].batchRate, 100.0);  // a zero batch rate takes the line's rate
   EXPECT_EQ(bulb.batchAllocations[0].orderDueDate, QStringLiteral("20240605"));
   EXPECT_EQ(bulb.batchAllocations[0].isDeemedPositive, false);
   const InventoryEntry& dal = v.inventoryEntries[1];
@@ -109,11 +109,12 @@ TEST(TallyVouchers, UserDefinedValuesBelongToTheirRows) {
 
 TEST(TallyVouchers, BatchAmountsFallBackToTheLineRateWhateverItsUnit) {
   const auto line = [](const char* rate, const char* amount) {
-    return QStringLiteral("<VOUCHER><GUID>v</GUID><ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>I</STOCKITEMNAME>"
-                          "<RATE>%1</RATE><AMOUNT>%2</AMOUNT><ACTUALQTY>10 kg</ACTUALQTY>"
-                          "<BATCHALLOCATIONS.LIST><ACTUALQTY>4 kg</ACTUALQTY></BATCHALLOCATIONS.LIST>"
-                          "<BATCHALLOCATIONS.LIST><ACTUALQTY>6 kg</ACTUALQTY></BATCHALLOCATIONS.LIST>"
-                          "</ALLINVENTORYENTRIES.LIST></VOUCHER>")
+    return QStringLiteral(
+               "<VOUCHER><GUID>v</GUID><ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>I</STOCKITEMNAME>"
+               "<RATE>%1</RATE><AMOUNT>%2</AMOUNT><ACTUALQTY>10 kg</ACTUALQTY>"
+               "<BATCHALLOCATIONS.LIST><ACTUALQTY>4 kg</ACTUALQTY></BATCHALLOCATIONS.LIST>"
+               "<BATCHALLOCATIONS.LIST><ACTUALQTY>6 kg</ACTUALQTY></BATCHALLOCATIONS.LIST>"
+               "</ALLINVENTORYENTRIES.LIST></VOUCHER>")
         .arg(QLatin1String(rate), QLatin1String(amount));
   };
   const struct {
@@ -140,7 +141,8 @@ TEST(TallyVouchers, BatchAmountsFallBackToTheLineRateWhateverItsUnit) {
 TEST(TallyVouchers, FallbackLedgerEntriesAndIgnoredInventoryTags) {
   const QList<Voucher> v = TallyXmlParser::parseVouchers(batch(QStringLiteral(
       "<VOUCHER><GUID>v-2</GUID><LEDGERENTRIES.LIST><LEDGERNAME>Cash</LEDGERNAME><AMOUNT>-5.00</AMOUNT>"
-      "<BANKALLOCATIONS.LIST><INSTRUMENTNUMBER>1234</INSTRUMENTNUMBER><INSTRUMENTDATE></INSTRUMENTDATE></BANKALLOCATIONS.LIST>"
+      "<BANKALLOCATIONS.LIST><INSTRUMENTNUMBER>1234</INSTRUMENTNUMBER><INSTRUMENTDATE></INSTRUMENTDATE></"
+      "BANKALLOCATIONS.LIST>"
       "</LEDGERENTRIES.LIST><INVENTORYENTRIES.LIST><STOCKITEMNAME>X</STOCKITEMNAME></INVENTORYENTRIES.LIST></VOUCHER>"
       "<VOUCHER><GUID></GUID></VOUCHER>")));
   ASSERT_EQ(v.size(), 1);
@@ -162,7 +164,8 @@ TEST(TallyVouchers, VouchersInsideVouchersAreReadInDocumentOrder) {
 TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
   const QStringList guids = TallyXmlParser::parseVoucherGuids(batch(QStringLiteral(
       "<VOUCHER><GUID> b </GUID></VOUCHER><VOUCHER><GUID>a</GUID></VOUCHER><VOUCHER><GUID>b</GUID></VOUCHER>"
-      "<VOUCHER><X><GUID>nested</GUID></X></VOUCHER><VOUCHER><GUID></GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>")));
+      "<VOUCHER><X><GUID>nested</GUID></X></VOUCHER><VOUCHER><GUID></GUID></VOUCHER><VOUCHER><GUID>   "
+      "</GUID></VOUCHER>")));
   EXPECT_EQ(guids, QStringList({QStringLiteral("b"), QStringLiteral("a"), QString()}));
 }
 
