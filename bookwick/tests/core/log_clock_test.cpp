@@ -78,3 +78,24 @@ TEST(Clock, SystemClockIsTheDefault) {
 }
 
 }  // namespace
+
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+TEST(Paths, AppSupportFolderFollowsVelmoraHomeAndIsCreated) {
+  testing_support::TempHome home;
+  const QString inner = home.path() + QStringLiteral("/nested/home");
+  qputenv("VELMORA_HOME", inner.toUtf8());
+  EXPECT_EQ(paths::appSupportDir(), inner);
+  EXPECT_TRUE(QFileInfo(inner).isDir());
+  EXPECT_EQ(paths::appSupportPath(QStringLiteral("tally_clone.db")), inner + QStringLiteral("/tally_clone.db"));
+  qunsetenv("VELMORA_HOME");
+  EXPECT_FALSE(paths::appSupportDir().isEmpty()) << "falls back to the platform's app-data folder";
+  EXPECT_NE(paths::appSupportDir(), inner);
+}
+
+}  // namespace
