@@ -39,10 +39,10 @@ const Corpus& corpus() {
     const auto size = sample_books::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS").toStdString());
     const sample_books::Books books = sample_books::generate(1, size.value_or(sample_books::Size::Large));
     c.vouchers = books.vouchers.size();
-    for (std::size_t from = 0; from < books.vouchers.size(); from += 150) {
-      c.batches.push_back(tally_render::voucherBatch(books, from, from + 150));
-      c.batchTexts.push_back(QString::fromStdString(c.batches.back()));
-      c.voucherBytes += c.batches.back().size();
+    c.batches = tally_render::voucherBatches(books, 150);
+    for (const std::string& batch : c.batches) {
+      c.batchTexts.push_back(QString::fromStdString(batch));
+      c.voucherBytes += batch.size();
     }
     c.ledgers = tally_render::ledgers(books);
     c.stockItems = tally_render::stockItems(books);

@@ -33,14 +33,14 @@ velmora_test(tally_model
     ${_tm}/bookwick/tests/tally_model/sample_books_test.cpp
     ${_tm}/bookwick/tests/tally_model/books_roundtrip_test.cpp
     ${_tm}/bench/tally_parse_render.cpp
-  LIBS velmora_tally_model velmora_sample_books)
+  LIBS velmora_tally_model velmora_sample_books velmora_standin_tally)
 
 velmora_bench(tally_parse
   SOURCES ${_tm}/bench/tally_parse.cpp ${_tm}/bench/tally_parse_render.cpp
-  LIBS velmora_tally_model velmora_sample_books pugixml::pugixml)
+  LIBS velmora_tally_model velmora_sample_books velmora_standin_tally pugixml::pugixml)
 
 # libFuzzer target over the record and value readers. Configure its own folder with clang:
-#   scripts/fuzz   (or: CC=clang CXX=clang++ cmake -B build-fuzz -DVELMORA_FUZZ=ON; target fuzz_tally_readers)
+#   CC=clang CXX=clang++ cmake -B build-fuzz -DVELMORA_FUZZ=ON; target fuzz_tally_readers
 if(VELMORA_FUZZ)
   add_executable(fuzz_tally_readers ${_tm}/fuzz/tally_readers_fuzz.cpp ${VELMORA_TALLY_MODEL_SOURCES})
   target_include_directories(fuzz_tally_readers PRIVATE ${_tm} ${_tm}/bookwick)
