@@ -20,7 +20,7 @@ velmora_library(api
     ${_api}/bookwick/services/api/typed_apis.cpp
     ${_api}/bookwick/services/exporters/vl_company_identity.cpp
   LIBS
-    Qt6::Network QCoro6::Core QCoro6::Network velmora_sqlite velmora_tally_model)
+    Qt6::Network QCoro6::Core QCoro6::Network velmora_sqlite velmora_database velmora_tally_model)
 # GCC 12 flags every lambda kept in a coroutine frame as having no linkage; the frames never cross
 # translation units, so the warning says nothing here.
 target_compile_options(velmora_api PRIVATE -Wno-subobject-linkage)

@@ -4,6 +4,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "database/sqlite_db.h"
 
 #include <QHash>
 #include <QString>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <unordered_map>
-
-struct sqlite3;
 
 using ApiAnswer = std::shared_ptr<const Json>;
 
@@ -68,11 +67,11 @@ class ApiCache {
   void open();
   void storeMem(const QString& key, ApiAnswer payload, qint64 expiresAt, const std::optional<QString>& company);
   void forgetMem(const QString& key);
-  int execDelete(const char* sql, const std::optional<QString>& arg);
+  int execDelete(const QString& sql, const std::optional<QString>& arg);
 
   QString path_;
   SerialQueue queue_;
-  sqlite3* db_ = nullptr;
+  SqliteDb db_;
   std::unique_ptr<Statements> st_;
   qint64 allGeneration_ = 0;
   qint64 invalidations_ = 0;
