@@ -267,6 +267,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
        r.id == QLatin1String("Balance Sheet")))
     return report(r.id, r);
   if (r.type != QLatin1String("Collection")) return unknownRequestReply();
+  if (r.id == QLatin1String("CompanyList")) return loadedCompanyCollection();
   static const QStringList kMasters = {QStringLiteral("AllGroups"),      QStringLiteral("AllLedgers"),
                                        QStringLiteral("StockGroupList"), QStringLiteral("AllStockItems"),
                                        QStringLiteral("UnitList"),       QStringLiteral("GodownList")};
@@ -294,6 +295,19 @@ QByteArray ReplyRenderer::companyList() const {
   x.leafRaw("FLDALTERID", " " + std::to_string(c.alterId));
   x.close("COMPANY");
   x.close("ENVELOPE");
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::loadedCompanyCollection() const {
+  const auto& c = books_.company;
+  Xml x;
+  envelopeOpen(x);
+  x.open("COMPANY", attr("NAME", c.name) + " RESERVEDNAME=\"\"");
+  x.leaf("NAME", c.name);
+  x.leaf("GUID", c.guid);
+  x.leaf("STARTINGFROM", c.startingFrom);
+  x.close("COMPANY");
+  envelopeClose(x);
   return x.bytes();
 }
 

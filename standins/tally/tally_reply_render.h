@@ -38,6 +38,8 @@ class ReplyRenderer {
 
   // Exposed for tests of the renderer itself.
   QByteArray companyList() const;
+  // The loaded companies, as Tally answers a TDL collection of type Company.
+  QByteArray loadedCompanyCollection() const;
   QByteArray companyDetail(const QString& name) const;
   QByteArray masters(const QString& collection, const ParsedRequest& r) const;
   QByteArray voucherTypes() const;

@@ -119,6 +119,12 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
       socket->disconnectFromHost();
       return;
     }
+    case Fault::NotTally: {
+      const QByteArray page = QByteArrayLiteral("<html><body><h1>It works!</h1></body></html>");
+      socket->write(head(200, page.size()) + page);
+      socket->disconnectFromHost();
+      return;
+    }
     case Fault::TallyErrorReply: {
       const auto parsed = parseRequest(body);
       const QByteArray reply = ReplyRenderer::lineErrorReply(

@@ -24,6 +24,7 @@ enum class Fault {
   CutOffDeclared,   // status 200 declaring the full length, then half the body and the connection closed
   InvalidUtf8,      // a good reply with bytes that are not UTF-8 inside a text
   Trickle,          // a good reply sent in eight pieces, `trickleGap` apart (a slow but live Tally)
+  NotTally,         // status 200 with a plain page of another program that took the port
 };
 
 class TallyStandin : public QObject {
@@ -47,6 +48,8 @@ class TallyStandin : public QObject {
   // The header block (request line and headers) of each request, in order.
   const QList<QByteArray>& requestHeads() const { return heads_; }
   const sample_books::Books& books() const { return books_; }
+  // Connections accepted and not yet closed.
+  int openConnections() const { return static_cast<int>(buffers_.size()); }
 
  private:
   void onConnection();

@@ -1,0 +1,20 @@
+#pragma once
+// Windows PowerShell through the process runner: `powershell -NoProfile -Command <script>`. The script is
+// always a constant text of ours; every value it needs arrives in an environment variable, so no quote
+// or sign inside a value can change what the script does.
+#include <QMap>
+#include <QString>
+#include <chrono>
+#include <qcoro/qcorotask.h>
+
+class PowerShell {
+ public:
+  PowerShell() = delete;
+
+  static inline const QString kProgram = QStringLiteral("powershell");
+
+  static bool isAvailable();
+  // Standard output as text. Throws ProcessError (NotAvailable on a system without PowerShell).
+  static QCoro::Task<QString> run(QString script, QMap<QString, QString> environment = {},
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
+};

@@ -1,0 +1,73 @@
+#include "platform/process_runner.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <atomic>
+#include <memory>
+#include <qcoro/qcoroprocess.h>
+
+namespace {
+std::atomic<ProcessRunner*> g_runner{nullptr};
+
+QByteArray bounded(QByteArray bytes) {
+  if (bytes.size() > ProcessRunner::kOutputLimit) bytes.truncate(ProcessRunner::kOutputLimit);
+  return bytes;
+}
+}  // namespace
+
+ProcessError::ProcessError(Kind kind, QString userMessage) : VelmoraError(std::move(userMessage)), kind_(kind) {}
+
+ProcessRunner& ProcessRunner::instance() {
+  if (ProcessRunner* r = g_runner.load()) return *r;
+  static QProcessRunner runner;
+  return runner;
+}
+
+void ProcessRunner::setInstance(ProcessRunner* runner) { g_runner.store(runner); }
+
+bool QProcessRunner::isAvailable(const QString& program) const {
+  return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QCoro::Task<ProcessResult> QProcessRunner::run(ProcessRequest request) {
+  if (!isAvailable(request.program))
+    throw ProcessError(ProcessError::Kind::NotAvailable,
+                       QStringLiteral("%1 is not available on this system.").arg(request.program));
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it) env.insert(it.key(), it.value());
+  process->setProcessEnvironment(env);
+  process->setProgram(request.program);
+  process->setArguments(request.arguments);
+  // Output is read as it comes, so a chatty child never blocks on a full pipe and never grows without end.
+  QByteArray out;
+  QByteArray err;
+  QProcess* p = process.get();
+  QObject::connect(p, &QProcess::readyReadStandardOutput, p, [p, &out] {
+    const QByteArray chunk = p->readAllStandardOutput();
+    if (out.size() < kOutputLimit) out += chunk;
+  });
+  QObject::connect(p, &QProcess::readyReadStandardError, p, [p, &err] {
+    const QByteArray chunk = p->readAllStandardError();
+    if (err.size() < kOutputLimit) err += chunk;
+  });
+  const bool started = co_await qCoro(*p).start();
+  if (!started)
+    throw ProcessError(ProcessError::Kind::FailedToStart,
+                       QStringLiteral("%1 could not be started: %2").arg(request.program, p->errorString()));
+  const bool finished = co_await qCoro(*p).waitForFinished(request.timeout);
+  if (!finished) {
+    p->kill();
+    p->waitForFinished(1000);
+    throw ProcessError(ProcessError::Kind::TimedOut,
+                       QStringLiteral("%1 did not finish within %2 seconds.")
+                           .arg(request.program)
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
+  }
+  out += p->readAllStandardOutput();
+  err += p->readAllStandardError();
+  if (p->exitStatus() == QProcess::CrashExit)
+    throw ProcessError(ProcessError::Kind::Crashed, QStringLiteral("%1 stopped unexpectedly.").arg(request.program));
+  co_return ProcessResult{p->exitCode(), bounded(std::move(out)), bounded(std::move(err))};
+}

@@ -1,0 +1,181 @@
+// The company probe over real HTTP against the Tally stand-in, and its reading of replies.
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include "services/tally_company_preflight_service.h"
+#include "standins/tally/tally_standin.h"
+#include "tally_setup_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tally_standin::Fault;
+using tally_standin::TallyStandin;
+
+QString bookName() { return QString::fromStdString(smallBooks().company.name); }
+QString bookGuid() { return QString::fromStdString(smallBooks().company.guid); }
+
+// A loopback port that nothing listens on.
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = s.serverPort();
+  s.close();
+  return port;
+}
+
+TEST(CompanyPreflight, SendsItsOwnFourLineRequestAndReadsTheLoadedCompany) {
+  TallyStandin standin(smallBooks());
+  ASSERT_TRUE(standin.start());
+  TallyCompanyPreflightService service(standin.url());
+  const PreflightResult r = runTask(service.check({{QStringLiteral("other-guid"), bookName()}}));
+  ASSERT_TRUE(r.tallyReachable);
+  EXPECT_EQ(r.failure, TallyProbeFailure::none);
+  ASSERT_EQ(r.loadedCompanies.size(), 1);
+  EXPECT_EQ(r.loadedCompanies[0], (TallyLoadedCompany{bookName(), bookGuid()}));
+  EXPECT_EQ(r.loadedNames, QStringList{bookName()});
+  EXPECT_EQ(r.loaded.size(), 1);
+  EXPECT_TRUE(r.allLoaded());
+
+  ASSERT_EQ(standin.requestCount(), 1);
+  const QByteArray body = standin.requests()[0];
+  EXPECT_EQ(body.count('\n'), 3);
+  EXPECT_FALSE(body.endsWith('\n'));
+  EXPECT_TRUE(body.contains("<COLLECTION NAME=\"CompanyList\" ISMODIFY=\"No\"><TYPE>Company</TYPE><FETCH>*</FETCH>"));
+  EXPECT_TRUE(body.contains("</STATICVARIABLES><TDL>"));
+  EXPECT_TRUE(standin.requestHeads()[0].toLower().contains("content-type: application/xml"));
+}
+
+TEST(CompanyPreflight, EveryWayTheProbeFailsIsClassifiedAndLeavesAllTargetsMissing) {
+  struct Case {
+    const char* name;
+    std::optional<Fault> fault;  // none: nothing listens
+    TallyProbeFailure expect;
+  };
+  const Case cases[] = {
+      {"nothing listens", std::nullopt, TallyProbeFailure::unreachable},
+      {"silence", Fault::Silence, TallyProbeFailure::timedOut},
+      {"another program's page", Fault::NotTally, TallyProbeFailure::notTally},
+      {"reply cut off", Fault::CutOff, TallyProbeFailure::badReply},
+  };
+  const QList<TargetCompany> targets = {{bookGuid(), bookName()}, {QStringLiteral("g2"), QStringLiteral("Two")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallyStandin standin(smallBooks());
+    QString url = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    if (c.fault) {
+      ASSERT_TRUE(standin.start());
+      standin.setFault(*c.fault);
+      url = standin.url();
+    }
+    TallyCompanyPreflightService service(url, 300ms);
+    const PreflightResult r = runTask(service.check(targets));
+    EXPECT_FALSE(r.tallyReachable);
+    EXPECT_EQ(toString(r.failure), toString(c.expect));
+    EXPECT_EQ(r.missing.size(), 2);
+    EXPECT_TRUE(r.loaded.isEmpty());
+    EXPECT_TRUE(r.loadedNames.isEmpty());
+    EXPECT_TRUE(r.loadedCompanies.isEmpty());
+    EXPECT_FALSE(r.allLoaded());
+  }
+}
+
+TEST(CompanyPreflight, RepeatedTimeOutsLeaveNoConnectionOpen) {
+  TallyStandin standin(smallBooks());
+  ASSERT_TRUE(standin.start());
+  standin.setFault(Fault::Silence);
+  TallyCompanyPreflightService service(standin.url(), 150ms);
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(runTask(service.check({})).failure, TallyProbeFailure::timedOut);
+  EXPECT_LT(t.elapsed(), 6 * 1000);
+  // Each given-up request is closed by its own stall limit.
+  EXPECT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 3000));
+}
+
+TEST(CompanyPreflight, RepliesAreReadAsTheyLook) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+    TallyProbeFailure failure;
+    QList<TallyLoadedCompany> companies;
+  };
+  const Case cases[] = {
+      {"a plain page", 200, "<html>It works</html>", TallyProbeFailure::notTally, {}},
+      {"a plain error page (marker test first)", 500, "oops", TallyProbeFailure::notTally, {}},
+      {"Tally's envelope with status 500", 500, "<ENVELOPE></ENVELOPE>", TallyProbeFailure::badReply, {}},
+      {"the word tally in any case passes the marker", 200, "<x>tallyprime</x>", TallyProbeFailure::none, {}},
+      {"lower-case envelope without the word", 200, "<envelope/>", TallyProbeFailure::notTally, {}},
+      {"cut off", 200, "<ENVELOPE><COMPANY><NAME>A", TallyProbeFailure::badReply, {}},
+      {"an empty list", 200, "<ENVELOPE><DATA/></ENVELOPE>", TallyProbeFailure::none, {}},
+      {"name attribute only", 200, "<ENVELOPE><COMPANY NAME=\" Alpha \"/></ENVELOPE>", TallyProbeFailure::none,
+       {{"Alpha", ""}}},
+      {"last non-empty NAME child wins over the attribute", 200,
+       "<ENVELOPE><COMPANY NAME=\"Attr\"><NAME>First</NAME><NAME>Second</NAME><NAME>  </NAME>"
+       "<GUID> g-1 </GUID><GUID></GUID></COMPANY></ENVELOPE>",
+       TallyProbeFailure::none,
+       {{"Second", "g-1"}}},
+      {"inner text joins nested text", 200, "<ENVELOPE><COMPANY><NAME>Al<B>ph</B>a</NAME></COMPANY></ENVELOPE>",
+       TallyProbeFailure::none, {{"Alpha", ""}}},
+      {"the same company twice, once in other case", 200,
+       "<ENVELOPE><COMPANY><NAME>Alpha</NAME><GUID>G</GUID></COMPANY>"
+       "<COMPANY><NAME> alpha </NAME><GUID>g</GUID></COMPANY><COMPANY><GUID>only-guid</GUID></COMPANY></ENVELOPE>",
+       TallyProbeFailure::none,
+       {{"Alpha", "G"}, {"", "only-guid"}}},
+      {"no COMPANY: NAME elements anywhere", 200,
+       "<ENVELOPE><LIST><NAME>Beta</NAME><X><NAME>Gamma</NAME></X><NAME>beta</NAME><NAME/></LIST></ENVELOPE>",
+       TallyProbeFailure::none,
+       {{"Beta", ""}, {"Gamma", ""}}},
+      {"Tally's blank marks and undeclared prefixes", 200,
+       "<ENVELOPE><COMPANY><NAME>&#4; Delta</NAME><UDF:X>1</UDF:X></COMPANY></ENVELOPE>", TallyProbeFailure::none,
+       {{QString(QChar(4)) + " Delta", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TallyProbeReading r = TallyCompanyPreflightService::readReply(c.status, QByteArray(c.body));
+    EXPECT_EQ(toString(r.failure), toString(c.failure));
+    EXPECT_EQ(r.companies, c.companies);
+  }
+}
+
+TEST(CompanyPreflight, DeepReplyIsReadWithoutRecursion) {
+  QByteArray body = "<ENVELOPE>";
+  for (int i = 0; i < 200000; ++i) body += "<A>";
+  body += "<COMPANY><NAME>Deep</NAME></COMPANY>";
+  for (int i = 0; i < 200000; ++i) body += "</A>";
+  body += "</ENVELOPE>";
+  const TallyProbeReading r = TallyCompanyPreflightService::readReply(200, body);
+  // pugixml refuses absurd depth or reads it; either way nothing recurses and nothing crashes.
+  if (r.failure == TallyProbeFailure::none) {
+    ASSERT_EQ(r.companies.size(), 1);
+    EXPECT_EQ(r.companies[0].name, QStringLiteral("Deep"));
+  } else {
+    EXPECT_EQ(r.failure, TallyProbeFailure::badReply);
+  }
+}
+
+TEST(CompanyPreflight, TargetsMatchByGuidOrNameIgnoringCaseAndOuterSpaces) {
+  TallyStandin standin(smallBooks());
+  ASSERT_TRUE(standin.start());
+  TallyCompanyPreflightService service(standin.url());
+  const TargetCompany byGuid{bookGuid().toUpper(), QStringLiteral("Renamed Since")};
+  const TargetCompany byName{QStringLiteral("unknown-guid"), QStringLiteral("  ") + bookName().toLower() + "  "};
+  const TargetCompany absent{QStringLiteral("g-x"), QStringLiteral("Absent Traders")};
+  const TargetCompany emptyName{QStringLiteral("g-y"), QString()};
+  const PreflightResult r = runTask(service.check({absent, byGuid, emptyName, byName}));
+  ASSERT_TRUE(r.tallyReachable);
+  ASSERT_EQ(r.loaded.size(), 2);
+  EXPECT_EQ(r.loaded[0].name, byGuid.name);
+  EXPECT_EQ(r.loaded[1].name, byName.name);
+  ASSERT_EQ(r.missing.size(), 2);
+  EXPECT_EQ(r.missing[0].name, absent.name);
+  EXPECT_EQ(r.missing[1].guid, emptyName.guid);
+  EXPECT_FALSE(r.allLoaded());
+
+  const PreflightResult none = runTask(service.check({}));
+  EXPECT_TRUE(none.allLoaded());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+# Tally readiness: the preflight probes, the set-up status and monitor, the tally.ini writer, the window
+# automation and the connection diagnosis.
+set(_ts ${CMAKE_SOURCE_DIR})
+
+velmora_library(tally_setup
+  SOURCES
+    ${_ts}/bookwick/services/tally_company_preflight_service.cpp
+    ${_ts}/bookwick/services/tally_sync_preflight_service.cpp
+  LIBS
+    Qt6::Network QCoro6::Core QCoro6::Network velmora_tally_client velmora_tally_model)
+
+velmora_test(tally_setup
+  SOURCES
+    ${_ts}/bookwick/tests/tally_setup/tally_setup_support.cpp
+    ${_ts}/bookwick/tests/tally_setup/company_preflight_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/sync_preflight_test.cpp
+  LIBS
+    velmora_tally_setup velmora_standin_tally velmora_sample_books)
