@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,12 +24,12 @@ bool pgNumIsSpace(QChar c) {
 [[noreturn]] void pgNumOverflow() { PgSemantics::refuse(QStringLiteral("value overflows numeric format")); }
 
 // Number of decimal digits of |v| (0 for zero).
-long pgNumDigitCount(const mpz_class& v) {
+std::int64_t pgNumDigitCount(const mpz_class& v) {
   if (v == 0) return 0;
   std::size_t n = mpz_sizeinbase(v.get_mpz_t(), 10);  // may be one too many
-  mpz_class p = PgNum::pow10(static_cast<unsigned long>(n - 1));
+  mpz_class p = PgNum::pow10(static_cast<std::uint32_t>(n - 1));
   mpz_class a = ::abs(v);
-  return a >= p ? static_cast<long>(n) : static_cast<long>(n - 1);
+  return a >= p ? static_cast<std::int64_t>(n) : static_cast<std::int64_t>(n - 1);
 }
 
 }  // namespace
@@ -37,7 +38,51 @@ PgNum::PgNum(mpz_class value, int scale) : value_(std::move(value)), scale_(scal
   if (scale < 0) throw std::invalid_argument("negative scale");
 }
 
-mpz_class PgNum::pow10(unsigned long n) {
+mpz_class mpzFromInt64(std::int64_t n) {
+  // The magnitude as two 32-bit halves: every GMP call here takes a value below 2^32.
+  const std::uint64_t mag = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+  mpz_class v;
+  mpz_set_ui(v.get_mpz_t(), static_cast<std::uint32_t>(mag >> 32));
+  mpz_mul_2exp(v.get_mpz_t(), v.get_mpz_t(), 32);
+  mpz_add_ui(v.get_mpz_t(), v.get_mpz_t(), static_cast<std::uint32_t>(mag));
+  if (n < 0) mpz_neg(v.get_mpz_t(), v.get_mpz_t());
+  return v;
+}
+
+std::optional<std::int64_t> mpzToInt64(const mpz_class& v) {
+  if (mpz_sizeinbase(v.get_mpz_t(), 2) > 64) return std::nullopt;
+  std::uint64_t mag = 0;
+  std::size_t words = 0;
+  std::uint32_t parts[2] = {0, 0};
+  mpz_export(parts, &words, -1, sizeof(std::uint32_t), 0, 0, v.get_mpz_t());
+  mag = (static_cast<std::uint64_t>(parts[1]) << 32) | parts[0];
+  const std::uint64_t limit = std::uint64_t(1) << 63;
+  if (sgn(v) < 0) {
+    if (mag > limit) return std::nullopt;
+    return mag == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(mag);
+  }
+  if (mag >= limit) return std::nullopt;
+  return static_cast<std::int64_t>(mag);
+}
+
+void mpzAddInt64(mpz_class& total, std::int64_t n, bool subtract) {
+  const bool negative = (n < 0) != subtract;
+  const std::uint64_t mag = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+  if (mag <= 0xFFFFFFFFu) {
+    if (negative)
+      mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), static_cast<std::uint32_t>(mag));
+    else
+      mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), static_cast<std::uint32_t>(mag));
+    return;
+  }
+  const mpz_class big = mpzFromInt64(n);
+  if (subtract)
+    total -= big;
+  else
+    total += big;
+}
+
+mpz_class PgNum::pow10(std::uint32_t n) {
   static const std::vector<mpz_class> small = [] {
     std::vector<mpz_class> t(20);
     t[0] = 1;
@@ -58,9 +103,7 @@ PgNum PgNum::checked(mpz_class value, int scale) {
 }
 
 PgNum PgNum::fromInt(std::int64_t n) {
-  mpz_class v;
-  mpz_set_si(v.get_mpz_t(), static_cast<long>(n));
-  return PgNum(v, 0);
+  return PgNum(mpzFromInt64(n), 0);
 }
 
 PgNum PgNum::parse(const QString& text) {
@@ -78,7 +121,7 @@ PgNum PgNum::parse(const QString& text) {
     while (i < e && text[i] >= u'0' && text[i] <= u'9') digits.push_back(char(text[i++].unicode())), ++fracDigits;
   }
   if (intDigits + fracDigits == 0) pgNumBadSyntax(text);
-  long long exponent = 0;
+  std::int64_t exponent = 0;
   if (i < e && (text[i] == u'e' || text[i] == u'E')) {
     ++i;
     bool expNegative = false;
@@ -86,7 +129,7 @@ PgNum PgNum::parse(const QString& text) {
     int expDigits = 0;
     bool huge = false;
     while (i < e && text[i] >= u'0' && text[i] <= u'9') {
-      if (exponent > 100000000000LL)
+      if (exponent > std::int64_t(100000000000))
         huge = true;
       else
         exponent = exponent * 10 + (text[i].unicode() - '0');
@@ -95,12 +138,12 @@ PgNum PgNum::parse(const QString& text) {
     if (expDigits == 0) pgNumBadSyntax(text);
     if (i != e) pgNumBadSyntax(text);
     // PostgreSQL rejects exponents this large outright; smaller ones still meet the limits below.
-    if (huge || exponent >= 1073741823LL) pgNumOverflow();
+    if (huge || exponent >= std::int64_t(1073741823)) pgNumOverflow();
     if (expNegative) exponent = -exponent;
   }
   if (i != e) pgNumBadSyntax(text);
 
-  long long scale = static_cast<long long>(fracDigits) - exponent;
+  std::int64_t scale = static_cast<std::int64_t>(fracDigits) - exponent;
   mpz_class value(digits.empty() ? std::string("0") : digits, 10);
   if (negative) value = -value;
   if (scale > kMaxScale) pgNumOverflow();
@@ -108,7 +151,7 @@ PgNum PgNum::parse(const QString& text) {
   // Check the size before expanding, so no input can make a huge number.
   if (pgNumDigitCount(value) - scale > kMaxIntegerDigits) pgNumOverflow();
   if (scale < 0) {
-    value *= pow10(static_cast<unsigned long>(-scale));
+    value *= pow10(static_cast<std::uint32_t>(-scale));
     scale = 0;
   }
   return PgNum(value, static_cast<int>(scale));
@@ -117,7 +160,7 @@ PgNum PgNum::parse(const QString& text) {
 PgNum PgNum::at(int scale) const {
   if (scale < scale_) throw std::invalid_argument("scale below the value's own");
   if (scale == scale_) return *this;
-  return PgNum(value_ * pow10(static_cast<unsigned long>(scale - scale_)), scale);
+  return PgNum(value_ * pow10(static_cast<std::uint32_t>(scale - scale_)), scale);
 }
 
 PgNum PgNum::operator+(const PgNum& o) const {
@@ -162,11 +205,11 @@ PgNum::BaseWeight PgNum::baseWeight() const {
 
 mpz_class PgNum::divRound(const PgNum& a, const PgNum& b, int scale) {
   mpz_class num = ::abs(a.value_), den = ::abs(b.value_);
-  const long shift = static_cast<long>(b.scale_) + scale - a.scale_;
+  const std::int64_t shift = static_cast<std::int64_t>(b.scale_) + scale - a.scale_;
   if (shift >= 0)
-    num *= pow10(static_cast<unsigned long>(shift));
+    num *= pow10(static_cast<std::uint32_t>(shift));
   else
-    den *= pow10(static_cast<unsigned long>(-shift));
+    den *= pow10(static_cast<std::uint32_t>(-shift));
   mpz_class q, r;
   mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
   if (2 * r >= den) ++q;
@@ -191,14 +234,14 @@ PgNum PgNum::rounded(std::int64_t places, bool roundHalf) const {
   if (n >= scale_) return at(n);
   // Far below the number's size the result is zero, without building a huge power of ten.
   if (n < 0 && value_ != 0 && pgNumDigitCount(value_) - scale_ < -n - 1) return PgNum(mpz_class(0), 0);
-  const mpz_class divisor = pow10(static_cast<unsigned long>(scale_ - n));
+  const mpz_class divisor = pow10(static_cast<std::uint32_t>(scale_ - n));
   mpz_class q, r;
   const mpz_class mag = ::abs(value_);
   mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), mag.get_mpz_t(), divisor.get_mpz_t());
   if (roundHalf && 2 * r >= divisor) ++q;
   if (value_ < 0) q = -q;
   if (n >= 0) return checked(q, n);
-  return checked(q * pow10(static_cast<unsigned long>(-n)), 0);
+  return checked(q * pow10(static_cast<std::uint32_t>(-n)), 0);
 }
 
 PgNum PgNum::round(std::int64_t places) const { return rounded(places, true); }
@@ -233,6 +276,7 @@ double PgNum::toDouble() const {
 
 std::int64_t PgNum::toInt() const {
   const PgNum r = round(0);
-  if (!r.value_.fits_slong_p()) PgSemantics::refuse(QStringLiteral("integer out of range"));
-  return r.value_.get_si();
+  const auto n = mpzToInt64(r.value_);
+  if (!n) PgSemantics::refuse(QStringLiteral("integer out of range"));
+  return *n;
 }

@@ -7,6 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+// 64-bit integers to and from GMP without `long`, which is 32 bits on Windows.
+mpz_class mpzFromInt64(std::int64_t n);
+std::optional<std::int64_t> mpzToInt64(const mpz_class& v);
+// total += n (or -= n when `subtract`).
+void mpzAddInt64(mpz_class& total, std::int64_t n, bool subtract = false);
 
 class PgNum {
  public:
@@ -47,7 +54,7 @@ class PgNum {
 
   // The value expressed at a scale at least as large as its own.
   PgNum at(int scale) const;
-  static mpz_class pow10(unsigned long n);
+  static mpz_class pow10(std::uint32_t n);
 
   // Weight and first digit in base 10000, as PostgreSQL chooses a quotient's scale from them.
   struct BaseWeight {

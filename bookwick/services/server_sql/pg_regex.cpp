@@ -92,83 +92,124 @@ QString rxLiteral(char16_t u) {
   return QStringLiteral("\\x{%1}").arg(unsigned(u), 0, 16);
 }
 
+[[noreturn]] void rxInvalidRange() {
+  // Fails as PostgreSQL fails the pattern, not as a refusal.
+  throw VelmoraError(QStringLiteral("invalid regular expression: invalid character range"));
+}
+
+// One bracket expression from p[i] == '[' to its ']', in the engine's syntax; i ends past the ']'.
+// Ranges are read as PostgreSQL reads them: an end before its start, a class at either end of a range
+// and a range chained onto another ("a-c-e") are invalid patterns.
+void rxBracket(const QString& p, qsizetype& i, QString& out) {
+  const qsizetype n = p.size();
+  out += u'[';
+  ++i;
+  if (i < n && p[i] == u'^') out += u'^', ++i;
+  bool first = true;
+  bool afterRange = false;
+  // An element: a class (0) or one code unit.
+  const auto element = [&](char16_t& unit) -> bool {
+    const char16_t b = p[i].unicode();
+    if (b == '[' && i + 1 < n && p[i + 1] == u':') {
+      const qsizetype end = p.indexOf(QLatin1String(":]"), i + 2);
+      if (end < 0) rxRefuse("an unclosed [: class");
+      const QString name = p.mid(i + 2, end - i - 2);
+      const char* chars = rxClass(name);
+      if (!chars) PgSemantics::refuse(QStringLiteral("class [:") + name + QStringLiteral(":]"));
+      out += QLatin1String(chars);
+      i = end + 2;
+      return false;
+    }
+    if (b == '[' && i + 1 < n && (p[i + 1] == u'.' || p[i + 1] == u'=')) rxRefuse("a collating element in brackets");
+    if (b == '\\') rxRefuse("an escape inside brackets");
+    unit = b;
+    ++i;
+    return true;
+  };
+  const auto literal = [&](char16_t u) {
+    if (u == '[' || u == ']' || u == '-' || u == '^' || u == '\\')
+      out += u'\\', out += QChar(u);
+    else if (u < 0x20 || u > 0x7E)
+      out += rxLiteral(u);
+    else
+      out += QChar(u);
+  };
+  for (;;) {
+    if (i >= n) rxRefuse("an unclosed bracket");
+    if (p[i] == u']' && !first) {
+      out += u']';
+      ++i;
+      return;
+    }
+    // A '-' that does not close the bracket may not follow a range.
+    const bool dashInside = p[i] == u'-' && !first && i + 1 < n && p[i + 1] != u']';
+    if (afterRange && dashInside) rxInvalidRange();
+    first = false;
+    afterRange = false;
+    char16_t lo = 0;
+    const bool isUnit = element(lo);
+    const bool range = i + 1 < n && p[i] == u'-' && p[i + 1] != u']';
+    if (!range) {
+      if (isUnit) literal(lo);
+      continue;
+    }
+    if (!isUnit) rxInvalidRange();
+    ++i;  // the '-'
+    char16_t hi = 0;
+    const qsizetype mark = out.size();
+    if (!element(hi)) rxInvalidRange();
+    out.truncate(mark);
+    if (hi < lo) rxInvalidRange();
+    literal(lo);
+    out += u'-';
+    literal(hi);
+    afterRange = true;
+  }
+}
+
 RxTranslation rxTranslate(const QString& p) {
-  if (p.startsWith(QLatin1String("***")) || p.startsWith(QLatin1String("(?")))
+  // Embedded options lead the pattern: "(?" not followed by a group kind; groups are read below.
+  const bool group = p.startsWith(QLatin1String("(?:")) || p.startsWith(QLatin1String("(?=")) ||
+                     p.startsWith(QLatin1String("(?!")) || p.startsWith(QLatin1String("(?<"));
+  if (p.startsWith(QLatin1String("***")) || (p.startsWith(QLatin1String("(?")) && !group))
     rxRefuse("a regex director or embedded option");
   RxTranslation t;
   QString& out = t.engine;
   enum class Group { Capture, Plain, Look };
   struct Open {
     Group kind;
-    bool quantified = false;  // holds a quantifier somewhere inside
+    bool quantified = false;         // holds a quantifier somewhere inside
+    bool captureQuantified = false;  // holds a capture group that holds a quantifier, at any depth
   };
   std::vector<Open> groups;
   int lookDepth = 0;
   // What may follow: a quantifier after an atom, a lazy mark after a quantifier.
-  bool canQuantify = false, canLazy = false, lastWasCaptureGroup = false;
-  const auto atom = [&](bool captureGroup = false) {
+  bool canQuantify = false, canLazy = false, lastWasGroup = false;
+  const auto atom = [&](bool group = false) {
     canQuantify = true;
     canLazy = false;
-    lastWasCaptureGroup = captureGroup;
+    lastWasGroup = group;
   };
-  const auto constraint = [&] { canQuantify = canLazy = lastWasCaptureGroup = false; };
-  // A repeated capture group that itself repeats something may capture differently in PostgreSQL.
-  bool lastGroupQuantifiedInside = false;
+  const auto constraint = [&] { canQuantify = canLazy = lastWasGroup = false; };
+  // A capture group that repeats something, repeated itself or inside any repeated group, may capture
+  // differently in PostgreSQL.
+  bool lastGroupCaptureQuantified = false, lastGroupWasCapture = false;
   const auto quantifier = [&] {
     if (!canQuantify) rxRefuse(kRxConstruct);
-    if (lastWasCaptureGroup && lastGroupQuantifiedInside) t.quantifiedGroup = true;
+    if (lastWasGroup && lastGroupCaptureQuantified) t.quantifiedGroup = true;
+    // A repeated capture group makes any group around it hold a varying capture.
+    if (lastWasGroup && lastGroupWasCapture && !groups.empty()) groups.back().captureQuantified = true;
     for (Open& g : groups) g.quantified = true;
     canQuantify = false;
     canLazy = true;
-    lastWasCaptureGroup = false;
+    lastWasGroup = false;
   };
   const qsizetype n = p.size();
   qsizetype i = 0;
   while (i < n) {
     const char16_t c = p[i].unicode();
     if (c == '[') {
-      out += u'[';
-      ++i;
-      if (i < n && p[i] == u'^') out += u'^', ++i;
-      if (i < n && p[i] == u']') out += QStringLiteral("\\]"), ++i;
-      bool closed = false, lastWasClass = false;
-      while (i < n) {
-        const char16_t b = p[i].unicode();
-        if (b == '[' && i + 1 < n && p[i + 1] == u':') {
-          const qsizetype end = p.indexOf(QLatin1String(":]"), i + 2);
-          if (end < 0) rxRefuse("an unclosed [: class");
-          const QString name = p.mid(i + 2, end - i - 2);
-          const char* chars = rxClass(name);
-          if (!chars) PgSemantics::refuse(QStringLiteral("class [:") + name + QStringLiteral(":]"));
-          // A class as the end of a range is an error in PostgreSQL.
-          if (out.endsWith(u'-') && !out.endsWith(QLatin1String("[-")) && !out.endsWith(QLatin1String("^-")))
-            rxRefuse(kRxConstruct);
-          out += QLatin1String(chars);
-          i = end + 2;
-          lastWasClass = true;
-          continue;
-        }
-        if (b == '[' && i + 1 < n && (p[i + 1] == u'.' || p[i + 1] == u'='))
-          rxRefuse("a collating element in brackets");
-        if (b == '\\') rxRefuse("an escape inside brackets");
-        if (b == ']') {
-          out += u']';
-          ++i;
-          closed = true;
-          break;
-        }
-        // A class as the start of a range is an error in PostgreSQL.
-        if (b == '-' && lastWasClass && i + 1 < n && p[i + 1] != u']') rxRefuse(kRxConstruct);
-        lastWasClass = false;
-        if (b == '[')
-          out += QStringLiteral("\\[");
-        else if (b < 0x20 || b > 0x7E)
-          out += rxLiteral(b);
-        else
-          out += QChar(b);
-        ++i;
-      }
-      if (!closed) rxRefuse("an unclosed bracket");
+      rxBracket(p, i, out);
       atom();
       continue;
     }
@@ -267,12 +308,14 @@ RxTranslation rxTranslate(const QString& p) {
       }
       const Open g = groups.back();
       groups.pop_back();
-      lastGroupQuantifiedInside = g.quantified;
+      lastGroupWasCapture = g.kind == Group::Capture;
+      lastGroupCaptureQuantified = g.captureQuantified || (g.kind == Group::Capture && g.quantified);
+      if (!groups.empty() && lastGroupCaptureQuantified) groups.back().captureQuantified = true;
       if (g.kind == Group::Look) {
         --lookDepth;
         constraint();  // a quantified lookaround is an error in PostgreSQL
       } else {
-        atom(g.kind == Group::Capture);
+        atom(true);
       }
       continue;
     }
@@ -292,9 +335,9 @@ RxTranslation rxTranslate(const QString& p) {
     if (c == '{') {
       // Only a well-formed bound within PostgreSQL's limit of 255.
       qsizetype j = i + 1;
-      long lo = -1, hi = -1;
+      int lo = -1, hi = -1;
       bool comma = false;
-      long cur = -1;
+      int cur = -1;
       bool ok = true;
       for (; j < n && p[j] != u'}'; ++j) {
         const char16_t b = p[j].unicode();
@@ -544,7 +587,7 @@ PgValue PgSemantics::regexSubstr(const PgValue& subject, const PgValue& pattern)
 }
 
 PgValue PgSemantics::regexpReplace(const PgValue& subject, const PgValue& pattern, const PgValue& replacement,
-                                   const PgValue& flags) {
+                                   const PgValue& flags, PgSemantics* run) {
   if (pgIsNull(subject) || pgIsNull(pattern) || pgIsNull(replacement) || pgIsNull(flags)) return {};
   const QString s = rxText(subject), p = rxText(pattern), r = rxText(replacement), f = rxText(flags);
   for (QChar c : f)
@@ -568,13 +611,18 @@ PgValue PgSemantics::regexpReplace(const PgValue& subject, const PgValue& patter
 
   QString out;
   qsizetype copied = 0, searchFrom = 0;
+  const auto tooLong = [] {
+    refuse(QStringLiteral("a regexp_replace result over %1 characters").arg(kMaxReplaceResult));
+  };
   while (searchFrom <= s.size()) {
+    if (run) run->tick();
     const auto m = re.find(s, searchFrom);
     if (!m) break;
     re.checkExtent(s, searchFrom, *m);
     const auto [so, eo] = m->spans[0];
     out += QStringView(s).mid(copied, so - copied);
     for (qsizetype i = 0; i < r.size(); ++i) {
+      if (out.size() > kMaxReplaceResult) tooLong();
       const QChar c = r[i];
       if (c != u'\\' || i + 1 >= r.size()) {
         out += c;
@@ -596,10 +644,12 @@ PgValue PgSemantics::regexpReplace(const PgValue& subject, const PgValue& patter
         out += c;
       }
     }
+    if (out.size() > kMaxReplaceResult) tooLong();
     copied = eo;
     if (!global) break;
     searchFrom = so == eo ? eo + 1 : eo;
   }
+  if (out.size() + (s.size() - copied) > kMaxReplaceResult) tooLong();
   out += QStringView(s).mid(copied);
   return out;
 }

@@ -27,15 +27,80 @@ QString semTrim(const QString& s) {
   return s.mid(b, e - b);
 }
 
-// Primary weight of an ASCII code unit in the text order: digits, then letters without case; the rest
-// is ignored.
-inline int semWeight(unsigned c) {
-  if (c >= '0' && c <= '9') return int(c - '0') + 1;
-  if (c >= 'a' && c <= 'z') return int(c - 'a') + 20;
-  if (c >= 'A' && c <= 'Z') return int(c - 'A') + 20;
-  return 0;
+// The en_US text order over ASCII, level by level as the C library's collation walks it. Level 1:
+// '$', digits, then letters without case; every other character is ignored. Level 2: one equal weight per
+// character not ignored, but characters other than letters are walked backwards in runs (see
+// semSecondLevelCount). Level 3: lower case (digits and '$' count as lower) before upper case. Level 4:
+// every character by its own rank.
+struct SemAsciiWeights {
+  std::uint8_t primary[128];
+  std::uint8_t caseWeight[128];
+  std::uint8_t rank[128];
+};
+
+constexpr SemAsciiWeights semMakeWeights() {
+  SemAsciiWeights w{};
+  // Level-4 ranks, lowest first.
+  constexpr char kRanked[] =
+      "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f"
+      "\t\n\v\f\r !\"#%&'()*+,-./:;<=>?@[\\]^_`{|}~$0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (int i = 0; i + 1 < int(sizeof kRanked); ++i) w.rank[static_cast<unsigned char>(kRanked[i])] = std::uint8_t(i + 2);
+  w.rank[0] = 1;
+  w.primary[unsigned('$')] = 1;
+  w.caseWeight[unsigned('$')] = 1;
+  for (int c = '0'; c <= '9'; ++c) w.primary[c] = std::uint8_t(2 + c - '0'), w.caseWeight[c] = 1;
+  for (int c = 'a'; c <= 'z'; ++c) {
+    w.primary[c] = w.primary[c - 32] = std::uint8_t(12 + c - 'a');
+    w.caseWeight[c] = 1;
+    w.caseWeight[c - 32] = 2;
+  }
+  return w;
 }
-inline bool semAlnum(unsigned c) { return semWeight(c) != 0; }
+constexpr SemAsciiWeights kSemWeights = semMakeWeights();
+
+inline bool semLetter(unsigned c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// Compares the sequences of non-zero weights `table[c]`; a shorter sequence that is a prefix sorts first.
+template <class C>
+int semLevelOrder(const std::uint8_t* table, const C* a, int na, const C* b, int nb) {
+  int i = 0, j = 0;
+  for (;;) {
+    while (i < na && table[unsigned(a[i])] == 0) ++i;
+    while (j < nb && table[unsigned(b[j])] == 0) ++j;
+    if (i == na || j == nb) return i == na && j == nb ? 0 : (i == na ? -1 : 1);
+    const int wa = table[unsigned(a[i])], wb = table[unsigned(b[j])];
+    if (wa != wb) return wa < wb ? -1 : 1;
+    ++i, ++j;
+  }
+}
+
+// How many level-2 weights the collation walk yields. Characters other than letters are taken in runs
+// from the last backwards; when a letter ends the run, the walk skips the run's second-to-last
+// character (so a digit there does not count). The comparison is by count, as all level-2 weights of
+// ASCII are equal.
+template <class C>
+int semSecondLevelCount(const C* s, int n) {
+  int count = 0, p = 0;
+  while (p < n) {
+    int q = p;
+    while (q < n && !semLetter(unsigned(s[q]))) ++q;
+    for (int k = q - 1; k >= p; --k)
+      if (!(q < n && q - p >= 2 && k == q - 2) && kSemWeights.primary[unsigned(s[k])] != 0) ++count;
+    if (q < n) ++count;  // the letter that ended the run
+    p = q + 1;
+  }
+  return count;
+}
+
+// The whole order of two ASCII texts; 0 only for equal texts.
+template <class C>
+int semAsciiOrder(const C* a, int na, const C* b, int nb) {
+  if (const int c = semLevelOrder(kSemWeights.primary, a, na, b, nb)) return c;
+  const int ca = semSecondLevelCount(a, na), cb = semSecondLevelCount(b, nb);
+  if (ca != cb) return ca < cb ? -1 : 1;
+  if (const int c = semLevelOrder(kSemWeights.caseWeight, a, na, b, nb)) return c;
+  return semLevelOrder(kSemWeights.rank, a, na, b, nb);
+}
 
 template <class C>
 int semCodeUnitOrder(const C* a, int na, const C* b, int nb) {
@@ -43,33 +108,6 @@ int semCodeUnitOrder(const C* a, int na, const C* b, int nb) {
   for (int i = 0; i < n; ++i)
     if (a[i] != b[i]) return unsigned(a[i]) < unsigned(b[i]) ? -1 : 1;
   return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-// Primary weights, then case; 0 when the texts differ only in ignored characters.
-template <class C>
-int semAsciiOrder(const C* a, int na, const C* b, int nb) {
-  int i = 0, j = 0;
-  for (;;) {
-    while (i < na && semWeight(unsigned(a[i])) == 0) ++i;
-    while (j < nb && semWeight(unsigned(b[j])) == 0) ++j;
-    if (i == na || j == nb) {
-      if (i == na && j == nb) break;
-      return i == na ? -1 : 1;
-    }
-    const int wa = semWeight(unsigned(a[i])), wb = semWeight(unsigned(b[j]));
-    if (wa != wb) return wa < wb ? -1 : 1;
-    ++i, ++j;
-  }
-  i = j = 0;
-  for (;;) {
-    while (i < na && !semAlnum(unsigned(a[i]))) ++i;
-    while (j < nb && !semAlnum(unsigned(b[j]))) ++j;
-    if (i == na || j == nb) break;
-    const int ka = a[i] >= 'A' && a[i] <= 'Z', kb = b[j] >= 'A' && b[j] <= 'Z';
-    if (ka != kb) return ka < kb ? -1 : 1;
-    ++i, ++j;
-  }
-  return 0;
 }
 
 // Walks UTF-8 as UTF-16 code units (invalid bytes read as U+FFFD), so the late and non-ASCII orders of
@@ -143,10 +181,15 @@ bool semIsNumber(const PgValue& v) { return std::holds_alternative<qint64>(v) ||
 
 // Exact comparison of an integer with a double.
 int semCompareIntDouble(qint64 i, double d) {
-  if (d >= 9.3e18) return -1;
-  if (d <= -9.3e18) return 1;
-  const long double li = static_cast<long double>(i), ld = d;
-  return li < ld ? -1 : (li > ld ? 1 : 0);
+  // Exact without a wider floating type (long double is a double on Windows): compare the whole part,
+  // then the fraction.
+  if (d >= 9223372036854775808.0) return -1;
+  if (d < -9223372036854775808.0) return 1;
+  const double whole = std::trunc(d);
+  const auto w = static_cast<std::int64_t>(whole);
+  if (i != w) return i < w ? -1 : 1;
+  const double frac = d - whole;
+  return frac > 0 ? -1 : (frac < 0 ? 1 : 0);
 }
 
 int semCompareNumbers(const PgValue& a, const PgValue& b) {
@@ -170,14 +213,14 @@ bool semDigitsOnly(const QString& s) {
 // zero. Gives the digits at max(places, 0).
 mpz_class semRoundDecimal(const mpz_class& digits, int scale, std::int64_t places) {
   const mpz_class mag = ::abs(digits);
-  const long intDigits = long(mpz_sizeinbase(mag.get_mpz_t(), 10)) - scale;
+  const std::int64_t intDigits = std::int64_t(mpz_sizeinbase(mag.get_mpz_t(), 10)) - scale;
   // Far below the number's size the result is zero whichever way it rounds.
   if (places < 0 && -places > intDigits + 1) return 0;
-  const mpz_class divisor = PgNum::pow10(static_cast<unsigned long>(scale - places));
+  const mpz_class divisor = PgNum::pow10(static_cast<std::uint32_t>(scale - places));
   mpz_class q, r;
   mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), mag.get_mpz_t(), divisor.get_mpz_t());
   if (2 * r >= divisor) ++q;
-  if (places < 0) q *= PgNum::pow10(static_cast<unsigned long>(-places));
+  if (places < 0) q *= PgNum::pow10(static_cast<std::uint32_t>(-places));
   return digits < 0 ? mpz_class(-q) : q;
 }
 
@@ -209,8 +252,8 @@ namespace {
 // neighbouring double. PostgreSQL's shortest output does not take such a boundary value.
 bool semOnBoundary(double x, const std::string& digits, int exponent) {
   mpq_class c(mpz_class(digits, 10));
-  const long pow = long(exponent) + 1 - long(digits.size());
-  const mpz_class p = PgNum::pow10(static_cast<unsigned long>(pow < 0 ? -pow : pow));
+  const std::int64_t pow = std::int64_t(exponent) + 1 - std::int64_t(digits.size());
+  const mpz_class p = PgNum::pow10(static_cast<std::uint32_t>(pow < 0 ? -pow : pow));
   if (pow >= 0)
     c *= p;
   else
@@ -263,7 +306,7 @@ PgDecimal decimalOf(double x) {
       const double c = std::round(x * kScales[k]);
       if (c / kScales[k] == x) {
         PgDecimal d;
-        mpz_set_si(d.digits.get_mpz_t(), static_cast<long>(c));
+        d.digits = mpzFromInt64(static_cast<std::int64_t>(c));
         d.scale = kScaleDigits[k];
         return d;
       }
@@ -273,9 +316,9 @@ PgDecimal decimalOf(double x) {
   PgDecimal d;
   d.digits = mpz_class(s.digits, 10);
   if (s.negative) d.digits = -d.digits;
-  long scale = static_cast<long>(s.digits.size()) - 1 - s.exponent;
+  std::int64_t scale = static_cast<std::int64_t>(s.digits.size()) - 1 - s.exponent;
   if (scale < 0) {
-    d.digits *= PgNum::pow10(static_cast<unsigned long>(-scale));
+    d.digits *= PgNum::pow10(static_cast<std::uint32_t>(-scale));
     scale = 0;
   }
   d.scale = static_cast<int>(scale);
@@ -304,7 +347,7 @@ double decimalToDouble(const mpz_class& digits, int scale) {
   const auto res = std::from_chars(s.data(), s.data() + s.size(), d);
   if (res.ec == std::errc::result_out_of_range) {
     // Too large reads as infinite, too small as zero; callers refuse what PostgreSQL refuses.
-    const bool tiny = scale > 0 && static_cast<long>(mpz_sizeinbase(digits.get_mpz_t(), 10)) < scale;
+    const bool tiny = scale > 0 && static_cast<std::int64_t>(mpz_sizeinbase(digits.get_mpz_t(), 10)) < scale;
     const double mag = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     return digits < 0 ? -mag : mag;
   }
@@ -362,13 +405,12 @@ int PgSemantics::compareUnits(const char16_t* a, int na, const char16_t* b, int 
   if (na == nb && std::memcmp(a, b, sizeof(char16_t) * na) == 0) return 0;
   if (late()) return semCodeUnitOrder(a, na, b, nb);
   // U+FFFD does not count as ASCII here: PostgreSQL's order gives it a weight after the letters.
+  // A NUL cannot be stored in PostgreSQL's text; it is not ordered either.
   for (int i = 0; i < na; ++i)
-    if (a[i] > 127) goto nonAscii;
+    if (a[i] > 127 || a[i] == 0) goto nonAscii;
   for (int i = 0; i < nb; ++i)
-    if (b[i] > 127) goto nonAscii;
-  if (const int c = semAsciiOrder(a, na, b, nb)) return c;
-  noteDivergence(QStringLiteral("two names differing only in punctuation"));
-  return semCodeUnitOrder(a, na, b, nb);
+    if (b[i] > 127 || b[i] == 0) goto nonAscii;
+  return semAsciiOrder(a, na, b, nb);
 nonAscii:
   noteDivergence(QStringLiteral("non-ASCII text in an ORDER BY"));
   return semCodeUnitOrder(a, na, b, nb);
@@ -378,17 +420,15 @@ int PgSemantics::compareUtf8(const char* a, int na, const char* b, int nb) {
   if (na == nb && std::memcmp(a, b, na) == 0) return 0;
   if (late()) return semUtf16OrderOfUtf8(a, na, b, nb);
   bool ascii = true;
-  for (int i = 0; i < na && ascii; ++i) ascii = static_cast<unsigned char>(a[i]) < 0x80;
-  for (int i = 0; i < nb && ascii; ++i) ascii = static_cast<unsigned char>(b[i]) < 0x80;
+  for (int i = 0; i < na && ascii; ++i) ascii = static_cast<unsigned char>(a[i] - 1) < 0x7F;
+  for (int i = 0; i < nb && ascii; ++i) ascii = static_cast<unsigned char>(b[i] - 1) < 0x7F;
   if (!ascii) {
     noteDivergence(QStringLiteral("non-ASCII text in an ORDER BY"));
     return semUtf16OrderOfUtf8(a, na, b, nb);
   }
   const auto* ua = reinterpret_cast<const unsigned char*>(a);
   const auto* ub = reinterpret_cast<const unsigned char*>(b);
-  if (const int c = semAsciiOrder(ua, na, ub, nb)) return c;
-  noteDivergence(QStringLiteral("two names differing only in punctuation"));
-  return semCodeUnitOrder(ua, na, ub, nb);
+  return semAsciiOrder(ua, na, ub, nb);
 }
 
 PgValue PgSemantics::text(const PgValue& x) {
@@ -417,12 +457,17 @@ PgValue PgSemantics::substr(const PgValue& s, const PgValue& n, const std::optio
   std::optional<std::int64_t> count;
   if (k) count = semWhole(*k);
   if (!from || (k && !count)) refuse(QStringLiteral("a fractional position"));
+  // PostgreSQL's positions and lengths are 32-bit integers; it has no SUBSTRING for wider ones.
+  constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min(), kMax32 = std::numeric_limits<std::int32_t>::max();
+  if (*from < kMin32 || *from > kMax32 || (count && (*count < kMin32 || *count > kMax32)))
+    refuse(QStringLiteral("a SUBSTRING position out of range"));
   if (count && *count < 0) refuse(QStringLiteral("negative SUBSTRING length"));
   const QList<uint> cps = t->toUcs4();
   const std::int64_t len = cps.size();
   const std::int64_t start = std::max<std::int64_t>(*from, 1);
   std::int64_t end = len + 1;
-  if (count && *from + *count < end) end = *from + *count;
+  // Compared as a difference, so no sum can overflow.
+  if (count && *count < end - *from) end = *from + *count;
   if (start >= end) return QString();
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + (start - 1),
                            static_cast<qsizetype>(end - start));
@@ -459,11 +504,10 @@ PgValue PgSemantics::round(const PgValue& x, const PgValue& n) {
     const auto places = semWhole(n);
     if (!places) refuse(QStringLiteral("a fractional position"));
     if (*places >= 0) return x;
-    mpz_class v;
-    mpz_set_si(v.get_mpz_t(), static_cast<long>(*i));
-    const mpz_class r = semRoundDecimal(v, 0, *places);
-    if (!r.fits_slong_p()) refuse(QStringLiteral("integer out of range"));
-    return static_cast<qint64>(r.get_si());
+    const mpz_class r = semRoundDecimal(mpzFromInt64(*i), 0, *places);
+    const auto out = mpzToInt64(r);
+    if (!out) refuse(QStringLiteral("integer out of range"));
+    return static_cast<qint64>(*out);
   }
   if (const auto* d = std::get_if<double>(&x); d && std::isfinite(*d)) {
     const auto places = semWhole(n);
@@ -574,11 +618,11 @@ PgValue PgSemantics::one(const PgValue& n) {
 
 void ExactSum::addDigits(const mpz_class& digits, int inScale, bool remove) {
   if (inScale > scale) {
-    total *= PgNum::pow10(static_cast<unsigned long>(inScale - scale));
+    total *= PgNum::pow10(static_cast<std::uint32_t>(inScale - scale));
     scale = inScale;
   }
   if (inScale < scale) {
-    const mpz_class scaled = digits * PgNum::pow10(static_cast<unsigned long>(scale - inScale));
+    const mpz_class scaled = digits * PgNum::pow10(static_cast<std::uint32_t>(scale - inScale));
     if (remove)
       total -= scaled;
     else
@@ -591,28 +635,20 @@ void ExactSum::addDigits(const mpz_class& digits, int inScale, bool remove) {
   count += remove ? -1 : 1;
 }
 
-void ExactSum::addSmall(long c, int inScale, bool remove) {
+void ExactSum::addSmall(std::int64_t c, int inScale, bool remove) {
   // Money-like inputs (|c| < 10^15, at most 4 places) stay in machine words until they reach the total.
-  static constexpr long kPow[] = {1, 10, 100, 1000, 10000};
+  static constexpr std::int64_t kPow[] = {1, 10, 100, 1000, 10000};
   if (inScale > scale) {
-    mpz_mul_ui(total.get_mpz_t(), total.get_mpz_t(), static_cast<unsigned long>(kPow[inScale - scale]));
+    mpz_mul_ui(total.get_mpz_t(), total.get_mpz_t(), static_cast<std::uint32_t>(kPow[inScale - scale]));
     scale = inScale;
   }
   const int k = scale - inScale;
   if (k > 4) {
-    mpz_class d;
-    mpz_set_si(d.get_mpz_t(), c);
-    addDigits(d, inScale, remove);
+    addDigits(mpzFromInt64(c), inScale, remove);
     return;
   }
   // |x| < 10^11 and a total scale of at most 4 keep |v| below 10^15.
-  const long v = c * kPow[k];
-  const bool negative = (v < 0) != remove;
-  const unsigned long mag = static_cast<unsigned long>(v < 0 ? -v : v);
-  if (negative)
-    mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
-  else
-    mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+  mpzAddInt64(total, c * kPow[k], remove);
   count += remove ? -1 : 1;
 }
 
@@ -631,18 +667,11 @@ void ExactSum::add(const PgValue& x, bool remove) {
 
 void ExactSum::addSmallInteger(qint64 n, bool remove) {
   if (scale == 0) {
-    const bool negative = (n < 0) != remove;
-    const unsigned long mag = n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1UL : static_cast<unsigned long>(n);
-    if (negative)
-      mpz_sub_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
-    else
-      mpz_add_ui(total.get_mpz_t(), total.get_mpz_t(), mag);
+    mpzAddInt64(total, n, remove);
     count += remove ? -1 : 1;
     return;
   }
-  mpz_class d;
-  mpz_set_si(d.get_mpz_t(), static_cast<long>(n));
-  addDigits(d, 0, remove);
+  addDigits(mpzFromInt64(n), 0, remove);
 }
 
 void ExactSum::addDouble(double x, bool remove) {
@@ -654,7 +683,7 @@ void ExactSum::addDouble(double x, bool remove) {
       const double c = std::round(x * kScales[k]);
       if (c / kScales[k] == x) {
         if (k > 0) sawFraction = true;
-        addSmall(static_cast<long>(c), 2 * k, remove);
+        addSmall(static_cast<std::int64_t>(c), 2 * k, remove);
         return;
       }
     }
@@ -667,14 +696,14 @@ void ExactSum::addDouble(double x, bool remove) {
 bool ExactSum::onBoundary(const PgNumber& b) const {
   PgDecimal bd;
   if (const auto* i = std::get_if<qint64>(&b)) {
-    mpz_set_si(bd.digits.get_mpz_t(), static_cast<long>(*i));
+    bd.digits = mpzFromInt64(*i);
   } else {
     const double d = std::get<double>(b);
     if (!std::isfinite(d)) return false;
     bd = decimalOf(d);
   }
-  const mpz_class lhs = ::abs(total) * PgNum::pow10(static_cast<unsigned long>(bd.scale));
-  const mpz_class rhs = ::abs(bd.digits) * PgNum::pow10(static_cast<unsigned long>(scale));
+  const mpz_class lhs = ::abs(total) * PgNum::pow10(static_cast<std::uint32_t>(bd.scale));
+  const mpz_class rhs = ::abs(bd.digits) * PgNum::pow10(static_cast<std::uint32_t>(scale));
   return lhs == rhs;
 }
 
@@ -692,6 +721,7 @@ PgValue ExactSum::value(PgSemantics& semantics) const {
     if (std::isinf(d)) PgSemantics::refuse(QStringLiteral("value out of range for type double precision"));
     return d;
   }
-  if (!total.fits_slong_p()) PgSemantics::refuse(QStringLiteral("an integer sum out of range"));
-  return static_cast<qint64>(total.get_si());
+  const auto n = mpzToInt64(total);
+  if (!n) PgSemantics::refuse(QStringLiteral("an integer sum out of range"));
+  return static_cast<qint64>(*n);
 }

@@ -107,8 +107,10 @@ class PgSemantics {
   // Pattern matching (PostgreSQL regular expressions and LIKE). Caches live per worker thread.
   static PgValue regex(const PgValue& pattern, const PgValue& subject, bool insensitive = false);
   static PgValue regexSubstr(const PgValue& subject, const PgValue& pattern);
+  // The result is refused past kMaxReplaceResult code units; `run`, when given, ticks its clock per match.
+  static constexpr qsizetype kMaxReplaceResult = 10'000'000;
   static PgValue regexpReplace(const PgValue& subject, const PgValue& pattern, const PgValue& replacement,
-                               const PgValue& flags = PgValue(QString()));
+                               const PgValue& flags = PgValue(QString()), PgSemantics* run = nullptr);
   static PgValue like(const PgValue& pattern, const PgValue& subject,
                       const PgValue& escape = PgValue(QStringLiteral("\\")), bool insensitive = false);
   // Whether the device may match this subject with this pattern.
@@ -148,5 +150,5 @@ class ExactSum {
 
  private:
   void addDigits(const mpz_class& digits, int inScale, bool remove);
-  void addSmall(long c, int inScale, bool remove);
+  void addSmall(std::int64_t c, int inScale, bool remove);
 };

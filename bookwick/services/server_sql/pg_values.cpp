@@ -274,9 +274,9 @@ PgNum float8Exact(double x) {
   const PgShortest s = shortestDigits(x);
   mpz_class v(s.digits, 10);
   if (s.negative) v = -v;
-  long scale = static_cast<long>(s.digits.size()) - s.exponent - 1;
+  std::int64_t scale = static_cast<std::int64_t>(s.digits.size()) - s.exponent - 1;
   if (scale < 0) {
-    v *= PgNum::pow10(static_cast<unsigned long>(-scale));
+    v *= PgNum::pow10(static_cast<std::uint32_t>(-scale));
     scale = 0;
   }
   return PgNum(v, static_cast<int>(scale));

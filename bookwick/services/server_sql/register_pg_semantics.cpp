@@ -309,7 +309,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
   const RegScalar replaceFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     regGuarded(ctx, [&] {
       pgResultToSqlite(ctx, PgSemantics::regexpReplace(regArg(argv, 0), regArg(argv, 1), regArg(argv, 2),
-                                                       argc > 3 ? regArg(argv, 3) : PgValue(QString())));
+                                                       argc > 3 ? regArg(argv, 3) : PgValue(QString()), &regSem(ctx)));
     });
   };
   scalar("regexp_replace", 3, replaceFn);

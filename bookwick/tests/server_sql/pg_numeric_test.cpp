@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 PgNum P(const char* s) { return PgNum::parse(QString::fromUtf8(s)); }
@@ -113,6 +115,29 @@ TEST(PgNumeric, RoundTruncAndConversions) {
       {"SELECT (2 < 10.0)::int::text", [] { return QString::number(P("2").compareTo(P("10.0")) < 0 ? 1 : 0); }},
       {"SELECT (-0.001 < 0)::int::text", [] { return QString::number(P("-0.001").compareTo(P("0")) < 0 ? 1 : 0); }},
   });
+}
+
+// 64-bit values reach GMP and come back without passing through a (possibly 32-bit) long.
+TEST(PgNumeric, SixtyFourBitConversionsAreExact) {
+  const std::int64_t kMin = std::numeric_limits<std::int64_t>::min(), kMax = std::numeric_limits<std::int64_t>::max();
+  for (const std::int64_t n : {std::int64_t(0), std::int64_t(-1), std::int64_t(4294967295), std::int64_t(4294967296),
+                               -std::int64_t(4294967297), std::int64_t(9007199254740993), -std::int64_t(9007199254740993),
+                               kMin, kMin + 1, kMax}) {
+    const mpz_class v = mpzFromInt64(n);
+    EXPECT_EQ(v.get_str(), std::to_string(n));
+    EXPECT_EQ(mpzToInt64(v), n) << n;
+    mpz_class total(7);
+    mpzAddInt64(total, n);
+    EXPECT_EQ(total, v + 7) << n;
+    mpzAddInt64(total, n, true);
+    EXPECT_EQ(total, 7) << n;
+    EXPECT_EQ(PgNum::fromInt(n).toString(), QString::number(n));
+    EXPECT_EQ(PgNum::fromInt(n).toInt(), n);
+  }
+  EXPECT_FALSE(mpzToInt64(mpz_class("9223372036854775808")));
+  EXPECT_FALSE(mpzToInt64(mpz_class("-9223372036854775809")));
+  EXPECT_FALSE(mpzToInt64(mpz_class("18446744073709551616")));
+  EXPECT_EQ(mpzToInt64(mpz_class("-9223372036854775808")), kMin);
 }
 
 TEST(PgNumeric, InvariantsOfTheType) {

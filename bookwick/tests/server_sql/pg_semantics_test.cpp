@@ -113,6 +113,39 @@ TEST(PgRunRecord, RefusalsFailTheStatementWithTheirTextFromEveryKindOfCallback) 
   EXPECT_TRUE(bad.failed);
   EXPECT_TRUE(bad.error.startsWith(QStringLiteral("invalid regular expression"))) << bad.error.toStdString();
   EXPECT_TRUE(PgSemantics::lastRefusal().isEmpty());
+  // Invalid ranges fail with PostgreSQL's own sentence.
+  for (const char* sql : {"SELECT 'd' REGEXP '[a-c-e]'", "SELECT 'a' REGEXP '[[:digit:]-z]'", "SELECT 'b' REGEXP '[c-a]'"})
+    EXPECT_EQ(device.run(QString::fromUtf8(sql)).error, QStringLiteral("invalid regular expression: invalid character range"))
+        << sql;
+}
+
+// regexp_replace is bounded: an empty pattern with 'g' over a long subject and a long replacement would
+// build subject length x replacement length characters.
+TEST(PgRunRecord, RegexpReplaceOutputIsBoundedAndTicksTheClock) {
+  DeviceDb device;
+  const auto started = std::chrono::steady_clock::now();
+  const DeviceOutcome huge =
+      device.run(QStringLiteral("SELECT length(regexp_replace(printf('%.*c', 100000, 'a'), '', printf('%.*c', 1000, 'x'), 'g'))"));
+  EXPECT_TRUE(huge.failed);
+  EXPECT_EQ(huge.error, QStringLiteral("a regexp_replace result over 10000000 characters"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  // Just under the bound the answer is whole.
+  const DeviceOutcome under =
+      device.run(QStringLiteral("SELECT length(regexp_replace(printf('%.*c', 99999, 'a'), '', printf('%.*c', 99, 'x'), 'g'))"));
+  EXPECT_EQ(under.text, QStringLiteral("9999999")) << under.error.toStdString();
+
+  // The statement clock ticks once per match, so a late run stops inside one long call.
+  FakeClock clock;
+  PgSemantics sem(&clock);
+  sem.startClock(1s);
+  clock.advance(2s);
+  try {
+    PgSemantics::regexpReplace(QString(2000, u'a'), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("g"), &sem);
+    FAIL() << "a late run must stop inside regexp_replace";
+  } catch (const PgSemanticsRefused& r) {
+    EXPECT_EQ(r.sentence(), QStringLiteral("the device took longer than its time limit"));
+  }
+  EXPECT_LE(sem.ticks(), 512);
 }
 
 TEST(PgRunRecord, ExactSumNotesBoundariesOnlyForSumsOfFractions) {

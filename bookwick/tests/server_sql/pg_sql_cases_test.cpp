@@ -1,7 +1,11 @@
 // The replacements installed on SQLite, statement by statement against PostgreSQL 15.
 #include "tests/server_sql/pg_oracle.h"
 
+#include "tests/server_sql/pg_cluster.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -37,7 +41,10 @@ TEST(PgSqlCases, TextOrderMatchesPostgresOrRefuses) {
       order({"ab", "aB", "Ab", "AB", "a", "b"}),
       order({"x_1", "x2", "_z", "Y", "y9", "!a"}),
       order({"\u00e9", "\u00e9"}),  // equal non-ASCII texts compare equal without a note
-      order({"a-b", "ab"}, "two names differing only in punctuation"),
+      order({"a-b", "ab", "a b", "a_b", "$b", "a$b"}),
+      // A digit followed by punctuation, with a difference in case.
+      order({"Flat 3b", "Flat 3-B", "a1B", "A1 b", "0a", "0-A", "1-2-A", "12a"}),
+      order({"a\tb", "a\nb", "a\u007fb", "ab"}),
       order({"\u00e9clair", "eclair"}, "non-ASCII text in an ORDER BY"),
       // PostgreSQL gives U+FFFD a weight after the letters; the device does not guess.
       order({"a\ufffda", "ab"}, "non-ASCII text in an ORDER BY"),
@@ -57,13 +64,19 @@ TEST(PgSqlCases, TextLengthSubstringAndCase) {
       same("SELECT substr('hello', -5, 7)"),
       same("SELECT substr('h\U0001F600llo', 2, 2)"),
       same("SELECT substr('hello', 2, NULL)"),
+      // Positions at the ends of PostgreSQL's 32-bit range, and beyond it (PostgreSQL has no such SUBSTRING).
+      same("SELECT substr('hello', 2147483647, 2147483647)"),
+      same("SELECT substr('hello', -2147483648, 2147483647)"),
+      same("SELECT substr('hello', -2147483647, 2147483647)"),
+      same("SELECT substr('hello', 3, 2147483647)"),
+      same("SELECT substr('hello', 9223372036854775807, 9223372036854775807)", "a SUBSTRING position out of range"),
+      same("SELECT substr('hello', -9223372036854775808, 9223372036854775807)", "a SUBSTRING position out of range"),
+      same("SELECT substr('hello', 2, 9223372036854775807)", "a SUBSTRING position out of range"),
+      pair("SELECT substr('hello', 2)", "SELECT substr('hello', 4.6116860184273879e18)", "a SUBSTRING position out of range"),
       pair("SELECT substr('hello', 2, 2)", "SELECT substr('hello', 2.0, 2)"),
       same("SELECT substr('hello', 2, -1)", "negative SUBSTRING length"),
       pair("SELECT substr('12345', 2)", "SELECT substr(12345, 2)", "SUBSTRING of a number"),
       pair("SELECT substr('hello', 1)", "SELECT substr('hello', 1.5)", "a fractional position"),
-      pair("SELECT substr('hello', 2)",
-           "SELECT substr('hello', 9223372036854775807, 9223372036854775807)"
-           " || substr('hello', 2)"),
       same("SELECT upper('abc-Z9'), lower('ABC-z9')"),
       pair("SELECT upper('\u00e9')", "SELECT upper('\u00e9')", "UPPER/LOWER of non-ASCII text"),
       pair("SELECT lower(5::text)", "SELECT lower(5)", "UPPER/LOWER of a number"),
@@ -89,6 +102,9 @@ TEST(PgSqlCases, RoundIntAndFloatCasts) {
       pair("SELECT round(0.30000000000000004::numeric, 16)::float8", "SELECT round(0.30000000000000004, 16)"),
       pair("SELECT round(1e300::numeric, -400)::float8", "SELECT round(1e300, -400)"),
       same("SELECT round(1250, -2)"),
+      same("SELECT round(9007199254740993, -1)"),
+      same("SELECT round(-4294967297, -1)"),
+      same("SELECT round(-9223372036854775807, -2)"),
       pair("SELECT round(5, 2)::float8", "SELECT round(5, 2)"),
       pair("SELECT round(9223372036854775807, -1)", "SELECT round(9223372036854775807, -1)", "integer out of range"),
       pair("SELECT round(2.5, 1)", "SELECT round(2.5, 0.5)", "a fractional position"),
@@ -157,6 +173,15 @@ TEST(PgSqlCases, Aggregates) {
       pair("SELECT sum(v)::float8 FROM (VALUES (1234567.89), (0.01), (-0.3), (1e-7)) AS t(v)",
            "SELECT sum(column1) FROM (VALUES (1234567.89), (0.01), (-0.3), (1e-7))"),
       pair("SELECT sum(v) FROM (VALUES (1), (2), (3)) AS t(v)", "SELECT sum(column1) FROM (VALUES (1), (2), (3))"),
+      // Integers past 2^32 and 2^53, and amounts past 2^31 paise (which a 32-bit `long` would wrap).
+      pair("SELECT sum(v) FROM (VALUES (4294967296), (4294967297), (9007199254740993), (-9007199254740995)) AS t(v)",
+           "SELECT sum(column1) FROM (VALUES (4294967296), (4294967297), (9007199254740993), (-9007199254740995))"),
+      pair("SELECT sum(v) FROM (VALUES (-9223372036854775807), (-1)) AS t(v)",
+           "SELECT sum(column1) FROM (VALUES (-9223372036854775807), (-1))"),
+      pair("SELECT sum(v)::float8 FROM (VALUES (21474836.48), (0.01), (-90071992547.41), (42949672.96)) AS t(v)",
+           "SELECT sum(column1) FROM (VALUES (21474836.48), (0.01), (-90071992547.41), (42949672.96))"),
+      pair("SELECT sum(v)::float8 FROM (VALUES (4294967296.25), (1.5)) AS t(v)",
+           "SELECT sum(column1) FROM (VALUES (4294967296.25), (1.5))"),
       pair("SELECT sum(v) FROM (VALUES (1)) AS t(v) WHERE false", "SELECT sum(column1) FROM (VALUES (1)) WHERE 0"),
       pair("SELECT sum(v) FROM (VALUES (9223372036854775807), (1)) AS t(v)",
            "SELECT sum(column1) FROM (VALUES (9223372036854775807), (1))", "an integer sum out of range"),
@@ -203,7 +228,10 @@ TEST(PgSqlCases, RegularExpressionMatch) {
       test(R"('A' ~* '[a-c]')", R"('A' MATCH '[a-c]')"),
       test(R"('abc' ~ '')", R"('abc' REGEXP '')"),
       test(R"('cab' ~ 'c(?:ab)')", R"('cab' REGEXP 'c(?:ab)')"),
-      test(R"('abc' ~ '(?:ab)c')", R"('abc' REGEXP '(?:ab)c')", "a regex director or embedded option"),
+      test(R"('abc' ~ '(?:ab)c')", R"('abc' REGEXP '(?:ab)c')"),
+      test(R"('abc' ~ '(?i)ABC')", R"('abc' REGEXP '(?i)ABC')", "a regex director or embedded option"),
+      test(R"('abc' ~ '(?=a)abc')", R"('abc' REGEXP '(?=a)abc')"),
+      test(R"('bar' ~ '(?<!x)bar')", R"('bar' REGEXP '(?<!x)bar')"),
       test(R"('abc' ~ '***:abc')", R"('abc' REGEXP '***:abc')", "a regex director or embedded option"),
       test(R"('abc' ~ 'a(?i)bc')", R"('abc' REGEXP 'a(?i)bc')", "a regex director or embedded option"),
       test(R"(']' ~ '[]a]')", R"(']' REGEXP '[]a]')"),
@@ -242,7 +270,7 @@ TEST(PgSqlCases, RegularExpressionMatch) {
       test(R"('foobar' ~ 'foo(?=bar)')", R"('foobar' REGEXP 'foo(?=bar)')"),
       test(R"('foobaz' ~ 'foo(?!bar)')", R"('foobaz' REGEXP 'foo(?!bar)')"),
       test(R"('xbar' ~ 'x(?<=x)bar')", R"('xbar' REGEXP 'x(?<=x)bar')"),
-      test(R"('xbar' ~ '(?<=x)bar')", R"('xbar' REGEXP '(?<=x)bar')", "a regex director or embedded option"),
+      test(R"('xbar' ~ '(?<=x)bar')", R"('xbar' REGEXP '(?<=x)bar')"),
       test(R"('ybar' ~ 'y(?<!x)bar')", R"('ybar' REGEXP 'y(?<!x)bar')"),
       test(R"('aaa' ~ '^a{2,3}$')", R"('aaa' REGEXP '^a{2,3}$')"),
       test(R"('aaaa' ~ '^a{2,3}$')", R"('aaaa' REGEXP '^a{2,3}$')"),
@@ -257,7 +285,14 @@ TEST(PgSqlCases, RegularExpressionMatch) {
       test(R"('a' ~ '^*a')", R"('a' REGEXP '^*a')", kConstruct),
       test(R"('a' ~ '(*)a')", R"('a' REGEXP '(*)a')", kConstruct),
       test(R"('ba' ~ 'b(?=a)*a')", R"('ba' REGEXP 'b(?=a)*a')", kConstruct),
-      test(R"('a' ~ '[[:digit:]-z]')", R"('a' REGEXP '[[:digit:]-z]')", kConstruct),
+      // Ranges: PostgreSQL's invalid ones (chained, reversed, with a class at an end) fail the pattern.
+      test(R"('d' ~ '[a-c-e]')", R"('d' REGEXP '[a-c-e]')"),
+      test(R"('d' ~ '[a-c-e-g]')", R"('d' REGEXP '[a-c-e-g]')"),
+      test(R"('b' ~ '[c-a]')", R"('b' REGEXP '[c-a]')"),
+      test(R"('b' ~ '[a--]')", R"('b' REGEXP '[a--]')"),
+      test(R"('z' ~ '[z-[]')", R"('z' REGEXP '[z-[]')"),
+      test(R"('a' ~ '[[:digit:]-z]')", R"('a' REGEXP '[[:digit:]-z]')"),
+      test(R"('a' ~ '[a-[:digit:]]')", R"('a' REGEXP '[a-[:digit:]]')"),
       test(R"('a\' ~ 'a\')", R"('a\' REGEXP 'a\')", "a trailing backslash"),
       test(R"('a' ~ '[[:foo:]]')", R"('a' REGEXP '[[:foo:]]')", "class [:foo:]"),
       test(R"('a' ~ '[[:alpha')", R"('a' REGEXP '[[:alpha')", "an unclosed [: class"),
@@ -311,7 +346,74 @@ TEST(PgSqlCases, SubstringAndReplaceWithPatterns) {
       same(R"(SELECT regexp_replace('abc', 'b', 'x', NULL))"),
       same(R"(SELECT regexp_replace('abc', 'b', 'x', 'gx'))", "regexp_replace flags \"gx\""),
       same(R"(SELECT regexp_replace('abc', '(b)', '\2'))", "regexp_replace group \\2"),
+      // Valid bracket ranges, '-' as a bound or a literal, over every ASCII punctuation mark.
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[a-c-]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[-a-c]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[--a]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[!--]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[]-a]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[^-a]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[---]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[a-a[]', 'X', 'g'))"),
+      same(R"(SELECT regexp_replace('abcde-!"#$%&''()*+,-./z]^_`', '[\^]', 'X', 'g'))", "an escape inside brackets"),
+      // A capture group that repeats something, inside a repeated group at any depth.
+      pair("SELECT substring('aab' FROM '^(?:(a+))+b')", "SELECT pg_regex_substr('aab', '^(?:(a+))+b')", kExtent),
+      pair(R"(SELECT substring('x12y' FROM 'x(?:(\d+))+y'))", R"(SELECT pg_regex_substr('x12y', 'x(?:(\d+))+y'))", kExtent),
+      pair("SELECT substring('aabaab' FROM '(?:x?(?:(a+)b))+')", "SELECT pg_regex_substr('aabaab', '(?:x?(?:(a+)b))+')",
+           kExtent),
+      pair("SELECT substring('abb' FROM '(?:(a)?b)+')", "SELECT pg_regex_substr('abb', '(?:(a)?b)+')", kExtent),
+      same(R"(SELECT regexp_replace('x12y', 'x(?:(\d+))+y', '<\1>'))", kExtent),
+      // Repeated groups whose captures do not vary stay exact.
+      pair("SELECT substring('abab' FROM '(?:(ab))+')", "SELECT pg_regex_substr('abab', '(?:(ab))+')"),
+      pair(R"(SELECT substring('x1a2y' FROM 'x(?:(\d)a?)+y'))", R"(SELECT pg_regex_substr('x1a2y', 'x(?:(\d)a?)+y'))"),
       same("SELECT regexp_replace('\u00e9', 'x', 'y')", "regexp_replace on non-ASCII text"),
       same("SELECT regexp_replace('abc', 'b', '\u00e9')", "regexp_replace on non-ASCII text"),
   });
+}
+
+// Random pairs over letters of both cases, digits, spaces and punctuation: the device's order of each
+// pair must be PostgreSQL's (the order has no divergence note for ASCII, so it must be exact).
+TEST(PgSqlCases, TextOrderOfRandomPairsMatchesPostgres) {
+  const std::string alphabet = "aAbBzZ0129 -_.,/$'!~&(";
+  std::mt19937_64 rng(20261217);
+  constexpr int kPairs = 40000, kBatch = 8000;
+  int compared = 0;
+  for (int batch = 0; batch < kPairs / kBatch; ++batch) {
+    std::vector<std::pair<QString, QString>> pairs;
+    QStringList rows;
+    for (int i = 0; i < kBatch; ++i) {
+      std::string s[2];
+      for (auto& x : s) {
+        const int n = 1 + int(rng() % 8);
+        for (int k = 0; k < n; ++k) x += alphabet[rng() % alphabet.size()];
+      }
+      // Many pairs share a prefix, so later levels of the order decide.
+      if (rng() % 2) s[1] = s[0].substr(0, rng() % (s[0].size() + 1)) + s[1];
+      if (rng() % 4 == 0) s[1] = s[0], s[1][rng() % s[1].size()] = alphabet[rng() % alphabet.size()];
+      pairs.emplace_back(QString::fromStdString(s[0]), QString::fromStdString(s[1]));
+      const auto quoted = [](QString v) { return QStringLiteral("'") + v.replace(u'\'', QStringLiteral("''")) + u'\''; };
+      rows << QStringLiteral("(%1,%2,%3)").arg(i).arg(quoted(pairs.back().first), quoted(pairs.back().second));
+    }
+    const PgCluster::Result r = PgCluster::shared().query(
+        QStringLiteral("SELECT string_agg(((a > b)::int - (a < b)::int)::text, '' ORDER BY i) "
+                       "FROM (VALUES %1) AS t(i, a, b)")
+            .arg(rows.join(u',')));
+    ASSERT_FALSE(r.failed) << r.error.toStdString();
+    const QString signs = r.rows.at(0).at(0).value_or(QString());
+    ASSERT_EQ(signs.size(), kBatch + std::count(signs.begin(), signs.end(), u'-'));
+    int at = 0;
+    for (const auto& [a, b] : pairs) {
+      const int pg = signs[at] == u'-' ? (++at, -1) : signs[at].digitValue();
+      ++at;
+      PgSemantics sem;
+      const int mine = sem.compare(a, b);
+      const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+      const int mineUtf8 = sem.compareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+      ASSERT_EQ((mine > 0) - (mine < 0), pg) << "'" << a.toStdString() << "' vs '" << b.toStdString() << "'";
+      ASSERT_EQ((mineUtf8 > 0) - (mineUtf8 < 0), pg) << "'" << a.toStdString() << "' vs '" << b.toStdString() << "'";
+      ASSERT_FALSE(sem.divergenceNote) << a.toStdString() << " / " << b.toStdString();
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, kPairs);
 }
