@@ -1,0 +1,29 @@
+# GST reconciliation engine: pure computation over books rows and portal documents (no UI, network,
+# files or clock), its tests with a Python oracle for the values that must equal the server's, and the
+# matching benchmark.
+set(_gr ${CMAKE_SOURCE_DIR}/gst_recon)
+
+velmora_library(gst_recon
+  SOURCES
+    ${_gr}/gst_bucket.cpp
+    ${_gr}/gst_matcher.cpp
+    ${_gr}/gst_correction_helpers.cpp
+    ${_gr}/gst_money.cpp
+    ${_gr}/gst_portal_doc.cpp
+    ${_gr}/tally_reserved_name.cpp
+    ${_gr}/gst_book_row.cpp
+    ${_gr}/gst_portal_flags.cpp
+    ${_gr}/gst_books_rules.cpp
+    ${_gr}/gst_books_universe.cpp
+    ${_gr}/gst_bvp_row.cpp
+    ${_gr}/gst_wording.cpp
+    ${_gr}/gst_pysim.cpp
+    ${_gr}/gst_correction_rows.cpp
+    ${_gr}/gst_books_side.cpp
+    ${_gr}/gst_portal_side.cpp
+    ${_gr}/gst_tiered_matcher.cpp
+    ${_gr}/gst_no_gstin_pairing.cpp
+    ${_gr}/gst_join.cpp
+    ${_gr}/gst_books_tax_sql.cpp
+    ${_gr}/gst_books_tax_readable.cpp
+  LIBS Qt6::Core nlohmann_json::nlohmann_json PkgConfig::GMP)

@@ -1,0 +1,92 @@
+#include "gst_recon/gst_books_side.h"
+
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace gst_recon {
+
+namespace {
+struct DocChoice {
+  QString docNo;
+  bool fromRef;
+};
+
+DocChoice chooseDocNo(const GstBookRow& row) {
+  const QString ref = gstStripTallyCounter(row.reference.trimmed());
+  if (!ref.isEmpty()) return {ref, true};
+  return {row.voucherNumber.trimmed(), false};
+}
+
+// The date part is the raw books date read through gstYmd: the server keys it the same way.
+QString valueKey(const QString& gstin, const GstBookRow& row) {
+  return gstin.toUpper() + u'|' + QString::number(qint64(std::round(row.value))) + u'|' + gstYmd(row.date);
+}
+
+struct PrimaryBill {
+  double value;
+  std::optional<int> day;
+};
+}  // namespace
+
+GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
+  QSet<QString> billKeys;
+  QHash<QString, std::vector<PrimaryBill>> billsByGstin;
+  std::vector<char> primary(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    primary[i] = row.primary();
+    if (!primary[i]) continue;
+    const QString gstin = row.partyGstin.trimmed();
+    const auto doc = chooseDocNo(row);
+    if (!gstin.isEmpty() && !doc.docNo.isEmpty()) {
+      billKeys.insert(normalizeDocKey(gstin, doc.docNo));
+      billKeys.insert(valueKey(gstin, row));
+    }
+    if (!gstin.isEmpty() && row.value > 0)
+      billsByGstin[gstin.toUpper()].push_back({row.value, gstDayNumber(gstYmd(row.date))});
+  }
+
+  GstBooksSide side;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const QString gstin = row.partyGstin.trimmed();
+    const auto doc = chooseDocNo(row);
+    const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
+    if (!primary[i] && hasKey &&
+        (billKeys.contains(normalizeDocKey(gstin, doc.docNo)) || billKeys.contains(valueKey(gstin, row)))) {
+      ++side.journalDupes;
+      continue;
+    }
+    if (!primary[i] && !gstin.isEmpty() && row.gst == 0 && row.value > 0) {
+      if (const auto d = gstDayNumber(gstYmd(row.date))) {
+        const auto it = billsByGstin.constFind(gstin.toUpper());
+        bool settles = false;
+        if (it != billsByGstin.constEnd()) {
+          for (const auto& bill : *it) {
+            if (std::fabs(bill.value - row.value) <= tol(row.value) && bill.day && std::abs(*bill.day - *d) <= 7) {
+              settles = true;
+              break;
+            }
+          }
+        }
+        if (settles) {
+          ++side.journalDupes;
+          continue;
+        }
+      }
+    }
+    if (hasKey && row.value > 0) {
+      side.withSupplierGstin.push_back(GstBooksEntry{doc.docNo, doc.fromRef, gstin, row});
+      continue;
+    }
+    ++side.noKey;
+    if (row.value > 0 && (row.gst > 0 || !row.partyLedgerName.trimmed().isEmpty())) side.noGstin.push_back(row);
+  }
+  return side;
+}
+
+}  // namespace gst_recon

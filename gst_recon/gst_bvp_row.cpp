@@ -1,0 +1,53 @@
+#include "gst_recon/gst_bvp_row.h"
+
+namespace gst_recon {
+
+GstBvpRow::GstBvpRow(Init i)
+    : gstin(std::move(i.gstin)),
+      supplier(std::move(i.supplier)),
+      invoiceNo(std::move(i.invoiceNo)),
+      date(std::move(i.date)),
+      voucherType(std::move(i.voucherType)),
+      voucherNumber(std::move(i.voucherNumber)),
+      narration(std::move(i.narration)),
+      portalInvoiceNo(std::move(i.portalInvoiceNo)),
+      portalDate(std::move(i.portalDate)),
+      portalSupplier(std::move(i.portalSupplier)),
+      portalGstin(std::move(i.portalGstin)),
+      portalInterState(i.portalInterState),
+      booksGst(i.booksGst),
+      booksValue(i.booksValue),
+      portalTaxable(i.portalTaxable),
+      portalTax(i.portalTax),
+      supplierFiled3B(std::move(i.supplierFiled3B)),
+      matchKind(i.matchKind),
+      noGstinInBooks(i.noGstinInBooks),
+      duplicate(i.duplicate),
+      gstClaimed(i.gstClaimed),
+      journalEntry(i.journalEntry),
+      negligible(i.negligible),
+      prevYear(i.prevYear),
+      dupFiling(i.dupFiling),
+      reverseCharge(i.reverseCharge),
+      itcAvailable(std::move(i.itcAvailable)),
+      itcNotAvailableReason(std::move(i.itcNotAvailableReason)),
+      supplierCancelledOn(std::move(i.supplierCancelledOn)),
+      invoicedAfterCancellation(i.invoicedAfterCancellation),
+      voucherGuid(std::move(i.voucherGuid)),
+      amended(i.amended),
+      portalValue(i.portalValue),
+      bucket_(i.bucket),
+      published_(i.bucket) {}
+
+std::optional<GstPortalWarning> GstBvpRow::portalWarning() const {
+  return gstPortalWarning(invoicedAfterCancellation, itcAvailable, itcNotAvailableReason, supplierCancelledOn,
+                          supplierFiled3B);
+}
+
+void GstBvpRow::resolveAs(std::optional<GstBucket> bucket, const QString& sentence) {
+  if (!correctionWhy_.isEmpty()) return;
+  published_ = bucket;
+  correctionWhy_ = sentence;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,134 @@
+#pragma once
+// One line of the books-versus-portal comparison. The join decides `bucket` and never changes it;
+// corrections settle a row once (`resolveAs`), choosing the bucket it is published under or withdrawing it.
+#include "gst_recon/gst_bucket.h"
+#include "gst_recon/gst_portal_flags.h"
+
+#include <QString>
+#include <optional>
+
+namespace gst_recon {
+
+// Evidence that a supplier's credit note explains a document missing in the books.
+struct GstNoteEvidence {
+  int index = 0;
+  QString portalInvoiceNo;
+  QString gstin;
+  QString sentence;
+};
+
+class GstBvpRow {
+ public:
+  // The values a row may be built with; the nine without a meaningful default are required by the join.
+  struct Init {
+    GstBucket bucket = GstBucket::missingInPortal;
+    QString gstin;
+    QString supplier;
+    QString invoiceNo;
+    QString date;
+    double booksValue = 0;
+    double portalTaxable = 0;
+    double portalTax = 0;
+    double portalValue = 0;
+    bool amended = false;
+    double booksGst = -1;
+    bool dupFiling = false;
+    bool duplicate = false;
+    bool gstClaimed = true;
+    bool invoicedAfterCancellation = false;
+    QString itcAvailable;
+    QString itcNotAvailableReason;
+    bool journalEntry = false;
+    MatchKind matchKind = MatchKind::exact;
+    QString narration;
+    bool negligible = false;
+    bool noGstinInBooks = false;
+    QString portalDate;
+    QString portalGstin;
+    bool portalInterState = false;
+    QString portalInvoiceNo;
+    QString portalSupplier;
+    bool prevYear = false;
+    bool reverseCharge = false;
+    QString supplierCancelledOn;
+    QString supplierFiled3B;
+    QString voucherGuid;
+    QString voucherNumber;
+    QString voucherType;
+  };
+
+  explicit GstBvpRow(Init init);
+
+  GstBucket bucket() const { return bucket_; }
+  std::optional<GstBucket> published() const { return published_; }
+  const QString& correctionWhy() const { return correctionWhy_; }
+  bool withdrawn() const { return !published_.has_value(); }
+  double difference() const { return booksValue - portalValue; }
+  std::optional<GstPortalWarning> portalWarning() const;
+
+  // Settles the row once: the first correction that reaches it decides; an empty sentence leaves it open.
+  void resolveAs(std::optional<GstBucket> bucket, const QString& sentence);
+
+  void setSupersededBy(const QString& v) { supersededBy = v; }
+  void setSupersededByVoucher(const QString& v) { supersededByVoucher = v; }
+  void setMergedFromVouchers(const QString& v) { mergedFromVouchers = v; }
+  void setMergedIntoPortalInvoice(const QString& v) { mergedIntoPortalInvoice = v; }
+  void setSameBillUnpaired(bool v) { sameBillUnpaired = v; }
+  void setSettlementNotBill(bool v) { settlementNotBill = v; }
+  void setReverseChargeOpen(bool v) { reverseChargeOpen = v; }
+
+  // Identity and numbers: fixed after the join.
+  QString gstin;
+  QString supplier;
+  QString invoiceNo;
+  QString date;
+  QString voucherType;
+  QString voucherNumber;
+  QString narration;
+  QString portalInvoiceNo;
+  QString portalDate;
+  QString portalSupplier;
+  QString portalGstin;
+  bool portalInterState = false;
+  double booksGst = -1;
+  double booksValue = 0;
+  double portalTaxable = 0;
+  double portalTax = 0;
+  QString supplierFiled3B;
+  MatchKind matchKind = MatchKind::exact;
+  bool noGstinInBooks = false;
+  bool duplicate = false;
+  bool gstClaimed = true;
+  bool journalEntry = false;
+  bool negligible = false;
+  bool prevYear = false;
+  bool dupFiling = false;
+  qint64 supplierVouchersInBooks = 0;
+  bool reverseCharge = false;
+  QString itcAvailable;
+  QString itcNotAvailableReason;
+  QString supplierCancelledOn;
+  bool invoicedAfterCancellation = false;
+  QString voucherGuid;
+  double taxNotClaimed = 0;
+  bool amended = false;
+  double portalValue = 0;
+
+  // Filled by the corrections.
+  QString supersededBy;
+  QString supersededByVoucher;
+  QString mergedFromVouchers;
+  QString mergedIntoPortalInvoice;
+  bool sameBillUnpaired = false;
+  QString foundInBooks;
+  bool settlementNotBill = false;
+  std::optional<GstNoteEvidence> noteEvidence;
+  bool reverseChargeOpen = false;
+
+ private:
+  GstBucket bucket_;
+  std::optional<GstBucket> published_;
+  QString correctionWhy_;
+};
+
+}  // namespace gst_recon

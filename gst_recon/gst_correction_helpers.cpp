@@ -1,0 +1,110 @@
+#include "gst_recon/gst_correction_helpers.h"
+
+#include "gst_recon/gst_matcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+namespace gst_recon {
+
+double tol(double x) {
+  const double t = std::fabs(x) * 0.01;
+  if (t < 0.05) return 0.05;
+  if (t > 2) return 2;
+  return t;
+}
+
+qint64 paise(double x) {
+  const double y = x * 100;
+  if (!std::isfinite(y)) return 0;
+  return qint64(std::round(y));
+}
+
+qint64 pyPaise(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double y = x * 100;
+  if (!std::isfinite(y)) return 0;
+  const double f = std::floor(y);
+  if (y - f != 0.5) return qint64(std::round(y));
+  const double r = std::fmod(f, 2.0);
+  const bool even = r == 0;  // fmod keeps the sign; -0.0 and 0 both compare equal to 0
+  return qint64(even ? f : f + 1);
+}
+
+qint64 day(const QString& raw) {
+  QString t = raw;
+  t.remove(u'-');
+  if (t.size() != 8) return 0;
+  bool ok1 = false, ok2 = false, ok3 = false;
+  const int y = t.left(4).toInt(&ok1), m = t.mid(4, 2).toInt(&ok2), d = t.mid(6, 2).toInt(&ok3);
+  if (!ok1 || !ok2 || !ok3) return 0;
+  if (!gstIsRealDate(y, m, d)) return 0;
+  return gstDaysFromCivil(y, m, d);
+}
+
+std::optional<double> gstParseDecimal(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  if (t == QLatin1String("NaN")) return std::nan("");
+  if (t == QLatin1String("Infinity") || t == QLatin1String("+Infinity")) return HUGE_VAL;
+  if (t == QLatin1String("-Infinity")) return -HUGE_VAL;
+  // sign? (digits [. digits?] | . digits) ([eE] sign? digits)?
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  auto digit = [&](qsizetype k) { return k < n && t[k].unicode() >= '0' && t[k].unicode() <= '9'; };
+  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  qsizetype intDigits = 0, fracDigits = 0;
+  while (digit(i)) ++i, ++intDigits;
+  if (i < n && t[i] == u'.') {
+    ++i;
+    while (digit(i)) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return std::nullopt;
+  if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+    ++i;
+    if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i != n) return std::nullopt;
+  const std::string ascii = t.toStdString();
+  return std::strtod(ascii.c_str(), nullptr);
+}
+
+double n(const Json& map, std::string_view key) {
+  if (!map.is_object()) return 0;
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null()) return 0;
+  if (it->is_number()) return it->get<double>();
+  return gstParseDecimal(json::textForm(*it)).value_or(0);
+}
+
+QString s(const Json& map, std::string_view key) {
+  if (!map.is_object()) return QString();
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null()) return QString();
+  return json::textForm(*it);
+}
+
+std::vector<int> biggestFirst(const std::vector<Json>& rows) {
+  std::vector<int> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> values(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) values[i] = n(rows[i], "portalValue");
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
+  return order;
+}
+
+QString docDigitsAndLetters(const QString& text) { return gstAlphanumericKey(text); }
+
+QString gstIsoDate(const QString& text) {
+  const QString ymd = gstYmd(text);
+  if (ymd.isEmpty()) return QString();
+  return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
+}
+
+QString joinKey(const QString& a, const QString& b) { return QString::number(a.size()) + u':' + a + b; }
+
+}  // namespace gst_recon

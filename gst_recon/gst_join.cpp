@@ -1,0 +1,178 @@
+#include "gst_recon/gst_join.h"
+
+#include "gst_recon/gst_books_universe.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_no_gstin_pairing.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace gst_recon {
+
+namespace {
+std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs) {
+  std::vector<GstMatchCandidate> out;
+  out.reserve(docs.size());
+  for (const auto& d : docs)
+    out.push_back({gstYmd(d->docDate()), d->docNo(), true, d->supplierGstin(), d->supplierName(), true,
+                   d->totalTax(), gstPortalDocValue(*d)});
+  return out;
+}
+
+QString upToT(const QString& date) {
+  const qsizetype t = date.indexOf(u'T');
+  return t < 0 ? date : date.left(t);
+}
+
+// The portal's fields of a row that has a document.
+void fillPortal(GstBvpRow::Init& in, const GstDoc& doc) {
+  in.portalTaxable = doc.taxableValue();
+  in.portalTax = doc.totalTax();
+  in.portalValue = gstPortalDocValue(doc);
+  in.amended = doc.isAmendment();
+  in.portalInvoiceNo = doc.docNo();
+  in.portalDate = doc.docDate();
+  in.portalSupplier = doc.supplierName();
+  in.portalGstin = doc.supplierGstin();
+  in.portalInterState = doc.igst() > 0;
+  in.supplierFiled3B = doc.supplierFiledGstr3B();
+  in.reverseCharge = doc.reverseCharge();
+  in.itcAvailable = doc.itcAvailable();
+  in.itcNotAvailableReason = doc.itcNotAvailableReason();
+  in.supplierCancelledOn = doc.supplierCancelledOn();
+  in.invoicedAfterCancellation = doc.invoicedAfterCancellation();
+}
+
+void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
+  in.booksValue = v.value;
+  in.booksGst = v.gst;
+  in.journalEntry = !v.primary();
+  in.voucherType = v.voucherType;
+  in.voucherNumber = v.voucherNumber;
+  in.narration = v.narration;
+  in.voucherGuid = v.voucherGuid;
+  in.date = upToT(v.date);
+}
+
+QString dupKey(const GstDoc& doc) {
+  return doc.supplierGstin().toUpper() + u'|' + QString::number(qint64(std::round(gstPortalDocValue(doc))));
+}
+}  // namespace
+
+bool gstTaxDisagrees(bool reverseCharge, double booksGst, double cess, double portalTax) {
+  if (booksGst <= 0 || portalTax <= 0) return false;
+  if (reverseCharge) return false;
+  if (std::fabs(booksGst - portalTax) <= 2) return false;
+  if (cess > 0 && std::fabs(booksGst - (portalTax - cess)) <= 2) return false;
+  const double ratio = booksGst / portalTax;
+  return ratio >= 0.5 && ratio <= 2;
+}
+
+GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const GstExplainCallback& explain,
+                                    const std::vector<GstBookRow>& noGstin, const std::vector<GstDocPtr>& portalDocs,
+                                    const std::vector<GstBooksEntry>& withSupplierGstin) {
+  GstJoinResult result;
+  std::vector<GstMatchCandidate> books;
+  books.reserve(withSupplierGstin.size());
+  for (const auto& e : withSupplierGstin)
+    books.push_back({gstYmd(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
+                     e.v.value});
+  result.pairs = pairBooksWithPortal(books, portalCandidates(portalDocs), &result.tierStats);
+  std::vector<int> pairOf(withSupplierGstin.size(), -1);
+  for (size_t i = 0; i < result.pairs.size(); ++i) {
+    pairOf[size_t(result.pairs[i].booksIndex)] = int(i);
+    result.pairedPortal.insert(result.pairs[i].portalIndex);
+  }
+
+  std::vector<GstNoGstinBooksRow> noGstinRows;
+  noGstinRows.reserve(noGstin.size());
+  for (const auto& r : noGstin) noGstinRows.push_back({gstYmd(r.date), r.partyLedgerName, r.reference, r.value});
+  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portalCandidates(portalDocs))) {
+    result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
+    result.pairedPortal.insert(pr.portalIndex);
+  }
+
+  QHash<QString, int> keyCount;
+  for (const auto& e : withSupplierGstin) ++keyCount[normalizeDocKey(e.gstin, e.docNo)];
+
+  // Keyed entries, in entry order.
+  for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    const auto& e = withSupplierGstin[i];
+    GstBvpRow::Init in;
+    in.gstin = e.gstin;
+    in.invoiceNo = e.docNo;
+    in.supplier = e.v.partyLedgerName.trimmed();
+    fillVoucher(in, e.v);
+    in.duplicate = keyCount.value(normalizeDocKey(e.gstin, e.docNo)) > 1;
+    if (pairOf[i] < 0) {
+      in.bucket = GstBucket::missingInPortal;
+      in.gstClaimed = e.v.gst != 0;
+    } else {
+      const auto& pr = result.pairs[size_t(pairOf[i])];
+      const GstDoc& doc = *portalDocs[size_t(pr.portalIndex)];
+      fillPortal(in, doc);
+      in.matchKind = pr.kind;
+      const double difference = std::fabs(e.v.value - gstPortalDocValue(doc));
+      const bool differs = !(difference <= 1) ||
+                           gstTaxDisagrees(doc.reverseCharge(), e.v.gst, doc.cess(), doc.totalTax());
+      in.bucket = differs ? GstBucket::amountDiffers : GstBucket::matched;
+      if (in.supplier.isEmpty()) in.supplier = doc.supplierName();
+    }
+    result.rows.emplace_back(std::move(in));
+  }
+
+  // Pairs made without a GSTIN: matched whatever the values or taxes, because the server files them so and
+  // the phone shows the server's rows.
+  for (const auto& [bi, pi] : result.noGstinPairs) {
+    const auto& v = noGstin[size_t(bi)];
+    const GstDoc& doc = *portalDocs[size_t(pi)];
+    GstBvpRow::Init in;
+    in.bucket = GstBucket::matched;
+    in.gstin = doc.supplierGstin();
+    in.invoiceNo = doc.docNo();
+    in.supplier = v.partyLedgerName.trimmed();
+    if (in.supplier.isEmpty()) in.supplier = doc.supplierName();
+    fillVoucher(in, v);
+    fillPortal(in, doc);
+    in.matchKind = MatchKind::valueSameDay;
+    in.noGstinInBooks = true;
+    result.rows.emplace_back(std::move(in));
+  }
+
+  // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
+  QHash<QString, std::vector<int>> pairedDays;
+  for (const auto& pr : result.pairs) {
+    const GstDoc& doc = *portalDocs[size_t(pr.portalIndex)];
+    const QString ymd = gstYmd(doc.docDate());
+    if (ymd.isEmpty()) continue;
+    pairedDays[dupKey(doc)].push_back(gstDayNumber(ymd).value_or(0));
+  }
+  for (int p = 0; p < count && p < int(portalDocs.size()); ++p) {
+    if (result.pairedPortal.contains(p)) continue;
+    const GstDoc& doc = *portalDocs[size_t(p)];
+    const QString ymd = gstYmd(doc.docDate());
+    const double value = gstPortalDocValue(doc);
+    GstBvpRow::Init in;
+    in.bucket = GstBucket::missingInBooks;
+    in.gstin = doc.supplierGstin();
+    in.supplier = doc.supplierName();
+    in.invoiceNo = doc.docNo();
+    in.date = ymd.isEmpty() ? doc.docDate() : ymd;
+    fillPortal(in, doc);
+    in.negligible = value <= 10;
+    in.prevYear = !ymd.isEmpty() && ymd < fyStart;
+    if (const auto day = gstDayNumber(ymd); day && value > 10) {
+      const auto it = pairedDays.constFind(dupKey(doc));
+      if (it != pairedDays.constEnd())
+        for (int d : *it)
+          if (std::abs(d - *day) <= 7) in.dupFiling = true;
+    }
+    result.missingByPortal.insert(p, int(result.rows.size()));
+    result.rows.emplace_back(std::move(in));
+  }
+
+  if (explain) result.explained = explain(result.rows);
+  return result;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,337 @@
+#include "gst_recon/gst_matcher.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace gst_recon {
+
+namespace {
+
+bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isUpperAlpha(QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }
+bool isAsciiAlnum(QChar c) {
+  const auto u = c.unicode();
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+}
+bool isLineBreak(QChar c) {
+  const auto u = c.unicode();
+  return u == '\n' || u == '\r' || u == 0x2028 || u == 0x2029;
+}
+int digitsValue(const QString& s, int from, int n) {
+  int v = 0;
+  for (int i = from; i < from + n; ++i) v = v * 10 + (s[i].unicode() - '0');
+  return v;
+}
+bool allDigitsIn(const QString& s, int from, int n) {
+  for (int i = from; i < from + n; ++i)
+    if (!isDigit(s[i])) return false;
+  return true;
+}
+
+QString canonical(int y, int m, int d) {
+  return QStringLiteral("%1%2%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+}
+
+bool ok(int y, int m, int d) { return m >= 1 && m <= 12 && d >= 1 && y >= 1900 && y <= 2999 && gstIsRealDate(y, m, d); }
+
+bool isSeparator(QChar c) { return c == u'-' || c == u'/' || c == u'.'; }
+
+const QSet<QString>& stopWords() {
+  static const QSet<QString> words{
+      "LIMITED",    "LTD",        "PVT",        "PRIVATE",  "COMPANY",  "CORP",    "CORPORATION",
+      "INDIA",      "INDIAN",     "AND",        "THE",      "ENTERPRISE", "ENTERPRISES", "INDUSTRIES",
+      "INDUSTRY",   "SOLUTIONS",  "SOLUTION",   "SERVICES", "SERVICE",  "TRADERS", "TRADING",
+      "AGENCY",     "AGENCIES",   "GENERAL",    "NATIONAL", "GLOBAL",   "GROUP",   "INTERNATIONAL"};
+  return words;
+}
+
+const QSet<QString>& accountWords() {
+  static const QSet<QString> words{"BANK", "CASH", "CURRENT", "SAVING", "SAVINGS", "OD", "CC"};
+  return words;
+}
+
+const QRegularExpression& accountMarker() {
+  static const QRegularExpression re(
+      QStringLiteral(R"(\bA\s*/?\s*C\b\s*\.?\s*(?:NO\.?\s*)?\d+|\bACCOUNT\s*\.?\s*(?:NO\.?\s*)?\d+)"));
+  return re;
+}
+
+const QRegularExpression& financialYear() {
+  static const QRegularExpression re(QStringLiteral(R"((?<!\d)((?:19|20)\d{2})\s*[-/_. ]\s*(\d{2}|\d{4})(?!\d))"));
+  return re;
+}
+
+// Words of an upper-cased text split at runs of anything but A-Z and 0-9, empties dropped.
+QStringList upperWords(const QString& upper) {
+  QStringList out;
+  QString cur;
+  for (QChar c : upper) {
+    if (isUpperAlpha(c) || isDigit(c)) {
+      cur += c;
+    } else if (!cur.isEmpty()) {
+      out << cur;
+      cur.clear();
+    }
+  }
+  if (!cur.isEmpty()) out << cur;
+  return out;
+}
+
+bool allDigitsWord(const QString& w) {
+  if (w.isEmpty()) return false;
+  for (QChar c : w)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+struct Span {
+  qsizetype start;
+  qsizetype end;
+};
+
+// The year-part spans of every financial-year mark (second year = first + 1).
+std::vector<Span> yearSpans(const QString& text) {
+  std::vector<Span> spans;
+  if (!text.contains(QLatin1String("19")) && !text.contains(QLatin1String("20"))) return spans;
+  auto it = financialYear().globalMatch(text);
+  while (it.hasNext()) {
+    const auto m = it.next();
+    const int first = m.captured(1).toInt();
+    const QString second = m.captured(2);
+    int secondYear = second.toInt();
+    if (second.size() == 2) secondYear += (first / 100) * 100;
+    if (secondYear != first + 1) continue;
+    spans.push_back({m.capturedStart(1), m.capturedEnd(1)});
+    spans.push_back({m.capturedStart(2), m.capturedEnd(2)});
+  }
+  return spans;
+}
+
+// The longest digit run that is not a year part (a later run of equal length wins).
+std::optional<QString> chosenRun(const QString& text) {
+  const auto spans = yearSpans(text);
+  std::optional<QString> best;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i < n) {
+    if (!isDigit(text[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && isDigit(text[j])) ++j;
+    bool yearPart = false;
+    for (const auto& s : spans)
+      if (s.start == i && s.end == j) yearPart = true;
+    if (!yearPart && (!best || j - i >= best->size())) best = text.mid(i, j - i);
+    i = j;
+  }
+  return best;
+}
+
+}  // namespace
+
+qint64 gstDaysFromCivil(qint64 y, qint64 m, qint64 d) {
+  // Normalise the month first so month 13 is January of the next year; days then roll by addition.
+  qint64 m0 = m - 1;
+  y += m0 >= 0 ? m0 / 12 : -((-m0 + 11) / 12);
+  m0 = ((m0 % 12) + 12) % 12;
+  const qint64 mm = m0 + 1;
+  // Days from civil (Howard Hinnant's algorithm) for the first of the month.
+  const qint64 yy = y - (mm <= 2 ? 1 : 0);
+  const qint64 era = (yy >= 0 ? yy : yy - 399) / 400;
+  const qint64 yoe = yy - era * 400;
+  const qint64 doy = (153 * (mm + (mm > 2 ? -3 : 9)) + 2) / 5;
+  const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + (d - 1);
+}
+
+bool gstIsRealDate(int y, int m, int d) {
+  if (m < 1 || m > 12 || d < 1) return false;
+  static constexpr std::array<int, 12> len{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  const int max = m == 2 && leap ? 29 : len[size_t(m - 1)];
+  return d <= max;
+}
+
+QString gstYmd(const QString& raw) {
+  const QString t = raw.trimmed();
+  const qsizetype n = t.size();
+  if (n == 8 && allDigitsIn(t, 0, 8)) {
+    const int y = digitsValue(t, 0, 4), m = digitsValue(t, 4, 2), d = digitsValue(t, 6, 2);
+    if (ok(y, m, d)) return canonical(y, m, d);
+  }
+  if (n == 10 && allDigitsIn(t, 0, 2) && isSeparator(t[2]) && allDigitsIn(t, 3, 2) && t[5] == t[2] &&
+      allDigitsIn(t, 6, 4)) {
+    const int d = digitsValue(t, 0, 2), m = digitsValue(t, 3, 2), y = digitsValue(t, 6, 4);
+    if (ok(y, m, d)) return canonical(y, m, d);
+  }
+  // No end anchor: a time after the day is ignored.
+  if (n >= 10 && allDigitsIn(t, 0, 4) && isSeparator(t[4]) && allDigitsIn(t, 5, 2) && t[7] == t[4] &&
+      allDigitsIn(t, 8, 2)) {
+    const int y = digitsValue(t, 0, 4), m = digitsValue(t, 5, 2), d = digitsValue(t, 8, 2);
+    if (ok(y, m, d)) return canonical(y, m, d);
+  }
+  return QString();
+}
+
+std::optional<int> gstDayNumber(const QString& text) {
+  if (text.size() != 8) return std::nullopt;
+  auto part = [&](int from, int n) -> std::optional<int> {
+    int i = from;
+    bool neg = false;
+    if (text[i] == u'+' || text[i] == u'-') {
+      neg = text[i] == u'-';
+      ++i;
+    }
+    if (i >= from + n) return std::nullopt;
+    int v = 0;
+    for (; i < from + n; ++i) {
+      if (!isDigit(text[i])) return std::nullopt;
+      v = v * 10 + (text[i].unicode() - '0');
+    }
+    return neg ? -v : v;
+  };
+  const auto y = part(0, 4), m = part(4, 2), d = part(6, 2);
+  if (!y || !m || !d) return std::nullopt;
+  return int(gstDaysFromCivil(*y, *m, *d));
+}
+
+QString gstAlphanumericKey(const QString& text) {
+  const QString up = text.toUpper();
+  QString out;
+  out.reserve(up.size());
+  for (QChar c : up)
+    if (isUpperAlpha(c) || isDigit(c)) out += c;
+  return out;
+}
+
+QString normalizeDocNo(const QString& docNo) {
+  const QString s = gstAlphanumericKey(docNo);
+  QString out;
+  out.reserve(s.size());
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (s[i] == u'0' && (i == 0 || isUpperAlpha(s[i - 1]))) {
+      qsizetype j = i;
+      while (j < n && s[j] == u'0') ++j;
+      // A run followed by another digit goes whole; otherwise its last zero is a digit of its own.
+      if (!(j < n && isDigit(s[j]))) out += u'0';
+      i = j;
+      continue;
+    }
+    out += s[i];
+    ++i;
+  }
+  return out;
+}
+
+QString normalizeDocKey(const QString& gstin, const QString& docNo) {
+  return gstin.trimmed().toUpper() + u'|' + normalizeDocNo(docNo);
+}
+
+QString gstStripTallyCounter(const QString& reference) {
+  const QString& t = reference;
+  qsizetype e = t.size();
+  while (e > 0 && t[e - 1].isSpace()) --e;
+  qsizetype k = e;
+  while (k > 0 && isDigit(t[k - 1])) --k;
+  qsizetype m = k;
+  while (m > 0 && t[m - 1].isSpace()) --m;
+  if (e - k >= 5 && m < k && m > 0) {
+    bool breaks = false;
+    int alnum = 0;
+    for (qsizetype i = 0; i < m; ++i) {
+      if (isLineBreak(t[i])) breaks = true;
+      if (isAsciiAlnum(t[i])) ++alnum;
+    }
+    if (!breaks && alnum >= 3) return t.left(m);
+  }
+  return t.trimmed();
+}
+
+QSet<QString> gstNameWords(const QString& name) {
+  QSet<QString> out;
+  for (const QString& w : upperWords(name.toUpper()))
+    if (w.size() >= 4 && !stopWords().contains(w)) out.insert(w);
+  return out;
+}
+
+bool gstIsAccountLedger(const QString& ledgerName) {
+  const QString t = ledgerName.trimmed().toUpper();
+  if (t.isEmpty() || t == QLatin1String("CASH")) return true;
+  const QStringList words = upperWords(t);
+  bool anyAccount = false;
+  for (const auto& w : words)
+    if (accountWords().contains(w)) anyAccount = true;
+  if (!anyAccount) return false;
+  for (const auto& w : words)
+    if (allDigitsWord(w) && w.size() >= 6) return true;
+  if (accountMarker().match(t).hasMatch()) return true;
+  int others = 0;
+  for (const auto& w : words)
+    if (!accountWords().contains(w) && w.size() >= 3 && !allDigitsWord(w)) ++others;
+  return others <= 1;
+}
+
+bool gstNamesAgree(const QString& portalName, const QString& booksName) {
+  if (gstIsAccountLedger(booksName)) return true;
+  const QString pk = gstAlphanumericKey(portalName);
+  if (!pk.isEmpty() && pk == gstAlphanumericKey(booksName)) return true;
+  return gstNameWords(portalName).intersects(gstNameWords(booksName));
+}
+
+QString panOf(const QString& gstin) {
+  const QString t = gstin.trimmed().toUpper();
+  return t.size() == 15 ? t.mid(2, 10) : t;
+}
+
+std::optional<QString> numericCore(const QString& docNo) {
+  auto run = chosenRun(docNo);
+  if (!run) return std::nullopt;
+  qsizetype z = 0;
+  while (z < run->size() - 1 && (*run)[z] == u'0') ++z;
+  QString core = run->mid(z);
+  if (core.size() < 3) return std::nullopt;
+  return core;
+}
+
+std::optional<QString> plainCore(const QString& docNo) {
+  auto run = chosenRun(docNo);
+  if (!run) return std::nullopt;
+  qsizetype z = 0;
+  while (z < run->size() && (*run)[z] == u'0') ++z;
+  QString core = run->mid(z);
+  if (core.isEmpty()) return std::nullopt;
+  return core;
+}
+
+bool gstDistinctiveDocNo(const QString& docNo) {
+  const QString k = gstAlphanumericKey(docNo);
+  if (k.isEmpty()) return false;
+  if (k.size() >= 7) return true;
+  for (QChar c : k)
+    if (isUpperAlpha(c)) return true;
+  return false;
+}
+
+std::optional<QString> shortCore(const QString& docNo) {
+  if (numericCore(docNo) || gstDistinctiveDocNo(docNo)) return std::nullopt;
+  return plainCore(docNo);
+}
+
+bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, const QString& portalGstin,
+                            double booksTax, double portalTax) {
+  if (!gstDistinctiveDocNo(docKey)) return false;
+  const QString b = booksGstin.trimmed().toUpper(), p = portalGstin.trimmed().toUpper();
+  if (b.size() != 15 || p.size() != 15) return false;
+  if (panOf(b) != panOf(p)) return false;
+  if (!(portalTax > 0)) return false;
+  return std::fabs(booksTax - portalTax) <= std::max(1.0, 0.005 * portalTax);
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,80 @@
+#include "gst_recon/gst_money.h"
+
+#include <gmpxx.h>
+
+#include <cmath>
+
+namespace gst_recon {
+
+QString gstFixed(double amount, int places) {
+  if (std::isnan(amount)) return QStringLiteral("NaN");
+  if (std::isinf(amount)) return amount > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+  const bool negative = std::signbit(amount) && amount != 0;
+  // Exact: a double is a dyadic rational, so q holds its value without error.
+  mpq_class q(std::fabs(amount));
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned>(places));
+  q *= scale;
+  q += mpq_class(1, 2);
+  mpz_class whole;
+  mpz_fdiv_q(whole.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  QString digits = QString::fromStdString(whole.get_str());
+  if (places > 0) {
+    if (digits.size() <= places) digits = QString(places + 1 - digits.size(), u'0') + digits;
+    digits.insert(digits.size() - places, u'.');
+  }
+  return negative ? u'-' + digits : digits;
+}
+
+double gstRoundToPaise(double amount) {
+  const double y = amount * 100;
+  if (!std::isfinite(y)) return amount;
+  return std::round(y) / 100;
+}
+
+QString gstIndianGrouping(const QString& digits) {
+  if (digits.size() <= 3) return digits;
+  QString head = digits.left(digits.size() - 3);
+  const QString tail = digits.right(3);
+  QString out;
+  // Pairs from the right; a single leading digit stays alone.
+  const qsizetype lead = head.size() % 2;
+  if (lead) out = head.left(1);
+  for (qsizetype i = lead; i < head.size(); i += 2) {
+    if (!out.isEmpty()) out += u',';
+    out += head.mid(i, 2);
+  }
+  return out + u',' + tail;
+}
+
+namespace {
+QString grouped(double absAmount) {
+  const QString fixed = gstFixed(absAmount, 2);
+  const qsizetype dot = fixed.indexOf(u'.');
+  if (dot < 0) return fixed;
+  return gstIndianGrouping(fixed.left(dot)) + fixed.mid(dot);
+}
+}  // namespace
+
+QString gstIndianMoney(double amount) {
+  if (std::isnan(amount)) return QStringLiteral("NaN");
+  return (amount < 0 ? QStringLiteral("-") : QString()) + grouped(std::fabs(amount));
+}
+
+QString gstRsMoney(double amount) {
+  if (std::isnan(amount)) return QStringLiteral("Rs NaN");
+  // The sign is that of the fixed text: a tiny negative writes "-0.00".
+  const bool negative = std::signbit(amount) && amount != 0;
+  return QStringLiteral("Rs ") + (negative ? QStringLiteral("-") : QString()) + grouped(std::fabs(amount));
+}
+
+QString gstCompact(double amount) {
+  if (!std::isfinite(amount)) return gstFixed(amount, 0);
+  const double a = std::fabs(amount);
+  if (a >= 10000000) return gstFixed(amount / 10000000, 2) + QStringLiteral(" Cr");
+  if (a >= 100000) return gstFixed(amount / 100000, 2) + QStringLiteral(" L");
+  if (a >= 1000) return gstFixed(amount / 1000, 1) + QStringLiteral(" K");
+  return gstFixed(amount, 0);
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,103 @@
+#include "gst_recon/gst_portal_doc.h"
+
+#include "core/errors.h"
+
+#include <array>
+
+namespace gst_recon {
+
+namespace {
+const Json* find(const Json& map, std::string_view key) {
+  const auto it = map.find(key);
+  return it == map.end() ? nullptr : &*it;
+}
+
+// Keys a kept copy takes from the other copy when it has no value of its own.
+constexpr std::array<const char*, 19> kCarriedKeys{
+    "supplierFiledGstr1", "supplierFiledGstr1On", "supplierFiledGstr1OnIso", "supplierFiledGstr3B",
+    "supplierFilingPeriod", "supplierCancelledOn", "invoicedAfterCancellation", "linkedInvoiceNo",
+    "linkedInvoiceDate", "itcAvailable", "itcNotAvailableReason", "checksum", "amendmentType",
+    "amendedForPeriod", "irn", "irnGeneratedOn", "sourceType", "imsStatus", "differentialPercent"};
+}  // namespace
+
+GstDoc::GstDoc(Json map) {
+  if (!map.is_object()) throw FormatError(QStringLiteral("A portal document could not be read."));
+  const Json* rates = find(map, "taxRates");
+  if (rates && !rates->is_null() && !rates->is_array())
+    throw FormatError(QStringLiteral("A portal document could not be read: its tax rates are not a list."));
+  map_ = std::make_shared<const Json>(std::move(map));
+}
+
+QString GstDoc::s(std::string_view key) const {
+  const Json* v = find(*map_, key);
+  if (!v || v->is_null()) return QString();
+  return json::textForm(*v);
+}
+
+bool GstDoc::b(std::string_view key) const {
+  const Json* v = find(*map_, key);
+  return v && v->is_boolean() && v->get<bool>();
+}
+
+double GstDoc::d(std::string_view key) const {
+  const Json* v = find(*map_, key);
+  return v && v->is_number() ? v->get<double>() : 0.0;
+}
+
+QList<double> GstDoc::taxRates() const {
+  QList<double> out;
+  const Json* v = find(*map_, "taxRates");
+  if (!v || !v->is_array()) return out;  // the constructor refused anything but null or a list
+  for (const auto& e : *v)
+    if (e.is_number()) out << e.get<double>();
+  return out;
+}
+
+QString GstDoc::docTypeLabel() const {
+  const QString t = docType();
+  if (t == QLatin1String("INV")) return QStringLiteral("Invoice");
+  if (t == QLatin1String("CN")) return QStringLiteral("Credit note");
+  if (t == QLatin1String("DN")) return QStringLiteral("Debit note");
+  if (t == QLatin1String("BOE")) return QStringLiteral("Import (BoE)");
+  return t;
+}
+
+GstDocPtr GstDoc::carryOneSided(const GstDocPtr& kept, const GstDoc& other) {
+  std::optional<Json> copy;
+  for (const char* key : kCarriedKeys) {
+    const QString mine = kept->s(key).trimmed();
+    const QString theirs = other.s(key).trimmed();
+    if (!mine.isEmpty() || theirs.isEmpty()) continue;
+    if (!copy) copy = kept->map();
+    const Json* raw = find(other.map(), key);
+    // The other copy's own value; a carried copy's overlay has no raw value, so its text stands in.
+    (*copy)[key] = raw && !raw->is_null() ? *raw : json::fromQString(other.s(key));
+  }
+  if (!copy) return kept;
+  return GstDoc::make(std::move(*copy));
+}
+
+double gstPortalDocValue(const GstDoc& doc) {
+  const double invoice = doc.invoiceValue();
+  if (invoice > 0) return invoice;
+  return doc.taxableValue() + doc.totalTax();
+}
+
+GstPortalDoc GstPortalDoc::from(const GstDoc& doc) {
+  return GstPortalDoc{doc.supplierGstin(),    doc.docNo(),         doc.docDate(),
+                      gstPortalDocValue(doc), doc.supplierName(),  doc.isAmendment(),
+                      doc.totalTax(),         doc.supplierCancelledOn(), doc.itcAvailable()};
+}
+
+std::vector<GstDocPtr> gstRegisterDocs(const Json& reply) {
+  std::vector<GstDocPtr> out;
+  if (!reply.is_object()) throw FormatError(QStringLiteral("The portal register could not be read."));
+  const Json* rows = find(reply, "rows");
+  if (!rows || rows->is_null()) return out;
+  if (!rows->is_array()) throw FormatError(QStringLiteral("The portal register could not be read."));
+  out.reserve(rows->size());
+  for (const auto& e : *rows) out.push_back(GstDoc::make(e));
+  return out;
+}
+
+}  // namespace gst_recon

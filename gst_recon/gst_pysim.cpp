@@ -1,0 +1,152 @@
+#include "gst_recon/gst_pysim.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+#include <unordered_map>
+
+namespace gst_recon {
+
+std::vector<char32_t> gstCodePoints(const QString& text) {
+  // A valid surrogate pair is one code point; an unpaired surrogate stays an element of its own.
+  std::vector<char32_t> out;
+  out.reserve(size_t(text.size()));
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      out.push_back(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+      ++i;
+    } else {
+      out.push_back(u);
+    }
+  }
+  return out;
+}
+
+qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char32_t>& b) {
+  const qsizetype la = qsizetype(a.size()), lb = qsizetype(b.size());
+  std::unordered_map<char32_t, std::vector<qsizetype>> b2j;
+  for (qsizetype j = 0; j < lb; ++j) b2j[b[size_t(j)]].push_back(j);
+  if (lb >= 200) {
+    const size_t limit = size_t(lb / 100 + 1);
+    for (auto it = b2j.begin(); it != b2j.end();) {
+      if (it->second.size() > limit)
+        it = b2j.erase(it);
+      else
+        ++it;
+    }
+  }
+  // Run lengths ending at each j of B for the previous and the current i; `touched` resets them cheaply.
+  std::vector<qsizetype> prevLen(size_t(lb) + 1, 0), curLen(size_t(lb) + 1, 0);
+  std::vector<qsizetype> prevTouched, curTouched;
+  struct Range {
+    qsizetype alo, ahi, blo, bhi;
+  };
+  std::vector<Range> stack{{0, la, 0, lb}};
+  qint64 matched = 0;
+  while (!stack.empty()) {
+    const Range r = stack.back();
+    stack.pop_back();
+    qsizetype bi = r.alo, bj = r.blo, size = 0;
+    for (qsizetype j : prevTouched) prevLen[size_t(j)] = 0;
+    prevTouched.clear();
+    for (qsizetype i = r.alo; i < r.ahi; ++i) {
+      curTouched.clear();
+      const auto it = b2j.find(a[size_t(i)]);
+      if (it != b2j.end()) {
+        for (qsizetype j : it->second) {
+          if (j < r.blo) continue;
+          if (j >= r.bhi) break;
+          const qsizetype k = (j > 0 ? prevLen[size_t(j - 1)] : 0) + 1;
+          curLen[size_t(j)] = k;
+          curTouched.push_back(j);
+          if (k > size) {
+            bi = i - k + 1;
+            bj = j - k + 1;
+            size = k;
+          }
+        }
+      }
+      for (qsizetype j : prevTouched) prevLen[size_t(j)] = 0;
+      for (qsizetype j : curTouched) prevLen[size_t(j)] = curLen[size_t(j)];
+      for (qsizetype j : curTouched) curLen[size_t(j)] = 0;
+      std::swap(prevTouched, curTouched);
+    }
+    while (bi > r.alo && bj > r.blo && a[size_t(bi - 1)] == b[size_t(bj - 1)]) {
+      --bi;
+      --bj;
+      ++size;
+    }
+    while (bi + size < r.ahi && bj + size < r.bhi && a[size_t(bi + size)] == b[size_t(bj + size)]) ++size;
+    if (size == 0) continue;
+    matched += size;
+    if (r.alo < bi && r.blo < bj) stack.push_back({r.alo, bi, r.blo, bj});
+    if (bi + size < r.ahi && bj + size < r.bhi) stack.push_back({bi + size, r.ahi, bj + size, r.bhi});
+  }
+  return matched;
+}
+
+double gstPyRatio(const QString& a, const QString& b) {
+  const auto A = gstCodePoints(a), B = gstCodePoints(b);
+  const qint64 total = qint64(A.size() + B.size());
+  if (total == 0) return 1.0;
+  return 2.0 * double(matchingCharacters(A, B)) / double(total);
+}
+
+QString pyJsonString(const QString& text) {
+  static const char* hex = "0123456789abcdef";
+  QString out;
+  out.reserve(text.size() + 2);
+  out += u'"';
+  auto escape = [&](char32_t u) {
+    out += QLatin1String("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) out += QLatin1Char(hex[(u >> shift) & 0xF]);
+  };
+  for (char32_t cp : gstCodePoints(text)) {
+    switch (cp) {
+      case 0x22: out += QLatin1String("\\\""); continue;
+      case 0x5C: out += QLatin1String("\\\\"); continue;
+      case 0x08: out += QLatin1String("\\b"); continue;
+      case 0x09: out += QLatin1String("\\t"); continue;
+      case 0x0A: out += QLatin1String("\\n"); continue;
+      case 0x0C: out += QLatin1String("\\f"); continue;
+      case 0x0D: out += QLatin1String("\\r"); continue;
+      default: break;
+    }
+    if (cp >= 0x20 && cp <= 0x7E) {
+      out += QChar(char16_t(cp));
+    } else if (cp <= 0xFFFF) {
+      escape(cp);
+    } else {
+      const char32_t v = cp - 0x10000;
+      escape(0xD800 + (v >> 10));
+      escape(0xDC00 + (v & 0x3FF));
+    }
+  }
+  out += u'"';
+  return out;
+}
+
+QString pyJsonList(const QStringList& items) {
+  QStringList parts;
+  parts.reserve(items.size());
+  for (const auto& s : items) parts << pyJsonString(s);
+  return u'[' + parts.join(QStringLiteral(", ")) + u']';
+}
+
+QString gstPyIdentityDocument(const QStringList& bookKeys, const QString& kind, const QStringList& portalKeys) {
+  QStringList books = bookKeys, portal = portalKeys;
+  // QString orders by UTF-16 code units, a proper prefix first.
+  std::sort(books.begin(), books.end());
+  std::sort(portal.begin(), portal.end());
+  return QStringLiteral("{\"books\": ") + pyJsonList(books) + QStringLiteral(", \"kind\": ") + pyJsonString(kind) +
+         QStringLiteral(", \"portal\": ") + pyJsonList(portal) + u'}';
+}
+
+QString gstPyCandidateId(const QStringList& bookKeys, const QString& kind, const QStringList& portalKeys) {
+  const QByteArray doc = gstPyIdentityDocument(bookKeys, kind, portalKeys).toUtf8();
+  const QByteArray digest = QCryptographicHash::hash(doc, QCryptographicHash::Sha256).toHex();
+  return QStringLiteral("CR-") + QString::fromLatin1(digest.left(14)).toUpper();
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,38 @@
+#pragma once
+// Pairs books vouchers with portal documents tier by tier, from the same GSTIN and number down to the same
+// short bill number of one supplier. Most tiers pair only when the choice is unique both ways, leaving
+// anything ambiguous for a later tier or for a person.
+#include "gst_recon/gst_bucket.h"
+
+#include <QString>
+#include <vector>
+
+namespace gst_recon {
+
+struct GstMatchCandidate {
+  QString date;  // yyyymmdd or ""
+  QString docNo;
+  bool fuzzyOk = true;  // books: the number came from the supplier's own reference
+  QString gstin;
+  QString name;
+  bool primary = true;
+  double tax = 0;
+  double value = 0;
+};
+
+struct GstMatchPair {
+  int booksIndex = 0;
+  MatchKind kind = MatchKind::exact;
+  int portalIndex = 0;
+};
+
+// How many pairs each tier made in the last call, in tier order, and the time each took; for the bench.
+struct GstMatcherTierStats {
+  std::vector<std::pair<QString, double>> millis;
+};
+
+std::vector<GstMatchPair> pairBooksWithPortal(const std::vector<GstMatchCandidate>& books,
+                                              const std::vector<GstMatchCandidate>& portal,
+                                              GstMatcherTierStats* stats = nullptr);
+
+}  // namespace gst_recon
