@@ -22,10 +22,10 @@ class GstBvpRow {
   // The values a row may be built with; the nine without a meaningful default are required by the join.
   struct Init {
     GstBucket bucket = GstBucket::missingInPortal;
-    QString gstin;
-    QString supplier;
-    QString invoiceNo;
-    QString date;
+    QString gstin{};
+    QString supplier{};
+    QString invoiceNo{};
+    QString date{};
     double booksValue = 0;
     double portalTaxable = 0;
     double portalTax = 0;
@@ -36,25 +36,25 @@ class GstBvpRow {
     bool duplicate = false;
     bool gstClaimed = true;
     bool invoicedAfterCancellation = false;
-    QString itcAvailable;
-    QString itcNotAvailableReason;
+    QString itcAvailable{};
+    QString itcNotAvailableReason{};
     bool journalEntry = false;
     MatchKind matchKind = MatchKind::exact;
-    QString narration;
+    QString narration{};
     bool negligible = false;
     bool noGstinInBooks = false;
-    QString portalDate;
-    QString portalGstin;
+    QString portalDate{};
+    QString portalGstin{};
     bool portalInterState = false;
-    QString portalInvoiceNo;
-    QString portalSupplier;
+    QString portalInvoiceNo{};
+    QString portalSupplier{};
     bool prevYear = false;
     bool reverseCharge = false;
-    QString supplierCancelledOn;
-    QString supplierFiled3B;
-    QString voucherGuid;
-    QString voucherNumber;
-    QString voucherType;
+    QString supplierCancelledOn{};
+    QString supplierFiled3B{};
+    QString voucherGuid{};
+    QString voucherNumber{};
+    QString voucherType{};
   };
 
   explicit GstBvpRow(Init init);

@@ -27,3 +27,10 @@ velmora_library(gst_recon
     ${_gr}/gst_books_tax_sql.cpp
     ${_gr}/gst_books_tax_readable.cpp
   LIBS Qt6::Core nlohmann_json::nlohmann_json PkgConfig::GMP)
+
+velmora_test(gst_recon
+  SOURCES
+    ${_gr}/tests/gst_matcher_primitives_test.cpp
+    ${_gr}/tests/gst_records_test.cpp
+    ${_gr}/tests/gst_python_oracle_test.cpp
+  LIBS velmora_gst_recon)

@@ -1,0 +1,181 @@
+// Table tests of the matching primitives and the shared correction helpers: every key made here is looked
+// up by another stage, so each case pins an exact text.
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+
+namespace {
+std::optional<QString> none() { return std::nullopt; }
+std::optional<QString> some(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+TEST(GstMatcherPrimitives, YmdReadsThreeFormsAndRejectsImpossibleDates) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"2024-04-01", "20240401"},   {"01/04/2024", "20240401"},        {"01.04.2024", "20240401"},
+      {"20240401", "20240401"},     {"2024-04-01T10:00:00", "20240401"}, {"2024/04/01 10:30", "20240401"},
+      {"  2024-04-01  ", "20240401"}, {"29/02/2024", "20240229"},        {"01-04/2024", ""},
+      {"1-4-2024", ""},             {"20240431", ""},                  {"2024-13-01", ""},
+      {"", ""},                     {"31-04-2024", ""},                {"29/02/2023", ""},
+      {"18991231", ""},             {"30000101", ""},                  {"2024/04-01", ""},
+      {"2024-04-1", ""},            {"x2024-04-01", ""},               {"20240229", "20240229"},
+      {"19000229", ""},             {"20000229", "20000229"},          {"\n2024-04-01\n", "20240401"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(gstYmd(in), want) << qPrintable(in);
+}
+
+TEST(GstMatcherPrimitives, DayNumberCountsFrom1970AndRollsOver) {
+  EXPECT_EQ(gstDayNumber("19700101"), 0);
+  EXPECT_EQ(gstDayNumber("19700102"), 1);
+  EXPECT_EQ(gstDayNumber("19691231"), -1);
+  EXPECT_EQ(gstDayNumber("20240401"), 19814);
+  EXPECT_EQ(gstDayNumber("20241301"), gstDayNumber("20250101"));  // month 13 is next January
+  EXPECT_EQ(gstDayNumber("20240230"), gstDayNumber("20240301"));
+  EXPECT_EQ(gstDayNumber("1970010"), std::nullopt);
+  EXPECT_EQ(gstDayNumber("2024AB01"), std::nullopt);
+  EXPECT_EQ(gstDayNumber(""), std::nullopt);
+}
+
+TEST(GstMatcherPrimitives, DocumentNumberKeys) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"INV/007", "INV7"}, {"0012", "12"},         {"000", "0"},     {"A-0B", "A0B"},  {"12/007", "12007"},
+      {"inv 0045-a", "INV45A"}, {"", ""},          {"---", ""},      {"A00B", "A0B"},  {"A000", "A0"},
+      {"INV-0007", "INV7"}, {"B0010", "B10"},      {"10-07", "1007"}, {"é-12", "12"}, {"AB0", "AB0"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(normalizeDocNo(in), want) << qPrintable(in);
+  EXPECT_EQ(normalizeDocKey(" 27abcde1234f1z5 ", "INV-0007"), "27ABCDE1234F1Z5|INV7");
+  EXPECT_EQ(normalizeDocKey(" 27AB CDE ", "7"), "27AB CDE|7");  // only the ends are trimmed
+}
+
+TEST(GstMatcherPrimitives, StripTallyCounter) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"INV-123 00045", "INV-123"},   {"BILL 77 123456", "BILL 77"},  {"AB 12345", "AB 12345"},
+      {"12345", "12345"},             {"  INV-9 12345 ", "  INV-9"},  {"INV-9 1234", "INV-9 1234"},
+      {"X 12345 67890", "X 12345"},   {"INV\n9 12345", "INV\n9 12345"}, {"  plain  ", "plain"},
+      {"ABC\t123456\n", "ABC"},       {"", ""}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(gstStripTallyCounter(in), want) << qPrintable(in);
+}
+
+TEST(GstMatcherPrimitives, NamesAndAccountLedgers) {
+  EXPECT_EQ(gstNameWords("M/S Blue River Traders"), (QSet<QString>{"BLUE", "RIVER"}));
+  EXPECT_TRUE(gstNameWords("ABC Pvt Ltd").isEmpty());
+
+  const std::vector<std::pair<QString, bool>> ledgers = {
+      {"Kestrel Bank", true},          {"Cash in hand", true},           {"Petty Cash", true},
+      {"KESTREL BANK A/C 12345", true}, {"KB Savings 0012345678", true}, {"KESTREL BANK LTD", false},
+      {"Kestrel Bank of India", false}, {"KB A/C 12345", false},        {"   ", true},
+      {"Current Account 2", true},     {"OD", true},                    {"cash", true},
+      {"Acme Supplies", false},        {"Kestrel Bank AC No. 77", true}, {"Blue River Bank Mumbai", false}};
+  for (const auto& [in, want] : ledgers) EXPECT_EQ(gstIsAccountLedger(in), want) << qPrintable(in);
+
+  struct Agree {
+    const char* portal;
+    const char* books;
+    bool want;
+  };
+  for (const Agree& c : std::initializer_list<Agree>{{"Blue River Traders", "River Hardware", true},
+                                                     {"ABC Pvt Ltd", "ABC Private Limited", false},
+                                                     {"", "Cash", true},
+                                                     {"", "Acme Supplies", false},
+                                                     {"A.B.C. Co", "abc co", true},
+                                                     {"Acme Supplies", "Kestrel Bank", true},
+                                                     {"Kestrel Bank", "Acme Supplies", false}})
+    EXPECT_EQ(gstNamesAgree(c.portal, c.books), c.want) << c.portal << " / " << c.books;
+}
+
+TEST(GstMatcherPrimitives, PanAndCores) {
+  EXPECT_EQ(panOf(" 27abcde1234f1z5 "), "ABCDE1234F");
+  EXPECT_EQ(panOf("27ABCDE1234F1Z"), "27ABCDE1234F1Z");
+
+  struct Core {
+    const char* in;
+    std::optional<QString> numeric, plain, shortC;
+  };
+  const std::vector<Core> cases = {
+      {"INV/2024-25/00123", some("123"), some("123"), none()},
+      {"INV/2024-25/12", none(), some("12"), none()},
+      {"2024-25", none(), none(), none()},
+      {"GST/23-24/5678", some("5678"), some("5678"), none()},
+      {"A-77 B-1234", some("1234"), some("1234"), none()},
+      {"0000456", some("456"), some("456"), none()},
+      {"12-34", none(), some("34"), some("34")},
+      {"B-007", none(), some("7"), none()},
+      {"000", none(), none(), none()},
+      {"12", none(), some("12"), some("12")},
+      {"0012", none(), some("12"), some("12")},
+      {"INV12", none(), some("12"), none()},
+      {"2024-25/7", none(), some("7"), none()},
+      {"X/2024-26/5", some("2024"), some("2024"), none()},   // 2024-26 is no year mark
+      {"1999-00/12", some("1999"), some("1999"), none()},    // nor 1999-00
+      {"2099-00/12", some("2099"), some("2099"), none()},    // nor 2099-00
+      {"INV 2024/2025 77", none(), some("77"), none()},      // four-digit second year
+      {"2024 _ 25-9", none(), some("9"), none()},            // spaces around the separator
+      {"2019.20-123", some("123"), some("123"), none()},
+      {"12024-25", some("12024"), some("12024"), none()},    // a digit before the first year: no mark
+      {"", none(), none(), none()}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(numericCore(c.in), c.numeric) << c.in;
+    EXPECT_EQ(plainCore(c.in), c.plain) << c.in;
+    EXPECT_EQ(shortCore(c.in), c.shortC) << c.in;
+  }
+  EXPECT_TRUE(gstDistinctiveDocNo("1234567"));
+  EXPECT_FALSE(gstDistinctiveDocNo("123456"));
+  EXPECT_TRUE(gstDistinctiveDocNo("A12"));
+  EXPECT_FALSE(gstDistinctiveDocNo("--"));
+}
+
+TEST(GstMatcherPrimitives, TaxStandsInForValue) {
+  const QString mh = "27ABCDE1234F1Z5", ka = "29ABCDE1234F1Z3", other = "27ZZZZZ9999Z1Z5";
+  EXPECT_TRUE(gstTaxStandsInForValue(mh, "INV1234", ka, 1800, 1800.9));
+  EXPECT_TRUE(gstTaxStandsInForValue(mh, "INV1234", ka, 1800, 1809));   // 0.5% of 1809 is 9.045
+  EXPECT_FALSE(gstTaxStandsInForValue(mh, "INV1234", ka, 1800, 1810));
+  EXPECT_FALSE(gstTaxStandsInForValue(mh, "INV1234", other, 1800, 1800));  // another PAN
+  EXPECT_FALSE(gstTaxStandsInForValue(mh, "123", ka, 1800, 1800));         // not distinctive
+  EXPECT_FALSE(gstTaxStandsInForValue(mh, "INV1234", ka, 0, 0));           // portal tax 0
+  EXPECT_FALSE(gstTaxStandsInForValue(mh.left(14), "INV1234", ka, 10, 10));
+  EXPECT_TRUE(gstTaxStandsInForValue(mh, "INV1234", ka, 10, 10.99));       // at least a rupee
+}
+
+TEST(GstCorrectionHelpers, TolerancePaiseAndDays) {
+  EXPECT_DOUBLE_EQ(tol(-300), 2);
+  EXPECT_DOUBLE_EQ(tol(4.99), 0.05);
+  EXPECT_DOUBLE_EQ(tol(5.01), 0.0501);
+  EXPECT_DOUBLE_EQ(tol(0), 0.05);
+  EXPECT_DOUBLE_EQ(tol(150), 1.5);
+  EXPECT_EQ(paise(0.125), 13);
+  EXPECT_EQ(pyPaise(0.125), 12);
+  EXPECT_EQ(paise(-0.125), -13);
+  EXPECT_EQ(pyPaise(-0.125), -12);
+  EXPECT_EQ(pyPaise(1.005), 100);  // 1.005 * 100 is 100.49999..
+  EXPECT_EQ(pyPaise(0.135), 14);   // 13.5 exactly: to even
+  EXPECT_EQ(pyPaise(-0.035), -4);  // -3.5 exactly
+  EXPECT_EQ(pyPaise(std::nan("")), 0);
+  EXPECT_EQ(day("2024-02-29"), *gstDayNumber("20240229"));
+  EXPECT_EQ(day("20240229"), *gstDayNumber("20240229"));
+  EXPECT_EQ(day("2023-02-29"), 0);
+  EXPECT_EQ(day("2024-2-9"), 0);
+  EXPECT_EQ(day("1970-01-01"), 0);
+}
+
+TEST(GstCorrectionHelpers, MapReadersAndKeys) {
+  const Json m = Json::parse(R"({"a":"12.50","b":7,"c":"1,234.50","d":true,"e":null,"f":" -1e2 ","g":5.0})");
+  EXPECT_DOUBLE_EQ(n(m, "a"), 12.5);
+  EXPECT_DOUBLE_EQ(n(m, "b"), 7);
+  EXPECT_DOUBLE_EQ(n(m, "c"), 0);  // a thousands separator does not read, as on the server
+  EXPECT_DOUBLE_EQ(n(m, "d"), 0);
+  EXPECT_DOUBLE_EQ(n(m, "e"), 0);
+  EXPECT_DOUBLE_EQ(n(m, "f"), -100);
+  EXPECT_DOUBLE_EQ(n(m, "absent"), 0);
+  EXPECT_EQ(s(m, "b"), "7");
+  EXPECT_EQ(s(m, "g"), "5.0");
+  EXPECT_EQ(s(m, "e"), "");
+  EXPECT_EQ(s(m, "d"), "true");
+
+  const std::vector<Json> rows{Json{{"portalValue", 100}}, Json{{"portalValue", 250}}, Json{{"portalValue", 100}}};
+  EXPECT_EQ(biggestFirst(rows), (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(docDigitsAndLetters("inv/0012-a"), "INV0012A");
+  EXPECT_EQ(gstIsoDate("07/05/2024"), "2024-05-07");
+  EXPECT_EQ(gstIsoDate("2024-05"), "");
+  EXPECT_EQ(joinKey("AB", "C"), "2:ABC");
+  EXPECT_EQ(joinKey("A", "BC"), "1:ABC");
+}

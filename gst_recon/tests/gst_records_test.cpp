@@ -1,0 +1,289 @@
+// The engine's records read outside input with fixed defaults; these pin the reading rules, the one
+// format error, the row's settle-once state and the small rule functions built on them.
+#include "core/errors.h"
+#include "gst_recon/gst_book_row.h"
+#include "gst_recon/gst_books_rules.h"
+#include "gst_recon/gst_bvp_row.h"
+#include "gst_recon/gst_correction_rows.h"
+#include "gst_recon/gst_money.h"
+#include "gst_recon/gst_portal_doc.h"
+#include "gst_recon/gst_portal_flags.h"
+#include "gst_recon/gst_wording.h"
+
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+
+namespace {
+GstDocPtr doc(const char* json) { return GstDoc::make(Json::parse(json)); }
+
+// The register's collapsed copy: text and flags from an overlay first, numbers from the kept document.
+class CarriedGstDoc : public GstDoc {
+ public:
+  CarriedGstDoc(GstDocPtr kept, Json overlay) : GstDoc(Json::object()), kept_(std::move(kept)), overlay_(std::move(overlay)) {}
+  QString s(std::string_view key) const override {
+    const auto it = overlay_.find(key);
+    if (it == overlay_.end()) return kept_->s(key);
+    return it->is_boolean() ? QStringLiteral("true") : json::textForm(*it);
+  }
+  bool b(std::string_view key) const override {
+    const auto it = overlay_.find(key);
+    if (it == overlay_.end()) return kept_->b(key);
+    return it->is_boolean() && it->get<bool>();
+  }
+  double d(std::string_view key) const override { return kept_->d(key); }
+  QList<double> taxRates() const override { return kept_->taxRates(); }
+
+ private:
+  GstDocPtr kept_;
+  Json overlay_;
+};
+}  // namespace
+
+TEST(GstDoc, ReadersKeepIntegersApartFromRealsAndTextApartFromFlags) {
+  const auto d = doc(R"({"docNo":12,"docDate":12.0,"supplierName":null,"isAmendment":"true","reverseCharge":true,
+    "igst":"12.5","cgst":12,"sgst":true,"totalTax":1e21,"taxRates":[18,"5",null,12.5,{"x":1}],
+    "docType":"inv","section":["a",1],"returnPeriod":0.1})");
+  EXPECT_EQ(d->docNo(), "12");
+  EXPECT_EQ(d->docDate(), "12.0");
+  EXPECT_EQ(d->supplierName(), "");
+  EXPECT_EQ(d->supplierGstin(), "");
+  EXPECT_FALSE(d->isAmendment());  // the text "true" is not the flag
+  EXPECT_TRUE(d->reverseCharge());
+  EXPECT_DOUBLE_EQ(d->igst(), 0);  // a number written as text reads 0
+  EXPECT_DOUBLE_EQ(d->cgst(), 12);
+  EXPECT_DOUBLE_EQ(d->sgst(), 0);
+  EXPECT_EQ(d->taxRates(), (QList<double>{18, 12.5}));
+  EXPECT_EQ(d->docTypeLabel(), "inv");  // case matters
+  EXPECT_EQ(d->returnPeriod(), "0.1");
+  EXPECT_EQ(doc(R"({"docType":"BOE"})")->docTypeLabel(), "Import (BoE)");
+  EXPECT_EQ(doc(R"({"docType":"CN"})")->docTypeLabel(), "Credit note");
+  EXPECT_EQ(doc("{}")->docTypeLabel(), "");
+  EXPECT_TRUE(doc(R"({"taxRates":null})")->taxRates().isEmpty());
+  EXPECT_DOUBLE_EQ(doc(R"({"cgst":90,"sgst":90})")->totalTax(), 0);  // the heads are never added up
+}
+
+TEST(GstDoc, MalformedTaxRatesFailWhenTheDocumentIsRead) {
+  for (const char* bad : {R"({"taxRates":18})", R"({"taxRates":"18"})", R"({"taxRates":{"a":1}})", "[1]", "\"x\""})
+    EXPECT_THROW(doc(bad), FormatError) << bad;
+  // A register reply with one such document fails as a whole, as a format error the caller reports.
+  EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"taxRates":5}]})")), FormatError);
+  EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[1]})")), FormatError);
+  EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":null})")).size(), 0u);
+  EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"docNo":"2"}]})")).size(), 2u);
+}
+
+TEST(GstDoc, ValueFallsBackToTaxablePlusTax) {
+  EXPECT_DOUBLE_EQ(gstPortalDocValue(*doc(R"({"invoiceValue":0,"taxableValue":1000,"totalTax":180})")), 1180);
+  EXPECT_DOUBLE_EQ(gstPortalDocValue(*doc(R"({"invoiceValue":-500,"taxableValue":1000,"totalTax":180})")), 1180);
+  EXPECT_DOUBLE_EQ(gstPortalDocValue(*doc(R"({"invoiceValue":1180.01,"taxableValue":1000,"totalTax":180})")), 1180.01);
+  EXPECT_DOUBLE_EQ(gstPortalDocValue(*doc(R"({"taxableValue":-1000})")), -1000);
+  const auto p = GstPortalDoc::from(*doc(R"({"supplierGstin":"G","docNo":"N","taxableValue":10,"totalTax":2,"isAmendment":true})"));
+  EXPECT_EQ(p.supplierGstin, "G");
+  EXPECT_DOUBLE_EQ(p.value, 12);
+  EXPECT_TRUE(p.isAmendment);
+}
+
+TEST(GstDoc, GettersReadThroughACarriedCopysReaders) {
+  const auto kept = doc(R"({"docNo":"A1","taxableValue":100,"itcAvailable":"","taxRates":[5]})");
+  const CarriedGstDoc carried(kept, Json::parse(R"({"itcAvailable":"N","invoicedAfterCancellation":true})"));
+  EXPECT_EQ(carried.docNo(), "A1");
+  EXPECT_EQ(carried.itcAvailable(), "N");
+  EXPECT_TRUE(carried.invoicedAfterCancellation());
+  EXPECT_EQ(carried.s("invoicedAfterCancellation"), "true");
+  EXPECT_DOUBLE_EQ(carried.taxableValue(), 100);
+  EXPECT_EQ(carried.taxRates(), QList<double>{5});
+  EXPECT_DOUBLE_EQ(gstPortalDocValue(carried), 100);
+}
+
+TEST(GstBookRow, ReadsAmountsHeadsAndTexts) {
+  auto read = [](const char* j) { return gstBookRowFromMap(Json::parse(j)); };
+  auto [flag, row] = read(R"({"gst":180,"gst_cgst":90,"gst_sgst":90,"gst_igst":0,"voucher_type":"Exps Pur","base_type":"",
+      "all_credit":-1180.50,"date":"2024-05-07T10:00:00","voucher_number":7,"party_ledger_name":"  Acme  "})");
+  EXPECT_FALSE(flag);
+  ASSERT_TRUE(row.heads);
+  EXPECT_DOUBLE_EQ(row.heads->cgst, 90);
+  EXPECT_DOUBLE_EQ(row.heads->igst, 0);
+  EXPECT_DOUBLE_EQ(row.value, 1180.5);
+  EXPECT_EQ(row.baseType, "Exps Pur");
+  EXPECT_EQ(row.date, "2024-05-07T10:00:00");
+  EXPECT_EQ(row.voucherNumber, "7");
+  EXPECT_EQ(row.partyLedgerName, "  Acme  ");  // texts are not trimmed
+  EXPECT_TRUE(row.primary());
+  EXPECT_TRUE(gstIsBooksUniverseRow(row));
+
+  EXPECT_TRUE(read(R"({"gst":180,"gst_cgst":90,"gst_sgst":89.98,"gst_igst":0})").first);
+  EXPECT_FALSE(read(R"({"gst":180,"gst_cgst":90,"gst_sgst":89.995,"gst_igst":0})").second.heads == std::nullopt);
+  const auto partial = read(R"({"gst":180,"gst_cgst":1,"gst_sgst":1})");
+  EXPECT_FALSE(partial.first);
+  EXPECT_FALSE(partial.second.heads);
+  // Heads present with null values read 0 and still count as sent.
+  EXPECT_TRUE(read(R"({"gst":180,"gst_cgst":null,"gst_sgst":null,"gst_igst":null})").first);
+  EXPECT_TRUE(read(R"({"gst":180,"gst_cgst":"NaN","gst_sgst":0,"gst_igst":0})").first);
+
+  EXPECT_DOUBLE_EQ(read(R"({"all_credit":"1180.50"})").second.value, 1180.5);
+  EXPECT_DOUBLE_EQ(read(R"({"all_credit":" 1.1805e3 "})").second.value, 1180.5);
+  // Thousands separators read 0, as the server's engine reads them; the next amount then wins.
+  EXPECT_DOUBLE_EQ(read(R"({"all_credit":"1,180.50","total_amount":99})").second.value, 99);
+  EXPECT_DOUBLE_EQ(read(R"({"all_credit":"word","amount":""})").second.value, 0);
+  EXPECT_DOUBLE_EQ(read(R"({"all_credit":0,"party_credit":-500,"total_amount":700})").second.value, 500);
+  EXPECT_THROW(gstBookRowFromMap(Json::array()), FormatError);
+
+  GstBookRow custom;
+  custom.voucherType = custom.baseType = "Bills In";
+  custom.rootReserved = "Purchase";
+  EXPECT_TRUE(gstIsBooksUniverseRow(custom));
+  EXPECT_TRUE(custom.primary());
+  GstBookRow sales;
+  sales.voucherType = sales.baseType = sales.rootReserved = "Sales";
+  EXPECT_FALSE(gstIsBooksUniverseRow(sales));
+  EXPECT_FALSE(sales.primary());
+}
+
+TEST(GstBvpRow, SettlesOnceAndKeepsTheJoinsBucket) {
+  GstBvpRow row({.bucket = GstBucket::missingInBooks, .booksValue = 10000, .portalValue = 10500});
+  EXPECT_EQ(row.published(), GstBucket::missingInBooks);
+  EXPECT_FALSE(row.withdrawn());
+  EXPECT_EQ(row.correctionWhy(), "");
+  EXPECT_DOUBLE_EQ(row.difference(), -500);
+  EXPECT_TRUE(row.gstClaimed);
+  EXPECT_DOUBLE_EQ(row.booksGst, -1);
+  EXPECT_EQ(row.matchKind, MatchKind::exact);
+  EXPECT_FALSE(row.portalWarning());
+
+  row.resolveAs(GstBucket::matched, "");  // an empty sentence leaves the row open
+  EXPECT_EQ(row.published(), GstBucket::matched);
+  row.resolveAs(std::nullopt, "Filed twice.");
+  EXPECT_TRUE(row.withdrawn());
+  row.resolveAs(GstBucket::matched, "Another reason.");
+  EXPECT_TRUE(row.withdrawn());
+  EXPECT_EQ(row.correctionWhy(), "Filed twice.");
+  EXPECT_EQ(row.bucket(), GstBucket::missingInBooks);
+
+  EXPECT_EQ(textForm(GstBucket::matched), "GstBucket.matched");
+  EXPECT_EQ(wireName(MatchKind::wrongGstinByValueDate), "wrongGstinByValueDate");
+  EXPECT_EQ(matchKindFromWire("pan"), MatchKind::pan);
+  EXPECT_EQ(matchKindFromWire("Pan"), std::nullopt);
+  EXPECT_EQ(kAllMatchKinds.size(), 11u);
+}
+
+TEST(GstPortalFlags, OneWarningByPrecedence) {
+  EXPECT_TRUE(gstCreditBarred(" no "));
+  EXPECT_TRUE(gstCreditBarred("N"));
+  EXPECT_FALSE(gstCreditBarred("NA"));
+  EXPECT_FALSE(gstCreditBarred("No."));
+  auto w = gstPortalWarning(true, " No ", " Blocked u/s 17(5) ", "2024-01-01", "Not Filed ");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->kind, GstPortalWarningKind::creditBarred);
+  EXPECT_EQ(w->sentence,
+            "CREDIT CANNOT BE TAKEN ON THIS BILL. The portal marks it unavailable: Blocked u/s 17(5). Record the "
+            "purchase if it is genuinely missing from your books, but do NOT claim the tax on it.");
+  w = gstPortalWarning(true, "Y", "", "", "");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->label, "supplier was deregistered");
+  EXPECT_TRUE(w->sentence.startsWith("This supplier's GST registration was cancelled and this bill is dated AFTER that."));
+  w = gstPortalWarning(false, "Y", "", "", "NOT FILED ");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->kind, GstPortalWarningKind::supplierNotFiled3B);
+  EXPECT_FALSE(gstPortalWarning(false, "Y", "", "", "not yet filed"));
+}
+
+TEST(GstBooksRules, NotesMonthsValuesAndYears) {
+  EXPECT_EQ(gstUncomparedNote({{"Credit note", {3, 12500.0}}}), "3 credit notes \u00b7 \u20b9 12.5 K tax not compared");
+  EXPECT_EQ(gstUncomparedNote({{"Credit note", {3, 12500.0}}, {"Debit note", {1, 450}}, {"Import (BoE)", {0, 9}}}),
+            "3 credit notes \u20b9 12.5 K \u00b7 1 debit note \u20b9 450 \u2014 not compared");
+  EXPECT_EQ(gstUncomparedNote({{"Import (BoE)", {2, 0}}}), "2 import (boe)s \u00b7 \u20b9 0 tax not compared");
+  EXPECT_EQ(gstUncomparedNote({{" ", {1, 5}}}), "1 other document \u00b7 \u20b9 5 tax not compared");
+  EXPECT_EQ(gstUncomparedNote({{"Credit note", {0, 5}}}), "");
+
+  EXPECT_EQ(monthsBooksLookUnsynced({{"202404", 4}, {"202405", 5}}, {{"202404", 10}, {"202405", 10}, {"202406", 9}}),
+            QStringList{"202404"});
+
+  EXPECT_DOUBLE_EQ(gstBooksInvoiceValue(0, 1180, -1180, 0), 1180);
+  EXPECT_DOUBLE_EQ(gstBooksInvoiceValue(std::nan(""), 5, 0, 0), 5);
+  EXPECT_DOUBLE_EQ(gstBooksInvoiceValue(0, 0, 0, 0), 0);
+
+  const QStringList years{"2022-23", "2023-24", "2024-25"};
+  EXPECT_EQ(defaultMatchYear(years, Json::parse(R"({"starting_from":"2023-04-01","ending_at":"2024-03-31"})")), "2023-24");
+  EXPECT_EQ(defaultMatchYear(years, Json::parse(R"({"ending_at":"2023-03-31"})")), "2022-23");
+  EXPECT_EQ(defaultMatchYear(years, Json::parse(R"({"starting_from":"20250401","ending_at":"20260331"})")), "2024-25");
+  EXPECT_EQ(defaultMatchYear(years, Json()), "2024-25");
+  EXPECT_EQ(defaultMatchYear(years, Json::parse(R"({"starting_from":"2023-06-01T00:00:00Z"})")), "2024-25");
+  EXPECT_FALSE(gstBooksDate(Json("not a date")));
+  EXPECT_FALSE(gstBooksDate(Json("2024-02-30")));
+  EXPECT_TRUE(gstBooksDate(Json("2024-02-29 10:30:00+05:30")));
+
+  EXPECT_FALSE(gstBooksPortalMismatch("", {"27AAA"}));
+  EXPECT_FALSE(gstBooksPortalMismatch("27AAA", {" ", ""}));
+  EXPECT_FALSE(gstBooksPortalMismatch(" 27aaa ", {"27AAA"}));
+  EXPECT_TRUE(gstBooksPortalMismatch("27AAA", {"29BBB"}));
+}
+
+TEST(GstMoney, IndianAndCompactTexts) {
+  EXPECT_EQ(gstIndianMoney(1234567.5), "12,34,567.50");
+  EXPECT_EQ(gstIndianMoney(123456), "1,23,456.00");
+  EXPECT_EQ(gstIndianMoney(999), "999.00");
+  EXPECT_EQ(gstIndianMoney(-2500), "-2,500.00");
+  EXPECT_EQ(gstIndianMoney(0.125), "0.13");  // exactly half: away from zero
+  EXPECT_EQ(gstIndianMoney(1.005), "1.00");  // 1.00499.. in binary
+  EXPECT_EQ(gstRsMoney(1234567.891), "Rs 12,34,567.89");
+  EXPECT_EQ(gstRsMoney(1234), "Rs 1,234.00");
+  EXPECT_EQ(gstRsMoney(999.999), "Rs 1,000.00");
+  EXPECT_EQ(gstRsMoney(-52000), "Rs -52,000.00");
+  EXPECT_EQ(gstCompact(12345678), "1.23 Cr");
+  EXPECT_EQ(gstCompact(250000), "2.50 L");
+  EXPECT_EQ(gstCompact(1500), "1.5 K");
+  EXPECT_EQ(gstCompact(999.5), "1000");
+  EXPECT_EQ(gstCompact(-2500), "-2.5 K");
+  EXPECT_DOUBLE_EQ(gstRoundToPaise(0.125), 0.13);
+}
+
+TEST(GstWording, ReasonsTierLabelsAndConsistency) {
+  EXPECT_EQ(gstWrongAmountText(GstWrongAmountReason::truncatedReference),
+            "Tally holds a truncated form of the supplier's own reference.");
+  EXPECT_TRUE(gstRcmOpenText(GstRcmOpenReason::notFound).startsWith("No voucher for this supplier near this date"));
+  GstBvpRow paired({.bucket = GstBucket::amountDiffers, .matchKind = MatchKind::pan});
+  EXPECT_EQ(gstTierLabel(paired), "other state GSTIN");
+  GstBvpRow noGstin({.bucket = GstBucket::matched, .matchKind = MatchKind::valueSameDay, .noGstinInBooks = true});
+  EXPECT_EQ(gstTierLabel(noGstin), "matched by value - no GSTIN in Tally");
+  GstBvpRow open({.bucket = GstBucket::missingInPortal, .matchKind = MatchKind::number});
+  EXPECT_EQ(gstTierLabel(open), "");
+
+  GstReconCounts c{.booksUniverseRows = 10, .missingInPortal = 2, .amountDiffers = 1, .missingInBooks = 3,
+                   .matched = 4, .portalCount = 7, .journalDupes = 1, .noGstinPairs = 1, .noKey = 3, .keyedEntries = 6};
+  EXPECT_FALSE(gstReconConsistencyFailure(c, {0, 1, 2, 3, 9}));  // position 9 is a following-year document
+  c.matched = 5;
+  const auto failure = gstReconConsistencyFailure(c, {0, 1, 2, 3});
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->startsWith("CONSISTENCY FAILURE: books=10"));
+}
+
+TEST(GstCorrectionRows, KeysInOrderWithPaiseAndDates) {
+  const auto d = doc(R"({"supplierGstin":" 27abc ","supplierName":" Acme ","docNo":"INV-1","docDate":"31-03-2024",
+      "returnPeriod":"042024","taxableValue":0.125,"totalTax":0,"isAmendment":true})");
+  const Json row = gstPortalCorrectionRow(*d, "20240401", 0);
+  std::vector<std::string> keys;
+  for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"gstin", "supplier", "portalInvoiceNo", "portalDate", "returnPeriodRaw",
+                                            "portalTaxable", "portalTax", "portalValue", "isAmendment",
+                                            "reverseCharge", "amendedFrom", "negligible", "prevYearFiledLate"}));
+  EXPECT_EQ(row["gstin"], "27ABC");
+  EXPECT_EQ(row["portalDate"], "2024-03-31");
+  EXPECT_DOUBLE_EQ(row["portalTaxable"].get<double>(), 0.13);
+  EXPECT_EQ(row["negligible"], true);
+  EXPECT_EQ(row["prevYearFiledLate"], false);  // negligible documents are never late
+
+  const auto late = gstPortalCorrectionRow(*doc(R"({"invoiceValue":10.01,"docDate":"2024-03-31"})"), "20240401", 50);
+  EXPECT_EQ(late["prevYearFiledLate"], true);
+  EXPECT_DOUBLE_EQ(late["amendedFrom"].get<double>(), 50);
+  const auto undated = gstPortalCorrectionRow(*doc(R"({"invoiceValue":500,"docDate":"soon"})"), "20240401", 0);
+  EXPECT_EQ(undated["portalDate"], "");
+  EXPECT_EQ(undated["prevYearFiledLate"], true);  // the empty text sorts first
+
+  GstBvpRow r({.bucket = GstBucket::missingInBooks, .gstin = " 27x ", .date = "20240507", .booksValue = 1.005});
+  const Json b = gstBooksCorrectionRow(r);
+  EXPECT_EQ(b["gstin"], "27X");
+  EXPECT_EQ(b["bookDate"], "2024-05-07");
+  EXPECT_DOUBLE_EQ(b["booksGst"].get<double>(), -1);
+  EXPECT_EQ(b.size(), 8u);
+}
