@@ -6,6 +6,13 @@ velmora_library(tally_setup
   SOURCES
     ${_ts}/bookwick/services/tally_company_preflight_service.cpp
     ${_ts}/bookwick/services/tally_sync_preflight_service.cpp
+    ${_ts}/bookwick/services/tally_server_config.cpp
+    ${_ts}/bookwick/services/tally_setup_status.cpp
+    ${_ts}/bookwick/services/tally_interaction_bot.cpp
+    ${_ts}/bookwick/services/tally_step_monitor.cpp
+    ${_ts}/bookwick/services/tally_config_writer.cpp
+    ${_ts}/bookwick/services/tally_company_load_bot.cpp
+    ${_ts}/bookwick/services/tally_connection_diagnosis.cpp
   LIBS
     Qt6::Network QCoro6::Core QCoro6::Network velmora_tally_client velmora_tally_model)
 
@@ -14,5 +21,12 @@ velmora_test(tally_setup
     ${_ts}/bookwick/tests/tally_setup/tally_setup_support.cpp
     ${_ts}/bookwick/tests/tally_setup/company_preflight_test.cpp
     ${_ts}/bookwick/tests/tally_setup/sync_preflight_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/server_config_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/step_monitor_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/config_writer_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/interaction_bot_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/connection_diagnosis_test.cpp
   LIBS
     velmora_tally_setup velmora_standin_tally velmora_sample_books)
+target_compile_definitions(test_tally_setup PRIVATE
+  VELMORA_TALLY_SETUP_FIXTURES="${_ts}/bookwick/tests/tally_setup/fixtures")

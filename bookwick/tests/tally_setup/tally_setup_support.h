@@ -87,3 +87,32 @@ class ScriptedPreflight final : public TallyCompanyPreflightService {
 // A reached probe listing these companies, matched the way the real probe matches.
 PreflightResult reachedWith(const QList<TallyLoadedCompany>& companies, const QList<TargetCompany>& targets);
 PreflightResult failedWith(TallyProbeFailure failure, const QList<TargetCompany>& targets);
+
+// Plays Windows for the automation scripts: one Tally process (or none), which window is in front, the
+// keys that reached Tally, the clipboard and the screenshots written where a script asked. It reads
+// values only from a script's environment, as the real scripts do.
+class SimulatedWindows {
+ public:
+  explicit SimulatedWindows(FakeProcessRunner& runner);
+
+  bool tallyRunning = true;
+  qint64 tallyPid = 4242;
+  QString processName = QStringLiteral("tallyprime");
+  QString exePath = QStringLiteral("C:\\Program Files\\TallyPrime\\tally.exe");
+  QString windowTitle = QStringLiteral("TallyPrime");
+  bool activationWorks = true;  // AppActivate brings Tally's window to the front
+  bool focusStolen = false;     // another program's window stays in front
+  bool elevated = false;        // its executable path cannot be read
+  bool pathReadable = true;
+
+  QStringList typed;  // keys delivered to Tally, in order
+  QString clipboard;
+  QStringList screenshots;
+  int closeRequests = 0;
+  std::function<void(const QString& keys)> onKeys;
+  std::function<void()> onCloseRequest;
+
+ private:
+  ProcessResult answer(const ProcessRequest& request);
+  FakeProcessRunner& runner_;
+};

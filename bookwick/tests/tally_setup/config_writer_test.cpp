@@ -1,0 +1,281 @@
+// The tally.ini writer on real files: the edit itself, every outcome, the backup, and waiting for Tally
+// to close on a fake clock.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "platform/host_folders.h"
+#include "services/tally_config_writer.h"
+#include "services/tally_interaction_bot.h"
+#include "tally_setup_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = TallyConfigOutcome;
+using Step = TallyConfigStep;
+
+const QString kEvil = QStringLiteral("x'; Remove-Item C:\\ -Recurse; '\u2019$(calc)");
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(ApplySettings, EditsOnlyTheThreeKeysAndAddsWhatIsMissing) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    QStringList expect;
+  };
+  const Case cases[] = {
+      {"no section and no keys: the four lines at the end",
+       {"; written by hand", "Data=D:\\Tally\\Data", "  Language = English  "},
+       {"; written by hand", "Data=D:\\Tally\\Data", "  Language = English  ", "[TALLY]", "Client Server=Both",
+        "Enable ODBC Server=Yes", "ServerPort=9000"}},
+      {"a section with only ServerPort: the others right after the section line",
+       {"[Other]", "X=1", "[Tally]", "ServerPort=9999", "Y=2"},
+       {"[Other]", "X=1", "[Tally]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000", "Y=2"}},
+      {"a key twice, once spaced: both replaced wherever they stand",
+       {"[Tally]", "Client Server=Server", "[Other]", "  client server = Server", "Enable ODBC Server=No",
+        "ServerPort=9000"},
+       {"[Tally]", "Client Server=Both", "[Other]", "Client Server=Both", "Enable ODBC Server=Yes",
+        "ServerPort=9000"}},
+      {"a commented key stays and a real one is added",
+       {"[TALLY]", "Enable ODBC Server=no", ";ServerPort=9999", "; Client Server=Both", "Default Companies=10000"},
+       {"[TALLY]", "Client Server=Both", "ServerPort=9000", "Enable ODBC Server=Yes", ";ServerPort=9999",
+        "; Client Server=Both", "Default Companies=10000"}},
+      {"the section line in any case and spacing", {"  [tally]  "},
+       {"  [tally]  ", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}},
+      {"an empty file", {}, {"[TALLY]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TallyConfigWriter::applySettings(c.lines), c.expect);
+  }
+}
+
+class ConfigWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    windows.tallyRunning = false;
+    folder = rootA + "/TallyPrime";
+    ini = folder + "/tally.ini";
+    windows.exePath = folder + "/tally.exe";
+  }
+  void install(const char* fixture) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::remove(ini);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(fixture), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  TallyConfigResult configure(std::chrono::milliseconds closeTimeout = 90s) {
+    return runTask(TallyConfigWriter::configure([this](Step s) { steps.append(s); }, closeTimeout));
+  }
+  QStringList backups() const {
+    return QDir(folder).entryList({QStringLiteral("tally.ini.velmora-backup-*")}, QDir::Files);
+  }
+
+  QTemporaryDir dir;
+  QString rootA = dir.filePath("Program Files");
+  FixedHostFolders folders{{rootA}, dir.path()};
+  ScopedHostFolders scopedFolders{folders};
+  FakeProcessRunner runner;
+  ScopedProcessRunner scopedRunner{runner};
+  SimulatedWindows windows{runner};
+  FakeClock clock{QDateTime(QDate(2026, 4, 1), QTime(6, 30, 5, 120), Qt::UTC)};
+  ScopedClock scopedClock{clock};
+  QString folder;
+  QString ini;
+  QList<Step> steps;
+};
+
+TEST_F(ConfigWriter, AReadyFileIsLeftAlone) {
+  install("ready.ini");
+  const QByteArray before = readAll(ini);
+  windows.tallyRunning = true;
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(toString(r.outcome), QStringLiteral("TallyConfigOutcome.alreadyConfigured"));
+  EXPECT_EQ(r.detail, QStringLiteral("tally.ini at %1 already reads Both/true/9000").arg(ini));
+  EXPECT_EQ(r.message, QStringLiteral("Tally is already set up for Velmora. Nothing to change."));
+  ASSERT_TRUE(r.config.has_value());
+  EXPECT_TRUE(r.config->isReady());
+  EXPECT_EQ(readAll(ini), before);
+  EXPECT_TRUE(backups().isEmpty());
+  EXPECT_EQ(steps, QList<Step>{Step::checking});
+  EXPECT_TRUE(runner.runsOf(QStringLiteral("CloseMainWindow")).isEmpty());
+}
+
+TEST_F(ConfigWriter, ServerNoFileIsRewrittenWithABackupAndReadBack) {
+  install("server_no_9000.ini");
+  const QByteArray original = readAll(ini);
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(r.outcome, Outcome::configured);
+  EXPECT_EQ(r.detail, QStringLiteral("tally.ini at %1 now reads Both/true/9000").arg(ini));
+  EXPECT_EQ(r.message, QStringLiteral("Saved. Open Tally again and the checks below will turn green."));
+  EXPECT_EQ(steps, (QList<Step>{Step::checking, Step::writing, Step::verifying}));
+  // Every line kept, the two mode lines (one in another section, spaced) rewritten, CR LF throughout.
+  EXPECT_EQ(readAll(ini), QByteArray("[Tally]\r\nData=C:\\Users\\Public\\TallyPrime\\data\r\nClient Server=Both\r\n"
+                                     "Enable ODBC Server=Yes\r\nServerPort=9000\r\n\r\n[Other]\r\nClient Server=Both\r\n"));
+  ASSERT_TRUE(r.backupPath.has_value());
+  const QString stamp = clock.nowUtc().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+  EXPECT_EQ(*r.backupPath, ini + QStringLiteral(".velmora-backup-") + stamp);
+  EXPECT_EQ(readAll(*r.backupPath), original);
+}
+
+TEST_F(ConfigWriter, CommentedKeysStayAndNoSectionGetsOne) {
+  install("commented.ini");
+  EXPECT_EQ(configure().outcome, Outcome::configured);
+  EXPECT_EQ(readAll(ini), QByteArray("[TALLY]\r\nClient Server=Both\r\nServerPort=9000\r\nEnable ODBC Server=Yes\r\n"
+                                     ";ServerPort=9999\r\n; Client Server=Both\r\nDefault Companies=10000\r\n"));
+  install("no_section.ini");
+  EXPECT_EQ(configure().outcome, Outcome::configured);
+  EXPECT_TRUE(readAll(ini).endsWith("  Language = English  \r\n[TALLY]\r\nClient Server=Both\r\n"
+                                    "Enable ODBC Server=Yes\r\nServerPort=9000\r\n"));
+}
+
+TEST_F(ConfigWriter, NoIniAnywhereIsIniNotFound) {
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(r.outcome, Outcome::iniNotFound);
+  EXPECT_EQ(r.detail, QStringLiteral("tallyIniFile() found no tally.ini"));
+  EXPECT_EQ(r.message, QStringLiteral("Velmora could not find where Tally is installed on this computer. Open Tally, "
+                                      "then try again."));
+}
+
+// Root ignores file modes; an immutable file is read-only even for root where the file system allows it.
+bool makeReadOnly(const QString& path) {
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+  QFile probe(path);
+  if (!probe.open(QIODevice::Append)) return true;
+  probe.close();
+  return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0 &&
+         !QFile(path).open(QIODevice::Append);
+}
+
+TEST_F(ConfigWriter, AReadOnlyFileIsNotWritableAndGetsNoBackup) {
+  install("client.ini");
+  const QByteArray before = readAll(ini);
+  if (!makeReadOnly(ini)) GTEST_SKIP() << "this account can write to any file";
+  vlog::Capture log;
+  const TallyConfigResult r = configure();
+  QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ini});
+  EXPECT_EQ(r.outcome, Outcome::notWritable);
+  EXPECT_EQ(r.detail, QStringLiteral("no write access to %1").arg(ini));
+  EXPECT_EQ(r.message, QStringLiteral("Velmora does not have permission to change Tally\u2019s settings on this "
+                                      "computer. Ask whoever manages this PC to run Velmora once as administrator."));
+  EXPECT_TRUE(log.contains(QStringLiteral("[TALLYCFG] %1 not writable: ").arg(ini)));
+  EXPECT_TRUE(backups().isEmpty());
+  EXPECT_EQ(readAll(ini), before);
+}
+
+TEST_F(ConfigWriter, AnElevatedTallyIsNotAskedToCloseAndIsStillOpenAfterNinetySeconds) {
+  install("client.ini");
+  const QByteArray before = readAll(ini);
+  windows.tallyRunning = true;
+  windows.elevated = true;
+  const auto start = clock.monotonic();
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(toString(r.outcome), QStringLiteral("TallyConfigOutcome.tallyStillOpen"));
+  EXPECT_GE(clock.monotonic() - start, 90s);
+  EXPECT_LT(clock.monotonic() - start, 91s);
+  EXPECT_EQ(r.detail, QStringLiteral("Tally under %1 still running after 90s (elevated=true)").arg(folder));
+  EXPECT_EQ(r.message, QStringLiteral("Tally is running as administrator, so Velmora cannot close it. Close Tally "
+                                      "yourself, then press this again."));
+  EXPECT_EQ(steps, (QList<Step>{Step::checking, Step::needsManualClose}));
+  EXPECT_EQ(windows.closeRequests, 0);
+  EXPECT_TRUE(runner.runsOf(QStringLiteral("CloseMainWindow")).isEmpty());
+  EXPECT_EQ(readAll(ini), before);
+  EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(ConfigWriter, ATallyThatAnswersQuitIsWaitedForThenTheFileIsWritten) {
+  install("client.ini");
+  windows.tallyRunning = true;
+  // The user answers Tally's quit question: Tally is gone after four polls (2.8 s) on the fake clock.
+  int polls = 0;
+  QObject guard;
+  QObject::connect(&clock, &FakeClock::advanced, &guard, [&] {
+    if (windows.closeRequests > 0 && ++polls == 4) windows.tallyRunning = false;
+  });
+  const TallyConfigResult r = configure();
+  QObject::disconnect(&clock, nullptr, &guard, nullptr);
+  EXPECT_EQ(r.outcome, Outcome::configured);
+  EXPECT_EQ(windows.closeRequests, 1);
+  EXPECT_EQ(steps, (QList<Step>{Step::checking, Step::waitingForClose, Step::writing, Step::verifying}));
+  EXPECT_TRUE(TallyServerConfig::parse(TallyInteractionBot::readLines(ini)).isReady());
+
+  // Still open after the time-out, not elevated: the quit-question sentence.
+  install("client.ini");
+  steps.clear();
+  windows.tallyRunning = true;
+  windows.onCloseRequest = {};
+  const TallyConfigResult open = configure(5s);
+  EXPECT_EQ(open.outcome, Outcome::tallyStillOpen);
+  EXPECT_EQ(open.detail, QStringLiteral("Tally under %1 still running after 5s (elevated=false)").arg(folder));
+  EXPECT_EQ(open.message, QStringLiteral("Tally is still open. Switch to Tally and answer its \u201CQuit?\u201D "
+                                         "question with Yes, then press this again."));
+}
+
+TEST_F(ConfigWriter, ATallyRunningFromAnotherFolderIsNotWaitedFor) {
+  install("client.ini");
+  windows.tallyRunning = true;
+  windows.exePath = dir.filePath("D-drive/Tally/tally.exe");
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(r.outcome, Outcome::configured);
+  EXPECT_EQ(windows.closeRequests, 0);
+  EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(ConfigWriter, AFolderNameBuiltToBreakOutReachesPowerShellOnlyAsData) {
+  folder = rootA + "/Tally " + kEvil;
+  ini = folder + "/tally.ini";
+  windows.exePath = folder + "/tally.exe";
+  install("client.ini");
+  windows.tallyRunning = true;
+  windows.onCloseRequest = [this] { windows.tallyRunning = false; };
+  const TallyConfigResult r = configure();
+  EXPECT_EQ(r.outcome, Outcome::configured);
+  ASSERT_FALSE(runner.requests.isEmpty());
+  int withFolder = 0;
+  for (const ProcessRequest& req : runner.requests) {
+    const QString script = scriptOf(req);
+    EXPECT_FALSE(script.contains(QStringLiteral("Remove-Item"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("calc")));
+    EXPECT_EQ(req.program, QStringLiteral("powershell"));
+    EXPECT_EQ(req.arguments.mid(0, 2), (QStringList{"-NoProfile", "-Command"}));
+    if (req.environment.value(TallyInteractionBot::kFolderVar) == folder) ++withFolder;
+  }
+  EXPECT_GE(withFolder, 3);  // running, elevation and close checks
+}
+
+TEST_F(ConfigWriter, FailedChecksFailSafe) {
+  install("client.ini");
+  // A running check that cannot be run counts as running (and not elevated): the file is not written.
+  FakeProcessRunner failing;
+  failing.on(QString(), [](const ProcessRequest& r) -> ProcessResult {
+    if (scriptOf(r).contains(QLatin1String("MainModule.FileName")))
+      throw ProcessError(ProcessError::Kind::Crashed, QStringLiteral("powershell crashed"));
+    return ProcessResult{};
+  });
+  {
+    ScopedProcessRunner scoped(failing);
+    vlog::Capture log;
+    const TallyConfigResult r = configure(3s);
+    EXPECT_EQ(r.outcome, Outcome::tallyStillOpen);
+    EXPECT_TRUE(log.contains(QStringLiteral("[TALLYCFG] running check failed: powershell crashed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[TALLYCFG] elevation check failed: powershell crashed")));
+    EXPECT_TRUE(backups().isEmpty());
+  }
+  // Without PowerShell at all no Tally can be seen, and the file is written.
+  FakeProcessRunner none;
+  none.available = false;
+  ScopedProcessRunner scoped(none);
+  EXPECT_EQ(configure().outcome, Outcome::configured);
+}
+
+}  // namespace
