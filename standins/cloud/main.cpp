@@ -1,4 +1,5 @@
 // Serves the cloud stand-in on 127.0.0.1 until stopped.
+#include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
   standin.setHoldStreams(false);
+  cloud_standin::AppServicesCloud appServices;
+  cloud_standin::registerAppServiceRoutes(standin, appServices);
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;

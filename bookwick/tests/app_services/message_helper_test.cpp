@@ -1,0 +1,103 @@
+// The snack bar: four kinds, queued (a second notice never removes the first), each shown 3 s, and
+// the view's screenshot.
+#include "core/clock.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "utils/message_helper.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MessageHelperTest : public ::testing::Test {
+ protected:
+  MessageHelperTest() {
+    clock.setAutoAdvance(false);
+    helper.clear();
+  }
+  ~MessageHelperTest() override { helper.clear(); }
+  void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  FakeClock clock;
+  ScopedClock scoped{clock};
+  MessageHelper& helper = MessageHelper::instance();
+};
+
+TEST_F(MessageHelperTest, KindsAndColours) {
+  MessageHelper::showError(nullptr, QStringLiteral("e"));
+  EXPECT_EQ(helper.kind(), QStringLiteral("error"));
+  EXPECT_EQ(helper.background(), MessageHelper::colorFor(MessageHelper::Kind::Error));
+  helper.clear();
+  MessageHelper::showSuccess(nullptr, QStringLiteral("s"));
+  EXPECT_EQ(helper.kind(), QStringLiteral("success"));
+  helper.clear();
+  MessageHelper::showWarning(nullptr, QStringLiteral("w"));
+  EXPECT_EQ(helper.kind(), QStringLiteral("warning"));
+  helper.clear();
+  MessageHelper::showInfo(nullptr, QStringLiteral("i"));
+  EXPECT_EQ(helper.kind(), QStringLiteral("info"));
+  QSet<QRgb> colours;
+  for (auto k : {MessageHelper::Kind::Error, MessageHelper::Kind::Success, MessageHelper::Kind::Warning,
+                 MessageHelper::Kind::Info})
+    colours.insert(MessageHelper::colorFor(k).rgb());
+  EXPECT_EQ(colours.size(), 4);
+}
+
+TEST_F(MessageHelperTest, ASecondNoticeWaitsForTheFirstsThreeSeconds) {
+  MessageHelper::showError(nullptr, QStringLiteral("Could not save"));
+  MessageHelper::showSuccess(nullptr, QStringLiteral("Saved"));
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not save")) << "the second does not remove the first";
+  EXPECT_EQ(helper.waiting(), 1);
+  clock.advance(2999ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not save"));
+  clock.advance(1ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Saved"));
+  clock.advance(3000ms);
+  settle();
+  EXPECT_FALSE(helper.showing());
+}
+
+TEST_F(MessageHelperTest, SnackBarScreenshot) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("Page.qml")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(
+      "import QtQuick\nimport Velmora\n"
+      "Rectangle { width: 480; height: 300; color: AppColors.background\n"
+      "  VText { x: 24; y: 24; text: \"Add voucher\"; font: AppTypography.pageTitle.font }\n"
+      "  SnackBarHost {}\n}\n");
+  f.close();
+  QmlHarness harness;
+  ASSERT_NE(harness.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(480, 300)), nullptr);
+  QObject* bar = harness.find(QStringLiteral("snackBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->property("visible").toBool());
+  const QString text =
+      QStringLiteral("Your line and the details Velmora read are here. Complete the remaining fields.");
+  MessageHelper::showInfo(harness.root(), text);
+  harness.settle(100);
+  EXPECT_TRUE(bar->property("visible").toBool());
+  EXPECT_EQ(harness.find(QStringLiteral("snackBarText"))->property("text").toString(), text);
+  EXPECT_EQ(bar->property("radius").toDouble(), 10);
+  const QString png = harness.savePng(QStringLiteral("snack_bar_info"));
+  ASSERT_FALSE(png.isEmpty());
+  const QImage shot(png);
+  // The bar's colour sits near the bottom of the shot.
+  const QColor bottom = shot.pixelColor(shot.width() / 2, shot.height() - 16 - 6);
+  EXPECT_EQ(bottom.rgb(), MessageHelper::colorFor(MessageHelper::Kind::Info).rgb());
+  helper.clear();
+  MessageHelper::showError(harness.root(), QStringLiteral("Could not reach the server. Try again."));
+  harness.settle(100);
+  EXPECT_FALSE(harness.savePng(QStringLiteral("snack_bar_error")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Notifications: reading the cloud's list, bannering new unread ones once in id order, mark-all-read
+// (and its failure, which puts them back to unread and says so), reset; the company logo reader.
+#include "core/log.h"
+#include "platform/desktop_notifier.h"
+#include "platform/preferences_store.h"
+#include "services/api/notifications_api.h"
+#include "services/company_logo_service.h"
+#include "services/local_notification_service.h"
+#include "services/notifications_service.h"
+#include "tests/app_services/cloud_harness.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::run;
+
+namespace {
+
+class NotificationsTest : public ::testing::Test {
+ protected:
+  QList<qint64> ids(const QList<AppNotification>& list) const {
+    QList<qint64> out;
+    for (const auto& n : list) out << n.id;
+    return out;
+  }
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  testing_support::TempHome home;
+  FakeDesktopNotifier notifier;
+  ScopedDesktopNotifier scopedNotifier{notifier};
+  CloudHarness h;
+};
+
+TEST(AppNotificationReading, ItemRules) {
+  struct Row {
+    const char* json;
+    std::optional<qint64> id;
+    bool read;
+  };
+  const Row rows[] = {
+      {R"({"id": 17})", 17, false},
+      {R"({"id": "17"})", 17, false},
+      {R"({"id": " 17 "})", 17, false},
+      {R"({"id": 9007199254740993})", 9007199254740993LL, false},
+      {R"({"id": 17.0})", std::nullopt, false},
+      {R"({"id": "seventeen"})", std::nullopt, false},
+      {R"({"id": null})", std::nullopt, false},
+      {R"({"title": "no id"})", std::nullopt, false},
+      {R"({"id": 1, "read": true})", 1, true},
+      {R"({"id": 1, "read": "true"})", 1, false},
+      {R"({"id": 1, "read": 1})", 1, false},
+  };
+  for (const Row& r : rows) {
+    const auto n = AppNotification::fromJson(Json::parse(r.json));
+    ASSERT_EQ(n.has_value(), r.id.has_value()) << r.json;
+    if (!n) continue;
+    EXPECT_EQ(n->id, *r.id) << r.json;
+    EXPECT_EQ(n->read, r.read) << r.json;
+  }
+  const auto full = AppNotification::fromJson(Json::parse(
+      R"({"id": 3, "kind": 5, "title": "T", "body": null, "company_guid": "G", "created_at": "2026-04-01T06:30:00Z"})"));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->kind, QStringLiteral("5"));
+  EXPECT_EQ(full->body, QString());
+  EXPECT_EQ(full->companyGuid, QStringLiteral("G"));
+  ASSERT_TRUE(full->createdAt);
+  EXPECT_EQ(full->createdAt->toUTC().time().hour(), 6);
+  EXPECT_FALSE(AppNotification::fromJson(Json::parse(R"({"id": 3, "created_at": "soon"})"))->createdAt);
+  EXPECT_TRUE(NotificationsApi::readList(Json{{"notifications", "not a list"}}).isEmpty());
+}
+
+TEST_F(NotificationsTest, FirstRefreshBannersUnreadOnesInIdOrderOnce) {
+  NotificationsService service;
+  run(service.refresh());
+  // The fixture: 5 and 7 unread, "9" read as text (so unread), 3 read, three unreadable items dropped.
+  EXPECT_EQ(ids(service.notifications()), (QList<qint64>{5, 9, 7, 3}));
+  EXPECT_EQ(service.unread(), 3);
+  QStringList titles;
+  for (const auto& n : notifier.shown) titles << n.title;
+  EXPECT_EQ(titles, (QStringList{"Sync finished", "Voucher posted", "You were invited"})) << "ids 5, 7, 9";
+  EXPECT_EQ(prefs.value(NotificationsService::kLastBanneredKey)->toLongLong(), 9);
+  EXPECT_NE(notifier.shown[0].id, notifier.shown[1].id);
+
+  run(service.refresh());
+  EXPECT_EQ(notifier.shown.size(), 3) << "the same list shows nothing new";
+  EXPECT_FALSE(service.loading());
+}
+
+TEST_F(NotificationsTest, ABannerThatFailsDoesNotStopTheOthers) {
+  notifier.failFor = {QStringLiteral("Voucher posted")};
+  vlog::Capture log;
+  NotificationsService service;
+  run(service.refresh());
+  EXPECT_EQ(notifier.shown.size(), 2);
+  EXPECT_TRUE(log.contains(QStringLiteral("[NOTIFY] banner failed for 7: ")));
+  EXPECT_EQ(prefs.value(NotificationsService::kLastBanneredKey)->toLongLong(), 9);
+}
+
+TEST_F(NotificationsTest, MarkAllReadReachesTheCloud) {
+  NotificationsService service;
+  run(service.refresh());
+  run(service.markAllRead());
+  EXPECT_EQ(service.unread(), 0);
+  EXPECT_TRUE(service.errorText().isEmpty());
+  const auto recorded = h.standin.requests();
+  ASSERT_EQ(recorded.last().path, "/v1/rpc/markNotificationsRead");
+  EXPECT_EQ(recorded.last().json(), (Json{{"ids", {5, 9, 7}}}));
+  run(service.refresh());
+  EXPECT_EQ(service.unread(), 0) << "the cloud kept the mark";
+
+  const int calls = h.cloud.calls(QStringLiteral("markNotificationsRead"));
+  run(service.markAllRead());
+  EXPECT_EQ(h.cloud.calls(QStringLiteral("markNotificationsRead")), calls) << "nothing unread: no call";
+}
+
+TEST_F(NotificationsTest, MarkAllReadThatFailsPutsThemBackAndSaysSo) {
+  NotificationsService service;
+  run(service.refresh());
+  h.cloud.failNext(QStringLiteral("markNotificationsRead"));
+  int changes = 0;
+  QObject::connect(&service, &NotificationsService::changed, [&] { ++changes; });
+  vlog::Capture log;
+  run(service.markAllRead());
+  EXPECT_EQ(service.unread(), 3) << "the cloud still holds them unread";
+  EXPECT_EQ(service.errorText(), NotificationsService::kMarkReadFailed);
+  EXPECT_GE(changes, 2) << "marked, then put back";
+  EXPECT_TRUE(log.contains(QStringLiteral("[NOTIFY] markRead failed: ")));
+  // The next attempt works and clears the sentence.
+  run(service.markAllRead());
+  EXPECT_EQ(service.unread(), 0);
+  EXPECT_TRUE(service.errorText().isEmpty());
+}
+
+TEST_F(NotificationsTest, FailedRefreshKeepsTheListAndOverlapDoesNothing) {
+  NotificationsService service;
+  run(service.refresh());
+  h.cloud.failNext(QStringLiteral("listNotifications"));
+  vlog::Capture log;
+  run(service.refresh());
+  EXPECT_EQ(service.notifications().size(), 4);
+  EXPECT_TRUE(log.contains(QStringLiteral("[NOTIFY] refresh failed: ")));
+
+  // A second refresh while one runs returns at once without telling anyone.
+  auto first = service.refresh();
+  EXPECT_TRUE(service.refreshing());
+  int changes = 0;
+  auto c = QObject::connect(&service, &NotificationsService::changed, [&] { ++changes; });
+  run(service.refresh());
+  EXPECT_EQ(changes, 0);
+  QObject::disconnect(c);
+  run(std::move(first));
+  EXPECT_FALSE(service.refreshing());
+  EXPECT_EQ(h.cloud.calls(QStringLiteral("listNotifications")), 3);
+}
+
+TEST_F(NotificationsTest, ResetEmptiesAndForgetsTheBanneredId) {
+  NotificationsService service;
+  run(service.refresh());
+  run(service.reset());
+  EXPECT_TRUE(service.notifications().isEmpty());
+  EXPECT_EQ(service.unread(), 0);
+  EXPECT_FALSE(prefs.contains(NotificationsService::kLastBanneredKey));
+  run(service.refresh());
+  EXPECT_EQ(notifier.shown.size(), 6) << "after sign-out every unread one is shown once more";
+}
+
+TEST_F(NotificationsTest, LocalNotificationsRegisterUnderTheAppName) {
+  run(LocalNotificationService::init());
+  EXPECT_EQ(notifier.registeredAs, QStringLiteral("Velmora"));
+  EXPECT_EQ(notifier.policy, QStringLiteral("requireCreate"));
+  notifier.failAll = true;
+  EXPECT_THROW(run(LocalNotificationService::showNow(QStringLiteral("t"), QStringLiteral("b"))), VelmoraError);
+}
+
+TEST(CompanyLogo, StoredTextRules) {
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  const QByteArray png("\x89PNG\r\n\x1a\n-bytes", 15);
+  prefs.setValue(CompanyLogoService::keyFor(QStringLiteral("G1")), QString::fromLatin1(png.toBase64()));
+  prefs.setValue(CompanyLogoService::keyFor(QStringLiteral("G2")), QString());
+  prefs.setValue(CompanyLogoService::keyFor(QStringLiteral("G3")), QStringLiteral("not base64!!"));
+  prefs.setValue(CompanyLogoService::keyFor(QStringLiteral("G4")), QStringLiteral("iVBO\u00e9Rw0K"));
+  prefs.setValue(CompanyLogoService::keyFor(QStringLiteral("G5")), QStringLiteral("aGk_"));
+  EXPECT_EQ(run(CompanyLogoService::loadLogo(QStringLiteral("G1"))), png);
+  for (const char* g : {"G0", "G2", "G3", "G4", "G5"})
+    EXPECT_EQ(run(CompanyLogoService::loadLogo(QString::fromLatin1(g))), std::nullopt) << g;
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// Short notices at the bottom of the current screen (a floating snack bar) in four kinds. Notices queue:
+// a second one waits until the first has had its 3 seconds; the helpers never hide a notice themselves.
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+
+class QQmlEngine;
+class QJSEngine;
+
+class MessageHelper : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
+  Q_PROPERTY(QString kind READ kind NOTIFY currentChanged)
+  Q_PROPERTY(QString message READ message NOTIFY currentChanged)
+  Q_PROPERTY(QColor background READ background NOTIFY currentChanged)
+  Q_PROPERTY(int waiting READ waiting NOTIFY currentChanged)
+ public:
+  enum class Kind { Error, Success, Warning, Info };
+  struct Notice {
+    Kind kind;
+    QString message;
+  };
+  static constexpr std::chrono::milliseconds kShownFor{3000};
+
+  static MessageHelper& instance();
+  // The QML singleton is the process-wide helper.
+  static MessageHelper* create(QQmlEngine*, QJSEngine*);
+
+  // `context` is the screen asking; every screen of the app shares the window's one messenger.
+  static void showError(QObject* context, const QString& message);
+  static void showSuccess(QObject* context, const QString& message);
+  static void showWarning(QObject* context, const QString& message);
+  static void showInfo(QObject* context, const QString& message);
+  Q_INVOKABLE void error(const QString& message) { show(Kind::Error, message); }
+  Q_INVOKABLE void success(const QString& message) { show(Kind::Success, message); }
+  Q_INVOKABLE void warning(const QString& message) { show(Kind::Warning, message); }
+  Q_INVOKABLE void info(const QString& message) { show(Kind::Info, message); }
+
+  bool showing() const { return !queue_.isEmpty(); }
+  QString kind() const;  // "error", "success", "warning", "info"; "" when none
+  QString message() const { return queue_.isEmpty() ? QString() : queue_.first().message; }
+  QColor background() const;
+  int waiting() const { return queue_.isEmpty() ? 0 : int(queue_.size() - 1); }
+  const QList<Notice>& queue() const { return queue_; }
+  static QColor colorFor(Kind kind);
+  // Empties the queue (tests; a sign-out).
+  void clear();
+
+ Q_SIGNALS:
+  void currentChanged();
+
+ private:
+  explicit MessageHelper(QObject* parent = nullptr) : QObject(parent) {}
+  void show(Kind kind, const QString& message);
+  void startTimer();
+
+  QList<Notice> queue_;
+  quint64 shownToken_ = 0;
+};
