@@ -9,7 +9,8 @@ set(VELMORA_TALLY_MODEL_SOURCES
   ${_tm}/bookwick/services/tally_xml_parser.cpp
   ${_tm}/bookwick/services/tally_xml_masters.cpp
   ${_tm}/bookwick/services/tally_xml_vouchers.cpp
-  ${_tm}/bookwick/services/tally_xml_company.cpp)
+  ${_tm}/bookwick/services/tally_xml_company.cpp
+  ${_tm}/bookwick/models/demo_catalogue.cpp)
 
 velmora_library(tally_model
   SOURCES ${VELMORA_TALLY_MODEL_SOURCES}
