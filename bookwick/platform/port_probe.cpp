@@ -4,7 +4,7 @@
 #include <QTcpSocket>
 #include <atomic>
 #include <memory>
-#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcorosignal.h>
 
 namespace {
 std::atomic<PortProbe*> g_probe{nullptr};
@@ -21,12 +21,15 @@ void PortProbe::setInstance(PortProbe* probe) { g_probe.store(probe); }
 QCoro::Task<bool> TcpPortProbe::canConnect(QString host, quint16 port, std::chrono::milliseconds timeout) {
   auto socket = std::make_unique<QTcpSocket>();
   socket->setProxy(QNetworkProxy::NoProxy);
-  bool connected = false;
-  try {
-    connected = co_await qCoro(*socket).connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol, timeout);
-  } catch (...) {
-    connected = false;
+  // Waits for the socket to settle either way: a refusal answers at once rather than after the time-out.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  socket->connectToHost(host, port);
+  while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) break;
+    co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left);
   }
+  const bool connected = socket->state() == QAbstractSocket::ConnectedState;
   socket->abort();
   co_return connected;
 }

@@ -34,6 +34,9 @@ QCoro::Task<ProcessResult> QProcessRunner::run(ProcessRequest request) {
   if (!isAvailable(request.program))
     throw ProcessError(ProcessError::Kind::NotAvailable,
                        QStringLiteral("%1 is not available on this system.").arg(request.program));
+  // Declared before the process so the process (whose end can still signal) goes first.
+  QByteArray out;
+  QByteArray err;
   auto process = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (auto it = request.environment.cbegin(); it != request.environment.cend(); ++it) env.insert(it.key(), it.value());
@@ -41,8 +44,6 @@ QCoro::Task<ProcessResult> QProcessRunner::run(ProcessRequest request) {
   process->setProgram(request.program);
   process->setArguments(request.arguments);
   // Output is read as it comes, so a chatty child never blocks on a full pipe and never grows without end.
-  QByteArray out;
-  QByteArray err;
   QProcess* p = process.get();
   QObject::connect(p, &QProcess::readyReadStandardOutput, p, [p, &out] {
     const QByteArray chunk = p->readAllStandardOutput();
@@ -65,8 +66,8 @@ QCoro::Task<ProcessResult> QProcessRunner::run(ProcessRequest request) {
                            .arg(request.program)
                            .arg(std::chrono::duration_cast<std::chrono::seconds>(request.timeout).count()));
   }
-  out += p->readAllStandardOutput();
-  err += p->readAllStandardError();
+  if (out.size() < kOutputLimit) out += p->readAllStandardOutput();
+  if (err.size() < kOutputLimit) err += p->readAllStandardError();
   if (p->exitStatus() == QProcess::CrashExit)
     throw ProcessError(ProcessError::Kind::Crashed, QStringLiteral("%1 stopped unexpectedly.").arg(request.program));
   co_return ProcessResult{p->exitCode(), bounded(std::move(out)), bounded(std::move(err))};

@@ -23,6 +23,18 @@ std::optional<QString> TallyDiagnosis::doItYourselfText() const {
   return QStringLiteral("Do it yourself \u2014 follow ") + *phrase + QStringLiteral(" under OR DO IT YOURSELF on the right.");
 }
 
+QVariantMap toVariantMap(const TallyDiagnosis& d) {
+  QVariantList steps;
+  for (int s : d.manualSteps) steps.append(s);
+  return {{QStringLiteral("blocker"), toString(d.blocker).section(QLatin1Char('.'), 1)},
+          {QStringLiteral("reason"), d.reason},
+          {QStringLiteral("action"), d.action},
+          {QStringLiteral("canAutomate"), d.canAutomate},
+          {QStringLiteral("failingCheck"), d.failingCheck},
+          {QStringLiteral("manualSteps"), steps},
+          {QStringLiteral("doItYourself"), d.doItYourselfText().value_or(QString())}};
+}
+
 namespace {
 
 const QString kRunAgain = QStringLiteral("then press Run the checks again below.");

@@ -3,6 +3,7 @@
 // do, whether the automatic set-up can fix it, which check row is blocked and which manual steps help.
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 #include "services/tally_setup_status.h"
@@ -35,6 +36,10 @@ struct TallyDiagnosis {
   // The band's second way out, shown while the automatic action is still offered; none otherwise.
   std::optional<QString> doItYourselfText() const;
 };
+
+// What the reason band reads: blocker (its bare name), reason, action, canAutomate, failingCheck,
+// manualSteps, and doItYourself (empty when that line is not shown).
+QVariantMap toVariantMap(const TallyDiagnosis& diagnosis);
 
 // Pure. `automationFailed`: the automatic set-up was tried and did not succeed.
 TallyDiagnosis diagnoseTallyConnection(const TallySetupStatus& status, bool automationFailed);

@@ -26,7 +26,12 @@ velmora_test(tally_setup
     ${_ts}/bookwick/tests/tally_setup/config_writer_test.cpp
     ${_ts}/bookwick/tests/tally_setup/interaction_bot_test.cpp
     ${_ts}/bookwick/tests/tally_setup/connection_diagnosis_test.cpp
+    ${_ts}/bookwick/tests/tally_setup/process_runner_test.cpp
   LIBS
     velmora_tally_setup velmora_standin_tally velmora_sample_books)
 target_compile_definitions(test_tally_setup PRIVATE
   VELMORA_TALLY_SETUP_FIXTURES="${_ts}/bookwick/tests/tally_setup/fixtures")
+
+velmora_test(tally_setup_screens GUI
+  SOURCES ${_ts}/bookwick/tests/tally_setup/reason_band_test.cpp
+  LIBS velmora_tally_setup velmora_ui velmora_uiplugin)
