@@ -1,0 +1,155 @@
+#include "entity_search/entity_search_text_preparation.h"
+
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+
+#include "entity_search/prepared_text.h"
+#include "entity_search/text_arena.h"
+#include "entity_search/text_ops.h"
+
+namespace entity_search {
+
+namespace detail {
+
+// A kept text owns its characters; its views point into them and never move (entries are held by
+// pointer and nothing is ever removed), so a view handed out stays valid for the cache's life.
+struct StoredText {
+  QString raw;
+  std::unique_ptr<char16_t[]> chars;
+  std::unique_ptr<SearchToken[]> tokens;
+  PreparedText view;
+
+  StoredText(const QString& key, const PreparedText& from) : raw(key) {
+    const auto wl = std::size_t(from.washed.size()), cl = std::size_t(from.compact.size());
+    chars = std::make_unique_for_overwrite<char16_t[]>(wl + cl);
+    std::memcpy(chars.get(), from.washed.utf16(), wl * sizeof(char16_t));
+    std::memcpy(chars.get() + wl, from.compact.utf16(), cl * sizeof(char16_t));
+    const char16_t* compact = chars.get() + wl;
+    tokens = std::make_unique_for_overwrite<SearchToken[]>(from.tokens.size());
+    for (std::size_t k = 0; k < from.tokens.size(); ++k) {
+      SearchToken t = from.tokens[k];
+      const auto offset = t.text.utf16() - from.compact.utf16();
+      t.text = QStringView(compact + offset, t.text.size());
+      tokens[k] = t;
+    }
+    view = {QStringView(chars.get(), qsizetype(wl)), QStringView(compact, qsizetype(cl)),
+            std::span<const SearchToken>(tokens.get(), from.tokens.size())};
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+PreparedSearchText toPublic(const detail::PreparedText& p) {
+  PreparedSearchText out{p.washed.toString(), p.compact.toString(), {}};
+  out.tokens.reserve(qsizetype(p.tokens.size()));
+  for (const detail::SearchToken& t : p.tokens) out.tokens.append(t.text.toString());
+  return out;
+}
+
+// Open addressing at most half full: a miss usually ends at the first empty slot.
+constexpr std::size_t kSlots = 2 * std::size_t(EntitySearchTextPreparation::kMaxEntries);
+
+}  // namespace
+
+struct EntitySearchTextPreparation::Impl {
+  mutable std::shared_mutex mutex;
+  std::vector<std::unique_ptr<detail::StoredText>> entries;
+  std::vector<std::uint64_t> slotHash;
+  std::vector<std::int32_t> slotEntry;  // -1: empty
+  std::int64_t used = 0;
+  std::int64_t heldBytes = 0;
+
+  const detail::StoredText* find(QStringView raw, std::uint64_t h) const {
+    if (slotEntry.empty()) return nullptr;
+    for (std::size_t s = h & (kSlots - 1);; s = (s + 1) & (kSlots - 1)) {
+      const std::int32_t e = slotEntry[s];
+      if (e < 0) return nullptr;
+      if (slotHash[s] == h && detail::sameText(entries[std::size_t(e)]->raw, raw)) return entries[std::size_t(e)].get();
+    }
+  }
+
+  void insert(const QString& raw, std::uint64_t h, const detail::PreparedText& p, std::int64_t cost) {
+    if (slotEntry.empty()) {
+      slotHash.assign(kSlots, 0);
+      slotEntry.assign(kSlots, -1);
+    }
+    std::size_t s = h & (kSlots - 1);
+    while (slotEntry[s] >= 0) s = (s + 1) & (kSlots - 1);
+    slotHash[s] = h;
+    slotEntry[s] = std::int32_t(entries.size());
+    entries.push_back(std::make_unique<detail::StoredText>(raw, p));
+    used += cost;
+    heldBytes += std::int64_t((p.washed.size() + p.compact.size()) * 2 + p.tokens.size() * sizeof(detail::SearchToken) +
+                              sizeof(detail::StoredText) + sizeof(void*) + raw.size() * 2);
+  }
+};
+
+EntitySearchTextPreparation::EntitySearchTextPreparation() : d(std::make_unique<Impl>()) {}
+EntitySearchTextPreparation::~EntitySearchTextPreparation() = default;
+
+PreparedSearchText EntitySearchTextPreparation::prepare(const QString& raw) {
+  detail::TextArena arena;
+  std::vector<detail::PreparedText> out;
+  const QString* one = &raw;
+  detail::PreparationAccess::prepareAll(this, std::span<const QString* const>(&one, 1), arena, out);
+  return toPublic(out.front());
+}
+
+int EntitySearchTextPreparation::entryCount() const {
+  std::shared_lock lock(d->mutex);
+  return int(d->entries.size());
+}
+
+std::int64_t EntitySearchTextPreparation::usedCharacters() const {
+  std::shared_lock lock(d->mutex);
+  return d->used;
+}
+
+std::int64_t EntitySearchTextPreparation::heldBytes() const {
+  std::shared_lock lock(d->mutex);
+  return d->heldBytes + std::int64_t(d->slotEntry.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t)));
+}
+
+void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws,
+                                           TextArena& arena, std::vector<PreparedText>& out) {
+  out.resize(raws.size());
+  if (!cache) {
+    for (std::size_t i = 0; i < raws.size(); ++i) out[i] = prepareText(*raws[i], arena);
+    return;
+  }
+  auto& d = *cache->d;
+  std::vector<std::size_t> misses;
+  std::vector<std::uint64_t> hashes(raws.size());
+  for (std::size_t i = 0; i < raws.size(); ++i) hashes[i] = hashText(*raws[i]);
+  bool full = false;
+  {
+    std::shared_lock lock(d.mutex);
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+      if (const StoredText* hit = d.find(*raws[i], hashes[i]))
+        out[i] = hit->view;
+      else
+        misses.push_back(i);
+    }
+    full = d.entries.size() >= std::size_t(EntitySearchTextPreparation::kMaxEntries);
+  }
+  if (misses.empty()) return;
+  std::vector<std::int64_t> costs(misses.size());
+  for (std::size_t m = 0; m < misses.size(); ++m) out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m]);
+  if (full) return;
+
+  // Keep them in the order they were asked for, as if prepared one by one; a text another thread (or an
+  // earlier repeat in this batch) already stored is left as it is.
+  std::unique_lock lock(d.mutex);
+  for (std::size_t m = 0; m < misses.size(); ++m) {
+    if (d.entries.size() >= std::size_t(EntitySearchTextPreparation::kMaxEntries)) break;
+    const std::size_t i = misses[m];
+    if (costs[m] > EntitySearchTextPreparation::kMaxCharacters - d.used) continue;
+    if (d.find(*raws[i], hashes[i])) continue;
+    d.insert(*raws[i], hashes[i], out[i], costs[m]);
+  }
+}
+
+}  // namespace entity_search

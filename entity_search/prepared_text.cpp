@@ -1,0 +1,203 @@
+#include "entity_search/prepared_text.h"
+
+#include <QChar>
+#include <QString>
+#include <cstring>
+#include <vector>
+
+#include "entity_search/text_arena.h"
+#include "entity_search/word_tables.h"
+
+namespace entity_search::detail {
+
+namespace {
+
+enum CharClass : std::uint8_t { kOther = 0, kLetter = 1, kNumber = 2 };
+
+CharClass classOf(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+      return kLetter;  // letters and marks form one token class
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+      return kNumber;
+    default:
+      return kOther;
+  }
+}
+
+struct TokenSpan {
+  std::uint32_t start, length;
+  bool numeric;
+};
+
+// Walks the lower-cased text once: washed text at out[0..), compact form after it.
+// Returns the washed length; compact length and token spans (offsets into compact) through the arguments.
+template <typename Next>
+std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLength,
+                     std::vector<TokenSpan>& tokens, Next next) {
+  std::size_t w = 0, c = 0;
+  bool pendingSpace = false;
+  CharClass open = kOther;
+  char16_t units[2];
+  int count = 0;
+  CharClass cls;
+  while (next(units, &count, &cls)) {
+    if (cls == kOther) {
+      if (w > 0) pendingSpace = true;
+      open = kOther;
+      continue;
+    }
+    if (pendingSpace) {
+      washed[w++] = u' ';
+      pendingSpace = false;
+    }
+    if (cls != open) {
+      tokens.push_back({std::uint32_t(c), 0, cls == kNumber});
+      open = cls;
+    }
+    for (int k = 0; k < count; ++k) {
+      washed[w++] = units[k];
+      compact[c++] = units[k];
+    }
+    tokens.back().length += std::uint32_t(count);
+  }
+  *compactLength = c;
+  return w;
+}
+
+}  // namespace
+
+namespace {
+
+// ASCII: lower-case form and class of each unit.
+struct AsciiTable {
+  char16_t lower[128];
+  CharClass cls[128];
+  constexpr AsciiTable() : lower(), cls() {
+    for (int c = 0; c < 128; ++c) {
+      lower[c] = char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      cls[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? kLetter : (c >= '0' && c <= '9') ? kNumber : kOther;
+    }
+  }
+};
+constexpr AsciiTable kAscii;
+
+bool isAscii(QStringView raw) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(raw.utf16());
+  char16_t any = 0;
+  for (qsizetype i = 0; i < raw.size(); ++i) any |= p[i];
+  return any < 0x80;
+}
+
+}  // namespace
+
+PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost) {
+  thread_local std::vector<TokenSpan> spans;
+  spans.clear();
+  const bool ascii = isAscii(raw);
+  QString lowered;  // only for text beyond ASCII
+  QStringView source = raw;
+  if (!ascii) {
+    lowered = raw.toString().toLower();
+    source = lowered;
+  }
+  const std::size_t n = std::size_t(source.size());
+  char16_t* buf = arena.reserveChars(2 * n);
+  char16_t* compactTmp = buf + n;
+  std::size_t compactLength = 0;
+  std::size_t washedLength = 0;
+  const char16_t* p = reinterpret_cast<const char16_t*>(source.utf16());
+  if (ascii) {
+    std::size_t w = 0, c = 0;
+    bool pendingSpace = false;
+    CharClass open = kOther;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char16_t u = p[i];
+      const CharClass cls = kAscii.cls[u];
+      if (cls == kOther) {
+        pendingSpace = w > 0;
+        open = kOther;
+        continue;
+      }
+      if (pendingSpace) {
+        buf[w++] = u' ';
+        pendingSpace = false;
+      }
+      if (cls != open) {
+        if (!spans.empty()) spans.back().length = std::uint32_t(c) - spans.back().start;
+        spans.push_back({std::uint32_t(c), 0, cls == kNumber});
+        open = cls;
+      }
+      const char16_t l = kAscii.lower[u];
+      buf[w++] = l;
+      compactTmp[c++] = l;
+    }
+    if (!spans.empty()) spans.back().length = std::uint32_t(c) - spans.back().start;
+    washedLength = w;
+    compactLength = c;
+  } else {
+    std::size_t i = 0;
+    washedLength = washInto(buf, compactTmp, &compactLength, spans, [&](char16_t* u, int* count, CharClass* cls) {
+      if (i >= n) return false;
+      const char16_t c = p[i];
+      if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+        u[0] = c;
+        u[1] = p[i + 1];
+        *count = 2;
+        *cls = classOf(QChar::surrogateToUcs4(c, p[i + 1]));
+        i += 2;
+      } else {
+        u[0] = c;
+        *count = 1;
+        *cls = classOf(char32_t(c));
+        ++i;
+      }
+      return true;
+    });
+  }
+  // Compact form right after the washed text; give back the rest.
+  char16_t* compact = buf + washedLength;
+  std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
+  arena.commitChars(washedLength + compactLength);
+
+  SearchToken* tokens = arena.tokens(spans.size());
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const TokenSpan& s = spans[k];
+    SearchToken& t = tokens[k];
+    t.text = QStringView(compact + s.start, qsizetype(s.length));
+    t.numeric = s.numeric;
+    t.corporate = s.numeric ? std::int8_t(-1) : corporateWordOf(t.text);
+    t.phonetic = s.numeric ? std::int8_t(-1) : phoneticGroupOf(t.text);
+  }
+  if (cost) *cost = std::int64_t(raw.size()) + std::int64_t(washedLength) + 2 * std::int64_t(compactLength);
+  return {QStringView(buf, qsizetype(washedLength)), QStringView(compact, qsizetype(compactLength)),
+          std::span<const SearchToken>(tokens, spans.size())};
+}
+
+int meaningfulLength(QStringView raw) {
+  int count = 0;
+  const qsizetype n = raw.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = raw[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < n && raw[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(raw[i], raw[i + 1]);
+      ++i;
+    }
+    const QChar::Category cat = QChar::category(c);
+    const bool letter = cat >= QChar::Letter_Uppercase && cat <= QChar::Letter_Other;
+    const bool number = cat >= QChar::Number_DecimalDigit && cat <= QChar::Number_Other;
+    if (letter || number) ++count;
+  }
+  return count;
+}
+
+}  // namespace entity_search::detail

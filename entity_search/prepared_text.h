@@ -1,0 +1,33 @@
+#pragma once
+// A text prepared for comparison: its washed text, compact form and tokens, as views into storage owned
+// by the cache or by the ranking call's arena. Tokens are runs of letters (with their marks) or runs of
+// numbers of the lower-cased text; every token is a slice of the compact form.
+#include <QStringView>
+#include <cstdint>
+#include <span>
+
+namespace entity_search::detail {
+
+class TextArena;
+
+struct SearchToken {
+  QStringView text;
+  bool numeric = false;
+  std::int8_t corporate = -1;  // canonical corporate word, or -1
+  std::int8_t phonetic = -1;   // canonical spelling group, or -1
+};
+
+struct PreparedText {
+  QStringView washed;
+  QStringView compact;
+  std::span<const SearchToken> tokens;
+};
+
+// Builds the prepared form of raw in the arena. The cost is what the cache charges for keeping it:
+// raw, washed, compact and token lengths in UTF-16 units.
+PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost = nullptr);
+
+// Letters and numbers in the raw text, counted by code point.
+int meaningfulLength(QStringView raw);
+
+}  // namespace entity_search::detail

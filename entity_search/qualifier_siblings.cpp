@@ -1,0 +1,144 @@
+#include "entity_search/qualifier_siblings.h"
+
+#include <QHashFunctions>
+#include <algorithm>
+#include <unordered_map>
+
+#include "entity_search/phonetic_rules.h"
+#include "entity_search/word_tables.h"
+
+namespace entity_search::detail {
+
+namespace {
+
+struct CanonToken {
+  QStringView text;
+  bool numeric;
+};
+
+// Trailing corporate words in their canonical form, when what precedes them is business-anchored.
+void canonicalTrailingCorporateTokens(Tokens tokens, std::vector<CanonToken>& out) {
+  out.clear();
+  const std::size_t b = corporateCoreLength(tokens);
+  const bool canonical = b < tokens.size() && hasCorporateBusinessAnchors(tokens.first(b));
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const SearchToken& t = tokens[k];
+    out.push_back({canonical && k >= b ? corporateCanonicalText(t.corporate) : t.text, t.numeric});
+  }
+}
+
+bool sameTexts(const std::vector<CanonToken>& a, const std::vector<CanonToken>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const CanonToken& x, const CanonToken& y) { return x.text == y.text; });
+}
+
+std::size_t keyHash(const std::vector<CanonToken>& tokens) {
+  std::size_t h = tokens.size();
+  for (const CanonToken& t : tokens) h = h * 1000003u ^ qHash(t.text);
+  return h;
+}
+
+// Edits between aligned core tokens; -1 when they do not align.
+int alignedCoreTokenEdits(const CanonToken& a, const CanonToken& b) {
+  if (a.numeric && b.numeric) return a.text == b.text ? 0 : -1;
+  if (a.numeric != b.numeric) return -1;
+  if (a.text == b.text || b.text.startsWith(a.text)) return 0;
+  const qsizetype len = a.text.size();
+  const int allowed = len <= 3 ? -1 : len <= 7 ? 1 : 2;
+  if (allowed < 0) return -1;
+  const int d = boundedDamerauLevenshtein(a.text, b.text, allowed);
+  if (d > allowed) return -1;
+  const double longer = double(std::max(a.text.size(), b.text.size()));
+  return 1.0 - double(d) / longer >= 0.7 ? d : -1;
+}
+
+struct WitnessBase {
+  bool controlled;
+  std::vector<CanonToken> canonical;
+  Tokens tokens;
+};
+
+}  // namespace
+
+bool sameWitnessedBase(Tokens a, Tokens b) {
+  if (a.size() != b.size()) return false;
+  std::vector<CanonToken> ca, cb;
+  canonicalTrailingCorporateTokens(a, ca);
+  canonicalTrailingCorporateTokens(b, cb);
+  return sameTexts(ca, cb);
+}
+
+bool isQualifierBaseWitness(Tokens query, Tokens wording) {
+  if (wording.size() < 2 || query.size() != wording.size() + 1) return false;
+  if (!numericAnchorsEqual(query, wording)) return false;
+  std::vector<CanonToken> a, b;
+  canonicalTrailingCorporateTokens(query.first(wording.size()), a);
+  canonicalTrailingCorporateTokens(wording, b);
+  int total = 0;
+  bool strong = false;
+  int weak = 0, longSingle = 0;
+  for (std::size_t i = 0; i < wording.size(); ++i) {
+    const int e = alignedCoreTokenEdits(a[i], b[i]);
+    if (e < 0) return false;
+    total += e;
+    if (total > 2) return false;
+    const SearchToken& raw = query[i];
+    const bool same = a[i].text == b[i].text;
+    if (!raw.numeric && raw.corporate < 0 && same && a[i].text.size() >= 4) strong = true;
+    if (same && (raw.numeric || a[i].text.size() < 4)) ++weak;
+    if (!raw.numeric && e == 1 && std::max(raw.text.size(), wording[i].text.size()) >= 8) ++longSingle;
+  }
+  return strong || (longSingle == 1 && weak >= 1);
+}
+
+std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const WordingRange> candidates,
+                                                   std::span<const PreparedText> wordings, bool exactSomewhere) {
+  const std::size_t n = query.size();
+  if (n < 3 || query.back().numeric) return {};
+  auto eligible = [&](const PreparedText& w) {
+    return !(exactSomewhere && hasAlignedControlledPhoneticSubstitution(query, w.tokens));
+  };
+
+  std::vector<SiblingEntry> entries;
+  std::vector<WitnessBase> bases;
+  std::unordered_multimap<std::size_t, std::size_t> byKey;  // key hash to bases
+  std::vector<CanonToken> canonical;
+  auto findBase = [&](const std::vector<CanonToken>& key) -> const WitnessBase* {
+    const auto [from, to] = byKey.equal_range(keyHash(key));
+    for (auto it = from; it != to; ++it)
+      if (sameTexts(bases[it->second].canonical, key)) return &bases[it->second];
+    return nullptr;
+  };
+
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
+      const PreparedText& w = wordings[k];
+      if (w.tokens.size() + 1 != n || !eligible(w) || !isQualifierBaseWitness(query, w.tokens)) continue;
+      const bool controlled = hasAlignedControlledPhoneticSubstitution(query, w.tokens);
+      canonicalTrailingCorporateTokens(w.tokens, canonical);
+      if (!findBase(canonical)) {
+        byKey.emplace(keyHash(canonical), bases.size());
+        bases.push_back({controlled, canonical, w.tokens});
+      }
+      if (entries.empty()) entries.resize(candidates.size());
+      if (entries[c].wording < 0) entries[c] = {controlled, int(k)};
+    }
+  }
+  if (bases.empty()) return {};
+
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
+      const PreparedText& v = wordings[k];
+      if (v.tokens.size() != n || v.tokens.back().numeric || !eligible(v)) continue;
+      const Tokens base = v.tokens.first(n - 1);
+      canonicalTrailingCorporateTokens(base, canonical);
+      const WitnessBase* witness = findBase(canonical);
+      if (!witness || !sameWitnessedBase(witness->tokens, base)) continue;
+      if (entries[c].wording < 0) entries[c] = {witness->controlled, int(k)};
+      break;
+    }
+  }
+  return entries;
+}
+
+}  // namespace entity_search::detail

@@ -1,0 +1,101 @@
+#include "entity_search/ranking.h"
+
+#include <algorithm>
+
+#include "entity_search/entity_search_text_preparation.h"
+#include "entity_search/phonetic_rules.h"
+#include "entity_search/prepared_text.h"
+#include "entity_search/text_arena.h"
+#include "entity_search/text_ops.h"
+
+namespace entity_search::detail {
+
+namespace {
+
+bool isPhoneticTier(EntitySearchTier t) {
+  return t == EntitySearchTier::phonetic || t == EntitySearchTier::phoneticQualifierSibling;
+}
+
+}  // namespace
+
+std::vector<RankedWording> rankWordings(const QString& query, std::span<const QString* const> wordings,
+                                        std::span<const WordingRange> candidates, std::optional<int> limit,
+                                        EntitySearchTextPreparation* preparation) {
+  TextArena arena;
+  std::vector<PreparedText> prepared;
+  const QString* queryText = &query;
+  PreparationAccess::prepareAll(preparation, std::span<const QString* const>(&queryText, 1), arena, prepared);
+  const PreparedText q = prepared.front();
+  if (q.compact.isEmpty() || meaningfulLength(query) < 2) return {};
+
+  PreparationAccess::prepareAll(preparation, wordings, arena, prepared);
+  const bool exactSomewhere =
+      std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameText(w.washed, q.washed); });
+  const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);
+  const QueryContext context(q);
+
+  std::vector<RankedWording> matches;
+  for (std::size_t c = 0; c < candidates.size(); ++c) {
+    std::optional<RankedWording> best;
+    std::optional<std::size_t> phonetic;
+    for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
+      const PreparedText& w = prepared[k];
+      if (context.hasPhoneticToken() && hasControlledPhoneticRelation(q.tokens, w.tokens) &&
+          !hasExactOrderedPrefix(q.tokens, w.tokens)) {
+        // A spelling variant is never scored as a typo; it may stand as the candidate's phonetic match.
+        if (!phonetic && isSafePhoneticChoice(q.tokens, w.tokens)) phonetic = k;
+        continue;
+      }
+      const auto scored = entitySearchScore(context, w);
+      if (!scored) continue;
+      if (!best || scored->score > best->score || (scored->score == best->score && scored->tier < best->tier))
+        best = RankedWording{c, scored->score, scored->tier, k};
+    }
+    if (!best && !exactSomewhere && phonetic) best = RankedWording{c, 0.8, EntitySearchTier::phonetic, *phonetic};
+    if (!siblings.empty() && siblings[c].wording >= 0) {
+      const SiblingEntry& entry = siblings[c];
+      const EntitySearchTier tier =
+          entry.controlledVariant ? EntitySearchTier::phoneticQualifierSibling : EntitySearchTier::qualifierSibling;
+      if (best && best->score >= 0.81)
+        best->tier = tier;
+      else
+        best = RankedWording{c, 0.81, tier, std::size_t(entry.wording)};
+    }
+    if (best) matches.push_back(*best);
+  }
+
+  auto fullOrder = [](const RankedWording& a, const RankedWording& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.candidate < b.candidate;
+  };
+  const bool phoneticAnywhere =
+      std::any_of(matches.begin(), matches.end(), [](const RankedWording& m) { return isPhoneticTier(m.tier); });
+  std::size_t keep = matches.size();
+  if (limit) keep = std::min(keep, std::size_t(std::max(*limit, 0)));
+  if (keep < matches.size()) {
+    std::partial_sort(matches.begin(), matches.begin() + std::ptrdiff_t(keep), matches.end(), fullOrder);
+    matches.resize(keep);
+  } else {
+    std::sort(matches.begin(), matches.end(), fullOrder);
+  }
+
+  // Between equal scores, a wording that starts with the query's first word comes first.
+  const QStringView firstQueryToken = q.tokens.front().text;
+  auto leadsWithQuery = [&](const RankedWording& m) {
+    const auto& tokens = prepared[m.wording].tokens;
+    return !tokens.empty() && sameText(tokens.front().text, firstQueryToken);
+  };
+  std::stable_sort(matches.begin(), matches.end(), [&](const RankedWording& a, const RankedWording& b) {
+    if (a.score != b.score) return a.score > b.score;
+    const bool la = leadsWithQuery(a), lb = leadsWithQuery(b);
+    if (la != lb) return la;
+    return a.candidate < b.candidate;
+  });
+
+  if (limit && phoneticAnywhere && !matches.empty() &&
+      std::none_of(matches.begin(), matches.end(), [](const RankedWording& m) { return isPhoneticTier(m.tier); }))
+    matches.front().tier = EntitySearchTier::phoneticCollision;
+  return matches;
+}
+
+}  // namespace entity_search::detail

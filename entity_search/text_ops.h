@@ -1,0 +1,49 @@
+#pragma once
+// Equality, prefix, containment and hashing over UTF-16 views, inline: the ranking calls them tens of
+// times per name, and the library calls behind QStringView's own operators cost more than the work.
+#include <QStringView>
+#include <cstdint>
+#include <cstring>
+
+namespace entity_search::detail {
+
+inline bool sameText(QStringView a, QStringView b) {
+  return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * 2) == 0;
+}
+
+inline bool beginsWith(QStringView text, QStringView prefix) {
+  return prefix.size() <= text.size() && std::memcmp(text.utf16(), prefix.utf16(), std::size_t(prefix.size()) * 2) == 0;
+}
+
+inline bool containsText(QStringView text, QStringView part) {
+  const qsizetype n = text.size(), m = part.size();
+  if (m == 0) return true;
+  if (m > n) return false;
+  const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+  const char16_t* p = reinterpret_cast<const char16_t*>(part.utf16());
+  const char16_t first = p[0];
+  for (qsizetype i = 0; i + m <= n; ++i)
+    if (t[i] == first && std::memcmp(t + i + 1, p + 1, std::size_t(m - 1) * 2) == 0) return true;
+  return false;
+}
+
+// 64-bit hash of the code units: four units per multiply.
+inline std::uint64_t hashText(QStringView text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.utf16());
+  std::size_t bytes = std::size_t(text.size()) * 2;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+  while (bytes >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    p += 8;
+    bytes -= 8;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, p, bytes);
+  h = (h ^ tail) * 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace entity_search::detail

@@ -1,0 +1,21 @@
+#pragma once
+// The fixed word tables: corporate suffixes, controlled spelling variants of common Indian name words,
+// and the spoken words of small numbers. Lookups take tokens exactly as tokenised (lower case).
+#include <QStringView>
+#include <cstdint>
+
+namespace entity_search::detail {
+
+// Canonical corporate word of a token ("pvt" and "private" share one), or -1.
+std::int8_t corporateWordOf(QStringView token);
+QStringView corporateCanonicalText(std::int8_t word);
+
+// Spelling group of a token ("shri", "sri", "sree" and "shree" share one), or -1.
+std::int8_t phoneticGroupOf(QStringView token);
+QStringView phoneticCanonicalText(std::int8_t group);
+int phoneticGroupCount();
+
+// The spoken word of a numeric token ("2" gives "two"); empty when it has none (16 to 19, 21 up, "01").
+QStringView spokenNumber(QStringView token);
+
+}  // namespace entity_search::detail

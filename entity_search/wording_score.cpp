@@ -1,0 +1,202 @@
+#include "entity_search/wording_score.h"
+
+#include <algorithm>
+
+#include "entity_search/text_ops.h"
+#include "entity_search/token_assignment.h"
+#include "entity_search/word_tables.h"
+
+namespace entity_search::detail {
+
+namespace {
+
+// Numeric tokens sorted; a handful at most in real names, so a small vector is plenty.
+std::vector<QStringView> sortedNumbers(Tokens tokens) {
+  std::vector<QStringView> out;
+  for (const SearchToken& t : tokens)
+    if (t.numeric) out.push_back(t.text);
+  std::sort(out.begin(), out.end(), [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+  return out;
+}
+
+bool hasNumber(Tokens tokens) {
+  return std::any_of(tokens.begin(), tokens.end(), [](const SearchToken& t) { return t.numeric; });
+}
+
+// Edits allowed between two different words, by the query word's length.
+int allowedEdits(qsizetype queryLength) { return queryLength <= 3 ? -1 : queryLength <= 7 ? 1 : 2; }
+
+}  // namespace
+
+QueryContext::QueryContext(const PreparedText& query) : text_(query), trigrams_(query.compact) {
+  hasPhonetic_ = std::any_of(query.tokens.begin(), query.tokens.end(),
+                             [](const SearchToken& t) { return t.phonetic >= 0; });
+}
+
+bool numericAnchorsEqual(Tokens a, Tokens b) {
+  if (!hasNumber(a) && !hasNumber(b)) return true;
+  return sortedNumbers(a) == sortedNumbers(b);
+}
+
+bool queryNumericAnchorsPresent(Tokens query, Tokens wording) {
+  for (const SearchToken& q : query) {
+    if (!q.numeric) continue;
+    const bool found = std::any_of(wording.begin(), wording.end(),
+                                   [&](const SearchToken& w) { return w.numeric && sameText(w.text, q.text); });
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool safeContains(const PreparedText& query, const PreparedText& wording) {
+  const bool contains = containsText(wording.compact, query.compact) ||
+                        (wording.compact.size() >= 4 && containsText(query.compact, wording.compact));
+  return contains && queryNumericAnchorsPresent(query.tokens, wording.tokens);
+}
+
+bool allTokenPrefixes(Tokens query, Tokens wording) {
+  if (query.empty() || query.size() > wording.size()) return false;
+  thread_local std::vector<std::vector<int>> options;
+  options.resize(query.size());
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    const SearchToken& q = query[i];
+    options[i].clear();
+    for (std::size_t j = 0; j < wording.size(); ++j) {
+      const SearchToken& w = wording[j];
+      if (q.numeric != w.numeric) continue;
+      if (q.numeric ? sameText(w.text, q.text) : beginsWith(w.text, q.text)) options[i].push_back(int(j));
+    }
+    if (options[i].empty()) return false;
+  }
+  if (query.size() == 1) return true;
+  return hasCompleteAssignment(options, int(wording.size()));
+}
+
+bool hasCorporateBusinessAnchors(Tokens core) {
+  int words = 0;
+  bool long4 = false;
+  for (const SearchToken& t : core) {
+    if (t.numeric) continue;
+    ++words;
+    if (t.text.size() >= 4) long4 = true;
+  }
+  return words >= 2 && long4;
+}
+
+std::size_t corporateCoreLength(Tokens tokens) {
+  std::size_t b = tokens.size();
+  while (b > 0 && tokens[b - 1].corporate >= 0) --b;
+  return b;
+}
+
+bool trailingCorporateEquivalent(Tokens a, Tokens b) {
+  const std::size_t ca = corporateCoreLength(a), cb = corporateCoreLength(b);
+  if (ca < 2 || ca != cb) return false;
+  if (ca == a.size() || cb == b.size()) return false;  // each needs a trailing corporate word
+  if (!hasCorporateBusinessAnchors(a.first(ca)) || !hasCorporateBusinessAnchors(b.first(cb))) return false;
+  if (a.size() - ca != b.size() - cb) return false;
+  for (std::size_t k = 0; k < ca; ++k)
+    if (!sameText(a[k].text, b[k].text)) return false;
+  for (std::size_t k = ca; k < a.size(); ++k)
+    if (a[k].corporate != b[k].corporate) return false;
+  return true;
+}
+
+int exactAnchorSupport(Tokens query, Tokens wording, std::size_t skip) {
+  thread_local std::vector<char> taken;
+  taken.assign(wording.size(), 0);
+  int count = 0;
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    if (i == skip) continue;
+    for (std::size_t j = 0; j < wording.size(); ++j) {
+      if (!taken[j] && sameText(wording[j].text, query[i].text)) {
+        taken[j] = 1;
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+std::optional<TokenPair> tokenPair(Tokens query, Tokens wording, std::size_t j, std::size_t i, int support) {
+  const SearchToken& q = query[i];
+  const SearchToken& w = wording[j];
+  if (sameText(q.text, w.text)) return TokenPair{int(j), 0, false};
+  if (q.numeric && w.numeric) return std::nullopt;
+  if (q.numeric != w.numeric) {
+    const SearchToken& number = q.numeric ? q : w;
+    const SearchToken& word = q.numeric ? w : q;
+    const QStringView spoken = spokenNumber(number.text);
+    if (spoken.isEmpty()) return std::nullopt;
+    if (support < 0) support = exactAnchorSupport(query, wording, i);
+    if (support < 2) return std::nullopt;
+    const int d = boundedDamerauLevenshtein(spoken, word.text, 1);
+    if (d > 1) return std::nullopt;
+    return TokenPair{int(j), d, true};
+  }
+  if (beginsWith(w.text, q.text)) return TokenPair{int(j), 0, false};
+  const int allowed = allowedEdits(q.text.size());
+  if (allowed < 0) return std::nullopt;
+  const int d = boundedDamerauLevenshtein(q.text, w.text, allowed);
+  if (d > allowed) return std::nullopt;
+  const double longer = double(std::max(q.text.size(), w.text.size()));
+  if (1.0 - double(d) / longer < 0.7) return std::nullopt;
+  return TokenPair{int(j), d, false};
+}
+
+std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
+  if (query.empty() || query.size() > wording.size()) return std::nullopt;
+  thread_local std::vector<std::vector<PairChoice>> pairs;
+  pairs.resize(query.size());
+  for (std::size_t i = 0; i < query.size(); ++i) {
+    auto& list = pairs[i];
+    list.clear();
+    int support = -1;  // worked out on the first number-and-word pair, shared by the rest
+    for (std::size_t j = 0; j < wording.size(); ++j) {
+      const bool mixed = query[i].numeric != wording[j].numeric;
+      if (mixed && support < 0 && !spokenNumber(query[i].numeric ? query[i].text : wording[j].text).isEmpty())
+        support = exactAnchorSupport(query, wording, i);
+      if (const auto p = tokenPair(query, wording, j, i, mixed ? std::max(support, 0) : -1))
+        list.push_back({p->position, p->edits, p->spoken});
+    }
+    if (list.empty()) return std::nullopt;
+    std::stable_sort(list.begin(), list.end(), [](const PairChoice& a, const PairChoice& b) {
+      if (a.spoken != b.spoken) return !a.spoken;
+      return a.edits < b.edits;
+    });
+  }
+  const auto best = bestTypoAssignment(std::span<const std::vector<PairChoice>>(pairs.data(), query.size()),
+                                       int(wording.size()));
+  if (!best) return std::nullopt;
+  const double edits = double(best->edits);
+  return best->spoken ? std::min(0.79, 0.82 - 0.03 * edits) : std::max(0.74, 0.88 - 0.03 * edits);
+}
+
+std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const PreparedText& wording) {
+  const PreparedText& q = query.text();
+  if (wording.compact.isEmpty()) return std::nullopt;
+  if (sameText(q.washed, wording.washed)) return ScoredWording{1.0, EntitySearchTier::exact};
+  if (sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
+  if (trailingCorporateEquivalent(q.tokens, wording.tokens)) return ScoredWording{0.97, EntitySearchTier::compact};
+  if ((beginsWith(wording.washed, q.washed) || beginsWith(wording.compact, q.compact)) &&
+      queryNumericAnchorsPresent(q.tokens, wording.tokens))
+    return ScoredWording{0.95, EntitySearchTier::compact};
+  if (allTokenPrefixes(q.tokens, wording.tokens)) return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
+  if (safeContains(q, wording)) {
+    if (containsText(wording.compact, q.compact)) return ScoredWording{0.90, EntitySearchTier::tokenPrefix};
+    return ScoredWording{0.73, EntitySearchTier::phraseFallback};
+  }
+  if (const auto typo = tokenTypoScore(q.tokens, wording.tokens)) return ScoredWording{*typo, EntitySearchTier::tokenTypo};
+  if (q.compact.size() >= 5 && numericAnchorsEqual(q.tokens, wording.tokens)) {
+    const double shorter = double(std::min(q.compact.size(), wording.compact.size()));
+    const double longer = double(std::max(q.compact.size(), wording.compact.size()));
+    if (shorter / longer >= 0.6) {
+      const double dice = query.trigrams().diceAtLeast(wording.compact, 0.72);
+      if (dice >= 0.72) return ScoredWording{0.68 + 0.12 * dice, EntitySearchTier::phraseFallback};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace entity_search::detail
