@@ -1,5 +1,6 @@
 #include "entity_search/entity_search_text_preparation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -123,22 +124,30 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
   auto& d = *cache->d;
   std::vector<std::size_t> misses;
   std::vector<std::uint64_t> hashes(raws.size());
-  for (std::size_t i = 0; i < raws.size(); ++i) hashes[i] = hashText(*raws[i]);
+  std::vector<std::int64_t> costs;
   bool full = false;
-  {
-    std::shared_lock lock(d.mutex);
-    for (std::size_t i = 0; i < raws.size(); ++i) {
-      if (const StoredText* hit = d.find(*raws[i], hashes[i]))
-        out[i] = hit->view;
-      else
-        misses.push_back(i);
+  // In chunks, so each name is read while it is still in the processor's cache: hashed and looked up
+  // under the shared lock, then prepared outside it when missing.
+  constexpr std::size_t kChunk = 256;
+  for (std::size_t from = 0; from < raws.size(); from += kChunk) {
+    const std::size_t to = std::min(raws.size(), from + kChunk);
+    const std::size_t firstMiss = misses.size();
+    for (std::size_t i = from; i < to; ++i) hashes[i] = hashText(*raws[i]);
+    {
+      std::shared_lock lock(d.mutex);
+      for (std::size_t i = from; i < to; ++i) {
+        if (const StoredText* hit = d.find(*raws[i], hashes[i]))
+          out[i] = hit->view;
+        else
+          misses.push_back(i);
+      }
+      full = d.entries.size() >= std::size_t(EntitySearchTextPreparation::kMaxEntries);
     }
-    full = d.entries.size() >= std::size_t(EntitySearchTextPreparation::kMaxEntries);
+    costs.resize(misses.size());
+    for (std::size_t m = firstMiss; m < misses.size(); ++m)
+      out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m]);
   }
-  if (misses.empty()) return;
-  std::vector<std::int64_t> costs(misses.size());
-  for (std::size_t m = 0; m < misses.size(); ++m) out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m]);
-  if (full) return;
+  if (misses.empty() || full) return;
 
   // Keep them in the order they were asked for, as if prepared one by one; a text another thread (or an
   // earlier repeat in this batch) already stored is left as it is.

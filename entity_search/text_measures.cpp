@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "entity_search/text_ops.h"
+
 namespace entity_search::detail {
 
 namespace {
@@ -69,16 +71,22 @@ int boundedDamerauLevenshtein(QStringView a, QStringView b, int limit) {
   const qsizetype n = a.size(), m = b.size();
   if (limit < 0) return limit + 1;
   if (std::abs(n - m) > limit) return limit + 1;
-  if (a == b) return 0;
+  if (sameText(a, b)) return 0;
   if (n == 0 || m == 0) return int(std::max(n, m));
   // Only cells within `limit` of the diagonal can stay within the limit; others count as limit + 1.
   const int over = limit + 1;
   const std::size_t width = std::size_t(m + 1);
-  thread_local std::vector<int> rows;
-  rows.assign(3 * width, over);
-  int* prev2 = rows.data();
-  int* prev = rows.data() + width;
-  int* cur = rows.data() + 2 * width;
+  int small[3 * 64];
+  std::vector<int> large;
+  int* base = small;
+  if (3 * width > std::size(small)) {
+    large.resize(3 * width);
+    base = large.data();
+  }
+  std::fill(base, base + 3 * width, over);
+  int* prev2 = base;
+  int* prev = base + width;
+  int* cur = base + 2 * width;
   for (qsizetype j = 0; j <= std::min<qsizetype>(m, limit); ++j) prev[j] = int(j);
   for (qsizetype i = 1; i <= n; ++i) {
     const qsizetype lo = std::max<qsizetype>(1, i - limit), hi = std::min<qsizetype>(m, i + limit);

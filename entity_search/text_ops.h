@@ -7,12 +7,21 @@
 
 namespace entity_search::detail {
 
+// Names and tokens are short: a plain loop beats a call into memcmp.
+inline bool sameUnits(const char16_t* a, const char16_t* b, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+inline const char16_t* unitsOf(QStringView v) { return reinterpret_cast<const char16_t*>(v.utf16()); }
+
 inline bool sameText(QStringView a, QStringView b) {
-  return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * 2) == 0;
+  return a.size() == b.size() && sameUnits(unitsOf(a), unitsOf(b), a.size());
 }
 
 inline bool beginsWith(QStringView text, QStringView prefix) {
-  return prefix.size() <= text.size() && std::memcmp(text.utf16(), prefix.utf16(), std::size_t(prefix.size()) * 2) == 0;
+  return prefix.size() <= text.size() && sameUnits(unitsOf(text), unitsOf(prefix), prefix.size());
 }
 
 inline bool containsText(QStringView text, QStringView part) {
@@ -23,7 +32,7 @@ inline bool containsText(QStringView text, QStringView part) {
   const char16_t* p = reinterpret_cast<const char16_t*>(part.utf16());
   const char16_t first = p[0];
   for (qsizetype i = 0; i + m <= n; ++i)
-    if (t[i] == first && std::memcmp(t + i + 1, p + 1, std::size_t(m - 1) * 2) == 0) return true;
+    if (t[i] == first && sameUnits(t + i + 1, p + 1, m - 1)) return true;
   return false;
 }
 

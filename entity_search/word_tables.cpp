@@ -1,5 +1,7 @@
 #include "entity_search/word_tables.h"
 
+#include "entity_search/text_ops.h"
+
 #include <array>
 #include <vector>
 
@@ -9,6 +11,11 @@ namespace {
 
 struct Spelling {
   const char16_t* text;
+  std::int8_t group;
+};
+
+struct Entry {
+  QStringView text;
   std::int8_t group;
 };
 
@@ -62,14 +69,17 @@ class SpellingIndex {
   static constexpr int kMaxLength = 16;
   void add(const char16_t* text, std::int8_t group) {
     const QStringView v(text);
-    buckets_[slot(v)].push_back({text, group});
+    buckets_[slot(v)].push_back({v, group});
+    firstLetters_[std::size_t(v.size())] |= 1u << (v.front().unicode() - u'a');
   }
+  // Most tokens are turned away by the (length, first letter) mask before any comparison.
   std::int8_t find(QStringView token) const {
-    if (token.size() < 2 || token.size() >= kMaxLength) return -1;
+    const qsizetype n = token.size();
+    if (n < 2 || n >= kMaxLength) return -1;
     const char16_t first = token.front().unicode();
-    if (first < u'a' || first > u'z') return -1;
-    for (const Spelling& s : buckets_[slot(token)])
-      if (token == QStringView(s.text)) return s.group;
+    if (first < u'a' || first > u'z' || !(firstLetters_[std::size_t(n)] >> (first - u'a') & 1)) return -1;
+    for (const Entry& e : buckets_[slot(token)])
+      if (sameText(token, e.text)) return e.group;
     return -1;
   }
 
@@ -77,7 +87,8 @@ class SpellingIndex {
   static std::size_t slot(QStringView v) {
     return std::size_t(v.size()) * 26 + std::size_t(v.front().unicode() - u'a');
   }
-  std::array<std::vector<Spelling>, kMaxLength * 26> buckets_;
+  std::array<std::vector<Entry>, kMaxLength * 26> buckets_;
+  std::array<std::uint32_t, kMaxLength> firstLetters_{};
 };
 
 const SpellingIndex& corporateIndex() {

@@ -137,7 +137,7 @@ std::optional<TokenPair> tokenPair(Tokens query, Tokens wording, std::size_t j, 
   }
   if (beginsWith(w.text, q.text)) return TokenPair{int(j), 0, false};
   const int allowed = allowedEdits(q.text.size());
-  if (allowed < 0) return std::nullopt;
+  if (allowed < 0 || std::abs(q.text.size() - w.text.size()) > allowed) return std::nullopt;
   const int d = boundedDamerauLevenshtein(q.text, w.text, allowed);
   if (d > allowed) return std::nullopt;
   const double longer = double(std::max(q.text.size(), w.text.size()));
