@@ -7,7 +7,10 @@ set(VELMORA_PG_SEMANTICS_SOURCES
   ${VELMORA_SERVER_SQL_DIR}/pg_numeric.cpp
   ${VELMORA_SERVER_SQL_DIR}/pg_values.cpp
   ${VELMORA_SERVER_SQL_DIR}/pg_regex.cpp
-  ${VELMORA_SERVER_SQL_DIR}/register_pg_semantics.cpp)
+  ${VELMORA_SERVER_SQL_DIR}/register_pg_semantics.cpp
+  ${VELMORA_SERVER_SQL_DIR}/pg_jsonb.cpp
+  ${VELMORA_SERVER_SQL_DIR}/pg_functions.cpp
+  ${VELMORA_SERVER_SQL_DIR}/pg_aggregates.cpp)
 
 velmora_library(pg_semantics
   SOURCES ${VELMORA_PG_SEMANTICS_SOURCES}
@@ -26,6 +29,7 @@ velmora_test(server_sql
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_sql_cases_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_numeric_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_values_test.cpp
+    ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_functions_test.cpp
   LIBS velmora_pg_semantics velmora_standin_pg_cluster)
 
 velmora_bench(pg_semantics

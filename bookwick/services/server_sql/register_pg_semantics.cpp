@@ -1,5 +1,6 @@
 #include "services/server_sql/register_pg_semantics.h"
 
+#include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_regex.h"
 
 #include <QSet>
@@ -18,18 +19,8 @@ template <class F>
 void regGuarded(sqlite3_context* ctx, F&& body) noexcept {
   try {
     body();
-  } catch (const PgSemanticsRefused& r) {
-    const QByteArray u = r.sentence().toUtf8();
-    sqlite3_result_error(ctx, u.constData(), int(u.size()));
-  } catch (const std::bad_alloc&) {
-    sqlite3_result_error_nomem(ctx);
-  } catch (const VelmoraError& e) {
-    const QByteArray u = e.userMessage().toUtf8();
-    sqlite3_result_error(ctx, u.constData(), int(u.size()));
-  } catch (const std::exception& e) {
-    sqlite3_result_error(ctx, e.what(), -1);
   } catch (...) {
-    sqlite3_result_error(ctx, "an unexpected failure in a registered function", -1);
+    pgFailStatement(ctx);
   }
 }
 
@@ -67,6 +58,7 @@ struct RegJoined {
   std::optional<QString> separator;
   QStringList values;
   QSet<QString> seen;
+  qsizetype chars = 0;
 };
 
 struct RegSum {
@@ -114,6 +106,24 @@ void regLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 constexpr int kRegFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 
 }  // namespace
+
+void pgFailStatement(sqlite3_context* ctx) noexcept {
+  try {
+    throw;
+  } catch (const PgSemanticsRefused& r) {
+    const QByteArray u = r.sentence().toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const VelmoraError& e) {
+    const QByteArray u = e.userMessage().toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "an unexpected failure in a registered function", -1);
+  }
+}
 
 PgValue pgValueFromSqlite(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
@@ -344,6 +354,12 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                      PgSemantics::refuse(QStringLiteral("STRING_AGG with a changing separator"));
                    s->separator = *sepText;
                    if (!s->seen.contains(*text)) {
+                     // The group is held whole until it is finished: bound it rather than exhaust memory.
+                     s->chars += text->size();
+                     if (s->values.size() >= PgFunctions::kMaxGroupRows || s->chars > PgFunctions::kMaxGroupChars)
+                       PgSemantics::refuse(QStringLiteral("an aggregate group over %1 rows or %2 characters")
+                                               .arg(PgFunctions::kMaxGroupRows)
+                                               .arg(PgFunctions::kMaxGroupChars));
                      s->seen.insert(*text);
                      s->values.push_back(*text);
                    }

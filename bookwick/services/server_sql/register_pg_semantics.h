@@ -17,6 +17,10 @@ class PgRegistrationError : public VelmoraError {
 // connection's use of these names.
 void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard);
 
+// Inside a catch block of a callback: the exception being handled becomes the statement's error (a
+// refusal with its sentence). No C++ exception may unwind through SQLite's C frames.
+void pgFailStatement(sqlite3_context* ctx) noexcept;
+
 // SQLite values as the replacements read them, and back.
 PgValue pgValueFromSqlite(sqlite3_value* v);
 void pgResultToSqlite(sqlite3_context* ctx, const PgValue& v);

@@ -1,5 +1,6 @@
 #include "tests/server_sql/pg_oracle.h"
 
+#include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_values.h"
 #include "services/server_sql/register_pg_semantics.h"
 #include "tests/server_sql/pg_cluster.h"
@@ -55,6 +56,7 @@ DeviceDb::DeviceDb(bool anyGuard) {
   PgSemantics::beginWorkerRun();
   if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("cannot open SQLite");
   registerPgSemantics(db_, semantics_, anyGuard);
+  registerPgFunctions(db_, semantics_);
 }
 
 DeviceDb::~DeviceDb() { sqlite3_close(db_); }

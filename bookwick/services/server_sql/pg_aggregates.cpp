@@ -1,0 +1,331 @@
+#include "services/server_sql/pg_aggregates.h"
+
+#include "services/server_sql/pg_functions.h"
+#include "services/server_sql/register_pg_semantics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+namespace {
+
+PgSemantics& aggSem(sqlite3_context* ctx) { return *static_cast<PgSemantics*>(sqlite3_user_data(ctx)); }
+
+// The state behind one pointer in SQLite's aggregate context; xFinal frees it.
+template <class State>
+State* aggState(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, create ? int(sizeof(State*)) : 0));
+  if (!slot) {
+    if (create) throw std::bad_alloc();
+    return nullptr;
+  }
+  if (!*slot && create) *slot = new State();
+  return *slot;
+}
+
+template <class State>
+void aggFree(sqlite3_context* ctx) {
+  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, 0));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+}
+
+template <class F>
+void aggGuarded(sqlite3_context* ctx, F&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+    pgFailStatement(ctx);
+  }
+}
+
+// ---- sums ----
+
+struct IntSum {
+  mpz_class total;
+  std::int64_t count = 0;
+  void add(const PgValue& v, bool remove) {
+    if (pgIsNull(v)) return;
+    mpzAddInt64(total, PgFunctions::integer(v), remove);
+    count += remove ? -1 : 1;
+  }
+  PgValue value(PgSemantics&) const {
+    if (count < 1) return {};
+    const auto n = mpzToInt64(total);
+    if (!n) PgSemantics::refuse(QStringLiteral("bigint out of range"));
+    return qint64(*n);
+  }
+};
+
+struct F8Sum {
+  ExactSum sum;
+  void add(const PgValue& v, bool remove) {
+    if (pgIsNull(v)) return;
+    sum.addDouble(PgFunctions::f8(v), remove);
+  }
+  PgValue value(PgSemantics& sem) const { return sum.value(sem); }
+};
+
+template <bool Average>
+struct NumSum {
+  mpz_class total;
+  int scale = 0;
+  std::int64_t count = 0;
+  std::map<int, std::int64_t> scales;
+  void add(const PgValue& v, bool remove) {
+    if (pgIsNull(v)) return;
+    const PgNum n = PgFunctions::num(v);
+    if (n.scale() > scale) {
+      total *= PgNum::pow10(static_cast<std::uint32_t>(n.scale() - scale));
+      scale = n.scale();
+    }
+    const mpz_class at = n.at(scale).value();
+    if (remove) {
+      total -= at;
+      --count;
+      if (--scales[n.scale()] == 0) scales.erase(n.scale());
+    } else {
+      total += at;
+      ++count;
+      ++scales[n.scale()];
+    }
+  }
+  PgValue value(PgSemantics&) const {
+    if (count < 1) return {};
+    const int resultScale = scales.empty() ? 0 : scales.rbegin()->first;
+    PgNum t(total, scale);
+    // Only zeros go: no value still in the frame has more places.
+    if (resultScale < scale) t = t.round(resultScale);
+    if constexpr (Average) t = t.divide(PgNum::fromInt(count));
+    return t.toString();
+  }
+};
+
+template <class State>
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  aggGuarded(ctx, [&] { aggState<State>(ctx, true)->add(pgValueFromSqlite(argv[0]), false); });
+}
+template <class State>
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  aggGuarded(ctx, [&] { aggState<State>(ctx, true)->add(pgValueFromSqlite(argv[0]), true); });
+}
+template <class State>
+void sumValue(sqlite3_context* ctx) {
+  aggGuarded(ctx, [&] {
+    State* s = aggState<State>(ctx, true);
+    pgResultToSqlite(ctx, s->value(aggSem(ctx)));
+  });
+}
+template <class State>
+void sumFinal(sqlite3_context* ctx) {
+  sumValue<State>(ctx);
+  aggFree<State>(ctx);
+}
+
+// ---- pg_agg ----
+
+struct AggRow {
+  PgValue value;
+  PgValue second;
+  std::vector<PgValue> keys;
+};
+
+struct Collected {
+  std::optional<QString> spec;
+  std::vector<AggRow> rows;
+  qsizetype chars = 0;
+};
+
+qsizetype aggSize(const PgValue& v) {
+  if (const auto* s = std::get_if<QString>(&v)) return s->size();
+  if (const auto* b = std::get_if<QByteArray>(&v)) return b->size();
+  return 1;
+}
+
+struct KeySpec {
+  QString code;
+  bool descending = false;
+  bool nullsFirst = false;
+};
+
+// A text that is equal for two values exactly when the aggregate counts them as the same.
+QString sameKey(const PgValue& v, const QString& code, bool jsonb) {
+  if (pgIsNull(v)) return QStringLiteral("N");
+  if (jsonb) return QStringLiteral("T") + PgFunctions::text(v);
+  if (code == QLatin1String("n")) {
+    const PgNum n = PgFunctions::num(v);
+    mpz_class digits = n.value();
+    int s = n.scale();
+    while (s > 0 && mpz_divisible_ui_p(digits.get_mpz_t(), 10)) digits /= 10, --s;
+    return QStringLiteral("n") + decimalText(digits, s);
+  }
+  if (const auto* i = std::get_if<qint64>(&v)) return QStringLiteral("#") + QString::number(*i);
+  if (const auto* d = std::get_if<double>(&v)) {
+    if (std::isnan(*d)) return QStringLiteral("#NaN");
+    if (std::isinf(*d)) return *d > 0 ? QStringLiteral("#Inf") : QStringLiteral("#-Inf");
+    if (*d == 0) return QStringLiteral("#0");
+    const PgDecimal dec = decimalOf(*d);
+    return QStringLiteral("#") + decimalText(dec.digits, dec.scale);
+  }
+  if (const auto* s = std::get_if<QString>(&v)) return QStringLiteral("S") + *s;
+  return QStringLiteral("B") + QString::fromLatin1(std::get<QByteArray>(v).toHex());
+}
+
+int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics& sem) {
+  const bool na = pgIsNull(a), nb = pgIsNull(b);
+  if (na || nb) {
+    if (na && nb) return 0;
+    return (na == k.nullsFirst) ? -1 : 1;
+  }
+  int c = 0;
+  if (k.code == QLatin1String("j")) {
+    c = QString::compare(PgFunctions::text(a), PgFunctions::text(b));
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+  } else {
+    c = PgFunctions::compareTyped(a, b, k.code == QLatin1String("r") ? QStringLiteral("f") : k.code, sem);
+  }
+  return k.descending ? -c : c;
+}
+
+PgValue aggFinish(Collected& s, PgSemantics& sem) {
+  if (s.rows.empty()) return {};
+  const QStringList f = s.spec->split(u'|');
+  const QString kind = f.value(0);
+  const bool distinct = f.value(1) == QLatin1String("d");
+  const QString code = f.value(2);
+  const bool jsonb = kind == QLatin1String("jsonb");
+  std::vector<KeySpec> keys;
+  for (qsizetype i = 3; i < f.size(); ++i) {
+    const QString k = f[i];
+    if (k.isEmpty()) continue;
+    KeySpec spec;
+    spec.code = k.left(1);
+    spec.descending = k.size() > 1 && k[1] == u'd';
+    spec.nullsFirst = k.size() > 2 ? k[2] == u'f' : spec.descending;
+    keys.push_back(spec);
+  }
+  std::vector<AggRow>& rows = s.rows;
+  if (kind == QLatin1String("string")) {
+    std::erase_if(rows, [](const AggRow& r) { return pgIsNull(r.value); });
+    if (rows.empty()) return {};
+  }
+  std::vector<QString> same;
+  const auto sameOf = [&](std::size_t i) -> const QString& { return same[i]; };
+  const auto computeSame = [&] {
+    same.clear();
+    same.reserve(rows.size());
+    for (const AggRow& r : rows) same.push_back(sameKey(r.value, code, jsonb));
+  };
+  if (distinct) {
+    computeSame();
+    std::unordered_set<QString> seen;
+    std::vector<AggRow> kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      sem.tick();
+      if (seen.insert(sameOf(i)).second) kept.push_back(std::move(rows[i]));
+    }
+    rows = std::move(kept);
+  }
+  if (!keys.empty() || distinct) {
+    const bool byValue = keys.empty();
+    if (byValue && jsonb) PgSemantics::refuse(QStringLiteral("jsonb_agg(DISTINCT \u2026) without ORDER BY"));
+    const std::vector<KeySpec> valueKey = {KeySpec{code, false, false}};
+    const auto cmp = [&](const AggRow& x, const AggRow& y) {
+      if (byValue) return keyCompare(x.value, y.value, valueKey[0], sem);
+      for (std::size_t t = 0; t < keys.size(); ++t)
+        if (const int c = keyCompare(x.keys.at(t), y.keys.at(t), keys[t], sem)) return c;
+      return 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const AggRow& x, const AggRow& y) { return cmp(x, y) < 0; });
+    computeSame();
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+      if (cmp(rows[i], rows[i + 1]) == 0 && sameOf(i) != sameOf(i + 1)) {
+        sem.noteDivergence(QStringLiteral("an ordered aggregate over values that tie on every key"));
+        break;
+      }
+  } else if (rows.size() >= 2 && !sem.aggregatesInAnyOrder) {
+    computeSame();
+    for (std::size_t i = 1; i < rows.size(); ++i)
+      if (sameOf(i) != sameOf(0)) {
+        sem.noteDivergence(QStringLiteral("an aggregate in no stated order"));
+        break;
+      }
+  }
+  if (jsonb) {
+    QString out = QStringLiteral("[");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i > 0) out += QLatin1String(", ");
+      out += pgIsNull(rows[i].value) ? QStringLiteral("null") : PgFunctions::text(rows[i].value);
+    }
+    return out + u']';
+  }
+  if (kind == QLatin1String("array")) {
+    std::vector<JPtr> elements;
+    elements.reserve(rows.size());
+    for (const AggRow& r : rows) elements.push_back(PgFunctions::toJsonElem(r.value, code));
+    return PgFunctions::arrayText(elements);
+  }
+  QString out = PgFunctions::text(rows[0].value);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (!pgIsNull(rows[i].second)) out += PgFunctions::text(rows[i].second);
+    out += PgFunctions::text(rows[i].value);
+  }
+  return out;
+}
+
+void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  aggGuarded(ctx, [&] {
+    Collected* s = aggState<Collected>(ctx, true);
+    const PgValue spec = pgValueFromSqlite(argv[0]);
+    if (!s->spec) s->spec = PgFunctions::text(spec);
+    AggRow row;
+    row.value = argc > 1 ? pgValueFromSqlite(argv[1]) : PgValue();
+    row.second = argc > 2 ? pgValueFromSqlite(argv[2]) : PgValue();
+    for (int i = 3; i < argc; ++i) row.keys.push_back(pgValueFromSqlite(argv[i]));
+    qsizetype size = aggSize(row.value) + aggSize(row.second);
+    for (const PgValue& k : row.keys) size += aggSize(k);
+    // A group is held whole until it is finished: bound it rather than exhaust memory.
+    if (qsizetype(s->rows.size()) >= PgFunctions::kMaxGroupRows)
+      PgSemantics::refuse(QStringLiteral("an aggregate group over %1 rows").arg(PgFunctions::kMaxGroupRows));
+    s->chars += size;
+    if (s->chars > PgFunctions::kMaxGroupChars)
+      PgSemantics::refuse(QStringLiteral("an aggregate group over %1 characters").arg(PgFunctions::kMaxGroupChars));
+    s->rows.push_back(std::move(row));
+  });
+}
+
+void aggFinal(sqlite3_context* ctx) {
+  aggGuarded(ctx, [&] {
+    Collected* s = aggState<Collected>(ctx, false);
+    if (!s) return sqlite3_result_null(ctx);
+    pgResultToSqlite(ctx, aggFinish(*s, aggSem(ctx)));
+  });
+  aggFree<Collected>(ctx);
+}
+
+template <class State>
+int registerSum(sqlite3* db, const char* name, PgSemantics& sem) {
+  return sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &sem, sumStep<State>,
+                                        sumFinal<State>, sumValue<State>, sumInverse<State>, nullptr);
+}
+
+}  // namespace
+
+void registerPgAggregates(sqlite3* db, PgSemantics& semantics) {
+  const auto check = [db](int rc, const char* name) {
+    if (rc != SQLITE_OK)
+      throw PgRegistrationError(QStringLiteral("could not install %1: %2")
+                                    .arg(QString::fromUtf8(name), QString::fromUtf8(sqlite3_errmsg(db))));
+  };
+  check(registerSum<IntSum>(db, "pg_sum_int", semantics), "pg_sum_int");
+  check(registerSum<F8Sum>(db, "pg_sum_f8", semantics), "pg_sum_f8");
+  check(registerSum<NumSum<false>>(db, "pg_sum_num", semantics), "pg_sum_num");
+  check(registerSum<NumSum<true>>(db, "pg_avg_num", semantics), "pg_avg_num");
+  check(registerSum<NumSum<true>>(db, "pg_avg_int", semantics), "pg_avg_int");
+  check(sqlite3_create_function_v2(db, "pg_agg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &semantics, nullptr, aggStep,
+                                   aggFinal, nullptr),
+        "pg_agg");
+}

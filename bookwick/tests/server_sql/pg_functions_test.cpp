@@ -1,0 +1,363 @@
+// The pg_ family, jsonb and the aggregates, statement by statement against PostgreSQL 15.
+#include "services/server_sql/pg_functions.h"
+#include "tests/server_sql/pg_cluster.h"
+#include "tests/server_sql/pg_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+SqlCase pair(const QString& pg, const QString& device, const QString& refusal = {}) { return {pg, device, refusal}; }
+
+// The device's failing-function note after one statement.
+QString failingNote(const QString& sql) {
+  DeviceDb device;
+  const DeviceOutcome out = device.run(sql);
+  EXPECT_TRUE(out.failed) << sql.toStdString();
+  return device.semantics().failingFunctionNote.value_or(QString());
+}
+
+}  // namespace
+
+TEST(PgFunctions, NumericDoubleAndIntegerCaseTable) {
+  expectSqlCases({
+      pair("SELECT (1.5::numeric + 2.25)::text", "SELECT pg_num_add('1.5', '2.25')"),
+      pair("SELECT (1.10::numeric - 3)::text", "SELECT pg_num_sub('1.10', 3)"),
+      pair("SELECT (1.10::numeric * 0.5)::text", "SELECT pg_num_mul('1.10', '0.5')"),
+      pair("SELECT (1::numeric / 3)::text", "SELECT pg_num_div(1, 3)"),
+      pair("SELECT (123456789::numeric / 0.001)::text", "SELECT pg_num_div(123456789, '0.001')"),
+      pair("SELECT 1::numeric / 0", "SELECT pg_num_div('1', '0')", "division by zero"),
+      pair("SELECT (-7.5::numeric % 2)::text", "SELECT pg_num_mod('-7.5', 2)"),
+      // Past 16 significant digits the rounded quotient would reach the next whole number; the remainder is exact.
+      pair("SELECT (2.99999999999999999999::numeric % 1)::text", "SELECT pg_num_mod('2.99999999999999999999', 1)"),
+      pair("SELECT (123456789012345678901234567890::numeric % 7.000000000000000001)::text",
+           "SELECT pg_num_mod('123456789012345678901234567890', '7.000000000000000001')"),
+      pair("SELECT (5::numeric % 0)::text", "SELECT pg_num_mod(5, '0')", "division by zero"),
+      pair("SELECT (123.456::numeric(5,2))::text", "SELECT pg_num_typmod('123.456', 5, 2)"),
+      pair("SELECT (1234.5::numeric(5,2))::text", "SELECT pg_num_typmod('1234.5', 5, 2)", "numeric field overflow"),
+      pair("SELECT (0.001::numeric(1,0))::text", "SELECT pg_num_typmod('0.001', 1, 0)"),
+      pair("SELECT sign(-0.5::numeric)::text", "SELECT pg_num_sign('-0.5')"),
+      pair("SELECT (2.5::numeric)::bigint", "SELECT pg_num_int('2.5')"),
+      pair("SELECT (-2.5::numeric)::bigint", "SELECT pg_num_int('-2.5')"),
+      pair("SELECT round(2.345::numeric, 2)::text", "SELECT pg_num_round('2.345', 2)"),
+      pair("SELECT trunc(-2.345::numeric, 1)::text", "SELECT pg_num_trunc('-2.345', 1)"),
+      pair("SELECT abs(-0.50::numeric)::text", "SELECT pg_num_abs('-0.50')"),
+      pair("SELECT (0.1::float8)::numeric::text", "SELECT pg_num_in(0.1)"),
+      pair("SELECT ('12.50'::numeric)::float8", "SELECT pg_num_f8('12.50')"),
+      pair("SELECT (2.5::float8)::bigint", "SELECT pg_f8_int(2.5)"),
+      pair("SELECT (3.5::float8)::bigint", "SELECT pg_f8_int(3.5)"),
+      pair("SELECT (9.3e18::float8)::bigint", "SELECT pg_f8_int(9.3e18)", "integer out of range"),
+      pair("SELECT (1e21::float8)::text", "SELECT pg_f8_text(1e21)"),
+      pair("SELECT (0.1::float8)::numeric::text", "SELECT pg_f8_num(0.1)"),
+      pair("SELECT 1::float8 / 0", "SELECT pg_f8_div(1, 0)", "division by zero"),
+      pair("SELECT 1e308::float8 / 1e-10", "SELECT pg_f8_div(1e308, 1e-10)", "value out of range: overflow"),
+      pair("SELECT -7 / 2", "SELECT pg_int_div(-7, 2)"),
+      pair("SELECT -7 % 2", "SELECT pg_int_mod(-7, 2)"),
+      pair("SELECT 5 / 0", "SELECT pg_int_div(5, 0)", "division by zero"),
+      pair("SELECT (-9223372036854775808)::bigint / -1", "SELECT pg_int_div(-9223372036854775808, -1)",
+           "bigint out of range"),
+      pair("SELECT (-9223372036854775808)::bigint % -1", "SELECT pg_int_mod(-9223372036854775808, -1)"),
+      pair("SELECT ' -42 '::bigint", "SELECT pg_in_int(' -42 ')"),
+      pair("SELECT '4.0'::bigint", "SELECT pg_in_int('4.0')", "invalid input syntax for type integer"),
+      pair("SELECT ' 1.5e3 '::float8", "SELECT pg_in_f8(' 1.5e3 ')"),
+      pair("SELECT '.5'::float8", "SELECT pg_in_f8('.5')"),
+      pair("SELECT '1e400'::float8", "SELECT pg_in_f8('1e400')", "\"1e400\" is out of range for type double precision"),
+      pair("SELECT ' YES '::boolean::int", "SELECT pg_in_bool(' YES ')"),
+      pair("SELECT 'off'::boolean::int", "SELECT pg_in_bool('off')"),
+      pair("SELECT 'tr'::boolean::int", "SELECT pg_in_bool('tr')", "invalid input syntax for type boolean"),
+      pair("SELECT 42::text", "SELECT pg_in_text(42)"),
+  });
+  // The failing-function note names the function and the refusal.
+  EXPECT_EQ(failingNote("SELECT pg_int_div(5, 0)"), QStringLiteral("pg_int_div: division by zero"));
+  EXPECT_EQ(failingNote("SELECT pg_num_div('1', '0')"), QStringLiteral("pg_num_div: division by zero"));
+}
+
+TEST(PgFunctions, ReadersAndTheNullRule) {
+  expectSqlCases({
+      pair("SELECT 1", "SELECT pg_in_int(4.0)", "a text of double"),
+      pair("SELECT 1", "SELECT pg_num(4.0)", "a numeric of double"),
+      pair("SELECT 1", "SELECT pg_int_div(4.5, 1)", "an integer of double"),
+      pair("SELECT (4::numeric / 2)::text", "SELECT pg_num_div(4, 2.0)", "a numeric of double"),
+      pair("SELECT 7 / 2", "SELECT pg_int_div(7.0, 2)"),
+      pair("SELECT NULL::text", "SELECT pg_num_add(NULL, 'x')"),
+      pair("SELECT NULL::text", "SELECT pg_num_typmod(NULL, 5, 2)"),
+      pair("SELECT 1", "SELECT pg_num_typmod('1', NULL, 2)", "an integer of null"),
+      pair("SELECT greatest(10::numeric, NULL, 9.5)::text", "SELECT pg_greatest('n', '10', NULL, '9.5')"),
+      pair("SELECT least(NULL::text, NULL)", "SELECT pg_least('t', NULL, NULL)"),
+      pair("SELECT greatest(1.0::numeric, 1)::text", "SELECT pg_greatest('n', '1.0', '1')"),
+      pair("SELECT greatest(9007199254740993, 9007199254740992)", "SELECT pg_greatest('i', 9007199254740993, 9007199254740992)"),
+      pair("SELECT greatest('b', 'B', 'a')", "SELECT pg_greatest('t', 'b', 'B', 'a')"),
+      pair("SELECT greatest('2024-01-02'::date, '2023-12-31')::text", "SELECT pg_greatest('d', '2024-01-02', '2023-12-31')"),
+      pair("SELECT 1", "SELECT pg_greatest('j', '1', '2')", "ordering values of type code j"),
+      pair("SELECT 1", "SELECT pg_zero_offset(3)", "a guard offset that is not zero"),
+      pair("SELECT 0", "SELECT pg_zero_offset(NULL)"),
+  });
+}
+
+TEST(PgFunctions, TextDateAndIntervalCases) {
+  expectSqlCases({
+      pair("SELECT left('h\u00e9llo', -2)", "SELECT pg_left('h\u00e9llo', -2)"),
+      pair("SELECT right('abc', 10)", "SELECT pg_right('abc', 10)"),
+      pair("SELECT right('abcdef', -2)", "SELECT pg_right('abcdef', -2)"),
+      pair("SELECT left('abc', -2147483648)", "SELECT pg_left('abc', -2147483648)"),
+      pair("SELECT left('abc', 2147483647)", "SELECT pg_left('abc', 2147483647)"),
+      pair("SELECT split_part('a,b,c', ',', -1)", "SELECT pg_split_part('a,b,c', ',', -1)"),
+      pair("SELECT strpos('h\u00e9llo', 'llo')", "SELECT pg_strpos('h\u00e9llo', 'llo')"),
+      pair("SELECT md5('abc')", "SELECT pg_md5('abc')"),
+      pair(R"(SELECT regexp_split_to_array('a1b22c3', '\d+')::text)", R"(SELECT pg_arr_text(pg_regexp_split('a1b22c3', '\d+')))"),
+      pair(R"(SELECT regexp_split_to_array('a1b', '\d*')::text)", R"(SELECT pg_regexp_split('a1b', '\d*'))",
+           "a split pattern that can match nothing"),
+      pair("SELECT ('2023-01-31'::timestamp + interval '1 month')::text",
+           "SELECT pg_date_add_interval('2023-01-31', '1 month')"),
+      pair("SELECT ('2024-03-31 08:00:00'::timestamp + interval '-1 mon 2 days')::text",
+           "SELECT pg_date_add_interval('2024-03-31 08:00:00', '-1 mon 2 days')"),
+      pair("SELECT ('2024-01-31 10:30:00'::timestamp + interval '1 month')::text",
+           "SELECT pg_date_add_interval('2024-01-31 10:30:00', '1 month')"),
+      pair("SELECT 1", "SELECT pg_date_add_interval('2024-01-31', '1 year')", "an interval the device does not read: 1 year"),
+      pair("SELECT extract(month from date '2024-07-04')::text", "SELECT pg_extract('Month', '2024-07-04')"),
+      pair("SELECT make_date(2024, 2, 29)::text", "SELECT pg_make_date(2024, 2, 29)"),
+      pair("SELECT make_date(2023, 2, 29)::text", "SELECT pg_make_date(2023, 2, 29)", "date/time field value out of range"),
+      pair("SELECT ('2024-03-01'::date - '2024-02-01'::date)", "SELECT pg_date_diff('2024-03-01', '2024-02-01')"),
+      pair("SELECT ('2024-02-28'::date + 2)::text", "SELECT pg_date_add('2024-02-28', 2)"),
+  });
+}
+
+TEST(PgFunctions, ArrayCases) {
+  expectSqlCases({
+      pair("SELECT array_to_string(ARRAY[true, NULL, false], ',')", "SELECT pg_arr_to_string(pg_arr('b', 1, NULL, 0), ',', 'b')"),
+      pair("SELECT array_to_string(ARRAY[1.5::float8, 1e21, 0.1], ';')",
+           "SELECT pg_arr_to_string(pg_arr('f', 1.5, 1e21, 0.1), ';', 'f')"),
+      pair("SELECT array_to_string((ARRAY[1, 2, 3])[1:2], ',')",
+           "SELECT pg_arr_to_string(pg_arr_slice(pg_arr('i', 1, 2, 3), NULL, 2), ',', 'i')"),
+      pair("SELECT array_length((ARRAY[1, 2, 3])[3:2], 1)", "SELECT NULLIF(pg_arr_slice(pg_arr('i', 1, 2, 3), 3, 2), '[]')"),
+      pair("SELECT (ARRAY[1, 2, 3])[0]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), 0, 'i')"),
+      pair("SELECT (ARRAY[1, 2, 3])[3]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), 3, 'i')"),
+      pair("SELECT array_to_string(array_remove(ARRAY['1.0', '2']::numeric[], 1), ',')",
+           "SELECT pg_arr_to_string(pg_arr_remove(pg_arr('n', '1.0', '2'), '1', 'n'), ',', 'n')"),
+      pair("SELECT (ARRAY[NULL::int] && ARRAY[NULL::int])::int", "SELECT pg_arr_overlap('[null]', '[null]', 'i')"),
+      pair("SELECT (ARRAY[1, 5] && ARRAY[5, 7])::int", "SELECT pg_arr_overlap(pg_arr('i', 1, 5), pg_arr('i', 5, 7), 'i')"),
+      pair("SELECT array_append(ARRAY['a'], NULL)::text", "SELECT pg_arr_text(pg_arr_append(pg_arr('t', 'a'), NULL, 't'))"),
+      pair("SELECT ARRAY['', 'a b', NULL, 'x\"y']::text", "SELECT pg_arr_text(pg_arr('t', '', 'a b', NULL, 'x\"y'))"),
+      pair("SELECT 1", "SELECT pg_arr_get('{\"a\":1}', 1, 'i')", "an array that is not a list"),
+      pair("SELECT 1", "SELECT pg_arr_get('[1.5]', 1, 'i')", "an integer element"),
+  });
+}
+
+TEST(PgFunctions, JsonbCanonicalTextAndKeyOrderMatchPostgres) {
+  expectSqlCases({
+      pair(R"(SELECT '{"b":1, "a":[1,2], "aa":null}'::jsonb::text)", R"(SELECT pg_jsonb_in('{"b":1, "a":[1,2], "aa":null}'))"),
+      pair(R"(SELECT '{"a":1,"a":2}'::jsonb::text)", R"(SELECT pg_jsonb_in('{"a":1,"a":2}'))"),
+      pair(R"(SELECT '[1.50, 1e3, -0, 1.5E-3]'::jsonb::text)", R"(SELECT pg_jsonb_in('[1.50, 1e3, -0, 1.5E-3]'))"),
+      pair(R"(SELECT '{"é":1,"z":2,"ab":3}'::jsonb::text)", R"(SELECT pg_jsonb_in('{"é":1,"z":2,"ab":3}'))"),
+      pair(R"(SELECT '"a\u0001\/b\"\\"'::jsonb::text)", R"(SELECT pg_jsonb_in('"a\u0001\/b\"\\"'))"),
+      pair(R"(SELECT ' [ ] '::jsonb::text)", R"(SELECT pg_jsonb_in(' [ ] '))"),
+      pair("SELECT '01'::jsonb::text", "SELECT pg_jsonb_in('01')", "invalid input syntax for type json"),
+      pair("SELECT '[1,]'::jsonb::text", "SELECT pg_jsonb_in('[1,]')", "invalid input syntax for type json"),
+      pair("SELECT '[1] x'::jsonb::text", "SELECT pg_jsonb_in('[1] x')", "invalid input syntax for type json"),
+      pair("SELECT '+1'::jsonb::text", "SELECT pg_jsonb_in('+1')", "invalid input syntax for type json"),
+      pair(R"(SELECT '"\u0000"'::jsonb::text)", R"(SELECT pg_jsonb_in('"\u0000"'))", "\\u0000 in a JSONB string"),
+      pair("SELECT '[10,20,30]'::jsonb ->> -1", "SELECT pg_jsonb_get('[10,20,30]', -1, 1)"),
+      pair("SELECT '[10,20,30]'::jsonb ->> 3", "SELECT pg_jsonb_get('[10,20,30]', 3, 1)"),
+      pair(R"(SELECT ('{"a":"x"}'::jsonb -> 'a')::text)", R"(SELECT pg_jsonb_get('{"a":"x"}', 'a', 0))"),
+      pair(R"(SELECT '{"a":null}'::jsonb ->> 'a')", R"(SELECT pg_jsonb_get('{"a":null}', 'a', 1))"),
+      pair(R"(SELECT ('{"a":null}'::jsonb -> 'a')::text)", R"(SELECT pg_jsonb_get('{"a":null}', 'a', 0))"),
+      pair(R"(SELECT ('{"a":[{"b":7}]}'::jsonb #> '{a, -1 , b}')::text)", R"(SELECT pg_jsonb_path('{"a":[{"b":7}]}', '{a, -1 , b}', 0))"),
+      pair(R"(SELECT ('{"a":[{"b":7}]}'::jsonb #> '{}')::text)", R"(SELECT pg_jsonb_path('{"a":[{"b":7}]}', '{}', 0))"),
+      pair(R"(SELECT ('{"a":1}'::jsonb || '{"a":2,"b":3}')::text)", R"(SELECT pg_jsonb_concat('{"a":1}', '{"a":2,"b":3}'))"),
+      pair(R"(SELECT ('[1]'::jsonb || '2')::text)", R"(SELECT pg_jsonb_concat('[1]', '2'))"),
+      pair(R"(SELECT ('{"a":1}'::jsonb || '[2]')::text)", R"(SELECT pg_jsonb_concat('{"a":1}', '[2]'))"),
+      pair(R"(SELECT ('["a","b","a"]'::jsonb - 'a')::text)", R"(SELECT pg_jsonb_delete('["a","b","a"]', 'a'))"),
+      pair(R"(SELECT ('[1,2,3]'::jsonb - -1)::text)", R"(SELECT pg_jsonb_delete('[1,2,3]', -1))"),
+      pair(R"(SELECT ('{"a":1}'::jsonb - 0)::text)", R"(SELECT pg_jsonb_delete('{"a":1}', 0))",
+           "cannot delete from scalar or object using integer index"),
+      pair("SELECT jsonb_build_object('b', 1, 'a', 'x', 'b', 2)::text",
+           "SELECT pg_jsonb_obj('b', '1', 'a', '\"x\"', 'b', '2')"),
+      pair("SELECT json_build_object('a', 1, 'b', NULL::int)::text", "SELECT pg_json_obj('a', '1', 'b', NULL)"),
+      pair("SELECT jsonb_build_array(1, 'x', NULL)::text", "SELECT pg_jsonb_arr('1', '\"x\"', NULL)"),
+      pair("SELECT to_jsonb(ARRAY[1, NULL])::text", "SELECT pg_to_jsonb('[1,null]', 'ai')"),
+      pair("SELECT to_json(ARRAY[1, NULL])::text", "SELECT pg_to_json('[1,null]', 'ai')"),
+      pair("SELECT to_jsonb(0.1::float8)::text", "SELECT pg_to_jsonb(0.1, 'f')"),
+      pair("SELECT to_jsonb(1e21::float8)::text", "SELECT pg_to_jsonb(1e21, 'f')"),
+      pair("SELECT to_json(1e21::float8)::text", "SELECT pg_to_json(1e21, 'f')"),
+      pair("SELECT to_jsonb(true)::text", "SELECT pg_to_jsonb(1, 'b')"),
+      pair("SELECT to_jsonb('2024-07-04 10:30:00'::timestamp)::text", "SELECT pg_to_jsonb('2024-07-04 10:30:00', 's')"),
+      pair("SELECT jsonb_typeof('[]')", "SELECT pg_jsonb_typeof('[]')"),
+      pair("SELECT jsonb_array_length('[]')", "SELECT pg_jsonb_len('[]')"),
+      pair("SELECT jsonb_array_length('{}')", "SELECT pg_jsonb_len('{}')", "cannot get array length of a non-array"),
+  });
+}
+
+// Random documents with keys of every UTF-8 length, nesting, numbers in many written forms: the device's
+// canonical text must be PostgreSQL's.
+TEST(PgFunctions, RandomJsonbDocumentsMatchPostgres) {
+  std::mt19937_64 rng(11);
+  const QStringList keys = {"a", "b", "ab", "ba", "A", "\u00e9", "z\u00e9", "\u20ac", "aaa", "", "k1", "\U0001F600"};
+  const QStringList numbers = {"0", "-0", "1.50", "1e3", "1.5E-3", "-12.000", "123456789012345678901234", "2e-7", "0.1"};
+  const auto scalar = [&]() -> QString {
+    switch (rng() % 5) {
+      case 0: return numbers[rng() % numbers.size()];
+      case 1: return QStringLiteral("\"s%1\\n\"").arg(rng() % 100);
+      case 2: return QStringLiteral("true");
+      case 3: return QStringLiteral("null");
+      default: return QStringLiteral("\"\u00e9\\u0001\"");
+    }
+  };
+  QStringList docs;
+  for (int d = 0; d < 300; ++d) {
+    QString doc = QStringLiteral("{");
+    const int n = 1 + int(rng() % 7);
+    for (int k = 0; k < n; ++k) {
+      if (k) doc += rng() % 2 ? QStringLiteral(",") : QStringLiteral(" , ");
+      doc += QStringLiteral("\"%1\":").arg(keys[rng() % keys.size()]);
+      if (rng() % 4 == 0)
+        doc += QStringLiteral("[%1, {\"%2\": %3}]").arg(scalar(), keys[rng() % keys.size()], scalar());
+      else
+        doc += scalar();
+    }
+    docs << doc + u'}';
+  }
+  QStringList rows;
+  for (int i = 0; i < docs.size(); ++i) rows << QStringLiteral("(%1, '%2')").arg(i).arg(docs[i]);
+  const PgCluster::Result r = PgCluster::shared().query(
+      QStringLiteral("SELECT j::jsonb::text FROM (VALUES %1) AS t(i, j) ORDER BY i").arg(rows.join(u',')));
+  ASSERT_FALSE(r.failed) << r.error.toStdString();
+  ASSERT_EQ(int(r.rows.size()), docs.size());
+  for (int i = 0; i < docs.size(); ++i)
+    EXPECT_EQ(PgJsonb::text(*PgJsonb::parse(docs[i])), r.rows[size_t(i)][0].value_or(QString())) << docs[i].toStdString();
+}
+
+TEST(PgFunctions, JsonbReaderRefusesDeepNestingWithoutRecursion) {
+  const QString deep = QString(200000, u'[') + QString(200000, u']');
+  try {
+    PgJsonb::parse(deep);
+    FAIL() << "a value nested 200,000 deep must be refused";
+  } catch (const PgSemanticsRefused& r) {
+    EXPECT_EQ(r.sentence(), QStringLiteral("a JSON value nested too deeply"));
+  }
+  const QString ok = QString(PgJsonb::kMaxDepth, u'[') + QString(PgJsonb::kMaxDepth, u']');
+  EXPECT_EQ(PgJsonb::text(*PgJsonb::parse(ok)), ok);
+}
+
+TEST(PgFunctions, CollationsOrderNumbersAndTimestamps) {
+  expectSqlCases({
+      pair("SELECT string_agg(v, ' ' ORDER BY v::numeric, v) FROM (VALUES ('10'), ('9'), ('2'), ('-1.5')) AS t(v)",
+           "SELECT group_concat(v, ' ') FROM (SELECT column1 AS v FROM (VALUES ('10'), ('9'), ('2'), ('-1.5')) "
+           "ORDER BY v COLLATE PG_NUM)"),
+      pair("SELECT 1", "SELECT count(*) FROM (SELECT column1 AS v FROM (VALUES ('10'), ('abc')) ORDER BY v COLLATE PG_NUM)",
+           "a numeric that is not a number"),
+      pair("SELECT string_agg(v, ' ' ORDER BY v::timestamp) FROM (VALUES ('2024-01-02 00:00:01'), ('2024-01-02')) AS t(v)",
+           "SELECT group_concat(v, ' ') FROM (SELECT column1 AS v FROM (VALUES ('2024-01-02 00:00:01'), ('2024-01-02')) "
+           "ORDER BY v COLLATE PG_TS)"),
+  });
+}
+
+TEST(PgFunctions, GuardsLeaveTheirNotes) {
+  struct Case {
+    const char* sql;
+    const char* note;  // empty: none
+  } cases[] = {
+      {"SELECT pg_cut_unordered(10, 5, NULL)", "a LIMIT on rows in no stated order"},
+      {"SELECT pg_cut_unordered(3, 5, NULL)", ""},
+      {"SELECT pg_cut_unordered(10, 0, 4)", "a LIMIT on rows in no stated order"},
+      {"SELECT pg_tie_value('x', 2)", "a window function over rows that tie on every ORDER BY term"},
+      {"SELECT pg_tie_value('x', 1)", ""},
+      {"SELECT pg_tie_cut(10, 5, 5, NULL)", "a LIMIT that cuts through tied rows"},
+      {"SELECT pg_tie_cut(10, 7, 5, 2)", "a LIMIT that cuts through tied rows"},
+      {"SELECT pg_tie_cut(5, 5, 5, NULL)", ""},
+  };
+  for (const Case& c : cases) {
+    DeviceDb device;
+    const DeviceOutcome out = device.run(QString::fromUtf8(c.sql));
+    EXPECT_EQ(device.semantics().divergenceNote.value_or(QString()).toStdString(), c.note) << c.sql;
+    if (!*c.note) {
+      EXPECT_FALSE(out.failed) << c.sql;
+    }
+  }
+}
+
+TEST(PgAggregates, SumsAndAveragesIncludingMovingFrames) {
+  const QString rows = QStringLiteral("(1, '1.5'), (2, '2.25'), (3, '1'), (4, '-0.125'), (5, '7')");
+  expectSqlCases({
+      pair("SELECT sum(v)::text FROM (VALUES (1.5), (2.25)) AS t(v)",
+           "SELECT pg_sum_num(column1) FROM (VALUES ('1.5'), ('2.25'))"),
+      pair("SELECT sum(v) FROM (VALUES (1), (NULL::int)) AS t(v) WHERE false",
+           "SELECT pg_sum_num(column1) FROM (VALUES (1)) WHERE 0"),
+      // A moving frame: the scale drops back when the value with the most places leaves.
+      pair(QStringLiteral("SELECT string_agg(s::text, ';' ORDER BY i) FROM (SELECT i, sum(v::numeric) OVER (ORDER BY i "
+                          "ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) AS s FROM (VALUES %1) AS t(i, v)) q")
+               .arg(rows),
+           QStringLiteral("SELECT group_concat(s, ';') FROM (SELECT pg_sum_num(column2) OVER (ORDER BY column1 ROWS "
+                          "BETWEEN 1 PRECEDING AND CURRENT ROW) AS s FROM (VALUES %1))")
+               .arg(rows)),
+      pair(QStringLiteral("SELECT string_agg(s::text, ';' ORDER BY i) FROM (SELECT i, avg(v::numeric) OVER (ORDER BY i "
+                          "ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) AS s FROM (VALUES %1) AS t(i, v)) q")
+               .arg(rows),
+           QStringLiteral("SELECT group_concat(s, ';') FROM (SELECT pg_avg_num(column2) OVER (ORDER BY column1 ROWS "
+                          "BETWEEN 2 PRECEDING AND CURRENT ROW) AS s FROM (VALUES %1))")
+               .arg(rows)),
+      pair("SELECT avg(v)::text FROM (VALUES (1), (2)) AS t(v)", "SELECT pg_avg_int(column1) FROM (VALUES (1), (2))"),
+      pair("SELECT avg(v)::text FROM (VALUES (1::numeric), (2), (2)) AS t(v)",
+           "SELECT pg_avg_num(column1) FROM (VALUES (1), (2), (2))"),
+      pair("SELECT sum(v) FROM (VALUES (9223372036854775807), (1), (-1)) AS t(v)",
+           "SELECT pg_sum_int(column1) FROM (VALUES (9223372036854775807), (1), (-1))"),
+      pair("SELECT sum(v)::bigint FROM (VALUES (9223372036854775807), (1)) AS t(v)",
+           "SELECT pg_sum_int(column1) FROM (VALUES (9223372036854775807), (1))", "bigint out of range"),
+      pair("SELECT sum(v) FROM (VALUES (2), (3)) AS t(v)", "SELECT pg_sum_int(column1) FROM (VALUES (2.0), (3))"),
+      pair("SELECT sum(v)::float8 FROM (VALUES (0.1), (0.2)) AS t(v)", "SELECT pg_sum_f8(column1) FROM (VALUES (0.1), (0.2))"),
+  });
+}
+
+TEST(PgAggregates, OrderedAggregatesAndTheirNotes) {
+  expectSqlCases({
+      pair("SELECT string_agg(v, ', ' ORDER BY k DESC) FROM (VALUES ('b', 2), ('a', 1), (NULL, 3)) AS t(v, k)",
+           "SELECT pg_agg('string||t|id', column1, ', ', column2) FROM (VALUES ('b', 2), ('a', 1), (NULL, 3))"),
+      pair("SELECT string_agg(DISTINCT v, '-' ORDER BY v) FROM (VALUES ('c'), ('a'), ('c')) AS t(v)",
+           "SELECT pg_agg('string|d|t', column1, '-') FROM (VALUES ('c'), ('a'), ('c'))"),
+      pair("SELECT array_agg(v ORDER BY k NULLS FIRST)::text FROM (VALUES (1, 2), (2, NULL), (3, 1)) AS t(v, k)",
+           "SELECT pg_arr_text(pg_agg('array||t|iaf', column1, NULL, column2)) FROM (VALUES ('1', 2), ('2', NULL), ('3', 1))"),
+      pair("SELECT array_agg(v ORDER BY k DESC)::text FROM (VALUES (1, 2), (2, NULL), (3, 1)) AS t(v, k)",
+           "SELECT pg_arr_text(pg_agg('array||t|id', column1, NULL, column2)) FROM (VALUES ('1', 2), ('2', NULL), ('3', 1))"),
+      pair("SELECT array_agg(v ORDER BY k DESC NULLS LAST)::text FROM (VALUES (1, 2), (2, NULL), (3, 1)) AS t(v, k)",
+           "SELECT pg_arr_text(pg_agg('array||t|idl', column1, NULL, column2)) FROM (VALUES ('1', 2), ('2', NULL), ('3', 1))"),
+      pair("SELECT jsonb_agg(v ORDER BY v)::text FROM (VALUES ('{\"b\": 1}'::jsonb), ('[1]')) AS t(v)",
+           "SELECT pg_agg('jsonb||j|ja', column1, NULL, column1) FROM (VALUES ('{\"b\": 1}'), ('[1]'))"),
+      pair("SELECT 1", "SELECT pg_agg('array||i', column1) FROM (VALUES (3), (NULL), (1))", "an aggregate in no stated order"),
+      pair("SELECT array_to_string(array_agg(v), ',') FROM (VALUES (4), (4), (4)) AS t(v)",
+           "SELECT pg_arr_to_string(pg_agg('array||i', column1), ',', 'i') FROM (VALUES (4), (4), (4))"),
+      pair("SELECT 1", "SELECT pg_agg('jsonb|d|j', column1) FROM (VALUES ('1'), ('2'))",
+           "jsonb_agg(DISTINCT \u2026) without ORDER BY"),
+      pair("SELECT 1", "SELECT pg_agg('string||t|ia', column1, ',', column2) FROM (VALUES ('x', 1), ('y', 1))",
+           "an ordered aggregate over values that tie on every key"),
+      pair("SELECT array_to_string(array_agg(v ORDER BY k), ',') FROM (VALUES (1.0, 1), (1, 1)) AS t(v, k)",
+           "SELECT pg_arr_to_string(pg_agg('array||n|ia', column1, NULL, column2), ',', 'n') FROM (VALUES ('1.0', 1), ('1', 1))"),
+  });
+  // Order-free aggregates: arrival order, no note.
+  DeviceDb device;
+  device.semantics().aggregatesInAnyOrder = true;
+  const DeviceOutcome free = device.run("SELECT pg_agg('array||i', column1) FROM (VALUES (3), (NULL), (1))");
+  EXPECT_FALSE(free.failed) << free.error.toStdString();
+  EXPECT_EQ(free.text, QStringLiteral("[3,null,1]"));
+}
+
+TEST(PgAggregates, GroupStateIsBounded) {
+  const qsizetype rows = PgFunctions::kMaxGroupRows, chars = PgFunctions::kMaxGroupChars;
+  PgFunctions::kMaxGroupRows = 1000;
+  PgFunctions::kMaxGroupChars = 20000;
+  DeviceDb device;
+  const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+  const DeviceOutcome tooMany =
+      device.run(series.arg(1001) + QStringLiteral("SELECT pg_agg('string||t|ia', 'x', ',', i) FROM n"));
+  EXPECT_EQ(tooMany.error, QStringLiteral("an aggregate group over 1000 rows"));
+  const DeviceOutcome tooLong =
+      device.run(series.arg(100) + QStringLiteral("SELECT pg_agg('string||t|ia', printf('%.*c', 300, 'x'), ',', i) FROM n"));
+  EXPECT_EQ(tooLong.error, QStringLiteral("an aggregate group over 20000 characters"));
+  const DeviceOutcome distinct =
+      device.run(series.arg(1001) + QStringLiteral("SELECT pg_string_agg_distinct(CAST(i AS TEXT), ',') FROM n"));
+  EXPECT_TRUE(distinct.failed);
+  const DeviceOutcome fits = device.run(series.arg(1000) + QStringLiteral("SELECT length(pg_agg('string||t|ia', 'x', '', i)) FROM n"));
+  EXPECT_EQ(fits.text, QStringLiteral("1000")) << fits.error.toStdString();
+  PgFunctions::kMaxGroupRows = rows;
+  PgFunctions::kMaxGroupChars = chars;
+}
