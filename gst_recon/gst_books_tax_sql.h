@@ -17,7 +17,7 @@ enum class GstTaxHead { cgst, sgst, igst, cess };
 struct GstLedgerSetup {
   GstSetupGate gate = GstSetupGate::notApplicable;
   int openQuestions = 0;
-  QMap<GstTaxHead, QStringList> acceptedGuids;  // ledgers accepted for each head
+  QMap<GstTaxHead, QStringList> acceptedGuids{};  // ledgers accepted for each head
   // Accepted GUIDs of the head, each once, sorted ascending.
   QStringList guidsFor(GstTaxHead head) const;
 };

@@ -33,4 +33,7 @@ velmora_test(gst_recon
     ${_gr}/tests/gst_matcher_primitives_test.cpp
     ${_gr}/tests/gst_records_test.cpp
     ${_gr}/tests/gst_python_oracle_test.cpp
+    ${_gr}/tests/gst_books_universe_test.cpp
+    ${_gr}/tests/gst_sides_test.cpp
+    ${_gr}/tests/gst_tiered_matcher_test.cpp
   LIBS velmora_gst_recon)

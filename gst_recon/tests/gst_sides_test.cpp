@@ -1,0 +1,123 @@
+// The books side keys vouchers and drops journals and payments that repeat or settle a primary bill; the
+// portal side keeps one preferred copy per supplier and number.
+#include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_portal_side.h"
+#include "gst_test_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+using namespace gst_fixtures;
+
+namespace {
+const QString G = QStringLiteral("27ABCDE1234F1Z5");
+}
+
+TEST(GstBooksSide, KeysDropsAndCountsEveryRowOnce) {
+  const std::vector<GstBookRow> rows = {
+      book({.gstin = G, .reference = "INV-77 00001234", .number = "P1", .value = 10000, .gst = 1800, .date = "2024-05-01"}),
+      book({.type = "Journal", .gstin = G, .reference = "inv/77", .number = "J1", .value = 5, .date = "2024-06-01"}),
+      book({.type = "Journal", .gstin = G, .reference = "other", .number = "J2", .value = 10000.4, .gst = 1, .date = "2024-05-01T09:00"}),
+      book({.type = "Payment", .gstin = G, .number = "", .value = 10001, .date = "2024-05-06"}),
+      book({.type = "Payment", .gstin = G, .number = "PY2", .value = 10001, .date = "2024-05-09"}),
+      book({.type = "Payment", .gstin = G, .value = 10001, .date = "2024-05-09"}),
+      book({.type = "Payment", .gstin = G, .number = "PY3", .value = 10000, .gst = 5, .date = "2024-05-02"}),
+      book({.gstin = "", .reference = "B-9", .value = 500, .gst = 90, .date = "2024-05-03"}),
+      book({.gstin = "", .reference = "B-10", .value = 500, .party = "  "}),
+      book({.gstin = "", .value = 500, .party = "Acme"}),
+      book({.gstin = G, .reference = "Z-1", .value = 0, .gst = 10}),
+      book({.gstin = G, .value = 700, .gst = 10}),
+  };
+  const auto side = gstBooksSide(rows);
+  EXPECT_EQ(side.journalDupes, 3);  // J1 by number, J2 by value and date, the payment 5 days on
+  ASSERT_EQ(side.withSupplierGstin.size(), 3u);
+  EXPECT_EQ(side.withSupplierGstin[0].docNo, "INV-77");
+  EXPECT_TRUE(side.withSupplierGstin[0].fromRef);
+  EXPECT_EQ(side.withSupplierGstin[1].docNo, "PY2");  // 8 days after the bill: not a settlement
+  EXPECT_FALSE(side.withSupplierGstin[1].fromRef);
+  EXPECT_EQ(side.withSupplierGstin[2].docNo, "PY3");  // a payment with GST is never a settlement
+  EXPECT_EQ(side.noKey, 6);
+  ASSERT_EQ(side.noGstin.size(), 3u);
+  EXPECT_EQ(side.noGstin[0].reference, "B-9");
+  EXPECT_EQ(side.noGstin[1].partyLedgerName, "Acme");
+  EXPECT_EQ(side.noGstin[2].value, 700);  // a GSTIN but no number: no key, kept for the no-GSTIN pairing
+  EXPECT_EQ(qint64(rows.size()), side.journalDupes + side.noKey + qint64(side.withSupplierGstin.size()));
+
+  const auto none = gstBooksSide({});
+  EXPECT_EQ(none.journalDupes + none.noKey, 0);
+  EXPECT_TRUE(none.withSupplierGstin.empty() && none.noGstin.empty());
+}
+
+TEST(GstBooksSide, ValueKeyUsesTheRawBooksDateAndHalfRupeesAwayFromZero) {
+  // 11,799.50 rounds to 11,800 for the key; the journal's date carries a time part and still keys alike.
+  const auto side = gstBooksSide({
+      book({.gstin = G, .reference = "A", .value = 11799.5, .gst = 1, .date = "2024-05-07"}),
+      book({.type = "Journal", .gstin = G, .reference = "B", .value = 11800.49, .gst = 1, .date = "2024-05-07T10:30:00"}),
+      book({.type = "Journal", .gstin = G, .reference = "C", .value = 11800.5, .gst = 1, .date = "2024-05-07"}),
+  });
+  EXPECT_EQ(side.journalDupes, 1);
+  ASSERT_EQ(side.withSupplierGstin.size(), 2u);
+  EXPECT_EQ(side.withSupplierGstin[1].docNo, "C");
+}
+
+TEST(GstPortalSide, PrefersCopiesAndCarriesSupplierStatus) {
+  const auto a2 = filed({.gstin = G, .number = "INV-007", .date = "2024-05-01", .value = 11800, .tax = 1800,
+                         .extra = {{"source", "2A"}, {"returnPeriod", "052024"}, {"supplierFiledGstr3B", "Not filed"},
+                                   {"invoicedAfterCancellation", false}}});
+  const auto b2 = filed({.gstin = " 27abcde1234f1z5 ", .number = "inv7", .date = "2024-05-01", .value = 10620,
+                         .tax = 1620, .extra = {{"source", "2B"}, {"returnPeriod", "042024"}}});
+  for (const auto& order : {std::vector<GstDocPtr>{a2, b2}, std::vector<GstDocPtr>{b2, a2}}) {
+    const auto side = gstPortalSide("2024-25", {}, order);
+    ASSERT_EQ(side.docs.size(), 1u);
+    EXPECT_EQ(side.docs[0]->source(), "2B");
+    EXPECT_EQ(side.docs[0]->supplierFiledGstr3B(), "Not filed");  // carried from the 2A copy
+    EXPECT_EQ(side.docs[0]->map()["invoicedAfterCancellation"], false);  // the raw value, not its text
+    EXPECT_DOUBLE_EQ(side.amendedDownFrom(*side.docs[0]), 11800);
+    EXPECT_EQ(side.count, 1);
+    EXPECT_EQ(side.fyStart, "20240401");
+  }
+  EXPECT_FALSE(b2->map().contains("supplierFiledGstr3B"));  // inputs are never changed
+
+  auto copy = [&](const char* period, double value, bool superseded, const char* source, const char* tag) {
+    return filed({.gstin = G, .number = "X1", .date = "2024-05-01", .value = value,
+                  .extra = {{"source", source}, {"returnPeriod", period}, {"isSuperseded", superseded}, {"tag", tag}}});
+  };
+  auto kept = [&](std::vector<GstDocPtr> docs) { return gstPortalSide("2024-25", {}, docs).docs.at(0)->s("tag"); };
+  EXPECT_EQ(kept({copy("052024", 1, false, "2B", "may"), copy("042024", 1, false, "2B", "april")}), "may");
+  EXPECT_EQ(kept({copy("042024", 1, false, "2B", "first"), copy("042024", 1, false, "2B", "last")}), "last");
+  EXPECT_EQ(kept({copy("052024", 1, true, "2B", "superseded"), copy("042024", 1, false, "2A", "2a")}), "2a");
+  EXPECT_EQ(kept({copy("0524", 1, false, "2A", "bad period"), copy("x42024", 1, false, "2A", "also bad")}), "also bad");
+
+  const auto close = gstPortalSide("2024-25", {}, {copy("042024", 10000, false, "2A", "a"), copy("052024", 10050, false, "2A", "b")});
+  EXPECT_DOUBLE_EQ(close.amendedDownFrom(*close.docs[0]), 0);  // ₹50 is inside the 1% margin
+  EXPECT_DOUBLE_EQ(close.amendedDownFrom(*filed({.gstin = "OTHER", .number = "1", .value = 5})), 0);
+}
+
+TEST(GstPortalSide, FollowingYearDocumentsInsideTheYearAreAppended) {
+  const std::vector<GstDocPtr> year = {
+      filed({.gstin = G, .number = "A1", .date = "2024-06-01", .value = 100, .extra = {{"returnPeriod", "062024"}}}),
+      filed({.gstin = G, .number = "", .date = "2024-06-01", .value = 100}),
+      filed({.gstin = "", .number = "A9", .date = "2024-06-01", .value = 100}),
+  };
+  const std::vector<GstDocPtr> next = {
+      filed({.gstin = G, .number = "M28", .date = "28/03/2025", .value = 200}),
+      filed({.gstin = G, .number = "A2", .date = "2025-04-02", .value = 300}),
+      filed({.gstin = G, .number = "a-1", .date = "2025-03-01", .value = 400}),
+      filed({.gstin = G, .number = "R1", .date = "2025-03-02", .value = 500,
+             .extra = {{"originalDocNo", " A1 "}, {"returnPeriod", "042025"}}}),
+      filed({.gstin = G, .number = "R2", .date = "2025-03-02", .value = 600,
+             .extra = {{"originalDocNo", "A1"}, {"returnPeriod", "052024"}}}),
+      filed({.gstin = G, .number = "U1", .date = "someday", .value = 700}),
+  };
+  const auto side = gstPortalSide("2024-25", next, year);
+  ASSERT_EQ(side.docs.size(), 3u);
+  EXPECT_EQ(side.count, 1);
+  EXPECT_EQ(side.docs[1]->docNo(), "M28");
+  EXPECT_EQ(side.docs[2]->docNo(), "R2");  // an amendment from an earlier period than the original stays
+  EXPECT_FALSE(side.highestValue.contains(normalizeDocKey(G, "M28")));
+
+  const auto nameless = gstPortalSide("FY", next, year);
+  EXPECT_EQ(nameless.fyStart, "00401");
+  EXPECT_EQ(nameless.docs.size(), 1u);
+}

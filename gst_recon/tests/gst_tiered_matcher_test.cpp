@@ -1,0 +1,197 @@
+// One small fixture per matching tier, each on the boundary that decides it (7 against 8 days, a rupee
+// against a rupee and a paisa, the 2% gap, 15 against 16 days), and the order in which tiers pair.
+#include "gst_recon/gst_no_gstin_pairing.h"
+#include "gst_recon/gst_tiered_matcher.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+
+namespace {
+const QString G = QStringLiteral("27ABCDE1234F1Z5");
+const QString G2 = QStringLiteral("27PQRST6789K1Z2");
+const QString OtherState = QStringLiteral("29ABCDE1234F1Z3");  // same PAN as G
+
+QString day(int offset) { return QDate(2024, 5, 10).addDays(offset).toString(QStringLiteral("yyyyMMdd")); }
+
+GstMatchCandidate c(const QString& gstin, const QString& docNo, const QString& date, double value, double tax = 0,
+                    bool fuzzyOk = true, bool primary = true, const QString& name = QString()) {
+  return GstMatchCandidate{date, docNo, fuzzyOk, gstin, name, primary, tax, value};
+}
+
+using Pairs = std::vector<std::tuple<int, MatchKind, int>>;
+Pairs run(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatchCandidate>& portal) {
+  Pairs out;
+  for (const auto& p : pairBooksWithPortal(books, portal)) out.emplace_back(p.booksIndex, p.kind, p.portalIndex);
+  return out;
+}
+}  // namespace
+
+TEST(GstTieredMatcher, ExactTakesTheLastDocumentOfAKeyAndMaySharesIt) {
+  const auto pairs = run({c(G, "INV-1", "", 100), c(G, "inv1", "", 900), c(G, "INV1", "", 100, 0, false)},
+                         {c(G, "INV1", "", 100), c(G, "INV/1", "", 100)});
+  EXPECT_EQ(pairs, (Pairs{{0, MatchKind::exact, 1}, {1, MatchKind::exact, 1}}));
+  EXPECT_TRUE(run({}, {}).empty());
+}
+
+TEST(GstTieredMatcher, NumberTierSevenDaysAndPrimaryTieBreak) {
+  EXPECT_EQ(run({c(G, "INV/2024-25/00123", day(0), 1000)}, {c(G, "123", day(7), 5000)}),
+            (Pairs{{0, MatchKind::number, 0}}));
+  EXPECT_TRUE(run({c(G, "INV/2024-25/00123", day(0), 1000)}, {c(G, "123", day(8), 5000)}).empty());
+  EXPECT_TRUE(run({c(G, "INV/2024-25/00123", day(0), 1000, 0, false)}, {c(G, "123", day(0), 5000)}).empty());
+  EXPECT_EQ(run({c(G, "A-555", day(0), 100, 0, true, false), c(G, "B/555", day(0), 200)}, {c(G, "555", day(1), 999)}),
+            (Pairs{{1, MatchKind::number, 0}}));
+  EXPECT_TRUE(run({c(G, "A-555", day(0), 100), c(G, "B/555", day(0), 200)}, {c(G, "555", day(1), 999)}).empty());
+}
+
+TEST(GstTieredMatcher, ReboundMovesAnExactPairThatDisagreesInValue) {
+  // ₹2 apart on a bill under ₹400 is left alone; ₹2.01 apart is examined.
+  EXPECT_EQ(run({c(G, "INV-9", day(0), 300)}, {c(G, "INV9", day(0), 302), c(G, "X-77", day(3), 300.5)}),
+            (Pairs{{0, MatchKind::exact, 0}}));
+  EXPECT_EQ(run({c(G, "INV-9", day(0), 300)}, {c(G, "INV9", day(0), 302.01), c(G, "X-77", day(3), 300.5)}),
+            (Pairs{{0, MatchKind::rebound, 1}}));
+  // Two candidates: the one with the same numeric core wins.
+  EXPECT_EQ(run({c(G, "INV-9001", day(0), 300)},
+                {c(G, "INV9001", day(0), 900), c(G, "X-9001", day(3), 300.5), c(G, "Y-4444", day(2), 300)}),
+            (Pairs{{0, MatchKind::rebound, 1}}));
+  // The old document keeps its other exact pair, so it stays claimed.
+  const auto kept = pairBooksWithPortal({c(G, "INV-9", day(0), 300), c(G, "INV9", day(0), 900)},
+                                        {c(G, "INV9", day(0), 900), c(G, "X-77", day(3), 300.5)});
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].kind, MatchKind::rebound);
+  EXPECT_EQ(kept[1].portalIndex, 0);
+}
+
+TEST(GstTieredMatcher, ReseatGivesTheDocumentToTheBooksRowThatAgrees) {
+  EXPECT_EQ(run({c(G, "INV-5", day(0), 5000, 762), c(G, "X", day(0), 8000, 1220)}, {c(G, "INV5", day(0), 8000, 1220)}),
+            (Pairs{{1, MatchKind::exact, 0}}));
+  // Two rows agree: nobody is re-seated.
+  EXPECT_EQ(run({c(G, "INV-5", day(0), 5000), c(G, "X", day(0), 8000, 1220), c(G, "Y", day(0), 8001, 1220)},
+                {c(G, "INV5", day(0), 8000, 1220)}),
+            (Pairs{{0, MatchKind::exact, 0}}));
+}
+
+TEST(GstTieredMatcher, ValueTiersOnTheirBoundaries) {
+  // A rupee apart on the same day: value + date. A rupee and a paisa: the near-value tier.
+  EXPECT_EQ(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(0), 1001)}), (Pairs{{0, MatchKind::valueSameDay, 0}}));
+  EXPECT_EQ(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(0), 1001.01)}), (Pairs{{0, MatchKind::nearValue, 0}}));
+  // Two documents of the day within a rupee: neither tier pairs.
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(0), 1000.5), c(G, "C", day(0), 999.5)}).empty());
+  // The near-value gap: 2% of the larger value exactly pairs, a paisa more does not; a books value of 0 never.
+  EXPECT_EQ(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(0), 980)}), (Pairs{{0, MatchKind::nearValue, 0}}));
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(0), 979.99)}).empty());
+  EXPECT_TRUE(run({c(G, "A", day(0), 0)}, {c(G, "B", day(0), 1.5)}).empty());
+  // Tax and date: 3 days pairs, 4 does not; a document whose tax is not below its value never.
+  EXPECT_EQ(run({c(G, "A", day(0), 1180, 180)}, {c(G, "B", day(3), 1300, 180.5)}), (Pairs{{0, MatchKind::taxDate, 0}}));
+  EXPECT_TRUE(run({c(G, "A", day(0), 1180, 180)}, {c(G, "B", day(4), 1300, 180.5)}).empty());
+  EXPECT_TRUE(run({c(G, "A", day(0), 180, 180)}, {c(G, "B", day(1), 180, 180)}).size() == 1);  // valueWindow, not taxDate
+  EXPECT_TRUE(run({c(G, "A", day(0), 100, 180)}, {c(G, "B", day(1), 170, 180)}).empty());
+  // The window tiers: 15 days by GSTIN, 7 by PAN.
+  EXPECT_EQ(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(15), 1000.5)}), (Pairs{{0, MatchKind::valueWindow, 0}}));
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000)}, {c(G, "B", day(16), 1000.5)}).empty());
+  EXPECT_EQ(run({c(G, "A", day(0), 1000)}, {c(OtherState, "B", day(7), 1001)}), (Pairs{{0, MatchKind::pan, 0}}));
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000)}, {c(OtherState, "B", day(8), 1001)}).empty());
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000)}, {c(OtherState, "B", day(1), 1001.01)}).empty());
+}
+
+TEST(GstTieredMatcher, WrongGstinTiersNeedEvidence) {
+  // A short number alone is not enough: agreeing tax or agreeing names is.
+  EXPECT_TRUE(run({c(G, "123", day(0), 1000, 180, true, true, "Acme Steel")},
+                  {c(G2, "123", day(2), 1000, 0, true, true, "Kite Paper")}).empty());
+  EXPECT_EQ(run({c(G, "123", day(0), 1000, 180, true, true, "Acme Steel")},
+                {c(G2, "123", day(2), 1000, 181, true, true, "Kite Paper")}),
+            (Pairs{{0, MatchKind::wrongGstinByDoc, 0}}));
+  EXPECT_EQ(run({c(G, "123", day(0), 1000, 180, true, true, "Acme Steel")},
+                {c("", "123", day(2), 1000, 0, true, true, "ACME STEEL WORKS")}),
+            (Pairs{{0, MatchKind::wrongGstinByDoc, 0}}));
+  EXPECT_TRUE(run({c(G, "INV-77001", day(0), 1000)}, {c(G2, "INV77001", day(8), 1000)}).empty());
+  // Values apart by more than a rupee: only the same PAN with the same tax stands in.
+  EXPECT_EQ(run({c(G, "INV-77001", day(0), 1000, 180)}, {c(OtherState, "INV77001", day(20), 1500, 180)}).size(), 0u);
+  EXPECT_EQ(run({c(G, "INV-77001", day(0), 1000, 180)}, {c(OtherState, "INV77001", day(5), 1500, 180)}),
+            (Pairs{{0, MatchKind::wrongGstinByDoc, 0}}));
+  // Value and date under another GSTIN: the names must agree.
+  EXPECT_EQ(run({c(G, "A", day(0), 1000, 0, true, true, "Blue River Traders")},
+                {c(G2, "B", day(0), 1000.5, 0, true, true, "Blue River Co")}),
+            (Pairs{{0, MatchKind::wrongGstinByValueDate, 0}}));
+  EXPECT_TRUE(run({c(G, "A", day(0), 1000, 0, true, true, "Blue River Traders")},
+                  {c(G2, "B", day(0), 1000.5, 0, true, true, "Kite Paper")}).empty());
+}
+
+TEST(GstTieredMatcher, ShortNumberIsBlockedByATakenNumberAndZeroTax) {
+  EXPECT_EQ(run({c(G, "12", "", 1000, 180)}, {c(G, "05-12", "", 1001, 181)}), (Pairs{{0, MatchKind::shortNumber, 0}}));
+  EXPECT_TRUE(run({c(G, "12", "", 1000, 0)}, {c(G, "05-12", "", 1001, 0)}).empty());
+  EXPECT_TRUE(run({c(G, "12", "", 1000, 180)}, {c(G, "05-12", "", 1003, 180)}).empty());  // ₹3 > ₹2 tolerance
+  EXPECT_TRUE(run({c(G, "12", "", 1000, 180, false)}, {c(G, "05-12", "", 1000, 180)}).empty());
+  // A paired row of the supplier already carries the number 12.
+  EXPECT_EQ(run({c(G, "12", "", 1000, 180), c(G, "B-12", "", 50)}, {c(G, "05-12", "", 1000, 180), c(G, "B12", "", 50)}),
+            (Pairs{{1, MatchKind::exact, 1}}));
+}
+
+TEST(GstTieredMatcher, TiersPairInOrder) {
+  // One supplier per tier; every pair is made by its own tier and the result lists them tier by tier.
+  auto g = [](int i) { return QStringLiteral("%1ABCDE%2F1Z5").arg(10 + i).arg(1000 + i); };
+  std::vector<GstMatchCandidate> books, portal;
+  auto add = [&](GstMatchCandidate b, GstMatchCandidate p) {
+    books.push_back(std::move(b));
+    portal.push_back(std::move(p));
+  };
+  add(c(g(11), "12", "", 1000, 180), c(g(11), "05-12", "", 1000, 180));                       // shortNumber
+  add(c(g(10), "A", day(0), 1000, 0, true, true, "Kestrel Mills"),
+      c("", "B", day(0), 1000, 0, true, true, "Kestrel Mills Ltd"));                          // wrongGstinByValueDate
+  add(c(g(9), "INV-88001", day(0), 700, 0, true, true, "Q"), c(g(99), "INV88001", day(1), 700)); // wrongGstinByDoc
+  add(c(g(8), "A", day(0), 600), c(QStringLiteral("33ABCDE1008F1Z5"), "B", day(6), 600));    // pan
+  add(c(g(7), "A", day(0), 500), c(g(7), "B", day(10), 500));                                 // valueWindow
+  add(c(g(6), "A", day(0), 400), c(g(6), "B", day(0), 405));                                  // nearValue
+  add(c(g(5), "A", day(0), 1180, 180), c(g(5), "B", day(2), 1300, 180));                      // taxDate
+  add(c(g(4), "A", day(0), 300), c(g(4), "B", day(0), 300));                                  // valueSameDay
+  add(c(g(3), "INV-9", day(0), 300), c(g(3), "INV9", day(0), 900));                           // exact, then rebound
+  portal.push_back(c(g(3), "X-77", day(1), 300));
+  add(c(g(2), "INV/2024-25/456", day(0), 200), c(g(2), "0456", day(3), 999));                // number
+  add(c(g(1), "INV-1", day(0), 100), c(g(1), "INV1", day(0), 100));                           // exact
+  const auto pairs = pairBooksWithPortal(books, portal);
+  std::vector<MatchKind> kinds;
+  for (const auto& p : pairs) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<MatchKind>{MatchKind::rebound, MatchKind::exact, MatchKind::number,
+                                           MatchKind::valueSameDay, MatchKind::taxDate, MatchKind::nearValue,
+                                           MatchKind::valueWindow, MatchKind::pan, MatchKind::wrongGstinByDoc,
+                                           MatchKind::wrongGstinByValueDate, MatchKind::shortNumber}));
+  // The rebound moved books row 8 to the extra document 9; later portal positions sit one past their row.
+  for (const auto& p : pairs) EXPECT_EQ(p.booksIndex, p.portalIndex <= 8 ? p.portalIndex : p.portalIndex - 1);
+}
+
+TEST(GstNoGstinPairing, BillNumberThenValueOnTheDay) {
+  const std::vector<GstMatchCandidate> portal = {
+      c(G, "inv/045", day(0), 50000, 0, true, true, "Acme Steel"),     // 0: by bill number, any value
+      c(G, "1234567", day(1), 100, 0, true, true, "Kite Paper"),       // 1: taken by the matcher
+      c(G, "X", day(2), 1000, 0, true, true, "Blue River Traders"),    // 2: by value on the day
+      c(G2, "Y", day(3), 100, 0, true, true, "Acme"),                  // 3: 100 vs 101.01: beyond ₹1
+      c(G2, "Z", day(4), 3, 0, true, true, ""),                        // 4: ₹3 allows 5 paise
+  };
+  const std::vector<GstNoGstinBooksRow> books = {
+      {day(9), "Acme Steel", "INV-0045 12345", 10},  // the counter goes, then the zeros after the letters
+      {day(1), "Kite Paper", "1234567", 100},
+      {day(2), "Kestrel Bank", "123", 1002},         // not distinctive; a bank ledger agrees with any name
+      {day(3), "Acme", "", 101.01},
+      {day(4), "", "", 3.05},
+  };
+  const auto pairs = pairNoGstinWithPortal({1}, books, portal);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].booksIndex, 0);
+  EXPECT_EQ(pairs[0].kind, NoGstinKind::byBillNumber);
+  EXPECT_EQ(pairs[0].portalIndex, 0);
+  EXPECT_EQ(pairs[1].booksIndex, 2);
+  EXPECT_EQ(pairs[1].kind, NoGstinKind::byValueDate);
+  EXPECT_EQ(pairs[2].booksIndex, 4);
+  EXPECT_EQ(pairs[2].portalIndex, 4);
+
+  // Two rows with one distinctive number pair nothing by number; named ledgers must share a name word.
+  const auto twice = pairNoGstinWithPortal({}, {{"", "Acme Steel", "INV-0045", 10}, {"", "Acme Steel", "INV45", 10}},
+                                           {c(G, "INV45", "", 10, 0, true, true, "Acme Steel")});
+  EXPECT_TRUE(twice.empty());
+  EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "Kite Paper", "", 1000}},
+                                    {c(G, "1", day(0), 1000, 0, true, true, "Acme Steel")}).empty());
+  // Two free documents of the day within tolerance: no pair.
+  EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 1000}},
+                                    {c(G, "1", day(0), 1000), c(G, "2", day(0), 1001)}).empty());
+}
