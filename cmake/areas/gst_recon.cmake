@@ -36,4 +36,5 @@ velmora_test(gst_recon
     ${_gr}/tests/gst_books_universe_test.cpp
     ${_gr}/tests/gst_sides_test.cpp
     ${_gr}/tests/gst_tiered_matcher_test.cpp
+    ${_gr}/tests/gst_join_test.cpp
   LIBS velmora_gst_recon)

@@ -1,0 +1,235 @@
+// The join writes one row per keyed voucher, per pair without a GSTIN and per unclaimed document of the
+// year; its invariants and the consistency check hold on a mixed-year fixture.
+#include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_join.h"
+#include "gst_recon/gst_portal_side.h"
+#include "gst_recon/gst_wording.h"
+#include "gst_test_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+using namespace gst_fixtures;
+
+namespace {
+const QString G = QStringLiteral("27ABCDE1234F1Z5");
+const QString H = QStringLiteral("27PQRST6789K1Z2");
+
+struct Run {
+  GstBooksSide books;
+  GstPortalSide portal;
+  GstJoinResult join;
+  int callbackCalls = 0;
+  size_t rowsSeenByCallback = 0;
+};
+
+Run runAll(const std::vector<GstBookRow>& rows, const std::vector<GstDocPtr>& year, const std::vector<GstDocPtr>& next = {}) {
+  Run r;
+  r.books = gstBooksSide(rows);
+  r.portal = gstPortalSide(QStringLiteral("2024-25"), next, year);
+  r.join = gstJoinBooksAndPortal(
+      r.portal.fyStart, r.portal.count,
+      [&](std::vector<GstBvpRow>& all) -> std::optional<QString> {
+        ++r.callbackCalls;
+        r.rowsSeenByCallback = all.size();
+        return QStringLiteral("explained");
+      },
+      r.books.noGstin, r.portal.docs, r.books.withSupplierGstin);
+  return r;
+}
+
+GstReconCounts countsOf(const Run& r, qint64 universeRows) {
+  GstReconCounts c;
+  c.booksUniverseRows = universeRows;
+  for (const auto& row : r.join.rows) {
+    switch (row.bucket()) {
+      case GstBucket::missingInPortal: ++c.missingInPortal; break;
+      case GstBucket::amountDiffers: ++c.amountDiffers; break;
+      case GstBucket::missingInBooks: ++c.missingInBooks; break;
+      case GstBucket::matched: ++c.matched; break;
+    }
+  }
+  c.portalCount = r.portal.count;
+  c.journalDupes = r.books.journalDupes;
+  c.noGstinPairs = qint64(r.join.noGstinPairs.size());
+  c.noKey = r.books.noKey;
+  c.keyedEntries = qint64(r.books.withSupplierGstin.size());
+  return c;
+}
+
+const GstBvpRow* rowOf(const Run& r, const QString& invoiceNo) {
+  for (const auto& row : r.join.rows)
+    if (row.invoiceNo == invoiceNo) return &row;
+  return nullptr;
+}
+}  // namespace
+
+TEST(GstJoin, TaxDisagreementTable) {
+  struct Case {
+    bool rc;
+    double books, cess, portal;
+    bool want;
+  };
+  for (const Case& c : std::initializer_list<Case>{{false, 1800, 0, 1600, true},
+                                                   {false, 1801.5, 0, 1800, false},
+                                                   {false, 500, 0, 1800, false},  // under half: another basis
+                                                   {false, 1800, 100, 1900, false},
+                                                   {true, 1000, 0, 1800, false},
+                                                   {false, -1, 0, 1800, false},
+                                                   {false, 1800, 0, 0, false},
+                                                   {false, 3600, 0, 1800, true},
+                                                   {false, 3600.02, 0, 1800, false}})
+    EXPECT_EQ(gstTaxDisagrees(c.rc, c.books, c.cess, c.portal), c.want) << c.books << " vs " << c.portal;
+}
+
+TEST(GstJoin, BucketsByValueAndTax) {
+  const auto r = runAll(
+      {book({.gstin = G, .reference = "A-1", .value = 11800, .gst = 1800, .date = "2024-05-07T10:00:00", .party = " Acme "}),
+       book({.gstin = G, .reference = "A-2", .value = 11800, .gst = 1800, .date = "2024-05-08"}),
+       book({.gstin = G, .reference = "A-3", .value = 11800, .gst = 1800, .date = "2024-05-09"}),
+       book({.type = "Journal", .gstin = H, .reference = "J-9", .value = 700, .gst = 0, .date = "2024-05-09"})},
+      {filed({.gstin = G, .number = "A1", .date = "2024-05-07", .value = 11801, .tax = 1800, .name = "Acme Portal",
+              .extra = {{"igst", 1800}, {"supplierFiledGstr3B", "Not filed"}}}),
+       filed({.gstin = G, .number = "A2", .date = "2024-05-08", .value = 11801.01, .tax = 1800, .name = "Acme Two"}),
+       filed({.gstin = G, .number = "A3", .date = "2024-05-09", .value = 11800, .tax = 1600})});
+  ASSERT_EQ(r.join.rows.size(), 4u);
+  const auto* a1 = rowOf(r, "A-1");
+  EXPECT_EQ(a1->bucket(), GstBucket::matched);
+  EXPECT_EQ(a1->date, "2024-05-07");  // the books' own form, cut at the time
+  EXPECT_EQ(a1->supplier, "Acme");
+  EXPECT_TRUE(a1->portalInterState);
+  EXPECT_EQ(a1->supplierFiled3B, "Not filed");
+  EXPECT_EQ(a1->portalWarning()->kind, GstPortalWarningKind::supplierNotFiled3B);
+  EXPECT_EQ(rowOf(r, "A-2")->bucket(), GstBucket::amountDiffers);
+  EXPECT_EQ(rowOf(r, "A-2")->supplier, "Acme Two");  // no party name: the portal's name
+  EXPECT_EQ(rowOf(r, "A-3")->bucket(), GstBucket::amountDiffers);  // the tax disagrees
+  const auto* j = rowOf(r, "J-9");
+  EXPECT_EQ(j->bucket(), GstBucket::missingInPortal);
+  EXPECT_FALSE(j->gstClaimed);
+  EXPECT_TRUE(j->journalEntry);
+  EXPECT_DOUBLE_EQ(j->booksGst, 0);
+  EXPECT_EQ(r.callbackCalls, 1);
+  EXPECT_EQ(r.rowsSeenByCallback, 4u);
+  EXPECT_EQ(r.join.explained, "explained");
+}
+
+TEST(GstJoin, DuplicatesNoGstinPairsAndUnclaimedDocuments) {
+  const auto r = runAll(
+      {book({.gstin = G, .reference = "INV-0007", .value = 5000.4, .gst = 900, .date = "2024-06-10"}),
+       book({.gstin = G, .reference = "inv/7", .value = 5000.4, .gst = 900, .date = "2024-06-11"}),
+       book({.gstin = "", .reference = "SUP-88001", .value = 10000, .gst = 1800, .date = "2024-07-01", .party = ""}),
+       book({.gstin = "", .reference = "nothing", .value = 999, .gst = 1, .date = "2024-07-02", .party = "Nobody"}),
+       book({.gstin = H, .reference = "T-5", .value = 5000, .gst = 0, .date = "2024-09-01"})},
+      {filed({.gstin = G, .number = "INV7", .date = "2024-06-10", .value = 5000.4, .tax = 900}),
+       filed({.gstin = H, .number = "sup/88001", .date = "2024-07-01", .value = 10400, .tax = 1872, .name = "Kite"}),
+       filed({.gstin = G, .number = "D-1", .date = "2024-06-16", .value = 5000, .tax = 900}),  // 6 days on
+       filed({.gstin = G, .number = "D-2", .date = "2024-06-18", .value = 5000, .tax = 900}),  // 8 days on
+       filed({.gstin = G, .number = "D-3", .date = "2024-06-12", .value = 5001, .tax = 900}),  // another rupee
+       filed({.gstin = H, .number = "N-1", .date = "2024-08-01", .value = 10}),
+       filed({.gstin = H, .number = "N-2", .date = "2024-08-01", .value = 10.01}),
+       filed({.gstin = H, .number = "P-1", .date = "2024-03-31", .value = 300}),
+       filed({.gstin = H, .number = "U-1", .date = "someday", .value = 300})},
+      {filed({.gstin = H, .number = "NY-1", .date = "2025-03-20", .value = 123})});
+
+  EXPECT_EQ(r.portal.count, 9);
+  ASSERT_EQ(r.portal.docs.size(), 10u);
+  // Both vouchers of one key took the one document: two duplicate rows, no missing-in-books row for it.
+  std::vector<const GstBvpRow*> dupes;
+  for (const auto& row : r.join.rows)
+    if (row.duplicate) dupes.push_back(&row);
+  ASSERT_EQ(dupes.size(), 2u);
+  for (const auto* d : dupes) {
+    EXPECT_EQ(d->bucket(), GstBucket::matched);
+    EXPECT_EQ(d->portalInvoiceNo, "INV7");
+  }
+  EXPECT_FALSE(r.join.missingByPortal.contains(0));
+
+  // The pair without a GSTIN is matched although ₹400 apart: the server files it so.
+  const auto* ng = rowOf(r, "sup/88001");
+  ASSERT_NE(ng, nullptr);
+  EXPECT_EQ(ng->bucket(), GstBucket::matched);
+  EXPECT_TRUE(ng->noGstinInBooks);
+  EXPECT_EQ(ng->matchKind, MatchKind::valueSameDay);
+  EXPECT_EQ(ng->supplier, "Kite");
+  EXPECT_EQ(ng->gstin, H);
+  EXPECT_EQ(gstTierLabel(*ng), "matched by value - no GSTIN in Tally");
+  EXPECT_EQ(rowOf(r, "nothing"), nullptr);  // no key and no pair: no row
+
+  auto unclaimed = [&](const char* no) {
+    const auto* row = rowOf(r, QString::fromLatin1(no));
+    EXPECT_NE(row, nullptr) << no;
+    EXPECT_EQ(row->bucket(), GstBucket::missingInBooks);
+    EXPECT_DOUBLE_EQ(row->booksGst, -1);
+    return row;
+  };
+  EXPECT_TRUE(unclaimed("D-1")->dupFiling);
+  EXPECT_FALSE(unclaimed("D-2")->dupFiling);
+  EXPECT_FALSE(unclaimed("D-3")->dupFiling);
+  EXPECT_TRUE(unclaimed("N-1")->negligible);
+  EXPECT_FALSE(unclaimed("N-2")->negligible);
+  EXPECT_TRUE(unclaimed("P-1")->prevYear);
+  EXPECT_EQ(unclaimed("P-1")->date, "20240331");
+  EXPECT_FALSE(unclaimed("U-1")->prevYear);
+  EXPECT_EQ(unclaimed("U-1")->date, "someday");
+  EXPECT_EQ(rowOf(r, "NY-1"), nullptr);  // admitted from the next year, unclaimed, no row
+  EXPECT_EQ(rowOf(r, "T-5")->bucket(), GstBucket::missingInPortal);
+
+  // Row order: keyed entries, then pairs without a GSTIN, then unclaimed documents in portal order.
+  std::vector<GstBucket> order;
+  for (const auto& row : r.join.rows) order.push_back(row.bucket());
+  EXPECT_EQ(order.front(), GstBucket::matched);
+  EXPECT_TRUE(r.join.rows[3].noGstinInBooks);
+  EXPECT_EQ(r.join.rows[4].invoiceNo, "D-1");
+}
+
+TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
+  std::vector<GstBookRow> universe = {
+      book({.gstin = G, .reference = "INV-1", .value = 1180, .gst = 180, .date = "2024-04-02"}),
+      book({.gstin = G, .reference = "INV-2", .value = 2360, .gst = 360, .date = "2024-04-05"}),
+      book({.type = "Journal", .gstin = G, .reference = "INV-2", .value = 2360, .date = "2024-04-30"}),
+      book({.type = "Payment", .gstin = G, .value = 1181, .date = "2024-04-04"}),
+      book({.gstin = H, .reference = "K/9", .value = 590, .gst = 90, .date = "2025-03-30"}),
+      book({.gstin = H, .reference = "K/10", .value = 590, .gst = 90, .date = "2025-03-31"}),
+      book({.gstin = "", .reference = "RAIL-5550001", .value = 777, .gst = 0, .date = "2024-12-01", .party = "Rail"}),
+      book({.gstin = "", .value = 100, .party = ""}),
+      book({.gstin = G, .reference = "INV-3", .value = 4000, .gst = 610, .date = "2024-10-10"}),
+  };
+  const std::vector<GstDocPtr> year = {
+      filed({.gstin = G, .number = "INV1", .date = "2024-04-02", .value = 1180, .tax = 180, .extra = {{"source", "2A"}}}),
+      filed({.gstin = G, .number = "INV-1", .date = "2024-04-02", .value = 1180, .tax = 180, .extra = {{"source", "2B"}}}),
+      filed({.gstin = G, .number = "INV-2", .date = "2024-04-05", .value = 2360, .tax = 360}),
+      filed({.gstin = H, .number = "K/9", .date = "30-03-2025", .value = 590, .tax = 90}),
+      filed({.gstin = "09ZZZZZ0000Z1Z0", .number = "rail 5550001", .date = "2024-12-01", .value = 777, .tax = 37, .name = "Rail Corp"}),
+      filed({.gstin = G, .number = "INV-4", .date = "2024-11-11", .value = 9999, .tax = 1525}),
+  };
+  const std::vector<GstDocPtr> next = {
+      filed({.gstin = H, .number = "K/10", .date = "2025-03-31", .value = 590, .tax = 90}),
+      filed({.gstin = H, .number = "K/11", .date = "2025-04-01", .value = 590, .tax = 90}),
+  };
+  const auto r = runAll(universe, year, next);
+  EXPECT_EQ(r.portal.count, 5);
+  ASSERT_EQ(r.portal.docs.size(), 6u);
+  EXPECT_EQ(r.books.journalDupes, 2);
+  EXPECT_EQ(r.books.noKey, 2);
+  EXPECT_EQ(r.join.noGstinPairs.size(), 1u);
+  EXPECT_TRUE(r.join.pairedPortal.contains(5));  // K/10 of the following year paired, gives no row either way
+  EXPECT_EQ(rowOf(r, "K/10")->bucket(), GstBucket::matched);
+  EXPECT_EQ(rowOf(r, "INV-3")->bucket(), GstBucket::missingInPortal);
+  EXPECT_EQ(rowOf(r, "INV-4")->bucket(), GstBucket::missingInBooks);
+
+  const auto counts = countsOf(r, qint64(universe.size()));
+  EXPECT_EQ(gstReconConsistencyFailure(counts, r.join.pairedPortal), std::nullopt);
+  // Every keyed entry has exactly one row; a document never has both a pair and a missing-in-books row.
+  EXPECT_EQ(counts.missingInPortal + counts.amountDiffers + counts.matched, counts.keyedEntries + counts.noGstinPairs);
+  for (auto it = r.join.missingByPortal.cbegin(); it != r.join.missingByPortal.cend(); ++it)
+    EXPECT_FALSE(r.join.pairedPortal.contains(it.key()));
+
+  auto broken = counts;
+  broken.booksUniverseRows += 1;
+  const auto failure = gstReconConsistencyFailure(broken, r.join.pairedPortal);
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->startsWith(QStringLiteral("CONSISTENCY FAILURE: books=%1").arg(universe.size() + 1)));
+  broken = counts;
+  broken.missingInBooks -= 1;
+  EXPECT_TRUE(gstReconConsistencyFailure(broken, r.join.pairedPortal));
+}
