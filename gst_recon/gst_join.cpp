@@ -5,6 +5,7 @@
 #include "gst_recon/gst_no_gstin_pairing.h"
 
 #include <QHash>
+#include <chrono>
 #include <cmath>
 
 namespace gst_recon {
@@ -72,12 +73,22 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
                                     const std::vector<GstBookRow>& noGstin, const std::vector<GstDocPtr>& portalDocs,
                                     const std::vector<GstBooksEntry>& withSupplierGstin) {
   GstJoinResult result;
+  auto t0 = std::chrono::steady_clock::now();
+  auto lap = [&](const char* name) {
+    const auto now = std::chrono::steady_clock::now();
+    result.tierStats.millis.emplace_back(QString::fromLatin1(name),
+                                         std::chrono::duration<double, std::milli>(now - t0).count());
+    t0 = now;
+  };
   std::vector<GstMatchCandidate> books;
   books.reserve(withSupplierGstin.size());
   for (const auto& e : withSupplierGstin)
     books.push_back({gstYmd(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
                      e.v.value});
-  result.pairs = pairBooksWithPortal(books, portalCandidates(portalDocs), &result.tierStats);
+  const auto portal = portalCandidates(portalDocs);
+  lap("candidates");
+  result.pairs = pairBooksWithPortal(books, portal, &result.tierStats);
+  t0 = std::chrono::steady_clock::now();
   std::vector<int> pairOf(withSupplierGstin.size(), -1);
   for (size_t i = 0; i < result.pairs.size(); ++i) {
     pairOf[size_t(result.pairs[i].booksIndex)] = int(i);
@@ -87,13 +98,18 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<GstNoGstinBooksRow> noGstinRows;
   noGstinRows.reserve(noGstin.size());
   for (const auto& r : noGstin) noGstinRows.push_back({gstYmd(r.date), r.partyLedgerName, r.reference, r.value});
-  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portalCandidates(portalDocs))) {
+  // A fresh copy of the same candidates: the pairing reads them and nothing else.
+  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, std::vector<GstMatchCandidate>(portal))) {
     result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
     result.pairedPortal.insert(pr.portalIndex);
   }
 
+  lap("noGstin");
+  std::vector<QString> entryKeys;
+  entryKeys.reserve(withSupplierGstin.size());
   QHash<QString, int> keyCount;
-  for (const auto& e : withSupplierGstin) ++keyCount[normalizeDocKey(e.gstin, e.docNo)];
+  for (const auto& e : withSupplierGstin) ++keyCount[entryKeys.emplace_back(normalizeDocKey(e.gstin, e.docNo))];
+  result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
 
   // Keyed entries, in entry order.
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
@@ -103,7 +119,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.invoiceNo = e.docNo;
     in.supplier = e.v.partyLedgerName.trimmed();
     fillVoucher(in, e.v);
-    in.duplicate = keyCount.value(normalizeDocKey(e.gstin, e.docNo)) > 1;
+    in.duplicate = keyCount.value(entryKeys[i]) > 1;
     if (pairOf[i] < 0) {
       in.bucket = GstBucket::missingInPortal;
       in.gstClaimed = e.v.gst != 0;
@@ -171,6 +187,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     result.rows.emplace_back(std::move(in));
   }
 
+  lap("rows");
   if (explain) result.explained = explain(result.rows);
   return result;
 }

@@ -61,8 +61,7 @@ struct ByDay {
 class Matcher {
  public:
   Matcher(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatchCandidate>& portal)
-      : B(books), P(portal), bp(prepare(books)), pp(prepare(portal)), pairPos(books.size(), -1),
-        pPaired(portal.size(), 0) {}
+      : B(books), P(portal), pairPos(books.size(), -1), pPaired(portal.size(), 0) {}
 
   std::vector<GstMatchPair> run(GstMatcherTierStats* stats) {
     auto timed = [&](const char* name, auto&& step) {
@@ -73,6 +72,10 @@ class Matcher {
             QString::fromLatin1(name),
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     };
+    timed("keys", [&] {
+      bp = prepare(B);
+      pp = prepare(P);
+    });
     timed("exact", [&] { exact(); });
     timed("number", [&] { number(); });
     timed("rebound", [&] { rebound(); });

@@ -38,3 +38,7 @@ velmora_test(gst_recon
     ${_gr}/tests/gst_tiered_matcher_test.cpp
     ${_gr}/tests/gst_join_test.cpp
   LIBS velmora_gst_recon)
+
+velmora_bench(gst_match
+  SOURCES ${CMAKE_SOURCE_DIR}/bench/gst_match.cpp
+  LIBS velmora_gst_recon)
