@@ -1,6 +1,8 @@
 #include "services/tally_sync_preflight_service.h"
 
+#include "core/json.h"
 #include "core/log.h"
+#include "database/database_helper.h"
 #include "utils/app_config.h"
 
 QString toString(TallySyncPreflightCode code) {
@@ -44,6 +46,23 @@ bool replaying() { return AppConfig::extractionMode() == QLatin1String("replay")
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
+// A column as text; a missing or null column is empty.
+QString columnText(const Json& row, std::string_view key) {
+  if (json::field(row, key) != json::Field::Present) return QString();
+  return json::textForm(row.at(std::string(key)));
+}
+
+// The app database's selected company row, as the two columns the check needs.
+QCoro::Task<std::optional<QVariantMap>> readSelectedFromAppDatabase() {
+  const std::optional<Json> row = co_await DatabaseHelper::instance().getSelectedCompanyByGuid();
+  if (!row) co_return std::nullopt;
+  // Filled one by one: GCC 12 frees a braced list's array twice inside a coroutine.
+  QVariantMap columns;
+  columns.insert(QStringLiteral("company_guid"), columnText(*row, "company_guid"));
+  columns.insert(QStringLiteral("company_name"), columnText(*row, "company_name"));
+  co_return columns;
+}
+
 TallySyncPreflightStatus make(TallySyncPreflightCode code, QString title, QString message,
                               std::optional<QString> guid = std::nullopt, std::optional<QString> name = std::nullopt) {
   TallySyncPreflightStatus s;
@@ -69,8 +88,13 @@ QCoro::Task<std::pair<QString, QString>> TallySyncPreflightService::resolveCompa
   QString n = name.value_or(QString()).trimmed();
   if (g.isEmpty() || n.isEmpty()) {
     // Both are taken from the stored selection, even when only one was missing.
+    // (an if, not ?: with two co_awaits: GCC 12 frees the chosen result before it is read)
     std::optional<QVariantMap> row;
-    if (readSelected_) row = co_await readSelected_();
+    if (readSelected_) {
+      row = co_await readSelected_();
+    } else {
+      row = co_await readSelectedFromAppDatabase();
+    }
     g = row ? row->value(QStringLiteral("company_guid")).toString().trimmed() : QString();
     n = row ? row->value(QStringLiteral("company_name")).toString().trimmed() : QString();
   }

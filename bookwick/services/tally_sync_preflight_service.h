@@ -65,8 +65,8 @@ class TallySyncPreflightService : public QObject {
   QString blockingTitle() const { return blockingStatus_ ? blockingStatus_->title : QString(); }
   QString blockingMessage() const { return blockingStatus_ ? blockingStatus_->message : QString(); }
 
-  // Where the selected company is read from (start-up installs the app database's reader; with none
-  // installed there is no selected company). Tests also replace how probes are made.
+  // Where the selected company is read from (none: the app database's selected row). Tests also
+  // replace how probes are made.
   void setSelectedCompanyReader(SelectedCompanyReader reader) { readSelected_ = std::move(reader); }
   void setProbeFactory(TallyCompanyPreflightService::Factory factory) { makeProbe_ = std::move(factory); }
   // Forgets the blocking status (tests).

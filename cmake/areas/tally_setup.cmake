@@ -14,7 +14,7 @@ velmora_library(tally_setup
     ${_ts}/bookwick/services/tally_company_load_bot.cpp
     ${_ts}/bookwick/services/tally_connection_diagnosis.cpp
   LIBS
-    Qt6::Network QCoro6::Core QCoro6::Network velmora_tally_client velmora_tally_model)
+    Qt6::Network QCoro6::Core QCoro6::Network velmora_tally_client velmora_tally_model velmora_database)
 
 velmora_test(tally_setup
   SOURCES

@@ -116,7 +116,7 @@ TEST_F(StepMonitor, AfterDisposeNothingIsPublishedEvenByACheckUnderWay) {
       QCoro::Task<PreflightResult> check(QList<TargetCompany>) override {
         ++*n_;
         co_await QCoro::sleepFor(100ms);
-        co_return reachedWith({}, {});
+        co_return reachedWith(QList<TallyLoadedCompany>(), QList<TargetCompany>());
       }
       int* n_;
     };
@@ -146,7 +146,7 @@ TEST_F(StepMonitor, ASlowCheckSkipsTheTicksInsideItAndATimedOutCheckPublishesNot
       QCoro::Task<PreflightResult> check(QList<TargetCompany>) override {
         ++*n_;
         co_await QCoro::sleepFor(400ms);
-        co_return reachedWith({}, {});
+        co_return reachedWith(QList<TallyLoadedCompany>(), QList<TargetCompany>());
       }
       int* n_;
     };

@@ -3,10 +3,14 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include "core/json.h"
 #include "core/log.h"
+#include "database/database_helper.h"
+#include "tests/support/test_support.h"
 #include "services/tally_sync_preflight_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_setup_support.h"
+#include "utils/app_config.h"
 
 namespace {
 
@@ -28,7 +32,10 @@ class SyncPreflight : public ::testing::Test {
   static TallySyncPreflightService& service() { return TallySyncPreflightService::instance(); }
   void selectStored(const QString& guid, const QString& name) {
     service().setSelectedCompanyReader([guid, name]() -> QCoro::Task<std::optional<QVariantMap>> {
-      co_return QVariantMap{{QStringLiteral("company_guid"), guid}, {QStringLiteral("company_name"), name}};
+      QVariantMap row;  // (no braced list inside a coroutine: GCC 12 mis-lowers it)
+      row.insert(QStringLiteral("company_guid"), guid);
+      row.insert(QStringLiteral("company_name"), name);
+      co_return row;
     });
   }
   TallySyncPreflightStatus checkCompany(std::optional<QString> guid = {}, std::optional<QString> name = {}) {
@@ -190,6 +197,35 @@ TEST_F(SyncPreflight, AnExceptionFromTheProbeGivesErrorWithTheFixedSentence) {
   EXPECT_EQ(r.code, Code::error);
   EXPECT_EQ(r.message, QStringLiteral("Could not confirm Tally status before sync."));
   EXPECT_TRUE(service().isBlocked());
+}
+
+TEST_F(SyncPreflight, WithoutArgumentsTheAppDatabasesSelectedCompanyIsChecked) {
+  testing_support::TempHome home;
+  MemoryPreferencesStore prefs;
+  MemorySecureStore secrets;
+  ScopedPreferences scopedPrefs(prefs);
+  ScopedSecureStore scopedSecrets(secrets);
+  prefs.setValue(AppConfig::kTallyUrlKey, standin.url());
+  runTask(AppConfig::load());
+  DatabaseHelper db(DatabaseHelper::Options{home.path(), QString()});
+  DatabaseHelper::setInstance(&db);
+  EXPECT_EQ(checkCompany().code, Code::noSelectedCompany);  // nothing selected yet
+  prefs.setValue(QStringLiteral("selected_account_id"), QStringLiteral("w1"));
+  QList<Json> rows;
+  rows << Json{{"company_guid", json::toStd(bookGuid())}, {"company_name", json::toStd(bookName() + "  ")}};
+  runTask(db.mergeCompaniesFromCloud(rows));
+  prefs.setValue(QStringLiteral("selected_company_guid"), bookGuid());
+  const TallySyncPreflightStatus s = checkCompany();
+  EXPECT_EQ(s.code, Code::ok);
+  EXPECT_EQ(s.companyGuid, bookGuid());
+  EXPECT_EQ(s.companyName, bookName());  // trimmed
+  // A stored selection without its row: no company.
+  prefs.setValue(QStringLiteral("selected_company_guid"), QStringLiteral("gone"));
+  EXPECT_EQ(checkCompany().code, Code::noSelectedCompany);
+  runTask(db.close());
+  DatabaseHelper::setInstance(nullptr);
+  prefs.remove(AppConfig::kTallyUrlKey);
+  runTask(AppConfig::load());
 }
 
 }  // namespace
