@@ -1,5 +1,7 @@
 #include "services/analytics/analytics.h"
 
+#include "utils/secure_storage.h"
+
 #include <QList>
 #include <QObject>
 
@@ -26,7 +28,7 @@ QCoro::Task<void> Analytics::syncIdentity(std::optional<QString> email) {
 
 IdentityAction Analytics::identityAction(const std::optional<QString>& currentId, const std::optional<QString>& email) {
   std::optional<QString> e;
-  if (email) e = normalizeEmail(*email);
+  if (email) e = SecureStorage::normalizeUserIdentifier(*email);
   const bool demoViewer = e && demoViewerTest() && demoViewerTest()(*e);
   if (e && !demoViewer && e->contains(QLatin1Char('@')))
     return currentId && *currentId == *e ? IdentityAction::keep : IdentityAction::resetThenIdentify;

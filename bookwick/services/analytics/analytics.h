@@ -34,8 +34,6 @@ class Analytics {
   }
   static QList<QObject*> navigatorObservers() { return {}; }
 
-  static QString normalizeEmail(const QString& email) { return email.trimmed().toLower(); }
-
  private:
   static QCoro::Task<void> syncIdentity(std::optional<QString> email);
   static inline bool ready_ = false;
