@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace json {
 
@@ -155,9 +158,21 @@ bool equals(const Json& a, const Json& b) {
   if (a.type() != b.type()) return false;
   if (a.is_object()) {
     if (a.size() != b.size()) return false;
-    for (auto it = a.begin(); it != a.end(); ++it) {
-      auto other = b.find(it.key());
-      if (other == b.end() || !equals(it.value(), *other)) return false;
+    // A map's own lookup scans its keys; large maps (one key per voucher) get an index instead.
+    constexpr size_t kScanLimit = 16;
+    if (b.size() <= kScanLimit) {
+      for (auto it = a.begin(); it != a.end(); ++it) {
+        auto other = b.find(it.key());
+        if (other == b.end() || !equals(it.value(), *other)) return false;
+      }
+      return true;
+    }
+    std::unordered_map<std::string_view, const Json*> index;
+    index.reserve(b.size() * 2);
+    for (const auto& [key, value] : b.get_ref<const Json::object_t&>()) index.emplace(key, &value);
+    for (const auto& [key, value] : a.get_ref<const Json::object_t&>()) {
+      const auto other = index.find(key);
+      if (other == index.end() || !equals(value, *other->second)) return false;
     }
     return true;
   }
@@ -170,10 +185,93 @@ bool equals(const Json& a, const Json& b) {
   return a == b;
 }
 
+namespace {
+
+// Builds the document from the parser's events. The library's own builder looks every key up in the
+// ordered map it is filling, a scan per key, so a map with 100,000 keys took minutes; here an object past
+// a few keys gets a hash index. Nesting deeper than kMaxDepth is refused.
+class LinearBuilder {
+ public:
+  using string_t = Json::string_t;
+
+  bool null() { return put(Json(nullptr)); }
+  bool boolean(bool v) { return put(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return put(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(Json(v)); }
+  bool number_float(Json::number_float_t v, const string_t&) { return put(Json(v)); }
+  bool string(string_t& v) { return put(Json(std::move(v))); }
+  bool binary(Json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return open(Json::object()); }
+  bool start_array(std::size_t) { return open(Json::array()); }
+  bool key(string_t& k) {
+    stack_.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  Json take() { return std::move(root_); }
+
+ private:
+  struct Frame {
+    Json value;
+    std::string key;
+    std::unordered_map<std::string, size_t> index;  // filled once the object passes kScanLimit keys
+  };
+  static constexpr size_t kScanLimit = 16;
+
+  bool open(Json container) {
+    if (stack_.size() > size_t(kMaxDepth)) return false;  // as deep as the fast reader allows
+    stack_.push_back(Frame{std::move(container), {}, {}});
+    return true;
+  }
+
+  bool close() {
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    return put(std::move(done.value));
+  }
+
+  bool put(Json v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return true;
+    }
+    Frame& f = stack_.back();
+    if (f.value.is_array()) {
+      f.value.get_ref<Json::array_t&>().push_back(std::move(v));
+      return true;
+    }
+    auto& map = f.value.get_ref<Json::object_t&>();
+    // The later of two equal keys wins, in the first one's place (as the library's builder does).
+    size_t at = map.size();
+    if (map.size() < kScanLimit) {
+      for (size_t i = 0; i < map.size(); ++i)
+        if ((map.begin() + ptrdiff_t(i))->first == f.key) at = i;
+    } else {
+      if (f.index.empty())
+        for (size_t i = 0; i < map.size(); ++i) f.index.emplace((map.begin() + ptrdiff_t(i))->first, i);
+      const auto [it, inserted] = f.index.emplace(f.key, map.size());
+      if (!inserted) at = it->second;
+    }
+    if (at < map.size())
+      (map.begin() + ptrdiff_t(at))->second = std::move(v);
+    else
+      map.emplace_back(std::move(f.key), std::move(v));
+    return true;
+  }
+
+  std::vector<Frame> stack_;
+  Json root_;
+};
+
+}  // namespace
+
 Json parse(QByteArrayView bytes, const QString& userSentence) {
-  Json v = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded()) throw FormatError(userSentence);
-  return v;
+  LinearBuilder builder;
+  if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder)) throw FormatError(userSentence);
+  return builder.take();
 }
 
 QByteArray dump(const Json& v) {

@@ -49,7 +49,11 @@ QString doubleText(double d);
 // maps compare key by key whatever their order, lists element by element.
 bool equals(const Json& a, const Json& b);
 
-// Parses a whole document; throws FormatError (with the user sentence given) on anything malformed.
+// Nesting deeper than this is refused by the readers: values are walked recursively elsewhere.
+inline constexpr int kMaxDepth = 512;
+
+// Parses a whole document (a leading byte-order mark is read past) in time linear in its size; throws
+// FormatError (with the user sentence given) on anything malformed or nested deeper than kMaxDepth.
 Json parse(QByteArrayView bytes, const QString& userSentence = QStringLiteral("The reply could not be read."));
 // Compact serialisation.
 QByteArray dump(const Json& v);

@@ -86,13 +86,29 @@ Responder::Responder(QTcpSocket* socket) : socket_(socket) {}
 
 bool Responder::open() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
-void Responder::reply(int status, const QByteArray& contentType, const QByteArray& body) {
+void Responder::reply(int status, const QByteArray& contentType, const QByteArray& bodyIn) {
   if (!open()) return;
+  const QByteArray body = shape_ == Fault::Bom ? QByteArray("\xEF\xBB\xBF") + bodyIn : bodyIn;
+  if (shape_ == Fault::CutOff) {
+    replyCutOff(status, contentType, body, body.size() / 2);
+    return;
+  }
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
   head += "Content-Type: " + contentType + "\r\n";
   head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   head += "Connection: close\r\n\r\n";
   socket_->write(head + body);
+  socket_->disconnectFromHost();
+}
+
+void Responder::replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent) {
+  if (!open()) return;
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
+  head += "Content-Type: " + contentType + "\r\n";
+  head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  socket_->write(head + body.left(sent));
+  socket_->flush();
   socket_->disconnectFromHost();
 }
 
@@ -113,6 +129,8 @@ void Responder::writeChunk(const QByteArray& data) {
   if (!open() || data.isEmpty()) return;
   socket_->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
   socket_->flush();
+  // A cut-off stream ends after its first line, without the closing chunk.
+  if (shape_ == Fault::CutOff) socket_->disconnectFromHost();
 }
 
 void Responder::endStream() {
@@ -123,6 +141,33 @@ void Responder::endStream() {
 
 void Responder::drop() {
   if (socket_) socket_->abort();
+}
+
+namespace {
+
+struct FaultName {
+  Fault fault;
+  const char* name;
+};
+
+constexpr FaultName kFaultNames[] = {
+    {Fault::Revoked401, "revoked401"}, {Fault::Plain401, "plain401"}, {Fault::Html502, "html502"},
+    {Fault::Drop, "drop"},             {Fault::Slow, "slow"},         {Fault::NonJson, "nonjson"},
+    {Fault::Stall, "stall"},           {Fault::CutOff, "cutoff"},     {Fault::Bom, "bom"},
+};
+
+}  // namespace
+
+std::optional<Fault> faultNamed(const QString& name) {
+  for (const FaultName& f : kFaultNames)
+    if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.fault;
+  return std::nullopt;
+}
+
+QStringList faultNames() {
+  QStringList out;
+  for (const FaultName& f : kFaultNames) out << QLatin1String(f.name);
+  return out;
 }
 
 QString CloudStandin::defaultFixturesDir() { return QString::fromUtf8(VELMORA_CLOUD_FIXTURES); }
@@ -244,7 +289,6 @@ bool CloudStandin::applyFault(const RecordedRequest& request, const QString& cal
     queue = &*any;
   if (!queue) return false;
   const FaultPlan fault = queue->takeFirst();
-  Q_UNUSED(request);
   switch (fault.kind) {
     case Fault::Revoked401:
       responder->replyJson(
@@ -267,6 +311,15 @@ bool CloudStandin::applyFault(const RecordedRequest& request, const QString& cal
       break;
     case Fault::NonJson:
       responder->reply(200, "text/plain", "upstream says hello");
+      break;
+    case Fault::Stall:
+      // The client sees an open connection and nothing more (a stream: its head only).
+      if (json::boolean(request.json(), "stream") == true) responder->beginStream(200, "application/x-ndjson");
+      break;
+    case Fault::CutOff:
+    case Fault::Bom:
+      responder->setShape(fault.kind);
+      normal();
       break;
   }
   return true;

@@ -9,9 +9,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -32,7 +35,10 @@ struct RecordedRequest {
   Json json() const;
 };
 
-// How to answer one connection. Handlers may answer at once or later.
+enum class Fault;
+
+// How to answer one connection. Handlers may answer at once or later: once the client has gone every
+// call does nothing.
 class Responder : public std::enable_shared_from_this<Responder> {
  public:
   explicit Responder(QTcpSocket* socket);
@@ -43,10 +49,17 @@ class Responder : public std::enable_shared_from_this<Responder> {
   void endStream();
   // Closes the connection without a reply.
   void drop();
+  // Sends the status line, the headers (with a Content-Length of `body`) and only the first `sent` bytes
+  // of the body, then closes the connection.
+  void replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent);
   bool open() const;
+  // Faults that change how the normal reply goes out (CutOff, Bom); others are ignored.
+  void setShape(Fault shape) { shape_ = shape; }
 
  private:
-  QTcpSocket* socket_;
+  std::optional<Fault> shape_;
+  // The socket deletes itself when the client goes; delayed work must never reach it afterwards.
+  QPointer<QTcpSocket> socket_;
 };
 
 enum class Fault {
@@ -56,7 +69,15 @@ enum class Fault {
   Drop,        // the connection closes with no reply
   Slow,        // the normal reply after delayMs
   NonJson,     // 200 with a text body
+  Stall,       // nothing at all is sent (a stream: the headers, then nothing); the connection stays open
+  CutOff,      // the normal reply's head and half its body, then the connection closes
+  Bom,         // the normal reply with a UTF-8 byte-order mark before its JSON
 };
+
+// "Drop", "Slow", ... (case ignored) or nullopt.
+std::optional<Fault> faultNamed(const QString& name);
+// The names faultNamed accepts, in declaration order.
+QStringList faultNames();
 
 struct FaultPlan {
   Fault kind;

@@ -1,4 +1,5 @@
-// Serves generated books as a Tally would, until stopped: tally_standin [--port N] [--seed S] [--size small]
+// Serves generated books as a Tally would, until stopped:
+// tally_standin [--port N] [--seed S] [--size small] [--fault KIND[xN]] [--http-status S] [--trickle-gap MS]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -16,6 +17,15 @@ int main(int argc, char** argv) {
       {QStringLiteral("seed"), QStringLiteral("Seed of the books."), QStringLiteral("seed"), QStringLiteral("1")});
   cli.addOption({QStringLiteral("size"), QStringLiteral("small, medium or large."), QStringLiteral("size"),
                  QStringLiteral("small")});
+  cli.addOption({QStringLiteral("fault"),
+                 QStringLiteral("Misbehave: KIND[xN] gives the next N requests (all, without xN) the fault KIND, one of "
+                                "%1.")
+                     .arg(tally_standin::faultNames().join(QStringLiteral(", "))),
+                 QStringLiteral("kind")});
+  cli.addOption({QStringLiteral("http-status"), QStringLiteral("The status of the http-status fault."),
+                 QStringLiteral("status"), QStringLiteral("500")});
+  cli.addOption({QStringLiteral("trickle-gap"), QStringLiteral("Milliseconds between the pieces of a trickle reply."),
+                 QStringLiteral("ms"), QStringLiteral("100")});
   cli.process(app);
 
   const auto size = sample_books::sizeFromName(cli.value(QStringLiteral("size")).toStdString());
@@ -27,7 +37,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tally_standin: bad --port, --seed or --size\n");
     return 2;
   }
+  std::optional<tally_standin::Fault> fault;
+  int faultCount = -1;
+  if (cli.isSet(QStringLiteral("fault"))) {
+    const QString spec = cli.value(QStringLiteral("fault"));
+    const qsizetype x = spec.lastIndexOf(QLatin1Char('x'));
+    bool countOk = true;
+    const bool counted = x > 0 && x + 1 < spec.size() && spec.at(x + 1).isDigit();
+    if (counted) faultCount = spec.mid(x + 1).toInt(&countOk, 10);
+    fault = tally_standin::faultNamed(counted ? spec.left(x) : spec);
+    if (!fault || !countOk || (counted && faultCount < 1)) {
+      std::fprintf(stderr, "tally_standin: bad --fault \"%s\" (KIND[xN], KIND one of %s)\n", qPrintable(spec),
+                   qPrintable(tally_standin::faultNames().join(QStringLiteral(", "))));
+      return 2;
+    }
+  }
+  bool statusOk = false;
+  bool gapOk = false;
+  const int httpStatus = cli.value(QStringLiteral("http-status")).toInt(&statusOk, 10);
+  const int trickleGap = cli.value(QStringLiteral("trickle-gap")).toInt(&gapOk, 10);
+  if (!statusOk || httpStatus < 100 || httpStatus > 599 || !gapOk || trickleGap < 0) {
+    std::fprintf(stderr, "tally_standin: bad --http-status or --trickle-gap\n");
+    return 2;
+  }
   tally_standin::TallyStandin standin(sample_books::generate(seed, *size));
+  if (fault) standin.setFault(*fault, faultCount, httpStatus);
+  standin.setTrickleGap(trickleGap);
   if (!standin.start(static_cast<quint16>(port))) {
     std::fprintf(stderr, "tally_standin: cannot listen on 127.0.0.1:%u\n", port);
     return 1;

@@ -42,7 +42,31 @@ QByteArray withInvalidUtf8(QByteArray body) {
   return body;
 }
 
+struct FaultName {
+  Fault fault;
+  const char* name;
+};
+
+constexpr FaultName kFaultNames[] = {
+    {Fault::HttpStatus, "http-status"},     {Fault::TallyErrorReply, "line-error"}, {Fault::Silence, "silence"},
+    {Fault::CutOff, "cutoff"},              {Fault::CutOffDeclared, "cutoff-declared"},
+    {Fault::InvalidUtf8, "invalid-utf8"},   {Fault::Trickle, "trickle"},        {Fault::StatusZero, "status-zero"},
+    {Fault::NotTally, "not-tally"},
+};
+
 }  // namespace
+
+std::optional<Fault> faultNamed(const QString& name) {
+  for (const FaultName& f : kFaultNames)
+    if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) return f.fault;
+  return std::nullopt;
+}
+
+QStringList faultNames() {
+  QStringList out;
+  for (const FaultName& f : kFaultNames) out << QLatin1String(f.name);
+  return out;
+}
 
 TallyStandin::TallyStandin(sample_books::Books books, QObject* parent)
     : QObject(parent), books_(std::move(books)), renderer_(std::make_unique<ReplyRenderer>(books_)) {
@@ -129,6 +153,13 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
       const auto parsed = parseRequest(body);
       const QByteArray reply = ReplyRenderer::lineErrorReply(
           QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(parsed ? parsed->company : QString()));
+      socket->write(head(200, reply.size()) + reply);
+      socket->disconnectFromHost();
+      return;
+    }
+    case Fault::StatusZero: {
+      const QByteArray reply = QByteArrayLiteral(
+          "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>0</STATUS></HEADER><BODY><DATA></DATA></BODY></ENVELOPE>");
       socket->write(head(200, reply.size()) + reply);
       socket->disconnectFromHost();
       return;

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_reply_render.h"
@@ -25,7 +27,13 @@ enum class Fault {
   InvalidUtf8,      // a good reply with bytes that are not UTF-8 inside a text
   Trickle,          // a good reply sent in eight pieces, `trickleGap` apart (a slow but live Tally)
   NotTally,         // status 200 with a plain page of another program that took the port
+  StatusZero,       // status 200 with a reply whose HEADER says STATUS 0 and nothing else
 };
+
+// "silence", "cutoff", ... (case ignored; "None" excluded) or nullopt.
+std::optional<Fault> faultNamed(const QString& name);
+// The names faultNamed accepts, in declaration order.
+QStringList faultNames();
 
 class TallyStandin : public QObject {
   Q_OBJECT

@@ -237,7 +237,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
     QString code = QStringLiteral("receivables_unavailable");
     QString message = QStringLiteral("Receivables could not be read.");
     try {
-      const Json doc = Json::parse(text);
+      const Json doc = json::parse(text);
       if (const Json* error = json::object(doc, "error")) {
         if (json::field(*error, "code") == json::Field::Present) code = json::textForm((*error)["code"]);
         if (json::field(*error, "message") == json::Field::Present) message = json::textForm((*error)["message"]);

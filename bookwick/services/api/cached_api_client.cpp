@@ -11,6 +11,18 @@ QCoro::Task<Json> readThroughClient(QString name, Json args, bool longCall) {
   co_return co_await client.rpc(std::move(name), std::move(args));
 }
 
+// The company a read belongs to, from either spelling of its key: a read filed under no company would
+// outlive that company's invalidation.
+std::optional<QString> companyOfArgs(const Json& args) {
+  for (const char* key : {"companyGuid", "company_guid"}) {
+    const auto it = args.find(key);
+    if (it == args.end() || it->is_null()) continue;
+    if (it->is_string()) return json::toQString(it->get_ref<const std::string&>());
+    return json::textForm(*it);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CachedApiClient::CachedApiClient(ApiCache* cache, ReadFn read)
@@ -37,12 +49,7 @@ QCoro::Task<Json> CachedApiClient::rpc(QString name, Json args, Validator valida
   Json params = args;
   params["__account_id"] = json::toStd(account.value_or(QString()));
   const QString key = ApiCache::keyFor(name, params);
-  std::optional<QString> company;
-  const Json companyValue = args.contains("companyGuid") ? args["companyGuid"] : args.value("company_guid", Json());
-  if (companyValue.is_string())
-    company = json::toQString(companyValue.get<std::string>());
-  else if (!companyValue.is_null())
-    company = json::textForm(companyValue);
+  const std::optional<QString> company = companyOfArgs(args);
 
   const auto moved = [&] { return session.sessionRevision() != revision; };
   if (moved()) throw WorkspaceChangedError();

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fast_json {
@@ -13,11 +15,39 @@ namespace {
 
 struct Malformed {};
 
+// Finds an earlier equal key among an object's members: a short scan for small objects, a hash index
+// once an object grows, so a map with one key per voucher decodes in linear time.
+class KeyIndex {
+ public:
+  // The position of `key` among members [base, end), or members.size() when it is new (then recorded).
+  size_t place(const std::string& key, const std::vector<std::pair<std::string, Json>>& members, size_t base) {
+    const size_t count = members.size() - base;
+    if (count < kScanLimit) {
+      for (size_t i = base; i < members.size(); ++i)
+        if (members[i].first == key) return i;
+      return members.size();
+    }
+    if (index_.empty()) {
+      index_.reserve(count * 2);
+      for (size_t i = base; i < members.size(); ++i) index_.emplace(members[i].first, i);
+    }
+    const auto [it, inserted] = index_.emplace(key, members.size());
+    return inserted ? members.size() : it->second;
+  }
+
+ private:
+  static constexpr size_t kScanLimit = 16;
+  // Owns copies: the members' strings move when the shared stack grows.
+  std::unordered_map<std::string, size_t> index_;
+};
+
 class Reader {
  public:
   Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
 
   Json document() {
+    // A byte-order mark before the text is read past, as the general parser does.
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
     skipSpace();
     Json v = value(0);
     skipSpace();
@@ -68,6 +98,7 @@ class Reader {
   Json object(int depth) {
     ++p_;
     const size_t base = members_.size();
+    KeyIndex keys;
     skipSpace();
     if (peek() == '}') {
       ++p_;
@@ -83,15 +114,11 @@ class Reader {
       skipSpace();
       Json v = value(depth + 1);
       // The later of two equal keys wins, in the first one's place.
-      bool replaced = false;
-      for (size_t i = base; i < members_.size(); ++i) {
-        if (members_[i].first == key) {
-          members_[i].second = std::move(v);
-          replaced = true;
-          break;
-        }
-      }
-      if (!replaced) members_.emplace_back(std::move(key), std::move(v));
+      const size_t index = keys.place(key, members_, base);
+      if (index < members_.size())
+        members_[index].second = std::move(v);
+      else
+        members_.emplace_back(std::move(key), std::move(v));
       skipSpace();
       const char c = peek();
       ++p_;

@@ -2,7 +2,8 @@
 // Reads JSON text into the project's Json several times faster than the general parser, for the large
 // replies and cached answers of the cloud client. It gives the same values the general parser gives
 // (unsigned for non-negative integers, 5.0 stays a real, the later of two equal keys wins in the first
-// key's place) and refuses what it refuses, plus nesting deeper than kMaxDepth.
+// key's place), reads past a leading byte-order mark as it does, and refuses what it refuses, plus nesting
+// deeper than kMaxDepth. Objects of any size decode in linear time.
 #include "core/json.h"
 
 #include <QByteArray>
@@ -10,7 +11,7 @@
 
 namespace fast_json {
 
-inline constexpr int kMaxDepth = 512;
+inline constexpr int kMaxDepth = json::kMaxDepth;
 
 // Throws FormatError with `userSentence` on anything malformed.
 Json parse(std::string_view text, const QString& userSentence = QStringLiteral("The reply could not be read."));

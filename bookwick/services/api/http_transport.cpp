@@ -17,11 +17,12 @@ using std::chrono::milliseconds;
 
 struct ReplyDeleter {
   void operator()(QNetworkReply* r) const {
-    if (r) {
-      r->disconnect();
-      if (r->isRunning()) r->abort();
-      r->deleteLater();
-    }
+    if (!r) return;
+    // Abort first: the manager frees the reply's connection through its own links to the reply, and
+    // cutting every link before the abort would leave the connection taken for good.
+    if (r->isRunning()) r->abort();
+    r->disconnect();
+    r->deleteLater();
   }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
@@ -187,6 +188,14 @@ QCoro::Task<HttpReply> QtHttpTransport::post(HttpRequest request) {
   out.status = status;
   out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
   out.body = reply->readAll();
+  // A reply that ends before its declared length was cut off (the connection reset or closed early);
+  // the manager does not always say so.
+  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+  if (declared.isValid() && qint64(out.body.size()) < declared.toLongLong())
+    throw TransportError(TransportError::Kind::ConnectionReset,
+                         QStringLiteral("Could not reach the server (the reply was cut off after %1 of %2 bytes).")
+                             .arg(out.body.size())
+                             .arg(declared.toLongLong()));
   co_return out;
 }
 

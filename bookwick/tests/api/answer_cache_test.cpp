@@ -211,3 +211,28 @@ TEST_F(AnswerCacheTest, ValidatorGuardsBothCachedAndFreshAnswers) {
   EXPECT_THROW(run(strict.rpc(QStringLiteral("getOther"), args, needsTotal)), FormatError);
   EXPECT_EQ(rowCount("method = 'getOther'"), 0);
 }
+
+TEST_F(AnswerCacheTest, TheCompanyComesFromEitherSpellingOfItsKey) {
+  struct Case {
+    const char* name;
+    Json args;
+    bool droppedWithC1;
+  };
+  const Case cases[] = {
+      {"camel case", Json{{"companyGuid", "C1"}}, true},
+      {"snake case", Json{{"company_guid", "C1"}}, true},
+      {"camel null, snake set", Json{{"companyGuid", nullptr}, {"company_guid", "C1"}}, true},
+      {"snake null, camel set", Json{{"company_guid", nullptr}, {"companyGuid", "C1"}}, true},
+      {"another company", Json{{"companyGuid", nullptr}, {"company_guid", "C2"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(cache->invalidateAll());
+    serverReads = 0;
+    CachedApiClient cached(cache.get(), serverRead(kAnswer));
+    run(cached.rpc(QStringLiteral("getSalesDashboard"), c.args, anyShape));
+    run(cached.invalidateForCompany(QStringLiteral("C1")));
+    run(cached.rpc(QStringLiteral("getSalesDashboard"), c.args, anyShape));
+    EXPECT_EQ(serverReads, c.droppedWithC1 ? 2 : 1);
+  }
+}

@@ -5,7 +5,9 @@
 #include "standins/cloud/cloud_standin.h"
 #include "tests/api/api_test_support.h"
 
+#include <QEventLoop>
 #include <QTcpServer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace api_test;
@@ -19,12 +21,13 @@ class StandinTest : public ApiFixture {
  protected:
   StandinTest() { EXPECT_TRUE(standin.listen()); }
 
-  std::unique_ptr<ApiClient> client(std::chrono::milliseconds timeout = 60s) {
+  std::unique_ptr<ApiClient> client(std::chrono::milliseconds timeout = 60s,
+                                    std::shared_ptr<HttpTransport> over = nullptr) {
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();
     options.timeout = timeout;
-    return std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    return std::make_unique<ApiClient>(over ? over : std::make_shared<QtHttpTransport>(), tokens, options);
   }
 
   CloudStandin standin;
@@ -113,6 +116,74 @@ TEST_F(StandinTest, ASlowReplyTimesOutOnceAndIsNotRetried) {
   standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Slow, 3000});
   EXPECT_THROW(run(c->rpc(QStringLiteral("listMyCompanies"))), TimeoutError);
   EXPECT_EQ(standin.requests().size(), 1);
+}
+
+// Lets the event loop run for a while (replies the stand-in delayed fire in it).
+void spin(std::chrono::milliseconds span) {
+  QEventLoop loop;
+  QTimer::singleShot(span, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The manager keeps six connections to a host. A call that times out must give its connection back, or
+// the seventh call in a row never reaches the server.
+TEST_F(StandinTest, SevenTimeOutsInARowThenACallThatSucceeds) {
+  auto transport = std::make_shared<QtHttpTransport>();
+  auto impatient = client(150ms, transport);
+  for (int i = 0; i < 7; ++i) standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Stall});
+  for (int i = 0; i < 7; ++i) EXPECT_THROW(run(impatient->rpc(QStringLiteral("listMyCompanies"))), TimeoutError) << i;
+  auto patient = client(10s, transport);
+  EXPECT_EQ(run(patient->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
+  EXPECT_EQ(standin.countFor("/v1/rpc/listMyCompanies"), 8) << "every call reached the server";
+}
+
+TEST_F(StandinTest, ADelayedReplyToAClientThatHasGoneIsDroppedSafely) {
+  auto transport = std::make_shared<QtHttpTransport>();
+  auto impatient = client(100ms, transport);
+  for (int i = 0; i < 3; ++i) standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::Slow, 250});
+  for (int i = 0; i < 3; ++i) EXPECT_THROW(run(impatient->rpc(QStringLiteral("listMyCompanies"))), TimeoutError);
+  impatient.reset();
+  transport.reset();
+  spin(400ms);  // the delayed replies fire after their clients have gone
+  auto c = client();
+  EXPECT_EQ(run(c->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
+}
+
+TEST_F(StandinTest, AReplyCutOffBeforeItsLengthIsATransportFailure) {
+  auto c = client();
+  // A read is asked again.
+  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::CutOff});
+  EXPECT_EQ(run(c->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
+  EXPECT_EQ(standin.countFor("/v1/rpc/listMyCompanies"), 2);
+  EXPECT_EQ(clock.sleeps(), (std::vector<std::chrono::milliseconds>{1000ms}));
+
+  // A write may have been done: it is not sent again.
+  standin.setReply(QStringLiteral("enqueueVoucher"), Json{{"ok", true}, {"data", {{"queued", true}}}});
+  standin.queueFault(QStringLiteral("enqueueVoucher"), {Fault::CutOff});
+  try {
+    run(c->post(QStringLiteral("/v1/rpc/enqueueVoucher"), Json{{"voucher", "V1"}}));
+    ADD_FAILURE() << "a cut-off reply was taken as the answer";
+  } catch (const ApiTransportException& e) {
+    EXPECT_EQ(e.attempts(), 1);
+  }
+  EXPECT_EQ(standin.countFor("/v1/rpc/enqueueVoucher"), 1);
+}
+
+TEST_F(StandinTest, AReplyWithAByteOrderMarkIsRead) {
+  auto c = client();
+  standin.queueFault(QStringLiteral("getSalesDashboard"), {Fault::Bom});
+  const Json data = run(c->rpc(QStringLiteral("getSalesDashboard"), Json{{"companyGuid", "C1"}}));
+  EXPECT_EQ(data["selection"]["company_guid"], "C1");
+}
+
+TEST(CloudStandinFaults, EveryFaultHasAName) {
+  const QStringList names = cloud_standin::faultNames();
+  EXPECT_EQ(names.size(), 9);
+  for (const QString& n : names) {
+    ASSERT_TRUE(cloud_standin::faultNamed(n).has_value()) << n.toStdString();
+    EXPECT_EQ(cloud_standin::faultNamed(n.toUpper()), cloud_standin::faultNamed(n));
+  }
+  EXPECT_FALSE(cloud_standin::faultNamed(QStringLiteral("sloww")).has_value());
 }
 
 TEST_F(StandinTest, ARefusedWriteIsTriedThreeTimes) {

@@ -1,7 +1,9 @@
-// The fast reader gives exactly what the general parser gives, and refuses what it refuses.
+// The fast reader and the project's general reader give exactly what the library's parser gives, and
+// refuse what it refuses.
 #include "core/errors.h"
 #include "services/api/fast_json.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -24,9 +26,19 @@ void expectSameAsGeneral(const std::string& text) {
   } catch (const FormatError&) {
     fastOk = false;
   }
+  bool oursOk = true;
+  Json ours;
+  try {
+    ours = json::parse(QByteArrayView(text.data(), qsizetype(text.size())));
+  } catch (const FormatError&) {
+    oursOk = false;
+  }
   ASSERT_EQ(fastOk, generalOk);
+  ASSERT_EQ(oursOk, generalOk);
   if (!generalOk) return;
   EXPECT_EQ(fast.dump(), general.dump());
+  EXPECT_EQ(ours.dump(), general.dump());
+  EXPECT_EQ(ours.type(), general.type());
   EXPECT_EQ(fast.type(), general.type());
   if (fast.is_number()) {
     EXPECT_EQ(fast.is_number_unsigned(), general.is_number_unsigned());
@@ -116,6 +128,14 @@ TEST(FastJson, AgreesWithTheGeneralParser) {
       "1 2",
       "[1]]",
       R"({"a":1}x)",
+      // a byte-order mark is read past; only before the text
+      "\xEF\xBB\xBF{\"ok\":true}",
+      "\xEF\xBB\xBF 5",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB{}",
+      "{} \xEF\xBB\xBF",
+      "[\xEF\xBB\xBF" "1]",
+      "\xEF\xBB\xBF\xEF\xBB\xBF{}",
   };
   for (const char* c : cases) expectSameAsGeneral(c);
 }
@@ -161,5 +181,64 @@ TEST(FastJson, RefusesNestingTooDeepToRead) {
   const std::string deep = std::string(fast_json::kMaxDepth + 10, '[') + std::string(fast_json::kMaxDepth + 10, ']');
   EXPECT_THROW(fast_json::parse(std::string_view(deep)), FormatError);
   const std::string fine = std::string(100, '[') + std::string(100, ']');
+  EXPECT_NO_THROW(fast_json::parse(std::string_view(fine)));
+}
+
+TEST(FastJson, LargeObjectsWithRepeatedKeysAgree) {
+  // Past a few keys an object is indexed; the later of two equal keys must still win in the first place.
+  std::mt19937_64 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string text = "{";
+    const int keys = 10 + int(rng() % 60);
+    for (int i = 0; i < keys; ++i) {
+      if (i) text += ',';
+      text += "\"k" + std::to_string(rng() % 40) + "\":";
+      text += rng() % 4 == 0 ? "{\"k1\":1,\"k1\":[" + std::to_string(i) + "]}" : std::to_string(i);
+    }
+    text += "}";
+    expectSameAsGeneral(text);
+  }
+}
+
+// One key per voucher: the sync reads maps of 100,000 keys. A reader that looks each new key up among
+// the keys before it takes minutes on this; a linear one takes milliseconds, so the bound is generous.
+TEST(FastJson, AHundredThousandKeysDecodeAndCompareInLinearTime) {
+  constexpr int kKeys = 100'000;
+  std::string text = "{";
+  for (int i = 0; i < kKeys; ++i) {
+    if (i) text += ',';
+    text += "\"c0ffee00-0000-4000-8000-" + std::to_string(1'000'000'000'000LL + i) + "\":" + std::to_string(i);
+  }
+  text += "}";
+  const auto bounded = [](const char* what, auto&& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    EXPECT_LT(timer.elapsed(), 3000) << what << " took " << timer.elapsed() << " ms";
+  };
+  Json fast;
+  Json general;
+  bounded("fast reader", [&] { fast = fast_json::parse(std::string_view(text)); });
+  bounded("general reader", [&] { general = json::parse(QByteArrayView(text.data(), qsizetype(text.size()))); });
+  ASSERT_EQ(fast.size(), size_t(kKeys));
+  ASSERT_EQ(general.size(), size_t(kKeys));
+  EXPECT_EQ(fast.begin().key(), "c0ffee00-0000-4000-8000-1000000000000") << "key order is kept";
+  Json reversed = Json::object();
+  auto& map = reversed.get_ref<Json::object_t&>();
+  for (auto it = general.get_ref<const Json::object_t&>().rbegin(); it != general.get_ref<const Json::object_t&>().rend();
+       ++it)
+    map.emplace_back(it->first, it->second);
+  bool same = false;
+  bounded("comparison", [&] { same = json::equals(fast, reversed); });
+  EXPECT_TRUE(same) << "maps compare key by key, whatever their order";
+  map.back().second = -1;
+  EXPECT_FALSE(json::equals(fast, reversed));
+}
+
+TEST(FastJson, TheGeneralReaderRefusesNestingTooDeepToWalk) {
+  const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+  EXPECT_THROW(json::parse(QByteArrayView(deep.data(), qsizetype(deep.size()))), FormatError);
+  const std::string fine = std::string(json::kMaxDepth, '[') + std::string(json::kMaxDepth, ']');
+  EXPECT_NO_THROW(json::parse(QByteArrayView(fine.data(), qsizetype(fine.size()))));
   EXPECT_NO_THROW(fast_json::parse(std::string_view(fine)));
 }

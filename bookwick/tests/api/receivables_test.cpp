@@ -236,6 +236,27 @@ TEST_F(ReceivablesStreamTest, AWriteDuringTheStreamFailsEveryoneWithReceivablesC
   EXPECT_EQ(client->receivablesMemory().size(), 0) << "no half bundle is served";
 }
 
+// A stream that stops sending must give its connection back: after seven stalls in a row (more than the
+// manager's six connections to a host) the next stream still reaches the server and completes.
+TEST_F(ReceivablesStreamTest, SevenStalledStreamsThenOneThatCompletes) {
+  auto transport = std::make_shared<QtHttpTransport>();
+  const auto clientWith = [&](std::chrono::milliseconds lineLimit) {
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    options.streamLineLimit = lineLimit;
+    return std::make_unique<ApiClient>(transport, tokens, options);
+  };
+  auto impatient = clientWith(150ms);
+  for (int i = 0; i < 7; ++i)  // the "complete" line is held: the stream stalls after its first lines
+    EXPECT_THROW(run(impatient->prepareReceivables(prepareArgs(), onBalance)), TimeoutError) << i;
+  standin.setHoldStreams(false);
+  auto patient = clientWith(10s);
+  const Json full = run(patient->prepareReceivables(prepareArgs(), onBalance));
+  EXPECT_EQ(full["answer"]["scope"]["report_id"], "R1");
+  EXPECT_EQ(standin.countFor("/v1/rpc/getFinalReceivablesDashboard"), 8);
+}
+
 TEST_F(ReceivablesStreamTest, BrokenStreams) {
   const QByteArray path = "/v1/rpc/getFinalReceivablesDashboard";
   int mode = 0;
