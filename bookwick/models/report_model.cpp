@@ -115,8 +115,10 @@ Report Report::fromMap(const Json& m) {
   r.amount = rmNumber(m, "amount").value_or(0);
   r.debit = rmNumber(m, "debit").value_or(0);
   r.credit = rmNumber(m, "credit").value_or(0);
+  // Read as the whole part of the number equal to 1, without casting: a huge or non-finite value cast to
+  // an integer is undefined.
   const double sub = rmNumber(m, "is_sub").value_or(0);
-  r.isSub = static_cast<qint64>(sub) == 1;
+  r.isSub = sub >= 1.0 && sub < 2.0;
   return r;
 }
 

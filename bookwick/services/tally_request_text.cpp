@@ -164,14 +164,45 @@ QStringList fetchLines(std::initializer_list<const char*> lists) {
 
 }  // namespace
 
+namespace {
+
+// XML 1.0 has no way to carry these (not even as references): a request holding one is refused by a
+// strict reader, so the text is refused here instead.
+bool xmlCanCarry(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode())) return false;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void requireXmlText(const QString& text) {
+  if (!xmlCanCarry(text))
+    throw RefusalError(
+        QStringLiteral("\"%1\" holds a control character that cannot be sent to Tally.").arg(text.left(60)));
+}
+
+}  // namespace
+
 QString xmlCompanyText(const QString& name) {
+  requireXmlText(name);
   QString s = name;
   s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
   s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+  // "]]>" may not stand in text; only its ">" is escaped, so every other name is sent as before.
+  s.replace(QStringLiteral("]]>"), QStringLiteral("]]&gt;"));
   return s;
 }
 
 QString xmlEscape(const QString& text) {
+  requireXmlText(text);
   QString s = text;
   s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
   s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
@@ -188,7 +219,9 @@ QString tallyDateText(const QString& date) {
 }
 
 bool looksLikeTallyGuid(const QString& text) {
-  static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9-]{0,99}$"));
+  // Anchored at both ends: "$" alone would also match before a final line feed.
+  static const QRegularExpression shape(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9-]{0,99}")));
   return shape.match(text).hasMatch();
 }
 

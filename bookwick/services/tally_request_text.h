@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// The company name as it goes into SVCURRENTCOMPANY: "&" then "<" escaped, nothing else.
+// The company name as it goes into SVCURRENTCOMPANY: "&" then "<" escaped, and the ">" of "]]>", nothing
+// else. Both escapers throw RefusalError for text XML cannot carry (control characters other than tab and
+// line breaks, U+FFFE, U+FFFF, a lone surrogate), so every request is well-formed.
 QString xmlCompanyText(const QString& name);
-// Full escaping (& < > " ') for the company detail request's ID.
+// Full escaping (& < > " ') for the company detail request's ID and the dates.
 QString xmlEscape(const QString& text);
 // yyyy-MM-dd -> yyyyMMdd (every hyphen removed).
 QString tallyDateText(const QString& date);

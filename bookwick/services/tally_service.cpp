@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "services/tally_xml_internal.h"
 #include "services/tally_xml_parser.h"
 #include "utils/app_config.h"
 
@@ -59,25 +60,29 @@ QStringList guidsOf(const QString& reply) {
   return out;
 }
 
-QStringList wellShapedGuids(const QStringList& guids, const char* what) {
-  QStringList out;
-  out.reserve(guids.size());
-  int dropped = 0;
-  for (const QString& g : guids) {
-    if (looksLikeTallyGuid(g))
-      out << g;
-    else
-      ++dropped;
+// The GUIDs as given when every one is of the GUID shape; MalformedGuidsError otherwise.
+const QStringList& requireWellShapedGuids(const QStringList& guids, const char* what) {
+  int malformed = 0;
+  for (const QString& g : guids)
+    if (!looksLikeTallyGuid(g)) ++malformed;
+  if (malformed > 0) {
+    vlog::print(QStringLiteral("[TALLY] refused %1 %2 GUID(s) of unexpected form; nothing was asked of Tally")
+                    .arg(malformed)
+                    .arg(QLatin1String(what)));
+    throw MalformedGuidsError(malformed, QLatin1String(what));
   }
-  if (dropped > 0)
-    vlog::print(
-        QStringLiteral("[TALLY] left out %1 %2 GUID(s) of unexpected form").arg(dropped).arg(QLatin1String(what)));
-  return out;
+  return guids;
 }
 
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 }  // namespace
+
+MalformedGuidsError::MalformedGuidsError(int count, const QString& what)
+    : RefusalError(QStringLiteral("%1 %2 GUID(s) were not of the form of a Tally GUID, so nothing was asked of Tally.")
+                       .arg(count)
+                       .arg(what)),
+      count_(count) {}
 
 TallyUnreachableException::TallyUnreachableException(QString url, Kind kind)
     : TransportError(kind, QStringLiteral("Tally is not responding at %1. Make sure Tally is running and the ODBC / "
@@ -184,7 +189,7 @@ QString TallyService::sanitize(const QString& component) {
   }
   out = out.trimmed();
   // "." and ".." would name the folder itself or its parent; an empty name would too.
-  static const QRegularExpression dotsOnly(QStringLiteral("^\\.*$"));
+  static const QRegularExpression dotsOnly(QRegularExpression::anchoredPattern(QStringLiteral("\\.*")));
   if (dotsOnly.match(out).hasMatch()) out.replace(QLatin1Char('.'), QLatin1Char('_'));
   if (out.isEmpty()) out = QStringLiteral("_");
   return out;
@@ -219,16 +224,18 @@ void TallyService::checkExportReply(const QByteArray& bytes, const QString& labe
             .arg(label, detail),
         detail);
   }
-  auto refused = [&label](const QString& tallySays) {
-    return TallyReplyError(TallyReplyError::Kind::TallyReportedError,
-                           QStringLiteral("Tally could not answer %1: %2").arg(label, tallySays), tallySays);
-  };
-  if (const pugi::xpath_node lineError = doc.select_node("//LINEERROR"))
-    throw refused(QString::fromUtf8(lineError.node().child_value()).trimmed());
-  // Tally answers a request it cannot take with a bare RESPONSE ("Unknown Request, cannot be processed").
-  const pugi::xml_node root = doc.document_element();
-  if (QLatin1String(root.name()) == QLatin1String("RESPONSE"))
-    throw refused(QString::fromUtf8(root.text().get()).trimmed());
+  // The readers' own judgement, so that no export path takes a reply a reader would refuse.
+  const std::optional<tally_xml::ReplyFault> fault = tally_xml::faultOf(doc);
+  if (!fault) return;
+  if (fault->tooDeep) {
+    const QString detail =
+        QStringLiteral("elements nested more than %1 levels deep, deeper than any Tally reply").arg(tally_xml::kMaxDepth);
+    throw TallyReplyError(TallyReplyError::Kind::NotXml,
+                          QStringLiteral("Tally's reply to %1 could not be read: %2.").arg(label, detail), detail);
+  }
+  const QString shown = fault->tallySays.isEmpty() ? QStringLiteral("it sent an empty error reply") : fault->tallySays;
+  throw TallyReplyError(TallyReplyError::Kind::TallyReportedError,
+                        QStringLiteral("Tally could not answer %1: %2").arg(label, shown), fault->tallySays);
 }
 
 namespace {
@@ -379,7 +386,9 @@ QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QStrin
   static const QRegularExpression guidRe(QStringLiteral("<GUID>(.*?)</GUID>"));
   static const QRegularExpression alterRe(QStringLiteral("<ALTERID>(.*?)</ALTERID>"));
   QMap<QString, qint64> out;
-  QStringList parts = reply.split(QStringLiteral("<VOUCHER"));
+  // Whole VOUCHER elements only: "<VOUCHERTYPENAME" and the like must not start a part.
+  static const QRegularExpression voucherStart(QStringLiteral("<VOUCHER(?=[\\s/>])"));
+  QStringList parts = reply.split(voucherStart);
   for (qsizetype i = 1; i < parts.size(); ++i) {
     const QString& part = parts[i];
     const QRegularExpressionMatch g = guidRe.match(part);
@@ -423,7 +432,7 @@ QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QS
 
 QCoro::Task<QStringList> TallyService::fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
                                                                    QString toDate, Progress onProgress) {
-  const QStringList safe = wellShapedGuids(guids, "voucher");
+  const QStringList& safe = requireWellShapedGuids(guids, "voucher");
   QStringList replies;
   const qsizetype n = safe.size();
   for (qsizetype i = 0; i < n; i += kVoucherBatchSize) {
@@ -461,7 +470,8 @@ QList<MonthEntry> TallyService::buildMonthsFrom(const QString& startDate, const 
   return months;
 }
 
-QCoro::Task<QList<LedgerClosingData>> TallyService::fetchSingleLedgerMonth(QString company, MonthEntry month) {
+QCoro::Task<std::optional<QList<LedgerClosingData>>> TallyService::fetchSingleLedgerMonth(QString company,
+                                                                                         MonthEntry month) {
   try {
     const QString reply = co_await fetchExport(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
     QList<LedgerClosingData> rows;
@@ -469,82 +479,98 @@ QCoro::Task<QList<LedgerClosingData>> TallyService::fetchSingleLedgerMonth(QStri
       rows.append(r.withDate(month.toDate));
     co_return rows;
   } catch (const std::exception& e) {
-    // One bad month never stops the stream; it is named in the diagnostics.
+    // One bad month never stops the stream; it is named in the diagnostics and in the result.
     vlog::print(QStringLiteral("[LEDGERCLOSING] month %1 failed: %2").arg(month.toDate, errorText(e)));
   }
-  co_return QList<LedgerClosingData>{};
+  co_return std::nullopt;
 }
 
-QCoro::Task<int> TallyService::streamLedgerClosingBalances(QString company, QString startDate,
-                                                           LedgerClosingBatch onBatch) {
+QCoro::Task<LedgerClosingTotals> TallyService::streamLedgerClosingBalances(QString company, QString startDate,
+                                                                           LedgerClosingBatch onBatch) {
   const QList<MonthEntry> months = buildMonthsFrom(startDate, Clock::instance().nowUtc().toLocalTime().date());
   const int total = static_cast<int>(months.size());
-  int rows = 0;
+  LedgerClosingTotals totals;
   for (int i = 0; i < total; i += 4) {
     const int end = std::min(i + 4, total);
-    std::vector<QCoro::Task<QList<LedgerClosingData>>> inFlight;
+    std::vector<QCoro::Task<std::optional<QList<LedgerClosingData>>>> inFlight;
     for (int k = i; k < end; ++k) inFlight.push_back(fetchSingleLedgerMonth(company, months[k]));
     QList<LedgerClosingData> batch;
+    QList<MonthEntry> failed;
     // Started together above; joined in month order here.
-    for (auto& t : inFlight) batch.append(co_await std::move(t));
-    rows += static_cast<int>(batch.size());
-    co_await onBatch(batch, end, total, months[end - 1].label);
+    for (int k = i; k < end; ++k) {
+      std::optional<QList<LedgerClosingData>> month = co_await std::move(inFlight[std::size_t(k - i)]);
+      if (month)
+        batch.append(std::move(*month));
+      else
+        failed.append(months[k]);
+    }
+    totals.rows += static_cast<int>(batch.size());
+    totals.failedMonths.append(failed);
+    co_await onBatch(batch, end, total, months[end - 1].label, failed);
   }
-  vlog::print(QStringLiteral("[LEDGERCLOSING] %1 row(s) over %2 month(s) from %3").arg(rows).arg(total).arg(startDate));
-  co_return rows;
+  vlog::print(
+      QStringLiteral("[LEDGERCLOSING] %1 row(s) over %2 month(s) from %3").arg(totals.rows).arg(total).arg(startDate));
+  if (!totals.complete())
+    vlog::print(QStringLiteral("[LEDGERCLOSING] %1 month(s) could not be read").arg(totals.failedMonths.size()));
+  co_return totals;
 }
 
-QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> TallyService::fetchSingleMonth(
-    QString company, MonthEntry month, QStringList guids) {
+QCoro::Task<std::optional<StockClosings>> TallyService::fetchSingleMonth(QString company, MonthEntry month,
+                                                                         QStringList guids) {
   try {
     const QString items =
         co_await fetchExport(TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids));
     const QString summary = co_await fetchExport(TallyRequestText::stockSummary(company, month.fromDate, month.toDate));
-    QList<StockItemClosingData> itemRows;
+    StockClosings out;
     for (StockItemClosingData r : TallyXmlParser::parseStockItemClosingBalances(items)) {
       r.closingDate = month.toDate;
-      itemRows.append(std::move(r));
+      out.items.append(std::move(r));
     }
-    QList<GodownStockClosing> godownRows;
     for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(summary))
-      godownRows.append(r.withDate(month.toDate));
-    co_return std::make_pair(itemRows, godownRows);
+      out.godowns.append(r.withDate(month.toDate));
+    co_return out;
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CLOSING] month %1 failed: %2").arg(month.toDate, errorText(e)));
   }
-  co_return std::make_pair(QList<StockItemClosingData>{}, QList<GodownStockClosing>{});
+  co_return std::nullopt;
 }
 
-QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> TallyService::stockClosings(
-    QString company, QString startDate, QStringList guids, bool byGuids) {
-  if (byGuids && guids.isEmpty()) co_return std::make_pair(QList<StockItemClosingData>{}, QList<GodownStockClosing>{});
+QCoro::Task<StockClosings> TallyService::stockClosings(QString company, QString startDate, QStringList guids,
+                                                       bool byGuids) {
+  if (byGuids && guids.isEmpty()) co_return StockClosings{};
   const QList<MonthEntry> months = buildMonthsFrom(startDate, Clock::instance().nowUtc().toLocalTime().date());
-  QList<StockItemClosingData> items;
-  QList<GodownStockClosing> godowns;
+  StockClosings all;
   for (qsizetype i = 0; i < months.size(); i += 2) {
     const qsizetype end = std::min<qsizetype>(i + 2, months.size());
-    std::vector<QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>>> inFlight;
+    std::vector<QCoro::Task<std::optional<StockClosings>>> inFlight;
     for (qsizetype k = i; k < end; ++k) inFlight.push_back(fetchSingleMonth(company, months[k], guids));
-    for (auto& t : inFlight) {
-      auto [monthItems, monthGodowns] = co_await std::move(t);
-      items.append(monthItems);
-      godowns.append(monthGodowns);
+    for (qsizetype k = i; k < end; ++k) {
+      std::optional<StockClosings> month = co_await std::move(inFlight[std::size_t(k - i)]);
+      if (!month) {
+        all.failedMonths.append(months[k]);
+        continue;
+      }
+      all.items.append(std::move(month->items));
+      all.godowns.append(std::move(month->godowns));
     }
   }
   QList<StockItemClosingData> withGuid;
-  for (const StockItemClosingData& r : items)
+  for (const StockItemClosingData& r : all.items)
     if (!r.stockItemGuid.isEmpty()) withGuid.append(r);
-  if (!byGuids) vlog::print(QStringLiteral("[CLOSING] godown rows (raw, no carry-forward): %1").arg(godowns.size()));
-  co_return std::make_pair(withGuid, godowns);
+  all.items = std::move(withGuid);
+  if (!byGuids)
+    vlog::print(QStringLiteral("[CLOSING] godown rows (raw, no carry-forward): %1").arg(all.godowns.size()));
+  if (!all.complete())
+    vlog::print(QStringLiteral("[CLOSING] %1 month(s) could not be read").arg(all.failedMonths.size()));
+  co_return all;
 }
 
-QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> TallyService::getStockClosingBalances(
-    QString company, QString startDate) {
+QCoro::Task<StockClosings> TallyService::getStockClosingBalances(QString company, QString startDate) {
   return stockClosings(std::move(company), std::move(startDate), {}, false);
 }
 
-QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>>
-TallyService::getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids, QString startDate) {
+QCoro::Task<StockClosings> TallyService::getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,
+                                                                        QString startDate) {
   QStringList unique;
   QSet<QString> seen;
   for (const QString& g : stockItemGuids)
@@ -552,7 +578,8 @@ TallyService::getStockClosingBalancesByGuids(QString company, QStringList stockI
       seen.insert(g);
       unique << g;
     }
-  return stockClosings(std::move(company), std::move(startDate), wellShapedGuids(unique, "stock item"), true);
+  requireWellShapedGuids(unique, "stock item");
+  co_return co_await stockClosings(std::move(company), std::move(startDate), std::move(unique), true);
 }
 
 // ---- reports ----------------------------------------------------------------------------

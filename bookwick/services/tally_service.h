@@ -35,6 +35,17 @@ class TallyStalledException : public TimeoutError {
   using TimeoutError::TimeoutError;
 };
 
+// A request by GUID named texts that are not of the GUID shape. Nothing of it was sent: leaving them out
+// would read as records that are not in the books, so the caller must learn of them.
+class MalformedGuidsError : public RefusalError {
+ public:
+  MalformedGuidsError(int count, const QString& what);
+  int count() const noexcept { return count_; }
+
+ private:
+  int count_;
+};
+
 struct TallyHttpReply {
   int status = 0;
   QByteArray body;
@@ -67,13 +78,32 @@ struct MonthEntry {
   bool operator==(const MonthEntry&) const = default;
 };
 
+// The end of a ledger-closing stream. A month that could not be read (Tally unreachable, an error reply,
+// an unreadable reply) has no rows and is named here: it is not a month without closings, and a caller
+// that saves closings must treat the save as failed.
+struct LedgerClosingTotals {
+  int rows = 0;
+  QList<MonthEntry> failedMonths;
+  bool complete() const { return failedMonths.isEmpty(); }
+};
+
+// Stock closings over a run of months; failedMonths as above (their rows are missing from both lists).
+struct StockClosings {
+  QList<StockItemClosingData> items;
+  QList<GodownStockClosing> godowns;
+  QList<MonthEntry> failedMonths;
+  bool complete() const { return failedMonths.isEmpty(); }
+};
+
 class TallyService {
  public:
   explicit TallyService(TallyServiceOptions options = {});
 
   using Progress = std::function<void(int done, int total)>;
-  using LedgerClosingBatch = std::function<QCoro::Task<void>(QList<LedgerClosingData> rows, int monthsDone,
-                                                             int monthsTotal, QString lastMonthLabel)>;
+  // `failedMonths`: the months of this batch that could not be read (their rows are missing).
+  using LedgerClosingBatch =
+      std::function<QCoro::Task<void>(QList<LedgerClosingData> rows, int monthsDone, int monthsTotal,
+                                      QString lastMonthLabel, QList<MonthEntry> failedMonths)>;
 
   static constexpr int kVoucherBatchSize = 150;
 
@@ -105,16 +135,19 @@ class TallyService {
   QCoro::Task<QString> fetchVoucherBatch(QString company, QString fromDate, QString toDate, QStringList guids);
   QCoro::Task<QStringList> getAllVouchersBatched(QString company, QString fromDate, QString toDate,
                                                  Progress progress = {});
-  // GUIDs not of the GUID shape are left out (with a diagnostic): no outside text reaches a formula.
+  // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape: no outside
+  // text reaches a formula, and no voucher is silently left out.
   QCoro::Task<QStringList> fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
                                                        QString toDate, Progress onProgress = {});
 
-  // Closing balances by month, from a start date (yyyyMMdd or yyyy-MM-dd) to the current month.
-  QCoro::Task<int> streamLedgerClosingBalances(QString company, QString startDate, LedgerClosingBatch onBatch);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> getStockClosingBalances(
-      QString company, QString startDate);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> getStockClosingBalancesByGuids(
-      QString company, QStringList stockItemGuids, QString startDate);
+  // Closing balances by month, from a start date (yyyyMMdd or yyyy-MM-dd) to the current month. One month
+  // that fails never stops the run; it is named in the result (and in its batch) instead.
+  QCoro::Task<LedgerClosingTotals> streamLedgerClosingBalances(QString company, QString startDate,
+                                                               LedgerClosingBatch onBatch);
+  QCoro::Task<StockClosings> getStockClosingBalances(QString company, QString startDate);
+  // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape.
+  QCoro::Task<StockClosings> getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,
+                                                            QString startDate);
   // Throws FormatError when the start date's year or month digits cannot be read.
   static QList<MonthEntry> buildMonthsFrom(const QString& startDate, const QDate& today);
 
@@ -137,14 +170,10 @@ class TallyService {
  private:
   QCoro::Task<QString> fetch(QString request, bool checkExport);
   QCoro::Task<QString> fetchExport(QString request) { return fetch(std::move(request), true); }
-  QCoro::Task<QList<LedgerClosingData>> fetchSingleLedgerMonth(QString company, MonthEntry month);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> fetchSingleMonth(QString company,
-                                                                                                  MonthEntry month,
-                                                                                                  QStringList guids);
-  QCoro::Task<std::pair<QList<StockItemClosingData>, QList<GodownStockClosing>>> stockClosings(QString company,
-                                                                                               QString startDate,
-                                                                                               QStringList guids,
-                                                                                               bool byGuids);
+  // nullopt: the month could not be read (already written to the diagnostics).
+  QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);
+  QCoro::Task<std::optional<StockClosings>> fetchSingleMonth(QString company, MonthEntry month, QStringList guids);
+  QCoro::Task<StockClosings> stockClosings(QString company, QString startDate, QStringList guids, bool byGuids);
 
   std::shared_ptr<TallyTransport> transport_;
   std::chrono::milliseconds stallLimit_;

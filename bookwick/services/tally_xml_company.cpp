@@ -81,41 +81,38 @@ QList<GodownStockClosing> TallyXmlParser::parseGodownStockClosing(const QString&
   QString item;
   std::optional<QString> godown;
   QString batch = QStringLiteral("Primary Batch");
-  try {
-    for (Node c = envelope.first_child(); c; c = c.next_sibling()) {
-      if (!tally_xml::isElement(c)) continue;
-      const QString name = cpLocalUpper(c);
-      if (name == QLatin1String("DSPACCNAME")) {
-        if (const Node disp = c.child("DSPDISPNAME")) item = tally_xml::innerText(disp).trimmed();
-        godown.reset();
-        batch = QStringLiteral("Primary Batch");
-      } else if (name == QLatin1String("SSBATCHNAME")) {
-        const Node g = c.child("SSGODOWN");
-        godown = g ? std::optional<QString>(tally_xml::innerText(g).trimmed()) : std::nullopt;
-        const Node b = c.child("SSBATCH");
-        const QString bt = b ? tally_xml::innerText(b).trimmed() : QString();
-        batch = bt.isEmpty() ? QStringLiteral("Primary Batch") : bt;
-      } else if (name == QLatin1String("DSPSTKINFO")) {
-        if (!godown || item.isEmpty()) continue;
-        const Node cl = c.child("DSPSTKCL");
-        if (!cl) continue;
-        const auto textOf = [&](const char* tag) -> OptText {
-          const Node n = cl.child(tag);
-          if (!n) return std::nullopt;
-          return tally_xml::innerText(n);
-        };
-        GodownStockClosing row;
-        row.stockItemName = item;
-        row.godownName = *godown;
-        row.batchName = batch;
-        row.quantity = tallyNum(textOf("DSPCLQTY"));
-        row.rate = tallyNum(textOf("DSPCLRATE"));
-        row.amount = cpNoNegativeZero(-parseTallyAmountOrNull(textOf("DSPCLAMTA")).value_or(0.0));
-        out.append(std::move(row));
-      }
+  // Anything that fails here fails the whole reply: a month with half its rows must not pass for whole.
+  for (Node c = envelope.first_child(); c; c = c.next_sibling()) {
+    if (!tally_xml::isElement(c)) continue;
+    const QString name = cpLocalUpper(c);
+    if (name == QLatin1String("DSPACCNAME")) {
+      if (const Node disp = c.child("DSPDISPNAME")) item = tally_xml::innerText(disp).trimmed();
+      godown.reset();
+      batch = QStringLiteral("Primary Batch");
+    } else if (name == QLatin1String("SSBATCHNAME")) {
+      const Node g = c.child("SSGODOWN");
+      godown = g ? std::optional<QString>(tally_xml::innerText(g).trimmed()) : std::nullopt;
+      const Node b = c.child("SSBATCH");
+      const QString bt = b ? tally_xml::innerText(b).trimmed() : QString();
+      batch = bt.isEmpty() ? QStringLiteral("Primary Batch") : bt;
+    } else if (name == QLatin1String("DSPSTKINFO")) {
+      if (!godown || item.isEmpty()) continue;
+      const Node cl = c.child("DSPSTKCL");
+      if (!cl) continue;
+      const auto textOf = [&](const char* tag) -> OptText {
+        const Node n = cl.child(tag);
+        if (!n) return std::nullopt;
+        return tally_xml::innerText(n);
+      };
+      GodownStockClosing row;
+      row.stockItemName = item;
+      row.godownName = *godown;
+      row.batchName = batch;
+      row.quantity = tallyNum(textOf("DSPCLQTY"));
+      row.rate = tallyNum(textOf("DSPCLRATE"));
+      row.amount = cpNoNegativeZero(-parseTallyAmountOrNull(textOf("DSPCLAMTA")).value_or(0.0));
+      out.append(std::move(row));
     }
-  } catch (const std::exception&) {
-    // rows read so far stand
   }
   return out;
 }

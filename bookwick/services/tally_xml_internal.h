@@ -36,7 +36,19 @@ void load(Reply& reply, const QString& xml);
 // Parses without throwing: false when the text is not well-formed XML; `error` gets the parser's complaint.
 bool tryLoad(Reply& reply, const QString& xml, QString* error);
 
-// Throws TallyReplyError for a parsed reply in which Tally reports an error.
+// Elements nested deeper than this refuse the reply: real replies stay within a few dozen levels, and
+// nothing that walks a reply may have to go deeper.
+inline constexpr int kMaxDepth = 256;
+
+// Why a parsed reply is refused: nested deeper than kMaxDepth (tooDeep), or Tally reports an error in it
+// (a LINEERROR, a bare RESPONSE, or a HEADER whose STATUS is 0), with Tally's text. nullopt: a good reply.
+struct ReplyFault {
+  bool tooDeep = false;
+  QString tallySays;
+};
+std::optional<ReplyFault> faultOf(const pugi::xml_document& doc);
+
+// Throws TallyReplyError for a parsed reply that faultOf refuses.
 void rejectTallyError(const pugi::xml_document& doc);
 
 // The failure for a reply that is not well-formed.

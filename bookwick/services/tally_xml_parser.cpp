@@ -81,18 +81,52 @@ pugi::xml_node txLineError(pugi::xml_node node, int depth) {
 
 }  // namespace
 
-void rejectTallyError(const pugi::xml_document& doc) {
+namespace {
+
+// Whether any node lies more than kMaxDepth levels below the document, found without recursion.
+bool txTooDeep(const pugi::xml_document& doc) {
+  int depth = 0;
+  pugi::xml_node cur = doc.first_child();
+  while (!isNull(cur)) {
+    const pugi::xml_node down = cur.first_child();
+    if (!isNull(down)) {
+      if (++depth > kMaxDepth) return true;
+      cur = down;
+      continue;
+    }
+    while (isNull(cur.next_sibling())) {
+      cur = cur.parent();
+      if (isNull(cur) || sameNode(cur, doc)) return false;
+      --depth;
+    }
+    cur = cur.next_sibling();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ReplyFault> faultOf(const pugi::xml_document& doc) {
+  if (txTooDeep(doc)) return ReplyFault{true, {}};
   const pugi::xml_node root = doc.document_element();
-  if (pugi::xml_node err = txLineError(doc, 4)) txThrowTallyError(innerText(err).trimmed());
+  if (pugi::xml_node err = txLineError(doc, 4)) return ReplyFault{false, innerText(err).trimmed()};
   if (root && nameIs(root, "RESPONSE")) {
     bool hasElementChild = false;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) hasElementChild |= isElement(c);
-    if (!hasElementChild) txThrowTallyError(innerText(root).trimmed());
+    if (!hasElementChild) return ReplyFault{false, innerText(root).trimmed()};
   }
   const pugi::xml_node status = root.child("HEADER").child("STATUS");
-  if (status && innerText(status).trimmed() == QLatin1String("0")) {
-    txThrowTallyError(QStringLiteral("the request failed (status 0)"));
-  }
+  if (status && innerText(status).trimmed() == QLatin1String("0"))
+    return ReplyFault{false, QStringLiteral("the request failed (status 0)")};
+  return std::nullopt;
+}
+
+void rejectTallyError(const pugi::xml_document& doc) {
+  const std::optional<ReplyFault> fault = faultOf(doc);
+  if (!fault) return;
+  if (fault->tooDeep)
+    throwNotXml(QStringLiteral("elements nested more than %1 levels deep, deeper than any Tally reply").arg(kMaxDepth));
+  txThrowTallyError(fault->tallySays);
 }
 
 void load(Reply& reply, const QString& xml) {

@@ -567,16 +567,39 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
 void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
                                  QList<UdfValue>& out) {
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
-  // Sub-list names met so far among these children, with how often; a few at most, so kept on the stack.
+  // Sub-list names met so far among one element's children, with how often.
   struct Seen {
     const char* name;
     qint64 count;
   };
-  std::array<Seen, 16> seenLocal;
-  std::vector<Seen> seenMore;
-  std::size_t seenCount = 0;
+  // One open element: the next child to look at, the table and position its values belong to, and where
+  // its names start in `seen`. An explicit stack: a reply's nesting never becomes the program's own.
+  struct Frame {
+    Node next;
+    const QString* table;
+    qint64 position;
+    std::size_t seenBase;
+  };
+  // Reused from call to call (one per voucher); nothing below calls back in here.
+  thread_local std::vector<Seen> seen;
+  thread_local std::vector<Frame> frames;
+  seen.clear();
+  frames.clear();
+  frames.push_back({element.first_child(), &parentTable, position, 0});
   char upperBuf[128];
-  for (Node c = element.first_child(); !tally_xml::isNull(c); c = c.next_sibling()) {
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    const Node c = top.next;
+    if (tally_xml::isNull(c)) {
+      seen.resize(top.seenBase);
+      frames.pop_back();
+      continue;
+    }
+    top.next = c.next_sibling();
+    const QString* table = top.table;
+    const qint64 at = top.position;
+    const std::size_t seenBase = top.seenBase;
+
     const char* rawName = c.name();
     if (!*rawName || !vcMaybeList(rawName) || !tally_xml::isElement(c)) continue;
     std::string upperHeap;
@@ -594,35 +617,29 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
     }
     if (!vcEndsWith(upper, ".LIST")) continue;
     if (vcStartsWith(upper, "UDF:")) {
-      emitUdf(c, parentTable, position, out);
+      emitUdf(c, *table, at, out);
       continue;
     }
     qint64 occurrence = 0;
-    Seen* found = nullptr;
-    for (std::size_t i = 0; i < seenCount && !found; ++i) {
-      Seen& s = i < seenLocal.size() ? seenLocal[i] : seenMore[i - seenLocal.size()];
-      if (vcSameUpper(s.name, rawName)) found = &s;
+    bool found = false;
+    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
+      if (vcSameUpper(seen[i].name, rawName)) {
+        occurrence = seen[i].count++;
+        found = true;
+      }
     }
-    if (!found) {
-      if (seenCount < seenLocal.size())
-        seenLocal[seenCount] = {rawName, 1};
-      else
-        seenMore.push_back({rawName, 1});
-      ++seenCount;
-    } else {
-      occurrence = found->count++;
-    }
+    if (!found) seen.push_back({rawName, 1});
     if (!voucherRoot) {
-      collectUdfs(c, parentTable, rootKind, position, out);
+      frames.push_back({c.first_child(), table, at, seen.size()});
       continue;
     }
     bool skip = false;
-    const QString* table = vcSubTableOf(upper, skip);
+    const QString* subTable = vcSubTableOf(upper, skip);
     if (skip) continue;
-    if (!table)
-      collectUdfs(c, parentTable, rootKind, position, out);
+    if (!subTable)
+      frames.push_back({c.first_child(), table, at, seen.size()});
     else
-      collectUdfs(c, *table, rootKind, occurrence, out);
+      frames.push_back({c.first_child(), subTable, occurrence, seen.size()});
   }
 }
 

@@ -40,8 +40,11 @@ Json ReceivablesMemoryAnswers::canonical(const Json& value) {
     entries.reserve(value.size());
     for (auto it = value.begin(); it != value.end(); ++it) entries.emplace_back(json::toQString(it.key()), &it.value());
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The keys are already distinct: appending spares the map's scan per key.
     Json out = Json::object();
-    for (const auto& [key, v] : entries) out[json::toStd(key)] = canonical(*v);
+    auto& map = out.get_ref<Json::object_t&>();
+    map.reserve(entries.size());
+    for (const auto& [key, v] : entries) map.emplace_back(json::toStd(key), canonical(*v));
     return out;
   }
   if (value.is_array()) {

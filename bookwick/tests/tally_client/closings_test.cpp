@@ -70,22 +70,31 @@ TEST(ClosingMonths, LedgerClosingsStreamFourMonthsAtATime) {
     int done;
     int total;
     QString label;
+    QList<MonthEntry> failed;
   };
   QList<Batch> batches;
   vlog::Capture log;
-  const int rows = runTask(service.streamLedgerClosingBalances(
+  const LedgerClosingTotals totals = runTask(service.streamLedgerClosingBalances(
       kCompany, QStringLiteral("2024-04-01"),
-      [&](QList<LedgerClosingData> r, int done, int total, QString label) -> QCoro::Task<void> {
-        batches.append({r, done, total, label});
+      [&](QList<LedgerClosingData> r, int done, int total, QString label,
+          QList<MonthEntry> failed) -> QCoro::Task<void> {
+        batches.append({r, done, total, label, failed});
         co_return;
       }));
+  const int rows = totals.rows;
   ASSERT_EQ(batches.size(), 2);
   EXPECT_EQ(batches[0].done, 4);
   EXPECT_EQ(batches[0].total, 6);
   EXPECT_EQ(batches[0].label, QStringLiteral("Jul 2024"));
   EXPECT_EQ(batches[1].done, 6);
   EXPECT_EQ(batches[1].label, QStringLiteral("Sep 2024"));
-  // June failed: the stream goes on without it, and says so.
+  // June failed: the stream goes on without it, and says so, to the batch and in the result, so that a
+  // failed month is never taken for a month without closings.
+  const MonthEntry june{"Jun 2024", "20240401", "20240630"};
+  EXPECT_EQ(batches[0].failed, QList<MonthEntry>{june});
+  EXPECT_TRUE(batches[1].failed.isEmpty());
+  EXPECT_EQ(totals.failedMonths, QList<MonthEntry>{june});
+  EXPECT_FALSE(totals.complete());
   EXPECT_EQ(batches[0].rows.size(), 3);
   EXPECT_EQ(rows, 5);
   EXPECT_TRUE(log.contains(QStringLiteral("[LEDGERCLOSING] month 20240630 failed: Tally error: 500")));
@@ -120,12 +129,20 @@ TEST(ClosingMonths, StockClosingsByGuidAskOnlyForThoseItems) {
   });
   TallyService service(TallyServiceOptions{transport, {}});
 
-  auto none = runTask(service.getStockClosingBalancesByGuids(kCompany, {}, QStringLiteral("20240401")));
-  EXPECT_TRUE(none.first.isEmpty() && none.second.isEmpty());
+  const StockClosings none = runTask(service.getStockClosingBalancesByGuids(kCompany, {}, QStringLiteral("20240401")));
+  EXPECT_TRUE(none.items.isEmpty() && none.godowns.isEmpty() && none.complete());
   EXPECT_TRUE(transport->bodies.isEmpty());
 
   const QString g = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-0000001f");
-  auto [items, godowns] = runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
+  EXPECT_THROW(runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g + QLatin1Char('\n')},
+                                                              QStringLiteral("20240401"))),
+               MalformedGuidsError);
+  EXPECT_TRUE(transport->bodies.isEmpty());
+  const StockClosings closings =
+      runTask(service.getStockClosingBalancesByGuids(kCompany, {g, g}, QStringLiteral("20240401")));
+  EXPECT_TRUE(closings.complete());
+  const auto& items = closings.items;
+  const auto& godowns = closings.godowns;
   // Two months, each an item request then the summary.
   ASSERT_EQ(transport->bodies.size(), 4);
   EXPECT_TRUE(transport->bodies[0].contains("$$IsEqual:$GUID:\"" + g.toUtf8() + "\"</SYSTEM>"));
@@ -138,6 +155,35 @@ TEST(ClosingMonths, StockClosingsByGuidAskOnlyForThoseItems) {
   EXPECT_EQ(godowns[0].godownName, QStringLiteral("Main"));
   EXPECT_EQ(godowns[0].batchName, QStringLiteral("Primary Batch"));
   EXPECT_EQ(godowns[1].asOnDate, QStringLiteral("20240531"));
+}
+
+// A stock month fails when either of its requests fails or its reply cannot be read; it is named, and
+// its rows are missing from both lists (never read as a month without stock).
+TEST(ClosingMonths, AFailedStockMonthIsNamedNotEmpty) {
+  FakeClock clock(QDateTime(QDate(2024, 7, 20), QTime(6, 0), Qt::UTC));
+  ScopedClock scoped(clock);
+  TallySettings settings;
+  auto transport = std::make_shared<ScriptedTransport>([](const QByteArray& body) -> TallyHttpReply {
+    const QString to = toDateOf(body);
+    const bool summary = body.contains("<ID>Stock Summary</ID>");
+    if (to == QLatin1String("20240531") && summary) return TallyHttpReply{500, {}};
+    if (to == QLatin1String("20240630") && !summary)
+      return ok("<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>0</STATUS></HEADER><BODY/></ENVELOPE>");
+    if (summary) return ok("<ENVELOPE></ENVELOPE>");
+    return ok("<ENVELOPE><BODY><DATA><COLLECTION><STOCKITEM NAME=\"Rice\"><GUID>s-1</GUID>"
+              "<CLOSINGBALANCE>10 kg</CLOSINGBALANCE><CLOSINGRATE>5.00/kg</CLOSINGRATE></STOCKITEM>"
+              "</COLLECTION></DATA></BODY></ENVELOPE>");
+  });
+  TallyService service(TallyServiceOptions{transport, {}});
+  vlog::Capture log;
+  const StockClosings closings = runTask(service.getStockClosingBalances(kCompany, QStringLiteral("20240401")));
+  EXPECT_FALSE(closings.complete());
+  EXPECT_EQ(closings.failedMonths, (QList<MonthEntry>{{"May 2024", "20240401", "20240531"},
+                                                      {"Jun 2024", "20240401", "20240630"}}));
+  QStringList dates;
+  for (const StockItemClosingData& r : closings.items) dates << r.closingDate;
+  EXPECT_EQ(dates, (QStringList{"20240430", "20240731"}));
+  EXPECT_TRUE(log.contains(QStringLiteral("[CLOSING] 2 month(s) could not be read")));
 }
 
 }  // namespace

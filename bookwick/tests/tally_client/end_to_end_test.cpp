@@ -113,12 +113,13 @@ ReadBack readCompany(TallyService& service) {
 
   // Ledger closings month by month up to the books' last month (the clock stands there).
   QList<LedgerClosingData> lastMonth;
-  runTask(service.streamLedgerClosingBalances(
-      name, from, [&](QList<LedgerClosingData> rows, int, int, QString) -> QCoro::Task<void> {
+  const LedgerClosingTotals totals = runTask(service.streamLedgerClosingBalances(
+      name, from, [&](QList<LedgerClosingData> rows, int, int, QString, QList<MonthEntry>) -> QCoro::Task<void> {
         for (const LedgerClosingData& r : rows)
           if (r.closingDate == to) lastMonth.append(r);
         co_return;
       }));
+  EXPECT_TRUE(totals.complete());
   for (const LedgerClosingData& r : lastMonth) out.lastMonthLedgerClosings << paise(r.closingBalance);
   return out;
 }
@@ -214,7 +215,10 @@ TEST(EndToEnd, ClosingsAndReportsMatchTheBooksAsAtTheirDates) {
   const QString to = QString::fromStdString(c.books.company.endingAt);
 
   // Stock: the last month's item closings and godown lines against the books' own stock position.
-  const auto [items, godowns] = runTask(service.getStockClosingBalances(name, from));
+  const StockClosings closings = runTask(service.getStockClosingBalances(name, from));
+  EXPECT_TRUE(closings.complete());
+  const auto& items = closings.items;
+  const auto& godowns = closings.godowns;
   const std::vector<sample_books::ItemClosing> want = sample_books::stockClosings(c.books, c.books.company.endingAt);
   QHash<QString, const StockItemClosingData*> lastByGuid;
   for (const StockItemClosingData& r : items)

@@ -1,4 +1,5 @@
 // The request texts are a contract with Tally and the key of the capture files: checked byte for byte.
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
@@ -257,6 +258,9 @@ TEST(RequestText, TextThatIsNotAGuidNeverReachesAFormula) {
   const QString attacks[] = {
       QStringLiteral("x\" OR $$IsEqual:1:\"1"), QStringLiteral("a</SYSTEM><SYSTEM>"), QStringLiteral(""),
       QStringLiteral("-leading-hyphen"),        QStringLiteral("with space"),         QString(101, QLatin1Char('a')),
+      // "$" alone matches before a final line feed: the whole text must be of the shape.
+      ok + QLatin1Char('\n'),                   ok + QStringLiteral("\r\n"),          QLatin1Char('\n') + ok,
+      QStringLiteral("a\nb"),
   };
   for (const QString& bad : attacks) {
     SCOPED_TRACE(bad.toStdString());
@@ -266,6 +270,63 @@ TEST(RequestText, TextThatIsNotAGuidNeverReachesAFormula) {
   }
   EXPECT_TRUE(looksLikeTallyGuid(ok));
   EXPECT_THROW(TallyRequestText::voucherBatch(kCompany, {}, {}, {}), RefusalError);
+}
+
+// Every request must be well-formed XML whatever the company is called: a strict reader takes it and
+// reads the name back unchanged, or the name is refused before anything is sent.
+TEST(RequestText, EveryRequestIsWellFormedWhateverTheCompanyName) {
+  struct Case {
+    QString name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Alpha & Beta <Traders>"), false},
+      {QStringLiteral("Odd ]]> Name"), false},
+      {QStringLiteral("]]>]]]>"), false},
+      {QStringLiteral("Quotes \" and ' and > alone"), false},
+      {QStringLiteral("Tab\there"), false},
+      {QStringLiteral("\u20B9 Rupee \U0001F600 Co"), false},
+      {QStringLiteral("Bell\u0007Co"), true},
+      {QStringLiteral("Nul") + QChar(0) + QStringLiteral("Co"), true},
+      {QStringLiteral("Esc\u001B"), true},
+      {QStringLiteral("Not a char \uFFFE"), true},
+      {QString(QChar(0xD800)) + QStringLiteral(" lone surrogate"), true},
+      {QStringLiteral("trailing lone ") + QChar(0xDC00), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const auto requests = [&] {
+      return QStringList{TallyRequestText::companyDetail(c.name),
+                         TallyRequestText::master(TallyMaster::Ledgers, c.name, 5, QStringLiteral("2024-04-01"),
+                                                  QStringLiteral("2025-03-31")),
+                         TallyRequestText::master(TallyMaster::Godowns, c.name, 0),
+                         TallyRequestText::voucherTypes(c.name, 0),
+                         TallyRequestText::voucherGuids(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
+                         TallyRequestText::voucherBatch(c.name, QStringLiteral("20240401"), QStringLiteral("20240430"),
+                                                        {QStringLiteral("abc-1")}),
+                         TallyRequestText::ledgerClosing(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
+                         TallyRequestText::stockSummary(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
+                         TallyRequestText::report(QStringLiteral("Trial Balance"), c.name, QStringLiteral("20240401"),
+                                                  QStringLiteral("20240430"))};
+    };
+    if (c.refused) {
+      EXPECT_THROW(requests(), RefusalError);
+      continue;
+    }
+    for (const QString& request : requests()) {
+      QXmlStreamReader xml(request);
+      QStringList names;  // the company as the reader sees it, in SVCURRENTCOMPANY or the detail's ID
+      while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("SVCURRENTCOMPANY") ||
+            (xml.name() == QLatin1String("ID") && xml.attributes().value(QLatin1String("TYPE")) == QLatin1String("Name")))
+          names << xml.readElementText();
+      }
+      EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << request.toStdString();
+      ASSERT_EQ(names.size(), 1) << request.toStdString();
+      EXPECT_EQ(names[0], c.name);
+    }
+  }
 }
 
 TEST(RequestText, ClosingAndReportRequests) {

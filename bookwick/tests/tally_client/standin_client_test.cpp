@@ -61,6 +61,8 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
        "Tally is not responding at"},
       {"error reply", Fault::TallyErrorReply, 0, Expect::TallyRefused,
        "Tally could not answer AllLedgers: Could not set 'SVCurrentCompany'"},
+      {"status zero", Fault::StatusZero, 0, Expect::TallyRefused,
+       "Tally could not answer AllLedgers: the request failed (status 0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

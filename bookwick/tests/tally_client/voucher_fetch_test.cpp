@@ -138,21 +138,25 @@ TEST(VoucherFetch, AllVouchersOfAWindowStartWithTheGuidList) {
   EXPECT_EQ(empty->bodies.size(), 1);
 }
 
-TEST(VoucherFetch, GuidsOfUnexpectedFormAreLeftOut) {
+TEST(VoucherFetch, AGuidOfUnexpectedFormFailsTheFetchBeforeAnyRequest) {
   Fixture fx;
   auto transport = std::make_shared<ScriptedTransport>(echoBatch);
   TallyService service(TallyServiceOptions{transport, {}});
-  vlog::Capture log;
   const QString hostile = QStringLiteral("x\" OR $$IsEqual:1:\"1");
-  runTask(service.fetchVouchersByGuidsBatched(kCompany, {guid(1), hostile, guid(2)}, kFrom, kTo));
-  ASSERT_EQ(transport->bodies.size(), 1);
-  EXPECT_EQ(guidsIn(transport->bodies[0]), 2);
-  EXPECT_FALSE(transport->bodies[0].contains("IsEqual:1"));
-  EXPECT_TRUE(log.contains(QStringLiteral("left out 1 voucher GUID(s)")));
-
-  // Only bad ones: no request at all.
-  runTask(service.fetchVouchersByGuidsBatched(kCompany, {hostile}, kFrom, kTo));
-  EXPECT_EQ(transport->bodies.size(), 1);
+  const QStringList lists[] = {{guid(1), hostile, guid(2)}, {hostile}, {guid(1), guid(2) + QLatin1Char('\n')}};
+  for (const QStringList& list : lists) {
+    vlog::Capture log;
+    try {
+      runTask(service.fetchVouchersByGuidsBatched(kCompany, list + guids(300), kFrom, kTo));
+      ADD_FAILURE() << "a malformed GUID was left out silently";
+    } catch (const MalformedGuidsError& e) {
+      EXPECT_EQ(e.count(), 1);
+      EXPECT_EQ(e.userMessage(),
+                QStringLiteral("1 voucher GUID(s) were not of the form of a Tally GUID, so nothing was asked of Tally."));
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("refused 1 voucher GUID(s)")));
+  }
+  EXPECT_TRUE(transport->bodies.isEmpty());
 }
 
 TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
@@ -177,6 +181,14 @@ TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
   const QMap<QString, qint64> alterIds = runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo));
   EXPECT_EQ(alterIds, (QMap<QString, qint64>{
                           {QStringLiteral("a-1"), 40}, {QStringLiteral("b-2"), 0}, {QStringLiteral("c-3"), 0}}));
+
+  // Elements whose names begin with VOUCHER (type name, number, key) do not start a new voucher.
+  reply =
+      "<ENVELOPE><VOUCHER><GUID>d-4</GUID><VOUCHERTYPENAME>Sales</VOUCHERTYPENAME><VOUCHERNUMBER>7</VOUCHERNUMBER>"
+      "<ALTERID>77</ALTERID></VOUCHER>\n<VOUCHER\tREMOTEID=\"r\"><VOUCHERKEY>k</VOUCHERKEY><GUID>e-5</GUID>"
+      "<ALTERID>78</ALTERID></VOUCHER><VOUCHER/></ENVELOPE>";
+  EXPECT_EQ(runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo)),
+            (QMap<QString, qint64>{{QStringLiteral("d-4"), 77}, {QStringLiteral("e-5"), 78}}));
 }
 
 TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
@@ -198,6 +210,15 @@ TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
       {"unknown request", "<RESPONSE>Unknown Request, cannot be processed</RESPONSE>",
        TallyReplyError::Kind::TallyReportedError,
        "Tally could not answer VoucherGUIDs: Unknown Request, cannot be processed"},
+      // Tally's failure status alone, with GUIDs the pattern readers would otherwise have taken.
+      {"status zero",
+       "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>0</STATUS></HEADER><BODY><DATA><COLLECTION>"
+       "<VOUCHER><GUID>a-1</GUID><ALTERID>3</ALTERID></VOUCHER></COLLECTION></DATA></BODY></ENVELOPE>",
+       TallyReplyError::Kind::TallyReportedError, "Tally could not answer VoucherGUIDs: the request failed (status 0)"},
+      {"too deep",
+       "<ENVELOPE><VOUCHER><GUID>a-1</GUID>" + QByteArray(300, 'x').replace("x", "<L>") + "</VOUCHER>" +
+           QByteArray(300, 'x').replace("x", "</L>") + "</ENVELOPE>",
+       TallyReplyError::Kind::NotXml, "Tally's reply to VoucherGUIDs could not be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +232,11 @@ TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
       EXPECT_EQ(e.kind(), c.kind);
       EXPECT_TRUE(e.userMessage().startsWith(QLatin1String(c.sentence))) << e.userMessage().toStdString();
     }
+    // Every other export path judges the reply alike.
+    EXPECT_THROW(runTask(service.fetchChangedVoucherGUIDs(kCompany, 5, kFrom, kTo)), TallyReplyError);
+    EXPECT_THROW(runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo)), TallyReplyError);
+    EXPECT_THROW(runTask(service.getAllVouchersGuid(kCompany, kFrom, kTo)), TallyReplyError);
+    EXPECT_THROW(runTask(service.getAllGroups(kCompany, 0)), TallyReplyError);
     // getTallyData itself hands any 200 reply back as text, for callers that judge it themselves.
     EXPECT_EQ(runTask(service.getTallyData(TallyRequestText::voucherGuids(kCompany, kFrom, kTo))),
               QString::fromUtf8(c.reply));

@@ -206,11 +206,16 @@ TEST(TallyReports, RecordMapsAndTypes) {
   EXPECT_EQ(back.toString(), QStringLiteral("Report(ProfitLoss \"Sales Accounts\" 1500.0  20240401..20250331)"));
   EXPECT_EQ(report_type::toString(ReportType::trialBalance), QStringLiteral("ReportType.trialBalance"));
 
-  Json sub = m;
-  sub["is_sub"] = 1.0;
-  EXPECT_TRUE(Report::fromMap(sub).isSub);
-  sub["is_sub"] = 2;
-  EXPECT_FALSE(Report::fromMap(sub).isSub);
+  // Whole part equal to 1; values no integer can hold read as not 1 (a cast of them is undefined).
+  const std::pair<Json, bool> subs[] = {
+      {1.0, true},   {1, true},      {1.75, true},  {2, false},   {0.999, false}, {-1, false},
+      {1e300, false}, {-1e300, false}, {9.3e18, false}, {-9.3e18, false}, {std::uint64_t(1), true},
+  };
+  for (const auto& [value, isSub] : subs) {
+    Json sub = m;
+    sub["is_sub"] = value;
+    EXPECT_EQ(Report::fromMap(sub).isSub, isSub) << value.dump();
+  }
   Json badType = m;
   badType["type"] = "trialBalance";
   try {

@@ -26,4 +26,5 @@ struct TallyXmlParserAccess {
   static OptText getElementTextOrNull(pugi::xml_node n, const char* tag) {
     return TallyXmlParser::getElementTextOrNull(n, tag);
   }
+  static QList<UdfValue> parseVoucherUdfs(pugi::xml_node voucher) { return TallyXmlParser::parseVoucherUdfs(voucher); }
 };

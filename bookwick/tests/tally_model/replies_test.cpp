@@ -83,6 +83,43 @@ TEST(TallyReplies, TallyErrorRepliesFailEveryReaderWithTallysText) {
   }
 }
 
+// `levels` nested sub-lists inside a voucher, a user-defined value at the bottom.
+QString nestedVoucher(int levels) {
+  QString x = QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>v-1</GUID>");
+  for (int i = 0; i < levels; ++i) x += QStringLiteral("<X.LIST>");
+  x += QStringLiteral("<UDF:NOTE.LIST DESC=\"`Note`\"><UDF:NOTE>deep</UDF:NOTE></UDF:NOTE.LIST>");
+  for (int i = 0; i < levels; ++i) x += QStringLiteral("</X.LIST>");
+  return x + QStringLiteral("</VOUCHER></COLLECTION></DATA></BODY></ENVELOPE>");
+}
+
+TEST(TallyReplies, AReplyDeeperThanAnyTallyReplyIsRefusedByEveryReader) {
+  // 1,400 levels crashed a walk that recursed per level on a 1 MB stack.
+  const QString deep = nestedVoucher(1400);
+  for (const auto& [name, read] : readers()) {
+    SCOPED_TRACE(name);
+    QString message;
+    EXPECT_EQ(failureOf(read, deep, &message), TallyReplyError::Kind::NotXml);
+    EXPECT_TRUE(message.contains(QStringLiteral("deeper than any Tally reply"))) << message.toStdString();
+  }
+  // Deep but within the limit: read, the value found at the bottom.
+  const QList<Voucher> v = TallyXmlParser::parseVouchers(nestedVoucher(tally_xml::kMaxDepth - 10));
+  ASSERT_EQ(v.size(), 1);
+  ASSERT_EQ(v[0].udfValues.size(), 1);
+  EXPECT_EQ(v[0].udfValues[0].udfValue, QStringLiteral("deep"));
+}
+
+TEST(TallyReplies, TheUserFieldWalkKeepsItsOwnStack) {
+  // Far deeper than any stack would take one call per level; the walk itself must not mind.
+  const QByteArray xml = nestedVoucher(200'000).toUtf8();
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+  const pugi::xml_node voucher = doc.child("ENVELOPE").child("BODY").child("DATA").child("COLLECTION").child("VOUCHER");
+  const QList<UdfValue> values = TallyXmlParserAccess::parseVoucherUdfs(voucher);
+  ASSERT_EQ(values.size(), 1);
+  EXPECT_EQ(values[0].udfName, QStringLiteral("Note"));
+  EXPECT_EQ(values[0].parentTable, QStringLiteral("vouchers"));
+}
+
 TEST(TallyReplies, GoodRepliesWithoutRecordsAreEmptyNotErrors) {
   const QString empty = QStringLiteral(
       "<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION/></DATA></BODY></"
