@@ -12,13 +12,14 @@ namespace {
 // "CALL=KIND[:MS][xN]": N faults (default 1) of one kind for one call ("*": any call), MS the delay of slow.
 bool queueFaults(cloud_standin::CloudStandin& standin, const QString& spec) {
   static const QRegularExpression shape(
-      QRegularExpression::anchoredPattern(QStringLiteral("([^=]+)=([A-Za-z0-9]+)(?::([0-9]{1,9}))?(?:x([0-9]{1,6}))?")));
+      QRegularExpression::anchoredPattern(QStringLiteral("([^=]+)=([A-Za-z0-9]+?)(?::([0-9]{1,9}))?(?:x([0-9]{1,6}))?")));
   const QRegularExpressionMatch m = shape.match(spec);
   if (!m.hasMatch()) return false;
   const auto kind = cloud_standin::faultNamed(m.captured(2));
   if (!kind) return false;
   const int delayMs = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
   const int count = m.captured(4).isEmpty() ? 1 : m.captured(4).toInt();
+  if (count < 1) return false;
   for (int i = 0; i < count; ++i) standin.queueFault(m.captured(1), {*kind, delayMs});
   return true;
 }
