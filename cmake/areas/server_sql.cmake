@@ -13,8 +13,8 @@ set(VELMORA_PG_SEMANTICS_SOURCES
   ${VELMORA_SERVER_SQL_DIR}/pg_aggregates.cpp)
 
 velmora_library(pg_semantics
-  SOURCES ${VELMORA_PG_SEMANTICS_SOURCES}
-  LIBS velmora_sqlite PkgConfig::GMP PkgConfig::PCRE2)
+  SOURCES ${VELMORA_PG_SEMANTICS_SOURCES} ${VELMORA_SERVER_SQL_DIR}/local_route_reader.cpp
+  LIBS velmora_sqlite velmora_database PkgConfig::GMP PkgConfig::PCRE2)
 
 # A private PostgreSQL server for the case tables and the benchmark (libpq).
 pkg_check_modules(VELMORA_LIBPQ REQUIRED IMPORTED_TARGET libpq)
@@ -30,6 +30,7 @@ velmora_test(server_sql
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_numeric_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_values_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_functions_test.cpp
+    ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/local_route_reader_test.cpp
   LIBS velmora_pg_semantics velmora_standin_pg_cluster)
 
 velmora_bench(pg_semantics

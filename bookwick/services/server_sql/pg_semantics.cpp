@@ -379,6 +379,16 @@ bool PgSemantics::late() {
   return false;
 }
 
+bool PgSemantics::lateNow() {
+  if (late_) return true;
+  if (!started_) return false;
+  if (std::chrono::duration_cast<std::chrono::microseconds>(clock_->monotonic() - clockStart_) > budget_) {
+    late_ = true;
+    noteDivergence(kPgLate);
+  }
+  return late_;
+}
+
 void PgSemantics::tick() {
   if (late()) refuse(kPgLate);
 }

@@ -74,6 +74,8 @@ class PgSemantics {
   void startClock(std::chrono::microseconds budget);
   bool late();
   void tick();
+  // Reads the clock now (no tick count): whether the run is past its budget. Notes it as late() does.
+  bool lateNow();
   bool clockStarted() const { return started_; }
   std::int64_t ticks() const { return ticks_; }
 

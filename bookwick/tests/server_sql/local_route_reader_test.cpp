@@ -1,0 +1,194 @@
+// The statement runner on encrypted copies the tests make themselves: read-only SQL only, the budget
+// enforced inside SQLite, and the row guard.
+#include "services/server_sql/local_route_reader.h"
+
+#include "database/sqlite_db.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+
+class LocalRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("company_abc123.db"));
+    SqliteDb::Options o;
+    o.key = kKey;
+    SqliteDb db(path_, o);
+    db.exec(QStringLiteral(
+        "CREATE TABLE ledgers(name TEXT, amount TEXT, closing REAL);"
+        "INSERT INTO ledgers VALUES ('Cash', '1.50', 10.0), ('Bank', '1.5', 10.0), ('Sales', '-3', 2.5),"
+        " ('Kiwi', '7', 1.0);"));
+  }
+
+  LocalResult run(const std::vector<LocalStatement>& statements, const LocalRunOptions& options = {}) {
+    return runLocalStatements(path_, kKey, statements, options);
+  }
+
+  // The refusal sentence of a batch that must be refused.
+  QString refusal(const std::vector<LocalStatement>& statements, const LocalRunOptions& options = {},
+                  const QString& key = kKey) {
+    try {
+      runLocalStatements(path_, key, statements, options);
+    } catch (const LocalReadRefused& r) {
+      return r.sentence();
+    }
+    ADD_FAILURE() << "the batch was answered";
+    return {};
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+LocalStatement plain(const QString& sql, std::vector<PgValue> binds = {}) { return {sql, std::move(binds), std::nullopt}; }
+
+LocalStatement guarded(const QString& sql, const QVariantMap& guard) {
+  return {sql, {}, StatementGuard::fromMap(guard)};
+}
+
+QVariantMap key(const QString& column, const QString& kind = QStringLiteral("text"), bool computed = false) {
+  return {{"column", column}, {"kind", kind}, {"computed", computed}};
+}
+
+}  // namespace
+
+TEST_F(LocalRunner, RunsReadsWithPostgresSemanticsAndBinds) {
+  const LocalResult r = run({plain("SELECT name, pg_num_add(amount, ?) AS total FROM ledgers WHERE closing > ? "
+                                   "ORDER BY name COLLATE PG_EN",
+                                   {QStringLiteral("0.25"), 5.0}),
+                             plain("SELECT printf('%d', 7) AS p, json_extract('{\"a\":2}', '$.a') AS j")});
+  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(r[0].size(), 2u);
+  EXPECT_EQ(r[0][0][0].first, QStringLiteral("name"));
+  EXPECT_EQ(std::get<QString>(r[0][0][0].second), QStringLiteral("Bank"));
+  EXPECT_EQ(std::get<QString>(r[0][0][1].second), QStringLiteral("1.75"));
+  EXPECT_EQ(std::get<QString>(r[0][1][1].second), QStringLiteral("1.75"));
+  EXPECT_EQ(std::get<qint64>(r[1][0][1].second), 2);
+}
+
+TEST_F(LocalRunner, KeyShapeIsCheckedBeforeTheFileAndAWrongKeyIsRefused) {
+  for (const QString& bad : {kKey.left(63), kKey + QStringLiteral("0"), kKey.left(63) + QStringLiteral("g"),
+                             kKey.left(60) + QStringLiteral("'--x")}) {
+    // A path that does not exist: had the file been opened first, SQLite's own failure would show.
+    try {
+      runLocalStatements(dir_.filePath(QStringLiteral("missing.db")), bad, {plain("SELECT 1")});
+      ADD_FAILURE() << "a key of the wrong shape was used";
+    } catch (const LocalReadRefused& r) {
+      EXPECT_EQ(r.sentence(), QStringLiteral("bad key shape"));
+      EXPECT_EQ(r.toString(), QStringLiteral("LocalReadRefused: bad key shape"));
+    }
+  }
+  const QString wrong = QString(64, u'a');
+  EXPECT_TRUE(refusal({plain("SELECT 1")}, {}, wrong).startsWith(QStringLiteral("sqlite: ")));
+}
+
+TEST_F(LocalRunner, ServerSqlCanOnlyReadTheCopy) {
+  const QString other = dir_.filePath(QStringLiteral("other.db"));
+  struct Case {
+    QString sql;
+    QString what;
+  } cases[] = {
+      {QStringLiteral("ATTACH '%1' AS o").arg(other), "ATTACH"},
+      {"PRAGMA key = 'x'", "PRAGMA"},
+      {"PRAGMA table_info(ledgers)", "PRAGMA"},
+      {"INSERT INTO ledgers VALUES ('x', '1', 1)", "a write"},
+      {"DELETE FROM ledgers", "a write"},
+      {"CREATE TABLE t(x)", "a schema change"},
+      {"DROP TABLE ledgers", "a schema change"},
+      {"SELECT load_extension('/tmp/x.so')", "load_extension"},
+      {QStringLiteral("VACUUM INTO '%1'").arg(other), ""},
+      {"BEGIN", "a transaction"},
+  };
+  for (const Case& c : cases) {
+    const QString sentence = refusal({plain(c.sql)});
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("sqlite: server SQL may only read the copy; ")) ||
+                sentence.startsWith(QStringLiteral("sqlite: ")))
+        << c.sql.toStdString() << " -> " << sentence.toStdString();
+    if (!c.what.isEmpty()) {
+      EXPECT_EQ(sentence.toStdString(),
+                QStringLiteral("sqlite: server SQL may only read the copy; %1 is not allowed").arg(c.what).toStdString())
+          << c.sql.toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(other)) << "nothing may be written beside the copy";
+  // Two statements in one text are refused, not half run.
+  EXPECT_EQ(refusal({plain("SELECT 1; DELETE FROM ledgers")}), QStringLiteral("sqlite: more than one statement in one text"));
+  // The copy is unchanged.
+  EXPECT_EQ(run({plain("SELECT count(*) AS n FROM ledgers")})[0][0][0].second, PgValue(qint64(4)));
+}
+
+TEST_F(LocalRunner, RefusalsInsideFunctionsNameTheFunction) {
+  EXPECT_EQ(refusal({plain("SELECT pg_int_div(5, 0)")}), QStringLiteral("sqlite: pg_int_div: division by zero"));
+  EXPECT_EQ(refusal({plain("SELECT pg_sum_int(closing) FROM ledgers")}), QStringLiteral("sqlite: an integer of double"));
+  EXPECT_EQ(refusal({plain("SELECT no_such_column FROM ledgers")}), QStringLiteral("sqlite: no such column: no_such_column"));
+  // A divergence note refuses the read after the statement.
+  EXPECT_EQ(refusal({plain("SELECT pg_cut_unordered(10, 5, NULL)")}), QStringLiteral("a LIMIT on rows in no stated order"));
+}
+
+TEST_F(LocalRunner, RunawayStatementIsStoppedAtTheBudgetAndItsWorkerJoined) {
+  const LocalStatement runaway = plain(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000000000) SELECT count(*) FROM n");
+  LocalRunOptions budget;
+  budget.budget = 300ms;
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(refusal({runaway}, budget), QStringLiteral("the device took longer than its time limit"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  // The caller's own wait: the worker is interrupted, joined, and the time-out reported.
+  LocalRunOptions wait;
+  wait.budget = 60s;
+  wait.wait = 300ms;
+  started = std::chrono::steady_clock::now();
+  EXPECT_EQ(refusal({runaway}, wait), QStringLiteral("the device took longer than its time limit"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+  // The same many times in a row: nothing is left taken.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(refusal({runaway}, wait), QStringLiteral("the device took longer than its time limit"));
+  EXPECT_EQ(run({plain("SELECT count(*) AS n FROM ledgers")})[0][0][0].second, PgValue(qint64(4)));
+}
+
+TEST_F(LocalRunner, RowGuardCases) {
+  // A statement without a guard comes back as SQLite ordered it, hidden columns included.
+  const LocalResult raw = run({plain("SELECT name, 1 AS __pg_x FROM ledgers ORDER BY name COLLATE PG_EN LIMIT 1")});
+  ASSERT_EQ(raw[0][0].size(), 2u);
+  // LIMIT over an unordered result.
+  EXPECT_EQ(refusal({guarded("SELECT name FROM ledgers", {{"window", QVariantMap{{"limit", 2}}}})}),
+            QStringLiteral("a LIMIT cut an unordered result"));
+  EXPECT_EQ(refusal({guarded("SELECT name FROM ledgers", {{"window", QVariantMap{{"limit", 0}}}})}),
+            QStringLiteral("a LIMIT cut an unordered result"));
+  // Limit 0 over an ordered result keeps no row and checks no pair.
+  const QVariantMap none{{"keys", QVariantList{key("closing")}}, {"window", QVariantMap{{"limit", 0}}}};
+  EXPECT_TRUE(run({guarded("SELECT closing FROM ledgers ORDER BY closing", none)})[0].empty());
+  EXPECT_EQ(refusal({guarded("SELECT name FROM ledgers", {{"window", QVariantMap{{"limit", 2}, {"offset", 1}}}})}),
+            QStringLiteral("paging an unordered result"));
+  EXPECT_EQ(refusal({guarded("SELECT name FROM ledgers", {{"window", QVariantMap{{"limit", -1}}}})}),
+            QStringLiteral("a LIMIT the device cannot apply"));
+  // '1.50' against '1.5' ties on a numeric term: the rows differ, so the tie refuses.
+  const QVariantMap numericKey{{"keys", QVariantList{key("amount", "numeric")}}};
+  EXPECT_EQ(refusal({guarded("SELECT name, amount FROM ledgers WHERE closing = 10.0 ORDER BY name", numericKey)}),
+            QStringLiteral("two different rows tie on every ORDER BY term"));
+  // ... and passes as text bytes, where they differ.
+  const QVariantMap bytesKey{{"keys", QVariantList{key("amount", "text_bytes")}}};
+  EXPECT_EQ(run({guarded("SELECT amount FROM ledgers WHERE closing = 10.0", bytesKey)})[0].size(), 2u);
+  // A tie with the lead row (offset 1): the rows around the cut tie on closing and differ.
+  const QVariantMap lead{{"keys", QVariantList{key("closing", "text", true)}},
+                         {"window", QVariantMap{{"limit", 1}, {"offset", 1}}},
+                         {"tiesAccepted", true}};
+  EXPECT_EQ(refusal({guarded("SELECT name, closing FROM ledgers ORDER BY closing DESC, name", lead)}),
+            QStringLiteral("two rows sort on a computed figure that ties"));
+  // Ordered rows in a window: lead row and the extra row are dropped, hidden columns too.
+  const QVariantMap window{{"keys", QVariantList{key("name")}}, {"window", QVariantMap{{"limit", 2}, {"offset", 1}}}};
+  const LocalResult page =
+      run({guarded("SELECT name, 1 AS __pg_n FROM ledgers ORDER BY name COLLATE PG_EN", window)});
+  ASSERT_EQ(page[0].size(), 2u);
+  EXPECT_EQ(std::get<QString>(page[0][0][0].second), QStringLiteral("Cash"));
+  EXPECT_EQ(std::get<QString>(page[0][1][0].second), QStringLiteral("Kiwi"));
+  EXPECT_EQ(page[0][0].size(), 1u);
+}
