@@ -492,7 +492,8 @@ Json DatabaseHelper::rowFromCloud(const Json& cloud, const std::optional<QString
 QCoro::Task<QStringList> DatabaseHelper::mergeCompaniesFromCloud(QList<Json> rows) {
   const auto account = co_await SecureStorage::getSelectedAccountId();
   if (!account || account->isEmpty()) co_return QStringList();
-  const QString selected = (co_await SecureStorage::getSelectedCompanyGuid()).value_or(QString());
+  const std::optional<QString> storedGuid = co_await SecureStorage::getSelectedCompanyGuid();
+  const QString selected = storedGuid.value_or(QString());
   const QString stamp = localStamp();
   co_await ensureOpen();
   auto job = worker_.run([rows, account, selected, stamp](SqliteDb& db) {
@@ -516,7 +517,8 @@ QCoro::Task<QStringList> DatabaseHelper::mergeCompaniesFromCloud(QList<Json> row
 QCoro::Task<QStringList> DatabaseHelper::replaceCompaniesForSelectedAccountFromCloud(QList<Json> rows) {
   const auto account = co_await SecureStorage::getSelectedAccountId();
   if (!account || account->isEmpty()) co_return QStringList();
-  const QString selected = (co_await SecureStorage::getSelectedCompanyGuid()).value_or(QString());
+  const std::optional<QString> storedGuid = co_await SecureStorage::getSelectedCompanyGuid();
+  const QString selected = storedGuid.value_or(QString());
   const QString stamp = localStamp();
   co_await ensureOpen();
   auto job = worker_.run([rows, account, selected, stamp](SqliteDb& db) {

@@ -1,6 +1,7 @@
 // Serves the cloud stand-in on 127.0.0.1 until stopped.
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/demo_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   }
   cloud_standin::AppServicesCloud appServices;
   cloud_standin::registerAppServiceRoutes(standin, appServices);
+  cloud_standin::DemoCloud demo;
+  cloud_standin::registerDemoRoutes(standin, demo);
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;

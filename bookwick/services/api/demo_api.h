@@ -1,0 +1,21 @@
+#pragma once
+// The cloud calls that prepare the sample companies and report how far they are. Neither ever fails.
+#include <QMap>
+#include <QString>
+#include <cstdint>
+#include <qcoro/qcorotask.h>
+
+struct DemoStatus {
+  QMap<QString, bool> ready;  // company GUID to ready
+  std::int64_t readyCount = 0;
+  std::int64_t totalCount = 0;
+};
+
+class DemoApi {
+ public:
+  DemoApi() = delete;
+  // "demoSeed" with {"force": false}: true when the call succeeded.
+  static QCoro::Task<bool> requestSeed();
+  // "demoStatus": an empty status when it could not be read.
+  static QCoro::Task<DemoStatus> status();
+};

@@ -1,0 +1,56 @@
+#include "standins/cloud/demo_routes.h"
+
+#include <QFile>
+
+namespace cloud_standin {
+
+namespace {
+Json demoEnvelope(Json data) { return Json{{"ok", true}, {"data", std::move(data)}}; }
+}  // namespace
+
+DemoCloud::DemoCloud(QObject* parent) : QObject(parent) {
+  companies = Json::array();
+  QFile f(CloudStandin::defaultFixturesDir() + QStringLiteral("/demo/demo_status.json"));
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = f.readAll();
+    const Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (j.is_object() && j.contains("companies") && j["companies"].is_array()) companies = j["companies"];
+  }
+  for (Json& c : companies) c["ready"] = false;
+}
+
+void DemoCloud::handle(const QString& callName, const Json& body, const std::shared_ptr<Responder>& out) {
+  if (int& f = failures_[callName]; f > 0) {
+    --f;
+    out->replyJson(500, Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "Something broke"}}}});
+    return;
+  }
+  if (callName == QLatin1String("demoSeed")) {
+    seedRequests.append(body);
+    for (Json& c : companies) c["ready"] = true;
+    out->replyJson(200, demoEnvelope(Json{{"started", true}}));
+    return;
+  }
+  if (nextStatusData) {
+    out->replyJson(200, demoEnvelope(*nextStatusData));
+    nextStatusData.reset();
+    return;
+  }
+  qint64 ready = 0;
+  for (const Json& c : companies)
+    if (c.value("ready", false)) ++ready;
+  out->replyJson(200, demoEnvelope(Json{
+                          {"companies", companies}, {"readyCount", ready}, {"totalCount", qint64(companies.size())}}));
+}
+
+void registerDemoRoutes(CloudStandin& standin, DemoCloud& state) {
+  for (const char* name : {"demoSeed", "demoStatus"}) {
+    const QString call = QString::fromLatin1(name);
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [&state, call](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+                       state.handle(call, r.json(), out);
+                     });
+  }
+}
+
+}  // namespace cloud_standin

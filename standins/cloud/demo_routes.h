@@ -1,0 +1,34 @@
+#pragma once
+// The cloud's sample-company calls: "demoSeed" starts preparing the samples (here: at once) and
+// "demoStatus" reports which are ready. Registered on a CloudStandin with registerDemoRoutes.
+#include "core/json.h"
+#include "standins/cloud/cloud_standin.h"
+
+#include <QHash>
+#include <QObject>
+
+namespace cloud_standin {
+
+class DemoCloud : public QObject {
+  Q_OBJECT
+ public:
+  // The samples of fixtures/demo/demo_status.json, none ready.
+  explicit DemoCloud(QObject* parent = nullptr);
+
+  Json companies;            // each with "companyGuid" and "ready"
+  QList<Json> seedRequests;  // the bodies "demoSeed" received
+  // Replaces the next "demoStatus" answer's data (then back to the state above).
+  std::optional<Json> nextStatusData;
+
+  // The next `times` calls of that name answer 500 with an error envelope.
+  void failNext(const QString& callName, int times = 1) { failures_[callName] += times; }
+  void handle(const QString& callName, const Json& body, const std::shared_ptr<Responder>& out);
+
+ private:
+  QHash<QString, int> failures_;
+};
+
+// Adds the routes to the stand-in; `state` must outlive it.
+void registerDemoRoutes(CloudStandin& standin, DemoCloud& state);
+
+}  // namespace cloud_standin
