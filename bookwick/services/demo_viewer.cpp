@@ -1,6 +1,7 @@
 #include "services/demo_viewer.h"
 
 #include "platform/preferences_store.h"
+#include "services/analytics/analytics.h"
 #include "utils/secure_storage.h"
 
 namespace {
@@ -36,4 +37,8 @@ void DemoViewer::setSignedIn(bool on) {
   if (on == g_signedIn) return;
   g_signedIn = on;
   Q_EMIT signedInNotifier().changed();
+}
+
+void DemoViewer::installAnalyticsTest() {
+  Analytics::setDemoViewerTest([](const QString& email) { return isEmail(email); });
 }

@@ -25,4 +25,6 @@ class DemoViewer {
   static bool signedIn();
   static void setSignedIn(bool on);
   static DemoViewerNotifier& signedInNotifier();
+  // Lets analytics keep the shared account's sessions apart (start-up calls it once).
+  static void installAnalyticsTest();
 };

@@ -21,7 +21,7 @@ velmora_library(app_state
     ${_st}/services/api/demo_api.cpp
     ${_st}/sql_lab/sql_lab_db.cpp
     ${_st}/sql_lab/ask_velmora_builtin_reports.cpp
-  LIBS velmora_database velmora_api velmora_tally_model)
+  LIBS velmora_database velmora_api velmora_tally_model velmora_analytics)
 target_compile_options(velmora_app_state PRIVATE -Wno-subobject-linkage)
 
 target_sources(velmora_standin_cloud PRIVATE ${CMAKE_SOURCE_DIR}/standins/cloud/demo_routes.cpp)

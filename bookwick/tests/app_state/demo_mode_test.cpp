@@ -10,6 +10,7 @@
 #include "screens/main/app_state.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
+#include "services/analytics/analytics.h"
 #include "services/api/demo_api.h"
 #include "services/demo_mode.h"
 #include "services/demo_viewer.h"
@@ -201,6 +202,13 @@ TEST(DemoViewerTest, RecognisesTheConfiguredAccount) {
   EXPECT_TRUE(DemoViewer::isSession(std::nullopt));
   EXPECT_FALSE(DemoViewer::noteSignedIn(QStringLiteral("other@velmora.test")));
   EXPECT_FALSE(DemoViewer::isSession(QStringLiteral("other@velmora.test")));
+
+  // Analytics asks the same question.
+  DemoViewer::installAnalyticsTest();
+  EXPECT_EQ(Analytics::identityAction(std::nullopt, QStringLiteral("Viewer@velmora.test")), IdentityAction::reset);
+  EXPECT_EQ(Analytics::identityAction(std::nullopt, QStringLiteral("other@velmora.test")),
+            IdentityAction::resetThenIdentify);
+  Analytics::setDemoViewerTest({});
 }
 
 // The cloud stand-in with the sample routes, and a client pointed at it.
