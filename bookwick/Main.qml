@@ -34,4 +34,7 @@ Window {
             color: AppColors.mutedText
         }
     }
+
+    // Notices from MessageHelper float above whatever the window shows.
+    SnackBarHost {}
 }

@@ -1,6 +1,7 @@
 // Start-up: the console filter, the TLS roots and the configuration come first, then the window.
 #include "app_info.h"
 #include "core/async.h"
+#include "screens/theme/app_theme.h"
 #include "services/firebase_bootstrap.h"
 #include "services/tls_trust.h"
 #include "utils/app_config.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
 
   waitForTask(prepare());
+  AppTheme::loadPreferences();
+  AppTheme::checkFonts();
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));

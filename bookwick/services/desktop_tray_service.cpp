@@ -185,5 +185,7 @@ QCoro::Task<void> DesktopTrayService::quit() {
   if (window_) {
     window_->holdBackClose(false);
     window_->destroy();
+  } else {
+    QCoreApplication::quit();
   }
 }
