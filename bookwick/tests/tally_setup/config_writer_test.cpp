@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
@@ -276,6 +277,46 @@ TEST_F(ConfigWriter, FailedChecksFailSafe) {
   none.available = false;
   ScopedProcessRunner scoped(none);
   EXPECT_EQ(configure().outcome, Outcome::configured);
+}
+
+}  // namespace
+
+namespace {
+
+// Random files from a small alphabet of the lines tally.ini holds: whatever they say, the edit makes them
+// ready, keeps every other line in order and is stable when applied again.
+TEST(ApplySettings, RandomFilesAlwaysEndReadyWithOtherLinesKept) {
+  const QStringList alphabet = {"[Tally]",      "[TALLY]",         "  [tally] ",      "[Other]",
+                                "Client Server=Client", " client server = Server ", "CLIENT SERVER=",
+                                "Enable ODBC Server=No", "enable odbc server=yes", "ServerPort=9999",
+                                " serverport = 70000", ";ServerPort=9000", "; Client Server=Both",
+                                "Data=C:\\Tally\\Data", "User TDL=No", "", "  ", "garbage line",
+                                "=9000", "Client Server Both"};
+  std::mt19937 rng(20260401);
+  for (int round = 0; round < 2000; ++round) {
+    QStringList lines;
+    const int n = static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) lines << alphabet[static_cast<int>(rng() % alphabet.size())];
+    const QStringList edited = TallyConfigWriter::applySettings(lines);
+    ASSERT_TRUE(TallyServerConfig::parse(edited).isReady()) << lines.join('|').toStdString();
+    ASSERT_EQ(TallyConfigWriter::applySettings(edited), edited) << lines.join('|').toStdString();
+    // The lines that are not one of the three settings survive unchanged and in order.
+    auto isSetting = [](const QString& l) {
+      const QString t = l.trimmed();
+      if (t.startsWith(';') || !t.contains('=')) return false;
+      const QString key = t.left(t.indexOf('=')).trimmed().toLower();
+      return key == "client server" || key == "enable odbc server" || key == "serverport";
+    };
+    QStringList keptIn;
+    QStringList keptOut;
+    // (an added "[TALLY]" header cannot be told from one already there: leave that line out on both sides)
+    for (const QString& l : lines)
+      if (!isSetting(l) && l != "[TALLY]") keptIn << l;
+    for (const QString& l : edited)
+      if (!isSetting(l) && l != "[TALLY]") keptOut << l;
+    ASSERT_EQ(keptOut, keptIn) << lines.join('|').toStdString();
+    ASSERT_LE(edited.size(), lines.size() + 4);
+  }
 }
 
 }  // namespace
