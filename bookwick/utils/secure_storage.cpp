@@ -90,7 +90,7 @@ std::optional<QDateTime> parseTime(const QString& text) {
   if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
   if (!d.isValid()) {
     // Microsecond fractions: keep the milliseconds.
-    static const QRegularExpression micro(QStringLiteral("^(.*\\.\\d{3})\\d+(Z|[+-]\\d{2}:\\d{2})?$"));
+    static const QRegularExpression micro(QStringLiteral("\\A(.*\\.\\d{3})\\d+(Z|[+-]\\d{2}:\\d{2})?\\z"));
     const auto m = micro.match(t);
     if (m.hasMatch()) d = QDateTime::fromString(m.captured(1) + m.captured(2), Qt::ISODateWithMs);
   }

@@ -1,12 +1,16 @@
 // The SQLite wrapper: typed binds and reads, the transaction guard, keys and unreadable files.
 #include "database/sqlite_db.h"
+#include "database/sqlite_worker.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>
+#include <QSet>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
 
+using testing_support::run;
 using testing_support::TempHome;
 
 namespace {
@@ -196,6 +200,34 @@ TEST(SqliteDbTest, KeyedFileNeedsItsKey) {
   EXPECT_THROW(SqliteDb(path, wrong), SqliteNotADatabaseError);
   SqliteDb db(path, keyed);
   EXPECT_EQ(count(db, QStringLiteral("t")), 1);
+}
+
+TEST(SqliteWorkerTest, JobsRunInOrderOnOneThreadAndFailuresComeBack) {
+  SqliteWorker worker;
+  auto open = worker.run([](SqliteDb& db) {
+    db = SqliteDb(QStringLiteral(":memory:"));
+    db.exec(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+  });
+  run(std::move(open));
+  std::vector<QCoro::Task<Qt::HANDLE>> inserts;
+  for (int i = 0; i < 20; ++i) {
+    inserts.push_back(worker.run([i](SqliteDb& db) {
+      SqliteStatement st = db.prepare(QStringLiteral("INSERT INTO t VALUES (?1)"));
+      st.bindInt64(1, i).run();
+      return QThread::currentThreadId();
+    }));
+  }
+  auto failing = worker.run([](SqliteDb& db) { db.exec(QStringLiteral("INSERT INTO missing VALUES (1)")); });
+  auto read = worker.run([](SqliteDb& db) {
+    SqliteStatement st = db.prepare(QStringLiteral("SELECT group_concat(n) FROM t"));
+    return st.step() ? st.columnText(0) : QString();
+  });
+  QSet<Qt::HANDLE> threads;
+  for (auto& t : inserts) threads.insert(run(std::move(t)));
+  EXPECT_EQ(threads.size(), 1);
+  EXPECT_FALSE(threads.contains(QThread::currentThreadId()));
+  EXPECT_THROW(run(std::move(failing)), SqliteError);
+  EXPECT_EQ(run(std::move(read)), QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"));
 }
 
 }  // namespace

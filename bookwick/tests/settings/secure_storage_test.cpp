@@ -186,6 +186,14 @@ TEST_F(SecureStorageTest, AutoSyncIntervalIsClamped) {
   EXPECT_TRUE(run(SecureStorage::isAutoSyncEnabled()));
   EXPECT_TRUE(run(SecureStorage::isBackgroundRunEnabled()));
   EXPECT_FALSE(run(SecureStorage::isTrayHintShown()));
+  const QDateTime tick(QDate(2026, 4, 1), QTime(6, 30, 5, 250), Qt::UTC);
+  run(SecureStorage::setAutoSyncLastTickAt(tick));
+  EXPECT_EQ(prefs.text(QStringLiteral("auto_sync_last_tick_at")), QStringLiteral("2026-04-01T06:30:05.250Z"));
+  EXPECT_EQ(run(SecureStorage::getAutoSyncLastTickAt()), tick);
+  for (const char* bad : {"", "yesterday", "2026-13-01T00:00:00Z"}) {
+    prefs.setValue(QStringLiteral("auto_sync_last_tick_at"), QString::fromLatin1(bad));
+    EXPECT_EQ(run(SecureStorage::getAutoSyncLastTickAt()), std::nullopt) << bad;
+  }
 }
 
 TEST_F(SecureStorageTest, StoredValuesReadSafely) {
@@ -214,9 +222,13 @@ TEST_F(SecureStorageTest, StoredValuesReadSafely) {
   EXPECT_EQ(run(SecureStorage::getUserEmail()), QStringLiteral("a@b.in"));
 
   prefs.setValue(QStringLiteral("workspace_opened_at"),
-                 QStringLiteral("{\"w1\":\"2026-04-01T10:00:00.000\",\"w2\":\"soon\",\"w3\":5}"));
+                 QStringLiteral("{\"w1\":\"2026-04-01T10:00:00.000\",\"w2\":\"soon\",\"w3\":5,"
+                                "\"w4\":\"2026-04-01T10:00:00.123456\"}"));
   const auto opened = run(SecureStorage::getWorkspaceOpenedAt());
-  EXPECT_EQ(opened.keys(), QStringList{QStringLiteral("w1")});
+  EXPECT_EQ(opened.keys(), (QStringList{QStringLiteral("w1"), QStringLiteral("w4")}));
+  EXPECT_EQ(opened.value(QStringLiteral("w4")).time().msec(), 123);
+  prefs.remove(QStringLiteral("workspace_opened_at"));
+  prefs.setValue(QStringLiteral("workspace_opened_at"), QStringLiteral("{\"w1\":\"2026-04-01T10:00:00.000\"}"));
   run(SecureStorage::markWorkspaceOpened(QStringLiteral("   ")));
   EXPECT_EQ(run(SecureStorage::getWorkspaceOpenedAt()).size(), 1);
   run(SecureStorage::markWorkspaceOpened(QStringLiteral("w9")));
