@@ -94,8 +94,9 @@ EntitySearchTextPreparation::~EntitySearchTextPreparation() = default;
 PreparedSearchText EntitySearchTextPreparation::prepare(const QString& raw) {
   detail::TextArena arena;
   std::vector<detail::PreparedText> out;
+  detail::PreparationAccess::Scratch scratch;
   const QString* one = &raw;
-  detail::PreparationAccess::prepareAll(this, std::span<const QString* const>(&one, 1), arena, out);
+  detail::PreparationAccess::prepareAll(this, std::span<const QString* const>(&one, 1), arena, out, scratch, {});
   return toPublic(out.front());
 }
 
@@ -115,16 +116,19 @@ std::int64_t EntitySearchTextPreparation::heldBytes() const {
 }
 
 void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws,
-                                           TextArena& arena, std::vector<PreparedText>& out) {
+                                           TextArena& arena, std::vector<PreparedText>& out, Scratch& scratch,
+                                           const TokenLookups& unkept) {
   out.resize(raws.size());
   if (!cache) {
-    for (std::size_t i = 0; i < raws.size(); ++i) out[i] = prepareText(*raws[i], arena);
+    for (std::size_t i = 0; i < raws.size(); ++i) out[i] = prepareText(*raws[i], arena, nullptr, unkept);
     return;
   }
   auto& d = *cache->d;
-  std::vector<std::size_t> misses;
-  std::vector<std::uint64_t> hashes(raws.size());
-  std::vector<std::int64_t> costs;
+  auto& misses = scratch.misses;
+  auto& hashes = scratch.hashes;
+  auto& costs = scratch.costs;
+  misses.clear();
+  hashes.resize(raws.size());
   bool full = false;
   // In chunks, so each name is read while it is still in the processor's cache: hashed and looked up
   // under the shared lock, then prepared outside it when missing.
@@ -132,7 +136,10 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
   for (std::size_t from = 0; from < raws.size(); from += kChunk) {
     const std::size_t to = std::min(raws.size(), from + kChunk);
     const std::size_t firstMiss = misses.size();
-    for (std::size_t i = from; i < to; ++i) hashes[i] = hashText(*raws[i]);
+    for (std::size_t i = from; i < to; ++i) {
+      if (i + 8 < to) __builtin_prefetch(raws[i + 8]->utf16());
+      hashes[i] = hashText(*raws[i]);
+    }
     {
       std::shared_lock lock(d.mutex);
       for (std::size_t i = from; i < to; ++i) {
@@ -144,8 +151,10 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
       full = d.entries.size() >= std::size_t(EntitySearchTextPreparation::kMaxEntries);
     }
     costs.resize(misses.size());
+    // A full cache never takes another text, so what it will not keep gets the lighter lookups.
+    const TokenLookups lookups = full ? unkept : TokenLookups{};
     for (std::size_t m = firstMiss; m < misses.size(); ++m)
-      out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m]);
+      out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m], lookups);
   }
   if (misses.empty() || full) return;
 

@@ -16,6 +16,7 @@ namespace entity_search {
 
 namespace detail {
 struct PreparedText;
+struct TokenLookups;
 class TextArena;
 struct PreparationAccess;
 }  // namespace detail
@@ -45,10 +46,16 @@ class EntitySearchTextPreparation {
 };
 
 namespace detail {
-// The ranking's bulk path: prepares every text in order, through the cache when one is given.
+// The ranking's bulk path: prepares every text in order, through the cache when one is given. Texts the
+// cache will not keep are prepared with the lighter lookups.
 struct PreparationAccess {
+  struct Scratch {
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::size_t> misses;
+    std::vector<std::int64_t> costs;
+  };
   static void prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws, TextArena& arena,
-                         std::vector<PreparedText>& out);
+                         std::vector<PreparedText>& out, Scratch& scratch, const TokenLookups& unkept);
 };
 }  // namespace detail
 

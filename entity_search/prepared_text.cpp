@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "entity_search/text_arena.h"
@@ -91,60 +92,60 @@ struct AsciiTable {
 };
 constexpr AsciiTable kAscii;
 
-bool isAscii(QStringView raw) {
-  const char16_t* p = reinterpret_cast<const char16_t*>(raw.utf16());
-  char16_t any = 0;
-  for (qsizetype i = 0; i < raw.size(); ++i) any |= p[i];
-  return any < 0x80;
-}
 
 }  // namespace
 
-PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost) {
+PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, TokenLookups lookups) {
   thread_local std::vector<TokenSpan> spans;
   spans.clear();
-  const bool ascii = isAscii(raw);
-  QString lowered;  // only for text beyond ASCII
-  QStringView source = raw;
-  if (!ascii) {
-    lowered = raw.toString().toLower();
-    source = lowered;
-  }
-  const std::size_t n = std::size_t(source.size());
+  std::size_t n = std::size_t(raw.size());
   char16_t* buf = arena.reserveChars(2 * n);
   char16_t* compactTmp = buf + n;
   std::size_t compactLength = 0;
   std::size_t washedLength = 0;
-  const char16_t* p = reinterpret_cast<const char16_t*>(source.utf16());
-  if (ascii) {
+  const char16_t* p = reinterpret_cast<const char16_t*>(raw.utf16());
+  bool ascii = true;
+  {
+    // ASCII, branch-light: every unit is written, and the write positions move on only where they should.
     std::size_t w = 0, c = 0;
-    bool pendingSpace = false;
-    CharClass open = kOther;
+    CharClass previous = kOther;
     for (std::size_t i = 0; i < n; ++i) {
       const char16_t u = p[i];
+      if (u >= 0x80) {
+        ascii = false;
+        break;
+      }
       const CharClass cls = kAscii.cls[u];
-      if (cls == kOther) {
-        pendingSpace = w > 0;
-        open = kOther;
-        continue;
-      }
-      if (pendingSpace) {
-        buf[w++] = u' ';
-        pendingSpace = false;
-      }
-      if (cls != open) {
-        if (!spans.empty()) spans.back().length = std::uint32_t(c) - spans.back().start;
-        spans.push_back({std::uint32_t(c), 0, cls == kNumber});
-        open = cls;
-      }
       const char16_t l = kAscii.lower[u];
-      buf[w++] = l;
-      compactTmp[c++] = l;
+      const bool keep = cls != kOther;
+      // A space before the first unit of a run that follows a separator, unless nothing came before.
+      buf[w] = u' ';
+      w += std::size_t(keep && previous == kOther && w > 0);
+      buf[w] = l;
+      w += std::size_t(keep);
+      compactTmp[c] = l;
+      if (keep && cls != previous) {
+        if (!spans.empty() && spans.back().length == 0) spans.back().length = std::uint32_t(c) - spans.back().start;
+        spans.push_back({std::uint32_t(c), 0, cls == kNumber});
+      } else if (!keep && previous != kOther) {
+        spans.back().length = std::uint32_t(c) - spans.back().start;
+      }
+      c += std::size_t(keep);
+      previous = cls;
     }
-    if (!spans.empty()) spans.back().length = std::uint32_t(c) - spans.back().start;
+    if (!spans.empty() && spans.back().length == 0) spans.back().length = std::uint32_t(c) - spans.back().start;
     washedLength = w;
     compactLength = c;
-  } else {
+  }
+  QString lowered;  // only for text beyond ASCII
+  if (!ascii) {
+    arena.commitChars(0);
+    spans.clear();
+    lowered = raw.toString().toLower();
+    n = std::size_t(lowered.size());
+    buf = arena.reserveChars(2 * n);
+    compactTmp = buf + n;
+    p = reinterpret_cast<const char16_t*>(lowered.utf16());
     std::size_t i = 0;
     washedLength = washInto(buf, compactTmp, &compactLength, spans, [&](char16_t* u, int* count, CharClass* cls) {
       if (i >= n) return false;
@@ -169,14 +170,23 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost) 
   std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
   arena.commitChars(washedLength + compactLength);
 
-  SearchToken* tokens = arena.tokens(spans.size());
-  for (std::size_t k = 0; k < spans.size(); ++k) {
+  const std::size_t count = spans.size();
+  SearchToken* tokens = arena.tokens(count);
+  for (std::size_t k = 0; k < count; ++k) {
     const TokenSpan& s = spans[k];
-    SearchToken& t = tokens[k];
-    t.text = QStringView(compact + s.start, qsizetype(s.length));
-    t.numeric = s.numeric;
-    t.corporate = s.numeric ? std::int8_t(-1) : corporateWordOf(t.text);
-    t.phonetic = s.numeric ? std::int8_t(-1) : phoneticGroupOf(t.text);
+    SearchToken* t = new (tokens + k) SearchToken{QStringView(compact + s.start, qsizetype(s.length)), s.numeric};
+    if (!s.numeric && lookups.allCorporate) t->corporate = corporateWordOf(t->text);
+    if (!s.numeric && lookups.phonetic) t->phonetic = phoneticGroupOf(t->text);
+  }
+  if (!lookups.allCorporate && count > 0) {
+    // The last token, then the run of corporate words just before it.
+    SearchToken& last = tokens[count - 1];
+    if (!last.numeric) last.corporate = corporateWordOf(last.text);
+    for (std::size_t k = count - 1; k-- > 0;) {
+      SearchToken& t = tokens[k];
+      if (!t.numeric) t.corporate = corporateWordOf(t.text);
+      if (t.corporate < 0) break;
+    }
   }
   if (cost) *cost = std::int64_t(raw.size()) + std::int64_t(washedLength) + 2 * std::int64_t(compactLength);
   return {QStringView(buf, qsizetype(washedLength)), QStringView(compact, qsizetype(compactLength)),

@@ -23,9 +23,18 @@ struct PreparedText {
   std::span<const SearchToken> tokens;
 };
 
+// Which word tables a preparation consults. A text kept by the cache gets everything; a wording prepared
+// for one ranking only needs the corporate words it can end with (its trailing run, and the run before
+// its last token) and spelling groups only when the query has one.
+struct TokenLookups {
+  bool allCorporate = true;
+  bool phonetic = true;
+};
+
 // Builds the prepared form of raw in the arena. The cost is what the cache charges for keeping it:
 // raw, washed, compact and token lengths in UTF-16 units.
-PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost = nullptr);
+PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost = nullptr,
+                         TokenLookups lookups = {});
 
 // Letters and numbers in the raw text, counted by code point.
 int meaningfulLength(QStringView raw);

@@ -40,29 +40,30 @@ std::vector<EntitySearchMatch<detail::CandidateValueOf<R>>> rankEntitySearch(con
   using T = detail::CandidateValueOf<R>;
   using Candidate = EntitySearchCandidate<T>;
   std::vector<Candidate> copies;  // only for ranges that cannot be walked twice
-  std::vector<const Candidate*> list;
+  detail::ScratchLease lease;
+  detail::RankingScratch& s = *lease;
+  s.candidates.clear();
+  s.wordings.clear();
+  s.ranges.clear();
+  auto add = [&](const Candidate& c) {
+    const std::size_t begin = s.wordings.size();
+    s.candidates.push_back(&c);
+    s.wordings.push_back(&c.name);
+    for (const QString& alias : c.aliases) s.wordings.push_back(&alias);
+    s.ranges.push_back({begin, s.wordings.size()});
+  };
   if constexpr (std::ranges::forward_range<R> && std::is_lvalue_reference_v<std::ranges::range_reference_t<R>>) {
-    for (const Candidate& c : candidates) list.push_back(&c);
+    for (const Candidate& c : candidates) add(c);
   } else {
     for (auto&& c : candidates) copies.push_back(c);
-    for (const Candidate& c : copies) list.push_back(&c);
+    for (const Candidate& c : copies) add(c);
   }
-  std::vector<const QString*> wordings;
-  std::vector<detail::WordingRange> ranges;
-  ranges.reserve(list.size());
-  wordings.reserve(list.size());
-  for (const Candidate* c : list) {
-    const std::size_t begin = wordings.size();
-    wordings.push_back(&c->name);
-    for (const QString& alias : c->aliases) wordings.push_back(&alias);
-    ranges.push_back({begin, wordings.size()});
-  }
-  const std::vector<detail::RankedWording> ranked =
-      detail::rankWordings(query, wordings, ranges, options.limit, options.preparation);
+  detail::rankWordings(query, s, options.limit, options.preparation);
   std::vector<EntitySearchMatch<T>> out;
-  out.reserve(ranked.size());
-  for (const detail::RankedWording& r : ranked)
-    out.push_back({list[r.candidate]->value, r.score, r.tier, *wordings[r.wording]});
+  out.reserve(s.matches.size());
+  for (const detail::RankedWording& r : s.matches)
+    out.push_back({static_cast<const Candidate*>(s.candidates[r.candidate])->value, r.score, r.tier,
+                   *s.wordings[r.wording]});
   return out;
 }
 

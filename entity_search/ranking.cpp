@@ -18,23 +18,64 @@ bool isPhoneticTier(EntitySearchTier t) {
 
 }  // namespace
 
-std::vector<RankedWording> rankWordings(const QString& query, std::span<const QString* const> wordings,
-                                        std::span<const WordingRange> candidates, std::optional<int> limit,
-                                        EntitySearchTextPreparation* preparation) {
-  TextArena arena;
-  std::vector<PreparedText> prepared;
-  const QString* queryText = &query;
-  PreparationAccess::prepareAll(preparation, std::span<const QString* const>(&queryText, 1), arena, prepared);
-  const PreparedText q = prepared.front();
-  if (q.compact.isEmpty() || meaningfulLength(query) < 2) return {};
+namespace {
 
-  PreparationAccess::prepareAll(preparation, wordings, arena, prepared);
+thread_local std::unique_ptr<RankingScratch> threadScratch;
+thread_local bool threadScratchInUse = false;
+
+// Past these sizes a thread gives its scratch back rather than keep it for the next call.
+constexpr std::size_t kKeepArenaBytes = std::size_t(64) << 20;
+constexpr std::size_t kKeepWordings = std::size_t(1) << 21;
+
+}  // namespace
+
+ScratchLease::ScratchLease() {
+  if (threadScratchInUse) {
+    own_ = std::make_unique<RankingScratch>();
+    scratch_ = own_.get();
+    return;
+  }
+  if (!threadScratch) threadScratch = std::make_unique<RankingScratch>();
+  threadScratchInUse = true;
+  scratch_ = threadScratch.get();
+}
+
+ScratchLease::~ScratchLease() {
+  if (own_) return;
+  RankingScratch& s = *scratch_;
+  if (s.arena.heldBytes() > kKeepArenaBytes || s.prepared.capacity() > kKeepWordings) {
+    threadScratch.reset();
+  } else {
+    s.arena.reset();
+    s.matches.clear();
+  }
+  threadScratchInUse = false;
+}
+
+void rankWordings(const QString& query, RankingScratch& scratch, std::optional<int> limit,
+                  EntitySearchTextPreparation* preparation) {
+  scratch.arena.reset();
+  std::vector<RankedWording>& matches = scratch.matches;
+  matches.clear();
+  std::vector<PreparedText>& prepared = scratch.prepared;
+  const std::span<const QString* const> wordings = scratch.wordings;
+  const std::span<const WordingRange> candidates = scratch.ranges;
+
+  const QString* queryText = &query;
+  PreparationAccess::prepareAll(preparation, std::span<const QString* const>(&queryText, 1), scratch.arena, prepared,
+                                scratch.preparation, TokenLookups{});
+  const PreparedText q = prepared.front();
+  if (q.compact.isEmpty() || meaningfulLength(query) < 2) return;
+
+  const bool queryHasPhonetic =
+      std::any_of(q.tokens.begin(), q.tokens.end(), [](const SearchToken& t) { return t.phonetic >= 0; });
+  PreparationAccess::prepareAll(preparation, wordings, scratch.arena, prepared, scratch.preparation,
+                                TokenLookups{false, queryHasPhonetic});
   const bool exactSomewhere =
       std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameText(w.washed, q.washed); });
   const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);
   const QueryContext context(q);
 
-  std::vector<RankedWording> matches;
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     std::optional<RankedWording> best;
     std::optional<std::size_t> phonetic;
@@ -95,7 +136,6 @@ std::vector<RankedWording> rankWordings(const QString& query, std::span<const QS
   if (limit && phoneticAnywhere && !matches.empty() &&
       std::none_of(matches.begin(), matches.end(), [](const RankedWording& m) { return isPhoneticTier(m.tier); }))
     matches.front().tier = EntitySearchTier::phoneticCollision;
-  return matches;
 }
 
 }  // namespace entity_search::detail

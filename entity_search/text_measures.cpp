@@ -67,11 +67,38 @@ int damerauLevenshtein(QStringView a, QStringView b) {
   return prev[std::size_t(m)];
 }
 
+namespace {
+
+// Exactly 0 or 1 when the distance is that small (one insertion, deletion, substitution or swap),
+// otherwise 2: no table needed.
+int withinOneEdit(QStringView a, QStringView b) {
+  const char16_t* x = unitsOf(a);
+  const char16_t* y = unitsOf(b);
+  qsizetype n = a.size(), m = b.size();
+  if (n < m) {
+    std::swap(x, y);
+    std::swap(n, m);
+  }
+  if (n - m > 1) return 2;
+  qsizetype p = 0;
+  while (p < m && x[p] == y[p]) ++p;
+  if (n == m) {
+    if (p == n) return 0;
+    if (sameUnits(x + p + 1, y + p + 1, n - p - 1)) return 1;
+    if (p + 1 < n && x[p] == y[p + 1] && x[p + 1] == y[p] && sameUnits(x + p + 2, y + p + 2, n - p - 2)) return 1;
+    return 2;
+  }
+  return sameUnits(x + p + 1, y + p, m - p) ? 1 : 2;
+}
+
+}  // namespace
+
 int boundedDamerauLevenshtein(QStringView a, QStringView b, int limit) {
   const qsizetype n = a.size(), m = b.size();
   if (limit < 0) return limit + 1;
   if (std::abs(n - m) > limit) return limit + 1;
   if (sameText(a, b)) return 0;
+  if (limit <= 1) return std::min(withinOneEdit(a, b), limit + 1);
   if (n == 0 || m == 0) return int(std::max(n, m));
   // Only cells within `limit` of the diagonal can stay within the limit; others count as limit + 1.
   const int over = limit + 1;
