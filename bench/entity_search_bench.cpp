@@ -6,9 +6,12 @@
 // cache within its bound (8192 texts, 1,000,000 characters). The cold first query (empty cache) is
 // reported beside it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -37,11 +40,22 @@ const QStringList kTyped = {"Shri Ganesh Traders", "mehta hardware pune", "M/s P
                             "LED Bulb 9W",         "Copper Wire 1.5",     "Rajesh Kulkarni",  "Deshmuk Agencis",
                             "sri laxmi kirana stores"};
 
-double rankMs(const QString& query, EntitySearchTextPreparation* cache) {
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall time of one ranking; its thread CPU time through cpuMs (the machine is shared, and time spent
+// waiting for a core is not the ranking's).
+double rankMs(const QString& query, EntitySearchTextPreparation* cache, double* cpuMs = nullptr) {
+  const double cpuStart = threadCpuMs();
   const auto start = std::chrono::steady_clock::now();
   const auto matches = entity_search::rankEntitySearch(query, book(), {.limit = kLimit, .preparation = cache});
   benchmark::DoNotOptimize(matches.data());
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (cpuMs) *cpuMs = threadCpuMs() - cpuStart;
+  return wall;
 }
 
 // Typing each query from its first letter, with a cache that earlier keystrokes warmed.
@@ -49,10 +63,16 @@ void BM_TypeQueriesWarm(benchmark::State& state) {
   EntitySearchTextPreparation cache;
   rankMs(QStringLiteral("warm up"), &cache);
   std::size_t keystrokes = 0;
+  double total = 0, worst = 0;
   for (auto _ : state)
     for (const QString& q : kTyped)
-      for (qsizetype n = 1; n <= q.size(); ++n, ++keystrokes) rankMs(q.left(n), &cache);
-  state.counters["ms/keystroke"] = benchmark::Counter(double(keystrokes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      for (qsizetype n = 1; n <= q.size(); ++n, ++keystrokes) {
+        const double ms = rankMs(q.left(n), &cache);
+        total += ms;
+        worst = std::max(worst, ms);
+      }
+  state.counters["mean_ms_per_keystroke"] = total / double(keystrokes);
+  state.counters["worst_ms"] = worst;
 }
 
 void BM_ColdFirstQuery(benchmark::State& state) {
@@ -80,42 +100,54 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 // Each keystroke five times on a warm cache; its median stands for it. The worst median is the figure
-// set against the 16 ms goal.
+// set against the 16 ms goal, in wall time and in the thread's own CPU time.
 void keystrokeTable() {
   EntitySearchTextPreparation cache;
-  std::vector<double> cold;
+  double coldCpu = 0;
+  double coldWall = 0;
   {
     EntitySearchTextPreparation fresh;
-    cold.push_back(rankMs(kTyped.front().left(2), &fresh));
+    coldWall = rankMs(kTyped.front().left(2), &fresh, &coldCpu);
   }
-  const double coldFirst = cold.front();
   rankMs(QStringLiteral("warm up"), &cache);
-  double worst = 0, sum = 0;
+  double worstWall = 0, worstCpu = 0, sumWall = 0, sumCpu = 0;
   int count = 0;
   QString worstQuery;
-  std::printf("\n%-28s %10s %10s\n", "keystroke", "median ms", "matches");
+  std::printf("\n%-28s %12s %12s %9s\n", "keystroke", "wall ms", "cpu ms", "matches");
   for (const QString& q : kTyped) {
     for (qsizetype n = 1; n <= q.size(); ++n) {
       const QString typed = q.left(n);
-      std::vector<double> runs;
-      for (int r = 0; r < 5; ++r) runs.push_back(rankMs(typed, &cache));
-      const double m = median(runs);
-      const auto all = entity_search::rankEntitySearch(typed, book(), {.preparation = &cache});
-      std::printf("%-28s %10.2f %10zu\n", ("\"" + typed + "\"").toUtf8().constData(), m, all.size());
-      sum += m;
-      ++count;
-      if (m > worst) {
-        worst = m;
-        worstQuery = typed;
+      std::vector<double> walls, cpus;
+      for (int r = 0; r < 5; ++r) {
+        double cpu = 0;
+        walls.push_back(rankMs(typed, &cache, &cpu));
+        cpus.push_back(cpu);
       }
+      const double wall = median(walls), cpu = median(cpus);
+      const auto all = entity_search::rankEntitySearch(typed, book(), {.preparation = &cache});
+      std::printf("%-28s %12.2f %12.2f %9zu\n", ("\"" + typed + "\"").toUtf8().constData(), wall, cpu, all.size());
+      sumWall += wall;
+      sumCpu += cpu;
+      ++count;
+      if (cpu > worstCpu) worstQuery = typed;
+      worstWall = std::max(worstWall, wall);
+      worstCpu = std::max(worstCpu, cpu);
     }
   }
-  std::printf("\nnames: %zu candidates\n", book().size());
-  std::printf("warm keystrokes: %d, mean %.2f ms, worst median %.2f ms (\"%s\"); goal < 16 ms: %s\n", count,
-              sum / count, worst, worstQuery.toUtf8().constData(), worst < 16.0 ? "met" : "NOT met");
-  std::printf("cold first query (empty cache, \"%s\"): %.2f ms\n", kTyped.front().left(2).toUtf8().constData(),
-              coldFirst);
+  std::printf("\nnames: %zu candidates; load average while measuring: %.1f on %ld cores\n", book().size(),
+              loadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("warm keystrokes: %d; mean %.2f ms wall, %.2f ms cpu; worst median %.2f ms wall, %.2f ms cpu (\"%s\")\n",
+              count, sumWall / count, sumCpu / count, worstWall, worstCpu, worstQuery.toUtf8().constData());
+  std::printf("goal: every keystroke under 16 ms: wall %s, cpu %s\n", worstWall < 16.0 ? "met" : "NOT met",
+              worstCpu < 16.0 ? "met" : "NOT met");
+  std::printf("cold first query (empty cache, \"%s\"): %.2f ms wall, %.2f ms cpu\n",
+              kTyped.front().left(2).toUtf8().constData(), coldWall, coldCpu);
   std::printf("cache: %d of %d texts, %lld of %lld characters, about %.2f MB held; bound: %s\n", cache.entryCount(),
               EntitySearchTextPreparation::kMaxEntries, (long long)cache.usedCharacters(),
               (long long)EntitySearchTextPreparation::kMaxCharacters, double(cache.heldBytes()) / 1e6,

@@ -24,8 +24,8 @@ struct StoredText {
   StoredText(const QString& key, const PreparedText& from) : raw(key) {
     const auto wl = std::size_t(from.washed.size()), cl = std::size_t(from.compact.size());
     chars = std::make_unique_for_overwrite<char16_t[]>(wl + cl);
-    std::memcpy(chars.get(), from.washed.utf16(), wl * sizeof(char16_t));
-    std::memcpy(chars.get() + wl, from.compact.utf16(), cl * sizeof(char16_t));
+    if (wl) std::memcpy(chars.get(), from.washed.utf16(), wl * sizeof(char16_t));
+    if (cl) std::memcpy(chars.get() + wl, from.compact.utf16(), cl * sizeof(char16_t));
     const char16_t* compact = chars.get() + wl;
     tokens = std::make_unique_for_overwrite<SearchToken[]>(from.tokens.size());
     for (std::size_t k = 0; k < from.tokens.size(); ++k) {

@@ -167,7 +167,7 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
   }
   // Compact form right after the washed text; give back the rest.
   char16_t* compact = buf + washedLength;
-  std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
+  if (compactLength) std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
   arena.commitChars(washedLength + compactLength);
 
   const std::size_t count = spans.size();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "entity_search/phonetic_rules.h"
+#include "entity_search/text_ops.h"
 #include "entity_search/word_tables.h"
 
 namespace entity_search::detail {
@@ -70,8 +71,12 @@ bool sameWitnessedBase(Tokens a, Tokens b) {
 
 bool isQualifierBaseWitness(Tokens query, Tokens wording) {
   if (wording.size() < 2 || query.size() != wording.size() + 1) return false;
+  // The first word is never a trailing corporate word of a core long enough to be canonicalised, so
+  // it can be checked before anything is built.
+  if (alignedCoreTokenEdits({query[0].text, query[0].numeric}, {wording[0].text, wording[0].numeric}) < 0)
+    return false;
   if (!numericAnchorsEqual(query, wording)) return false;
-  std::vector<CanonToken> a, b;
+  thread_local std::vector<CanonToken> a, b;
   canonicalTrailingCorporateTokens(query.first(wording.size()), a);
   canonicalTrailingCorporateTokens(wording, b);
   int total = 0;
@@ -126,10 +131,17 @@ std::vector<SiblingEntry> qualifierSiblingWordings(Tokens query, std::span<const
   }
   if (bases.empty()) return {};
 
+  // The first word of every witnessed base, to turn most wordings away before building their key.
+  std::vector<QStringView> firstWords;
+  for (const WitnessBase& b : bases) firstWords.push_back(b.canonical.front().text);
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     for (std::size_t k = candidates[c].begin; k < candidates[c].end; ++k) {
       const PreparedText& v = wordings[k];
-      if (v.tokens.size() != n || v.tokens.back().numeric || !eligible(v)) continue;
+      if (v.tokens.size() != n || v.tokens.back().numeric) continue;
+      const QStringView first = v.tokens.front().text;
+      if (std::none_of(firstWords.begin(), firstWords.end(), [&](QStringView w) { return sameText(w, first); }))
+        continue;
+      if (!eligible(v)) continue;
       const Tokens base = v.tokens.first(n - 1);
       canonicalTrailingCorporateTokens(base, canonical);
       const WitnessBase* witness = findBase(canonical);

@@ -50,7 +50,7 @@ inline std::uint64_t hashText(QStringView text) {
     bytes -= 8;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, p, bytes);
+  if (bytes) std::memcpy(&tail, p, bytes);
   h = (h ^ tail) * 0x94D049BB133111EBull;
   return h ^ (h >> 31);
 }

@@ -49,6 +49,25 @@ TEST(TextPreparation, WashCompactAndTokens) {
   }
 }
 
+TEST(TextPreparation, RandomTextsKeepTheFormsConsistent) {
+  // ASCII runs, Devanagari with marks, a capital that lower-cases to two units, a letter outside the
+  // basic plane, an unpaired surrogate, numbers of other scripts and separators.
+  const QStringList pieces = {"a", "B", "z9", " ", "&", "-", ".", "12", "\u0936\u094d", "\u0967", "\u0130",
+                              "\U0001D400", QString(QChar(0xD800)), "\u00bd", "\u00c9", "/", "\t"};
+  QRandomGenerator rng(99);
+  EntitySearchTextPreparation cache;
+  for (int round = 0; round < 3000; ++round) {
+    QString raw;
+    const int n = int(rng.bounded(12));
+    for (int i = 0; i < n; ++i) raw += pieces[int(rng.bounded(pieces.size()))];
+    const PreparedSearchText p = cache.prepare(raw);
+    ASSERT_EQ(p.washed, washEntitySearchText(raw));
+    ASSERT_EQ(p.compact, QString(p.washed).remove(u' '));
+    ASSERT_EQ(p.tokens.join(QString()), p.compact);
+    ASSERT_FALSE(p.washed.startsWith(u' ') || p.washed.endsWith(u' ') || p.washed.contains(QStringLiteral("  ")));
+  }
+}
+
 TEST(TextPreparation, CacheCountsCharactersAndStopsAtItsBounds) {
   EntitySearchTextPreparation cache;
   cache.prepare(QStringLiteral("Sharma & Sons"));  // raw 13 + washed 11 + compact 10 + tokens 10
