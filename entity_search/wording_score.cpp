@@ -26,6 +26,17 @@ bool hasNumber(Tokens tokens) {
 // Edits allowed between two different words, by the query word's length.
 int allowedEdits(qsizetype queryLength) { return queryLength <= 3 ? -1 : queryLength <= 7 ? 1 : 2; }
 
+// Two words (neither a number): 0 when equal or the wording's word begins with the query's, else the
+// edit distance when within the allowance and close enough for their length; -1 when they do not pair.
+inline int wordPairEdits(QStringView q, QStringView w, int allowed) {
+  if (beginsWith(w, q)) return 0;
+  if (allowed < 0 || std::abs(q.size() - w.size()) > allowed) return -1;
+  const int d = boundedDamerauLevenshtein(q, w, allowed);
+  if (d > allowed) return -1;
+  const double longer = double(std::max(q.size(), w.size()));
+  return 1.0 - double(d) / longer >= 0.7 ? d : -1;
+}
+
 }  // namespace
 
 QueryContext::QueryContext(const PreparedText& query) : text_(query), trigrams_(query.compact) {
@@ -135,13 +146,8 @@ std::optional<TokenPair> tokenPair(Tokens query, Tokens wording, std::size_t j, 
     if (d > 1) return std::nullopt;
     return TokenPair{int(j), d, true};
   }
-  if (beginsWith(w.text, q.text)) return TokenPair{int(j), 0, false};
-  const int allowed = allowedEdits(q.text.size());
-  if (allowed < 0 || std::abs(q.text.size() - w.text.size()) > allowed) return std::nullopt;
-  const int d = boundedDamerauLevenshtein(q.text, w.text, allowed);
-  if (d > allowed) return std::nullopt;
-  const double longer = double(std::max(q.text.size(), w.text.size()));
-  if (1.0 - double(d) / longer < 0.7) return std::nullopt;
+  const int d = wordPairEdits(q.text, w.text, allowedEdits(q.text.size()));
+  if (d < 0) return std::nullopt;
   return TokenPair{int(j), d, false};
 }
 
@@ -152,12 +158,23 @@ std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
   for (std::size_t i = 0; i < query.size(); ++i) {
     auto& list = pairs[i];
     list.clear();
+    const SearchToken& q = query[i];
+    const int allowed = q.numeric ? -1 : allowedEdits(q.text.size());
     int support = -1;  // worked out on the first number-and-word pair, shared by the rest
     for (std::size_t j = 0; j < wording.size(); ++j) {
-      const bool mixed = query[i].numeric != wording[j].numeric;
-      if (mixed && support < 0 && !spokenNumber(query[i].numeric ? query[i].text : wording[j].text).isEmpty())
+      const SearchToken& w = wording[j];
+      if (q.numeric == w.numeric) {  // the common case, kept inline
+        if (sameText(q.text, w.text)) {
+          list.push_back({int(j), 0, false});
+        } else if (!q.numeric) {
+          const int d = wordPairEdits(q.text, w.text, allowed);
+          if (d >= 0) list.push_back({int(j), d, false});
+        }
+        continue;
+      }
+      if (support < 0 && !spokenNumber(q.numeric ? q.text : w.text).isEmpty())
         support = exactAnchorSupport(query, wording, i);
-      if (const auto p = tokenPair(query, wording, j, i, mixed ? std::max(support, 0) : -1))
+      if (const auto p = tokenPair(query, wording, j, i, std::max(support, 0)))
         list.push_back({p->position, p->edits, p->spoken});
     }
     if (list.empty()) return std::nullopt;
