@@ -151,16 +151,16 @@ Year generate(int portalDocs, int bookRows, unsigned seed) {
   return y;
 }
 
-long maxRssKb() {
+qint64 maxRssKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+  return qint64(u.ru_maxrss);
 }
 
 void BM_GstMatchYear(benchmark::State& state) {
   const int portal = int(state.range(0)), books = int(state.range(1));
   const Year y = generate(portal, books, 20240401u + unsigned(portal));
-  const long rssBefore = maxRssKb();
+  const qint64 rssBefore = maxRssKb();
   GstMatcherTierStats tiers;
   double sidesMs = 0, joinMs = 0;
   size_t rows = 0, pairs = 0;

@@ -78,6 +78,7 @@ double n(const Json& map, std::string_view key) {
   const auto it = map.find(key);
   if (it == map.end() || it->is_null()) return 0;
   if (it->is_number()) return it->get<double>();
+  // "1,234.50" reads 0: the server's engine reads it so, and both must score rows alike.
   return gstParseDecimal(json::textForm(*it)).value_or(0);
 }
 

@@ -52,6 +52,7 @@ void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
   in.voucherNumber = v.voucherNumber;
   in.narration = v.narration;
   in.voucherGuid = v.voucherGuid;
+  // The books' own date form (cut at a time part), not yyyymmdd: the server keeps it raw and keys on it.
   in.date = upToT(v.date);
 }
 

@@ -148,7 +148,8 @@ TEST(GstPythonOracle, RatioMatchesDifflib) {
   std::vector<std::pair<QString, QString>> cases = {
       {"", ""}, {"", "abc"}, {"abcd", "bcde"}, {"ab", "ba"}, {QString(300, u'x'), QString(300, u'x')},
       {QString(199, u'x'), QString(199, u'x') + u'y'}, {QString(250, u'x'), QString(200, u'x') + u'y'},
-      {QString::fromUcs4(U"a\U0001F600b"), QString::fromUcs4(U"\U0001F600b")}};
+      {QString::fromUcs4(U"a\U0001F600b"), QString::fromUcs4(U"\U0001F600b")},
+      {u'y' + QString(199, u'x'), QString(199, u'x') + u'y'}, {u'y' + QString(198, u'x'), QString(198, u'x') + u'y'}};
   for (int i = 0; i < 320; ++i) {
     const QString a = gen.text(i % 4 == 0 ? 600 : 120);
     cases.emplace_back(a, gen.pick(0, 3) ? gen.mutate(a) : gen.text(300));
@@ -166,6 +167,15 @@ TEST(GstPythonOracle, RatioMatchesDifflib) {
   }
   EXPECT_GT(pruned, 40);  // enough long second texts to exercise the pruning
   EXPECT_EQ(gstPyRatio("abcd", "bcde"), 0.75);
+  EXPECT_EQ(gstPyRatio("ab", "ba"), 0.5);
+  EXPECT_EQ(gstPyRatio("", "abc"), 0.0);
+  // From 200 code points in the second text a character met more than twice is pruned from the index, so
+  // only the 'y' is found: 199 repeats of 'x' no longer match; at 199 code points they still do.
+  EXPECT_EQ(gstPyRatio(u'y' + QString(199, u'x'), QString(199, u'x') + u'y'), 2.0 / 400);
+  EXPECT_EQ(gstPyRatio(u'y' + QString(198, u'x'), QString(198, u'x') + u'y'), 2.0 * 198 / 398);
+  // A character outside the BMP is one element on each side.
+  EXPECT_EQ(gstPyRatio(QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")), 1.0);
+  EXPECT_EQ(gstPyRatio(QString::fromUcs4(U"a\U0001F600"), QStringLiteral("a")), 2.0 / 3);
   EXPECT_EQ(gstPyRatio(QString(300, u'x'), QString(300, u'x')), 1.0);
 }
 
