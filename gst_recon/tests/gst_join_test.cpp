@@ -6,7 +6,9 @@
 #include "gst_recon/gst_wording.h"
 #include "gst_test_fixtures.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace gst_recon;
 using namespace gst_fixtures;
@@ -232,4 +234,62 @@ TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
   broken = counts;
   broken.missingInBooks -= 1;
   EXPECT_TRUE(gstReconConsistencyFailure(broken, r.join.pairedPortal));
+}
+
+TEST(GstJoin, RandomCrowdedYearsKeepTheInvariants) {
+  // Few suppliers, short numbers, close dates and values: every tier competes for the same rows.
+  std::mt19937 rng(2024);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const QStringList gstins{G, H, "29ABCDE1234F1Z3", "", " 27abcde1234f1z5 "};
+  const QStringList types{"Purchase", "Purchase", "Journal", "Payment", "Exps Pur"};
+  auto date = [&](bool nextYear) {
+    const QDate d = QDate(nextYear ? 2025 : 2024, nextYear ? 3 : 4, 1).addDays(pick(-3, nextYear ? 40 : 30));
+    return pick(0, 9) == 0 ? QStringLiteral("bad") : d.toString(pick(0, 1) ? "yyyy-MM-dd" : "dd/MM/yyyy");
+  };
+  auto number = [&] {
+    switch (pick(0, 3)) {
+      case 0: return QString::number(pick(1, 30));
+      case 1: return QStringLiteral("INV/2024-25/%1").arg(pick(1, 30), 4, 10, QLatin1Char('0'));
+      case 2: return QStringLiteral("A-%1").arg(pick(100, 130));
+      default: return QString();
+    }
+  };
+  QSet<int> kindsSeen;
+  qint64 noGstinPairs = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<GstBookRow> universe;
+    for (int i = pick(0, 40); i > 0; --i)
+      universe.push_back(book({.type = types[pick(0, 4)], .gstin = gstins[pick(0, 4)], .reference = number(),
+                               .number = pick(0, 1) ? number() : QString(), .value = pick(0, 6) * 500.0 + pick(0, 3) * 0.5,
+                               .gst = pick(0, 3) * 90.0, .date = date(false), .party = pick(0, 1) ? "Acme Steel" : ""}));
+    std::vector<GstDocPtr> year, next;
+    for (int i = pick(0, 40); i > 0; --i)
+      year.push_back(filed({.gstin = gstins[pick(0, 4)], .number = number(), .date = date(false),
+                            .value = pick(0, 6) * 500.0 + pick(0, 3) * 0.5, .tax = pick(0, 3) * 90.0,
+                            .name = pick(0, 1) ? "Acme Steel Co" : "Kite",
+                            .extra = {{"source", pick(0, 1) ? "2A" : "2B"}, {"returnPeriod", pick(0, 1) ? "052024" : "062024"}}}));
+    for (int i = pick(0, 5); i > 0; --i)
+      next.push_back(filed({.gstin = gstins[pick(0, 4)], .number = number(), .date = date(true), .value = pick(1, 6) * 500.0, .tax = 90}));
+    const auto r = runAll(universe, year, next);
+    ASSERT_EQ(gstReconConsistencyFailure(countsOf(r, qint64(universe.size())), r.join.pairedPortal), std::nullopt)
+        << "round " << round;
+    QHash<int, int> portalUses;
+    QSet<int> booksSeen;
+    for (const auto& p : r.join.pairs) {
+      EXPECT_FALSE(booksSeen.contains(p.booksIndex)) << "round " << round;
+      booksSeen.insert(p.booksIndex);
+      ++portalUses[p.portalIndex];
+    }
+    for (const auto& p : r.join.pairs) {
+      kindsSeen.insert(int(p.kind));
+      if (portalUses.value(p.portalIndex) > 1) {
+        EXPECT_EQ(p.kind, MatchKind::exact) << "round " << round;
+      }
+    }
+    noGstinPairs += qint64(r.join.noGstinPairs.size());
+    for (const auto& [b, p] : r.join.noGstinPairs) EXPECT_FALSE(portalUses.contains(p)) << "round " << round;
+    EXPECT_EQ(r.rowsSeenByCallback, r.join.rows.size());
+  }
+  EXPECT_GE(kindsSeen.size(), 6);  // the crowd reaches deep into the tiers
+  EXPECT_GT(noGstinPairs, 0);
 }

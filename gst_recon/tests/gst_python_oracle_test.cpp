@@ -225,15 +225,19 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
   std::mt19937 rng(99);
   std::vector<double> values = {0,      0.125,    -0.125,   1.005,   0.135,   -0.035,    2.5,       -2.5,
                                 999.5,  999.995,  1234567.5, 123456,  -2500,   12345678,  250000,    1500,
-                                0.005,  -0.005,   99999.995, 9999999.995, 1e12 + 0.5, 0.015, 10.005, 1.115};
+                                0.005,  -0.005,   99999.995, 9999999.995, 1e12 + 0.5, 0.015, 10.005, 1.115,
+                                // the compact text's thresholds and the rounding across them
+                                999.49, 999.999, 1000,  -999.5,  99999.99, 99949.99, 100000, 9999999.99,
+                                9994999.99, 10000000, -10000000, -0.4, 1e-9, -1e-9, 0.5, 1.5};
   std::uniform_int_distribution<int> cents(-100000000, 100000000);
-  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> kind(0, 4);
   std::uniform_real_distribution<double> real(-1e9, 1e9);
   for (int i = 0; i < 400; ++i) {
     switch (kind(rng)) {
       case 0: values.push_back(cents(rng) / 100.0); break;            // whole paise as doubles
       case 1: values.push_back(cents(rng) / 100.0 + 0.005); break;    // half-paise ties, mostly inexact
       case 2: values.push_back(cents(rng) / 8.0); break;              // exact binary fractions: true ties
+      case 3: values.push_back(cents(rng) / 100000.0); break;         // small amounts, below a thousand too
       default: values.push_back(real(rng)); break;
     }
   }
