@@ -25,7 +25,8 @@ QCoro::Task<bool> TcpPortProbe::canConnect(QString host, quint16 port, std::chro
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   socket->connectToHost(host, port);
   while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds(0)) break;
     co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left);
   }

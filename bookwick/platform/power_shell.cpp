@@ -9,8 +9,8 @@ QCoro::Task<QString> PowerShell::run(QString script, QMap<QString, QString> envi
   ProcessRunner& runner = ProcessRunner::instance();
   if (!runner.isAvailable(kProgram))
     throw ProcessError(ProcessError::Kind::NotAvailable, QStringLiteral("PowerShell is not available on this system."));
-  ProcessRequest request{kProgram, {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), script},
-                         std::move(environment), timeout};
+  ProcessRequest request{
+      kProgram, {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), script}, std::move(environment), timeout};
   const ProcessResult result = co_await runner.run(std::move(request));
   co_return QString::fromUtf8(result.standardOutput);
 }

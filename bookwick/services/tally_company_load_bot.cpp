@@ -61,8 +61,9 @@ QCoro::Task<bool> TallyCompanyLoadBot::loadCompanyByName(QString name, std::func
       co_await Clock::instance().sleep(500ms);
     }
     co_await TallyInteractionBot::sendKeysToTallyProcess(*pid, QStringLiteral("{ESC}{ESC}"));
-    tell(onEvent, QStringLiteral("Tally couldn't find ") + quoted +
-         QStringLiteral(" in its list. Open it manually in Tally (Alt+F3 \u2192 Select Company \u2192 browse)."));
+    tell(onEvent,
+         QStringLiteral("Tally couldn't find ") + quoted +
+             QStringLiteral(" in its list. Open it manually in Tally (Alt+F3 \u2192 Select Company \u2192 browse)."));
     co_return false;
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("TallyCompanyLoadBot error: ") + errorText(e));

@@ -19,7 +19,7 @@
 using namespace std::chrono_literals;
 
 QString toString(TallyConfigOutcome outcome) {
-  static const char* const names[] = {"alreadyConfigured", "configured",  "iniNotFound", "notWritable",
+  static const char* const names[] = {"alreadyConfigured", "configured",   "iniNotFound", "notWritable",
                                       "tallyStillOpen",    "verifyFailed", "writeFailed"};
   return QStringLiteral("TallyConfigOutcome.") + QLatin1String(names[static_cast<int>(outcome)]);
 }

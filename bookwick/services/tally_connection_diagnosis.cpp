@@ -1,8 +1,9 @@
 #include "services/tally_connection_diagnosis.h"
 
 QString toString(TallyBlocker blocker) {
-  static const char* const names[] = {"none",       "tallyNotRunning",       "noCompanyOpen",  "portClosed",
-                                      "tallyNotAnswering", "portTakenByAnotherApp", "replyUnreadable"};
+  static const char* const names[] = {"none",           "tallyNotRunning",   "noCompanyOpen",
+                                      "portClosed",     "tallyNotAnswering", "portTakenByAnotherApp",
+                                      "replyUnreadable"};
   return QStringLiteral("TallyBlocker.") + QLatin1String(names[static_cast<int>(blocker)]);
 }
 
@@ -20,7 +21,8 @@ std::optional<QString> TallyDiagnosis::manualStepsPhrase() const {
 std::optional<QString> TallyDiagnosis::doItYourselfText() const {
   const std::optional<QString> phrase = manualStepsPhrase();
   if (blocker == TallyBlocker::none || !phrase || !canAutomate) return std::nullopt;
-  return QStringLiteral("Do it yourself \u2014 follow ") + *phrase + QStringLiteral(" under OR DO IT YOURSELF on the right.");
+  return QStringLiteral("Do it yourself \u2014 follow ") + *phrase +
+         QStringLiteral(" under OR DO IT YOURSELF on the right.");
 }
 
 QVariantMap toVariantMap(const TallyDiagnosis& d) {
@@ -88,22 +90,24 @@ TallyDiagnosis resolve(const TallySetupStatus& s) {
                     QStringLiteral("Another program on this PC has taken the channel Tally uses, so Velmora keeps "
                                    "reaching that program instead of Tally."),
                     QStringLiteral("Close the other program \u2014 or restart this PC if you are not sure which one it "
-                                   "is \u2014 ") + kRunAgain,
-                    false, 4);
-      case TallyProbeFailure::timedOut:
-        return make(TallyBlocker::tallyNotAnswering,
-                    QStringLiteral("Tally is set up to share its data but did not reply \u2014 this is almost always "
-                                   "a window inside Tally waiting for an answer."),
-                    QStringLiteral("Switch to Tally, press Esc until you are back at the Gateway of Tally, ") +
+                                   "is \u2014 ") +
                         kRunAgain,
                     false, 4);
+      case TallyProbeFailure::timedOut:
+        return make(
+            TallyBlocker::tallyNotAnswering,
+            QStringLiteral("Tally is set up to share its data but did not reply \u2014 this is almost always "
+                           "a window inside Tally waiting for an answer."),
+            QStringLiteral("Switch to Tally, press Esc until you are back at the Gateway of Tally, ") + kRunAgain,
+            false, 4);
       case TallyProbeFailure::none:
         return {};
     }
     return {};
   }
   if (!s.companyLoaded) {
-    return make(TallyBlocker::noCompanyOpen, QStringLiteral("Tally is answering Velmora, but no company is open inside it."),
+    return make(TallyBlocker::noCompanyOpen,
+                QStringLiteral("Tally is answering Velmora, but no company is open inside it."),
                 QStringLiteral("In Tally, press Alt + F3 and pick Select Company, then open the company you want to "
                                "sync. This check turns green on its own."),
                 false, 2);
@@ -119,9 +123,11 @@ TallyDiagnosis diagnoseTallyConnection(const TallySetupStatus& status, bool auto
   d.canAutomate = false;
   const std::optional<QString> phrase = d.manualStepsPhrase();
   d.action = phrase ? QStringLiteral("Velmora could not finish this on its own \u2014 follow ") + *phrase +
-                          QStringLiteral(" under OR DO IT YOURSELF on the right, then press Run the checks again "
-                                         "below.")
-                    : QStringLiteral("Velmora could not finish this on its own. Switch the setting on inside Tally, "
-                                     "then press Run the checks again below.");
+                          QStringLiteral(
+                              " under OR DO IT YOURSELF on the right, then press Run the checks again "
+                              "below.")
+                    : QStringLiteral(
+                          "Velmora could not finish this on its own. Switch the setting on inside Tally, "
+                          "then press Run the checks again below.");
   return d;
 }

@@ -56,9 +56,9 @@ const QString kWindowPrologue = QStringLiteral(
     "$w = New-Object -ComObject WScript.Shell; [void]$w.AppActivate($id); ");
 
 const QString kFocusScript =
-    kWindowPrologue +
-    QStringLiteral("Start-Sleep -Milliseconds 200; if (Test-TallyInFront) { Write-Output \"OK\" } else "
-                   "{ Write-Output \"FAIL\" }");
+    kWindowPrologue + QStringLiteral(
+                          "Start-Sleep -Milliseconds 200; if (Test-TallyInFront) { Write-Output \"OK\" } else "
+                          "{ Write-Output \"FAIL\" }");
 
 const QString kSendKeysScript =
     kWindowPrologue + QStringLiteral(
@@ -67,12 +67,12 @@ const QString kSendKeysScript =
                           "Write-Output \"SENT\"");
 
 const QString kPasteScript =
-    kWindowPrologue +
-    QStringLiteral("Set-Clipboard -Value $env:VELMORA_TALLY_TEXT; Start-Sleep -Milliseconds 350; "
-                   "if (-not (Test-TallyInFront)) { Write-Output \"NOFOCUS\"; exit 0 }; "
-                   "[System.Windows.Forms.SendKeys]::SendWait('{HOME}+{END}'); Start-Sleep -Milliseconds 180; "
-                   "if (-not (Test-TallyInFront)) { Write-Output \"NOFOCUS\"; exit 0 }; "
-                   "[System.Windows.Forms.SendKeys]::SendWait('^v'); Write-Output \"SENT\"");
+    kWindowPrologue + QStringLiteral(
+                          "Set-Clipboard -Value $env:VELMORA_TALLY_TEXT; Start-Sleep -Milliseconds 350; "
+                          "if (-not (Test-TallyInFront)) { Write-Output \"NOFOCUS\"; exit 0 }; "
+                          "[System.Windows.Forms.SendKeys]::SendWait('{HOME}+{END}'); Start-Sleep -Milliseconds 180; "
+                          "if (-not (Test-TallyInFront)) { Write-Output \"NOFOCUS\"; exit 0 }; "
+                          "[System.Windows.Forms.SendKeys]::SendWait('^v'); Write-Output \"SENT\"");
 
 const QString kScreenshotScript = QStringLiteral(
     "Add-Type -AssemblyName System.Windows.Forms\n"
@@ -258,7 +258,8 @@ QCoro::Task<std::optional<QString>> TallyInteractionBot::tallyIniFile() {
     const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
       if (!entry.fileName().toLower().startsWith(QLatin1String("tally"))) continue;
-      const QString path = QDir::toNativeSeparators(QDir(entry.absoluteFilePath()).filePath(QStringLiteral("tally.ini")));
+      const QString path =
+          QDir::toNativeSeparators(QDir(entry.absoluteFilePath()).filePath(QStringLiteral("tally.ini")));
       if (QFileInfo(path).isFile()) co_return path;
     }
   }

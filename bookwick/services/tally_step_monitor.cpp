@@ -18,10 +18,9 @@ QCoro::Task<void> into(QCoro::Task<T> task, T& out) {
 
 TallyStepMonitor::TallyStepMonitor(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
   // The address current when the monitor is made.
-  probe_ = options_.probeFactory
-               ? options_.probeFactory(AppConfig::tallyUrl())
-               : std::make_unique<TallyCompanyPreflightService>(AppConfig::tallyUrl(),
-                                                                TallyCompanyPreflightService::kDefaultTimeout);
+  probe_ = options_.probeFactory ? options_.probeFactory(AppConfig::tallyUrl())
+                                 : std::make_unique<TallyCompanyPreflightService>(
+                                       AppConfig::tallyUrl(), TallyCompanyPreflightService::kDefaultTimeout);
   timer_.setInterval(options_.interval);
   connect(&timer_, &QTimer::timeout, this, [this] { launchAndLog(check(), QStringLiteral("[TALLY_MONITOR] ")); });
 }
@@ -42,9 +41,7 @@ void TallyStepMonitor::dispose() {
   closed_ = true;
 }
 
-bool TallyStepMonitor::paused() const {
-  return options_.pauseWhile && options_.pauseWhile().value_or(false);
-}
+bool TallyStepMonitor::paused() const { return options_.pauseWhile && options_.pauseWhile().value_or(false); }
 
 QCoro::Task<TallySetupStatus> TallyStepMonitor::liveStatus(std::shared_ptr<TallyCompanyPreflightService> probe) {
   bool running = false;

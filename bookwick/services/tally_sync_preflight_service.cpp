@@ -142,8 +142,8 @@ QCoro::Task<TallySyncPreflightStatus> TallySyncPreflightService::checkSelectedCo
       status.loadedCompanies = result.loadedNames;
     } else {
       status = make(TallySyncPreflightCode::companyNotOpen, QStringLiteral("Company not open in Tally"),
-                    QStringLiteral("Open ") + quoted(name) + QStringLiteral(" in Tally, then start sync again."),
-                    guid, name);
+                    QStringLiteral("Open ") + quoted(name) + QStringLiteral(" in Tally, then start sync again."), guid,
+                    name);
       status.loadedCompanies = result.loadedNames;
     }
   } catch (...) {

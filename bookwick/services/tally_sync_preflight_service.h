@@ -26,9 +26,7 @@ struct TallySyncPreflightStatus {
   QStringList loadedCompanies;
   std::exception_ptr error;  // for `error` only
   // ok and replayMode let a sync go ahead.
-  bool allowsSync() const {
-    return code == TallySyncPreflightCode::ok || code == TallySyncPreflightCode::replayMode;
-  }
+  bool allowsSync() const { return code == TallySyncPreflightCode::ok || code == TallySyncPreflightCode::replayMode; }
 };
 
 // Its text is the status's sentence for the user.

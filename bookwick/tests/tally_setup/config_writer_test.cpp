@@ -45,13 +45,13 @@ TEST(ApplySettings, EditsOnlyTheThreeKeysAndAddsWhatIsMissing) {
       {"a key twice, once spaced: both replaced wherever they stand",
        {"[Tally]", "Client Server=Server", "[Other]", "  client server = Server", "Enable ODBC Server=No",
         "ServerPort=9000"},
-       {"[Tally]", "Client Server=Both", "[Other]", "Client Server=Both", "Enable ODBC Server=Yes",
-        "ServerPort=9000"}},
+       {"[Tally]", "Client Server=Both", "[Other]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}},
       {"a commented key stays and a real one is added",
        {"[TALLY]", "Enable ODBC Server=no", ";ServerPort=9999", "; Client Server=Both", "Default Companies=10000"},
        {"[TALLY]", "Client Server=Both", "ServerPort=9000", "Enable ODBC Server=Yes", ";ServerPort=9999",
         "; Client Server=Both", "Default Companies=10000"}},
-      {"the section line in any case and spacing", {"  [tally]  "},
+      {"the section line in any case and spacing",
+       {"  [tally]  "},
        {"  [tally]  ", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}},
       {"an empty file", {}, {"[TALLY]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}},
   };
@@ -121,8 +121,9 @@ TEST_F(ConfigWriter, ServerNoFileIsRewrittenWithABackupAndReadBack) {
   EXPECT_EQ(r.message, QStringLiteral("Saved. Open Tally again and the checks below will turn green."));
   EXPECT_EQ(steps, (QList<Step>{Step::checking, Step::writing, Step::verifying}));
   // Every line kept, the two mode lines (one in another section, spaced) rewritten, CR LF throughout.
-  EXPECT_EQ(readAll(ini), QByteArray("[Tally]\r\nData=C:\\Users\\Public\\TallyPrime\\data\r\nClient Server=Both\r\n"
-                                     "Enable ODBC Server=Yes\r\nServerPort=9000\r\n\r\n[Other]\r\nClient Server=Both\r\n"));
+  EXPECT_EQ(readAll(ini),
+            QByteArray("[Tally]\r\nData=C:\\Users\\Public\\TallyPrime\\data\r\nClient Server=Both\r\n"
+                       "Enable ODBC Server=Yes\r\nServerPort=9000\r\n\r\n[Other]\r\nClient Server=Both\r\n"));
   ASSERT_TRUE(r.backupPath.has_value());
   const QString stamp = clock.nowUtc().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
   EXPECT_EQ(*r.backupPath, ini + QStringLiteral(".velmora-backup-") + stamp);
@@ -136,8 +137,9 @@ TEST_F(ConfigWriter, CommentedKeysStayAndNoSectionGetsOne) {
                                      ";ServerPort=9999\r\n; Client Server=Both\r\nDefault Companies=10000\r\n"));
   install("no_section.ini");
   EXPECT_EQ(configure().outcome, Outcome::configured);
-  EXPECT_TRUE(readAll(ini).endsWith("  Language = English  \r\n[TALLY]\r\nClient Server=Both\r\n"
-                                    "Enable ODBC Server=Yes\r\nServerPort=9000\r\n"));
+  EXPECT_TRUE(
+      readAll(ini).endsWith("  Language = English  \r\n[TALLY]\r\nClient Server=Both\r\n"
+                            "Enable ODBC Server=Yes\r\nServerPort=9000\r\n"));
 }
 
 TEST_F(ConfigWriter, NoIniAnywhereIsIniNotFound) {
@@ -286,12 +288,26 @@ namespace {
 // Random files from a small alphabet of the lines tally.ini holds: whatever they say, the edit makes them
 // ready, keeps every other line in order and is stable when applied again.
 TEST(ApplySettings, RandomFilesAlwaysEndReadyWithOtherLinesKept) {
-  const QStringList alphabet = {"[Tally]",      "[TALLY]",         "  [tally] ",      "[Other]",
-                                "Client Server=Client", " client server = Server ", "CLIENT SERVER=",
-                                "Enable ODBC Server=No", "enable odbc server=yes", "ServerPort=9999",
-                                " serverport = 70000", ";ServerPort=9000", "; Client Server=Both",
-                                "Data=C:\\Tally\\Data", "User TDL=No", "", "  ", "garbage line",
-                                "=9000", "Client Server Both"};
+  const QStringList alphabet = {"[Tally]",
+                                "[TALLY]",
+                                "  [tally] ",
+                                "[Other]",
+                                "Client Server=Client",
+                                " client server = Server ",
+                                "CLIENT SERVER=",
+                                "Enable ODBC Server=No",
+                                "enable odbc server=yes",
+                                "ServerPort=9999",
+                                " serverport = 70000",
+                                ";ServerPort=9000",
+                                "; Client Server=Both",
+                                "Data=C:\\Tally\\Data",
+                                "User TDL=No",
+                                "",
+                                "  ",
+                                "garbage line",
+                                "=9000",
+                                "Client Server Both"};
   std::mt19937 rng(20260401);
   for (int round = 0; round < 2000; ++round) {
     QStringList lines;

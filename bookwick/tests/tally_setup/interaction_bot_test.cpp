@@ -79,8 +79,9 @@ TEST_F(InteractionBot, WithoutPowerShellEverythingSaysNoAndTheRoutesSayWhy) {
   EXPECT_FALSE(runTask(TallyInteractionBot().runFullSetup()));
   EXPECT_TRUE(log.contains(TallyInteractionBot::kNotAvailable));
   QStringList events;
-  TallyCompanyLoadBot bot([](const QString&) { return std::make_unique<ScriptedPreflight>(
-                              [](const QList<TargetCompany>& t) { return reachedWith({}, t); }); });
+  TallyCompanyLoadBot bot([](const QString&) {
+    return std::make_unique<ScriptedPreflight>([](const QList<TargetCompany>& t) { return reachedWith({}, t); });
+  });
   EXPECT_FALSE(runTask(bot.loadCompanyByName("Alpha", [&](LoadBotEvent e) { events << e.message; })));
   EXPECT_EQ(events, (QStringList{QStringLiteral("Looking for Tally Prime\u2026"), TallyInteractionBot::kNotAvailable}));
 }
@@ -113,14 +114,20 @@ TEST_F(InteractionBot, KeyboardRouteTypesTheSettingsDeletesItsScreenshotsAndTrus
   writeIni("[Tally]\r\nClient Server=Client\r\n");
   // Tally writes its settings when the change is accepted with Y.
   windows.onKeys = [this](const QString& keys) {
-    if (keys == QLatin1String("Y")) writeIni("[Tally]\r\nClient Server=Both\r\nEnable ODBC Server=Yes\r\nServerPort=9000\r\n");
+    if (keys == QLatin1String("Y"))
+      writeIni("[Tally]\r\nClient Server=Both\r\nEnable ODBC Server=Yes\r\nServerPort=9000\r\n");
   };
   port.open = false;
   EXPECT_TRUE(runTask(TallyInteractionBot().runFullSetup()));
 
   QStringList expected = {"{F1}", "s", "n", "{ENTER}"};
-  for (const char* value : {"Both", "Yes", "9000"}) expected << "{END}" << "+{HOME}" << "{DEL}" << value << "{ENTER}";
-  expected << "^a" << "^a" << "Y";
+  for (const char* value : {"Both", "Yes", "9000"})
+    expected << "{END}"
+             << "+{HOME}"
+             << "{DEL}" << value << "{ENTER}";
+  expected << "^a"
+           << "^a"
+           << "Y";
   EXPECT_EQ(windows.typed, expected);
   EXPECT_EQ(windows.typed.size(), 22);
   // 15.95 s of pauses before the port test, then ten port tests two seconds apart.
@@ -231,7 +238,8 @@ TEST_F(LoadBot, ACompanyTallyDoesNotHaveIsGivenUpAfterTwelveProbes) {
 TEST_F(LoadBot, NoTallyOrNoWindowEndsEarlyWithItsMessage) {
   windows.tallyRunning = false;
   EXPECT_FALSE(load(QStringLiteral("Alpha")));
-  EXPECT_EQ(events, (QStringList{"Looking for Tally Prime\u2026", "Tally Prime is not running. Please open Tally first."}));
+  EXPECT_EQ(events,
+            (QStringList{"Looking for Tally Prime\u2026", "Tally Prime is not running. Please open Tally first."}));
   events.clear();
   windows.tallyRunning = true;
   windows.focusStolen = true;

@@ -35,13 +35,17 @@ TEST(ServerConfig, LinesAreReadLaterOverEarlierIgnoringCommentsAndSections) {
   using C = TallyServerConfig;
   const Case cases[] = {
       {"ready", {"[Tally]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"}, C{"Both", true, 9000}},
-      {"keys in other case and spaces round =", {"  CLIENT server  =  both ", "enable ODBC SERVER= YES", "serverport =9000"},
+      {"keys in other case and spaces round =",
+       {"  CLIENT server  =  both ", "enable ODBC SERVER= YES", "serverport =9000"},
        C{"both", true, 9000}},
-      {"a ; line is not read", {"Client Server=Client", ";Client Server=Both", " ; ServerPort=9000"}, C{"Client", {}, {}}},
-      {"later lines win, an empty mode keeps the earlier", {"Client Server=Server", "Client Server=", "ServerPort=1"},
+      {"a ; line is not read",
+       {"Client Server=Client", ";Client Server=Both", " ; ServerPort=9000"},
+       C{"Client", {}, {}}},
+      {"later lines win, an empty mode keeps the earlier",
+       {"Client Server=Server", "Client Server=", "ServerPort=1"},
        C{"Server", {}, 1}},
-      {"port not a number or out of range leaves the earlier", {"ServerPort=9000", "ServerPort=abc", "ServerPort=70000",
-                                                               "ServerPort=0", "ServerPort=9000.0"},
+      {"port not a number or out of range leaves the earlier",
+       {"ServerPort=9000", "ServerPort=abc", "ServerPort=70000", "ServerPort=0", "ServerPort=9000.0"},
        C{{}, {}, 9000}},
       {"a 64-bit port does not wrap", {"ServerPort=4294976296"}, C{}},
       {"odbc other than yes is false", {"Enable ODBC Server=true"}, C{{}, false, {}}},
@@ -67,9 +71,8 @@ TEST(ServerConfig, FixturesGiveTheirCaptions) {
   const TallyServerConfig server = TallyServerConfig::parse(fixtureLines("server_no_9000.ini"));
   EXPECT_TRUE(server.servesApi());
   EXPECT_FALSE(server.isReady());
-  EXPECT_EQ(statusWith(server).servingCaption(),
-            QStringLiteral("Acts as: Server") + dot + "ODBC: No" + dot +
-                "Port: 9000 \u2014 needs Acts as: Both, ODBC: Yes, Port: 9000");
+  EXPECT_EQ(statusWith(server).servingCaption(), QStringLiteral("Acts as: Server") + dot + "ODBC: No" + dot +
+                                                     "Port: 9000 \u2014 needs Acts as: Both, ODBC: Yes, Port: 9000");
 
   const TallyServerConfig client = TallyServerConfig::parse(fixtureLines("client.ini"));
   EXPECT_FALSE(client.isReady());

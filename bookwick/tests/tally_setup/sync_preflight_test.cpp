@@ -124,7 +124,7 @@ TEST_F(SyncPreflight, CompanyIsResolvedFirstSoReplayWithoutOneIsNoSelectedCompan
   EXPECT_EQ(replay.code, Code::replayMode);
   EXPECT_EQ(replay.message, QStringLiteral("Using saved Tally capture files for Stored Co."));
   EXPECT_EQ(replay.companyGuid, QStringLiteral("g-1"));
-  EXPECT_FALSE(service().isBlocked());  // replay clears a blocking status
+  EXPECT_FALSE(service().isBlocked());   // replay clears a blocking status
   EXPECT_EQ(standin.requestCount(), 0);  // Tally is never asked in replay mode
 
   const TallySyncPreflightStatus reach = runTask(service().checkTallyReachable());
@@ -182,9 +182,8 @@ TEST_F(SyncPreflight, ReachabilityNeverNamesACompany) {
 TEST_F(SyncPreflight, AnExceptionFromTheProbeGivesErrorWithTheFixedSentence) {
   SetupSettings settings(standin.url());
   service().setProbeFactory([](const QString&) -> std::unique_ptr<TallyCompanyPreflightService> {
-    return std::make_unique<ScriptedPreflight>([](const QList<TargetCompany>&) -> PreflightResult {
-      throw std::runtime_error("socket table full");
-    });
+    return std::make_unique<ScriptedPreflight>(
+        [](const QList<TargetCompany>&) -> PreflightResult { throw std::runtime_error("socket table full"); });
   });
   const TallySyncPreflightStatus s = checkCompany(bookGuid(), bookName());
   EXPECT_EQ(s.code, Code::error);

@@ -62,7 +62,8 @@ PreflightResult reachedWith(const QList<TallyLoadedCompany>& companies, const QL
   for (const auto& t : targets) {
     bool found = false;
     for (const auto& c : companies)
-      found = found || (!t.guid.trimmed().isEmpty() && c.guid.trimmed().compare(t.guid.trimmed(), Qt::CaseInsensitive) == 0) ||
+      found = found ||
+              (!t.guid.trimmed().isEmpty() && c.guid.trimmed().compare(t.guid.trimmed(), Qt::CaseInsensitive) == 0) ||
               (!c.name.trimmed().isEmpty() && c.name.trimmed().compare(t.name.trimmed(), Qt::CaseInsensitive) == 0);
     (found ? r.loaded : r.missing).append(t);
   }
