@@ -21,6 +21,8 @@ class CloudSession {
   virtual qint64 companiesListVersion() const = 0;
   // Rises whenever the report kit forgets its preloaded reads.
   virtual qint64 preloadRefreshCounter() const = 0;
+  // The report kit's preload forgot reads: the counter above must move.
+  virtual void notePreloadRefreshed() {}
   // This installation's id (may take a while on first use); empty when none can be had.
   virtual QCoro::Task<QString> deviceId() = 0;
   // The cleaned computer name; empty until loaded.
@@ -43,6 +45,7 @@ class SettingsCloudSession : public CloudSession {
   qint64 sessionRevision() const override { return sessionRevision_; }
   qint64 companiesListVersion() const override { return companiesListVersion_; }
   qint64 preloadRefreshCounter() const override { return preloadRefresh_; }
+  void notePreloadRefreshed() override { ++preloadRefresh_; }
   QCoro::Task<QString> deviceId() override;
   QString deviceName() const override { return deviceName_; }
   void reportSignedOutElsewhere(const std::optional<QString>& token) override;
@@ -75,6 +78,7 @@ class FakeCloudSession : public CloudSession {
   qint64 sessionRevision() const override { return revision; }
   qint64 companiesListVersion() const override { return companiesVersion; }
   qint64 preloadRefreshCounter() const override { return preloadRefresh; }
+  void notePreloadRefreshed() override { ++preloadRefresh; }
   QCoro::Task<QString> deviceId() override;
   QString deviceName() const override { return name; }
   void reportSignedOutElsewhere(const std::optional<QString>& token) override { revokedReports.push_back(token); }

@@ -1,0 +1,98 @@
+#pragma once
+// The period of a report screen as the system holds and sends it, the server's lists of ready periods
+// with the two calls that fetch them (shared per request and India day), and the small period rules
+// every screen applies: the books-end cut, the latest date a picker offers, overlap and equal length.
+#include "core/json.h"
+#include "services/api/api_shared.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+struct FinalDateSelection {
+  QString fromYmd;
+  QString toYmd;
+  QString label = QStringLiteral("Custom range");
+  QString key = QStringLiteral("custom");
+  QString description;
+  bool includesFuture = false;
+
+  bool operator==(const FinalDateSelection&) const = default;
+
+  QDate fromDate() const;
+  QDate toDate() const;
+
+  // Throws FormatError "Invalid period dates." unless both dates are valid and in order.
+  static FinalDateSelection fromJson(const Json& map);
+  static FinalDateSelection fromDateTimes(const QDate& from, const QDate& to);
+};
+
+struct FinalDatePeriods {
+  QString referenceDate;
+  QString unit;
+  QString mode;
+  QString yearBasis;
+  std::vector<FinalDateSelection> options;
+  std::vector<FinalDateSelection> quickPeriods;
+  std::optional<FinalDateSelection> selection;
+
+  static FinalDatePeriods fromJson(const Json& map);
+};
+
+// Eight ASCII digits naming a real date of the years 1900 to 2100.
+bool isValidPeriodDate(const QString& ymd);
+
+class FinalDateApi {
+ public:
+  using Rpc = std::function<QCoro::Task<Json>(QString name, Json args)>;
+
+  explicit FinalDateApi(Rpc rpc = nullptr);
+  static FinalDateApi& instance();
+
+  struct LoadArgs {
+    QString unit = QStringLiteral("months");
+    QString mode = QStringLiteral("complete");
+    QString yearBasis = QStringLiteral("financial");
+    std::optional<qint64> count;
+    std::optional<qint64> endYear;
+  };
+  struct AsOnArgs {
+    std::optional<QString> closing;
+    std::optional<qint64> year;
+    std::optional<qint64> month;
+  };
+
+  QCoro::Task<FinalDatePeriods> load() { return load(LoadArgs()); }
+  QCoro::Task<FinalDatePeriods> load(LoadArgs args);
+  QCoro::Task<FinalDatePeriods> loadAsOn() { return loadAsOn(AsOnArgs()); }
+  QCoro::Task<FinalDatePeriods> loadAsOn(AsOnArgs args);
+
+ private:
+  void rollDay();
+  QCoro::Task<Json> call(QString name, Json args);
+  QCoro::Task<FinalDatePeriods> fetch(LoadArgs args);
+  QCoro::Task<FinalDatePeriods> fetchAsOn(AsOnArgs args);
+  static QCoro::Task<FinalDatePeriods> shared(QHash<QString, SharedOutcome<FinalDatePeriods>>& cache, QString key,
+                                              std::function<QCoro::Task<FinalDatePeriods>()> start);
+
+  Rpc rpc_;
+  QHash<QString, SharedOutcome<FinalDatePeriods>> periods_;
+  QHash<QString, SharedOutcome<FinalDatePeriods>> asOn_;
+  QString dayStamp_;
+};
+
+// Today as yyyyMMdd, or the books end when it is a real earlier date.
+QString finalBookDateCeiling(const QDate& today, const std::optional<QString>& booksEndYmd);
+// The books-end date that cuts the selection short, or none.
+std::optional<QString> finalBooksEndCut(const Json& reply, const FinalDateSelection& selection);
+bool finalDatesOverlap(const QString& aFrom, const QString& aTo, const QString& bFrom, const QString& bTo);
+bool finalDateRangesHaveSameLength(const FinalDateSelection& a, const FinalDateSelection& b);
+// The note under a period whose comparison the books end cuts short.
+QString finalBooksEndNote(const QString& booksEndYmd);
+// True when every echoed key of the reply equals, as exact text, what the request sent.
+bool finalEchoMatches(const Json& reply, const Json& sent, const std::vector<std::string>& keys);

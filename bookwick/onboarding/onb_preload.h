@@ -1,0 +1,66 @@
+#pragma once
+// The process-wide cache of the decks' reads: one read per key, shared by everyone who asks while it
+// runs or after it succeeded. Reads that fail or find nothing are not kept; a read that ends after its
+// company was left or its key forgotten is handed to nobody. While the read under the visible key is
+// kept, other reads wait for it to end before they start, so the deck on screen goes first.
+// Touched from the UI thread only.
+#include "services/api/api_shared.h"
+
+#include <QHash>
+#include <QString>
+#include <any>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class OnbPreload {
+ public:
+  OnbPreload() = delete;
+
+  template <typename T>
+  using Loader = std::function<QCoro::Task<std::optional<T>>()>;
+
+  // The value kept under the key, or the value of a read started with `loader`. None when the read
+  // found nothing; the read's error when it failed.
+  template <typename T>
+  static QCoro::Task<std::optional<T>> once(QString key, Loader<T> loader) {
+    AnyLoader erased = [loader]() -> QCoro::Task<std::any> {
+      std::optional<T> v = co_await loader();
+      co_return v ? std::any(std::move(*v)) : std::any();
+    };
+    const std::any v = co_await onceAny(std::move(key), std::move(erased));
+    if (!v.has_value()) co_return std::nullopt;
+    co_return std::optional<T>(std::any_cast<T>(v));
+  }
+
+  // The read kept under the key (running or succeeded), or none. Starts and waits for nothing.
+  static std::optional<SharedOutcome<std::any>> futureFor(const QString& key);
+  static void forget(const QString& key);
+  static void forgetPrefix(const QString& prefix);
+  static void reset();
+  static void enterCompany(const QString& guid);
+
+  static qint64 refreshCounter();
+  static std::optional<QString> visibleKey();
+  static void setVisibleKey(std::optional<QString> key);
+  static std::optional<QString> currentCompany();
+
+ private:
+  using AnyLoader = std::function<QCoro::Task<std::any>()>;
+  struct WarmRead {
+    qint64 epoch = 0;
+    qint64 generation = 0;
+    SharedOutcome<std::any> future;
+  };
+  struct State {
+    QHash<QString, WarmRead> warm;
+    QHash<QString, qint64> generations;
+    qint64 companyEpoch = 0;
+    qint64 refreshCounter = 0;
+    std::optional<QString> visibleKey;
+    std::optional<QString> currentCompany;
+  };
+  static State& state();
+  static void bumpRefresh();
+  static QCoro::Task<std::any> onceAny(QString key, AnyLoader loader);
+};

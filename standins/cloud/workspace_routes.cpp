@@ -1,0 +1,152 @@
+#include "standins/cloud/workspace_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace cloud_standin {
+
+namespace {
+
+Json ok(Json data) { return Json{{"ok", true}, {"data", std::move(data)}}; }
+Json refusal(const char* code, const char* message) {
+  return Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+std::string text(const Json& body, const char* key) {
+  const Json* v = body.is_object() && body.contains(key) ? &body[key] : nullptr;
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
+Json* findBy(Json& list, const char* key, const std::string& value) {
+  for (Json& item : list)
+    if (item.is_object() && item.value(key, std::string()) == value) return &item;
+  return nullptr;
+}
+
+void eraseBy(Json& list, const char* key, const std::string& value) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->is_object() && it->value(key, std::string()) == value) {
+      list.erase(it);
+      return;
+    }
+}
+
+void seed(WorkspaceBook& book) {
+  QFile f(CloudStandin::defaultFixturesDir() + QStringLiteral("/workspaces.json"));
+  if (!f.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = f.readAll();
+  const Json doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+  if (!doc.is_object()) return;
+  book.accounts = doc.value("accounts", Json::array());
+  book.invitations = doc.value("invitations", Json::array());
+  book.members = doc.value("members", Json::object());
+}
+
+using Call = std::function<std::pair<int, Json>(WorkspaceBook&, const RecordedRequest&, const Json&)>;
+
+}  // namespace
+
+std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
+  auto book = std::make_shared<WorkspaceBook>();
+  seed(*book);
+  const std::vector<std::pair<const char*, Call>> calls = {
+      {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest&, const Json&) {
+         return std::pair{200, ok(Json{{"accounts", b.accounts}})};
+       }},
+      {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest&, const Json&) {
+         return std::pair{200, ok(Json{{"invitations", b.invitations}})};
+       }},
+      {"createAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         const std::string name = text(body, "accountName");
+         if (name.empty()) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+         Json m{{"account_id", "ws-" + std::to_string(b.nextId++)},
+                {"account_name", name},
+                {"user_email", r.header("x-user-email").toStdString()},
+                {"role", "owner"},
+                {"status", "active"},
+                {"permissions", Json::object()},
+                {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+                {"company_count", 0}};
+         b.accounts.push_back(m);
+         b.members[m["account_id"].get<std::string>()] =
+             Json::array({{{"account_id", m["account_id"]}, {"user_email", m["user_email"]}, {"role", "owner"},
+                           {"status", "active"}}});
+         return std::pair{200, ok(Json{{"account", m}})};
+       }},
+      {"updateAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+         Json* m = findBy(b.accounts, "account_id", text(body, "accountId"));
+         if (!m) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         (*m)["account_name"] = text(body, "accountName");
+         return std::pair{200, ok(Json{{"account", *m}})};
+       }},
+      {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+         const std::string id = text(body, "accountId");
+         if (!findBy(b.accounts, "account_id", id))
+           return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         if (b.accounts.size() == 1)
+           return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
+         eraseBy(b.accounts, "account_id", id);
+         b.members.erase(id);
+         return std::pair{200, ok(Json::object())};
+       }},
+      {"acceptAccountInvitation", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+         const std::string id = text(body, "accountId");
+         Json* inv = findBy(b.invitations, "account_id", id);
+         if (!inv) return std::pair{404, refusal("not_found", "That invitation was not found.")};
+         Json m = *inv;
+         m["status"] = "active";
+         eraseBy(b.invitations, "account_id", id);
+         b.accounts.push_back(m);
+         return std::pair{200, ok(Json{{"account", m}})};
+       }},
+      {"declineAccountInvitation", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+         eraseBy(b.invitations, "account_id", text(body, "accountId"));
+         return std::pair{200, ok(Json::object())};
+       }},
+      {"listAccountMembers", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+         const std::string id = r.header("x-account-id").toStdString();
+         if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+         return std::pair{200, ok(Json{{"members", b.members.value(id, Json::array())}})};
+       }},
+      {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         const std::string id = r.header("x-account-id").toStdString();
+         if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+         Json& list = b.members[id];
+         if (!list.is_array()) list = Json::array();
+         const std::string email = text(body, "email");
+         Json* m = findBy(list, "user_email", email);
+         if (!m) {
+           list.push_back({{"account_id", id}, {"user_email", email}, {"status", "invited"},
+                           {"invitation_email_status", "sent"}});
+           m = &list.back();
+         }
+         (*m)["role"] = text(body, "role");
+         (*m)["permissions"] = body.value("permissions", Json::object());
+         return std::pair{200, ok(Json{{"member", *m}})};
+       }},
+      {"resendAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         Json& list = b.members[r.header("x-account-id").toStdString()];
+         Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
+         if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
+         (*m)["invitation_email_status"] = "sent";
+         return std::pair{200, ok(Json{{"member", *m}})};
+       }},
+      {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         Json& list = b.members[r.header("x-account-id").toStdString()];
+         if (list.is_array()) eraseBy(list, "user_email", text(body, "email"));
+         return std::pair{200, ok(Json::object())};
+       }},
+  };
+  for (const auto& [name, fn] : calls) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [book, fn](const RecordedRequest& r, std::shared_ptr<Responder> responder) {
+                       const auto [status, envelope] = fn(*book, r, r.json());
+                       responder->replyJson(status, envelope);
+                     });
+  }
+  return book;
+}
+
+}  // namespace cloud_standin
