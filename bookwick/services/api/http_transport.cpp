@@ -29,6 +29,9 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 // Errors below the HTTP layer: the connection, TLS, a proxy, or a broken protocol exchange.
 bool isConnectionLevel(QNetworkReply::NetworkError e) {
+  // Qt reports an HTTP 400 as ProtocolInvalidOperationError: that is the server's refusal with its own
+  // envelope, not a broken exchange.
+  if (e == QNetworkReply::ProtocolInvalidOperationError) return false;
   const int code = int(e);
   return (code >= 1 && code < 200) || (code >= 301 && code < 400);
 }
