@@ -20,6 +20,7 @@ qint64 OnbPreload::refreshCounter() { return state().refreshCounter; }
 std::optional<QString> OnbPreload::visibleKey() { return state().visibleKey; }
 void OnbPreload::setVisibleKey(std::optional<QString> key) { state().visibleKey = std::move(key); }
 std::optional<QString> OnbPreload::currentCompany() { return state().currentCompany; }
+void OnbPreload::setVisibleWaitLimit(std::chrono::milliseconds limit) { state().visibleWaitLimit = limit; }
 
 std::optional<SharedOutcome<std::any>> OnbPreload::futureFor(const QString& key) {
   const auto it = state().warm.constFind(key);
@@ -73,12 +74,10 @@ QCoro::Task<std::any> OnbPreload::onceAny(QString key, AnyLoader loader) {
       const auto visible = s.visibleKey;
       if (visible && *visible != key) {
         if (auto v = s.warm.find(*visible); v != s.warm.end()) {
-          const SharedOutcome<std::any> first = v->future;
-          try {
-            co_await first.get();
-          } catch (...) {
-            // The visible read's failure belongs to its own callers.
-          }
+          // Its outcome (a failure included) belongs to its own callers; a visible read that hangs
+          // holds the others back for the wait limit only.
+          const std::shared_ptr<ApiLatch> ended = v->future.latch();
+          if (!ended->set) co_await ended->wake.wait(s.visibleWaitLimit);
         }
       }
       it = s.warm.find(key);
@@ -100,7 +99,12 @@ QCoro::Task<std::any> OnbPreload::onceAny(QString key, AnyLoader loader) {
     } catch (...) {
       error = std::current_exception();
     }
-    const bool current = r.epoch == s.companyEpoch && r.generation == s.generations.value(key, 0) && isKept();
+    // Current: no reset and no forget since it started, and no newer read under the key. A read that
+    // another waiter already dropped because it failed or found nothing is still current, so every
+    // waiter of one read gets its outcome.
+    const auto now = s.warm.constFind(key);
+    const bool replaced = now != s.warm.constEnd() && !(now->future == r.future);
+    const bool current = r.epoch == s.companyEpoch && r.generation == s.generations.value(key, 0) && !replaced;
     if (!error) {
       if (!current) continue;
       if (!value.has_value()) s.warm.remove(key);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <any>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -44,6 +45,8 @@ class OnbPreload {
   static std::optional<QString> visibleKey();
   static void setVisibleKey(std::optional<QString> key);
   static std::optional<QString> currentCompany();
+  // How long a read waits for the visible read before it starts anyway (20 s unless changed).
+  static void setVisibleWaitLimit(std::chrono::milliseconds limit);
 
  private:
   using AnyLoader = std::function<QCoro::Task<std::any>()>;
@@ -59,6 +62,7 @@ class OnbPreload {
     qint64 refreshCounter = 0;
     std::optional<QString> visibleKey;
     std::optional<QString> currentCompany;
+    std::chrono::milliseconds visibleWaitLimit{20'000};
   };
   static State& state();
   static void bumpRefresh();

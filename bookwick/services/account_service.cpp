@@ -57,8 +57,9 @@ AccountService& AccountService::instance() {
 AccountStorage& AccountService::storage() { return *deps_.storage; }
 
 QCoro::Task<Json> AccountService::call(QString name, Json args) {
-  if (deps_.rpc) co_return co_await deps_.rpc(std::move(name), std::move(args));
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+  QCoro::Task<Json> task = deps_.rpc ? deps_.rpc(std::move(name), std::move(args))
+                                     : ApiClient::instance().rpc(std::move(name), std::move(args));
+  co_return co_await std::move(task);
 }
 
 QCoro::Task<void> AccountService::dropAnswers() {
@@ -86,7 +87,8 @@ QString AccountService::restrictionMessage(const QString& action) const {
 }
 
 QCoro::Task<std::vector<AccountMembership>> AccountService::loadAccounts() {
-  const Json data = co_await call(QStringLiteral("listMyAccounts"));
+  QCoro::Task<Json> pending = call(QStringLiteral("listMyAccounts"));
+  const Json data = co_await std::move(pending);
   std::vector<AccountMembership> list = memberships(data, "accounts");
   const std::optional<QString> stored = co_await storage().getSelectedAccountId();
   const bool hasStored = stored && !stored->isEmpty();
@@ -99,7 +101,8 @@ QCoro::Task<std::vector<AccountMembership>> AccountService::loadAccounts() {
       }
   if (!pick && list.size() == 1) pick = list.front();
   if (pick) {
-    co_await selectAccount(*pick);
+    QCoro::Task<void> select = selectAccount(*pick);
+    co_await std::move(select);
   } else if (hasStored) {
     // The stored workspace is no longer ours: keeping it would send its id with every call.
     note(QStringLiteral("stored workspace %1 is no longer listed; selection cleared").arg(*stored));
@@ -111,29 +114,39 @@ QCoro::Task<std::vector<AccountMembership>> AccountService::loadAccounts() {
 }
 
 QCoro::Task<std::vector<AccountMembership>> AccountService::listInvitations() {
-  const Json data = co_await call(QStringLiteral("listAccountInvitations"));
+  QCoro::Task<Json> pending = call(QStringLiteral("listAccountInvitations"));
+  const Json data = co_await std::move(pending);
   co_return std::vector<AccountMembership>(memberships(data, "invitations"));
 }
 
 QCoro::Task<std::optional<AccountMembership>> AccountService::createAccount(QString name) {
   Json args = Json{{"accountName", json::toStd(name)}};
-  const Json data = co_await call(QStringLiteral("createAccount"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("createAccount"), std::move(args));
+  const Json data = co_await std::move(pending);
   std::optional<AccountMembership> m = membership(data, "account");
-  if (m) co_await selectAccount(*m);
+  if (m) {
+    QCoro::Task<void> select = selectAccount(*m);
+    co_await std::move(select);
+  }
   co_return std::optional<AccountMembership>(m);
 }
 
 QCoro::Task<std::optional<AccountMembership>> AccountService::updateAccount(QString accountId, QString name) {
   Json args = Json{{"accountId", json::toStd(accountId)}, {"accountName", json::toStd(name)}};
-  const Json data = co_await call(QStringLiteral("updateAccount"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("updateAccount"), std::move(args));
+  const Json data = co_await std::move(pending);
   std::optional<AccountMembership> m = membership(data, "account");
-  if (m && selected_ && selected_->accountId == m->accountId) co_await selectAccount(*m);
+  if (m && selected_ && selected_->accountId == m->accountId) {
+    QCoro::Task<void> select = selectAccount(*m);
+    co_await std::move(select);
+  }
   co_return std::optional<AccountMembership>(m);
 }
 
 QCoro::Task<void> AccountService::deleteAccount(QString accountId) {
   Json args = Json{{"accountId", json::toStd(accountId)}};
-  co_await call(QStringLiteral("deleteAccount"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("deleteAccount"), std::move(args));
+  co_await std::move(pending);
   if (selected_ && selected_->accountId == accountId)
     co_await clearSelectedAccount();
   else
@@ -142,19 +155,25 @@ QCoro::Task<void> AccountService::deleteAccount(QString accountId) {
 
 QCoro::Task<std::optional<AccountMembership>> AccountService::acceptInvitation(QString accountId) {
   Json args = Json{{"accountId", json::toStd(accountId)}};
-  const Json data = co_await call(QStringLiteral("acceptAccountInvitation"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("acceptAccountInvitation"), std::move(args));
+  const Json data = co_await std::move(pending);
   std::optional<AccountMembership> m = membership(data, "account");
-  if (m) co_await selectAccount(*m);
+  if (m) {
+    QCoro::Task<void> select = selectAccount(*m);
+    co_await std::move(select);
+  }
   co_return std::optional<AccountMembership>(m);
 }
 
 QCoro::Task<void> AccountService::declineInvitation(QString accountId) {
   Json args = Json{{"accountId", json::toStd(accountId)}};
-  co_await call(QStringLiteral("declineAccountInvitation"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("declineAccountInvitation"), std::move(args));
+  co_await std::move(pending);
 }
 
 QCoro::Task<std::vector<AccountMember>> AccountService::listMembers() {
-  const Json data = co_await call(QStringLiteral("listAccountMembers"));
+  QCoro::Task<Json> pending = call(QStringLiteral("listAccountMembers"));
+  const Json data = co_await std::move(pending);
   std::vector<AccountMember> out;
   if (const Json* list = json::array(data, "members"))
     for (const Json& item : *list)
@@ -164,19 +183,22 @@ QCoro::Task<std::vector<AccountMember>> AccountService::listMembers() {
 
 QCoro::Task<std::optional<AccountMember>> AccountService::inviteMember(QString email, QString role) {
   Json args = Json{{"email", json::toStd(email)}, {"role", json::toStd(role)}, {"permissions", Json::object()}};
-  const Json data = co_await call(QStringLiteral("inviteAccountMember"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("inviteAccountMember"), std::move(args));
+  const Json data = co_await std::move(pending);
   co_return std::optional<AccountMember>(member(data));
 }
 
 QCoro::Task<std::optional<AccountMember>> AccountService::resendInvitation(QString email) {
   Json args = Json{{"email", json::toStd(email)}};
-  const Json data = co_await call(QStringLiteral("resendAccountInvitation"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("resendAccountInvitation"), std::move(args));
+  const Json data = co_await std::move(pending);
   co_return std::optional<AccountMember>(member(data));
 }
 
 QCoro::Task<void> AccountService::removeMember(QString email) {
   Json args = Json{{"email", json::toStd(email)}};
-  co_await call(QStringLiteral("removeAccountMember"), std::move(args));
+  QCoro::Task<Json> pending = call(QStringLiteral("removeAccountMember"), std::move(args));
+  co_await std::move(pending);
 }
 
 QCoro::Task<void> AccountService::selectAccount(AccountMembership m) {
@@ -185,11 +207,13 @@ QCoro::Task<void> AccountService::selectAccount(AccountMembership m) {
   if (!hadPrevious && m.role == QStringLiteral("owner") && deps_.attachLegacyCompanies)
     co_await deps_.attachLegacyCompanies(m.accountId);
   if (hadPrevious && *previous != m.accountId) {
-    co_await storage().saveCompanyGuid(QString());
+    QCoro::Task<void> blank = storage().saveCompanyGuid(QString());
+    co_await std::move(blank);
     co_await dropAnswers();
     note(QStringLiteral("workspace changed from %1 to %2").arg(*previous, m.accountId));
   }
-  co_await storage().saveSelectedAccount(m.accountId, membershipText(m));
+  QCoro::Task<void> save = storage().saveSelectedAccount(m.accountId, membershipText(m));
+  co_await std::move(save);
   co_await storage().markWorkspaceOpened(m.accountId);
   setSelected(std::make_shared<const AccountMembership>(std::move(m)));
 }

@@ -143,15 +143,18 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::shared(QHash<QString, SharedOutcome<
 }
 
 QCoro::Task<Json> FinalDateApi::call(QString name, Json args) {
-  if (rpc_) co_return co_await rpc_(std::move(name), std::move(args));
-  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+  QCoro::Task<Json> task =
+      rpc_ ? rpc_(std::move(name), std::move(args)) : ApiClient::instance().rpc(std::move(name), std::move(args));
+  co_return co_await std::move(task);
 }
 
 QCoro::Task<FinalDatePeriods> FinalDateApi::load(LoadArgs args) {
   rollDay();
   const QString key = QStringList{args.unit, args.mode, args.yearBasis, numberKey(args.count), numberKey(args.endYear)}
                           .join(QLatin1Char('/'));
-  co_return co_await shared(periods_, key, [this, args] { return fetch(args); });
+  std::function<QCoro::Task<FinalDatePeriods>()> starter = [this, args] { return fetch(args); };
+  QCoro::Task<FinalDatePeriods> task = shared(periods_, key, std::move(starter));
+  co_return co_await std::move(task);
 }
 
 QCoro::Task<FinalDatePeriods> FinalDateApi::fetch(LoadArgs args) {
@@ -162,7 +165,8 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::fetch(LoadArgs args) {
     req["p_year_basis"] = json::toStd(args.yearBasis);
     if (args.count) req["p_count"] = *args.count;
     if (args.endYear) req["p_end_year"] = *args.endYear;
-    const Json reply = co_await call(QStringLiteral("getFinalDatePeriods"), std::move(req));
+    QCoro::Task<Json> pending = call(QStringLiteral("getFinalDatePeriods"), std::move(req));
+    const Json reply = co_await std::move(pending);
     if (!reply.is_object()) malformed();
     FinalDatePeriods p = FinalDatePeriods::fromJson(reply);
     if (p.unit != args.unit || p.mode != args.mode || p.yearBasis != args.yearBasis ||
@@ -177,7 +181,9 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::loadAsOn(AsOnArgs args) {
   const QString key = QStringList{args.closing.value_or(QStringLiteral("null")), numberKey(args.year),
                                   numberKey(args.month)}
                           .join(QLatin1Char('/'));
-  co_return co_await shared(asOn_, key, [this, args] { return fetchAsOn(args); });
+  std::function<QCoro::Task<FinalDatePeriods>()> starter = [this, args] { return fetchAsOn(args); };
+  QCoro::Task<FinalDatePeriods> task = shared(asOn_, key, std::move(starter));
+  co_return co_await std::move(task);
 }
 
 QCoro::Task<FinalDatePeriods> FinalDateApi::fetchAsOn(AsOnArgs args) {
@@ -186,7 +192,8 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::fetchAsOn(AsOnArgs args) {
     if (args.closing) req["p_closing"] = json::toStd(*args.closing);
     if (args.year) req["p_year"] = *args.year;
     if (args.month) req["p_month"] = *args.month;
-    const Json reply = co_await call(QStringLiteral("getFinalAsOnDates"), std::move(req));
+    QCoro::Task<Json> pending = call(QStringLiteral("getFinalAsOnDates"), std::move(req));
+    const Json reply = co_await std::move(pending);
     if (!reply.is_object()) malformed();
     FinalDatePeriods p = FinalDatePeriods::fromJson(reply);
     const FormatError mismatch(QStringLiteral("As on request does not match reply."));
