@@ -1,8 +1,10 @@
 #include "services/account_service.h"
 
 #include "core/log.h"
+#include "database/database_helper.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
+#include "utils/secure_storage.h"
 #include "utils/user_messages.h"
 
 namespace {
@@ -41,10 +43,8 @@ void note(const QString& line) { vlog::print(QStringLiteral("[ACCOUNT] ") + line
 AccountService::AccountService() : AccountService(Deps()) {}
 
 AccountService::AccountService(Deps deps) : deps_(std::move(deps)) {
-  if (!deps_.storage) {
-    ownStorage_ = std::make_unique<PreferencesAccountStorage>();
-    deps_.storage = ownStorage_.get();
-  }
+  if (!deps_.attachLegacyCompanies)
+    deps_.attachLegacyCompanies = [](QString id) { return DatabaseHelper::instance().attachLegacyCompaniesToAccount(id); };
 }
 
 AccountService::~AccountService() = default;
@@ -53,8 +53,6 @@ AccountService& AccountService::instance() {
   static AccountService service;
   return service;
 }
-
-AccountStorage& AccountService::storage() { return *deps_.storage; }
 
 QCoro::Task<Json> AccountService::call(QString name, Json args) {
   QCoro::Task<Json> task = deps_.rpc ? deps_.rpc(std::move(name), std::move(args))
@@ -90,7 +88,7 @@ QCoro::Task<std::vector<AccountMembership>> AccountService::loadAccounts() {
   QCoro::Task<Json> pending = call(QStringLiteral("listMyAccounts"));
   const Json data = co_await std::move(pending);
   std::vector<AccountMembership> list = memberships(data, "accounts");
-  const std::optional<QString> stored = co_await storage().getSelectedAccountId();
+  const std::optional<QString> stored = co_await SecureStorage::getSelectedAccountId();
   const bool hasStored = stored && !stored->isEmpty();
   std::optional<AccountMembership> pick;
   if (hasStored)
@@ -202,30 +200,33 @@ QCoro::Task<void> AccountService::removeMember(QString email) {
 }
 
 QCoro::Task<void> AccountService::selectAccount(AccountMembership m) {
-  const std::optional<QString> previous = co_await storage().getSelectedAccountId();
+  const std::optional<QString> previous = co_await SecureStorage::getSelectedAccountId();
   const bool hadPrevious = previous && !previous->isEmpty();
-  if (!hadPrevious && m.role == QStringLiteral("owner") && deps_.attachLegacyCompanies)
-    co_await deps_.attachLegacyCompanies(m.accountId);
+  if (!hadPrevious && m.role == QStringLiteral("owner")) {
+    QCoro::Task<void> attach = deps_.attachLegacyCompanies(m.accountId);
+    co_await std::move(attach);
+  }
   if (hadPrevious && *previous != m.accountId) {
-    QCoro::Task<void> blank = storage().saveCompanyGuid(QString());
+    QCoro::Task<void> blank = SecureStorage::saveCompanyGuid(QString());
     co_await std::move(blank);
     co_await dropAnswers();
     note(QStringLiteral("workspace changed from %1 to %2").arg(*previous, m.accountId));
   }
-  QCoro::Task<void> save = storage().saveSelectedAccount(m.accountId, membershipText(m));
+  QCoro::Task<void> save = SecureStorage::saveSelectedAccount(m.accountId, membershipText(m));
   co_await std::move(save);
-  co_await storage().markWorkspaceOpened(m.accountId);
+  QCoro::Task<void> opened = SecureStorage::markWorkspaceOpened(m.accountId);
+  co_await std::move(opened);
   setSelected(std::make_shared<const AccountMembership>(std::move(m)));
 }
 
 QCoro::Task<void> AccountService::clearSelectedAccount() {
-  co_await storage().clearSelectedAccount();
+  co_await SecureStorage::clearSelectedAccount();
   co_await dropAnswers();
   setSelected(nullptr);
 }
 
 QCoro::Task<std::optional<AccountMembership>> AccountService::loadCachedSelectedAccount() {
-  const std::optional<QString> text = co_await storage().getSelectedAccountData();
+  const std::optional<QString> text = co_await SecureStorage::getSelectedAccountData();
   if (!text || text->isEmpty()) co_return std::nullopt;
   Json doc;
   try {

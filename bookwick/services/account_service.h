@@ -2,9 +2,9 @@
 // The one place the program talks to the cloud about workspaces and keeps which one is selected.
 // Selecting a workspace ties the rest of the program to it: the cloud client sends the stored id with
 // every call, and a change of workspace blanks the selected company and drops every saved answer.
+// The selection is kept by the settings store.
 #include "core/json.h"
 #include "models/account_model.h"
-#include "services/account_storage.h"
 
 #include <QObject>
 #include <functional>
@@ -22,10 +22,9 @@ class AccountService : public QObject {
   using AttachLegacy = std::function<QCoro::Task<void>(QString accountId)>;
 
   struct Deps {
-    Rpc rpc;                          // none: ApiClient::instance().rpc at each call
-    AccountStorage* storage = nullptr;  // none: the preferences-backed store
-    ApiCache* cache = nullptr;        // none: ApiCache::instance()
-    AttachLegacy attachLegacyCompanies;  // none: nothing to attach
+    Rpc rpc;                             // none: ApiClient::instance().rpc at each call
+    ApiCache* cache = nullptr;           // none: ApiCache::instance()
+    AttachLegacy attachLegacyCompanies;  // none: DatabaseHelper::instance()
   };
 
   AccountService();
@@ -63,9 +62,7 @@ class AccountService : public QObject {
   QCoro::Task<Json> call(QString name, Json args = Json::object());
   void setSelected(std::shared_ptr<const AccountMembership> m);
   QCoro::Task<void> dropAnswers();
-  AccountStorage& storage();
 
   Deps deps_;
-  std::unique_ptr<AccountStorage> ownStorage_;
   std::shared_ptr<const AccountMembership> selected_;
 };

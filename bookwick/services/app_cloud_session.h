@@ -10,6 +10,7 @@ class AppCloudSession : public CloudSession {
   qint64 sessionRevision() const override;
   qint64 companiesListVersion() const override;
   qint64 preloadRefreshCounter() const override { return preloadRefresh_; }
+  void notePreloadRefreshed() override { ++preloadRefresh_; }
   QCoro::Task<QString> deviceId() override;
   QString deviceName() const override;
   void reportSignedOutElsewhere(const std::optional<QString>& token) override;

@@ -50,9 +50,8 @@ target_sources(velmora_tally_model PRIVATE
 
 velmora_library(services
   SOURCES
-    ${_ws}/services/account_storage.cpp
     ${_ws}/services/account_service.cpp
-  LIBS velmora_api velmora_utils velmora_tally_model)
+  LIBS velmora_api velmora_utils velmora_tally_model velmora_database)
 target_compile_options(velmora_services PRIVATE -Wno-subobject-linkage)
 
 target_sources(velmora_standin_cloud PRIVATE ${CMAKE_SOURCE_DIR}/standins/cloud/workspace_routes.cpp)

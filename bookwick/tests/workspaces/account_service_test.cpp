@@ -11,6 +11,7 @@
 #include "standins/cloud/workspace_routes.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "utils/secure_storage.h"
 #include "utils/user_messages.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +101,9 @@ TEST_F(AccountServiceTest, TheOnlyWorkspaceIsSelectedWithoutACompanyReset) {
   EXPECT_EQ(pref("selected_account_id"), "ws-1");
   EXPECT_EQ(pref("selected_company_guid"), "C1");
   EXPECT_EQ(cache->invalidationCount(), 0);
-  const Json opened = json::parse(pref("workspace_opened_at")->toUtf8());
-  EXPECT_EQ(opened["ws-1"], "2026-04-15T06:00:00.000Z");
+  const auto opened = run(SecureStorage::getWorkspaceOpenedAt());
+  ASSERT_TRUE(opened.contains("ws-1"));
+  EXPECT_EQ(opened["ws-1"].toUTC(), clock.nowUtc()) << "marked opened now";
   EXPECT_EQ(json::parse(pref("selected_account_data")->toUtf8())["account_name"], "Sharma Traders");
 
   run(service->listMembers());
@@ -234,14 +236,14 @@ TEST_F(AccountServiceTest, OddListingsAndStoredMemberships) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(service->selectedAccount()->accountId, "ws-7");
 
-  AccountService fresh(AccountService::Deps{nullptr, nullptr, cache.get(), nullptr});
+  AccountService fresh(AccountService::Deps{nullptr, cache.get(), [](QString) -> QCoro::Task<void> { co_return; }});
   const auto restored = run(fresh.loadCachedSelectedAccount());
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->accountId, "ws-7");
   EXPECT_EQ(fresh.selectedAccount()->role, "owner");
 
   prefs.setValue(QStringLiteral("selected_account_data"), QStringLiteral("[1,2]"));
-  AccountService broken(AccountService::Deps{nullptr, nullptr, cache.get(), nullptr});
+  AccountService broken(AccountService::Deps{nullptr, cache.get(), [](QString) -> QCoro::Task<void> { co_return; }});
   EXPECT_FALSE(run(broken.loadCachedSelectedAccount()));
   EXPECT_EQ(pref("selected_account_data"), "[1,2]") << "broken text stays until the next selection";
 }
