@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
-<<<<<<< HEAD
   standin.setHoldStreams(parser.isSet(holdOption));
   for (const QString& spec : parser.values(faultOption)) {
     if (!queueFaults(standin, spec)) {
@@ -65,10 +64,7 @@ int main(int argc, char** argv) {
   cloud_standin::registerAppServiceRoutes(standin, appServices);
   cloud_standin::DemoCloud demo;
   cloud_standin::registerDemoRoutes(standin, demo);
-=======
-  standin.setHoldStreams(false);
   cloud_standin::registerWorkspaceRoutes(standin);
->>>>>>> f097e59 (Report kit texts, periods, comparison windows, assistant periods, metric definitions and the workspace model and service)
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;
