@@ -76,7 +76,7 @@ QList<QByteArray> RecordedRequest::headerNames() const {
 
 Json RecordedRequest::json() const {
   try {
-    return Json::parse(body.constData(), body.constData() + body.size());
+    return json::parse(body);
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -277,7 +277,7 @@ std::optional<Json> CloudStandin::loadFixture(const QString& file) const {
   QFile f(fixturesDir_ + QLatin1Char('/') + file);
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = f.readAll();
-  return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+  return json::parse(bytes);
 }
 
 bool CloudStandin::applyFault(const RecordedRequest& request, const QString& callName,
@@ -358,10 +358,14 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
 
 void CloudStandin::serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder) {
   responder->beginStream(200, "application/x-ndjson");
+  // The walker holds itself only weakly: the pending timer or release connection keeps it alive, so it is
+  // freed once the stream ends or stops.
   auto state = std::make_shared<std::function<void(size_t)>>();
   QPointer<CloudStandin> self(this);
   const quint64 releasesAtStart = releases_;
-  *state = [self, lines, request, responder, state, releasesAtStart](size_t index) {
+  *state = [self, lines, request, responder, weak = std::weak_ptr(state), releasesAtStart](size_t index) {
+    const auto me = weak.lock();
+    if (!me) return;
     if (!self || !responder->open()) return;
     if (index >= lines.size()) {
       responder->endStream();
@@ -370,9 +374,9 @@ void CloudStandin::serveStream(const Json& lines, const Json& request, std::shar
     const Json& line = lines[index];
     if (self->holdStreams_ && line.value("$hold", false) && self->releases_ == releasesAtStart) {
       auto conn = std::make_shared<QMetaObject::Connection>();
-      *conn = QObject::connect(self.data(), &CloudStandin::streamsReleased, self.data(), [state, index, conn] {
+      *conn = QObject::connect(self.data(), &CloudStandin::streamsReleased, self.data(), [me, index, conn] {
         QObject::disconnect(*conn);
-        (*state)(index);
+        (*me)(index);
       });
       return;
     }
@@ -380,9 +384,9 @@ void CloudStandin::serveStream(const Json& lines, const Json& request, std::shar
     out.erase("$hold");
     out.erase("$delayMs");
     const int delay = line.value("$delayMs", 0);
-    auto send = [responder, out, state, index] {
+    auto send = [responder, out, me, index] {
       responder->writeChunk(QByteArray::fromStdString(out.dump()) + '\n');
-      (*state)(index + 1);
+      (*me)(index + 1);
     };
     if (delay > 0)
       QTimer::singleShot(delay, self.data(), send);

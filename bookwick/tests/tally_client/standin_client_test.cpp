@@ -137,6 +137,16 @@ TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
   EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  CompanyList  stalled")));
 }
 
+TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  live.standin.setFault(Fault::Silence, 7);
+  TallyService service(TallyServiceOptions{nullptr, 150ms});
+  for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledException) << i;
+  EXPECT_FALSE(TallyXmlParser::parseCompanyList(runTask(service.getCompanyList())).isEmpty());
+  EXPECT_EQ(live.standin.requestCount(), 8);
+}
+
 TEST(StandinClient, ASlowButLiveTallyIsNotAStall) {
   Live live;
   ASSERT_TRUE(live.started);
