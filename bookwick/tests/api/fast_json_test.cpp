@@ -201,36 +201,58 @@ TEST(FastJson, LargeObjectsWithRepeatedKeysAgree) {
 }
 
 // One key per voucher: the sync reads maps of 100,000 keys. A reader that looks each new key up among
-// the keys before it takes minutes on this; a linear one takes milliseconds, so the bound is generous.
+// the keys before it does about five billion key comparisons here (minutes); a linear one takes about as
+// long as it takes for a list of the same texts. The bound is that list's time, generously multiplied, so
+// it holds for any build and load yet no quadratic reader can meet it.
 TEST(FastJson, AHundredThousandKeysDecodeAndCompareInLinearTime) {
   constexpr int kKeys = 100'000;
   std::string text = "{";
+  std::string list = "[";
   for (int i = 0; i < kKeys; ++i) {
-    if (i) text += ',';
-    text += "\"c0ffee00-0000-4000-8000-" + std::to_string(1'000'000'000'000LL + i) + "\":" + std::to_string(i);
+    if (i) {
+      text += ',';
+      list += ',';
+    }
+    const std::string key = "\"c0ffee00-0000-4000-8000-" + std::to_string(1'000'000'000'000LL + i) + "\"";
+    text += key + ":" + std::to_string(i);
+    list += key + "," + std::to_string(i);
   }
   text += "}";
-  const auto bounded = [](const char* what, auto&& work) {
+  list += "]";
+  const auto timed = [](auto&& work) {
     QElapsedTimer timer;
     timer.start();
     work();
-    EXPECT_LT(timer.elapsed(), 3000) << what << " took " << timer.elapsed() << " ms";
+    return timer.elapsed();
   };
+  const auto bound = [](qint64 baselineMs) { return 20 * baselineMs + 250; };
+  const QByteArrayView textView(text.data(), qsizetype(text.size()));
+  const QByteArrayView listView(list.data(), qsizetype(list.size()));
+
   Json fast;
   Json general;
-  bounded("fast reader", [&] { fast = fast_json::parse(std::string_view(text)); });
-  bounded("general reader", [&] { general = json::parse(QByteArrayView(text.data(), qsizetype(text.size()))); });
+  const qint64 fastList = timed([&] { fast_json::parse(std::string_view(list)); });
+  const qint64 fastMap = timed([&] { fast = fast_json::parse(std::string_view(text)); });
+  EXPECT_LT(fastMap, bound(fastList)) << "fast reader: " << fastMap << " ms for the map, " << fastList << " for the list";
+  const qint64 generalList = timed([&] { json::parse(listView); });
+  const qint64 generalMap = timed([&] { general = json::parse(textView); });
+  EXPECT_LT(generalMap, bound(generalList))
+      << "general reader: " << generalMap << " ms for the map, " << generalList << " for the list";
   ASSERT_EQ(fast.size(), size_t(kKeys));
   ASSERT_EQ(general.size(), size_t(kKeys));
   EXPECT_EQ(fast.begin().key(), "c0ffee00-0000-4000-8000-1000000000000") << "key order is kept";
+
+  // Maps compare key by key whatever their order: the same map reversed is equal, one changed value is not.
   Json reversed = Json::object();
   auto& map = reversed.get_ref<Json::object_t&>();
-  for (auto it = general.get_ref<const Json::object_t&>().rbegin(); it != general.get_ref<const Json::object_t&>().rend();
-       ++it)
-    map.emplace_back(it->first, it->second);
+  const auto& source = general.get_ref<const Json::object_t&>();
+  for (auto it = source.rbegin(); it != source.rend(); ++it) map.emplace_back(it->first, it->second);
+  const Json listDoc = json::parse(listView);
+  const qint64 listCompare = timed([&] { EXPECT_TRUE(json::equals(listDoc, listDoc)); });
   bool same = false;
-  bounded("comparison", [&] { same = json::equals(fast, reversed); });
-  EXPECT_TRUE(same) << "maps compare key by key, whatever their order";
+  const qint64 mapCompare = timed([&] { same = json::equals(fast, reversed); });
+  EXPECT_TRUE(same);
+  EXPECT_LT(mapCompare, bound(listCompare)) << "comparison: " << mapCompare << " ms, lists " << listCompare;
   map.back().second = -1;
   EXPECT_FALSE(json::equals(fast, reversed));
 }
