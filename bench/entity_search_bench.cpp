@@ -91,6 +91,14 @@ void BM_WithoutCache(benchmark::State& state) {
   for (auto _ : state) rankMs(QStringLiteral("mehta hard"), nullptr);
 }
 
+// A query with spelling-variant words and four words: the variant rules and sibling checks all run.
+void BM_VariantQueryWarm(benchmark::State& state) {
+  EntitySearchTextPreparation cache;
+  rankMs(QStringLiteral("warm up"), &cache);
+  for (auto _ : state) rankMs(QStringLiteral("sri laxmi kirana sto"), &cache);
+}
+
+BENCHMARK(BM_VariantQueryWarm)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_TypeQueriesWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ColdFirstQuery)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_WithoutCache)->Unit(benchmark::kMillisecond)->Iterations(10);

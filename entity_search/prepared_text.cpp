@@ -176,7 +176,8 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
     const TokenSpan& s = spans[k];
     SearchToken* t = new (tokens + k) SearchToken{QStringView(compact + s.start, qsizetype(s.length)), s.numeric};
     if (!s.numeric && lookups.allCorporate) t->corporate = corporateWordOf(t->text);
-    if (!s.numeric && lookups.phonetic) t->phonetic = phoneticGroupOf(t->text);
+    if (!s.numeric && lookups.phonetic && (!lookups.phoneticOnly || lookups.phoneticOnly->mayMatch(t->text)))
+      t->phonetic = phoneticGroupOf(t->text);
   }
   if (!lookups.allCorporate && count > 0) {
     // The last token, then the run of corporate words just before it.

@@ -26,9 +26,13 @@ struct PreparedText {
 // Which word tables a preparation consults. A text kept by the cache gets everything; a wording prepared
 // for one ranking only needs the corporate words it can end with (its trailing run, and the run before
 // its last token) and spelling groups only when the query has one.
+struct SpellingMask;
 struct TokenLookups {
   bool allCorporate = true;
   bool phonetic = true;
+  // When set, only tokens this mask lets through are looked up in the spelling table: the groups of
+  // the query's words, the only ones a wording's tokens are ever compared with.
+  const SpellingMask* phoneticOnly = nullptr;
 };
 
 // Builds the prepared form of raw in the arena. The cost is what the cache charges for keeping it:

@@ -7,6 +7,7 @@
 #include "entity_search/prepared_text.h"
 #include "entity_search/text_arena.h"
 #include "entity_search/text_ops.h"
+#include "entity_search/word_tables.h"
 
 namespace entity_search::detail {
 
@@ -67,10 +68,12 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
   const PreparedText q = prepared.front();
   if (q.compact.isEmpty() || meaningfulLength(query) < 2) return;
 
-  const bool queryHasPhonetic =
-      std::any_of(q.tokens.begin(), q.tokens.end(), [](const SearchToken& t) { return t.phonetic >= 0; });
+  std::uint32_t queryGroups = 0;
+  for (const SearchToken& t : q.tokens)
+    if (t.phonetic >= 0) queryGroups |= 1u << t.phonetic;
+  const SpellingMask spellings = phoneticSpellingMask(queryGroups);
   PreparationAccess::prepareAll(preparation, wordings, scratch.arena, prepared, scratch.preparation,
-                                TokenLookups{false, queryHasPhonetic});
+                                TokenLookups{false, queryGroups != 0, &spellings});
   const bool exactSomewhere =
       std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameText(w.washed, q.washed); });
   const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);

@@ -127,6 +127,19 @@ QStringView phoneticCanonicalText(std::int8_t group) {
 
 int phoneticGroupCount() { return int(phoneticGroups().size()); }
 
+SpellingMask phoneticSpellingMask(std::uint32_t groups) {
+  SpellingMask mask;
+  const auto& all = phoneticGroups();
+  for (std::size_t g = 0; g < all.size(); ++g) {
+    if (!(groups >> g & 1)) continue;
+    for (const char16_t* s : all[g]) {
+      const QStringView v(s);
+      if (v.size() < SpellingMask::kMaxLength) mask.firstLetters[v.size()] |= 1u << (v.front().unicode() - u'a');
+    }
+  }
+  return mask;
+}
+
 QStringView spokenNumber(QStringView token) {
   static constexpr std::array<const char16_t*, 16> small = {
       u"zero", u"one",    u"two",    u"three",  u"four",     u"five",     u"six",     u"seven",

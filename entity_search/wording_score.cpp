@@ -19,10 +19,6 @@ std::vector<QStringView> sortedNumbers(Tokens tokens) {
   return out;
 }
 
-bool hasNumber(Tokens tokens) {
-  return std::any_of(tokens.begin(), tokens.end(), [](const SearchToken& t) { return t.numeric; });
-}
-
 // Edits allowed between two different words, by the query word's length.
 int allowedEdits(qsizetype queryLength) { return queryLength <= 3 ? -1 : queryLength <= 7 ? 1 : 2; }
 
@@ -45,8 +41,14 @@ QueryContext::QueryContext(const PreparedText& query) : text_(query), trigrams_(
 }
 
 bool numericAnchorsEqual(Tokens a, Tokens b) {
-  if (!hasNumber(a) && !hasNumber(b)) return true;
-  return sortedNumbers(a) == sortedNumbers(b);
+  const auto count = [](Tokens t) {
+    return std::count_if(t.begin(), t.end(), [](const SearchToken& x) { return x.numeric; });
+  };
+  const auto na = count(a), nb = count(b);
+  if (na != nb) return false;
+  if (na == 0) return true;
+  const auto sa = sortedNumbers(a), sb = sortedNumbers(b);
+  return std::equal(sa.begin(), sa.end(), sb.begin(), sb.end(), [](QStringView x, QStringView y) { return sameText(x, y); });
 }
 
 bool queryNumericAnchorsPresent(Tokens query, Tokens wording) {

@@ -154,6 +154,18 @@ TEST(TextPreparation, FullCacheRanksLikeAnEmptyOne) {
   }
 }
 
+TEST(TextPreparation, TextsPreparedForOneCallRankLikeKeptOnes) {
+  // Under the bound every text is kept (and fully prepared); without a cache none is.
+  const Candidates book = mixedBook(2000);
+  for (const QString& q : kQueries) {
+    SCOPED_TRACE(q.toStdString());
+    EntitySearchTextPreparation cache;
+    const auto kept = rankEntitySearch(q, book, {.preparation = &cache});
+    ASSERT_LT(cache.entryCount(), EntitySearchTextPreparation::kMaxEntries);
+    expectSame(rankEntitySearch(q, book), kept);
+  }
+}
+
 TEST(TextPreparation, OneCacheSharedByTwoThreads) {
   const Candidates book = mixedBook(3000);
   std::vector<std::vector<EntitySearchMatch<int>>> expected;
