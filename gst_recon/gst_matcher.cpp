@@ -32,7 +32,11 @@ bool allDigitsIn(const QString& s, int from, int n) {
 }
 
 QString canonical(int y, int m, int d) {
-  return QStringLiteral("%1%2%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+  QString out(8, Qt::Uninitialized);
+  QChar* c = out.data();
+  const int parts[] = {y / 1000 % 10, y / 100 % 10, y / 10 % 10, y % 10, m / 10, m % 10, d / 10, d % 10};
+  for (int i = 0; i < 8; ++i) c[i] = QChar(char16_t(u'0' + parts[i]));
+  return out;
 }
 
 bool ok(int y, int m, int d) { return m >= 1 && m <= 12 && d >= 1 && y >= 1900 && y <= 2999 && gstIsRealDate(y, m, d); }
@@ -290,8 +294,8 @@ QString panOf(const QString& gstin) {
   return t.size() == 15 ? t.mid(2, 10) : t;
 }
 
-std::optional<QString> numericCore(const QString& docNo) {
-  auto run = chosenRun(docNo);
+namespace {
+std::optional<QString> numericOfRun(const std::optional<QString>& run) {
   if (!run) return std::nullopt;
   qsizetype z = 0;
   while (z < run->size() - 1 && (*run)[z] == u'0') ++z;
@@ -300,14 +304,25 @@ std::optional<QString> numericCore(const QString& docNo) {
   return core;
 }
 
-std::optional<QString> plainCore(const QString& docNo) {
-  auto run = chosenRun(docNo);
+std::optional<QString> plainOfRun(const std::optional<QString>& run) {
   if (!run) return std::nullopt;
   qsizetype z = 0;
   while (z < run->size() && (*run)[z] == u'0') ++z;
   QString core = run->mid(z);
   if (core.isEmpty()) return std::nullopt;
   return core;
+}
+}  // namespace
+
+std::optional<QString> numericCore(const QString& docNo) { return numericOfRun(chosenRun(docNo)); }
+
+std::optional<QString> plainCore(const QString& docNo) { return plainOfRun(chosenRun(docNo)); }
+
+GstDocCores gstDocCores(const QString& docNo) {
+  const auto run = chosenRun(docNo);
+  GstDocCores cores{numericOfRun(run), plainOfRun(run), std::nullopt};
+  if (!cores.numeric && !gstDistinctiveDocNo(docNo)) cores.shortCore = cores.plain;
+  return cores;
 }
 
 bool gstDistinctiveDocNo(const QString& docNo) {

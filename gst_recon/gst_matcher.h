@@ -26,6 +26,13 @@ std::optional<QString> numericCore(const QString& docNo);
 std::optional<QString> plainCore(const QString& docNo);
 std::optional<QString> shortCore(const QString& docNo);
 bool gstDistinctiveDocNo(const QString& docNo);
+// The three cores at once, from one search of the number (the matcher keys every candidate by them).
+struct GstDocCores {
+  std::optional<QString> numeric;
+  std::optional<QString> plain;
+  std::optional<QString> shortCore;
+};
+GstDocCores gstDocCores(const QString& docNo);
 bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, const QString& portalGstin,
                             double booksTax, double portalTax);
 

@@ -33,10 +33,10 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list) {
     p.gk = c.gstin.trimmed().toUpper();
     p.day = gstDayNumber(c.date);
     p.normDoc = normalizeDocNo(c.docNo);
-    p.numCore = numericCore(c.docNo);
-    p.plain = plainCore(c.docNo);
-    // shortCore: only when there is no numeric core and the number is not distinctive.
-    if (!p.numCore && !gstDistinctiveDocNo(c.docNo)) p.shortC = p.plain;
+    auto cores = gstDocCores(c.docNo);
+    p.numCore = std::move(cores.numeric);
+    p.plain = std::move(cores.plain);
+    p.shortC = std::move(cores.shortCore);
   }
   return out;
 }
@@ -131,10 +131,10 @@ class Matcher {
   void exact() {
     QHash<QString, int> table;
     for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gk.isEmpty() && !px(p).normDoc.isEmpty()) table.insert(normalizeDocKey(pc(p).gstin, pc(p).docNo), p);
+      if (!px(p).gk.isEmpty() && !px(p).normDoc.isEmpty()) table.insert(px(p).gk + u'|' + px(p).normDoc, p);
     for (int b = 0; b < int(B.size()); ++b) {
       if (bx(b).gk.isEmpty() || bx(b).normDoc.isEmpty() || !bc(b).fuzzyOk) continue;
-      const auto it = table.constFind(normalizeDocKey(bc(b).gstin, bc(b).docNo));
+      const auto it = table.constFind(bx(b).gk + u'|' + bx(b).normDoc);
       if (it != table.constEnd()) pair(b, MatchKind::exact, *it);
     }
   }

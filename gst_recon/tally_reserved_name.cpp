@@ -25,6 +25,7 @@ const QHash<QString, QString>& primaryByNormalised() {
 QString TallyReservedName::normalise(const QString& text) { return text.simplified().toLower(); }
 
 std::optional<QString> TallyReservedName::primaryFor(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;  // the common case for synced books: no reserved name at all
   const auto it = primaryByNormalised().constFind(normalise(text));
   if (it == primaryByNormalised().constEnd()) return std::nullopt;
   return *it;
