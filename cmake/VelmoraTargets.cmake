@@ -56,7 +56,7 @@ function(velmora_test name)
   target_link_libraries(test_${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1"
     TIMEOUT 600)
 endfunction()
 

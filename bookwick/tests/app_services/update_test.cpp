@@ -453,6 +453,8 @@ TEST(UpdateFiles, InstallerNamesStayInTheFolder) {
 }
 
 TEST(UpdateSupport, OffUnderTheTestRunnerMarker) {
+  const QByteArray previous = qgetenv(AppUpdateService::kTestRunnerMarker);
+  const bool hadPrevious = qEnvironmentVariableIsSet(AppUpdateService::kTestRunnerMarker);
   qputenv(AppUpdateService::kTestRunnerMarker, "1");
   AppUpdateService u;
   EXPECT_FALSE(u.isSupported());
@@ -461,6 +463,7 @@ TEST(UpdateSupport, OffUnderTheTestRunnerMarker) {
   EXPECT_EQ(u.state(), AppUpdateState());
   qunsetenv(AppUpdateService::kTestRunnerMarker);
   EXPECT_TRUE(u.isSupported());
+  if (hadPrevious) qputenv(AppUpdateService::kTestRunnerMarker, previous);
 }
 
 }  // namespace
