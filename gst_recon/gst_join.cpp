@@ -56,8 +56,9 @@ void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
   in.date = upToT(v.date);
 }
 
-QString dupKey(const GstDoc& doc) {
-  return doc.supplierGstin().toUpper() + u'|' + QString::number(qint64(std::round(gstPortalDocValue(doc))));
+// Supplier GSTIN in upper case and the value to the rupee: where a second filing of a paired bill shows.
+QString dupKey(const GstMatchCandidate& doc) {
+  return doc.gstin.toUpper() + u'|' + QString::number(qint64(std::round(doc.value)));
 }
 }  // namespace
 
@@ -157,18 +158,18 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   }
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
+  // The candidates already hold each document's yyyymmdd date, GSTIN and value.
   QHash<QString, std::vector<int>> pairedDays;
   for (const auto& pr : result.pairs) {
-    const GstDoc& doc = *portalDocs[size_t(pr.portalIndex)];
-    const QString ymd = gstYmd(doc.docDate());
-    if (ymd.isEmpty()) continue;
-    pairedDays[dupKey(doc)].push_back(gstDayNumber(ymd).value_or(0));
+    const GstMatchCandidate& c = portal[size_t(pr.portalIndex)];
+    if (c.date.isEmpty()) continue;
+    pairedDays[dupKey(c)].push_back(gstDayNumber(c.date).value_or(0));
   }
   for (int p = 0; p < count && p < int(portalDocs.size()); ++p) {
     if (result.pairedPortal.contains(p)) continue;
     const GstDoc& doc = *portalDocs[size_t(p)];
-    const QString ymd = gstYmd(doc.docDate());
-    const double value = gstPortalDocValue(doc);
+    const QString& ymd = portal[size_t(p)].date;
+    const double value = portal[size_t(p)].value;
     GstBvpRow::Init in;
     in.bucket = GstBucket::missingInBooks;
     in.gstin = doc.supplierGstin();
@@ -179,7 +180,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.negligible = value <= 10;
     in.prevYear = !ymd.isEmpty() && ymd < fyStart;
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
-      const auto it = pairedDays.constFind(dupKey(doc));
+      const auto it = pairedDays.constFind(dupKey(portal[size_t(p)]));
       if (it != pairedDays.constEnd())
         for (int d : *it)
           if (std::abs(d - *day) <= 7) in.dupFiling = true;
