@@ -1,5 +1,7 @@
 #include "services/tally_step_monitor.h"
 
+#include <exception>
+
 #include "core/async.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -8,10 +10,15 @@
 
 namespace {
 
-// Runs a task and keeps its result where the caller can read it once every task has ended.
+// Runs a task and keeps its result (or its failure) where the caller reads it once every task has
+// ended: a failure never ends the caller while a sibling still writes into it.
 template <typename T>
-QCoro::Task<void> into(QCoro::Task<T> task, T& out) {
-  out = co_await std::move(task);
+QCoro::Task<void> into(QCoro::Task<T> task, T& out, std::exception_ptr& failure) {
+  try {
+    out = co_await std::move(task);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
 }
 
 }  // namespace
@@ -50,16 +57,18 @@ QCoro::Task<TallySetupStatus> TallyStepMonitor::liveStatus(std::shared_ptr<Tally
   std::optional<QString> title;
   TallyServerConfig config;
   // All five start at once; each completes on its own.
-  auto a = into(TallyInteractionBot::isTallyProcessRunning(), running);
-  auto b = into(TallyInteractionBot::isTallyPortOpen(), portOpen);
-  auto c = into(probe->check(QList<TargetCompany>()), probed);
-  auto d = into(TallyInteractionBot::getTallyWindowTitle(), title);
-  auto e = into(TallyInteractionBot::readServerConfig(), config);
+  std::exception_ptr failure;
+  auto a = into(TallyInteractionBot::isTallyProcessRunning(), running, failure);
+  auto b = into(TallyInteractionBot::isTallyPortOpen(), portOpen, failure);
+  auto c = into(probe->check(QList<TargetCompany>()), probed, failure);
+  auto d = into(TallyInteractionBot::getTallyWindowTitle(), title, failure);
+  auto e = into(TallyInteractionBot::readServerConfig(), config, failure);
   co_await std::move(a);
   co_await std::move(b);
   co_await std::move(c);
   co_await std::move(d);
   co_await std::move(e);
+  if (failure) std::rethrow_exception(failure);
   TallySetupStatus s;
   s.tallyRunning = running;
   s.portOpen = portOpen;

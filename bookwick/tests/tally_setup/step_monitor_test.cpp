@@ -165,3 +165,34 @@ TEST_F(StepMonitor, ASlowCheckSkipsTheTicksInsideItAndATimedOutCheckPublishesNot
 }
 
 }  // namespace
+
+namespace {
+
+// A probe that fails while the other probes are still under way: the look waits for all of them, publishes
+// nothing, and the next tick tries again.
+TEST_F(StepMonitor, AFailingProbeWaitsForItsSiblingsAndPublishesNothing) {
+  int calls = 0;
+  TallyStepMonitor::Options o = options();
+  o.probeFactory = [&calls](const QString&) -> std::unique_ptr<TallyCompanyPreflightService> {
+    return std::make_unique<ScriptedPreflight>([&calls](const QList<TargetCompany>& t) -> PreflightResult {
+      if (++calls == 1) throw std::runtime_error("probe fault");
+      return reachedWith(QList<TallyLoadedCompany>(), t);
+    });
+  };
+  struct SlowPort final : PortProbe {
+    QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override {
+      co_await QCoro::sleepFor(60ms);
+      co_return true;
+    }
+  } slowPort;
+  ScopedPortProbe scoped(slowPort);
+  TallyStepMonitor monitor(o);
+  follow(monitor);
+  monitor.start();
+  ASSERT_TRUE(waitUntil([&] { return published.size() == 1; }, 3000));
+  EXPECT_GE(calls, 2);
+  EXPECT_TRUE(published[0].portOpen);
+  monitor.dispose();
+}
+
+}  // namespace
