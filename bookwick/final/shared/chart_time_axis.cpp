@@ -81,3 +81,13 @@ std::vector<int> chartDrawOrder(int count) {
   for (int i = 0; i < count; ++i) out.push_back(i);
   return out;
 }
+
+QString chartMonthAxisText(const std::optional<QString>& key, double maxWidth,
+                           const std::function<double(const QString&)>& measure) {
+  const QString label = chartMonthLabel(key);
+  const QStringList words = label.split(QLatin1Char(' '));
+  if (words.size() != 2) return label;
+  if (measure(label) <= maxWidth) return label;
+  if (measure(words[0]) <= maxWidth) return words[0] + QLatin1Char('\n') + words[1];
+  return words[0].left(1) + QLatin1Char('\n') + words[1];
+}

@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,4 +15,10 @@ double chartX(double n);
 // True when the list is not empty and every point's "key" is a month, day, week or financial-year key.
 bool chartIsTimeSeries(const std::vector<Json>& points);
 std::vector<Json> chartInDrawOrder(const std::vector<Json>& points);
+
+// What a month label under a chart column shows in `maxWidth`: the label on one line when it fits, else
+// its two words on two lines, else the first letter over the second word. `measure` gives a text's
+// one-line width in the label's style and the current text scale.
+QString chartMonthAxisText(const std::optional<QString>& key, double maxWidth,
+                           const std::function<double(const QString&)>& measure);
 std::vector<int> chartDrawOrder(int count);

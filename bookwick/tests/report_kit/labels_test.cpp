@@ -73,6 +73,15 @@ TEST(ChartTimeAxis, MonthLabelsAndTimeSeries) {
   EXPECT_EQ(chartDrawOrder(3), (std::vector<int>{0, 1, 2}));
 }
 
+TEST(ChartTimeAxis, MonthLabelUnderANarrowColumn) {
+  auto width = [](const QString& t) { return 10.0 * t.size(); };  // ten pixels a character
+  EXPECT_EQ(chartMonthAxisText(s("202404"), 60, width), s("Apr 24"));
+  EXPECT_EQ(chartMonthAxisText(s("202404"), 59, width), s("Apr\n24"));
+  EXPECT_EQ(chartMonthAxisText(s("2024-04"), 29, width), s("A\n24"));
+  EXPECT_EQ(chartMonthAxisText(s("20240415"), 1, width), s("Apr")) << "one word is never broken";
+  EXPECT_EQ(chartMonthAxisText(std::nullopt, 1, width), s("—"));
+}
+
 TEST(SqlFmt, DatesFromDigits) {
   EXPECT_EQ(SqlFmt::date(s("2024-04-15")), s("15-Apr-2024"));
   EXPECT_EQ(SqlFmt::date(s("2024-4-5")), s("2024-4-5"));

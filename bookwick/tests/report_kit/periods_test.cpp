@@ -2,6 +2,7 @@
 #include "core/clock.h"
 #include "final/shared/final_compare_control.h"
 #include "onboarding/onb_period.h"
+#include "sql_lab/ask_engine.h"
 #include "sql_lab/ask_period.h"
 #include "sql_lab/catalog.h"
 #include "sql_lab/compare_period.h"
@@ -209,6 +210,24 @@ TEST(AskPeriod, RealDatesAndFyStarts) {
   EXPECT_EQ(askFyStartOfYmd(s("20240315")), s("20230401"));
   EXPECT_EQ(askFyStartOfYmd(s("20240415")), s("20240401"));
   EXPECT_EQ(askFyStartOfYmd(s("2024xx15")), s("20230401")) << "a month that is not a number counts as January";
+}
+
+TEST(AskEngine, ModelRepliesAndCosts) {
+  EXPECT_EQ(askParseLlmJson(s("```json\n{\"kind\": \"today\"}\n```")), (Json{{"kind", "today"}}));
+  EXPECT_EQ(askParseLlmJson(s("Sure: {\"a\": {\"b\": 1}} done")), (Json{{"a", {{"b", 1}}}}));
+  EXPECT_FALSE(askParseLlmJson(s("[1, 2]")));
+  EXPECT_FALSE(askParseLlmJson(s("} {")));
+  EXPECT_FALSE(askParseLlmJson(s("{not json}")));
+  EXPECT_EQ(askParseLlmJson(s("```\n[{\"a\":1}, 2]\n```")), (Json{{"a", 1}})) << "first brace to last brace";
+
+  const AskUsageMeta u = AskUsageMeta::fromUsage(
+      Json{{"prompt_cache_hit_tokens", 1000000}, {"prompt_cache_miss_tokens", "2000000"}, {"completion_tokens", 999999.6}});
+  EXPECT_EQ(u.cacheMissPromptTokens, 2000000);
+  EXPECT_EQ(u.completionTokens, 1000000);
+  EXPECT_DOUBLE_EQ(askModelCostUsd(u), 0.0028 + 0.28 + 0.28);
+  const AskUsageMeta fallback = AskUsageMeta::fromUsage(Json{{"prompt_tokens", 500}, {"completion_tokens", "x"}});
+  EXPECT_EQ(fallback.cacheMissPromptTokens, 500) << "prompt_tokens stands in when both cache counts are zero";
+  EXPECT_EQ(fallback.completionTokens, 0);
 }
 
 TEST(ComparePeriod, PreviousPeriodsNamedAsPeopleSayThem) {
