@@ -281,3 +281,45 @@ TEST(DateUtils, FinancialYearsAndWindows) {
 }
 
 }  // namespace
+
+// Texts users have seen for years stay as they are, odd as some look; each line names the oddity.
+// Only outputs that would show an impossible date are mended: those print the raw input.
+#include "onboarding/onb_fmt.h"
+#include "sql_lab/fmt.h"
+#include "utils/amount_formatter.h"
+#include "utils/period_label.h"
+
+namespace {
+
+TEST(PinnedTexts, WrongByDesignStaysAsSpecified) {
+  // Negative amounts are labelled Dr, whatever the ledger's side.
+  EXPECT_EQ(OnbFmt::compact(-2500), QString::fromUtf8("₹2.50 K Dr"));
+  EXPECT_EQ(OnbFmt::money(-500), QString::fromUtf8("₹500.00 Dr"));
+  EXPECT_EQ(OnbFmt::inUnit(-40000, OnbUnit::crore), QString::fromUtf8("< ₹0.01 Cr Dr"));
+  EXPECT_EQ(OnbFmt::compact(-0.4), QString::fromUtf8("₹0 Dr")) << "a rounded zero still says Dr";
+  // This FY's comparison is counted in days, so a leap day shifts its end.
+  EXPECT_EQ(OnbPeriod::build(OnbPeriodKind::thisFy, QDate(2024, 3, 15)).compareTo, s("20230316"));
+  // Units are chosen before rounding: one short of a lakh shows as 100 thousands.
+  EXPECT_EQ(OnbFmt::compact(99999.99), QString::fromUtf8("₹100 K"));
+  EXPECT_EQ(AmountFormatter::currencyShort(9999999), QString::fromUtf8("₹100.00 L"));
+  // Signs: a negative rounded to zero keeps "-"; the older currency text puts it after the rupee sign;
+  // the compact forms drop it, the axis form keeps it even on zero.
+  EXPECT_EQ(OnbFmt::pct(-0.04), s("-0.0%"));
+  EXPECT_EQ(AmountFormatter::formatIndian(-0.004), s("-0.00"));
+  EXPECT_EQ(AmountFormatter::currencyIndian(-1234), QString::fromUtf8("₹-1,234.00"));
+  EXPECT_EQ(AmountFormatter::shortForm(-150000), s("1.50L"));
+  EXPECT_EQ(AmountFormatter::axisShort(-0.4), s("-0"));
+  // A range that starts on a first compares with the same days of the month before, even across months.
+  EXPECT_EQ(previousPeriod(s("20240301"), s("20240430"))->label, s("1 to 29 February 2024"));
+  // The first word of a ledger name is never lowered; short words keep their capitals.
+  EXPECT_EQ(OnbLedgerName::displayCase(s("THE OF")), s("THE of"));
+  // A month that is not a number counts as January when finding the financial year.
+  EXPECT_EQ(askFyStartOfYmd(s("2024xx15")), s("20230401"));
+
+  // Impossible dates print the input rather than a date that cannot exist.
+  EXPECT_EQ(OnbFmt::date(s("20240400")), s("20240400"));
+  EXPECT_EQ(SqlFmt::date(s("20240231")), s("20240231"));
+  EXPECT_EQ(PeriodLabel::formatPeriodLabel(s("2024-02-31")), s("2024-02-31"));
+}
+
+}  // namespace
