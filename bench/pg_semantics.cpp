@@ -7,6 +7,8 @@
 // of our time to PostgreSQL's.
 //
 //   bench_pg_semantics [rows]   (default 1000000)
+#include "services/server_sql/local_route_reader.h"
+#include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
 #include "tests/server_sql/pg_cluster.h"
 
@@ -16,18 +18,30 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 struct Entry {
   std::string ledger;
   long long paise;
+  std::string date;  // YYYY-MM-DD within one financial year
 };
+
+std::string dateOf(int day) {
+  static const int kDays[] = {30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 28, 31};  // April to March
+  int month = 0;
+  while (day >= kDays[month]) day -= kDays[month++];
+  const int calMonth = (month + 3) % 12 + 1, year = month < 9 ? 2024 : 2025;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, calMonth, day + 1);
+  return buf;
+}
 
 std::vector<std::string> ledgerNames() {
   const char* heads[] = {"State Bank",   "HDFC Bank",      "Sharma Traders", "Gupta Steel",  "Office Rent",
@@ -46,7 +60,8 @@ std::vector<Entry> generate(int rows) {
   std::vector<Entry> out;
   out.reserve(rows);
   for (int i = 0; i < rows; ++i)
-    out.push_back({names[rng() % names.size()], static_cast<long long>(rng() % 20000000) - 10000000});
+    out.push_back({names[rng() % names.size()], static_cast<long long>(rng() % 20000000) - 10000000,
+                   dateOf(int(rng() % 365))});
   return out;
 }
 
@@ -68,12 +83,13 @@ void sqliteExec(sqlite3* db, const char* sql) {
 sqlite3* sqliteFill(const std::vector<Entry>& rows) {
   sqlite3* db = nullptr;
   sqlite3_open(":memory:", &db);
-  sqliteExec(db, "CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL); BEGIN");
+  sqliteExec(db, "CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL); BEGIN");
   sqlite3_stmt* ins = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?, ?)", -1, &ins, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?, ?, ?)", -1, &ins, nullptr);
   for (const Entry& e : rows) {
     sqlite3_bind_text(ins, 1, e.ledger.data(), int(e.ledger.size()), SQLITE_STATIC);
     sqlite3_bind_double(ins, 2, std::stod(amountText(e.paise)));
+    sqlite3_bind_text(ins, 3, e.date.data(), int(e.date.size()), SQLITE_STATIC);
     sqlite3_step(ins);
     sqlite3_reset(ins);
   }
@@ -84,7 +100,7 @@ sqlite3* sqliteFill(const std::vector<Entry>& rows) {
 
 // Runs a query to its last row, reading every column; gives seconds and the row count.
 double sqliteTime(sqlite3* db, const std::string& sql, long long& rowsOut, bool& failed) {
-  const auto t0 = Clock::now();
+  const auto t0 = SteadyClock::now();
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     failed = true;
@@ -100,17 +116,17 @@ double sqliteTime(sqlite3* db, const std::string& sql, long long& rowsOut, bool&
   if (failed) std::fprintf(stderr, "sqlite failed: %s\n", sqlite3_errmsg(db));
   sqlite3_finalize(st);
   rowsOut = rows;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return std::chrono::duration<double>(SteadyClock::now() - t0).count();
 }
 
 void pgFill(PgCluster& pg, const std::vector<Entry>& rows) {
   pg.exec("DROP TABLE IF EXISTS entries");
-  pg.exec("CREATE TABLE entries(ledger text NOT NULL, amount numeric(14,2) NOT NULL)");
+  pg.exec("CREATE TABLE entries(ledger text NOT NULL, amount numeric(14,2) NOT NULL, date date NOT NULL)");
   PGresult* r = PQexec(pg.connection(), "COPY entries FROM STDIN");
   PQclear(r);
   std::string buf;
   for (const Entry& e : rows) {
-    buf += e.ledger + "\t" + amountText(e.paise) + "\n";
+    buf += e.ledger + "\t" + amountText(e.paise) + "\t" + e.date + "\n";
     if (buf.size() > (1 << 20)) {
       PQputCopyData(pg.connection(), buf.data(), int(buf.size()));
       buf.clear();
@@ -134,6 +150,29 @@ double pgTime(PgCluster& pg, const std::string& sql) {
   return 0;
 }
 
+// The rows of a query as the statement runner reads them.
+std::vector<LocalRow> sqliteRows(sqlite3* db, const std::string& sql, bool& failed) {
+  std::vector<LocalRow> out;
+  sqlite3_stmt* st = nullptr;
+  failed = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK;
+  if (failed) return out;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    LocalRow row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+      if (sqlite3_column_type(st, c) == SQLITE_FLOAT)
+        row.emplace_back(name, sqlite3_column_double(st, c));
+      else
+        row.emplace_back(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+    }
+    out.push_back(std::move(row));
+  }
+  failed = rc != SQLITE_DONE;
+  sqlite3_finalize(st);
+  return out;
+}
+
 template <class F>
 double best(int runs, F f) {
   double b = 1e100;
@@ -152,6 +191,7 @@ int main(int argc, char** argv) {
   PgSemantics semantics;
   PgSemantics::beginWorkerRun();
   registerPgSemantics(ours, semantics, true);
+  registerPgFunctions(ours, semantics);
 
   PgCluster pg;
   pgFill(pg, entries);
@@ -162,7 +202,13 @@ int main(int argc, char** argv) {
     std::string pg;
     bool hasBuiltin;
     bool pgSorts = false;  // PostgreSQL must sort too: the text order cannot use a binary index
+    int counted = 0;       // rows the rate counts, when not the whole table
+    std::optional<StatementGuard> guard = std::nullopt;
   };
+  StatementGuard topGuard = StatementGuard::fromMap(
+      {{"keys", QVariantList{QVariantMap{{"column", "amount"}, {"kind", "numeric"}},
+                             QVariantMap{{"column", "ledger"}}}},
+       {"window", QVariantMap{{"limit", 50}}}});
   const std::vector<Query> queries = {
       {"grouped exact sum", "SELECT ledger, sum(amount) FROM entries GROUP BY ledger",
        "SELECT ledger, sum(amount) FROM entries GROUP BY ledger", true},
@@ -172,6 +218,23 @@ int main(int argc, char** argv) {
        "SELECT count(*) FROM entries WHERE ledger LIKE '%Bank 1%'", true},
       {"regex 'Ba?nk [0-9]+$'", "SELECT count(*) FROM entries WHERE ledger REGEXP 'Ba?nk [0-9]+$'",
        "SELECT count(*) FROM entries WHERE ledger ~ 'Ba?nk [0-9]+$'", false},
+      // What a dashboard runs on a copy.
+      {"monthly sum + running balance",
+       "SELECT ledger, month, s, pg_sum_f8(s) OVER (PARTITION BY ledger ORDER BY month ROWS UNBOUNDED PRECEDING) "
+       "FROM (SELECT ledger, substr(date, 1, 7) AS month, sum(amount) AS s FROM entries GROUP BY ledger, month)",
+       "SELECT ledger, month, s, sum(s) OVER (PARTITION BY ledger ORDER BY month ROWS UNBOUNDED PRECEDING) "
+       "FROM (SELECT ledger, to_char(date, 'YYYY-MM') AS month, sum(amount) AS s FROM entries GROUP BY 1, 2) q",
+       false},
+      {"jsonb build of 10,000 rows",
+       "SELECT pg_jsonb_obj('ledger', pg_to_jsonb(ledger, 't'), 'amount', pg_to_jsonb(amount, 'f'), 'date', "
+       "pg_to_jsonb(date, 'd')) FROM entries LIMIT 10000",
+       "SELECT jsonb_build_object('ledger', ledger, 'amount', amount, 'date', date) FROM entries LIMIT 10000", false,
+       false, 10000},
+      {"string_agg by ledger", "SELECT ledger, pg_agg('string||t|da|fa', date, ',', date, amount) FROM entries GROUP BY ledger",
+       "SELECT ledger, string_agg(date::text, ',' ORDER BY date, amount) FROM entries GROUP BY ledger", false},
+      {"ORDER BY/LIMIT 50, row guard",
+       "SELECT ledger, amount FROM entries ORDER BY amount DESC, ledger COLLATE PG_EN LIMIT 51",
+       "SELECT ledger, amount FROM entries ORDER BY amount DESC, ledger LIMIT 50", false, true, 0, topGuard},
   };
   const std::string plainOrder = "SELECT ledger, amount FROM entries ORDER BY ledger";
 
@@ -180,7 +243,18 @@ int main(int argc, char** argv) {
   for (const Query& q : queries) {
     long long n = 0;
     bool failed = false;
-    const double tOurs = best(3, [&] { return sqliteTime(ours, q.device, n, failed); });
+    const double tOurs = best(3, [&] {
+      if (!q.guard) return sqliteTime(ours, q.device, n, failed);
+      const auto t0 = SteadyClock::now();
+      std::vector<LocalRow> got = sqliteRows(ours, q.device, failed);
+      try {
+        n = (long long)applyRowGuard(got, *q.guard, semantics).size();
+      } catch (const LocalReadRefused& r) {
+        std::printf("%s refused: %s\n", q.name, r.sentence().toStdString().c_str());
+        failed = true;
+      }
+      return std::chrono::duration<double>(SteadyClock::now() - t0).count();
+    });
     if (failed || semantics.divergenceNote) {
       std::printf("%-30s refused: %s\n", q.name,
                   semantics.divergenceNote.value_or("statement failed").toStdString().c_str());
@@ -200,7 +274,8 @@ int main(int argc, char** argv) {
     allWithin = allWithin && ratio <= 3.0;
     char builtinText[32] = "-";
     if (q.hasBuiltin) std::snprintf(builtinText, sizeof builtinText, "%.0f", rows / tBuiltin);
-    std::printf("%-30s %14.0f %14s %14.0f %9.2fx\n", q.name, rows / tOurs, builtinText, rows / tPg, ratio);
+    const double counted = q.counted ? q.counted : rows;
+    std::printf("%-30s %14.0f %14s %14.0f %9.2fx\n", q.name, counted / tOurs, builtinText, counted / tPg, ratio);
   }
   std::printf("\n%s\n", allWithin ? "every query within 3x of PostgreSQL" : "some query is slower than 3x PostgreSQL");
   sqlite3_close(ours);

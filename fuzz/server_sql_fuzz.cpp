@@ -1,9 +1,17 @@
 // libFuzzer targets for the on-device SQL readers: the numeric parser (and the arithmetic on what it
 // reads), the date and timestamp readers, and the pattern translator with the matchers behind it.
-// Built as three programs, one per define, in a clang build with -DVELMORA_FUZZ=ON.
+// Also the jsonb reader and writer, and any SQL text through the pg_ registrations (the SQL entry point).
+// Built as one program per define, in a clang build with -DVELMORA_FUZZ=ON.
+#include "services/server_sql/pg_functions.h"
+#include "services/server_sql/pg_jsonb.h"
 #include "services/server_sql/pg_numeric.h"
 #include "services/server_sql/pg_semantics.h"
 #include "services/server_sql/pg_values.h"
+#include "services/server_sql/register_pg_semantics.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
 
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +76,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [&] { (void)PgSemantics::regexpReplace(second, first, QStringLiteral("<\\1\\&\\\\>"), QStringLiteral("g")); });
   fuzzTry([&] { (void)PgSemantics::like(first, second, QStringLiteral("\\"), size % 3 == 0); });
   fuzzTry([&] { (void)PgSemantics::like(first, second, QString(), false); });
+#elif defined(SERVER_SQL_FUZZ_jsonb)
+  fuzzTry([&] {
+    const JPtr v = PgJsonb::parse(all);
+    const QString canonical = PgJsonb::text(*v);
+    // The canonical text reads back to itself.
+    if (PgJsonb::text(*PgJsonb::parse(canonical)) != canonical) __builtin_trap();
+    (void)PgFunctions::arrayText({v});
+    fuzzTry([&] { (void)PgJsonb::text(*PgJsonb::concat(v, v)); });
+  });
+#elif defined(SERVER_SQL_FUZZ_sql)
+  // One statement of any text on an in-memory copy with every pg_ name installed; writes are not run.
+  static sqlite3* db = [] {
+    sqlite3* d = nullptr;
+    sqlite3_open(":memory:", &d);
+    sqlite3_exec(d,
+                 "CREATE TABLE t(a TEXT, b REAL, c INTEGER);"
+                 "INSERT INTO t VALUES ('1.50', 2.5, 3), ('x', -0.0, NULL), ('{\"a\": [1]}', 1e300, -9223372036854775808)",
+                 nullptr, nullptr, nullptr);
+    return d;
+  }();
+  PgSemantics::beginWorkerRun();
+  PgSemantics sem;
+  registerPgSemantics(db, sem, true);
+  registerPgFunctions(db, sem);
+  sem.startClock(std::chrono::milliseconds(200));
+  sqlite3_progress_handler(db, 1000, [](void* p) { return static_cast<PgSemantics*>(p)->lateNow() ? 1 : 0; }, &sem);
+  const QByteArray sql = all.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+    if (sqlite3_stmt_readonly(st))
+      for (int rows = 0; rows < 10000 && sqlite3_step(st) == SQLITE_ROW; ++rows) {
+      }
+    sqlite3_finalize(st);
+  }
+  sqlite3_progress_handler(db, 0, nullptr, nullptr);
 #endif
   return 0;
 }

@@ -14,7 +14,8 @@ set(VELMORA_PG_SEMANTICS_SOURCES
 
 velmora_library(pg_semantics
   SOURCES ${VELMORA_PG_SEMANTICS_SOURCES} ${VELMORA_SERVER_SQL_DIR}/local_route_reader.cpp
-  LIBS velmora_sqlite velmora_database PkgConfig::GMP PkgConfig::PCRE2)
+    ${VELMORA_SERVER_SQL_DIR}/local_file_runner.cpp
+  LIBS velmora_sqlite velmora_database PkgConfig::GMP PkgConfig::PCRE2 QCoro6::Core Qt6::Concurrent)
 
 # A private PostgreSQL server for the case tables and the benchmark (libpq).
 pkg_check_modules(VELMORA_LIBPQ REQUIRED IMPORTED_TARGET libpq)
@@ -40,7 +41,7 @@ velmora_bench(pg_semantics
 # libFuzzer targets over the numeric parser, the date/timestamp parser and the pattern translator.
 # Configure a separate build folder with clang and -DVELMORA_FUZZ=ON.
 if(VELMORA_FUZZ)
-  foreach(kind numeric datetime pattern)
+  foreach(kind numeric datetime pattern jsonb sql)
     add_executable(fuzz_server_sql_${kind} ${CMAKE_SOURCE_DIR}/fuzz/server_sql_fuzz.cpp ${VELMORA_PG_SEMANTICS_SOURCES})
     target_compile_definitions(fuzz_server_sql_${kind} PRIVATE SERVER_SQL_FUZZ_${kind})
     target_include_directories(fuzz_server_sql_${kind} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/bookwick)

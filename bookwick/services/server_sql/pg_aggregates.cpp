@@ -3,10 +3,13 @@
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
 
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
-#include <unordered_set>
 
 namespace {
 
@@ -137,6 +140,8 @@ struct Collected {
   std::optional<QString> spec;
   std::vector<AggRow> rows;
   qsizetype chars = 0;
+  QByteArray lastSeparatorBytes;
+  QString lastSeparator;
 };
 
 qsizetype aggSize(const PgValue& v) {
@@ -149,6 +154,16 @@ struct KeySpec {
   QString code;
   bool descending = false;
   bool nullsFirst = false;
+  // How the values compare, settled once per group instead of per comparison.
+  enum class How { CodeUnits, Text, Typed } how = How::Typed;
+  void settle() {
+    if (code == QLatin1String("j") || code == QLatin1String("d"))
+      how = How::CodeUnits;
+    else if (code == QLatin1String("t"))
+      how = How::Text;
+    else if (code == QLatin1String("r"))
+      code = QStringLiteral("f");
+  }
 };
 
 // A text that is equal for two values exactly when the aggregate counts them as the same.
@@ -174,6 +189,11 @@ QString sameKey(const PgValue& v, const QString& code, bool jsonb) {
   return QStringLiteral("B") + QString::fromLatin1(std::get<QByteArray>(v).toHex());
 }
 
+const QString& textOf(const PgValue& v) {
+  if (const auto* s = std::get_if<QString>(&v)) return *s;
+  PgSemantics::refuse(QStringLiteral("a text of ") + PgFunctions::kindName(v));
+}
+
 int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics& sem) {
   const bool na = pgIsNull(a), nb = pgIsNull(b);
   if (na || nb) {
@@ -181,11 +201,16 @@ int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics
     return (na == k.nullsFirst) ? -1 : 1;
   }
   int c = 0;
-  if (k.code == QLatin1String("j")) {
-    c = QString::compare(PgFunctions::text(a), PgFunctions::text(b));
-    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-  } else {
-    c = PgFunctions::compareTyped(a, b, k.code == QLatin1String("r") ? QStringLiteral("f") : k.code, sem);
+  switch (k.how) {
+    case KeySpec::How::CodeUnits:
+      c = QString::compare(textOf(a), textOf(b));
+      c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+      break;
+    case KeySpec::How::Text:
+      c = sem.compare(textOf(a), textOf(b));
+      break;
+    default:
+      c = PgFunctions::compareTyped(a, b, k.code, sem);
   }
   return k.descending ? -c : c;
 }
@@ -205,6 +230,7 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
     spec.code = k.left(1);
     spec.descending = k.size() > 1 && k[1] == u'd';
     spec.nullsFirst = k.size() > 2 ? k[2] == u'f' : spec.descending;
+    spec.settle();
     keys.push_back(spec);
   }
   std::vector<AggRow>& rows = s.rows;
@@ -212,66 +238,70 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
     std::erase_if(rows, [](const AggRow& r) { return pgIsNull(r.value); });
     if (rows.empty()) return {};
   }
-  std::vector<QString> same;
-  const auto sameOf = [&](std::size_t i) -> const QString& { return same[i]; };
-  const auto computeSame = [&] {
-    same.clear();
-    same.reserve(rows.size());
-    for (const AggRow& r : rows) same.push_back(sameKey(r.value, code, jsonb));
-  };
+  const auto same = [&](const AggRow& x, const AggRow& y) { return sameKey(x.value, code, jsonb) == sameKey(y.value, code, jsonb); };
   if (distinct) {
-    computeSame();
-    std::unordered_set<QString> seen;
+    QSet<QString> seen;
     std::vector<AggRow> kept;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (AggRow& r : rows) {
       sem.tick();
-      if (seen.insert(sameOf(i)).second) kept.push_back(std::move(rows[i]));
+      const QString key = sameKey(r.value, code, jsonb);
+      if (!seen.contains(key)) {
+        seen.insert(key);
+        kept.push_back(std::move(r));
+      }
     }
     rows = std::move(kept);
   }
+  // Row indices in output order.
+  std::vector<std::uint32_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
   if (!keys.empty() || distinct) {
     const bool byValue = keys.empty();
     if (byValue && jsonb) PgSemantics::refuse(QStringLiteral("jsonb_agg(DISTINCT \u2026) without ORDER BY"));
-    const std::vector<KeySpec> valueKey = {KeySpec{code, false, false}};
+    KeySpec valueKey{code, false, false};
+    valueKey.settle();
     const auto cmp = [&](const AggRow& x, const AggRow& y) {
-      if (byValue) return keyCompare(x.value, y.value, valueKey[0], sem);
+      if (byValue) return keyCompare(x.value, y.value, valueKey, sem);
       for (std::size_t t = 0; t < keys.size(); ++t)
         if (const int c = keyCompare(x.keys.at(t), y.keys.at(t), keys[t], sem)) return c;
       return 0;
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const AggRow& x, const AggRow& y) { return cmp(x, y) < 0; });
-    computeSame();
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-      if (cmp(rows[i], rows[i + 1]) == 0 && sameOf(i) != sameOf(i + 1)) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t x, std::uint32_t y) { return cmp(rows[x], rows[y]) < 0; });
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+      if (cmp(rows[order[i]], rows[order[i + 1]]) == 0 && !same(rows[order[i]], rows[order[i + 1]])) {
         sem.noteDivergence(QStringLiteral("an ordered aggregate over values that tie on every key"));
         break;
       }
   } else if (rows.size() >= 2 && !sem.aggregatesInAnyOrder) {
-    computeSame();
+    const QString first = sameKey(rows[0].value, code, jsonb);
     for (std::size_t i = 1; i < rows.size(); ++i)
-      if (sameOf(i) != sameOf(0)) {
+      if (sameKey(rows[i].value, code, jsonb) != first) {
         sem.noteDivergence(QStringLiteral("an aggregate in no stated order"));
         break;
       }
   }
   if (jsonb) {
     QString out = QStringLiteral("[");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
       if (i > 0) out += QLatin1String(", ");
-      out += pgIsNull(rows[i].value) ? QStringLiteral("null") : PgFunctions::text(rows[i].value);
+      const AggRow& r = rows[order[i]];
+      out += pgIsNull(r.value) ? QStringLiteral("null") : textOf(r.value);
     }
     return out + u']';
   }
   if (kind == QLatin1String("array")) {
     std::vector<JPtr> elements;
     elements.reserve(rows.size());
-    for (const AggRow& r : rows) elements.push_back(PgFunctions::toJsonElem(r.value, code));
+    for (const std::uint32_t i : order) elements.push_back(PgFunctions::toJsonElem(rows[i].value, code));
     return PgFunctions::arrayText(elements);
   }
-  QString out = PgFunctions::text(rows[0].value);
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    if (!pgIsNull(rows[i].second)) out += PgFunctions::text(rows[i].second);
-    out += PgFunctions::text(rows[i].value);
+  QString out = textOf(rows[order[0]].value);
+  out.reserve(s.chars);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const AggRow& r = rows[order[i]];
+    if (!pgIsNull(r.second)) out += textOf(r.second);
+    out += textOf(r.value);
   }
   return out;
 }
@@ -283,7 +313,18 @@ void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!s->spec) s->spec = PgFunctions::text(spec);
     AggRow row;
     row.value = argc > 1 ? pgValueFromSqlite(argv[1]) : PgValue();
-    row.second = argc > 2 ? pgValueFromSqlite(argv[2]) : PgValue();
+    if (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
+      // The delimiter is the same on most rows: share the last one's text when its bytes match.
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+      const int n = sqlite3_value_bytes(argv[2]);
+      if (!(s->lastSeparatorBytes.size() == n && std::memcmp(s->lastSeparatorBytes.constData(), bytes, size_t(n)) == 0)) {
+        s->lastSeparatorBytes = QByteArray(bytes, n);
+        s->lastSeparator = QString::fromUtf8(bytes, n);
+      }
+      row.second = s->lastSeparator;
+    } else {
+      row.second = argc > 2 ? pgValueFromSqlite(argv[2]) : PgValue();
+    }
     for (int i = 3; i < argc; ++i) row.keys.push_back(pgValueFromSqlite(argv[i]));
     qsizetype size = aggSize(row.value) + aggSize(row.second);
     for (const PgValue& k : row.keys) size += aggSize(k);

@@ -245,6 +245,17 @@ JPtr PgJsonb::parseCached(const QString& text) {
 }
 
 int PgJsonb::keyCompare(const QString& a, const QString& b) {
+  // ASCII keys: UTF-8 length and bytes are the code units themselves.
+  const auto ascii = [](const QString& s) {
+    for (const QChar c : s)
+      if (c.unicode() >= 0x80) return false;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    const int c = QString::compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
   const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
   if (ua.size() != ub.size()) return ua.size() < ub.size() ? -1 : 1;
   const int c = std::memcmp(ua.constData(), ub.constData(), size_t(ua.size()));

@@ -223,6 +223,25 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).int8(regArg(argv, 0))); });
   });
   const RegScalar substrFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // ASCII text and 32-bit integer positions: characters are bytes, so cut the bytes themselves.
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        (argc < 3 || sqlite3_value_type(argv[2]) == SQLITE_INTEGER)) {
+      const auto* text = sqlite3_value_text(argv[0]);
+      const std::int64_t len = sqlite3_value_bytes(argv[0]);
+      const std::int64_t from = sqlite3_value_int64(argv[1]);
+      const std::int64_t count = argc > 2 ? sqlite3_value_int64(argv[2]) : 0;
+      const bool inRange = from >= INT32_MIN && from <= INT32_MAX && count >= 0 && count <= INT32_MAX;
+      bool ascii = inRange;
+      for (std::int64_t i = 0; ascii && i < len; ++i) ascii = text[i] < 0x80;
+      if (ascii) {
+        const std::int64_t start = std::max<std::int64_t>(from, 1);
+        std::int64_t end = len + 1;
+        if (argc > 2 && count < end - from) end = from + count;
+        if (start >= end) return sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return sqlite3_result_text(ctx, reinterpret_cast<const char*>(text) + (start - 1), int(end - start),
+                                   SQLITE_TRANSIENT);
+      }
+    }
     regGuarded(ctx, [&] {
       std::optional<PgValue> k;
       if (argc > 2) k = regArg(argv, 2);

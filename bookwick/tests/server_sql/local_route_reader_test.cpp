@@ -2,6 +2,9 @@
 // enforced inside SQLite, and the row guard.
 #include "services/server_sql/local_route_reader.h"
 
+#include "core/async.h"
+#include "services/server_sql/local_file_runner.h"
+
 #include "database/sqlite_db.h"
 
 #include <QTemporaryDir>
@@ -191,4 +194,13 @@ TEST_F(LocalRunner, RowGuardCases) {
   EXPECT_EQ(std::get<QString>(page[0][0][0].second), QStringLiteral("Cash"));
   EXPECT_EQ(std::get<QString>(page[0][1][0].second), QStringLiteral("Kiwi"));
   EXPECT_EQ(page[0][0].size(), 1u);
+}
+
+TEST_F(LocalRunner, FileRunnerAnswersAndRefusesWhileTheCallerOnlyAwaits) {
+  const LocalFileRunner runner(path_, kKey);
+  const LocalResult r = waitForTask(runner.run({plain("SELECT count(*) AS n FROM ledgers")}));
+  EXPECT_EQ(r.at(0).at(0).at(0).second, PgValue(qint64(4)));
+  EXPECT_THROW(waitForTask(runner.run({plain("SELECT pg_int_div(1, 0)")})), LocalReadRefused);
+  // A second batch through the same runner opens its own worker and connection.
+  EXPECT_EQ(waitForTask(runner.run({plain("SELECT 7 AS x")})).at(0).at(0).at(0).second, PgValue(qint64(7)));
 }
