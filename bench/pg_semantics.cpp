@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
     bool pgSorts = false;  // PostgreSQL must sort too: the text order cannot use a binary index
     int counted = 0;       // rows the rate counts, when not the whole table
     std::optional<StatementGuard> guard = std::nullopt;
+    std::string builtinSql = {};  // SQLite's own form, when it differs from ours
   };
   StatementGuard topGuard = StatementGuard::fromMap(
       {{"keys", QVariantList{QVariantMap{{"column", "amount"}, {"kind", "numeric"}},
@@ -224,7 +225,9 @@ int main(int argc, char** argv) {
        "FROM (SELECT ledger, substr(date, 1, 7) AS month, sum(amount) AS s FROM entries GROUP BY ledger, month)",
        "SELECT ledger, month, s, sum(s) OVER (PARTITION BY ledger ORDER BY month ROWS UNBOUNDED PRECEDING) "
        "FROM (SELECT ledger, to_char(date, 'YYYY-MM') AS month, sum(amount) AS s FROM entries GROUP BY 1, 2) q",
-       false},
+       true, false, 0, std::nullopt,
+       "SELECT ledger, month, s, sum(s) OVER (PARTITION BY ledger ORDER BY month ROWS UNBOUNDED PRECEDING) "
+       "FROM (SELECT ledger, substr(date, 1, 7) AS month, sum(amount) AS s FROM entries GROUP BY ledger, month)"},
       {"jsonb build of 10,000 rows",
        "SELECT pg_jsonb_obj('ledger', pg_to_jsonb(ledger, 't'), 'amount', pg_to_jsonb(amount, 'f'), 'date', "
        "pg_to_jsonb(date, 'd')) FROM entries LIMIT 10000",
@@ -263,7 +266,7 @@ int main(int argc, char** argv) {
     }
     double tBuiltin = 0;
     if (q.hasBuiltin) {
-      std::string sql = q.device;
+      std::string sql = q.builtinSql.empty() ? q.device : q.builtinSql;
       if (sql.find("COLLATE PG_EN") != std::string::npos) sql = plainOrder;
       tBuiltin = best(3, [&] { return sqliteTime(builtin, sql, n, failed); });
     }

@@ -251,6 +251,18 @@ namespace {
 // Whether the decimal digits × 10^(exponent + 1 - digit count) lie exactly halfway between x and a
 // neighbouring double. PostgreSQL's shortest output does not take such a boundary value.
 bool semOnBoundary(double x, const std::string& digits, int exponent) {
+  // A midpoint of two doubles is a dyadic fraction: a decimal D / 10^s equals one only when 5^s divides D,
+  // and an integer equals one only past 2^53. Most values are ruled out here without big numbers.
+  const std::int64_t places = std::int64_t(digits.size()) - 1 - exponent;
+  if (places <= 0) {
+    if (std::fabs(x) < 9007199254740992.0) return false;
+  } else if (digits.size() <= 18) {
+    if (places > 27) return false;
+    std::uint64_t d = 0, five = 1;
+    for (const char c : digits) d = d * 10 + std::uint64_t(c - '0');
+    for (std::int64_t k = 0; k < places; ++k) five *= 5;
+    if (d % five != 0) return false;
+  }
   mpq_class c(mpz_class(digits, 10));
   const std::int64_t pow = std::int64_t(exponent) + 1 - std::int64_t(digits.size());
   const mpz_class p = PgNum::pow10(static_cast<std::uint32_t>(pow < 0 ? -pow : pow));
