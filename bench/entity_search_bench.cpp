@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cstdio>
 #include <vector>
@@ -168,6 +169,14 @@ void keystrokeTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --type-once: type every query once on a warm cache and stop (for instruction counts under callgrind).
+  if (argc == 2 && std::strcmp(argv[1], "--type-once") == 0) {
+    EntitySearchTextPreparation cache;
+    rankMs(QStringLiteral("warm up"), &cache);
+    for (const QString& q : kTyped)
+      for (qsizetype n = 1; n <= q.size(); ++n) rankMs(q.left(n), &cache);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   book();

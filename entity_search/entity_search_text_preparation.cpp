@@ -129,6 +129,7 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
   auto& costs = scratch.costs;
   misses.clear();
   hashes.resize(raws.size());
+  scratch.ascii.resize(raws.size());
   bool full = false;
   // In chunks, so each name is read while it is still in the processor's cache: hashed and looked up
   // under the shared lock, then prepared outside it when missing.
@@ -138,7 +139,9 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
     const std::size_t firstMiss = misses.size();
     for (std::size_t i = from; i < to; ++i) {
       if (i + 8 < to) __builtin_prefetch(raws[i + 8]->utf16());
-      hashes[i] = hashText(*raws[i]);
+      bool ascii = false;
+      hashes[i] = hashText(*raws[i], &ascii);
+      scratch.ascii[i] = ascii;
     }
     {
       std::shared_lock lock(d.mutex);
@@ -154,7 +157,7 @@ void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, s
     // A full cache never takes another text, so what it will not keep gets the lighter lookups.
     const TokenLookups lookups = full ? unkept : TokenLookups{};
     for (std::size_t m = firstMiss; m < misses.size(); ++m)
-      out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m], lookups);
+      out[misses[m]] = prepareText(*raws[misses[m]], arena, &costs[m], lookups, scratch.ascii[misses[m]]);
   }
   if (misses.empty() || full) return;
 

@@ -51,6 +51,7 @@ namespace detail {
 struct PreparationAccess {
   struct Scratch {
     std::vector<std::uint64_t> hashes;
+    std::vector<char> ascii;
     std::vector<std::size_t> misses;
     std::vector<std::int64_t> costs;
   };

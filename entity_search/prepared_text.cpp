@@ -38,6 +38,7 @@ CharClass classOf(char32_t c) {
 struct TokenSpan {
   std::uint32_t start, length;
   bool numeric;
+  bool spaceAfter = false;  // a separator follows (ASCII path only)
 };
 
 // Walks the lower-cased text once: washed text at out[0..), compact form after it.
@@ -79,14 +80,15 @@ std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLe
 
 namespace {
 
-// ASCII: lower-case form and class of each unit.
+// ASCII: the lower-case form of each unit in the low byte, its class in the high byte; one load each.
 struct AsciiTable {
-  char16_t lower[128];
-  CharClass cls[128];
-  constexpr AsciiTable() : lower(), cls() {
+  std::uint16_t entry[128];
+  constexpr AsciiTable() : entry() {
     for (int c = 0; c < 128; ++c) {
-      lower[c] = char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      cls[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? kLetter : (c >= '0' && c <= '9') ? kNumber : kOther;
+      const int lower = c >= 'A' && c <= 'Z' ? c + 32 : c;
+      const int cls =
+          (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? kLetter : (c >= '0' && c <= '9') ? kNumber : kOther;
+      entry[c] = std::uint16_t(lower | (cls << 8));
     }
   }
 };
@@ -95,7 +97,8 @@ constexpr AsciiTable kAscii;
 
 }  // namespace
 
-PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, TokenLookups lookups) {
+PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, TokenLookups lookups,
+                         bool knownAscii) {
   thread_local std::vector<TokenSpan> spans;
   spans.clear();
   std::size_t n = std::size_t(raw.size());
@@ -105,37 +108,53 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
   std::size_t washedLength = 0;
   const char16_t* p = reinterpret_cast<const char16_t*>(raw.utf16());
   bool ascii = true;
+  bool compactFirst = false;  // the ASCII path lays out compact then washed
   {
-    // ASCII, branch-light: every unit is written, and the write positions move on only where they should.
-    std::size_t w = 0, c = 0;
+    // ASCII: one write per kept unit into the compact form; the washed text is then the tokens joined
+    // with a space wherever a separator came between them.
+    char16_t* out = buf;
+    std::uint32_t c = 0;
     CharClass previous = kOther;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char16_t u = p[i];
-      if (u >= 0x80) {
-        ascii = false;
-        break;
-      }
-      const CharClass cls = kAscii.cls[u];
-      const char16_t l = kAscii.lower[u];
-      const bool keep = cls != kOther;
-      // A space before the first unit of a run that follows a separator, unless nothing came before.
-      buf[w] = u' ';
-      w += std::size_t(keep && previous == kOther && w > 0);
-      buf[w] = l;
-      w += std::size_t(keep);
-      compactTmp[c] = l;
-      if (keep && cls != previous) {
-        if (!spans.empty() && spans.back().length == 0) spans.back().length = std::uint32_t(c) - spans.back().start;
-        spans.push_back({std::uint32_t(c), 0, cls == kNumber});
-      } else if (!keep && previous != kOther) {
-        spans.back().length = std::uint32_t(c) - spans.back().start;
-      }
-      c += std::size_t(keep);
-      previous = cls;
+    bool separator = false;
+    // Non-ASCII text goes the general way; a caller that hashed the text already knows.
+    if (!knownAscii) {
+      char16_t any = 0;
+      for (std::size_t i = 0; i < n; ++i) any |= p[i];
+      ascii = any < 0x80;
     }
-    if (!spans.empty() && spans.back().length == 0) spans.back().length = std::uint32_t(c) - spans.back().start;
-    washedLength = w;
-    compactLength = c;
+    for (std::size_t i = 0; ascii && i < n; ++i) {
+      const std::uint16_t e = kAscii.entry[p[i]];
+      const CharClass cls = CharClass(e >> 8);
+      if (cls == kOther) {
+        separator = true;
+        previous = kOther;
+        continue;
+      }
+      if (cls != previous) {
+        if (!spans.empty()) {
+          spans.back().length = c - spans.back().start;
+          spans.back().spaceAfter = separator;
+        }
+        spans.push_back({c, 0, cls == kNumber});
+        previous = cls;
+        separator = false;
+      }
+      out[c++] = char16_t(e & 0xFF);
+    }
+    if (ascii) {
+      if (!spans.empty()) spans.back().length = c - spans.back().start;
+      char16_t* washed = buf + c;
+      std::size_t w = 0;
+      for (std::size_t k = 0; k < spans.size(); ++k) {
+        const TokenSpan& s = spans[k];
+        std::memcpy(washed + w, out + s.start, s.length * sizeof(char16_t));
+        w += s.length;
+        if (s.spaceAfter && k + 1 < spans.size()) washed[w++] = u' ';
+      }
+      compactLength = c;
+      washedLength = w;
+      compactFirst = true;
+    }
   }
   QString lowered;  // only for text beyond ASCII
   if (!ascii) {
@@ -165,11 +184,18 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
       return true;
     });
   }
-  // Compact form right after the washed text; give back the rest.
-  char16_t* compact = buf + washedLength;
-  if (compactLength) std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
-  arena.commitChars(washedLength + compactLength);
-
+  char16_t* compact;
+  char16_t* washedStart;
+  if (compactFirst) {
+    compact = buf;
+    washedStart = buf + compactLength;
+  } else {
+    // Compact form right after the washed text.
+    washedStart = buf;
+    compact = buf + washedLength;
+    if (compactLength) std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
+  }
+  arena.commitChars(washedLength + compactLength);  // give back the rest
   const std::size_t count = spans.size();
   SearchToken* tokens = arena.tokens(count);
   for (std::size_t k = 0; k < count; ++k) {
@@ -190,7 +216,7 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
     }
   }
   if (cost) *cost = std::int64_t(raw.size()) + std::int64_t(washedLength) + 2 * std::int64_t(compactLength);
-  return {QStringView(buf, qsizetype(washedLength)), QStringView(compact, qsizetype(compactLength)),
+  return {QStringView(washedStart, qsizetype(washedLength)), QStringView(compact, qsizetype(compactLength)),
           std::span<const SearchToken>(tokens, spans.size())};
 }
 

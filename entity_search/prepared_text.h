@@ -37,8 +37,9 @@ struct TokenLookups {
 
 // Builds the prepared form of raw in the arena. The cost is what the cache charges for keeping it:
 // raw, washed, compact and token lengths in UTF-16 units.
+// knownAscii: the caller has already seen that every unit is ASCII.
 PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost = nullptr,
-                         TokenLookups lookups = {});
+                         TokenLookups lookups = {}, bool knownAscii = false);
 
 // Letters and numbers in the raw text, counted by code point.
 int meaningfulLength(QStringView raw);

@@ -36,14 +36,16 @@ inline bool containsText(QStringView text, QStringView part) {
   return false;
 }
 
-// 64-bit hash of the code units: four units per multiply.
-inline std::uint64_t hashText(QStringView text) {
+// 64-bit hash of the code units: four units per multiply. Tells on the way whether every unit is ASCII.
+inline std::uint64_t hashText(QStringView text, bool* ascii = nullptr) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.utf16());
   std::size_t bytes = std::size_t(text.size()) * 2;
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+  std::uint64_t seen = 0;
   while (bytes >= 8) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
+    seen |= w;
     h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
     p += 8;
@@ -51,6 +53,12 @@ inline std::uint64_t hashText(QStringView text) {
   }
   std::uint64_t tail = 0;
   if (bytes) std::memcpy(&tail, p, bytes);
+  seen |= tail;
+  if (ascii) {
+    std::uint16_t units[4];
+    std::memcpy(units, &seen, 8);
+    *ascii = ((units[0] | units[1] | units[2] | units[3]) & 0xFF80) == 0;
+  }
   h = (h ^ tail) * 0x94D049BB133111EBull;
   return h ^ (h >> 31);
 }

@@ -69,19 +69,22 @@ bool safeContains(const PreparedText& query, const PreparedText& wording) {
 
 bool allTokenPrefixes(Tokens query, Tokens wording) {
   if (query.empty() || query.size() > wording.size()) return false;
+  const auto matches = [](const SearchToken& q, const SearchToken& w) {
+    if (q.numeric != w.numeric) return false;
+    return q.numeric ? sameText(w.text, q.text) : beginsWith(w.text, q.text);
+  };
+  // Most wordings fail on some token having no option at all: find that before building anything.
+  for (const SearchToken& q : query)
+    if (std::none_of(wording.begin(), wording.end(), [&](const SearchToken& w) { return matches(q, w); }))
+      return false;
+  if (query.size() == 1) return true;
   thread_local std::vector<std::vector<int>> options;
   options.resize(query.size());
   for (std::size_t i = 0; i < query.size(); ++i) {
-    const SearchToken& q = query[i];
     options[i].clear();
-    for (std::size_t j = 0; j < wording.size(); ++j) {
-      const SearchToken& w = wording[j];
-      if (q.numeric != w.numeric) continue;
-      if (q.numeric ? sameText(w.text, q.text) : beginsWith(w.text, q.text)) options[i].push_back(int(j));
-    }
-    if (options[i].empty()) return false;
+    for (std::size_t j = 0; j < wording.size(); ++j)
+      if (matches(query[i], wording[j])) options[i].push_back(int(j));
   }
-  if (query.size() == 1) return true;
   return hasCompleteAssignment(options, int(wording.size()));
 }
 
