@@ -1,13 +1,12 @@
 #include "services/demo_mode.h"
 
 #include "core/async.h"
-#include "core/clock.h"
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
-#include "screens/main/app_date_range.h"
 #include "screens/main/app_state.h"
+#include "utils/date_utils.h"
 #include "utils/secure_storage.h"
 
 namespace {
@@ -23,12 +22,10 @@ DemoState& demoState() {
   return s;
 }
 
-QDate demoToday() { return Clock::instance().nowUtc().toLocalTime().date(); }
-
 QString booksToDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString booksFromDate(const QDate& d) {
-  return QStringLiteral("%1-04-01").arg(financialYearStart(d).year() - 1, 4, 10, QLatin1Char('0'));
+  return QStringLiteral("%1-04-01").arg(DateUtils::getFyStartDate(d).year() - 1, 4, 10, QLatin1Char('0'));
 }
 
 QString yearLabel(int y) { return QStringLiteral("FY %1-%2").arg(y).arg((y + 1) % 100, 2, 10, QLatin1Char('0')); }
@@ -94,7 +91,7 @@ QList<Json> DemoMode::withoutSamples(const QList<Json>& rows) {
 }
 
 Json DemoMode::localRowFor(const DemoCompany& demo, const std::optional<QString>& accountId) {
-  const QDate t = demoToday();
+  const QDate t = DateUtils::today();
   const QString from = booksFromDate(t);
   Json row = Json::object();
   row["company_guid"] = json::fromQString(demo.companyGuid);
@@ -189,7 +186,7 @@ QCoro::Task<void> DemoMode::ensureLocalRow(DemoCompany demo) {
   try {
     DatabaseHelper& db = DatabaseHelper::instance();
     std::optional<Json> row = co_await db.getCompanyByGuid(demo.companyGuid);
-    const QDate t = demoToday();
+    const QDate t = DateUtils::today();
     const auto text = [](const Json& r, const char* key) {
       return json::field(r, key) == json::Field::Present ? json::textForm(r.at(key)) : QString();
     };
@@ -237,17 +234,17 @@ QCoro::Task<void> DemoMode::ensureSelected(DemoCompany demo) {
 }
 
 QString DemoMode::periodLabel() {
-  const int f = financialYearStart(demoToday()).year();
+  const int f = DateUtils::getFyStartDate(DateUtils::today()).year();
   return yearLabel(f - 1) + QStringLiteral(" and ") + yearLabel(f);
 }
 
 QString DemoMode::booksRangeLabelAsOf(const QDate& date) {
-  const int n = financialYearStart(date).year();
+  const int n = DateUtils::getFyStartDate(date).year();
   if (n > 2021) return yearLabel(2021) + QStringLiteral(" to ") + yearLabel(n);
   return yearLabel(n);
 }
 
-QString DemoMode::booksRangeLabel() { return booksRangeLabelAsOf(demoToday()); }
+QString DemoMode::booksRangeLabel() { return booksRangeLabelAsOf(DateUtils::today()); }
 
 QString DemoMode::bannerText() {
   const auto a = active();

@@ -1,4 +1,5 @@
-# App-wide state, demo mode and the sample companies' cloud calls, the SQL lab handle; device identity,
+# App-wide state, demo mode and the sample companies' cloud calls (the SQL lab handle joins the sql_lab
+# library); device identity,
 # session revocation and the cloud session the client asks; the cloud stand-in's sample routes.
 set(_st ${CMAKE_SOURCE_DIR}/bookwick)
 
@@ -19,9 +20,7 @@ velmora_library(app_state
     ${_st}/services/demo_mode.cpp
     ${_st}/services/demo_viewer.cpp
     ${_st}/services/api/demo_api.cpp
-    ${_st}/sql_lab/sql_lab_db.cpp
-    ${_st}/sql_lab/ask_velmora_builtin_reports.cpp
-  LIBS velmora_database velmora_api velmora_tally_model velmora_analytics)
+  LIBS velmora_database velmora_api velmora_tally_model velmora_analytics velmora_utils)
 target_compile_options(velmora_app_state PRIVATE -Wno-subobject-linkage)
 
 target_sources(velmora_standin_cloud PRIVATE ${CMAKE_SOURCE_DIR}/standins/cloud/demo_routes.cpp)
@@ -30,7 +29,7 @@ velmora_test(app_state
   SOURCES
     ${_st}/tests/app_state/app_state_test.cpp
     ${_st}/tests/app_state/demo_mode_test.cpp
-  LIBS velmora_app_state velmora_standin_cloud)
+  LIBS velmora_app_state velmora_sql_lab velmora_standin_cloud)
 target_compile_options(test_app_state PRIVATE -Wno-subobject-linkage)
 
 velmora_test(identity

@@ -40,7 +40,9 @@ velmora_library(sql_lab
     ${_ws}/sql_lab/ask_engine.cpp
     ${_ws}/sql_lab/fmt.cpp
     ${_ws}/sql_lab/stock_search_history.cpp
-  LIBS velmora_utils)
+    ${_ws}/sql_lab/sql_lab_db.cpp
+    ${_ws}/sql_lab/ask_velmora_builtin_reports.cpp
+  LIBS velmora_utils velmora_database)
 
 target_sources(velmora_tally_model PRIVATE
   ${_ws}/models/account_model.cpp

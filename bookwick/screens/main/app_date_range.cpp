@@ -1,9 +1,9 @@
 #include "screens/main/app_date_range.h"
 
-#include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
+#include "utils/date_utils.h"
 
 #include <optional>
 
@@ -19,8 +19,6 @@ RangeState& rangeState() {
   return s;
 }
 
-QDate rangeToday() { return Clock::instance().nowUtc().toLocalTime().date(); }
-
 void publish(const DateRange& range) {
   RangeState& s = rangeState();
   if (s.value && *s.value == range) return;
@@ -30,16 +28,14 @@ void publish(const DateRange& range) {
 
 }  // namespace
 
-QDate financialYearStart(const QDate& date) { return QDate(date.month() >= 4 ? date.year() : date.year() - 1, 4, 1); }
-
 AppDateRangeNotifier& AppDateRange::notifier() {
   static AppDateRangeNotifier n;
   return n;
 }
 
 DateRange AppDateRange::defaultRange() {
-  const QDate t = rangeToday();
-  return {financialYearStart(t), t};
+  const QDate t = DateUtils::today();
+  return {DateUtils::getFyStartDate(t), t};
 }
 
 DateRange AppDateRange::value() {

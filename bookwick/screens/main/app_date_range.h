@@ -34,6 +34,3 @@ class AppDateRange {
   // Back to the default range, and forgets the window an older version saved. Never fails.
   static QCoro::Task<void> restore();
 };
-
-// The first day of a date's financial year (1 April).
-QDate financialYearStart(const QDate& date);
