@@ -259,3 +259,38 @@ TEST_F(AccountServiceTest, DiagnosticLinesCarryNoEmailAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replies the cloud may send that lack the expected keys: no failure, just nothing.
+TEST(AccountServiceReplies, MissingKeysGiveNothing) {
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs(prefs);
+  testing_support::TempHome home;
+  ApiCache cache(home.path() + QStringLiteral("/api_cache.db"));
+  QStringList calls;
+  AccountService::Deps deps;
+  deps.cache = &cache;
+  deps.rpc = [&calls](QString name, Json) -> QCoro::Task<Json> {
+    calls << name;
+    co_return Json{{"accounts", "not a list"}, {"account", Json::array()}, {"member", 5}};
+  };
+  deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
+  AccountService service(std::move(deps));
+  EXPECT_TRUE(run(service.loadAccounts()).empty());
+  EXPECT_FALSE(run(service.createAccount(QStringLiteral("New"))));
+  EXPECT_FALSE(run(service.acceptInvitation(QStringLiteral("ws-9"))));
+  EXPECT_FALSE(run(service.inviteMember(QStringLiteral("a@b.example"), QStringLiteral("viewer"))));
+  EXPECT_TRUE(run(service.listMembers()).empty());
+  EXPECT_FALSE(service.selectedAccount()) << "nothing was selected";
+  EXPECT_FALSE(prefs.contains(QStringLiteral("selected_account_id")));
+  EXPECT_EQ(calls, (QStringList{"listMyAccounts", "createAccount", "acceptAccountInvitation", "inviteAccountMember",
+                                "listAccountMembers"}));
+
+  run(service.selectAccount(AccountMembership(QStringLiteral("ws-1"), QStringLiteral(" Sharma Traders "))));
+  EXPECT_EQ(service.restrictionMessage(QStringLiteral("invite members")),
+            QString::fromUtf8("You don’t have access to invite members in Sharma Traders. Ask an owner or admin of "
+                              "this workspace to do it for you."));
+}
+
+}  // namespace
