@@ -124,8 +124,29 @@ PgValue lrrColumn(sqlite3_stmt* st, int c) {
   }
 }
 
+// What a batch has collected so far, against its bounds.
+struct LrrBudget {
+  qsizetype rows = 0;
+  qsizetype chars = 0;
+  const LocalRunOptions& options;
+  void add(const PgValue& v) {
+    if (const auto* t = std::get_if<QString>(&v))
+      chars += t->size();
+    else if (const auto* b = std::get_if<QByteArray>(&v))
+      chars += b->size();
+    else
+      chars += 8;
+  }
+  void check() const {
+    if (rows > options.maxRows || chars > options.maxChars)
+      throw LocalReadRefused(QStringLiteral("a result larger than the device returns (%1 rows, %2 characters)")
+                                 .arg(options.maxRows)
+                                 .arg(options.maxChars));
+  }
+};
+
 std::vector<LocalRow> lrrRunOne(sqlite3* db, const LocalStatement& s, PgSemantics& sem, LrrAuth& auth,
-                                const LrrShared& shared) {
+                                const LrrShared& shared, LrrBudget& budget) {
   auth.denied.clear();
   sqlite3_stmt* raw = nullptr;
   const QByteArray sql = s.sql.toUtf8();
@@ -151,7 +172,12 @@ std::vector<LocalRow> lrrRunOne(sqlite3* db, const LocalStatement& s, PgSemantic
     if (rc != SQLITE_ROW) lrrSqliteFailed(db, sem, rc, shared);
     LocalRow row;
     row.reserve(size_t(columns));
-    for (int c = 0; c < columns; ++c) row.emplace_back(names[size_t(c)], lrrColumn(st.get(), c));
+    for (int c = 0; c < columns; ++c) {
+      row.emplace_back(names[size_t(c)], lrrColumn(st.get(), c));
+      budget.add(row.back().second);
+    }
+    ++budget.rows;
+    budget.check();
     rows.push_back(std::move(row));
   }
   return rows;
@@ -183,6 +209,7 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   registerPgFunctions(h, sem);
   // Server SQL reads this copy and nothing else.
   sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_limit(h, SQLITE_LIMIT_LENGTH, options.maxValueBytes);
   sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   LrrAuth auth;
@@ -203,11 +230,12 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   } withdraw{shared};
 
   LocalResult result;
+  LrrBudget budget{0, 0, options};
   try {
     for (const LocalStatement& s : statements) {
       sem.boundaries = s.guard ? s.guard->boundaries : std::vector<PgNumber>{};
       sem.aggregatesInAnyOrder = s.guard && s.guard->aggregatesInAnyOrder;
-      std::vector<LocalRow> rows = lrrRunOne(h, s, sem, auth, shared);
+      std::vector<LocalRow> rows = lrrRunOne(h, s, sem, auth, shared, budget);
       if (sem.divergenceNote) throw LocalReadRefused(*sem.divergenceNote);
       if (s.guard) rows = applyRowGuard(rows, *s.guard, sem);
       if (sem.divergenceNote) throw LocalReadRefused(*sem.divergenceNote);

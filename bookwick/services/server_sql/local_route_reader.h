@@ -55,6 +55,10 @@ using LocalResult = std::vector<std::vector<LocalRow>>;
 
 struct LocalRunOptions {
   std::chrono::microseconds budget = std::chrono::seconds(10);
+  // A batch's rows and the characters of their values are bounded, as is any one value SQLite makes.
+  qsizetype maxRows = 2'000'000;
+  qsizetype maxChars = 200'000'000;
+  int maxValueBytes = 200'000'000;
   // How long the caller waits for the worker before it stops it.
   std::chrono::milliseconds wait = std::chrono::seconds(14);
   const Clock* clock = nullptr;

@@ -204,3 +204,17 @@ TEST_F(LocalRunner, FileRunnerAnswersAndRefusesWhileTheCallerOnlyAwaits) {
   // A second batch through the same runner opens its own worker and connection.
   EXPECT_EQ(waitForTask(runner.run({plain("SELECT 7 AS x")})).at(0).at(0).at(0).second, PgValue(qint64(7)));
 }
+
+TEST_F(LocalRunner, ResultsAndValuesAreBounded) {
+  LocalRunOptions small;
+  small.maxRows = 1000;
+  small.maxChars = 50000;
+  small.maxValueBytes = 100000;
+  const LocalStatement many = plain(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) SELECT i FROM n");
+  EXPECT_EQ(refusal({many}, small), QStringLiteral("a result larger than the device returns (1000 rows, 50000 characters)"));
+  EXPECT_EQ(refusal({plain("SELECT printf('%.*c', 60000, 'x') FROM ledgers")}, small),
+            QStringLiteral("a result larger than the device returns (1000 rows, 50000 characters)"));
+  EXPECT_TRUE(refusal({plain("SELECT length(printf('%.*c', 200000, 'x'))")}, small).startsWith(QStringLiteral("sqlite: ")));
+  EXPECT_EQ(run({plain("SELECT count(*) AS n FROM ledgers")}, small)[0][0][0].second, PgValue(qint64(4)));
+}
