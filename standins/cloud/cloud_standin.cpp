@@ -270,6 +270,13 @@ void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
     responder->replyJson(404, Json{{"ok", false}, {"error", {{"code", "not_found"}, {"message", "No such endpoint"}}}});
     return;
   }
+  // Named calls served by their own routes take queued faults like the fixture calls do.
+  if (best->prefix != kRpcPrefix && request.path.startsWith(kRpcPrefix)) {
+    const QString name = QString::fromUtf8(request.path.mid(kRpcPrefix.size()));
+    auto normal = [handler = best->handler, request, responder] { handler(request, responder); };
+    if (!applyFault(request, name, responder, normal)) normal();
+    return;
+  }
   best->handler(request, responder);
 }
 

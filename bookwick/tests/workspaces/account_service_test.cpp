@@ -214,6 +214,21 @@ TEST_F(AccountServiceTest, CreateRenameDeleteAndInvitations) {
   }
 }
 
+TEST_F(AccountServiceTest, AFailedListingChangesNothing) {
+  run(service->selectAccount(membershipOf("ws-2")));
+  standin.queueFault(QStringLiteral("listMyAccounts"), {Fault::Html502});
+  try {
+    run(service->loadAccounts());
+    ADD_FAILURE() << "the listing succeeded";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(UserMessages::friendly(&e, QStringLiteral("load accounts")),
+              QString::fromUtf8("Couldn’t load accounts. Something went wrong on the server, not on this device. "
+                                "Please try again in a moment."));
+  }
+  EXPECT_EQ(service->selectedAccount()->accountId, "ws-2");
+  EXPECT_EQ(pref("selected_account_id"), "ws-2");
+}
+
 TEST_F(AccountServiceTest, MembersOfTheSelectedWorkspace) {
   run(service->selectAccount(membershipOf("ws-1")));
   auto members = run(service->listMembers());
