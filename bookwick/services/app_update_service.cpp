@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 
@@ -30,6 +31,12 @@ namespace {
 class UpdateFailure : public VelmoraError {
  public:
   using VelmoraError::VelmoraError;
+};
+
+// The service went away while a step was waiting; the step ends without touching it.
+class ServiceGone : public VelmoraError {
+ public:
+  ServiceGone() : VelmoraError(QString::fromUtf8("the update service has ended")) {}
 };
 
 constexpr qint64 kManifestMaxBytes = 1 << 20;
@@ -177,10 +184,10 @@ QCoro::Task<void> AppUpdateService::checkNow() {
       state_.phase == UpdatePhase::installing)
     co_return;
   checking_ = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{checking_};
+  const QPointer<AppUpdateService> self(this);
+  const auto clear = qScopeGuard([self] {
+    if (self) self->checking_ = false;
+  });
   try {
     const QUrl address(manifestUrl());
     if (manifestUrl().isEmpty() || address.scheme() != QLatin1String("https"))
@@ -197,8 +204,9 @@ QCoro::Task<void> AppUpdateService::checkNow() {
       connect(r, &QNetworkReply::downloadProgress, &wake, [r](qint64 received, qint64) {
         if (received > kManifestMaxBytes) r->abort();
       });
-      if (!co_await wake.wait(options_.manifestLimit) && !r->isFinished())
-        throw TimeoutError(QString::fromUtf8("the manifest did not arrive in time"));
+      const bool arrived = co_await wake.wait(options_.manifestLimit);
+      if (!self) co_return;
+      if (!arrived && !r->isFinished()) throw TimeoutError(QString::fromUtf8("the manifest did not arrive in time"));
     }
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw transportFailure(r);
@@ -268,8 +276,10 @@ QCoro::Task<QString> AppUpdateService::download(QString version, QUrl url, bool 
   std::unique_ptr<QNetworkReply> reply(nam->get(request));
   QNetworkReply* r = reply.get();
   QFile out(partial);
+  const QPointer<AppUpdateService> self(this);
   try {
     co_await waitForHeaders(r, options_.headersLimit, QString::fromUtf8("the download did not start in time"));
+    if (!self) throw ServiceGone();
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw transportFailure(r);
     if (status != 200) {
@@ -297,7 +307,10 @@ QCoro::Task<QString> AppUpdateService::download(QString version, QUrl url, bool 
         continue;
       }
       if (r->isFinished()) break;
-      if (!co_await wake.wait(options_.pieceLimit) && !r->isFinished() && r->bytesAvailable() == 0)
+      const std::chrono::milliseconds pieceLimit = options_.pieceLimit;
+      const bool woke = co_await wake.wait(pieceLimit);
+      if (!self) throw ServiceGone();
+      if (!woke && !r->isFinished() && r->bytesAvailable() == 0)
         throw TimeoutError(QString::fromUtf8("the download stalled"));
     }
     out.close();
@@ -322,10 +335,10 @@ QCoro::Task<void> AppUpdateService::prepareInBackground(UpdateManifest manifest)
     co_return;
   }
   preparing_ = true;
-  struct Clear {
-    bool& f;
-    ~Clear() { f = false; }
-  } clear{preparing_};
+  const QPointer<AppUpdateService> self(this);
+  const auto clear = qScopeGuard([self] {
+    if (self) self->preparing_ = false;
+  });
   try {
     const QString path = co_await download(manifest.version, manifest.url, false);
     const Pending rec{manifest.version, path, manifest.sha256};
@@ -341,6 +354,7 @@ QCoro::Task<void> AppUpdateService::prepareInBackground(UpdateManifest manifest)
     prefs.setValue(kPendingShaKey, rec.sha256);
     print(rec.version + QString::fromUtf8(" downloaded - waiting for a safe moment"));
     armSafeMoment();
+  } catch (const ServiceGone&) {
   } catch (const std::exception& e) {
     print(QString::fromUtf8("silent download failed: ") + errorText(e));
   }
@@ -348,7 +362,9 @@ QCoro::Task<void> AppUpdateService::prepareInBackground(UpdateManifest manifest)
 
 QCoro::Task<void> AppUpdateService::installIfSafe() {
   if (!isSupported() || launching_ || !pending_) co_return;
+  const QPointer<AppUpdateService> self(this);
   const bool hidden = co_await tray().isWindowHidden();
+  if (!self) co_return;
   if (!hidden || syncRunning() || !pending_ || launching_) co_return;
   if (recordIsSafe(*pending_)) {
     print(QString::fromUtf8("installing ") + pending_->version + QString::fromUtf8(" (in tray, idle)"));
@@ -370,6 +386,7 @@ QCoro::Task<bool> AppUpdateService::launchSetup(bool background, bool relaunch) 
   launching_ = true;
   safeTimer_->stop();
   checkTimer_->stop();
+  const QPointer<AppUpdateService> self(this);
   try {
     const Pending rec = *pending_;
     PreferencesStore::instance().setValue(kAttemptedKey, rec.version);
@@ -378,6 +395,7 @@ QCoro::Task<bool> AppUpdateService::launchSetup(bool background, bool relaunch) 
         co_await withTimeout(stopGst_(), std::chrono::milliseconds(3000), QString::fromUtf8("GST engine stop"));
       } catch (...) {
       }
+      if (!self) co_return false;
     }
     // Checked once more on the file itself, right before it runs: nothing swapped in since the download.
     if (!recordIsSafe(rec)) throw RefusalError(QString::fromUtf8("the installer no longer matches its checked digest"));
@@ -388,15 +406,19 @@ QCoro::Task<bool> AppUpdateService::launchSetup(bool background, bool relaunch) 
     co_return true;
   } catch (const std::exception& e) {
     print(QString::fromUtf8("could not launch setup: ") + errorText(e));
-    launching_ = false;
+    if (self) self->launching_ = false;
     co_return false;
   }
 }
 
 QCoro::Task<bool> AppUpdateService::launchAndExit(bool background) {
+  const QPointer<AppUpdateService> self(this);
   if (!co_await launchSetup(background, true)) co_return false;
+  if (!self) co_return true;
+  DesktopTrayService* tray = &this->tray();
   co_await Clock::instance().sleep(options_.quitPause);
-  co_await tray().quit();
+  // The tray lives for the process; this service may not (tests).
+  co_await tray->quit();
   co_return true;
 }
 
@@ -427,8 +449,10 @@ QCoro::Task<void> AppUpdateService::settlePreviousAttempt() {
 QCoro::Task<void> AppUpdateService::start(bool startHidden) {
   if (!isSupported() || started_) co_return;
   started_ = true;
+  const QPointer<AppUpdateService> self(this);
   try {
     co_await settlePreviousAttempt();
+    if (!self) co_return;
     std::optional<Pending> rec = loadPendingPrefs();
     if (rec && !isNewerVersion(rec->version)) {
       clearPendingPrefsAndFile(rec);
@@ -450,7 +474,6 @@ QCoro::Task<void> AppUpdateService::start(bool startHidden) {
   } catch (const std::exception& e) {
     print(QString::fromUtf8("startup step failed: ") + errorText(e));
   }
-  QPointer<AppUpdateService> self(this);
   [](QPointer<AppUpdateService> self, std::chrono::milliseconds first) -> QCoro::Task<void> {
     co_await Clock::instance().sleep(first);
     if (!self || self->launching_) co_return;
@@ -469,6 +492,7 @@ QCoro::Task<void> AppUpdateService::installNow() {
     co_return;
   }
   publish(state_.copyWith(UpdatePhase::downloading, std::nullopt, 0.0));
+  const QPointer<AppUpdateService> self(this);
   try {
     const QString path = co_await download(m.version, m.url, true);
     const Pending rec{m.version, path, m.sha256};
@@ -479,12 +503,15 @@ QCoro::Task<void> AppUpdateService::installNow() {
     if (syncRunning()) throw UpdateFailure(kSyncStarted);
     pending_ = rec;
     publish(state_.copyWith(UpdatePhase::installing));
-    if (!co_await launchAndExit(false)) publish(state_.copyWith(UpdatePhase::failed, kNotInstalled));
+    const bool started = co_await launchAndExit(false);
+    if (self && !started) publish(state_.copyWith(UpdatePhase::failed, kNotInstalled));
   } catch (const UpdateFailure& e) {
-    publish(state_.copyWith(UpdatePhase::failed, e.userMessage()));
+    if (self) self->publish(self->state_.copyWith(UpdatePhase::failed, e.userMessage()));
+  } catch (const ServiceGone&) {
   } catch (const std::exception& e) {
     print(QString::fromUtf8("install failed: ") + errorText(e));
-    publish(state_.copyWith(UpdatePhase::failed, isNetworkFailure(e) ? kNoNetwork : kNotInstalled));
+    if (self)
+      self->publish(self->state_.copyWith(UpdatePhase::failed, isNetworkFailure(e) ? kNoNetwork : kNotInstalled));
   }
 }
 

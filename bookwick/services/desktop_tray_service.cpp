@@ -11,6 +11,7 @@
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -54,7 +55,9 @@ QCoro::Task<void> DesktopTrayService::initialize(bool startHidden) {
   } catch (const std::exception& e) {
     vlog::print(QString::fromUtf8("[TRAY] icon failed: ") + errorText(e));
   }
+  const QPointer<DesktopTrayService> self(this);
   co_await refresh();
+  if (!self) co_return;
   if (startHidden) {
     if (window_) window_->hide();
     vlog::print(QString::fromUtf8("[TRAY] started hidden (background launch)"));
@@ -122,9 +125,10 @@ void DesktopTrayService::onTrayMenuItemClick(const QString& key) {
 }
 
 QCoro::Task<void> DesktopTrayService::syncNowStep() {
+  const QPointer<DesktopTrayService> self(this);
   co_await refresh();
   co_await TraySyncLink::instance().syncNow();
-  co_await refresh();
+  if (self) co_await self->refresh();
 }
 
 QCoro::Task<void> DesktopTrayService::toggleAutoSync() {
@@ -145,7 +149,10 @@ void DesktopTrayService::onWindowClose() { launchAndLog(handleClose(), QString::
 
 QCoro::Task<void> DesktopTrayService::handleClose() {
   if (quitting_) co_return;
-  if (!co_await SecureStorage::isBackgroundRunEnabled()) {
+  const QPointer<DesktopTrayService> self(this);
+  const bool background = co_await SecureStorage::isBackgroundRunEnabled();
+  if (!self) co_return;
+  if (!background) {
     Q_EMIT closeHandled();
     co_await quit();
     co_return;
@@ -153,8 +160,11 @@ QCoro::Task<void> DesktopTrayService::handleClose() {
   if (window_) window_->hide();
   co_await ConnectorAnalytics::windowHidden();
   co_await refresh();
+  if (!self) co_return;
   launchAndLog(updater().installIfSafe(), QString::fromUtf8("[UPDATE] install check failed: "));
-  if (!co_await SecureStorage::isTrayHintShown()) {
+  const bool hintShown = co_await SecureStorage::isTrayHintShown();
+  if (!self) co_return;
+  if (!hintShown) {
     // Marked first: the notice is shown at most once per installation, even when showing fails.
     co_await SecureStorage::markTrayHintShown();
     try {
@@ -166,16 +176,18 @@ QCoro::Task<void> DesktopTrayService::handleClose() {
       vlog::print(QString::fromUtf8("[TRAY] hint notification failed: ") + errorText(e));
     }
   }
-  Q_EMIT closeHandled();
+  if (self) Q_EMIT self->closeHandled();
 }
 
 QCoro::Task<void> DesktopTrayService::quit() {
   if (quitting_) co_return;
   quitting_ = true;
+  const QPointer<DesktopTrayService> self(this);
   try {
     co_await withTimeout(updater().installOnExit(), 15s, QString::fromUtf8("install on exit timed out"));
   } catch (...) {
   }
+  if (!self) co_return;
   if (TraySyncLink::instance().syncRunning())
     vlog::print(QString::fromUtf8("[TRAY] quitting during a sync; it will resume next launch"));
   try {

@@ -440,6 +440,31 @@ TEST_F(UpdateTest, OnThisSystemInstallingSaysItIsNotAvailableAfterTheCheck) {
   InstallerLauncher::setInstance(&launcher);
 }
 
+TEST_F(UpdateTest, AServiceEndedMidCheckOrDownloadIsNotTouchedAgain) {
+  AppUpdateService::Options o;
+  o.supported = true;
+  o.tls = host.clientConfiguration();
+  o.updatesDir = updates.path();
+  o.manifestLimit = 200ms;
+  o.pieceLimit = 200ms;
+  host.serve(kManifest, Served::stalled(host.manifestFor(Variant::Offered, kInstaller, digest)));
+  auto checking = std::make_unique<AppUpdateService>(o);
+  auto pendingCheck = checking->checkNow();
+  checking.reset();
+  manifest(Variant::Offered);
+  auto downloading = std::make_unique<AppUpdateService>(o);
+  run(downloading->checkNow());
+  ASSERT_EQ(downloading->state().phase, UpdatePhase::available);
+  host.serve(kInstaller, Served::stalled(kBytes));
+  auto pendingInstall = downloading->installNow();
+  downloading.reset();
+  // Both waits end by their limits with the services gone (a sanitizer run would catch any touch).
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 600) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(filesInUpdates().isEmpty()) << "the partial download is removed";
+}
+
 TEST(UpdateFiles, InstallerNamesStayInTheFolder) {
   AppUpdateService::Options o;
   o.updatesDir = QStringLiteral("/tmp/velmora-updates");
