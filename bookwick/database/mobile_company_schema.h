@@ -1,0 +1,10 @@
+#pragma once
+// The tables and indexes of a company copy on this device, created only where missing so that opening a
+// filled copy changes nothing.
+#include <QString>
+#include <QStringList>
+
+// Every CREATE TABLE statement followed by the CREATE INDEX statements of its table, in creation order.
+const QStringList& companyLocalSchemaStatements();
+// The tables a complete copy has finished, in creation order.
+const QStringList& companyLocalTables();
