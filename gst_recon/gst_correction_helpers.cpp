@@ -89,6 +89,11 @@ QString s(const Json& map, std::string_view key) {
   return json::textForm(*it);
 }
 
+bool isTrue(const Json& map, std::string_view key) {
+  const auto it = map.find(key);
+  return it != map.end() && it->is_boolean() && it->get<bool>();
+}
+
 std::vector<int> biggestFirst(const std::vector<Json>& rows) {
   std::vector<int> order(rows.size());
   std::iota(order.begin(), order.end(), 0);

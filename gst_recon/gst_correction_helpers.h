@@ -20,6 +20,8 @@ qint64 day(const QString& s);
 // the value as text, empty when absent or null.
 double n(const Json& map, std::string_view key);
 QString s(const Json& map, std::string_view key);
+// True only for the boolean true (a text "true" is false).
+bool isTrue(const Json& map, std::string_view key);
 // Positions ordered by "portalValue", largest first; equal values keep ascending position.
 std::vector<int> biggestFirst(const std::vector<Json>& rows);
 // Upper-cased letters and digits only; leading zeros stay.

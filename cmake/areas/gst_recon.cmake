@@ -26,6 +26,13 @@ velmora_library(gst_recon
     ${_gr}/gst_join.cpp
     ${_gr}/gst_books_tax_sql.cpp
     ${_gr}/gst_books_tax_readable.cpp
+    ${_gr}/gst_candidate_pool.cpp
+    ${_gr}/gst_corrections_same_bill.cpp
+    ${_gr}/gst_corrections_pool.cpp
+    ${_gr}/gst_corrections_split.cpp
+    ${_gr}/gst_corrections_misc.cpp
+    ${_gr}/gst_apply_corrections.cpp
+    ${_gr}/gst_recon_run.cpp
   LIBS Qt6::Core nlohmann_json::nlohmann_json PkgConfig::GMP)
 
 velmora_test(gst_recon
@@ -37,6 +44,8 @@ velmora_test(gst_recon
     ${_gr}/tests/gst_sides_test.cpp
     ${_gr}/tests/gst_tiered_matcher_test.cpp
     ${_gr}/tests/gst_join_test.cpp
+    ${_gr}/tests/gst_corrections_test.cpp
+    ${_gr}/tests/gst_pipeline_test.cpp
   LIBS velmora_gst_recon)
 
 velmora_bench(gst_match

@@ -1,0 +1,157 @@
+#pragma once
+// The correction explainers: pure functions over correction rows and the candidate pool that answer in
+// positions within the lists they were given. Only the pipeline changes rows.
+#include "core/json.h"
+#include "gst_recon/gst_candidate_pool.h"
+#include "gst_recon/gst_wording.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace gst_recon {
+
+using GstRows = std::vector<Json>;
+using GstTaken = std::vector<char>;  // one flag per pool candidate
+
+bool gstCloseToPaisa(double a, double b);  // whole paise (away from zero) at most 1 apart
+double gstRound2(double x);                // rupees to two decimals, halves to even
+
+// Same bill, consolidated invoice, impossible portal value.
+struct GstSameBillPair {
+  int booksIndex = 0;
+  int portalIndex = 0;
+  double reconstructedGross = 0;
+};
+struct GstSameBillResult {
+  std::vector<GstSameBillPair> pairs;
+  std::vector<int> unpairedBooks;
+  std::vector<int> unpairedPortal;
+};
+struct GstMerge {
+  std::vector<int> bookIndices;
+  int portalIndex = 0;
+};
+GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books);
+std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes);
+GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books);
+
+// Candidate pool explainers share (claimed, candidates, rest).
+struct GstPoolPair {
+  int bookIndex = 0;
+  int portalIndex = 0;
+};
+struct GstPoolPairs {
+  std::vector<GstPoolPair> found;
+  std::vector<int> rest;
+};
+GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+
+struct GstRcmExplained {
+  std::vector<int> bookIndices;
+  int portalIndex = 0;
+};
+struct GstRcmOpen {
+  std::vector<int> nearMiss;
+  int portalIndex = 0;
+  GstRcmOpenReason reason = GstRcmOpenReason::notFound;
+};
+struct GstRcmResult {
+  std::vector<GstRcmExplained> explained;
+  std::vector<GstRcmOpen> open;
+  std::vector<int> rest;
+};
+GstRcmResult gstReverseCharge(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+std::vector<int> gstBooksGstinNearMiss(const QString& gstin, const std::vector<GstCandidate>& candidates);
+bool gstOneEditApart(const QString& a, const QString& b);
+
+struct GstSplitVoucher {
+  int baseIndex = 0;
+  std::vector<int> legIndices;
+  int portalIndex = 0;
+};
+struct GstSplitVouchersResult {
+  std::vector<GstSplitVoucher> found;
+  std::vector<int> rest;
+};
+struct GstManyBills {
+  int bookIndex = 0;
+  std::vector<int> portalIndices;
+};
+struct GstManyBillsResult {
+  std::vector<GstManyBills> found;
+  std::vector<int> rest;
+};
+struct GstSameDayGroup {
+  QString date;
+  QString gstin;
+  std::vector<int> rows;
+};
+GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows);
+
+enum class GstTaxInBooksShape { pureTaxPostings, insideLargerPayment };
+QString gstTaxInBooksShapeText(GstTaxInBooksShape shape);
+struct GstTaxInBooks {
+  std::vector<int> bookIndices;
+  std::vector<int> portalIndices;
+  GstTaxInBooksShape shape = GstTaxInBooksShape::pureTaxPostings;
+};
+struct GstTaxInBooksResult {
+  std::vector<GstTaxInBooks> found;
+  std::vector<int> rest;
+};
+GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+// Every choice of k positions of n, in lexicographic order (iterative: no recursion over input size).
+std::vector<std::vector<int>> gstCombinations(int n, int k);
+
+// Same bill with a wrong amount.
+struct GstWrongAmountPair {
+  bool amountsSwapped = false;
+  int booksIndex = 0;
+  int portalIndex = 0;
+  GstWrongAmountReason reason = GstWrongAmountReason::sameDocumentNumber;
+};
+struct GstWrongAmountResult {
+  std::vector<GstWrongAmountPair> pairs;
+  std::vector<int> unpairedBooks;
+  std::vector<int> unpairedPortal;
+};
+GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal);
+std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, const QString& portalNo);
+
+// Settlements and missing GSTINs.
+std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRows& noGstRows, const QSet<QString>& primaryTypes);
+std::vector<int> gstCreditClaimedNoGstin(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+
+// Amendments and Tally bill references.
+struct GstSupersession {
+  int actionIndex = 0;
+  int amendmentIndex = 0;
+};
+std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const GstRows& pairRows);
+int gstReturnPeriodOrder(const QString& text);
+struct GstBillRefFinding {
+  std::vector<int> actionIndices;
+  QString docs;
+  int rowIndex = 0;
+  QString source;  // "differs", "matched" or "nip"
+};
+std::vector<GstBillRefFinding> gstTallyBillReferences(const GstRows& missing, const GstRows& differs, const GstRows& matched,
+                                                      const GstRows& nip);
+
+// Supplier filed it as a note.
+struct GstNoteFinding {
+  int nipIndex = 0;
+  int noteIndex = 0;
+};
+QStringList gstVoucherStates(const Json& row);
+std::vector<GstNoteFinding> gstSupplierFiledItAsANote(const GstRows& nipRows, const GstRows& notes);
+
+}  // namespace gst_recon

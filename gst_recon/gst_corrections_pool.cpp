@@ -1,0 +1,236 @@
+// Explainers over the candidate pool: found in books, repeated bills and reverse charge.
+#include "gst_recon/gst_corrections.h"
+
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace gst_recon {
+
+namespace {
+
+// The shared fit of a voucher to a bill's value, GST, date (45 days) and supplier name.
+bool fits(const GstCandidate& c, double V, double T, qint64 D, const QString& supplier) {
+  if (c.bookDate.isEmpty()) return false;
+  if (std::fabs(c.booksValue - V) > tol(V) || std::fabs(c.booksGst - T) > tol(T)) return false;
+  if (std::llabs(c.day - D) > 45) return false;
+  return gstNamesAgree(supplier, c.supplier);
+}
+
+std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const Json& row) {
+  const double V = n(row, "portalValue"), T = n(row, "portalTax");
+  const qint64 D = day(s(row, "portalDate"));
+  const QString supplier = s(row, "supplier");
+  std::vector<int> out;
+  for (size_t c = 0; c < cands.size(); ++c)
+    if (!taken[c] && fits(cands[c], V, T, D, supplier)) out.push_back(int(c));
+  return out;
+}
+
+QString month(const QString& date) {
+  const QString t = date.size() == 8 ? date.left(4) + u'-' + date.mid(4, 2) + u'-' + date.right(2) : date;
+  return t.size() < 8 ? t : t.left(7);
+}
+}  // namespace
+
+GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  const std::vector<int> order = biggestFirst(rest);
+  std::vector<std::vector<int>> cands(rest.size());
+  std::vector<int> count(candidates.size(), 0);
+  for (int p : order) {
+    if (!(n(rest[size_t(p)], "portalTax") > 0)) continue;
+    cands[size_t(p)] = fitting(taken, candidates, rest[size_t(p)]);
+    for (int c : cands[size_t(p)]) ++count[size_t(c)];
+  }
+  GstPoolPairs out;
+  for (int p : order) {
+    const auto& c = cands[size_t(p)];
+    if (c.size() == 1 && count[size_t(c[0])] == 1 && !taken[size_t(c[0])]) {
+      taken[size_t(c[0])] = 1;
+      out.found.push_back({c[0], p});
+    } else {
+      out.rest.push_back(p);
+    }
+  }
+  return out;
+}
+
+GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  std::vector<std::vector<int>> cands(rest.size());
+  for (size_t p = 0; p < rest.size(); ++p) {
+    const Json& r = rest[p];
+    // Computed before anything is handed out, so `taken` is still the claimed set here.
+    if (n(r, "portalValue") > 0 && n(r, "portalTax") > 0 && day(s(r, "portalDate")) != 0) cands[p] = fitting(taken, candidates, r);
+  }
+  struct Group {
+    QString key;
+    qint64 v = 0;
+    QString g;
+    int first = 0;
+    std::vector<int> members;
+  };
+  std::vector<Group> groups;
+  QHash<QString, size_t> at;
+  for (size_t p = 0; p < rest.size(); ++p) {
+    const Json& r = rest[p];
+    const QString G = s(r, "gstin").trimmed().toUpper();
+    const double T = n(r, "portalTax");
+    if (G.isEmpty() || !(T > 0)) continue;
+    const qint64 v = pyPaise(n(r, "portalValue")), t = pyPaise(T);
+    const QString key = joinKey(G, QString::number(v) + u':' + QString::number(t));
+    auto it = at.constFind(key);
+    if (it == at.constEnd()) {
+      at.insert(key, groups.size());
+      groups.push_back({key, v, G, int(groups.size()), {}});
+      groups.back().members.push_back(int(p));
+    } else {
+      groups[*it].members.push_back(int(p));
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+    if (a.v != b.v) return a.v > b.v;
+    return a.g < b.g;
+  });
+  std::vector<char> explained(rest.size(), 0);
+  GstPoolPairs out;
+  for (const Group& grp : groups) {
+    const size_t m = grp.members.size();
+    if (m < 2 || m > 3) continue;
+    std::vector<int> S = cands[size_t(grp.members[0])];
+    if (S.size() != m) continue;
+    bool same = true;
+    for (int p : grp.members) same = same && cands[size_t(p)] == S;  // both ascending: equal sets are equal lists
+    if (!same) continue;
+    bool outside = false;
+    for (size_t q = 0; q < rest.size() && !outside; ++q) {
+      if (std::find(grp.members.begin(), grp.members.end(), int(q)) != grp.members.end()) continue;
+      for (int c : cands[q])
+        if (std::find(S.begin(), S.end(), c) != S.end()) outside = true;
+    }
+    if (outside) continue;
+    if (std::any_of(S.begin(), S.end(), [&](int c) { return taken[size_t(c)] != 0; })) continue;
+    std::vector<int> bills = grp.members;
+    std::stable_sort(bills.begin(), bills.end(),
+                     [&](int a, int b) { return s(rest[size_t(a)], "portalDate") < s(rest[size_t(b)], "portalDate"); });
+    std::vector<int> vouchers = S;
+    for (int bill : bills) {
+      const qint64 D = day(s(rest[size_t(bill)], "portalDate"));
+      size_t best = 0;
+      for (size_t k = 1; k < vouchers.size(); ++k)
+        if (std::llabs(candidates[size_t(vouchers[k])].day - D) < std::llabs(candidates[size_t(vouchers[best])].day - D)) best = k;
+      const int c = vouchers[best];
+      vouchers.erase(vouchers.begin() + qsizetype(best));
+      taken[size_t(c)] = 1;
+      out.found.push_back({c, bill});
+      explained[size_t(bill)] = 1;
+    }
+  }
+  for (size_t p = 0; p < rest.size(); ++p)
+    if (!explained[p]) out.rest.push_back(int(p));
+  return out;
+}
+
+bool gstOneEditApart(const QString& a0, const QString& b0) {
+  const QString a = a0.toUpper(), b = b0.toUpper();
+  const qsizetype la = a.size(), lb = b.size();
+  if (std::llabs(la - lb) > 1) return false;
+  if (la == lb) {
+    int diff = 0;
+    for (qsizetype i = 0; i < la; ++i) diff += a[i] != b[i];
+    return diff == 1;
+  }
+  const QString& longer = la > lb ? a : b;
+  const QString& shorter = la > lb ? b : a;
+  qsizetype i = 0, j = 0;
+  bool seen = false;
+  while (j < shorter.size() && i < longer.size()) {
+    if (shorter[j] == longer[i]) {
+      ++j;
+    } else {
+      if (seen) return false;
+      seen = true;
+    }
+    ++i;
+  }
+  return true;
+}
+
+std::vector<int> gstBooksGstinNearMiss(const QString& gstin, const std::vector<GstCandidate>& candidates) {
+  const QString g = gstin.trimmed().toUpper();
+  std::vector<int> out;
+  if (g.size() < 14) return out;
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const QString cg = candidates[c].gstin.trimmed().toUpper();
+    if (!cg.isEmpty() && cg != g && gstOneEditApart(cg, g)) out.push_back(int(c));
+  }
+  return out;
+}
+
+GstRcmResult gstReverseCharge(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  QHash<QString, std::vector<int>> byGstin;
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const QString key = candidates[c].gstin.trimmed().toUpper();
+    if (!key.isEmpty()) byGstin[key].push_back(int(c));
+  }
+  GstRcmResult out;
+  for (int p : biggestFirst(rest)) {
+    const Json& r = rest[size_t(p)];
+    if (!isTrue(r, "reverseCharge")) {
+      out.rest.push_back(p);
+      continue;
+    }
+    const double X = n(r, "portalTaxable");
+    const QString G = s(r, "gstin").trimmed().toUpper();
+    if (!(X > 0) || G.isEmpty()) {
+      out.open.push_back({{}, p, GstRcmOpenReason::noTargetOrGstin});
+      continue;
+    }
+    const qint64 D = day(s(r, "portalDate"));
+    const std::vector<int> same = byGstin.value(G);
+    std::vector<int> window, exact;
+    for (int c : same) {
+      const GstCandidate& k = candidates[size_t(c)];
+      if (taken[size_t(c)] || k.bookDate.isEmpty() || std::llabs(k.day - D) > 45) continue;
+      window.push_back(c);
+      if (std::fabs(k.booksValue - X) <= tol(X)) exact.push_back(c);
+    }
+    if (exact.size() == 1) {
+      taken[size_t(exact[0])] = 1;
+      out.explained.push_back({exact, p});
+      continue;
+    }
+    if (exact.size() > 1) {
+      out.open.push_back({{}, p, GstRcmOpenReason::ambiguousAmount});
+      continue;
+    }
+    const QString m = month(s(r, "portalDate"));
+    std::vector<int> mates;
+    double sum = 0;
+    for (int c : window)
+      if (month(candidates[size_t(c)].bookDate) == m) {
+        mates.push_back(c);
+        sum += candidates[size_t(c)].booksValue;
+      }
+    if (mates.size() >= 2 && std::fabs(sum - X) <= tol(X)) {
+      for (int c : mates) taken[size_t(c)] = 1;
+      out.explained.push_back({mates, p});
+    } else if (same.empty()) {
+      std::vector<int> near = gstBooksGstinNearMiss(G, candidates);
+      const auto why = near.empty() ? GstRcmOpenReason::noGstinInBooks : GstRcmOpenReason::gstinNearMiss;
+      out.open.push_back({std::move(near), p, why});
+    } else {
+      out.open.push_back({{}, p, mates.empty() ? GstRcmOpenReason::notFound : GstRcmOpenReason::monthSumClose});
+    }
+  }
+  return out;
+}
+
+}  // namespace gst_recon

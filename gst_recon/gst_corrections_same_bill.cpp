@@ -1,0 +1,165 @@
+// Same bill on both lists, consolidated invoices and impossible portal values.
+#include "gst_recon/gst_corrections.h"
+
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace gst_recon {
+
+bool gstCloseToPaisa(double a, double b) { return std::llabs(paise(a) - paise(b)) <= 1; }
+double gstRound2(double x) { return double(pyPaise(x)) / 100.0; }
+
+namespace {
+bool within(qint64 a, qint64 b, qint64 days) { return std::llabs(a - b) <= days; }
+std::vector<int> unused(const std::vector<char>& used) {
+  std::vector<int> out;
+  for (size_t i = 0; i < used.size(); ++i)
+    if (!used[i]) out.push_back(int(i));
+  return out;
+}
+}  // namespace
+
+GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
+  QHash<QString, std::vector<int>> byKey;
+  for (size_t j = 0; j < books.size(); ++j)
+    byKey[joinKey(s(books[j], "gstin"), QString::number(pyPaise(n(books[j], "booksValue"))))].push_back(int(j));
+  GstSameBillResult out;
+  std::vector<char> used(books.size(), 0);
+  for (size_t i = 0; i < portal.size(); ++i) {
+    const Json& p = portal[i];
+    const qint64 d = day(s(p, "portalDate"));
+    const QString key = joinKey(s(p, "gstin"), QString::number(pyPaise(n(p, "portalValue"))));
+    const QString number = s(p, "portalInvoiceNo").toUpper();
+    int pick = -1;
+    int first = -1;
+    const auto it = byKey.constFind(key);
+    if (it != byKey.constEnd()) {
+      for (int j : *it) {
+        if (used[size_t(j)]) continue;
+        const QString bd = s(books[size_t(j)], "bookDate");
+        if (d != 0 && !bd.isEmpty() && !within(day(bd), d, 45)) continue;
+        if (first < 0) first = j;
+        if (gstStripTallyCounter(s(books[size_t(j)], "booksInvoiceNo")).toUpper() == number) {
+          pick = j;
+          break;
+        }
+      }
+    }
+    if (pick < 0) pick = first;
+    if (pick < 0) {
+      out.unpairedPortal.push_back(int(i));
+      continue;
+    }
+    used[size_t(pick)] = 1;
+    out.pairs.push_back({pick, int(i), 0});
+  }
+  out.unpairedBooks = unused(used);
+  return out;
+}
+
+std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
+  std::vector<GstMerge> recorded;
+  std::vector<qint64> bookDay(books.size());
+  for (size_t j = 0; j < books.size(); ++j) bookDay[j] = day(s(books[j], "bookDate"));
+  for (size_t i = 0; i < portal.size(); ++i) {
+    const Json& p = portal[i];
+    const QString g = s(p, "gstin").trimmed().toUpper();
+    const qint64 d = day(s(p, "portalDate"));
+    const double x = n(p, "portalTaxable"), t = n(p, "portalTax"), v = n(p, "portalValue");
+    if (g.isEmpty() || d == 0 || !(x > 0) || !(t > 0) || !(v > 0)) continue;
+    if (isTrue(p, "reverseCharge") || isTrue(p, "isAmendment") || isTrue(p, "negligible") || isTrue(p, "prevYearFiledLate")) continue;
+    if (n(p, "amendedFrom") != 0 || !gstCloseToPaisa(v, x + t)) continue;
+    const QString supplier = s(p, "supplier");
+    std::vector<int> cands;
+    for (size_t j = 0; j < books.size(); ++j) {
+      const Json& b = books[j];
+      if (s(b, "gstin").trimmed().toUpper() != g) continue;
+      if (!primaryTypes.contains(s(b, "voucherType"))) continue;
+      if (!(n(b, "booksValue") > 0) || !(n(b, "booksGst") > 0)) continue;
+      if (bookDay[j] == 0 || !within(bookDay[j], d, 45)) continue;
+      if (!gstNamesAgree(supplier, s(b, "supplier"))) continue;
+      cands.push_back(int(j));
+    }
+    if (cands.size() > 12) continue;
+    auto consider = [&](std::vector<int> combo) {
+      qint64 lo = bookDay[size_t(combo[0])], hi = lo;
+      double S = 0, G = 0;
+      for (int j : combo) {
+        lo = std::min(lo, bookDay[size_t(j)]);
+        hi = std::max(hi, bookDay[size_t(j)]);
+        S += n(books[size_t(j)], "booksValue");
+        G += n(books[size_t(j)], "booksGst");
+      }
+      if (hi - lo > 45) return;
+      if (gstCloseToPaisa(S, v) && gstCloseToPaisa(G, t) && gstCloseToPaisa(S - G, x)) recorded.push_back({std::move(combo), int(i)});
+    };
+    const size_t m = cands.size();
+    for (size_t a = 0; a < m; ++a)
+      for (size_t b = a + 1; b < m; ++b) {
+        consider({cands[a], cands[b]});
+        for (size_t k = b + 1; k < m; ++k) consider({cands[a], cands[b], cands[k]});
+      }
+  }
+  QHash<int, int> perPortal, perBook;
+  for (const GstMerge& r : recorded) {
+    ++perPortal[r.portalIndex];
+    for (int j : r.bookIndices) ++perBook[j];
+  }
+  std::vector<GstMerge> out;
+  for (GstMerge r : recorded) {
+    if (perPortal.value(r.portalIndex) != 1) continue;
+    if (std::any_of(r.bookIndices.begin(), r.bookIndices.end(), [&](int j) { return perBook.value(j) > 1; })) continue;
+    std::stable_sort(r.bookIndices.begin(), r.bookIndices.end(), [&](int a, int b) {
+      const QString da = s(books[size_t(a)], "bookDate"), db = s(books[size_t(b)], "bookDate");
+      if (da != db) return da < db;
+      return s(books[size_t(a)], "voucherNumber") < s(books[size_t(b)], "voucherNumber");
+    });
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) {
+  const std::vector<int> order = biggestFirst(portal);
+  std::vector<std::vector<int>> cands(portal.size());
+  std::vector<double> gross(portal.size(), 0);
+  QHash<int, int> naming;
+  for (int i : order) {
+    const Json& p = portal[size_t(i)];
+    const double v = n(p, "portalValue"), x = n(p, "portalTaxable"), t = n(p, "portalTax");
+    if (!(v > 0 && x > 0 && v < x - tol(x))) continue;
+    const double G = gstRound2(x + t);
+    gross[size_t(i)] = G;
+    const QString g = s(p, "gstin").trimmed().toUpper();
+    const qint64 d = day(s(p, "portalDate"));
+    for (size_t j = 0; j < books.size(); ++j) {
+      const Json& b = books[j];
+      if (g.isEmpty() || g != s(b, "gstin").trimmed().toUpper()) continue;
+      if (std::fabs(n(b, "booksValue") - G) > tol(G) || std::fabs(n(b, "booksGst") - t) > tol(t)) continue;
+      const qint64 bd = day(s(b, "bookDate"));
+      if (d != 0 && bd != 0 && !within(bd, d, 45)) continue;
+      if (!gstNamesAgree(s(p, "supplier"), s(b, "supplier"))) continue;
+      cands[size_t(i)].push_back(int(j));
+      ++naming[int(j)];
+    }
+  }
+  GstSameBillResult out;
+  std::vector<char> usedP(portal.size(), 0), usedB(books.size(), 0);
+  for (int i : order) {
+    const auto& c = cands[size_t(i)];
+    if (c.size() != 1 || naming.value(c[0]) != 1) continue;
+    out.pairs.push_back({c[0], i, gross[size_t(i)]});
+    usedP[size_t(i)] = 1;
+    usedB[size_t(c[0])] = 1;
+  }
+  out.unpairedPortal = unused(usedP);
+  out.unpairedBooks = unused(usedB);
+  return out;
+}
+
+}  // namespace gst_recon

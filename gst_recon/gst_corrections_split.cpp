@@ -1,0 +1,322 @@
+// Bills booked in pieces (separate tax legs, split payments, one voucher for a day's bills) and bills whose
+// tax alone reached the books.
+#include "gst_recon/gst_corrections.h"
+
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace gst_recon {
+
+namespace {
+bool near(double amount, double x) { return std::fabs(amount - x) <= tol(x); }
+
+// Supplier groups of the untaken vouchers within `days` of D, in order of first appearance.
+std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vector<GstCandidate>& cands, qint64 D, qint64 days,
+                                         bool dateMustRead) {
+  std::vector<std::vector<int>> groups;
+  QHash<QString, size_t> at;
+  for (size_t c = 0; c < cands.size(); ++c) {
+    const GstCandidate& k = cands[c];
+    if (taken[c] || k.bookDate.isEmpty() || k.supplier.trimmed().isEmpty()) continue;
+    if (dateMustRead && k.day == 0) continue;
+    if (std::llabs(k.day - D) > days) continue;
+    const QString name = k.supplier.trimmed().toUpper();
+    auto it = at.constFind(name);
+    if (it == at.constEnd()) {
+      at.insert(name, groups.size());
+      groups.push_back({int(c)});
+    } else {
+      groups[*it].push_back(int(c));
+    }
+  }
+  return groups;
+}
+}  // namespace
+
+QString gstTaxInBooksShapeText(GstTaxInBooksShape shape) {
+  return shape == GstTaxInBooksShape::pureTaxPostings ? QStringLiteral("GstTaxInBooksShape.pureTaxPostings")
+                                                      : QStringLiteral("GstTaxInBooksShape.insideLargerPayment");
+}
+
+GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  GstSplitVouchersResult out;
+  for (int p : biggestFirst(rest)) {
+    const Json& r = rest[size_t(p)];
+    const double X = n(r, "portalTaxable"), T = n(r, "portalTax");
+    if (!(X > 0) || !(T > 0) || s(r, "portalDate").isEmpty()) {
+      out.rest.push_back(p);
+      continue;
+    }
+    const qint64 D = day(s(r, "portalDate"));
+    struct Combo {
+      int base;
+      std::vector<int> legs;
+    };
+    std::vector<Combo> combos;
+    for (const auto& group : bySupplier(taken, candidates, D, 30, false)) {
+      std::vector<int> halves, whole, legs;
+      for (int c : group) {
+        if (near(candidates[size_t(c)].booksValue, T / 2)) halves.push_back(c);
+        if (near(candidates[size_t(c)].booksValue, T)) whole.push_back(c);
+      }
+      if (halves.size() == 2)
+        legs = halves;
+      else if (whole.size() == 1 && halves.empty())
+        legs = whole;
+      else
+        continue;
+      std::vector<int> bases;
+      for (int c : group)
+        if (std::find(legs.begin(), legs.end(), c) == legs.end() && near(candidates[size_t(c)].booksValue, X)) bases.push_back(c);
+      if (bases.size() != 1) continue;
+      double total = candidates[size_t(bases[0])].booksValue;
+      for (int c : legs) total += candidates[size_t(c)].booksValue;
+      if (near(total, n(r, "portalValue"))) combos.push_back({bases[0], legs});
+    }
+    if (combos.size() != 1) {
+      out.rest.push_back(p);
+      continue;
+    }
+    taken[size_t(combos[0].base)] = 1;
+    for (int c : combos[0].legs) taken[size_t(c)] = 1;
+    out.found.push_back({combos[0].base, combos[0].legs, p});
+  }
+  return out;
+}
+
+std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  std::vector<GstRcmExplained> out;
+  for (int p : biggestFirst(rest)) {
+    const Json& r = rest[size_t(p)];
+    const double V = n(r, "portalValue"), T = n(r, "portalTax");
+    const qint64 D = day(s(r, "portalDate"));
+    if (!(V > 0) || !(T > 0) || D == 0) continue;
+    std::vector<std::vector<int>> fitsFound;
+    for (const auto& m : bySupplier(taken, candidates, D, 30, true)) {
+      if (m.size() > 60) continue;
+      auto tryIt = [&](std::initializer_list<int> combo) {
+        double sv = 0, sg = 0;
+        for (int c : combo) sv += candidates[size_t(c)].booksValue, sg += candidates[size_t(c)].booksGst;
+        if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
+      };
+      for (size_t i = 0; i < m.size(); ++i)
+        for (size_t j = i + 1; j < m.size(); ++j) {
+          tryIt({m[i], m[j]});
+          for (size_t k = j + 1; k < m.size(); ++k) tryIt({m[i], m[j], m[k]});
+        }
+    }
+    if (fitsFound.size() != 1) continue;
+    std::vector<int> e = fitsFound[0];
+    std::sort(e.begin(), e.end());
+    for (int c : e) taken[size_t(c)] = 1;
+    out.push_back({e, p});
+  }
+  return out;
+}
+
+std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) {
+  std::vector<GstSameDayGroup> groups;
+  QHash<QString, size_t> at;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QString g = s(rows[i], "gstin").trimmed().toUpper(), d = s(rows[i], "portalDate").trimmed();
+    if (g.isEmpty() || d.isEmpty() || s(rows[i], "portalInvoiceNo").trimmed().isEmpty()) continue;
+    const QString key = joinKey(g, d);
+    auto it = at.constFind(key);
+    if (it == at.constEnd()) {
+      at.insert(key, groups.size());
+      groups.push_back({d, g, {int(i)}});
+    } else {
+      groups[*it].rows.push_back(int(i));
+    }
+  }
+  std::vector<std::pair<double, GstSameDayGroup>> kept;
+  for (auto& g : groups)
+    if (g.rows.size() == 2 || g.rows.size() == 3) {
+      double total = 0;
+      for (int i : g.rows) total += n(rows[size_t(i)], "portalValue");
+      kept.emplace_back(total, std::move(g));
+    }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    if (a.second.gstin != b.second.gstin) return a.second.gstin < b.second.gstin;
+    return a.second.date < b.second.date;
+  });
+  std::vector<GstSameDayGroup> out;
+  for (auto& k : kept) out.push_back(std::move(k.second));
+  return out;
+}
+
+GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  const auto groups = gstSameDayGroups(rest);
+  std::vector<std::vector<int>> cands(groups.size());
+  std::vector<int> count(candidates.size(), 0);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    double V = 0, T = 0;
+    for (int i : groups[g].rows) V += n(rest[size_t(i)], "portalValue"), T += n(rest[size_t(i)], "portalTax");
+    const Json& first = rest[size_t(groups[g].rows[0])];
+    const qint64 D = day(s(first, "portalDate"));
+    if (!(V > 0) || !(T > 0) || D == 0) continue;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      const GstCandidate& k = candidates[c];
+      if (taken[c] || k.bookDate.isEmpty() || std::llabs(k.day - D) > 30) continue;
+      if (!near(k.booksValue, V) || !near(k.booksGst, T) || !gstNamesAgree(s(first, "supplier"), k.supplier)) continue;
+      cands[g].push_back(int(c));
+      ++count[c];
+    }
+  }
+  GstManyBillsResult out;
+  std::vector<char> explained(rest.size(), 0);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const auto& c = cands[g];
+    if (c.size() != 1 || count[size_t(c[0])] != 1 || taken[size_t(c[0])]) continue;
+    taken[size_t(c[0])] = 1;
+    out.found.push_back({c[0], groups[g].rows});
+    for (int i : groups[g].rows) explained[size_t(i)] = 1;
+  }
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (!explained[i]) out.rest.push_back(int(i));
+  return out;
+}
+
+std::vector<std::vector<int>> gstCombinations(int n, int k) {
+  std::vector<std::vector<int>> out;
+  if (k < 1 || k > n) return out;
+  std::vector<int> slot(static_cast<size_t>(k), 0);
+  for (int i = 0; i < k; ++i) slot[size_t(i)] = i;
+  for (;;) {
+    out.push_back(slot);
+    int d = k - 1;
+    while (d >= 0 && slot[size_t(d)] == n - k + d) --d;
+    if (d < 0) break;
+    ++slot[size_t(d)];
+    for (int e = d + 1; e < k; ++e) slot[size_t(e)] = slot[size_t(e - 1)] + 1;
+  }
+  return out;
+}
+
+GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  std::vector<std::vector<int>> groups;
+  for (const auto& g : gstSameDayGroups(rest)) groups.push_back(g.rows);
+  QHash<QString, int> keyCount;
+  std::vector<QString> keys(rest.size());
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const QString g = s(rest[i], "gstin").trimmed().toUpper(), d = s(rest[i], "portalDate").trimmed();
+    if (g.isEmpty() || d.isEmpty() || s(rest[i], "portalInvoiceNo").trimmed().isEmpty()) continue;
+    keys[i] = joinKey(g, d);
+    ++keyCount[keys[i]];
+  }
+  for (int i : biggestFirst(rest))
+    if (!keys[size_t(i)].isEmpty() && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
+
+  GstTaxInBooksResult out;
+  std::vector<char> explained(rest.size(), 0);
+  for (const auto& rows : groups) {
+    double tax = 0, value = 0;
+    for (int i : rows) tax += n(rest[size_t(i)], "portalTax"), value += n(rest[size_t(i)], "portalValue");
+    const Json& first = rest[size_t(rows[0])];
+    const qint64 D = day(s(first, "portalDate"));
+    if (!(tax > 0) || !(value > 0) || D == 0) continue;
+    std::map<QString, std::vector<int>> taxOnly;  // by upper-cased supplier, code-unit order
+    std::vector<int> cands;
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      const GstCandidate& k = candidates[c];
+      if (taken[c] || k.bookDate.isEmpty() || std::llabs(k.day - D) > 7) continue;
+      cands.push_back(int(c));
+      if (!k.supplier.trimmed().isEmpty() && k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) <= 0.01 &&
+          gstNamesAgree(s(first, "supplier"), k.supplier))
+        taxOnly[k.supplier.toUpper()].push_back(int(c));
+    }
+    struct Possible {
+      std::vector<int> v;
+      GstTaxInBooksShape shape;
+    };
+    std::vector<Possible> found;
+    for (const auto& [name, vs] : taxOnly)
+      for (int k = 1; k <= 3 && found.size() < 2; ++k)
+        for (const auto& choice : gstCombinations(int(vs.size()), k)) {
+          double sum = 0;
+          for (int i : choice) sum += candidates[size_t(vs[size_t(i)])].booksGst;
+          if (std::fabs(sum - tax) <= tol(tax)) {
+            std::vector<int> chosen;
+            for (int i : choice) chosen.push_back(vs[size_t(i)]);
+            found.push_back({chosen, GstTaxInBooksShape::pureTaxPostings});
+            if (found.size() > 1) break;  // already ambiguous
+          }
+        }
+    if (rows.size() >= 2)
+      for (int c : cands) {
+        const GstCandidate& k = candidates[size_t(c)];
+        if (k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) > 0.01 && std::fabs(k.booksGst - tax) <= tol(tax) &&
+            k.booksValue >= value - tol(value))
+          found.push_back({{c}, GstTaxInBooksShape::insideLargerPayment});
+      }
+    if (found.size() != 1) continue;
+    for (int c : found[0].v) taken[size_t(c)] = 1;
+    out.found.push_back({found[0].v, rows, found[0].shape});
+    for (int i : rows) explained[size_t(i)] = 1;
+  }
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (!explained[i]) out.rest.push_back(int(i));
+  return out;
+}
+
+std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  GstTaken taken = claimed;
+  std::map<std::pair<QString, QString>, std::vector<int>> dayGroups;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const QString g = s(rest[i], "gstin").trimmed().toUpper(), d = s(rest[i], "portalDate").trimmed();
+    if (!g.isEmpty() && !d.isEmpty()) dayGroups[{g, d}].push_back(int(i));
+  }
+  std::vector<std::vector<int>> sets;
+  for (const auto& [key, rows] : dayGroups) {
+    sets.push_back(rows);
+    if (rows.size() >= 2)
+      for (int i : rows) sets.push_back({i});
+  }
+  std::vector<qint64> setTax(sets.size(), 0);
+  QHash<qint64, int> taxCount, gstCount;
+  for (size_t k = 0; k < sets.size(); ++k) {
+    for (int i : sets[k]) setTax[k] += paise(n(rest[size_t(i)], "portalTax"));
+    ++taxCount[setTax[k]];
+  }
+  for (size_t c = 0; c < candidates.size(); ++c)
+    if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
+  std::vector<char> explained(rest.size(), 0);
+  std::vector<GstManyBills> out;
+  for (size_t k = 0; k < sets.size(); ++k) {
+    const auto& rows = sets[k];
+    if (std::any_of(rows.begin(), rows.end(), [&](int i) { return explained[size_t(i)] != 0; })) continue;
+    if (setTax[k] < 2000 || taxCount.value(setTax[k]) != 1 || gstCount.value(setTax[k]) != 1) continue;
+    const Json& first = rest[size_t(rows[0])];
+    const qint64 D = day(s(first, "portalDate"));
+    if (D == 0) continue;
+    int match = -1, matches = 0;
+    for (size_t c = 0; c < candidates.size(); ++c)
+      if (!taken[c] && paise(candidates[c].booksGst) == setTax[k] && candidates[c].day == D && !candidates[c].bookDate.isEmpty()) {
+        match = int(c);
+        ++matches;
+      }
+    if (matches != 1) continue;
+    const GstCandidate& v = candidates[size_t(match)];
+    const QString party = v.supplier.trimmed();
+    if (!party.isEmpty() && !gstIsAccountLedger(party)) continue;
+    const QString vg = v.gstin.trimmed().toUpper();
+    if (!vg.isEmpty() && vg != s(first, "gstin").trimmed().toUpper()) continue;
+    taken[size_t(match)] = 1;
+    for (int i : rows) explained[size_t(i)] = 1;
+    out.push_back({match, rows});
+  }
+  return out;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,519 @@
+// The correction explainers on the boundaries that decide them: windows, tolerances, search caps and the
+// unique-or-nothing rule.
+#include "gst_recon/gst_candidate_pool.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_corrections.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_recon_error.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+
+namespace {
+const QString G = QStringLiteral("27ABCDE1234F1Z5");
+const QString H = QStringLiteral("27PQRST6789K1Z2");
+
+QString iso(int offsetDays, const QDate& base = QDate(2024, 6, 1)) { return base.addDays(offsetDays).toString(Qt::ISODate); }
+
+struct PortalSpec {
+  QString gstin = G;
+  QString no = QStringLiteral("INV-1");
+  QString date = QStringLiteral("2024-06-01");
+  double value = 11800;
+  double tax = 1800;
+  double taxable = -1;  // value - tax unless given
+  QString supplier = QStringLiteral("Acme Traders");
+  Json extra = Json::object();
+};
+Json portal(const PortalSpec& p) {
+  Json m = Json::object();
+  m["gstin"] = json::fromQString(p.gstin);
+  m["supplier"] = json::fromQString(p.supplier);
+  m["portalInvoiceNo"] = json::fromQString(p.no);
+  m["portalDate"] = json::fromQString(p.date);
+  m["returnPeriodRaw"] = "";
+  m["portalTaxable"] = p.taxable < 0 ? p.value - p.tax : p.taxable;
+  m["portalTax"] = p.tax;
+  m["portalValue"] = p.value;
+  m["isAmendment"] = false;
+  m["reverseCharge"] = false;
+  m["amendedFrom"] = 0.0;
+  m["negligible"] = false;
+  m["prevYearFiledLate"] = false;
+  for (auto it = p.extra.begin(); it != p.extra.end(); ++it) m[it.key()] = it.value();
+  return m;
+}
+
+struct BookSpec {
+  QString gstin = G;
+  QString no = QStringLiteral("INV-1");
+  QString date = QStringLiteral("2024-06-01");
+  double value = 11800;
+  double gst = 1800;
+  QString type = QStringLiteral("Purchase");
+  QString supplier = QStringLiteral("Acme Traders");
+  QString vno = QStringLiteral("1");
+};
+Json books(const BookSpec& b) {
+  Json m = Json::object();
+  m["gstin"] = json::fromQString(b.gstin);
+  m["supplier"] = json::fromQString(b.supplier);
+  m["booksInvoiceNo"] = json::fromQString(b.no);
+  m["bookDate"] = json::fromQString(b.date);
+  m["booksValue"] = b.value;
+  m["booksGst"] = b.gst;
+  m["voucherType"] = json::fromQString(b.type);
+  m["voucherNumber"] = json::fromQString(b.vno);
+  return m;
+}
+
+GstCandidatePool poolOf(const std::vector<BookSpec>& specs) {
+  std::vector<Json> rows;
+  for (const auto& b : specs) rows.push_back(books(b));
+  return GstCandidatePool::build({}, rows, {});
+}
+GstTaken none(const GstCandidatePool& p) { return GstTaken(p.candidates().size(), 0); }
+}  // namespace
+
+TEST(GstSameBillExplainers, SameBillWindowOwnNumberAndHalfEvenKey) {
+  // 45 days pass, 46 fail; an empty books date passes at any distance.
+  for (const auto& [offset, want] : std::vector<std::pair<int, bool>>{{45, true}, {-45, true}, {46, false}, {-46, false}}) {
+    const auto r = gstSameBill({portal({.no = "X9"})}, {books({.no = "Z1", .date = iso(offset)})});
+    EXPECT_EQ(r.pairs.size(), want ? 1u : 0u) << offset;
+  }
+  EXPECT_EQ(gstSameBill({portal({})}, {books({.date = ""})}).pairs.size(), 1u);
+  // A present but unreadable books date fails when the portal date is known.
+  EXPECT_EQ(gstSameBill({portal({})}, {books({.date = "2024-02-30"})}).pairs.size(), 0u);
+
+  // The first document prefers the voucher carrying its own number (a Tally counter stripped); the second takes the rest.
+  const auto r = gstSameBill({portal({.no = "inv-7"}), portal({.no = "INV-8"})},
+                             {books({.no = "A", .vno = "10"}), books({.no = "INV-7 00012", .vno = "11"})});
+  ASSERT_EQ(r.pairs.size(), 2u);
+  EXPECT_EQ(r.pairs[0].booksIndex, 1);
+  EXPECT_EQ(r.pairs[1].booksIndex, 0);
+  EXPECT_TRUE(r.unpairedBooks.empty());
+
+  // Whole paise half to even: 10.125 and 10.12 share a key.
+  EXPECT_EQ(gstSameBill({portal({.value = 10.125})}, {books({.value = 10.12})}).pairs.size(), 1u);
+  EXPECT_EQ(gstSameBill({portal({.value = 10.135})}, {books({.value = 10.13})}).pairs.size(), 0u);
+  // Another supplier never shares the key.
+  const auto other = gstSameBill({portal({})}, {books({.gstin = H})});
+  EXPECT_EQ(other.unpairedPortal, std::vector<int>{0});
+  EXPECT_EQ(other.unpairedBooks, std::vector<int>{0});
+}
+
+TEST(GstSameBillExplainers, ConsolidatedInvoiceCapsAndUniqueness) {
+  const QSet<QString> primary{QStringLiteral("Purchase")};
+  // n vouchers of which only the last three add up to the bill: found only when every triple is reached.
+  auto run = [&](int n) {
+    std::vector<Json> b;
+    for (int i = 0; i < n - 3; ++i) b.push_back(books({.value = 1000 + i * 7.0, .gst = 180, .vno = QString::number(i)}));
+    b.push_back(books({.date = "2024-06-02", .value = 5900, .gst = 900, .vno = "x"}));
+    b.push_back(books({.date = "2024-06-03", .value = 3540, .gst = 540, .vno = "y"}));
+    b.push_back(books({.date = "2024-06-01", .value = 2360, .gst = 360, .vno = "z"}));
+    return gstAutoMergedInvoices(b, {portal({.value = 11800, .tax = 1800})}, primary);
+  };
+  const auto twelve = run(12);
+  ASSERT_EQ(twelve.size(), 1u);
+  EXPECT_EQ(twelve[0].bookIndices, (std::vector<int>{11, 9, 10}));  // by book date
+  EXPECT_TRUE(run(13).empty());
+
+  // A pair and a triple both fit: not merged.
+  const auto both = gstAutoMergedInvoices({books({.value = 5900, .gst = 900}), books({.value = 5900, .gst = 900}),
+                                           books({.value = 2950, .gst = 450}), books({.value = 2950, .gst = 450})},
+                                          {portal({})}, primary);
+  EXPECT_TRUE(both.empty());
+  // Spread over 45 days merges; over 46 does not.
+  for (const auto& [spread, want] : std::vector<std::pair<int, size_t>>{{45, 1}, {46, 0}}) {
+    const auto r = gstAutoMergedInvoices({books({.date = iso(-20), .value = 5900, .gst = 900}), books({.date = iso(-20 + spread), .value = 5900, .gst = 900})},
+                                         {portal({})}, primary);
+    EXPECT_EQ(r.size(), want) << spread;
+  }
+  // Reverse charge, amendment, amended down, negligible and previous-year documents are never merged.
+  for (const char* flag : {"reverseCharge", "isAmendment", "negligible", "prevYearFiledLate"}) {
+    Json extra = Json::object();
+    extra[flag] = true;
+    EXPECT_TRUE(gstAutoMergedInvoices({books({.value = 5900, .gst = 900}), books({.value = 5900, .gst = 900})}, {portal({.extra = extra})}, primary).empty())
+        << flag;
+  }
+  EXPECT_TRUE(gstAutoMergedInvoices({books({.value = 5900, .gst = 900}), books({.value = 5900, .gst = 900})},
+                                    {portal({.extra = {{"amendedFrom", 12000.0}}})}, primary)
+                  .empty());
+  // A journal is not a primary type.
+  EXPECT_TRUE(gstAutoMergedInvoices({books({.value = 5900, .gst = 900, .type = "Journal"}), books({.value = 5900, .gst = 900})}, {portal({})}, primary).empty());
+}
+
+TEST(GstSameBillExplainers, ImpossiblePortalValue) {
+  // Taxable 100 (tolerance 1.00): 98.99 is impossible, 99.50 is not.
+  const auto hit = gstPortalValueImpossible({portal({.value = 98.99, .tax = 18, .taxable = 100})}, {books({.value = 118, .gst = 18})});
+  ASSERT_EQ(hit.pairs.size(), 1u);
+  EXPECT_DOUBLE_EQ(hit.pairs[0].reconstructedGross, 118);
+  EXPECT_TRUE(gstPortalValueImpossible({portal({.value = 99.5, .tax = 18, .taxable = 100})}, {books({.value = 118, .gst = 18})}).pairs.empty());
+  // Two candidates, or one voucher named by two documents: nothing.
+  EXPECT_TRUE(gstPortalValueImpossible({portal({.value = 98, .tax = 18, .taxable = 100})},
+                                       {books({.value = 118, .gst = 18}), books({.value = 118, .gst = 18})})
+                  .pairs.empty());
+  EXPECT_TRUE(gstPortalValueImpossible({portal({.value = 98, .tax = 18, .taxable = 100}), portal({.no = "B", .value = 97, .tax = 18, .taxable = 100})},
+                                       {books({.value = 118, .gst = 18})})
+                  .pairs.empty());
+}
+
+TEST(GstCandidatePool, BuildsInOrderAndRefusesADoubleClaim) {
+  Json nk = Json::object();
+  nk["voucherType"] = "Purchase";
+  nk["date"] = "20240601";
+  nk["voucherNumber"] = "N1";
+  nk["reference"] = "R-1";
+  nk["partyLedgerName"] = "Cash";
+  nk["partyGstin"] = " 27abc ";
+  nk["value"] = "118.5";
+  nk["gst"] = 18;
+  GstCandidatePool pool = GstCandidatePool::build({nk}, {books({.vno = "A"})}, {books({.date = "2024-06-09", .vno = "B"})});
+  ASSERT_EQ(pool.candidates().size(), 3u);
+  EXPECT_EQ(s(pool.candidates()[0], "voucherNumber"), "A");
+  EXPECT_EQ(s(pool.candidates()[1], "bookDate"), "20240609");
+  EXPECT_EQ(s(pool.candidates()[2], "src"), "nokey");
+  EXPECT_EQ(s(pool.candidates()[2], "gstin"), "27ABC");
+  EXPECT_DOUBLE_EQ(pool.views()[2].booksValue, 118.5);
+  std::vector<std::string> keys;
+  for (auto it = pool.candidates()[2].begin(); it != pool.candidates()[2].end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"supplier", "bookDate", "booksValue", "booksGst", "voucherType", "voucherNumber", "gstin",
+                                            "booksInvoiceNo", "src"}));
+
+  pool.claim({2, 0});
+  EXPECT_EQ(pool.claimedOrder(), (std::vector<int>{2, 0}));
+  try {
+    pool.claim({1, 0});
+    FAIL() << "a second claim must throw";
+  } catch (const GstReconInternalError& e) {
+    EXPECT_EQ(e.userMessage(), "candidate 0 (Purchase A of 20240601) was already spent — one voucher cannot explain two bills");
+  }
+  EXPECT_TRUE(pool.isClaimed(1));  // the ones before the failing index stay claimed
+  EXPECT_THROW(pool.claim({3}), GstReconInternalError);
+  try {
+    pool.claim({-1});
+  } catch (const GstReconInternalError& e) {
+    EXPECT_EQ(e.userMessage(), "candidate -1 is not in a pool of 3 — the claimed set and the pool have come apart");
+  }
+}
+
+TEST(GstPoolExplainers, FoundInBooksTolerancesWindowAndUniqueness) {
+  struct Case {
+    double portal, voucher;
+    bool fits;
+  };
+  for (const Case& c : std::initializer_list<Case>{{3, 3.05, true}, {3, 3.06, false}, {150, 151.5, true}, {150, 151.51, false},
+                                                   {10000, 10002, true}, {10000, 10002.01, false}}) {
+    const auto pool = poolOf({{.value = c.voucher, .gst = 1}});
+    const auto r = gstFoundInBooks(none(pool), pool.views(), {portal({.value = c.portal, .tax = 1})});
+    EXPECT_EQ(r.found.size(), c.fits ? 1u : 0u) << c.portal << " vs " << c.voucher;
+  }
+  for (const auto& [offset, want] : std::vector<std::pair<int, size_t>>{{45, 1}, {46, 0}}) {
+    const auto pool = poolOf({{.date = iso(offset)}});
+    EXPECT_EQ(gstFoundInBooks(none(pool), pool.views(), {portal({})}).found.size(), want) << offset;
+  }
+  // Two fitting vouchers: none found. A voucher fitting two documents explains neither.
+  auto pool = poolOf({{}, {.vno = "2"}});
+  EXPECT_TRUE(gstFoundInBooks(none(pool), pool.views(), {portal({})}).found.empty());
+  pool = poolOf({{}});
+  const auto shared = gstFoundInBooks(none(pool), pool.views(), {portal({}), portal({.no = "2", .value = 11801})});
+  EXPECT_TRUE(shared.found.empty());
+  EXPECT_EQ(shared.rest, (std::vector<int>{1, 0}));  // biggest first
+  // No portal GST: never found. A claimed voucher is not offered.
+  EXPECT_TRUE(gstFoundInBooks(none(pool), pool.views(), {portal({.tax = 0})}).found.empty());
+  GstTaken claimed{1};
+  EXPECT_TRUE(gstFoundInBooks(claimed, pool.views(), {portal({})}).found.empty());
+}
+
+TEST(GstPoolExplainers, RepeatedBillsTakeTheNearestVoucher) {
+  const auto pool = poolOf({{.date = "2024-06-20", .vno = "late"}, {.date = "2024-06-02", .vno = "early"}});
+  const auto r = gstRepeatedBill(none(pool), pool.views(), {portal({.no = "B", .date = "2024-06-18"}), portal({.no = "A", .date = "2024-06-01"})});
+  ASSERT_EQ(r.found.size(), 2u);
+  EXPECT_EQ(r.found[0].portalIndex, 1);  // the earlier-dated bill chooses first
+  EXPECT_EQ(r.found[0].bookIndex, 1);
+  EXPECT_EQ(r.found[1].bookIndex, 0);
+  EXPECT_TRUE(r.rest.empty());
+  // A third bill of the amount with only two vouchers: the group is passed over whole.
+  const auto three = gstRepeatedBill(none(pool), pool.views(),
+                                     {portal({.no = "A"}), portal({.no = "B", .date = "2024-06-18"}), portal({.no = "C", .date = "2024-06-10"})});
+  EXPECT_TRUE(three.found.empty());
+  EXPECT_EQ(three.rest, (std::vector<int>{0, 1, 2}));
+  // The vouchers also fit a bill of another supplier that shares the name: passed over.
+  const auto outside = gstRepeatedBill(none(pool), pool.views(),
+                                       {portal({.no = "A"}), portal({.no = "B", .date = "2024-06-18"}), portal({.gstin = H, .no = "Z"})});
+  EXPECT_TRUE(outside.found.empty());
+}
+
+TEST(GstPoolExplainers, ReverseChargeExactAmbiguousMonthSumAndNearMiss) {
+  const Json rc{{"reverseCharge", true}};
+  auto doc = [&](double taxable, const QString& gstin = G) { return portal({.gstin = gstin, .value = taxable, .tax = 0, .taxable = taxable, .extra = rc}); };
+  auto pool = poolOf({{.date = iso(20), .value = 10001.5, .gst = 0}});
+  auto r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  ASSERT_EQ(r.explained.size(), 1u);
+  EXPECT_EQ(r.explained[0].bookIndices, std::vector<int>{0});
+
+  pool = poolOf({{.date = iso(20), .value = 10001.5, .gst = 0}, {.date = iso(21), .value = 10000, .gst = 0, .vno = "2"}});
+  r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  ASSERT_EQ(r.open.size(), 1u);
+  EXPECT_EQ(r.open[0].reason, GstRcmOpenReason::ambiguousAmount);
+
+  for (const auto& [offset, explained] : std::vector<std::pair<int, bool>>{{45, true}, {46, false}}) {
+    pool = poolOf({{.date = iso(-offset), .value = 10000, .gst = 0}});
+    EXPECT_EQ(gstReverseCharge(none(pool), pool.views(), {doc(10000)}).explained.size(), explained ? 1u : 0u) << offset;
+  }
+
+  // Three vouchers of the month add up; a fourth spoils the sum; two months never sum.
+  pool = poolOf({{.date = iso(2), .value = 3000, .gst = 0}, {.date = iso(5), .value = 4000, .gst = 0}, {.date = iso(9), .value = 3000.5, .gst = 0}});
+  r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  ASSERT_EQ(r.explained.size(), 1u);
+  EXPECT_EQ(r.explained[0].bookIndices, (std::vector<int>{0, 1, 2}));
+  pool = poolOf({{.date = iso(2), .value = 3000, .gst = 0}, {.date = iso(5), .value = 4000, .gst = 0}, {.date = iso(9), .value = 3000, .gst = 0},
+                 {.date = iso(12), .value = 50, .gst = 0}});
+  r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  ASSERT_EQ(r.open.size(), 1u);
+  EXPECT_EQ(r.open[0].reason, GstRcmOpenReason::monthSumClose);
+  pool = poolOf({{.date = "2024-05-30", .value = 5000, .gst = 0}, {.date = "2024-06-02", .value = 5000, .gst = 0}});
+  r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  EXPECT_EQ(r.open[0].reason, GstRcmOpenReason::monthSumClose);  // June's one voucher does not carry the value
+  pool = poolOf({{.date = "2024-08-30", .value = 5000, .gst = 0}});
+  EXPECT_EQ(gstReverseCharge(none(pool), pool.views(), {doc(10000)}).open[0].reason, GstRcmOpenReason::notFound);
+
+  // Near miss: one character changed, added or dropped; two changes or a swap are not.
+  const QString oneOff = QStringLiteral("27ABCDE1234F1Z6");
+  pool = poolOf({{.gstin = oneOff, .value = 10000, .gst = 0}, {.gstin = "27ABCDE1243F1Z5", .value = 10000, .gst = 0}});
+  r = gstReverseCharge(none(pool), pool.views(), {doc(10000)});
+  ASSERT_EQ(r.open.size(), 1u);
+  EXPECT_EQ(r.open[0].reason, GstRcmOpenReason::gstinNearMiss);
+  EXPECT_EQ(r.open[0].nearMiss, std::vector<int>{0});
+  EXPECT_TRUE(gstOneEditApart("27ABCDE1234F1Z5", "27ABCDE1234F1Z"));
+  EXPECT_TRUE(gstOneEditApart("27ABCDE1234F1Z5", "27ABCDXE1234F1Z5"));
+  EXPECT_FALSE(gstOneEditApart("27ABCDE1234F1Z5", "27ABCDE1234F1Z5"));
+  EXPECT_FALSE(gstOneEditApart("27ABCDE1234F1Z5", "27ABCDE1234F1"));
+  EXPECT_EQ(gstReverseCharge(none(pool), pool.views(), {doc(10000, "27PQRST6789K1Z2")}).open[0].reason, GstRcmOpenReason::noGstinInBooks);
+  EXPECT_TRUE(gstBooksGstinNearMiss("27ABCDE1234F1", pool.views()).empty());       // 13 long
+  EXPECT_EQ(gstBooksGstinNearMiss("27ABCDE1234F1Z", pool.views()), std::vector<int>{0});  // 14 long can
+
+  // Only claimed vouchers carry the GSTIN: no near-miss search, notFound.
+  pool = poolOf({{.value = 10000, .gst = 0}});
+  EXPECT_EQ(gstReverseCharge(GstTaken{1}, pool.views(), {doc(10000)}).open[0].reason, GstRcmOpenReason::notFound);
+  // No taxable value; a text "true" is not reverse charge.
+  EXPECT_EQ(gstReverseCharge(none(pool), pool.views(), {doc(0)}).open[0].reason, GstRcmOpenReason::noTargetOrGstin);
+  const auto text = gstReverseCharge(none(pool), pool.views(), {portal({.extra = {{"reverseCharge", "true"}}})});
+  EXPECT_TRUE(text.open.empty());
+  EXPECT_EQ(text.rest, std::vector<int>{0});
+}
+
+TEST(GstSplitExplainers, SplitVouchersPaymentsAndOneVoucherManyBills) {
+  const QString P1 = QStringLiteral("Freight Co");
+  auto doc = portal({.value = 11800, .tax = 1800, .taxable = 10000});
+  auto pool = poolOf({{.value = 10000, .gst = 0, .supplier = P1}, {.value = 900, .gst = 0, .supplier = P1, .vno = "2"},
+                      {.value = 900, .gst = 0, .supplier = P1, .vno = "3"}});
+  auto sv = gstSplitVouchers(none(pool), pool.views(), {doc});
+  ASSERT_EQ(sv.found.size(), 1u);
+  EXPECT_EQ(sv.found[0].baseIndex, 0);
+  EXPECT_EQ(sv.found[0].legIndices, (std::vector<int>{1, 2}));
+  pool = poolOf({{.value = 10000, .gst = 0, .supplier = P1}, {.value = 1800, .gst = 0, .supplier = P1, .vno = "2"}});
+  EXPECT_EQ(gstSplitVouchers(none(pool), pool.views(), {doc}).found.size(), 1u);  // inter-state: one leg
+  pool = poolOf({{.value = 10000, .gst = 0, .supplier = P1}, {.value = 900, .gst = 0, .supplier = P1}, {.value = 900, .gst = 0, .supplier = P1},
+                 {.value = 900, .gst = 0, .supplier = P1}});
+  EXPECT_TRUE(gstSplitVouchers(none(pool), pool.views(), {doc}).found.empty());  // three halves
+  pool = poolOf({{.value = 10000, .gst = 0, .supplier = P1}, {.value = 900, .gst = 0, .supplier = P1}, {.value = 1800, .gst = 0, .supplier = P1}});
+  EXPECT_TRUE(gstSplitVouchers(none(pool), pool.views(), {doc}).found.empty());
+  pool = poolOf({{.value = 10000, .gst = 0, .supplier = P1}, {.value = 1800, .gst = 0, .supplier = P1}, {.value = 10000, .gst = 0, .supplier = "Other"},
+                 {.value = 1800, .gst = 0, .supplier = "Other"}});
+  EXPECT_TRUE(gstSplitVouchers(none(pool), pool.views(), {doc}).found.empty());  // two parties
+  pool = poolOf({{.date = iso(31), .value = 10000, .gst = 0, .supplier = P1}, {.value = 1800, .gst = 0, .supplier = P1}});
+  EXPECT_TRUE(gstSplitVouchers(none(pool), pool.views(), {doc}).found.empty());  // 31 days
+
+  pool = poolOf({{.value = 5000, .gst = 762.71, .supplier = P1}, {.value = 6800, .gst = 1037.29, .supplier = P1, .vno = "2"}});
+  auto sp = gstSplitPayments(none(pool), pool.views(), {doc});
+  ASSERT_EQ(sp.size(), 1u);
+  EXPECT_EQ(sp[0].bookIndices, (std::vector<int>{0, 1}));
+  pool = poolOf({{.value = 5000, .gst = 762.71, .supplier = P1}, {.value = 6800, .gst = 1037.29, .supplier = P1},
+                 {.value = 2500, .gst = 381.355, .supplier = P1}, {.value = 2500, .gst = 381.355, .supplier = P1}});
+  EXPECT_TRUE(gstSplitPayments(none(pool), pool.views(), {doc}).empty());  // a pair and a triple fit
+  std::vector<BookSpec> many;
+  for (int i = 0; i < 59; ++i) many.push_back({.value = 50000, .gst = 1, .supplier = P1});
+  many.push_back({.value = 5000, .gst = 762.71, .supplier = P1});
+  many.push_back({.value = 6800, .gst = 1037.29, .supplier = P1});
+  pool = poolOf(many);
+  EXPECT_TRUE(gstSplitPayments(none(pool), pool.views(), {doc}).empty());  // 61 in the window: not searched
+  many.erase(many.begin());
+  pool = poolOf(many);
+  EXPECT_EQ(gstSplitPayments(none(pool), pool.views(), {doc}).size(), 1u);  // 60 are
+  pool = poolOf({{.date = "2024-13-01", .value = 5000, .gst = 762.71, .supplier = P1}, {.value = 6800, .gst = 1037.29, .supplier = P1}});
+  EXPECT_TRUE(gstSplitPayments(none(pool), pool.views(), {doc}).empty());
+
+  pool = poolOf({{.value = 17700, .gst = 2700}});
+  const auto ov = gstOneVoucherManyBills(none(pool), pool.views(), {portal({.no = "A", .value = 5900, .tax = 900}), portal({.no = "B"})});
+  ASSERT_EQ(ov.found.size(), 1u);
+  EXPECT_EQ(ov.found[0].portalIndices, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(gstOneVoucherManyBills(none(pool), pool.views(),
+                                     {portal({.no = "A", .value = 5900, .tax = 900}), portal({.no = ""}), portal({.no = "C", .value = 1, .tax = 0})})
+                  .found.empty());
+  std::vector<Json> four;
+  for (int i = 0; i < 4; ++i) four.push_back(portal({.no = QString::number(i), .value = 4425, .tax = 675}));
+  EXPECT_TRUE(gstSameDayGroups(four).empty());
+  const auto groups = gstSameDayGroups({portal({.gstin = H, .no = "1"}), portal({.gstin = H, .no = "2"}), portal({.no = "3"}), portal({.no = "4"})});
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].gstin, G);  // equal totals: by GSTIN
+}
+
+TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
+  EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
+  EXPECT_TRUE(gstCombinations(2, 3).empty());
+  EXPECT_TRUE(gstCombinations(3, 0).empty());
+  EXPECT_EQ(gstCombinations(12, 3).size(), 220u);
+
+  auto pool = poolOf({{.date = iso(3), .value = 900, .gst = 900}, {.date = iso(-7), .value = 900, .gst = 900, .vno = "2"}});
+  auto r = gstTaxIsInTheBooks(none(pool), pool.views(), {portal({})});
+  ASSERT_EQ(r.found.size(), 1u);
+  EXPECT_EQ(r.found[0].bookIndices, (std::vector<int>{0, 1}));
+  EXPECT_EQ(r.found[0].shape, GstTaxInBooksShape::pureTaxPostings);
+  pool = poolOf({{.date = iso(3), .value = 900, .gst = 900}, {.date = iso(-8), .value = 900, .gst = 900}});
+  EXPECT_TRUE(gstTaxIsInTheBooks(none(pool), pool.views(), {portal({})}).found.empty());  // 8 days
+  pool = poolOf({{.value = 900, .gst = 900}, {.value = 900, .gst = 900}, {.value = 1800, .gst = 1800}});
+  EXPECT_TRUE(gstTaxIsInTheBooks(none(pool), pool.views(), {portal({})}).found.empty());  // two explanations
+  pool = poolOf({{.value = 1000, .gst = 1000.01}});
+  EXPECT_EQ(gstTaxIsInTheBooks(none(pool), pool.views(), {portal({.value = 6000, .tax = 1000})}).found.size(), 1u);
+  pool = poolOf({{.value = 1000.02, .gst = 1000}});
+  EXPECT_TRUE(gstTaxIsInTheBooks(none(pool), pool.views(), {portal({.value = 6000, .tax = 1000})}).found.empty());
+
+  pool = poolOf({{.value = 17700, .gst = 2700, .supplier = "HDFC Bank"}});
+  const std::vector<Json> twoBills{portal({.no = "A", .value = 5900, .tax = 900}), portal({.no = "B"})};
+  r = gstTaxIsInTheBooks(none(pool), pool.views(), twoBills);
+  ASSERT_EQ(r.found.size(), 1u);
+  EXPECT_EQ(r.found[0].shape, GstTaxInBooksShape::insideLargerPayment);
+  pool = poolOf({{.value = 11800, .gst = 1800, .supplier = "HDFC Bank"}});
+  EXPECT_TRUE(gstTaxIsInTheBooks(none(pool), pool.views(), {portal({.value = 11000})}).found.empty());  // one bill never
+  std::vector<Json> four;
+  for (int i = 0; i < 4; ++i) four.push_back(portal({.no = QString::number(i), .value = 4425, .tax = 675}));
+  pool = poolOf({{.value = 675, .gst = 675}, {.value = 2700, .gst = 2700}});
+  EXPECT_TRUE(gstTaxIsInTheBooks(none(pool), pool.views(), four).found.empty());
+
+  // Unique tax identity: 19.99 never, 20.00 can; a named supplier ledger is refused, no party or a bank is taken.
+  for (const auto& [tax, party, want] : std::vector<std::tuple<double, QString, size_t>>{
+           {19.99, "", 0}, {20, "", 1}, {20, "HDFC Bank A/c", 1}, {20, "Acme Traders", 0}}) {
+    pool = poolOf({{.gstin = "", .value = 500, .gst = tax, .supplier = party}});
+    EXPECT_EQ(gstTaxIdentityUnique(none(pool), pool.views(), {portal({.value = 131, .tax = tax})}).size(), want) << tax << " " << party.toStdString();
+  }
+  pool = poolOf({{.gstin = "", .value = 500, .gst = 20, .supplier = ""}});
+  EXPECT_TRUE(gstTaxIdentityUnique(none(pool), pool.views(), {portal({.tax = 20}), portal({.gstin = H, .no = "9", .tax = 20})}).empty());
+  pool = poolOf({{.gstin = "", .value = 500, .gst = 20, .supplier = ""}, {.gstin = "", .date = iso(40), .gst = 20, .supplier = ""}});
+  EXPECT_TRUE(gstTaxIdentityUnique(none(pool), pool.views(), {portal({.tax = 20})}).empty());
+  // A day group of two: the pair is tried first.
+  pool = poolOf({{.gstin = "", .value = 500, .gst = 50, .supplier = ""}});
+  const auto pair = gstTaxIdentityUnique(none(pool), pool.views(), {portal({.no = "A", .tax = 20}), portal({.no = "B", .tax = 30})});
+  ASSERT_EQ(pair.size(), 1u);
+  EXPECT_EQ(pair[0].portalIndices, (std::vector<int>{0, 1}));
+}
+
+TEST(GstMiscExplainers, WrongAmountPairsAndSwaps) {
+  auto one = [](const QString& booksNo, const QString& portalNo, const QString& bg = G, const QString& pg = G) {
+    return gstSameBillWrongAmount({books({.gstin = bg, .no = booksNo, .date = "2024-03-05", .value = 11800})},
+                                  {portal({.gstin = pg, .no = portalNo, .date = "2024-03-05", .value = 12980})});
+  };
+  auto r = one("INV/0012", "INV-0012");
+  ASSERT_EQ(r.pairs.size(), 1u);
+  EXPECT_EQ(r.pairs[0].reason, GstWrongAmountReason::sameDocumentNumber);
+  EXPECT_EQ(one("ABCD1234", "ABCD12345678").pairs.at(0).reason, GstWrongAmountReason::truncatedReference);
+  EXPECT_TRUE(one("ABC1234", "ABC12345678").pairs.empty());
+  EXPECT_EQ(one("GJ/2024/00157", "GJ202400157", H).pairs.at(0).reason, GstWrongAmountReason::staleGstin);
+  EXPECT_TRUE(one("2024/00157", "202400157", H).pairs.empty());
+  EXPECT_TRUE(one("GJ/24/1", "GJ241", H).pairs.empty());
+  // Dates compare as text.
+  EXPECT_TRUE(gstSameBillWrongAmount({books({.date = "2024-03-04"})}, {portal({.date = "2024-03-05"})}).pairs.empty());
+  // Two vouchers for one document, or one voucher for two documents: nothing.
+  EXPECT_TRUE(gstSameBillWrongAmount({books({}), books({.vno = "2"})}, {portal({.value = 100})}).pairs.empty());
+  EXPECT_TRUE(gstSameBillWrongAmount({books({})}, {portal({.value = 100}), portal({.no = "INV 1", .value = 90})}).pairs.empty());
+  // Swapped amounts.
+  const auto sw = gstSameBillWrongAmount({books({.no = "A-1", .value = 10000}), books({.no = "A-2", .value = 25000})},
+                                         {portal({.no = "A1", .value = 25000}), portal({.no = "A2", .value = 10000})});
+  ASSERT_EQ(sw.pairs.size(), 2u);
+  EXPECT_TRUE(sw.pairs[0].amountsSwapped && sw.pairs[1].amountsSwapped);
+}
+
+TEST(GstMiscExplainers, SettlementsCreditWithoutGstinAmendmentsBillReferencesAndNotes) {
+  const auto [purchases, settlements] =
+      gstSettlementsNotBills({books({.type = "Payment"}), books({.type = "Purchase"}), books({.type = "purchase"}), books({.type = "Purchase "})},
+                             {QStringLiteral("Purchase")});
+  EXPECT_EQ(purchases, std::vector<int>{1});
+  EXPECT_EQ(settlements, (std::vector<int>{0, 2, 3}));
+
+  Json nk = Json::object();
+  nk["voucherType"] = "Purchase";
+  nk["date"] = "20240601";
+  nk["voucherNumber"] = "7";
+  nk["reference"] = "INV-0042";
+  nk["partyLedgerName"] = "Acme Traders";
+  nk["value"] = 11800;
+  nk["gst"] = 1800;
+  const auto pool = GstCandidatePool::build({nk}, {}, {});
+  EXPECT_TRUE(gstCreditClaimedNoGstin(none(pool), pool.views(), {portal({.no = "INV42"})}).empty());
+  EXPECT_EQ(gstCreditClaimedNoGstin(none(pool), pool.views(), {portal({.no = "INV43"})}), std::vector<int>{0});
+
+  for (const auto& [text, want] : std::vector<std::pair<QString, int>>{{"032024", 24291}, {"03/2024", 24291}, {"2024-03", 0}, {"3-2024", 0}, {"132024", 0}})
+    EXPECT_EQ(gstReturnPeriodOrder(text), want) << text.toStdString();
+
+  Json original = portal({.no = "INV-55", .date = "2024-06-10"});
+  original["returnPeriodRaw"] = "062024";
+  Json amendment = Json::object();
+  amendment["gstin"] = json::fromQString(G);
+  amendment["portalSupplier"] = "Acme Traders";
+  amendment["supplier"] = "Acme";
+  amendment["portalInvoiceNo"] = "INV-55A";
+  amendment["portalDate"] = "2024-06-10";
+  amendment["returnPeriodRaw"] = "082024";
+  amendment["originalDocNo"] = "INV55";
+  amendment["originalDocDate"] = "10-06-2024";
+  amendment["portalTaxable"] = 10000.005;
+  amendment["portalTax"] = 1800;
+  amendment["portalValue"] = 11800;
+  amendment["isAmendment"] = true;
+  ASSERT_EQ(gstSupersededByAmendment({original}, {amendment}).size(), 1u);
+  EXPECT_TRUE(gstSupersededByAmendment({original, original}, {amendment}).empty());  // unique both ways
+  Json samePeriod = amendment;
+  samePeriod["returnPeriodRaw"] = "062024";
+  EXPECT_TRUE(gstSupersededByAmendment({original}, {samePeriod}).empty());
+
+  auto refRow = [](const QString& invoiceNo, double value, double gst, Json refs) {
+    Json m = Json::object();
+    m["gstin"] = json::fromQString(G);
+    m["voucherGuid"] = "g1";
+    m["voucherType"] = "Payment";
+    m["voucherNumber"] = "P1";
+    m["bookDate"] = "2024-06-01";
+    m["booksValue"] = value;
+    m["booksGst"] = gst;
+    m["billRefs"] = refs;
+    m["portalInvoiceNo"] = json::fromQString(invoiceNo);
+    m["portalValue"] = 0.0;
+    m["portalTax"] = 0.0;
+    return m;
+  };
+  const std::vector<Json> missing{portal({.no = "INV-101", .value = 5900, .tax = 900}), portal({.no = "INV-102"})};
+  const auto f = gstTallyBillReferences(missing, {}, {}, {refRow("", 17700, 2700, Json::array({"INV-101 00012", "INV-102 00013"}))});
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_EQ(f[0].docs, "INV-101, INV-102");
+  EXPECT_EQ(f[0].actionIndices, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(gstTallyBillReferences(missing, {}, {}, {refRow("", 17700, 2700, Json::array({"INV-101"}))}).empty());
+  EXPECT_TRUE(gstTallyBillReferences(missing, {}, {}, {refRow("", 17700, 2700, Json::array({"INV-101", "INV-109"}))}).empty());
+
+  Json nip = Json::object();
+  nip["gstin"] = json::fromQString(G);
+  nip["booksInvoiceNo"] = "";
+  nip["booksGst"] = 1800;
+  nip["billRefs"] = Json::array();
+  nip["narration"] = "against debit note DN 2024/118 dated 05/06/2024";
+  EXPECT_EQ(gstVoucherStates(nip), QStringList(normalizeDocNo(QStringLiteral("2024/118"))));
+  Json note = Json::object();
+  note["docType"] = "DN";
+  note["supplierGstin"] = json::fromQString(G);
+  note["docNo"] = "2024/118";
+  note["totalTax"] = 1801.5;
+  EXPECT_EQ(gstSupplierFiledItAsANote({nip}, {note}).size(), 1u);
+  note["totalTax"] = 1803;
+  EXPECT_TRUE(gstSupplierFiledItAsANote({nip}, {note}).empty());
+}
