@@ -10,7 +10,7 @@
 #include "services/server_sql/local_route_reader.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
-#include "tests/server_sql/pg_cluster.h"
+#include "standins/pg/pg_cluster.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

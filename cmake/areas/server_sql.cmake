@@ -20,7 +20,7 @@ velmora_library(pg_semantics
 # A private PostgreSQL server for the case tables and the benchmark (libpq).
 pkg_check_modules(VELMORA_LIBPQ REQUIRED IMPORTED_TARGET libpq)
 velmora_standin(pg_cluster
-  SOURCES ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_cluster.cpp
+  SOURCES ${CMAKE_SOURCE_DIR}/standins/pg/pg_cluster.cpp
   LIBS PkgConfig::VELMORA_LIBPQ)
 
 velmora_test(server_sql

@@ -2,7 +2,17 @@
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/demo_routes.h"
+#include "standins/cloud/ingest_routes.h"
+#include "standins/cloud/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
+#include "standins/pg/pg_cluster.h"
+
+#include <libpq-fe.h>
+#include <QSocketNotifier>
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +34,39 @@ bool queueFaults(cloud_standin::CloudStandin& standin, const QString& spec) {
   if (count < 1) return false;
   for (int i = 0; i < count; ++i) standin.queueFault(m.captured(1), {*kind, delayMs});
   return true;
+}
+
+int signalPipe[2] = {-1, -1};
+void onSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const auto n = ::write(signalPipe[1], &c, 1);
+}
+
+// The ingest database: a server named by a connection text, else a private one kept in `dir`.
+struct IngestDatabase {
+  std::unique_ptr<PgCluster> cluster;
+  pg_conn* own = nullptr;
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  ~IngestDatabase() {
+    store.reset();
+    if (own) PQfinish(own);
+  }
+};
+
+std::unique_ptr<IngestDatabase> openIngest(const QString& conninfo, const QString& dir) {
+  auto db = std::make_unique<IngestDatabase>();
+  pg_conn* conn = nullptr;
+  if (!conninfo.isEmpty()) {
+    db->own = PQconnectdb(conninfo.toUtf8().constData());
+    if (PQstatus(db->own) != CONNECTION_OK)
+      throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(db->own));
+    conn = db->own;
+  } else {
+    db->cluster = std::make_unique<PgCluster>(dir.toStdString());
+    conn = db->cluster->connection();
+  }
+  db->store = std::make_unique<cloud_standin::IngestStore>(conn);
+  return db;
 }
 
 }  // namespace
@@ -49,6 +92,16 @@ int main(int argc, char** argv) {
   parser.addOption(fixturesOption);
   parser.addOption(faultOption);
   parser.addOption(holdOption);
+  QCommandLineOption pgDirOption(QStringLiteral("pg-dir"),
+                                 QStringLiteral("Data folder of the private PostgreSQL server that holds ingested rows "
+                                                "(made on first start)."),
+                                 QStringLiteral("dir"));
+  QCommandLineOption pgConnOption(QStringLiteral("pg-conninfo"),
+                                  QStringLiteral("libpq connection text of a PostgreSQL server to ingest into instead "
+                                                 "(also VELMORA_CLOUD_PG_CONNINFO)."),
+                                  QStringLiteral("text"));
+  parser.addOption(pgDirOption);
+  parser.addOption(pgConnOption);
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
@@ -64,12 +117,41 @@ int main(int argc, char** argv) {
   cloud_standin::registerAppServiceRoutes(standin, appServices);
   cloud_standin::DemoCloud demo;
   cloud_standin::registerDemoRoutes(standin, demo);
-  cloud_standin::registerWorkspaceRoutes(standin);
+  auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+
+  // SIGTERM and SIGINT end the event loop, so the private server is shut down with us.
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+  }
+  QString conninfo = parser.value(pgConnOption);
+  if (conninfo.isEmpty()) conninfo = qEnvironmentVariable("VELMORA_CLOUD_PG_CONNINFO");
+  QString pgDir = parser.value(pgDirOption);
+  if (pgDir.isEmpty())
+    pgDir = qEnvironmentVariableIsEmpty("VELMORA_HOME")
+                ? QStringLiteral("/tmp/velmora-cloud-pg-%1").arg(::getuid())
+                : qEnvironmentVariable("VELMORA_HOME") + QStringLiteral("/cloud-pg");
+  std::unique_ptr<IngestDatabase> ingestDb;
+  try {
+    ingestDb = openIngest(conninfo, pgDir);
+    auto ingest = std::make_shared<cloud_standin::IngestCloud>();
+    ingest->store = ingestDb->store.get();
+    ingest->workspaces = workspaces;
+    cloud_standin::registerIngestRoutes(standin, ingest);
+    std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
+                qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cloud stand-in: ingest is off, PostgreSQL could not be reached: %s\n", e.what());
+  }
   if (!standin.listen(quint16(parser.value(portOption).toUInt()))) {
     std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
     return 1;
   }
   std::printf("cloud stand-in on %s\n", qPrintable(standin.baseUrl()));
   std::fflush(stdout);
-  return app.exec();
+  const int rc = app.exec();
+  ingestDb.reset();
+  return rc;
 }

@@ -1,6 +1,6 @@
 // The pg_ family, jsonb and the aggregates, statement by statement against PostgreSQL 15.
 #include "services/server_sql/pg_functions.h"
-#include "tests/server_sql/pg_cluster.h"
+#include "standins/pg/pg_cluster.h"
 #include "tests/server_sql/pg_oracle.h"
 
 #include <gtest/gtest.h>

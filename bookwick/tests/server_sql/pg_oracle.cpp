@@ -3,7 +3,7 @@
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_values.h"
 #include "services/server_sql/register_pg_semantics.h"
-#include "tests/server_sql/pg_cluster.h"
+#include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
 

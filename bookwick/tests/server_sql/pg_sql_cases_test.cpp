@@ -1,7 +1,7 @@
 // The replacements installed on SQLite, statement by statement against PostgreSQL 15.
 #include "tests/server_sql/pg_oracle.h"
 
-#include "tests/server_sql/pg_cluster.h"
+#include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
 

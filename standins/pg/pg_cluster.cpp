@@ -1,4 +1,4 @@
-#include "tests/server_sql/pg_cluster.h"
+#include "standins/pg/pg_cluster.h"
 
 #include <libpq-fe.h>
 
@@ -107,17 +107,30 @@ void chownTree(const std::string& dir, const RunAs& who) {
 }  // namespace
 
 PgCluster::PgCluster() {
-  const RunAs who = runAs();
   char tmpl[] = "/tmp/velmora-pg-XXXXXX";
   if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
   dir_ = tmpl;
+  start(false);
+}
+
+PgCluster::PgCluster(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder)) throw std::runtime_error("cannot make the folder " + folder);
+  dir_ = std::filesystem::absolute(folder).string();
+  start(true);
+}
+
+void PgCluster::start(bool keep) {
+  keep_ = keep;
+  const RunAs who = runAs();
   const std::string data = dir_ + "/data", sock = dir_ + "/sock", loc = dir_ + "/locale", log = dir_ + "/log";
   std::filesystem::create_directories(sock);
   std::filesystem::create_directories(loc);
   chmod(dir_.c_str(), 0700);
 
   // The en_US.UTF-8 order, built into the folder so the machine needs no generated locale.
-  {
+  if (!std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE")) {
     const pid_t p = spawn({"/usr/bin/localedef", "-i", "en_US", "-f", "UTF-8", loc + "/en_US.UTF-8"}, RunAs{}, "", log);
     const int rc = waitExit(p);
     if (rc != 0 && !std::filesystem::exists(loc + "/en_US.UTF-8/LC_COLLATE"))
@@ -125,7 +138,7 @@ PgCluster::PgCluster() {
   }
   chownTree(dir_, who);
 
-  {
+  if (!std::filesystem::exists(data + "/PG_VERSION")) {
     const pid_t p = spawn({std::string(kPgBin) + "/initdb", "-D", data, "-U", "postgres", "--auth=trust",
                            "--encoding=UTF8", "--locale=en_US.UTF-8", "--no-sync", "--no-instructions"},
                           who, loc, log);
@@ -156,7 +169,8 @@ PgCluster::PgCluster() {
                 "max_parallel_workers_per_gather=0"},
                who, loc, log);
 
-  const std::string conninfo = "host=" + sock + " port=5432 user=postgres dbname=postgres";
+  conninfo_ = "host=" + sock + " port=5432 user=postgres dbname=postgres";
+  const std::string& conninfo = conninfo_;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (PQping(conninfo.c_str()) != PQPING_OK) {
     int status = 0;
@@ -177,7 +191,8 @@ PgCluster::PgCluster() {
 PgCluster::~PgCluster() {
   if (conn_) PQfinish(conn_);
   if (pid_ > 0) {
-    kill(pid_, SIGQUIT);  // immediate shutdown: the folder is thrown away
+    // A kept folder gets a clean (fast) shutdown; a throw-away one an immediate one.
+    kill(pid_, keep_ ? SIGINT : SIGQUIT);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -190,7 +205,7 @@ PgCluster::~PgCluster() {
     }
   }
   std::error_code ec;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  if (!dir_.empty() && !keep_) std::filesystem::remove_all(dir_, ec);
 }
 
 PgCluster::Result PgCluster::query(const QString& sql) {

@@ -1,7 +1,8 @@
 #pragma once
-// A private PostgreSQL 15 server for tests and benchmarks: its own data folder, its own unix socket
-// folder (no TCP), the en_US.UTF-8 text order built into the folder, run as the unprivileged postgres
-// user when started by root. Stopped and removed when the object goes.
+// A private PostgreSQL 15 server for tests, benchmarks and the cloud stand-in: its own data folder, its own
+// unix socket folder (no TCP), the en_US.UTF-8 text order built into the folder, run as the unprivileged
+// postgres user when started by root. A throw-away server is removed when the object goes; a server given
+// a folder keeps its data there (initdb on first start only) and is shut down cleanly.
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,8 @@ class PgCluster {
 
   // Throws std::runtime_error with the reason when the server cannot start.
   PgCluster();
+  // Keeps its data in `folder` (made when missing).
+  explicit PgCluster(const std::string& folder);
   ~PgCluster();
   PgCluster(const PgCluster&) = delete;
   PgCluster& operator=(const PgCluster&) = delete;
@@ -30,13 +33,18 @@ class PgCluster {
   // Runs statements that must succeed (set-up); throws on failure.
   void exec(const QString& sql);
   pg_conn* connection() const { return conn_; }
+  // libpq connection text for another connection to this server.
+  const std::string& conninfo() const { return conninfo_; }
 
   // One server per process, started at first use and stopped at exit. Throws each time when it
   // could not start.
   static PgCluster& shared();
 
  private:
+  void start(bool keep);
   std::string dir_;
+  std::string conninfo_;
+  bool keep_ = false;
   int pid_ = -1;
   pg_conn* conn_ = nullptr;
 };

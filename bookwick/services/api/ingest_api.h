@@ -1,0 +1,71 @@
+#pragma once
+// The cloud's ingest interface: table uploads under /v1/ingest/<table>, the company row, schema
+// assurance and the operations under /v1/ingest/ops/. Holds no state; every request is one
+// ApiClient::post, and the requests of one operation go strictly one after another.
+#include "core/json.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class ApiClient;
+
+struct CompanySyncStatus {
+  QString state;  // "not_start", "in_progress" or "complete"
+  bool deviceChanged = false;
+};
+
+class IngestApi {
+ public:
+  static constexpr int kMaxRows = 500;
+  static constexpr int kCaptureVersion = 3;
+
+  // client: none means ApiClient::instance() at each call.
+  explicit IngestApi(ApiClient* client = nullptr) : client_(client) {}
+  static IngestApi& instance();
+
+  // The scope columns of a table whose rows the cloud replaces per parent; empty for other tables.
+  static QStringList replaceScope(const QString& table);
+  // The scope text of one row (its parent): the value's text form, "null" when missing or null; the four
+  // values of a report joined by U+0000.
+  static QString scopeText(const QStringList& scope, const Json& row);
+  // The rows cut into requests (each a list of row positions): 500 a request, a parent's rows never split.
+  static std::vector<std::vector<std::size_t>> chunkForIngest(const QString& table, const Json& rows);
+
+  QCoro::Task<void> ingest(QString table, Json rows, QString companyGuid, QStringList parentKeys = {});
+  QCoro::Task<void> ensureSchema(QString companyGuid);
+  QCoro::Task<void> company(Json row);
+  QCoro::Task<void> resolveForeignKeys(QString companyGuid);
+  QCoro::Task<qint64> maxAlterId(QString companyGuid, QString table);
+  QCoro::Task<CompanySyncStatus> syncStatus(QString companyGuid);
+  QCoro::Task<QString> syncProcess(QString companyGuid);
+  QCoro::Task<void> ledgerClosingBalances(QString companyGuid, Json rows, std::optional<QStringList> deleteDates);
+  QCoro::Task<void> godownStockClosing(QString companyGuid, Json rows, std::optional<QStringList> deleteDates);
+  QCoro::Task<void> stockItemClosingBalance(QString companyGuid, Json rows, std::optional<QStringList> deleteDates);
+  QCoro::Task<QHash<QString, QString>> stockItemGuidByName(QString companyGuid);
+  QCoro::Task<QStringList> voucherGuidsBelowCaptureVersion(QString companyGuid, QString fromYmd, int limit,
+                                                           QString toYmd);
+  QCoro::Task<QStringList> voucherGuidsMissingEntries(QString companyGuid);
+  QCoro::Task<QHash<QString, qint64>> voucherAlterIdsInRange(QString companyGuid, QString fromYmd, QString toYmd);
+  QCoro::Task<QHash<QString, QString>> allVoucherGuidDates(QString companyGuid);
+  // The stock items the removed vouchers moved, or none when no reply said.
+  QCoro::Task<std::optional<QSet<QString>>> deleteVouchers(QStringList guids, QString companyGuid);
+  QCoro::Task<void> deleteCompanyData(QString companyGuid);
+  QCoro::Task<void> resetCompanyData(QString companyGuid);
+
+  // Reply readers, public so their rules can be checked without a server.
+  static QStringList stringList(const Json& value);
+  static QHash<QString, QString> guidDates(const Json& data);
+  static CompanySyncStatus readSyncStatus(const Json& data);
+
+ private:
+  QCoro::Task<Json> post(QString path, Json body);
+  ApiClient& client() const;
+  ApiClient* client_;
+};

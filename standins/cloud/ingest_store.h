@@ -1,0 +1,50 @@
+#pragma once
+// The cloud's ingest side on PostgreSQL: uploaded rows kept as jsonb in one generic table, each row under
+// its company, table, replacement scope (the parent it belongs to) and, for tables without a scope, its
+// identity. Every request is one transaction; every operation is SQL over what was stored. Table names
+// come from a fixed list and values travel as bound parameters: nothing a request holds becomes SQL text.
+#include "core/json.h"
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+// A refusal with its HTTP status and the envelope's error code, message and details.
+class IngestRefusal : public std::runtime_error {
+ public:
+  IngestRefusal(int status, std::string code, const std::string& message, Json details = Json())
+      : std::runtime_error(message), status(status), code(std::move(code)), details(std::move(details)) {}
+  int status;
+  std::string code;
+  Json details;
+};
+
+class IngestStore {
+ public:
+  // conn: an open connection, borrowed. Creates the tables when missing.
+  explicit IngestStore(pg_conn* conn);
+
+  // `what`: the table of /v1/ingest/<table>, "company", "ensureSchema", or "ops/<op>". Gives the reply's
+  // data object; throws IngestRefusal. `accountId` is the caller's workspace (company claims).
+  Json handle(const std::string& what, const Json& body, const std::string& accountId);
+  // The named call that records a company's sync state and the device that set it.
+  Json setSyncProcess(const Json& body);
+
+  // Whether the path names something this store answers, and whether it writes.
+  static bool knows(const std::string& what);
+  static bool writes(const std::string& what);
+
+ private:
+  Json ingest(const std::string& table, const Json& body);
+  Json op(const std::string& name, const Json& body);
+  Json company(const Json& body, const std::string& accountId);
+  Json closings(const char* table, const char* dateColumn, bool scoped, const Json& body);
+  Json resolveForeignKeys(const std::string& company);
+  pg_conn* conn_;
+};
+
+}  // namespace cloud_standin
