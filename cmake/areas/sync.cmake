@@ -29,6 +29,7 @@ velmora_test(sync
   LIBS velmora_sync velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
        velmora_sample_books velmora_standin_tally)
 target_compile_options(test_sync PRIVATE -Wno-subobject-linkage)
+target_compile_definitions(test_sync PRIVATE VELMORA_SYNC_TEST_DATA="${_sy}/bookwick/tests/sync/data")
 
 velmora_bench(sync_rows
   SOURCES ${_sy}/bench/sync_rows.cpp ${_sy}/bench/tally_parse_render.cpp

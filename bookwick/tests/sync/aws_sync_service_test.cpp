@@ -1,1 +1,269 @@
+// The upload service over a scripted transport: schema assurance, parent keys on every child table, the
+// order of a voucher batch, description stubs, companies with claims, and the access gate.
+#include "core/log.h"
+#include "services/account_service.h"
+#include "services/api/api_cache.h"
+#include "services/aws_sync_service.h"
+#include "services/sync_access.h"
+#include "tests/api/api_test_support.h"
+
 #include <gtest/gtest.h>
+
+using namespace api_test;
+
+namespace {
+
+class AwsSyncTest : public ApiFixture {
+ protected:
+  AwsSyncTest() : client(makeClient(transport)), api(client.get()), service(&api) {}
+  Json body(qsizetype i) const { return Json::parse(transport->sent.at(i).body.toStdString()); }
+  QStringList paths() const {
+    QStringList out;
+    for (const auto& r : transport->sent) out << r.url.path().mid(11);  // after "/v1/ingest/"
+    return out;
+  }
+  std::unique_ptr<ApiClient> client;
+  IngestApi api;
+  AwsSyncService service;
+};
+
+Voucher voucher(const QString& guid, int ledgerLines, int stockLines) {
+  Voucher v;
+  v.voucherGuid = guid;
+  v.date = QStringLiteral("20240501");
+  v.voucherType = QStringLiteral("Sales");
+  for (int i = 0; i < ledgerLines; ++i) {
+    LedgerEntry e;
+    e.ledgerName = QStringLiteral("L%1").arg(i);
+    e.amount = 10 * (i + 1);
+    v.ledgerEntries << e;
+  }
+  for (int i = 0; i < stockLines; ++i) {
+    InventoryEntry e;
+    e.stockItemName = QStringLiteral("Item");
+    v.inventoryEntries << e;
+  }
+  return v;
+}
+
+const Json kFail = Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "no"}}}};
+
+}  // namespace
+
+TEST_F(AwsSyncTest, SchemaIsAssuredOncePerCompanyAndAgainAfterAFailureADeleteOrAReset) {
+  const Json row = Json::array({Json{{"voucher_guid", "v"}}});
+  transport->steps.push_back(envelope(500, kFail));
+  EXPECT_THROW(run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co"))), ApiException);
+  EXPECT_EQ(paths(), QStringList{QStringLiteral("ensureSchema")});  // no row was sent
+
+  run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co")));
+  run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("ensureSchema"),
+                                  QStringLiteral("vouchers"), QStringLiteral("vouchers")}));
+
+  // Deleting or resetting the company's cloud data drops its schema there: the next upload asks again.
+  transport->sent.clear();
+  run(service.deleteCompanyCloudData(QStringLiteral("co")));
+  run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co")));
+  run(service.resetCompanyDataForFreshFullSync(QStringLiteral("co")));
+  run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("ops/deleteCompanyData"), QStringLiteral("ensureSchema"),
+                                  QStringLiteral("vouchers"), QStringLiteral("ops/resetCompanyData"),
+                                  QStringLiteral("ensureSchema"), QStringLiteral("vouchers")}));
+
+  transport->sent.clear();
+  run(service.viaApi(QStringLiteral("vouchers"), Json::array(), QStringLiteral("other")));
+  EXPECT_TRUE(transport->sent.isEmpty());
+}
+
+TEST_F(AwsSyncTest, AVoucherBatchSendsChildTablesFirstEachWithTheBatchsVoucherKeys) {
+  vlog::Capture log;
+  Voucher a = voucher(QStringLiteral("va"), 3, 0), b = voucher(QStringLiteral("vb"), 3, 0);
+  a.udfValues << UdfValue{QStringLiteral("vouchers"), QStringLiteral("Colour"), QStringLiteral("Red"), 1, 0};
+  run(service.syncVoucherModels({a, b}, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("voucher_ledger_entries"),
+                                  QStringLiteral("voucher_inventory_entries"),
+                                  QStringLiteral("voucher_batch_allocations"), QStringLiteral("voucher_bill_allocations"),
+                                  QStringLiteral("udf_values"), QStringLiteral("vouchers")}));
+  const Json keys{"va", "vb"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(body(i)["parentKeys"], keys) << paths()[i].toStdString();
+  EXPECT_EQ(body(1)["rows"].size(), 6u);
+  // No voucher has stock lines now: the request still names both, so the cloud drops their old lines.
+  EXPECT_EQ(body(2)["rows"], Json::array());
+  EXPECT_FALSE(body(6).contains("parentKeys"));
+  EXPECT_EQ(body(6)["rows"].size(), 2u);
+  EXPECT_TRUE(log.contains(QStringLiteral("[cloud vouchers] counts: headers=2 ledger=6 inv=0 batch=0 bill=0 udf=1 ")));
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 2);
+
+  // A failed ledger upload sends nothing else of the batch.
+  transport->sent.clear();
+  transport->steps.push_back(envelope(500, kFail));
+  EXPECT_THROW(run(service.syncVoucherModels({a}, QStringLiteral("co"))), ApiException);
+  EXPECT_EQ(paths(), QStringList{QStringLiteral("voucher_ledger_entries")});
+}
+
+TEST_F(AwsSyncTest, MastersSendTheirChildTablesWithParentKeysAndEndWithForeignKeys) {
+  Ledger l;
+  l.guid = QStringLiteral("lg");
+  l.name = QStringLiteral("Cash");
+  run(service.syncLedgerModels({l}, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("ledgers"),
+                                  QStringLiteral("ledger_contacts"), QStringLiteral("ledger_bill_allocations"),
+                                  QStringLiteral("ledger_mailing_details"), QStringLiteral("ledger_gst_registrations"),
+                                  QStringLiteral("ops/resolveForeignKeys")}));
+  for (int i = 2; i <= 5; ++i) EXPECT_EQ(body(i)["parentKeys"], (Json{"lg"}));
+
+  transport->sent.clear();
+  StockItem keep, blank;
+  keep.guid = QStringLiteral("sg");
+  blank.name = QStringLiteral("no guid");
+  run(service.syncStockItemModels({blank, keep}, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("stock_items"), QStringLiteral("stock_item_hsn_history"),
+                                  QStringLiteral("stock_item_batch_allocation"), QStringLiteral("stock_item_gst_history"),
+                                  QStringLiteral("ops/resolveForeignKeys")}));
+  EXPECT_EQ(body(0)["rows"].size(), 1u);
+  EXPECT_EQ(body(1)["parentKeys"], (Json{"sg"}));
+
+  transport->sent.clear();
+  Unit u;
+  u.unitGuid = QStringLiteral("ug");
+  run(service.syncUnitModels({u}, QStringLiteral("co")));
+  EXPECT_EQ(paths()[1], QStringLiteral("unit_uqc_history"));
+  EXPECT_EQ(body(1)["rows"][0], (Json{{"company_guid", "co"}, {"unit_guid", "ug"}, {"applicable_from", ""},
+                                      {"reporting_uqc", ""}}));
+
+  transport->sent.clear();
+  run(service.syncGroupModels({}, QStringLiteral("co")));
+  run(service.syncLedgerModels({}, QStringLiteral("co")));
+  EXPECT_TRUE(transport->sent.isEmpty());
+
+  // A failed contacts upload leaves the ledgers sent and stops before the rest and the foreign keys.
+  transport->steps.push_back(ok(Json::object()));
+  transport->steps.push_back(envelope(500, kFail));
+  EXPECT_THROW(run(service.syncLedgerModels({l}, QStringLiteral("co"))), ApiException);
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("ledgers"), QStringLiteral("ledger_contacts")}));
+}
+
+TEST_F(AwsSyncTest, DescriptionStubsAreQueuedOnceAndFlushedInRequestsOfFiveHundred) {
+  Json rows = Json::array();
+  for (const char* value : {"Red", "Red", ""})
+    rows.push_back(Json{{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
+                        {"udf_name", "Colour"}, {"udf_value", value}, {"udf_index", 1}, {"value_seq", 0}});
+  rows.push_back(Json{{"parent_table", "vouchers"}, {"parent_guid", "v1"}, {"udf_name", ""}, {"udf_value", "x"}});
+  transport->steps.push_back(ok(Json::object()));
+  transport->steps.push_back(envelope(500, kFail));
+  EXPECT_THROW(run(service.syncUdfs(rows, QStringLiteral("co"))), ApiException);
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);  // a failed upload queues nothing
+  run(service.syncUdfs(rows, QStringLiteral("co")));
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 2);
+
+  transport->sent.clear();
+  run(service.flushUdfDescriptions(QStringLiteral("co")));
+  ASSERT_EQ(transport->sent.size(), 1);
+  EXPECT_EQ(body(0)["rows"], (Json{{{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
+                                    {"udf_name", "Colour"}, {"udf_value", ""}},
+                                   {{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
+                                    {"udf_name", "Colour"}, {"udf_value", "Red"}}}));
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);
+  transport->sent.clear();
+  run(service.flushUdfDescriptions(QStringLiteral("co")));
+  EXPECT_TRUE(transport->sent.isEmpty());
+
+  Json many = Json::array();
+  for (int i = 0; i < 1001; ++i)
+    many.push_back(Json{{"parent_table", "vouchers"}, {"parent_guid", "v" + std::to_string(i)}, {"udf_name", "N"},
+                        {"udf_value", ""}});
+  run(service.syncUdfs(many, QStringLiteral("co")));
+  transport->sent.clear();
+  run(service.flushUdfDescriptions(QStringLiteral("co")));
+  EXPECT_EQ(transport->sent.size(), 3);
+}
+
+TEST_F(AwsSyncTest, ClaimedCompaniesAreSkippedOtherFailuresStopTheLoop) {
+  Company a, b, c;
+  a.companyGuid = QStringLiteral("A");
+  b.companyGuid = QStringLiteral("B");
+  c.companyGuid = QStringLiteral("C");
+  const Json claimed{{"ok", false},
+                     {"error",
+                      {{"code", "company_claimed"},
+                       {"message", "claimed"},
+                       {"details", {{"reason", "company_claimed"}, {"workspaceName", "Other"}, {"companyName", "A Ltd"}}}}}};
+  transport->steps.push_back(envelope(409, claimed));
+  const auto refused = run(service.syncCompanyModels({a, b}, QStringLiteral("ws-1"), QStringLiteral("Mine"),
+                                                     QStringLiteral("  Owner@Example.COM ")));
+  ASSERT_EQ(refused.size(), 1u);
+  const SyncFailure& f = refused.at(QStringLiteral("A"));
+  EXPECT_EQ(f.code(), QStringLiteral("company_claimed"));
+  EXPECT_EQ(f.detail(), QStringLiteral("company claimed by another workspace (HTTP 409 company_claimed): claimed"));
+  ASSERT_TRUE(f.claim().has_value());
+  EXPECT_EQ(f.claim()->workspaceName, QStringLiteral("Other"));
+  ASSERT_EQ(transport->sent.size(), 2);
+  const Json row = body(1)["company"];
+  EXPECT_EQ(row["company_guid"], "B");
+  EXPECT_EQ(row["user_id"], "owner@example.com");
+  EXPECT_EQ(row["account_id"], "ws-1");
+  EXPECT_EQ(std::prev(row.end()).key(), "account_id");
+
+  transport->sent.clear();
+  transport->steps.push_back(ok(Json::object()));
+  transport->steps.push_back(envelope(500, kFail));
+  EXPECT_THROW(run(service.syncCompanyModels({a, b, c}, QStringLiteral("ws-1"), QString(), std::nullopt)),
+               ApiException);
+  EXPECT_EQ(transport->sent.size(), 2);
+  EXPECT_EQ(body(0)["company"]["user_id"], nullptr);
+}
+
+TEST_F(AwsSyncTest, StockItemClosingsOnlyForTheNamedItems) {
+  QList<StockItemClosingData> closings;
+  for (const char* g : {"A", "B", "A"}) closings << StockItemClosingData{QString::fromLatin1(g), 2, 3, 6, "20250331"};
+  run(service.syncStockItemClosingModels({QStringLiteral("B"), QString()}, closings, QStringLiteral("co"), std::nullopt));
+  ASSERT_EQ(paths(), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("ops/stockItemClosingBalance")}));
+  EXPECT_EQ(body(1)["rows"], (Json{{{"company_guid", "co"}, {"stock_item_guid", "B"}, {"closing_balance", 3.0},
+                                    {"closing_value", 6.0}, {"closing_rate", 2.0}, {"closing_date", "20250331"}}}));
+  EXPECT_FALSE(body(1).contains("deleteDates"));
+
+  transport->sent.clear();
+  run(service.syncLedgerClosingBalances(Json::array(), QStringLiteral("co"), std::nullopt));
+  ASSERT_EQ(transport->sent.size(), 1);  // sent even with no rows
+  EXPECT_EQ(body(0), (Json{{"companyGuid", "co"}, {"rows", Json::array()}}));
+}
+
+TEST_F(AwsSyncTest, TheAccessGateFollowsTheSelectedRole) {
+  AccountService::Deps deps;
+  deps.cache = cache.get();
+  deps.rpc = [](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; };
+  deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
+  AccountService accounts(std::move(deps));
+
+  EXPECT_EQ(run(SyncAccess::check(&accounts)), SyncGate::NoWorkspace);
+  try {
+    run(SyncAccess::requireSyncAccess(&accounts));
+    ADD_FAILURE() << "no workspace passed the gate";
+  } catch (const SyncFailure& f) {
+    EXPECT_EQ(f.code(), QStringLiteral("no_workspace_selected"));
+    EXPECT_EQ(f.userMessage(), QStringLiteral("Choose a workspace first, then try again."));
+  }
+
+  run(accounts.selectAccount(AccountMembership(QStringLiteral("ws-9"), QStringLiteral("Shop"), QString(),
+                                               QStringLiteral("viewer"))));
+  EXPECT_EQ(run(SyncAccess::check(&accounts)), SyncGate::NoAccess);
+  try {
+    run(SyncAccess::requireSyncAccess(&accounts));
+    ADD_FAILURE() << "a viewer passed the gate";
+  } catch (const SyncFailure& f) {
+    EXPECT_EQ(f.code(), QStringLiteral("role_restricted"));
+    EXPECT_EQ(f.detail(), QStringLiteral("sync_data denied for role viewer in ws-9"));
+    EXPECT_EQ(f.userMessage(), UserMessages::noAccess(QStringLiteral("pull data from Tally"), QStringLiteral("Shop")));
+    EXPECT_EQ(f.text(), QStringLiteral("SyncFailure(role_restricted): sync_data denied for role viewer in ws-9"));
+  }
+
+  run(accounts.selectAccount(AccountMembership(QStringLiteral("ws-8"), QStringLiteral("Ops"), QString(),
+                                               QStringLiteral("data_operator"))));
+  EXPECT_EQ(run(SyncAccess::check(&accounts)), SyncGate::Allowed);
+  EXPECT_EQ(run(SyncAccess::requireSyncAccess(&accounts)).accountId, QStringLiteral("ws-8"));
+
+  EXPECT_FALSE(companyClaimFailureFrom(ApiException(409, QStringLiteral("x"), QStringLiteral("m"),
+                                                    Json{{"reason", "other"}}))
+                   .has_value());
+}
