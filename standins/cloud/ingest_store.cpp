@@ -392,7 +392,8 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   if (name == "voucherGuidsMissingEntries") {
     const auto r = run(conn_,
                        "SELECT v.key FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND NOT EXISTS ("
-                       " SELECT 1 FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                       " SELECT 1 FROM ingest_rows l WHERE l.company_guid = $1"
+                       " AND l.tbl IN ('voucher_ledger_entries', 'voucher_inventory_entries')"
                        " AND l.scope = v.key) ORDER BY v.id",
                        {company});
     Json guids = Json::array();

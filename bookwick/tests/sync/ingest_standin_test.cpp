@@ -1,1 +1,282 @@
+// The upload service against the cloud stand-in on a private PostgreSQL: the small sample books arrive with
+// exactly their counts and paise totals, a voucher sent again with a line fewer keeps a line fewer, the
+// operations read what was stored, and the server refuses a member without the sync right.
+#include "bench/tally_parse_render.h"
+#include "services/api/http_transport.h"
+#include "services/aws_sync_service.h"
+#include "services/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest_routes.h"
+#include "standins/cloud/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+#include "standins/pg/pg_cluster.h"
+#include "tests/api/api_test_support.h"
+
 #include <gtest/gtest.h>
+
+using namespace api_test;
+namespace sb = sample_books;
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+class IngestStandinTest : public ApiFixture {
+ protected:
+  IngestStandinTest() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    cloud->store = store.get();
+    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+    cloud_standin::registerIngestRoutes(standin, cloud);
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+  }
+
+  // One number from PostgreSQL.
+  QString value(const QString& sql) {
+    const auto r = PgCluster::shared().query(sql);
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
+  }
+  qint64 count(const char* table) {
+    return value(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = '%1'").arg(QLatin1String(table)))
+        .toLongLong();
+  }
+  // The sum of a row column in paise, exact.
+  qint64 paise(const char* table, const char* column, const char* filter = "true") {
+    return value(QStringLiteral("SELECT coalesce(sum((row->>'%2')::numeric), 0) * 100 FROM ingest_rows WHERE tbl = "
+                                "'%1' AND %3")
+                     .arg(QLatin1String(table), QLatin1String(column), QLatin1String(filter)))
+        .section(QLatin1Char('.'), 0, 0)
+        .toLongLong();
+  }
+
+  void uploadBooks(const sb::Books& books) {
+    const QString co = text(books.company.guid);
+    run(service->syncGroupModels(TallyXmlParser::parseGroups(text(tally_render::groups(books)), co), co));
+    const QList<Unit> units = TallyXmlParser::parseUnits(text(tally_render::units(books)), co);
+    uqcRows = 0;
+    for (const Unit& u : units) uqcRows += std::max<qsizetype>(1, u.uqcHistory.size());
+    run(service->syncUnitModels(units, co));
+    run(service->syncGodownModels(TallyXmlParser::parseGodowns(text(tally_render::godowns(books)), co), co));
+    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(text(tally_render::voucherTypes(books))), co));
+    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(text(tally_render::ledgers(books))), co));
+    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(text(tally_render::stockItems(books))), co));
+    for (const std::string& batch : tally_render::voucherBatches(books, 150)) {
+      const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(text(batch));
+      for (const Voucher& v : vouchers) udfs += v.udfValues.size();
+      run(service->syncVoucherModels(vouchers, co));
+    }
+    run(service->resolveForeignKeys(co));
+  }
+
+  cloud_standin::CloudStandin standin;
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  qint64 udfs = 0;
+  qint64 uqcRows = 0;
+};
+
+const sb::Books& smallBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Small);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(IngestStandinTest, TheSmallBooksArriveWithTheirCountsAndPaiseTotals) {
+  const sb::Books& books = smallBooks();
+  const sb::Totals t = sb::totals(books);
+  uploadBooks(books);
+
+  EXPECT_EQ(count("groups"), t.groups);
+  EXPECT_EQ(count("units"), t.units);
+  EXPECT_EQ(count("unit_uqc_history"), uqcRows);  // a unit without history still gets one row
+  EXPECT_EQ(count("godowns"), t.godowns);
+  EXPECT_EQ(count("voucher_types"), t.voucherTypes);
+  EXPECT_EQ(count("ledgers"), t.ledgers);
+  EXPECT_EQ(count("ledger_contacts"), t.contacts);
+  EXPECT_EQ(count("ledger_bill_allocations"), t.openingBills);
+  EXPECT_EQ(count("stock_items"), t.stockItems);
+  EXPECT_EQ(count("vouchers"), t.vouchers);
+  EXPECT_EQ(count("voucher_ledger_entries"), t.ledgerLines);
+  EXPECT_EQ(count("voucher_inventory_entries"), t.stockLines);
+  EXPECT_EQ(count("voucher_batch_allocations"), t.batchLines);
+  EXPECT_EQ(count("voucher_bill_allocations"), t.voucherBills);
+  EXPECT_EQ(count("udf_values"), udfs);
+
+  EXPECT_EQ(paise("ledgers", "opening_balance"), t.ledgerOpeningSum);
+  EXPECT_EQ(paise("voucher_ledger_entries", "amount", "(row->>'amount')::numeric < 0"), t.voucherDebitSum);
+  EXPECT_EQ(paise("voucher_ledger_entries", "amount", "(row->>'amount')::numeric > 0"), t.voucherCreditSum);
+  EXPECT_EQ(paise("voucher_inventory_entries", "amount"), t.stockLineAmountSum);
+  EXPECT_EQ(paise("voucher_batch_allocations", "amount"), t.batchAmountSum);
+  EXPECT_EQ(paise("voucher_bill_allocations", "amount"), t.billAmountSum);
+
+  // The cloud filled the references from the names.
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = 'voucher_ledger_entries' AND "
+                                 "row->>'ledger_guid' IS NULL")),
+            QStringLiteral("0"));
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = 'voucher_inventory_entries' AND "
+                                 "row->>'stock_item_guid' IS NULL")),
+            QStringLiteral("0"));
+
+  // Sending everything again replaces, it never doubles.
+  uploadBooks(books);
+  EXPECT_EQ(count("vouchers"), t.vouchers);
+  EXPECT_EQ(count("voucher_ledger_entries"), t.ledgerLines);
+  EXPECT_EQ(count("ledger_contacts"), t.contacts);
+}
+
+TEST_F(IngestStandinTest, AVoucherSentAgainWithALineFewerKeepsALineFewer) {
+  const QString co = text(smallBooks().company.guid);
+  QList<Voucher> vouchers = TallyXmlParser::parseVouchers(text(tally_render::voucherBatches(smallBooks(), 150).front()));
+  qsizetype pick = -1;
+  for (qsizetype i = 0; i < vouchers.size() && pick < 0; ++i)
+    if (vouchers[i].ledgerEntries.size() >= 3 && !vouchers[i].inventoryEntries.isEmpty()) pick = i;
+  ASSERT_GE(pick, 0);
+  run(service->syncVoucherModels(vouchers, co));
+  Voucher v = vouchers[pick];
+  const QString where = QStringLiteral("WHERE tbl = '%1' AND scope = '") + v.voucherGuid + QStringLiteral("'");
+  const auto rowsOf = [&](const char* table) {
+    return value(QStringLiteral("SELECT count(*) FROM ingest_rows ") + where.arg(QLatin1String(table))).toLongLong();
+  };
+  const qint64 lines = v.ledgerEntries.size();
+  EXPECT_EQ(rowsOf("voucher_ledger_entries"), lines);
+
+  v.ledgerEntries.removeLast();
+  v.inventoryEntries.clear();  // and no stock lines at all now
+  run(service->syncVoucherModels({v}, co));
+  EXPECT_EQ(rowsOf("voucher_ledger_entries"), lines - 1);
+  EXPECT_EQ(rowsOf("voucher_inventory_entries"), 0);
+  EXPECT_EQ(rowsOf("voucher_batch_allocations"), 0);
+  EXPECT_EQ(count("vouchers"), vouchers.size());
+
+  // A failed request stores nothing after it: the voucher rows of that batch never arrive.
+  Voucher fresh = vouchers[pick];
+  fresh.voucherGuid = QStringLiteral("f53d96f5-3218-4b41-8103-37c91b15f2d5-ffffffff");
+  cloud->failNext["voucher_inventory_entries"] = 1;
+  EXPECT_THROW(run(service->syncVoucherModels({fresh}, co)), ApiException);
+  EXPECT_EQ(count("vouchers"), vouchers.size());
+}
+
+TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
+  const QString co = text(smallBooks().company.guid);
+  const QList<Voucher> vouchers =
+      TallyXmlParser::parseVouchers(text(tally_render::voucherBatches(smallBooks(), 150).front()));
+  run(service->syncStockItemModels(TallyXmlParser::parseStockItems(text(tally_render::stockItems(smallBooks()))), co));
+  run(service->syncVoucherModels(vouchers, co));
+
+  qint64 maxAlter = 0;
+  QString from = QStringLiteral("99999999"), to;
+  for (const Voucher& v : vouchers) {
+    maxAlter = std::max(maxAlter, v.alterId);
+    from = std::min(from, v.date);
+    to = std::max(to, v.date);
+  }
+  EXPECT_EQ(run(service->getMaxAlterId(co, QStringLiteral("vouchers"))), maxAlter);
+  EXPECT_EQ(run(service->getMaxAlterId(co, QStringLiteral("godowns"))), 0);
+  EXPECT_EQ(run(service->getAllVoucherGuidDates(co)).size(), vouchers.size());
+  EXPECT_EQ(run(service->getVoucherAlterIdsInRange(co, from, to)).value(vouchers[0].voucherGuid), vouchers[0].alterId);
+  EXPECT_TRUE(run(service->getVoucherGuidsBelowCaptureVersion(co, from, 3000, to)).isEmpty());
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_rows SET row = jsonb_set(row, '{capture_version}', '2') "
+                                          "WHERE tbl = 'vouchers' AND key = '%1'")
+                               .arg(vouchers[1].voucherGuid));
+  EXPECT_EQ(run(service->getVoucherGuidsBelowCaptureVersion(co, from, 3000, to)), QStringList{vouchers[1].voucherGuid});
+  EXPECT_TRUE(run(service->getVoucherGuidsMissingEntries(co)).isEmpty());
+  PgCluster::shared().exec(QStringLiteral("DELETE FROM ingest_rows WHERE tbl IN ('voucher_ledger_entries', "
+                                          "'voucher_inventory_entries') AND scope = '%1'")
+                               .arg(vouchers[2].voucherGuid));
+  EXPECT_EQ(run(service->getVoucherGuidsMissingEntries(co)), QStringList{vouchers[2].voucherGuid});
+
+  // Deleting vouchers removes them with their lines and names the stock items they moved.
+  QStringList gone;
+  for (const Voucher& v : vouchers)
+    if (!v.inventoryEntries.isEmpty()) gone << v.voucherGuid;
+  ASSERT_FALSE(gone.isEmpty());
+  const auto moved = run(service->deleteVouchersByGuids(gone, co));
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_FALSE(moved->isEmpty());
+  const QHash<QString, QString> byName = run(service->getStockItemGuidByNameMap(co));
+  for (const QString& g : *moved) EXPECT_TRUE(std::find(byName.begin(), byName.end(), g) != byName.end()) << g.toStdString();
+  EXPECT_EQ(count("vouchers"), vouchers.size() - gone.size());
+  EXPECT_EQ(count("voucher_inventory_entries"), 0);
+
+  // Closings: delete dates refresh those dates only; without them the set is replaced.
+  const auto closing = [&](const char* item, const char* date, double qty) {
+    return StockItemClosingData{QString::fromLatin1(item), 1, qty, qty, QString::fromLatin1(date)};
+  };
+  run(service->syncStockItemClosingModels({QStringLiteral("A"), QStringLiteral("B")},
+                                          {closing("A", "20240331", 1), closing("A", "20250331", 2),
+                                           closing("B", "20250331", 3)},
+                                          co, std::nullopt));
+  run(service->syncStockItemClosingModels({QStringLiteral("A")}, {closing("A", "20250331", 5)}, co,
+                                          QStringList{QStringLiteral("20250331")}));
+  EXPECT_EQ(paise("stock_item_closing_balance", "closing_balance"), (1 + 5 + 3) * 100);
+  run(service->syncStockItemClosingModels({QStringLiteral("B")}, {closing("B", "20260331", 7)}, co, std::nullopt));
+  EXPECT_EQ(paise("stock_item_closing_balance", "closing_balance"), (1 + 5 + 7) * 100);
+
+  // Sync state, from this device and from another.
+  Company company;
+  company.companyGuid = co;
+  EXPECT_TRUE(run(service->syncCompanyModels({company}, QStringLiteral("ws-1"), QString(), std::nullopt)).empty());
+  EXPECT_EQ(run(service->getCompanySyncProcess(co)), QStringLiteral("not_start"));
+  run(service->setCompanySyncProcess(co, QStringLiteral("complete")));
+  CompanySyncStatus s = run(service->getCompanySyncStatus(co));
+  EXPECT_EQ(s.state, QStringLiteral("complete"));
+  EXPECT_FALSE(s.deviceChanged);
+  session.device = QStringLiteral("gen-other");
+  EXPECT_TRUE(run(service->getCompanySyncStatus(co)).deviceChanged);
+
+  // A company another workspace holds is refused with its claim.
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_companies SET account_id = 'ws-elsewhere', row = "
+                                          "jsonb_build_object('company_guid', company_guid, 'company_name', 'Shop', "
+                                          "'user_id', 'boss@example.com')"));
+  const auto refused = run(service->syncCompanyModels({company}, QStringLiteral("ws-1"), QString(), std::nullopt));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused.begin()->second.claim()->ownerEmail, QStringLiteral("boss@example.com"));
+
+  // Reset keeps the company's registration but drops its books; delete drops everything.
+  run(service->resetCompanyDataForFreshFullSync(co));
+  EXPECT_EQ(count("vouchers"), 0);
+  EXPECT_EQ(run(service->getCompanySyncProcess(co)), QStringLiteral("not_start"));
+  run(service->deleteCompanyCloudData(co));
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_companies")), QStringLiteral("0"));
+}
+
+TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {
+  const QString co = text(smallBooks().company.guid);
+  session.accountId = QStringLiteral("ws-2");  // a viewer there
+  const QList<Voucher> vouchers =
+      TallyXmlParser::parseVouchers(text(tally_render::voucherBatches(smallBooks(), 150).front()));
+  const auto expectRefused = [](auto task) {
+    try {
+      testing_support::run(std::move(task));
+      ADD_FAILURE() << "the server accepted a viewer";
+    } catch (const ApiException& e) {
+      EXPECT_EQ(e.statusCode(), 403);
+      EXPECT_EQ(e.code(), QStringLiteral("role_restricted"));
+    }
+  };
+  expectRefused(service->syncVoucherModels(vouchers, co));
+  expectRefused(api->ingest(QStringLiteral("vouchers"), Json::array({Json{{"voucher_guid", "x"}}}), co));
+  expectRefused(api->resetCompanyData(co));
+  expectRefused(api->deleteCompanyData(co));
+  expectRefused(api->deleteVouchers({QStringLiteral("x")}, co));
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_rows")), QStringLiteral("0"));
+  // Reads stay open to a viewer.
+  EXPECT_EQ(run(api->allVoucherGuidDates(co)).size(), 0);
+
+  session.accountId = std::nullopt;  // no workspace at all
+  expectRefused(api->ensureSchema(co));
+}
