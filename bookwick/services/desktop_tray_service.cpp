@@ -62,7 +62,16 @@ QCoro::Task<void> DesktopTrayService::initialize(bool startHidden) {
     if (window_) window_->hide();
     vlog::print(QString::fromUtf8("[TRAY] started hidden (background launch)"));
   }
-  connect(&TraySyncLink::instance(), &TraySyncLink::changed, this, [this] { refresh(); });
+  listenToSync();
+  connect(&TraySyncLink::hub(), &TraySyncLinkHub::linked, this, [this] {
+    listenToSync();
+    refresh();
+  });
+}
+
+void DesktopTrayService::listenToSync() {
+  disconnect(syncConnection_);
+  syncConnection_ = connect(&TraySyncLink::instance(), &TraySyncLink::changed, this, [this] { refresh(); });
 }
 
 QCoro::Task<void> DesktopTrayService::refresh() {

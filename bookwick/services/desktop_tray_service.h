@@ -56,6 +56,9 @@ class DesktopTrayService : public QObject {
   QCoro::Task<void> syncNowStep();
   QCoro::Task<void> toggleAutoSync();
   AppUpdateService& updater();
+  // Follows the sync link in place now (the sync engine may link itself after the tray started).
+  void listenToSync();
+  QMetaObject::Connection syncConnection_;
 
   AppWindow* window_ = nullptr;
   AppUpdateService* updater_ = nullptr;

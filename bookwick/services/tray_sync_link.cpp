@@ -12,7 +12,15 @@ TraySyncLink& TraySyncLink::instance() {
   return *idle;
 }
 
-void TraySyncLink::setInstance(TraySyncLink* link) { g_traySyncOverride = link; }
+TraySyncLinkHub& TraySyncLink::hub() {
+  static TraySyncLinkHub* h = new TraySyncLinkHub();
+  return *h;
+}
+
+void TraySyncLink::setInstance(TraySyncLink* link) {
+  g_traySyncOverride = link;
+  Q_EMIT hub().linked();
+}
 
 QCoro::Task<void> FakeTraySync::enable(int m) {
   enabled = true;

@@ -17,11 +17,20 @@ class TraySyncLink : public QObject {
   virtual QCoro::Task<void> syncNow() = 0;
 
   static TraySyncLink& instance();
-  static void setInstance(TraySyncLink* link);  // caller keeps ownership; nullptr restores the idle one
+  // Caller keeps ownership; nullptr restores the idle one.
+  static void setInstance(TraySyncLink* link);
+  // Emits linked() whenever another link is installed.
+  static class TraySyncLinkHub& hub();
 
  Q_SIGNALS:
   // The configuration or the running flag changed.
   void changed();
+};
+
+class TraySyncLinkHub : public QObject {
+  Q_OBJECT
+ Q_SIGNALS:
+  void linked();
 };
 
 // No sync engine linked: auto-sync off, nothing running, actions do nothing.

@@ -150,6 +150,21 @@ TEST_F(TrayTest, HiddenStartTooltipAndMenuFollowTheSyncState) {
   EXPECT_EQ(icon.popUps, 1);
 }
 
+TEST_F(TrayTest, ASyncEngineLinkedAfterStartIsFollowed) {
+  run(tray.initialize(false));
+  EXPECT_EQ(icon.toolTip, QStringLiteral("Velmora\nBackground sync is off")) << "nothing linked yet";
+  {
+    SyncLinkScope link(sync);
+    settle();
+    EXPECT_EQ(icon.toolTip, QStringLiteral("Velmora\nChecking Tally every 10 minutes"));
+    sync.setRunning(true);
+    settle();
+    EXPECT_EQ(icon.toolTip, QStringLiteral("Velmora\nSyncing now"));
+  }
+  settle();
+  EXPECT_EQ(icon.toolTip, QStringLiteral("Velmora\nBackground sync is off")) << "back to the idle link";
+}
+
 TEST_F(TrayTest, AnIconFailureIsLoggedAndTheTrayGoesOn) {
   SyncLinkScope link(sync);
   icon.failIcon = true;
