@@ -490,7 +490,8 @@ int collateTs(void* p, int na, const void* a, int nb, const void* b) noexcept {
 #define FN(...) [](FnArgs & a) -> PgValue { __VA_ARGS__ }
 
 PgValue greatestOrLeast(FnArgs& a, bool greatest) {
-  const QString code = PgFunctions::text(a.v.at(0));
+  if (a.v.empty()) fnRefuse(greatest ? QStringLiteral("pg_greatest without its type code") : QStringLiteral("pg_least without its type code"));
+  const QString code = PgFunctions::text(a.v[0]);
   std::optional<std::size_t> best;
   for (std::size_t i = 1; i < a.v.size(); ++i) {
     if (pgIsNull(a.v[i])) continue;
@@ -917,7 +918,8 @@ std::vector<FnEntry> scalarTable() {
                                                  fnRefuse(QStringLiteral("cannot extract elements from a non-array"));
                                              return t;)},
       // Arrays.
-      {nullptr, "pg_arr", R::None, FN(const QString code = PgFunctions::text(a.v.at(0)); std::vector<JPtr> e;
+      {nullptr, "pg_arr", R::None, FN(if (a.v.empty()) fnRefuse(QStringLiteral("pg_arr without its type code"));
+                                      const QString code = PgFunctions::text(a.v[0]); std::vector<JPtr> e;
                                       for (std::size_t i = 1; i < a.v.size(); ++i) e.push_back(PgFunctions::toJsonElem(a.v[i], code));
                                       return PgFunctions::arrayText(e);)},
       {nullptr, "pg_arr_value", R::None, FN(return a.v[0];)},

@@ -326,6 +326,12 @@ TEST(PgAggregates, OrderedAggregatesAndTheirNotes) {
       pair("SELECT 1", "SELECT pg_agg('array||i', column1) FROM (VALUES (3), (NULL), (1))", "an aggregate in no stated order"),
       pair("SELECT array_to_string(array_agg(v), ',') FROM (VALUES (4), (4), (4)) AS t(v)",
            "SELECT pg_arr_to_string(pg_agg('array||i', column1), ',', 'i') FROM (VALUES (4), (4), (4))"),
+      // Found by fuzzing: variadic names with no arguments at all.
+      pair("SELECT 1", "SELECT pg_agg() FROM (VALUES (1))", "pg_agg without its spec"),
+      pair("SELECT '{}'", "SELECT pg_jsonb_obj()"),
+      pair("SELECT '[]'", "SELECT pg_jsonb_arr()"),
+      pair("SELECT 1", "SELECT pg_arr()", "pg_arr without its type code"),
+      pair("SELECT 1", "SELECT pg_greatest()", "pg_greatest without its type code"),
       pair("SELECT 1", "SELECT pg_agg('jsonb|d|j', column1) FROM (VALUES ('1'), ('2'))",
            "jsonb_agg(DISTINCT \u2026) without ORDER BY"),
       pair("SELECT 1", "SELECT pg_agg('string||t|ia', column1, ',', column2) FROM (VALUES ('x', 1), ('y', 1))",
