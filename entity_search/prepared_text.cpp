@@ -38,14 +38,44 @@ CharClass classOf(char32_t c) {
 struct TokenSpan {
   std::uint32_t start, length;
   bool numeric;
-  bool spaceAfter = false;  // a separator follows (ASCII path only)
+  bool spaceAfter;  // a separator follows (ASCII path only)
+};
+
+// Token spans of one text: on the stack for names of ordinary length, on the heap beyond.
+class SpanList {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  TokenSpan& back() { return data()[size_ - 1]; }
+  TokenSpan& operator[](std::size_t k) { return data()[k]; }
+  void clear() {
+    size_ = 0;
+    heap_.clear();
+  }
+  void push_back(const TokenSpan& s) {
+    if (size_ == kInline && heap_.empty()) heap_.assign(inline_, inline_ + kInline);
+    if (size_ >= kInline) {
+      if (heap_.size() <= size_) heap_.resize(size_ + 1);
+      heap_[size_] = s;
+    } else {
+      inline_[size_] = s;
+    }
+    ++size_;
+  }
+
+ private:
+  static constexpr std::size_t kInline = 48;
+  TokenSpan* data() { return size_ > kInline || !heap_.empty() ? heap_.data() : inline_; }
+  TokenSpan inline_[kInline];
+  std::vector<TokenSpan> heap_;
+  std::size_t size_ = 0;
 };
 
 // Walks the lower-cased text once: washed text at out[0..), compact form after it.
 // Returns the washed length; compact length and token spans (offsets into compact) through the arguments.
 template <typename Next>
-std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLength,
-                     std::vector<TokenSpan>& tokens, Next next) {
+std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLength, SpanList& tokens,
+                     Next next) {
   std::size_t w = 0, c = 0;
   bool pendingSpace = false;
   CharClass open = kOther;
@@ -63,7 +93,7 @@ std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLe
       pendingSpace = false;
     }
     if (cls != open) {
-      tokens.push_back({std::uint32_t(c), 0, cls == kNumber});
+      tokens.push_back({std::uint32_t(c), 0, cls == kNumber, false});
       open = cls;
     }
     for (int k = 0; k < count; ++k) {
@@ -99,8 +129,7 @@ constexpr AsciiTable kAscii;
 
 PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, TokenLookups lookups,
                          bool knownAscii) {
-  thread_local std::vector<TokenSpan> spans;
-  spans.clear();
+  SpanList spans;
   std::size_t n = std::size_t(raw.size());
   char16_t* buf = arena.reserveChars(2 * n);
   char16_t* compactTmp = buf + n;
@@ -135,7 +164,7 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
           spans.back().length = c - spans.back().start;
           spans.back().spaceAfter = separator;
         }
-        spans.push_back({c, 0, cls == kNumber});
+        spans.push_back({c, 0, cls == kNumber, false});
         previous = cls;
         separator = false;
       }
@@ -201,17 +230,17 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
   for (std::size_t k = 0; k < count; ++k) {
     const TokenSpan& s = spans[k];
     SearchToken* t = new (tokens + k) SearchToken{QStringView(compact + s.start, qsizetype(s.length)), s.numeric};
-    if (!s.numeric && lookups.allCorporate) t->corporate = corporateWordOf(t->text);
+    if (!s.numeric && lookups.allCorporate && mayBeCorporateWord(t->text)) t->corporate = corporateWordOf(t->text);
     if (!s.numeric && lookups.phonetic && (!lookups.phoneticOnly || lookups.phoneticOnly->mayMatch(t->text)))
       t->phonetic = phoneticGroupOf(t->text);
   }
   if (!lookups.allCorporate && count > 0) {
     // The last token, then the run of corporate words just before it.
     SearchToken& last = tokens[count - 1];
-    if (!last.numeric) last.corporate = corporateWordOf(last.text);
+    if (!last.numeric && mayBeCorporateWord(last.text)) last.corporate = corporateWordOf(last.text);
     for (std::size_t k = count - 1; k-- > 0;) {
       SearchToken& t = tokens[k];
-      if (!t.numeric) t.corporate = corporateWordOf(t.text);
+      if (!t.numeric && mayBeCorporateWord(t.text)) t.corporate = corporateWordOf(t.text);
       if (t.corporate < 0) break;
     }
   }

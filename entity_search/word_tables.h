@@ -8,6 +8,14 @@ namespace entity_search::detail {
 
 // Canonical corporate word of a token ("pvt" and "private" share one), or -1.
 std::int8_t corporateWordOf(QStringView token);
+// False for almost every token that is no corporate word, without a call: the corporate words are
+// "pvt", "private", "ltd", "limited", "co", "company", "corp" and "corporation".
+inline bool mayBeCorporateWord(QStringView token) {
+  const qsizetype n = token.size();
+  if (n < 2 || n > 11) return false;
+  const char16_t c = token.front().unicode();
+  return c == u'p' || c == u'l' || c == u'c';
+}
 QStringView corporateCanonicalText(std::int8_t word);
 
 // Spelling group of a token ("shri", "sri", "sree" and "shree" share one), or -1.

@@ -58,7 +58,7 @@ TEST(TextPreparation, RandomTextsKeepTheFormsConsistent) {
   EntitySearchTextPreparation cache;
   for (int round = 0; round < 3000; ++round) {
     QString raw;
-    const int n = int(rng.bounded(12));
+    const int n = int(rng.bounded(round % 10 == 0 ? 150 : 12));  // some with more tokens than fit inline
     for (int i = 0; i < n; ++i) raw += pieces[int(rng.bounded(pieces.size()))];
     const PreparedSearchText p = cache.prepare(raw);
     ASSERT_EQ(p.washed, washEntitySearchText(raw));
