@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity_search/text_arena.h"
+#include "entity_search/text_ops.h"
 #include "entity_search/word_tables.h"
 
 namespace entity_search::detail {
@@ -88,11 +89,13 @@ std::size_t washInto(char16_t* washed, char16_t* compact, std::size_t* compactLe
       open = kOther;
       continue;
     }
+    const bool spaced = pendingSpace;
     if (pendingSpace) {
       washed[w++] = u' ';
       pendingSpace = false;
     }
     if (cls != open) {
+      if (!tokens.empty()) tokens.back().spaceAfter = spaced;
       tokens.push_back({std::uint32_t(c), 0, cls == kNumber, false});
       open = cls;
     }
@@ -176,9 +179,12 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
       std::size_t w = 0;
       for (std::size_t k = 0; k < spans.size(); ++k) {
         const TokenSpan& s = spans[k];
-        std::memcpy(washed + w, out + s.start, s.length * sizeof(char16_t));
+        if (lookups.washed) std::memcpy(washed + w, out + s.start, s.length * sizeof(char16_t));
         w += s.length;
-        if (s.spaceAfter && k + 1 < spans.size()) washed[w++] = u' ';
+        if (s.spaceAfter && k + 1 < spans.size()) {
+          if (lookups.washed) washed[w] = u' ';
+          ++w;
+        }
       }
       compactLength = c;
       washedLength = w;
@@ -224,12 +230,14 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
     compact = buf + washedLength;
     if (compactLength) std::memmove(compact, compactTmp, compactLength * sizeof(char16_t));
   }
-  arena.commitChars(washedLength + compactLength);  // give back the rest
+  const bool washedBuilt = !compactFirst || lookups.washed;
+  arena.commitChars((washedBuilt ? washedLength : 0) + compactLength);  // give back the rest
   const std::size_t count = spans.size();
   SearchToken* tokens = arena.tokens(count);
   for (std::size_t k = 0; k < count; ++k) {
     const TokenSpan& s = spans[k];
     SearchToken* t = new (tokens + k) SearchToken{QStringView(compact + s.start, qsizetype(s.length)), s.numeric};
+    t->spaceAfter = s.spaceAfter && k + 1 < count;
     if (!s.numeric && lookups.allCorporate && mayBeCorporateWord(t->text)) t->corporate = corporateWordOf(t->text);
     if (!s.numeric && lookups.phonetic && (!lookups.phoneticOnly || lookups.phoneticOnly->mayMatch(t->text)))
       t->phonetic = phoneticGroupOf(t->text);
@@ -245,8 +253,42 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
     }
   }
   if (cost) *cost = std::int64_t(raw.size()) + std::int64_t(washedLength) + 2 * std::int64_t(compactLength);
-  return {QStringView(washedStart, qsizetype(washedLength)), QStringView(compact, qsizetype(compactLength)),
+  return {washedBuilt ? QStringView(washedStart, qsizetype(washedLength)) : QStringView(),
+          QStringView(compact, qsizetype(compactLength)),
           std::span<const SearchToken>(tokens, spans.size())};
+}
+
+namespace {
+
+// Compact offsets, in order, of the spaces of the washed text below limit; -1 when there is no more.
+qsizetype nextSpace(const PreparedText& p, std::size_t& k, qsizetype limit) {
+  for (; k < p.tokens.size(); ++k) {
+    const SearchToken& t = p.tokens[k];
+    if (!t.spaceAfter) continue;
+    ++k;
+    const qsizetype end = qsizetype(t.text.utf16() - p.compact.utf16()) + t.text.size();
+    return end < limit ? end : -1;
+  }
+  return -1;
+}
+
+bool sameSpaces(const PreparedText& a, const PreparedText& b, qsizetype limit) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    const qsizetype x = nextSpace(a, i, limit), y = nextSpace(b, j, limit);
+    if (x != y) return false;
+    if (x < 0) return true;
+  }
+}
+
+}  // namespace
+
+bool sameWashed(const PreparedText& a, const PreparedText& b) {
+  return sameText(a.compact, b.compact) && sameSpaces(a, b, a.compact.size());
+}
+
+bool washedBeginsWith(const PreparedText& wording, const PreparedText& query) {
+  return beginsWith(wording.compact, query.compact) && sameSpaces(wording, query, query.compact.size());
 }
 
 int meaningfulLength(QStringView raw) {

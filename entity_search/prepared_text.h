@@ -15,13 +15,22 @@ struct SearchToken {
   bool numeric = false;
   std::int8_t corporate = -1;  // canonical corporate word, or -1
   std::int8_t phonetic = -1;   // canonical spelling group, or -1
+  bool spaceAfter = false;     // the washed text has a space between this token and the next
 };
 
+// The washed text is the tokens joined, with a space wherever spaceAfter says: comparisons of washed
+// texts go through sameWashed and washedBeginsWith, which need only the compact form and the tokens, so a
+// wording prepared for one call may leave washed empty.
 struct PreparedText {
   QStringView washed;
   QStringView compact;
   std::span<const SearchToken> tokens;
 };
+
+// Washed texts equal.
+bool sameWashed(const PreparedText& a, const PreparedText& b);
+// The wording's washed text begins with the query's.
+bool washedBeginsWith(const PreparedText& wording, const PreparedText& query);
 
 // Which word tables a preparation consults. A text kept by the cache gets everything; a wording prepared
 // for one ranking only needs the corporate words it can end with (its trailing run, and the run before
@@ -30,6 +39,7 @@ struct SpellingMask;
 struct TokenLookups {
   bool allCorporate = true;
   bool phonetic = true;
+  bool washed = true;  // build the washed text itself
   // When set, only tokens this mask lets through are looked up in the spelling table: the groups of
   // the query's words, the only ones a wording's tokens are ever compared with.
   const SpellingMask* phoneticOnly = nullptr;

@@ -73,9 +73,9 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
     if (t.phonetic >= 0) queryGroups |= 1u << t.phonetic;
   const SpellingMask spellings = phoneticSpellingMask(queryGroups);
   PreparationAccess::prepareAll(preparation, wordings, scratch.arena, prepared, scratch.preparation,
-                                TokenLookups{false, queryGroups != 0, &spellings});
+                                TokenLookups{false, queryGroups != 0, false, &spellings});
   const bool exactSomewhere =
-      std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameText(w.washed, q.washed); });
+      std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameWashed(w, q); });
   const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);
   const QueryContext context(q);
 

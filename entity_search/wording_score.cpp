@@ -198,10 +198,10 @@ std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
 std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const PreparedText& wording) {
   const PreparedText& q = query.text();
   if (wording.compact.isEmpty()) return std::nullopt;
-  if (sameText(q.washed, wording.washed)) return ScoredWording{1.0, EntitySearchTier::exact};
+  if (sameWashed(q, wording)) return ScoredWording{1.0, EntitySearchTier::exact};
   if (sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
   if (trailingCorporateEquivalent(q.tokens, wording.tokens)) return ScoredWording{0.97, EntitySearchTier::compact};
-  if ((beginsWith(wording.washed, q.washed) || beginsWith(wording.compact, q.compact)) &&
+  if ((washedBeginsWith(wording, q) || beginsWith(wording.compact, q.compact)) &&
       queryNumericAnchorsPresent(q.tokens, wording.tokens))
     return ScoredWording{0.95, EntitySearchTier::compact};
   if (allTokenPrefixes(q.tokens, wording.tokens)) return ScoredWording{0.93, EntitySearchTier::tokenPrefix};

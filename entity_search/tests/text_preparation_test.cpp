@@ -2,7 +2,9 @@
 #include <QRandomGenerator>
 #include <thread>
 
+#include "entity_search/prepared_text.h"
 #include "entity_search/tests/search_test_support.h"
+#include "entity_search/text_arena.h"
 
 namespace entity_search {
 namespace {
@@ -66,6 +68,33 @@ TEST(TextPreparation, RandomTextsKeepTheFormsConsistent) {
     ASSERT_EQ(p.tokens.join(QString()), p.compact);
     ASSERT_FALSE(p.washed.startsWith(u' ') || p.washed.endsWith(u' ') || p.washed.contains(QStringLiteral("  ")));
   }
+}
+
+TEST(TextPreparation, WashedComparisonsNeedOnlyCompactAndTokens) {
+  // Few pieces, so equal and prefix washed texts are common, with spaces in different places.
+  const QStringList pieces = {"ab", "a", "b", "1", " ", "-", "\u0936\u094d", "\u00c9"};
+  QRandomGenerator rng(5);
+  auto randomText = [&] {
+    QString s;
+    const int n = int(rng.bounded(7));
+    for (int i = 0; i < n; ++i) s += pieces[int(rng.bounded(pieces.size()))];
+    return s;
+  };
+  int equal = 0, prefix = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const QString a = randomText(), b = randomText();
+    detail::TextArena arena;
+    const detail::PreparedText pa = detail::prepareText(a, arena, nullptr, {false, false, false});
+    const detail::PreparedText pb = detail::prepareText(b, arena, nullptr, {false, false, false});
+    const QString wa = washEntitySearchText(a), wb = washEntitySearchText(b);
+    const bool startsWith = wa.isEmpty() || wb.startsWith(wa);  // every text begins with the empty one
+    ASSERT_EQ(detail::sameWashed(pa, pb), wa == wb) << a.toStdString() << " | " << b.toStdString();
+    ASSERT_EQ(detail::washedBeginsWith(pb, pa), startsWith) << a.toStdString() << " | " << b.toStdString();
+    equal += wa == wb;
+    prefix += startsWith && wa != wb;
+  }
+  EXPECT_GT(equal, 500);
+  EXPECT_GT(prefix, 500);
 }
 
 TEST(TextPreparation, CacheCountsCharactersAndStopsAtItsBounds) {
