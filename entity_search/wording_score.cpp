@@ -38,6 +38,7 @@ inline int wordPairEdits(QStringView q, QStringView w, int allowed) {
 QueryContext::QueryContext(const PreparedText& query) : text_(query), trigrams_(query.compact) {
   hasPhonetic_ = std::any_of(query.tokens.begin(), query.tokens.end(),
                              [](const SearchToken& t) { return t.phonetic >= 0; });
+  endsCorporate_ = !query.tokens.empty() && query.tokens.back().corporate >= 0;
 }
 
 bool numericAnchorsEqual(Tokens a, Tokens b) {
@@ -156,8 +157,34 @@ std::optional<TokenPair> tokenPair(Tokens query, Tokens wording, std::size_t j, 
   return TokenPair{int(j), d, false};
 }
 
+namespace {
+
+// Whether query token i pairs with some wording token, found without building any list.
+bool hasSomePair(Tokens query, Tokens wording, std::size_t i) {
+  const SearchToken& q = query[i];
+  const int allowed = q.numeric ? -1 : allowedEdits(q.text.size());
+  bool mixedSeen = false;
+  for (const SearchToken& w : wording) {
+    if (q.numeric == w.numeric) {
+      if (sameText(q.text, w.text)) return true;
+      if (!q.numeric && wordPairEdits(q.text, w.text, allowed) >= 0) return true;
+    } else {
+      mixedSeen = true;
+    }
+  }
+  if (!mixedSeen) return false;
+  for (std::size_t j = 0; j < wording.size(); ++j)
+    if (q.numeric != wording[j].numeric && tokenPair(query, wording, j, i)) return true;
+  return false;
+}
+
+}  // namespace
+
 std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
   if (query.empty() || query.size() > wording.size()) return std::nullopt;
+  // Most wordings have some query word with no partner at all; say so before any list is built.
+  for (std::size_t i = 0; i < query.size(); ++i)
+    if (!hasSomePair(query, wording, i)) return std::nullopt;
   thread_local std::vector<std::vector<PairChoice>> pairs;
   pairs.resize(query.size());
   for (std::size_t i = 0; i < query.size(); ++i) {
@@ -200,7 +227,8 @@ std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const 
   if (wording.compact.isEmpty()) return std::nullopt;
   if (sameWashed(q, wording)) return ScoredWording{1.0, EntitySearchTier::exact};
   if (sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
-  if (trailingCorporateEquivalent(q.tokens, wording.tokens)) return ScoredWording{0.97, EntitySearchTier::compact};
+  if (query.endsInCorporateWord() && trailingCorporateEquivalent(q.tokens, wording.tokens))
+    return ScoredWording{0.97, EntitySearchTier::compact};
   if ((washedBeginsWith(wording, q) || beginsWith(wording.compact, q.compact)) &&
       queryNumericAnchorsPresent(q.tokens, wording.tokens))
     return ScoredWording{0.95, EntitySearchTier::compact};

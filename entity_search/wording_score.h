@@ -29,11 +29,14 @@ class QueryContext {
   explicit QueryContext(const PreparedText& query);
   const PreparedText& text() const { return text_; }
   bool hasPhoneticToken() const { return hasPhonetic_; }
+  // Ends in a corporate word: without one no wording can be its corporate equivalent.
+  bool endsInCorporateWord() const { return endsCorporate_; }
   const TrigramProfile& trigrams() const { return trigrams_; }
 
  private:
   PreparedText text_;
   bool hasPhonetic_ = false;
+  bool endsCorporate_ = false;
   TrigramProfile trigrams_;
 };
 
