@@ -1,6 +1,8 @@
 // Ranking 50,000 ledger and stock-item names as a user types a query one keystroke at a time.
 //
-//   bench_entity_search          Google Benchmark runs, then a keystroke-by-keystroke table
+//   bench_entity_search                   Google Benchmark runs, then a keystroke-by-keystroke table
+//   bench_entity_search --type-once [Q]   type every query once (or rank Q twenty times) and stop, for
+//                                         instruction counts under callgrind
 //
 // Goal: every keystroke's ranking of all names under 16 ms on one thread with a warm cache, with the
 // cache within its bound (8192 texts, 1,000,000 characters). The cold first query (empty cache) is
@@ -170,9 +172,14 @@ void keystrokeTable() {
 
 int main(int argc, char** argv) {
   // --type-once: type every query once on a warm cache and stop (for instruction counts under callgrind).
-  if (argc == 2 && std::strcmp(argv[1], "--type-once") == 0) {
+  // --type-once QUERY: rank only that text, twenty times.
+  if (argc >= 2 && std::strcmp(argv[1], "--type-once") == 0) {
     EntitySearchTextPreparation cache;
     rankMs(QStringLiteral("warm up"), &cache);
+    if (argc == 3) {
+      for (int r = 0; r < 20; ++r) rankMs(QString::fromUtf8(argv[2]), &cache);
+      return 0;
+    }
     for (const QString& q : kTyped)
       for (qsizetype n = 1; n <= q.size(); ++n) rankMs(q.left(n), &cache);
     return 0;
