@@ -154,24 +154,34 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
       for (std::size_t i = 0; i < n; ++i) any |= p[i];
       ascii = any < 0x80;
     }
-    for (std::size_t i = 0; ascii && i < n; ++i) {
-      const std::uint16_t e = kAscii.entry[p[i]];
-      const CharClass cls = CharClass(e >> 8);
-      if (cls == kOther) {
-        separator = true;
-        previous = kOther;
-        continue;
-      }
-      if (cls != previous) {
-        if (!spans.empty()) {
-          spans.back().length = c - spans.back().start;
-          spans.back().spaceAfter = separator;
+    if (ascii) {
+      std::size_t i = 0;
+      while (i < n) {
+        std::uint16_t e = kAscii.entry[p[i]];
+        const CharClass cls = CharClass(e >> 8);
+        if (cls == kOther) {
+          separator = true;
+          previous = kOther;
+          ++i;
+          continue;
         }
-        spans.push_back({c, 0, cls == kNumber, false});
-        previous = cls;
-        separator = false;
+        if (cls != previous) {
+          if (!spans.empty()) {
+            spans.back().length = c - spans.back().start;
+            spans.back().spaceAfter = separator;
+          }
+          spans.push_back({c, 0, cls == kNumber, false});
+          previous = cls;
+          separator = false;
+        }
+        // The rest of this run of one class in a tight loop.
+        for (;;) {
+          out[c++] = char16_t(e & 0xFF);
+          if (++i >= n) break;
+          e = kAscii.entry[p[i]];
+          if ((e >> 8) != cls) break;
+        }
       }
-      out[c++] = char16_t(e & 0xFF);
     }
     if (ascii) {
       if (!spans.empty()) spans.back().length = c - spans.back().start;
