@@ -1,4 +1,5 @@
 #pragma once
+#include "core/json.h"
 // One line of the books-versus-portal comparison. The join decides `bucket` and never changes it;
 // corrections settle a row once (`resolveAs`), choosing the bucket it is published under or withdrawing it.
 #include "gst_recon/gst_bucket.h"
@@ -14,6 +15,7 @@ struct GstNoteEvidence {
   int index = 0;
   QString portalInvoiceNo;
   QString gstin;
+  std::optional<Json> replacement;  // the matched row of the re-issued invoice
   QString sentence;
 };
 

@@ -33,7 +33,18 @@ velmora_library(gst_recon
     ${_gr}/gst_corrections_misc.cpp
     ${_gr}/gst_apply_corrections.cpp
     ${_gr}/gst_recon_run.cpp
+    ${_gr}/gst_case_rows.cpp
+    ${_gr}/gst_case_info.cpp
+    ${_gr}/gst_case_families.cpp
+    ${_gr}/gst_decision_surface.cpp
   LIBS Qt6::Core nlohmann_json::nlohmann_json PkgConfig::GMP)
+
+# The decision case the review screens build from a case row (desktop engine or server reply alike).
+velmora_library(gst_review
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/bookwick/services/gst/gst_review_key.cpp
+    ${CMAKE_SOURCE_DIR}/bookwick/services/gst/gst_decision_case.cpp
+  LIBS velmora_gst_recon)
 
 velmora_test(gst_recon
   SOURCES
@@ -46,7 +57,9 @@ velmora_test(gst_recon
     ${_gr}/tests/gst_join_test.cpp
     ${_gr}/tests/gst_corrections_test.cpp
     ${_gr}/tests/gst_pipeline_test.cpp
-  LIBS velmora_gst_recon)
+    ${_gr}/tests/gst_case_scoring_test.cpp
+    ${_gr}/tests/gst_decision_surface_test.cpp
+  LIBS velmora_gst_recon velmora_gst_review)
 
 velmora_bench(gst_match
   SOURCES ${CMAKE_SOURCE_DIR}/bench/gst_match.cpp

@@ -1,0 +1,603 @@
+// The voucher case families: single-voucher candidates with their pair evidence, many bills in one voucher,
+// several suppliers in one bank entry, GST-only postings and payment evidence.
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace gst_recon {
+
+namespace {
+
+// Lexicographic k-selections of n positions, produced one at a time; `fn` returns false to stop.
+template <class Fn>
+void forEachSelection(int n, int k, Fn&& fn) {
+  if (k <= 0 || k > n) return;
+  std::vector<int> idx(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i) idx[size_t(i)] = i;
+  for (;;) {
+    if (!fn(idx)) return;
+    int i = k - 1;
+    while (i >= 0 && idx[size_t(i)] >= n - k + i) --i;
+    if (i < 0) return;
+    ++idx[size_t(i)];
+    for (int j = i + 1; j < k; ++j) idx[size_t(j)] = idx[size_t(j - 1)] + 1;
+  }
+}
+
+template <class T>
+std::vector<T> pickRows(const std::vector<T>& items, const std::vector<int>& idx) {
+  std::vector<T> out;
+  out.reserve(idx.size());
+  for (int i : idx) out.push_back(items[size_t(i)]);
+  return out;
+}
+
+bool isOneOf(const QString& t, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(), [&](const char* x) { return t == QLatin1String(x); });
+}
+
+QSet<QString> keySet(const Json& c, const char* key) {
+  QSet<QString> out;
+  for (const Json& k : c.at(key)) out.insert(json::toQString(k.get<std::string>()));
+  return out;
+}
+int keyCount(const Json& c) { return int(c.at("portalKeys").size() + c.at("bookKeys").size()); }
+
+// Larger groups win over their own sub-groups.
+std::vector<Json> pruneSubsets(std::vector<Json> found, bool dropEqualSets) {
+  std::stable_sort(found.begin(), found.end(), [](const Json& a, const Json& b) {
+    if (keyCount(a) != keyCount(b)) return keyCount(a) > keyCount(b);
+    if (a.at("score").get<qint64>() != b.at("score").get<qint64>()) return a.at("score").get<qint64>() > b.at("score").get<qint64>();
+    return s(a, "candidateId") < s(b, "candidateId");
+  });
+  std::vector<Json> kept;
+  std::vector<std::pair<QSet<QString>, QSet<QString>>> keptSets;
+  for (Json& c : found) {
+    const QSet<QString> p = keySet(c, "portalKeys"), b = keySet(c, "bookKeys");
+    bool drop = false;
+    for (const auto& [kp, kb] : keptSets) {
+      if (dropEqualSets && kp == p && kb == b) drop = true;
+      if (kp.contains(p) && kb.contains(b) && (kp.size() > p.size() || kb.size() > b.size())) drop = true;
+      if (drop) break;
+    }
+    if (drop) continue;
+    keptSets.emplace_back(p, b);
+    kept.push_back(std::move(c));
+  }
+  return kept;
+}
+
+struct Reading {
+  QString sentence;
+  std::optional<double> sim;
+};
+
+Reading amountReading(const Json& p, const Json& b) {
+  const double value = crBookValue(b), filed = crMoneyAt(p, "portalValue");
+  const double sum = crMoney(crMoneyAt(p, "portalTaxable") + crMoneyAt(p, "portalTax"));
+  const bool useSum = sum > 0 && std::fabs(value - sum) < std::fabs(value - filed);
+  const double target = useSum ? sum : filed;
+  const QString basis = useSum ? QStringLiteral("taxable + GST") : QStringLiteral("filed total");
+  const double diff = std::fabs(value - target);
+  const double base = std::fabs(target) <= 1 ? 1 : std::fabs(target);
+  const QString d = crFixed2(diff);
+  if (diff <= 0.01) return {QStringLiteral("Tally total exactly agrees with portal ") + basis, 1.0};
+  if (diff <= crValueTol(target)) return {QStringLiteral("Tally total agrees within Rs ") + d, 0.98};
+  if (diff <= std::max(0.001 * base, 5.0)) return {QStringLiteral("Tally total is close; difference Rs ") + d, 0.85};
+  if (diff <= std::max(0.01 * base, 25.0)) return {QStringLiteral("Tally total differs by Rs ") + d, 0.55};
+  if (diff > std::max(0.03 * base, 500.0)) return {QStringLiteral("Tally total conflicts by Rs ") + d, 0.0};
+  return {QStringLiteral("Tally total differs by Rs ") + d, 0.25};
+}
+
+Reading gstReading(const Json& p, const Json& b) {
+  const double tax = crMoneyAt(p, "portalTax"), gst = crBookGst(b);
+  if (gst <= 0) return {QStringLiteral("input GST is unavailable/zero in this Tally voucher"), std::nullopt};
+  const double diff = std::fabs(gst - tax);
+  const double base = std::fabs(tax) <= 1 ? 1 : std::fabs(tax);
+  const QString d = crFixed2(diff);
+  if (diff <= 0.05) return {QStringLiteral("total GST agrees"), 1.0};
+  if (diff <= std::max(0.001 * base, 1.0)) return {QStringLiteral("total GST agrees within Rs ") + d + QStringLiteral(" rounding"), 0.95};
+  if (diff <= std::max(0.005 * base, 2.0)) return {QStringLiteral("total GST is close; difference Rs ") + d, 0.75};
+  if (diff > std::max(0.02 * base, 10.0)) return {QStringLiteral("total GST conflicts by Rs ") + d, 0.0};
+  return {QStringLiteral("total GST differs by Rs ") + d, 0.3};
+}
+
+Reading dateReading(const Json& p, const Json& b) {
+  const QString pd = s(p, "portalDate"), bd = crBookDate(b);
+  const qint64 gap = crDateGap(pd, bd);
+  const QString N = QString::number(gap);
+  if (gap == 9999) return {QStringLiteral("date unavailable"), std::nullopt};
+  if (gap == 0) return {QStringLiteral("same date"), 1.0};
+  if (gap <= 3) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.9};
+  if (gap <= 7) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.75};
+  if (gap <= 15) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.6};
+  if (gap <= 31 && crSameMonth(pd, bd)) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart in the same month"), 0.45};
+  if (gap <= 45) return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.25};
+  if (gap > 120) return {QStringLiteral("dates conflict by ") + N + QStringLiteral(" days"), 0.0};
+  return {QStringLiteral("dates are ") + N + QStringLiteral(" days apart"), 0.1};
+}
+
+QString nameReason(std::optional<double> sim, const QString& party) {
+  if (!sim) {
+    if (!gstIsAccountLedger(party) && !party.trimmed().isEmpty()) return QStringLiteral("party name unavailable");
+    return QStringLiteral("party is blank/bank/cash; treated as unknown, not wrong");
+  }
+  if (*sim == 1.0) return QStringLiteral("party name agrees after formatting is removed");
+  if (*sim == 0.9) return QStringLiteral("party-name words strongly agree");
+  if (*sim == 0.65) return QStringLiteral("party-name words partly agree");
+  if (*sim == 0.35) return QStringLiteral("party name has one useful shared word");
+  if (*sim == 0.55) return QStringLiteral("party spelling is similar");
+  return QStringLiteral("party name conflicts");
+}
+
+QString referenceSentence(double best) {
+  if (best == 1.0) return QStringLiteral("invoice/reference agrees after formatting is removed");
+  if (best == 0.9) return QStringLiteral("invoice/reference agrees except for a prefix or suffix");
+  if (best == 0.85) return QStringLiteral("invoice/reference appears in Tally narration");
+  if (best == 0.72) return QStringLiteral("the actual invoice-number segment agrees");
+  if (best == 0.7) return QStringLiteral("the main invoice/reference fragment agrees");
+  if (best == 0.5) return QStringLiteral("one O/0, I/1 or similar visual character differs");
+  if (best == 0.45) return QStringLiteral("two adjacent invoice characters are reversed");
+  if (best == 0.4) return QStringLiteral("invoice/reference is very similar");
+  if (best == 0.25) return QStringLiteral("one typed character differs");
+  return QStringLiteral("invoice/reference conflicts");
+}
+
+}  // namespace
+
+QStringList crBookReferenceValues(const Json& b) {
+  QStringList out;
+  auto add = [&](const QString& t) {
+    const QString v = t.trimmed();
+    if (!v.isEmpty() && !out.contains(v)) out << v;
+  };
+  add(s(b, "ref").isEmpty() ? s(b, "booksInvoiceNo") : s(b, "ref"));
+  for (const char* k : {"bill_references", "billReferences", "billRefs"}) {
+    auto it = b.find(k);
+    if (it == b.end() || it->is_null()) continue;
+    if (it->is_array()) {
+      for (const Json& e : *it) {
+        Json w = Json::object();
+        w["v"] = e;
+        add(s(w, "v"));
+      }
+    } else {
+      Json w = Json::object();
+      w["v"] = *it;
+      for (const QString& piece : s(w, "v").split(u'|')) add(piece);
+    }
+    break;
+  }
+  return out;
+}
+
+std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
+  // Reference.
+  const QString portalNo = s(p, "portalInvoiceNo");
+  std::optional<double> ref;
+  for (const QString& v : crBookReferenceValues(b)) {
+    const auto r = crDocSimilarity(portalNo, v);
+    if (r && (!ref || *r > *ref)) ref = r;
+  }
+  const QString normNo = normalizeDocNo(portalNo);
+  if (normNo.size() > 4 && normalizeDocNo(s(b, "narration")).contains(normNo) && !(ref && *ref >= 0.85)) ref = 0.85;
+  const QString refSentence = ref ? referenceSentence(*ref) : QStringLiteral("invoice/reference number unavailable");
+  // Readings.
+  const Reading amount = amountReading(p, b), gst = gstReading(p, b), date = dateReading(p, b);
+  const QString party = crBookParty(b);
+  const auto name = crNameSimilarity(s(p, "supplier"), party);
+  const QString nameSentence = nameReason(name, party);
+  // Identity.
+  const QString pg = s(p, "gstin").trimmed().toUpper(), bg = crBookGstin(b);
+  const bool sameGstin = !pg.isEmpty() && pg == bg;
+  const bool samePan = !crPan(pg).isEmpty() && crPan(pg) == crPan(bg);
+  const bool otherIdentity = !pg.isEmpty() && !bg.isEmpty() && !samePan;
+  const QString identitySentence = sameGstin ? QStringLiteral("same GSTIN")
+                                   : samePan ? QStringLiteral("same PAN, different GSTIN/branch")
+                                   : !bg.isEmpty() ? QStringLiteral("different GSTIN/PAN")
+                                                   : QStringLiteral("books GSTIN unavailable");
+  const QString type = crBookType(b);
+  const double weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
+  double raw = 76 * ref.value_or(0) + 24 * amount.sim.value_or(0) + 36 * date.sim.value_or(0) + 26 * gst.sim.value_or(0) + 8 * name.value_or(0);
+  raw += 3 * weight;
+  if (sameGstin)
+    raw += 3;
+  else if (samePan)
+    raw += 2;
+  const int score = int(std::min<qint64>(crRound(raw), 100));
+  const bool strongRef = ref && *ref >= 0.7, someRef = ref && *ref >= 0.4, exactRef = ref && *ref == 1.0;
+  const bool strongAmount = amount.sim && *amount.sim >= 0.95, strongGst = gst.sim && *gst.sim >= 0.75;
+  const bool anyDate = date.sim && *date.sim > 0, nearDate = date.sim && *date.sim >= 0.45, closeDate = date.sim && *date.sim >= 0.9;
+  const bool identity = samePan || (name && *name >= 0.5);
+  GstPairEvidence ev;
+  if (someRef) ev.groups << QStringLiteral("invoice/reference");
+  if ((amount.sim && *amount.sim >= 0.55) || strongGst) ev.groups << QStringLiteral("money/GST");
+  if (nearDate) ev.groups << QStringLiteral("date");
+  if (identity) ev.groups << QStringLiteral("supplier identity");
+  bool pass = false;
+  if (otherIdentity)
+    pass = name && *name >= 0.5 && exactRef && strongAmount && strongGst && nearDate;
+  else if (samePan)
+    pass = strongRef || (strongAmount && strongGst && anyDate) || (strongGst && closeDate) || (someRef && nearDate);
+  else if (gstIsAccountLedger(party))
+    pass = (strongRef && (strongAmount || nearDate)) || (strongAmount && strongGst && closeDate);
+  else
+    pass = (name && *name >= 0.3 && exactRef && strongAmount && strongGst && closeDate) ||
+           (identity && (strongRef || (strongAmount && strongGst && anyDate) || (strongAmount && closeDate) || (strongGst && closeDate)));
+  if (!pass) return std::nullopt;
+  if (otherIdentity) ev.contradictions << QStringLiteral("different GSTIN/PAN");
+  if (ref && *ref == 0) ev.contradictions << QStringLiteral("invoice/reference conflicts");
+  if (amount.sim && *amount.sim == 0) ev.contradictions << QStringLiteral("invoice total conflicts");
+  if (gst.sim && *gst.sim == 0) ev.contradictions << QStringLiteral("GST conflicts");
+  if (name && *name == 0) ev.contradictions << QStringLiteral("party name conflicts");
+  if (date.sim && *date.sim == 0) ev.contradictions << QStringLiteral("date is outside the review window");
+  ev.hardConflict = otherIdentity || (amount.sim && *amount.sim == 0) || (gst.sim && *gst.sim == 0);
+  ev.reason = QStringList{identitySentence, nameSentence, refSentence, amount.sentence, gst.sentence, date.sentence}.join(QStringLiteral("; ")) + u'.';
+  ev.score = score;
+  return ev;
+}
+
+GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  GstSingleVoucherResult out;
+  // The cheap tests first: only vouchers with GST and a date are read against any bill.
+  std::vector<int> eligible;
+  std::vector<QString> vno(bookRows.size()), bdate(bookRows.size());
+  std::vector<double> bvalue(bookRows.size());
+  for (size_t j = 0; j < bookRows.size(); ++j) {
+    bdate[j] = crBookDate(bookRows[j]);
+    if (crBookGst(bookRows[j]) > 0 && !bdate[j].isEmpty()) eligible.push_back(int(j));
+    vno[j] = crBookVno(bookRows[j]);
+    bvalue[j] = crBookValue(bookRows[j]);
+  }
+  for (const Json& row : portalRows) {
+    if (crIsInformation(row) || crMoneyAt(row, "portalTax") <= 0) continue;
+    const double total = crEffectivePortalTotal(row);
+    struct Cand {
+      int j;
+      GstPairEvidence ev;
+      qint64 gap;
+      double diff;
+    };
+    std::vector<Cand> cands;
+    for (int j : eligible)
+      if (auto ev = crPairEvidence(row, bookRows[size_t(j)]))
+        cands.push_back({j, std::move(*ev), crDateGap(s(row, "portalDate"), bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - total)});
+    if (cands.empty()) continue;
+    out.portalKeys.insert(crPortalKey(row));
+    std::stable_sort(cands.begin(), cands.end(), [&](const Cand& a, const Cand& b) {
+      if (a.ev.score != b.ev.score) return a.ev.score > b.ev.score;
+      if (a.gap != b.gap) return a.gap < b.gap;
+      if (a.diff != b.diff) return a.diff < b.diff;
+      if (vno[size_t(a.j)] != vno[size_t(b.j)]) return vno[size_t(a.j)] < vno[size_t(b.j)];
+      return a.j < b.j;
+    });
+    const int top = cands[0].ev.score;
+    std::vector<size_t> raised;
+    for (size_t k = 0; k < cands.size() && raised.size() < 3; ++k)
+      if (cands[k].ev.score >= top - 12) raised.push_back(k);
+    for (size_t k : raised) {
+      const Cand& c = cands[k];
+      std::optional<int> runnerUp;
+      for (const Cand& o : cands)
+        if (o.j != c.j && (!runnerUp || o.ev.score > *runnerUp)) runnerUp = o.ev.score;
+      const int margin = runnerUp ? c.ev.score - *runnerUp : c.ev.score;
+      const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
+                                 : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")
+                                                                                                          : QStringLiteral("Ambiguous");
+      Json cs = crCase({bookRows[size_t(c.j)]}, confidence, QStringLiteral("Single Tally voucher candidate"), {row},
+                       QStringLiteral("Confirm Match after checking voucher"), c.ev.score);
+      QString reason = QStringLiteral("Evidence score ") + QString::number(c.ev.score) + QStringLiteral("/100");
+      reason += runnerUp ? QStringLiteral("; next alternative ") + QString::number(*runnerUp) + QStringLiteral("/100; margin ") +
+                               QString::number(margin) + QStringLiteral("/100. ")
+                         : QStringLiteral("; no competing Tally voucher. ");
+      reason += c.ev.reason;
+      if (!c.ev.contradictions.isEmpty()) reason += QStringLiteral(" Contradictions: ") + c.ev.contradictions.join(QStringLiteral(", ")) + u'.';
+      cs["reason"] = json::fromQString(reason);
+      cs["evidenceGroups"] = json::fromQString(c.ev.groups.join(QStringLiteral(", ")));
+      cs["contradictions"] = json::fromQString(c.ev.contradictions.join(QStringLiteral(", ")));
+      cs["runnerUpScore"] = runnerUp ? Json(*runnerUp) : Json(nullptr);
+      cs["scoreMargin"] = margin;
+      out.cases.push_back(std::move(cs));
+    }
+  }
+  return out;
+}
+
+std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  std::vector<std::vector<Json>> groups;
+  QHash<QString, size_t> at;
+  for (const Json& r : portalRows) {
+    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    const QString g = s(r, "gstin").trimmed().toUpper();
+    if (g.isEmpty()) continue;
+    auto it = at.constFind(g);
+    if (it == at.constEnd()) {
+      at.insert(g, groups.size());
+      groups.push_back({r});
+    } else {
+      groups[*it].push_back(r);
+    }
+  }
+  std::vector<Json> out;
+  for (const auto& group : groups) {
+    if (group.size() < 2) continue;
+    for (const Json& book : bookRows) {
+      const double bg = crBookGst(book);
+      if (!(bg > 0)) continue;
+      const GstIdentityPoints id = crIdentityPoints(group[0], book);
+      if (!id.plausible) continue;
+      const double bv = crBookValue(book);
+      const QString bd = crBookDate(book);
+      std::vector<std::pair<qint64, Json>> fitting;
+      for (const Json& r : group) {
+        const qint64 gap = crDateGap(s(r, "portalDate"), bd);
+        if (gap <= 45 && crMoneyAt(r, "portalTax") <= bg + crGstTol(bg) && crEffectivePortalTotal(r) <= bv + crValueTol(bv)) fitting.emplace_back(gap, r);
+      }
+      std::stable_sort(fitting.begin(), fitting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (fitting.size() > 36) fitting.resize(36);
+      std::vector<Json> bills;
+      for (auto& f : fitting) bills.push_back(f.second);
+      struct Cand {
+        qint64 gap;
+        std::vector<Json> parts;
+        int score;
+      };
+      std::vector<Cand> cands;
+      const QString ref = crBookRef(book);
+      for (int k = 2; k <= 3; ++k)
+        forEachSelection(int(bills.size()), k, [&](const std::vector<int>& idx) {
+          double tax = 0, total = 0;
+          qint64 lo = 0, hi = 0, gap = 0;
+          bool first = true, sameMonth = true;
+          QStringList numbers;
+          for (int i : idx) {
+            const Json& r = bills[size_t(i)];
+            tax += crMoneyAt(r, "portalTax");
+            total += crEffectivePortalTotal(r);
+            const qint64 d = day(s(r, "portalDate"));
+            lo = first ? d : std::min(lo, d);
+            hi = first ? d : std::max(hi, d);
+            first = false;
+            gap = std::max(gap, crDateGap(s(r, "portalDate"), bd));
+            sameMonth = sameMonth && crSameMonth(s(r, "portalDate"), bd);
+            numbers << s(r, "portalInvoiceNo");
+          }
+          if (std::fabs(crMoney(tax) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return true;
+          const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
+          const int doc = crDocPoints(numbers, {ref});
+          cands.push_back({gap, pickRows(bills, idx), id.identity + id.name + datePts + doc + 58 - 3 * k});
+          return true;
+        });
+      std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.gap != b.gap) return a.gap < b.gap;
+        return a.parts.size() < b.parts.size();
+      });
+      for (size_t c = 0; c < cands.size() && c < 3; ++c) {
+        const QString confidence = cands.size() == 1 && cands[c].score > 69 ? QStringLiteral("Strong candidate") : QStringLiteral("Ambiguous");
+        out.push_back(crCase({book}, confidence, QStringLiteral("Multiple portal bills -> one Tally voucher"), cands[c].parts,
+                             QStringLiteral("Confirm Merge after checking voucher"), cands[c].score));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  std::vector<QString> dateOrder;
+  QHash<QString, std::vector<Json>> byDate;
+  for (const Json& r : portalRows) {
+    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    const QString date = s(r, "portalDate");
+    if (date.isEmpty()) continue;
+    if (!byDate.contains(date)) dateOrder.push_back(date);
+    byDate[date].push_back(r);
+  }
+  QHash<QString, std::vector<Json>> vouchers;
+  for (const Json& b : bookRows) {
+    const QString type = crBookType(b).trimmed().toLower();
+    if (crBookGst(b) > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
+      vouchers[crBookDate(b)].push_back(b);
+  }
+  std::vector<Json> found;
+  for (const QString& date : dateOrder) {
+    const auto& group = byDate[date];
+    const auto V = vouchers.value(date);
+    if (group.size() < 2 || V.empty() || group.size() > 12 || V.size() > 18) continue;
+    for (int i = 2; i <= std::min<int>(4, int(group.size())); ++i)
+      forEachSelection(int(group.size()), i, [&](const std::vector<int>& idx) {
+        QSet<QString> gstins;
+        double G = 0, pv = 0;
+        for (int k : idx) {
+          const QString g = s(group[size_t(k)], "gstin").trimmed().toUpper();
+          if (!g.isEmpty()) gstins.insert(g);
+          G += crMoneyAt(group[size_t(k)], "portalTax");
+          pv += crEffectivePortalTotal(group[size_t(k)]);
+        }
+        if (gstins.size() < 2) return true;
+        G = crMoney(G);
+        pv = crMoney(pv);
+        std::vector<Json> B;
+        for (const Json& v : V)
+          if (crBookGst(v) <= G + crGstTol(G)) B.push_back(v);
+        for (int j = 1; j <= std::min<int>(3, int(B.size())); ++j)
+          forEachSelection(int(B.size()), j, [&](const std::vector<int>& w) {
+            double bg = 0, bv = 0;
+            for (int k : w) bg += crBookGst(B[size_t(k)]), bv += crBookValue(B[size_t(k)]);
+            if (std::fabs(crMoney(bg) - G) > crGstTol(G)) return true;
+            const double d = crMoney(crMoney(bv) - pv);
+            const double window = std::clamp(std::fabs(pv) * 0.03, 25.0, 500.0);
+            if (std::fabs(d) > window) return true;
+            const qint64 closeness = crRound((1 - std::fabs(d) / window) * 20);
+            const qint64 score = std::max<qint64>(closeness, 5) + 40 - 3 * (i + j - 2);
+            found.push_back(crCase(pickRows(B, w), QStringLiteral("Needs careful check"), QStringLiteral("Different suppliers combined in Tally"), pickRows(group, idx),
+                                   QStringLiteral("Confirm Merge after checking every voucher"), score));
+            return true;
+          });
+        return true;
+      });
+  }
+  return pruneSubsets(std::move(found), false);
+}
+
+std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, const std::vector<Json>& earlierCases,
+                                         const std::vector<Json>& bookRows) {
+  auto ordered = [](auto& keys, auto& map, const QString& key, const Json& row) {
+    if (!map.contains(key)) keys.push_back(key);
+    map[key].push_back(row);
+  };
+  std::vector<QString> dayKeys, monthKeys;
+  QHash<QString, std::vector<Json>> dayGroups, monthGroups, bookDays, bookMonths;
+  for (const Json& r : portalRows) {
+    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
+    const QString date = s(r, "portalDate"), gstin = s(r, "gstin").trimmed().toUpper();
+    if (!date.isEmpty() && !gstin.isEmpty()) ordered(dayKeys, dayGroups, date + u'|' + gstin, r);
+    if (date.size() >= 7 && !gstin.isEmpty()) ordered(monthKeys, monthGroups, date.left(7) + u'|' + gstin, r);
+  }
+  for (const Json& b : bookRows) {
+    const QString type = crBookType(b).trimmed().toLower(), date = crBookDate(b);
+    if (!(crBookGst(b) > 0) || date.isEmpty() || !isOneOf(type, {"journal", "payment", "contra"})) continue;
+    bookDays[date].push_back(b);
+    bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(b);
+  }
+  std::vector<std::pair<QSet<QString>, QSet<QString>>> earlier;
+  for (const Json& c : earlierCases) earlier.emplace_back(keySet(c, "portalKeys"), keySet(c, "bookKeys"));
+  std::vector<Json> found;
+  auto consider = [&](const std::vector<Json>& P, const std::vector<Json>& V, const QString& why, int points) {
+    double pgs = 0, bgs = 0, pvs = 0, bvs = 0;
+    for (const Json& r : P) pgs += crMoneyAt(r, "portalTax"), pvs += crEffectivePortalTotal(r);
+    for (const Json& b : V) bgs += crBookGst(b), bvs += crBookValue(b);
+    const double pg = crMoney(pgs), bg = crMoney(bgs), pv = crMoney(pvs), bv = crMoney(bvs);
+    if (!crCloseTol(crGstTol, bg, pg) || crCloseTol(crValueTol, bv, pv)) return;
+    QSet<QString> pk, bk;
+    for (const Json& r : P) pk.insert(crPortalKey(r));
+    for (const Json& b : V) bk.insert(crBookKey(b));
+    for (const auto& [ep, eb] : earlier)
+      if (ep == pk && eb == bk) return;
+    const QString supplier = s(P[0], "supplier"), gstin = s(P[0], "gstin").trimmed().toUpper();
+    int sp = 0;
+    QString sr;
+    bool supported = true;
+    if (!gstin.isEmpty() && std::any_of(V.begin(), V.end(), [&](const Json& b) { return crBookGstin(b) == gstin; }))
+      sp = 8, sr = QStringLiteral("supplier GSTIN appears in the Tally voucher group");
+    else if (std::any_of(V.begin(), V.end(), [&](const Json& b) { return !crBookParty(b).isEmpty() && gstNamesAgree(supplier, crBookParty(b)); }))
+      sp = 5, sr = QStringLiteral("supplier and Tally party names agree");
+    else if (std::any_of(V.begin(), V.end(), [&](const Json& b) { return gstIsAccountLedger(crBookParty(b)); }))
+      sp = 4, sr = QStringLiteral("Tally party is blank/bank/cash");
+    else if (gstIsAccountLedger(supplier))
+      sp = 4, sr = QStringLiteral("the portal supplier itself is a bank");
+    else if (P.size() == 1)
+      sp = 0, sr = QStringLiteral("a different real Tally party gives no identity support"), supported = false;
+    else
+      sp = 2, sr = QStringLiteral("multiple invoices from the same supplier form one exact GST total");
+    if (!supported) return;
+    const int extra = std::max(0, int(P.size() + V.size()) - 2);
+    const int score = points + 30 + sp - 3 * extra;
+    Json c = crCase(V, QStringLiteral("Needs careful check"), QStringLiteral("GST booked separately / monthly bank entry"), P,
+                    QStringLiteral("Confirm GST booking after checking ledger lines"), score);
+    QStringList vl, il;
+    for (const Json& b : V) vl << crBookType(b) + u' ' + crBookVno(b);
+    for (const Json& r : P) il << (s(r, "portalInvoiceNo").isEmpty() ? QStringLiteral("?") : s(r, "portalInvoiceNo"));
+    c["reason"] = json::fromQString(
+        QStringLiteral("The portal bill group has GST Rs ") + crFixed2(pg) + QStringLiteral(". ") + vl.join(QStringLiteral(", ")) +
+        QStringLiteral(" carries exactly the same GST Rs ") + crFixed2(bg) + QStringLiteral("; ") + why + QStringLiteral(". Portal gross is Rs ") +
+        crFixed2(pv) + QStringLiteral(", while the Tally voucher group total is Rs ") + crFixed2(bv) +
+        QStringLiteral(", so the invoice total does not agree. ") + sr +
+        QStringLiteral(". This proves a GST posting exists, but it does not prove the full vendor bill or the invoice-to-voucher allocation. Open "
+                       "the voucher ledger lines/narration and confirm all invoice numbers before accepting: ") +
+        il.join(QStringLiteral(", ")) + u'.');
+    found.push_back(std::move(c));
+  };
+  for (const QString& key : dayKeys) {
+    const auto& group = dayGroups[key];
+    const auto D = bookDays.value(key.section(u'|', 0, 0));
+    if (D.empty() || group.size() > 12 || D.size() > 18) continue;
+    for (int k = 1; k <= std::min<int>(4, int(group.size())); ++k)
+      forEachSelection(int(group.size()), k, [&](const std::vector<int>& idx) {
+        const std::vector<Json> P = pickRows(group, idx);
+        double g = 0;
+        for (const Json& r : P) g += crMoneyAt(r, "portalTax");
+        const double G = crMoney(g);
+        std::vector<Json> B;
+        for (const Json& b : D)
+          if (crBookGst(b) <= G + crGstTol(G)) B.push_back(b);
+        for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
+          forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
+            consider(P, pickRows(B, w), QStringLiteral("every row is on the same date"), 10);
+            return true;
+          });
+        return true;
+      });
+  }
+  for (const QString& key : monthKeys) {
+    const auto& group = monthGroups[key];
+    const auto M = bookMonths.value(key.section(u'|', 0, 0));
+    if (M.empty() || group.size() > 12 || M.size() > 18) continue;
+    double g = 0;
+    for (const Json& r : group) g += crMoneyAt(r, "portalTax");
+    const double G = crMoney(g);
+    std::vector<Json> B;
+    for (const Json& b : M)
+      if (crBookGst(b) <= G + crGstTol(G)) B.push_back(b);
+    for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
+      forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
+        consider(group, pickRows(B, w), QStringLiteral("this is the complete unresolved supplier-month group"), 6);
+        return true;
+      });
+  }
+  return pruneSubsets(std::move(found), true);
+}
+
+std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
+                                          const std::vector<Json>& bookRows) {
+  std::vector<Json> out;
+  for (const Json& row : portalRows) {
+    if (crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
+    struct Cand {
+      const Json* book;
+      qint64 gap;
+      size_t order;
+      qint64 score;
+    };
+    std::vector<Cand> cands;
+    for (size_t j = 0; j < bookRows.size(); ++j) {
+      const Json& book = bookRows[j];
+      if (crBookGst(book) > crGstTol(tax)) continue;
+      if (!isOneOf(crBookType(book).toLower(), {"payment", "journal", "contra"})) continue;
+      if (!crCloseTol(crValueTol, crBookValue(book), total)) continue;
+      const QString bd = crBookDate(book);
+      const qint64 gap = crDateGap(s(row, "portalDate"), bd);
+      if (gap >= 121) continue;
+      const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
+      const GstIdentityPoints id = crIdentityPoints(row, book);
+      if (!id.plausible) continue;
+      if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;
+      const int datePts = gap == 0                                                                      ? 10
+                          : gap <= 3                                                                    ? 8
+                          : (!s(row, "portalDate").isEmpty() && !bd.isEmpty() && crSameMonth(s(row, "portalDate"), bd)) ? 6
+                          : gap <= 15                                                                   ? 5
+                          : gap <= 45                                                                   ? 3
+                                                                                                        : 0;
+      cands.push_back({&book, gap, j, id.identity + id.name + doc + datePts + 25});
+    }
+    std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+      if (a.score != b.score) return a.score > b.score;
+      if (a.gap != b.gap) return a.gap < b.gap;
+      return a.order < b.order;
+    });
+    for (size_t k = 0; k < cands.size() && k < 2; ++k)
+      out.push_back(crCase({*cands[k].book}, QStringLiteral("Needs careful check"), QStringLiteral("Payment evidence only - not a purchase match"), {row},
+                           QStringLiteral("Keep Pending until purchase/GST voucher is found"), cands[k].score));
+  }
+  return out;
+}
+
+}  // namespace gst_recon

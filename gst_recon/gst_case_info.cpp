@@ -1,0 +1,264 @@
+// Information and note cases, second filings and note supersession.
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_pysim.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace gst_recon {
+
+namespace {
+double moneyOr(const Json& row, const char* key, const char* fallback) {
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return crMoneyAt(row, fallback);
+  return crMoney(*it);
+}
+QString textOr(const Json& row, const char* key, const char* fallback) {
+  const QString t = s(row, key);
+  return t.isEmpty() ? s(row, fallback) : t;
+}
+}  // namespace
+
+std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows) {
+  QHash<QString, Json> index;
+  for (const Json& m : matchedRows) index.insert(s(m, "gstin").toUpper() + u'|' + normalizeDocNo(s(m, "portalInvoiceNo")), m);
+  std::vector<Json> out;
+  for (const Json& row : portalRows) {
+    const QString dup = s(row, "dupFiling");
+    const double amended = crMoneyAt(row, "amendedFrom");
+    if (!dup.isEmpty()) {
+      std::optional<Json> twin;
+      if (auto it = row.find("dupFilingEvidence"); it != row.end() && it->is_object())
+        twin = *it;
+      else if (auto hit = index.constFind(s(row, "gstin").toUpper() + u'|' + normalizeDocNo(dup)); hit != index.constEnd())
+        twin = *hit;
+      const qint64 gap = twin ? crDateGap(s(row, "portalDate"), s(*twin, "portalDate")) : 9999;
+      const bool sameMonth = twin && crSameMonth(s(row, "portalDate"), s(*twin, "portalDate"));
+      int bonus = 0;
+      if (gap == 0)
+        bonus = 10;
+      else if (gap <= 3)
+        bonus = 8;
+      else if (sameMonth)
+        bonus = 6;
+      else if (gap <= 15)
+        bonus = 5;
+      else if (gap <= 45)
+        bonus = 3;
+      const int score = twin ? 85 + bonus : 70;
+      const QString confidence = twin && gap <= 3 ? QStringLiteral("Strong candidate") : QStringLiteral("Needs careful check");
+      Json c = crCase(twin ? std::vector<Json>{*twin} : std::vector<Json>{}, confidence, QStringLiteral("Possible duplicate portal filing"), {row},
+                      QStringLiteral("No Action after confirming duplicate"), score);
+      c["amendedFrom"] = amended;
+      c["dupOf"] = json::fromQString(dup);
+      out.push_back(std::move(c));
+    } else if (amended != 0) {
+      std::vector<Json> first;
+      const QString number = normalizeDocNo(s(row, "portalInvoiceNo"));
+      for (const Json& m : matchedRows)
+        if (normalizeDocNo(s(m, "portalInvoiceNo")) == number && s(m, "portalDate") == s(row, "portalDate") &&
+            std::fabs(crMoneyAt(m, "portalValue") - crMoney(amended)) <= crValueTol(crMoney(amended)))
+          first.push_back(m);
+      Json c = crCase(first.size() == 1 ? first : std::vector<Json>{}, QStringLiteral("Strong candidate"),
+                      QStringLiteral("Supplier amendment / withdrawn bill"), {row}, QStringLiteral("No Action after confirming amendment"), 95);
+      c["amendedFrom"] = amended;
+      c["dupOf"] = json::fromQString(dup);
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+Json gstNoteAsPortalRow(const Json& note) {
+  Json r = Json::object();
+  r["supplier"] = json::fromQString(textOr(note, "supplierName", "supplier"));
+  r["gstin"] = json::fromQString(textOr(note, "supplierGstin", "gstin").toUpper());
+  r["portalInvoiceNo"] = json::fromQString(textOr(note, "docNo", "portalInvoiceNo"));
+  QString date = s(note, "docDateIso");
+  if (date.isEmpty()) date = textOr(note, "docDate", "portalDate");
+  r["portalDate"] = json::fromQString(date);
+  r["portalValue"] = std::fabs(moneyOr(note, "invoiceValue", "portalValue"));
+  r["portalTaxable"] = std::fabs(moneyOr(note, "taxableValue", "portalTaxable"));
+  r["portalTax"] = std::fabs(moneyOr(note, "totalTax", "portalTax"));
+  r["docType"] = json::fromQString(s(note, "docType"));
+  return r;
+}
+
+std::vector<Json> gstNoteCases(const std::vector<Json>& noteVoucherRows, const std::vector<Json>& notes) {
+  std::vector<Json> out;
+  if (notes.empty() || noteVoucherRows.empty()) return out;
+  for (const Json& note : notes) {
+    if (!s(note, "linkedInvoiceNo").trimmed().isEmpty()) continue;
+    const Json row = gstNoteAsPortalRow(note);
+    const QString G = s(row, "gstin");
+    const double V = crMoneyAt(row, "portalValue");
+    const QString D = s(row, "portalDate");
+    if (G.isEmpty() || !(V > 0)) continue;
+    std::vector<const Json*> same;
+    for (const Json& b : noteVoucherRows)
+      if (s(b, "gstin").trimmed().toUpper() == G) same.push_back(&b);
+    if (same.empty()) continue;
+    const QString N = normalizeDocNo(s(row, "portalInvoiceNo"));
+    if (std::any_of(same.begin(), same.end(),
+                    [&](const Json* b) { return normalizeDocNo(s(*b, "ref")) == N && std::fabs(crBookValue(*b) - V) <= 1.0; }))
+      continue;
+    std::vector<Json> near;
+    for (const Json* b : same)
+      if (std::fabs(crBookValue(*b) - V) <= 1.0 && !crBookDate(*b).isEmpty() && crDateGap(D, crBookDate(*b)) <= 7) near.push_back(*b);
+    if (near.empty()) continue;
+    const bool one = near.size() == 1;
+    out.push_back(crCase(near, QStringLiteral("Needs careful check"),
+                         one ? QStringLiteral("Supplier note - is this the one?") : QStringLiteral("Supplier note - which of these?"), {row},
+                         QStringLiteral("Confirm whether this note is already in your books"), one ? 65 : 55));
+  }
+  return out;
+}
+
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
+  std::vector<GstDuplicateFiling> out;
+  std::vector<qint64> twinDay(twins.size()), bookDay(twins.size());
+  std::vector<QString> twinGstin(twins.size()), twinNo(twins.size()), twinBooksNo(twins.size());
+  for (size_t j = 0; j < twins.size(); ++j) {
+    twinDay[j] = day(s(twins[j], "portalDate"));
+    bookDay[j] = day(s(twins[j], "bookDate"));
+    twinGstin[j] = s(twins[j], "gstin").toUpper();
+    twinNo[j] = normalizeDocNo(s(twins[j], "portalInvoiceNo"));
+    twinBooksNo[j] = normalizeDocNo(s(twins[j], "booksInvoiceNo"));
+  }
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const Json& a = actions[i];
+    const QString G = s(a, "gstin").toUpper(), P = s(a, "portalDate");
+    if (G.isEmpty() || P.isEmpty()) continue;
+    const qint64 A = day(P);
+    const double V = n(a, "portalValue"), T = n(a, "portalTax");
+    const QString N = normalizeDocNo(s(a, "portalInvoiceNo"));
+    struct Cand {
+      size_t j;
+      qint64 portalGap, bookGap;
+      double similarity;
+    };
+    std::vector<Cand> cands;
+    for (size_t j = 0; j < twins.size(); ++j) {
+      const Json& m = twins[j];
+      if (twinGstin[j] != G) continue;
+      if (std::fabs(n(m, "portalValue") - V) > tol(V)) continue;
+      if (T > 0 && std::fabs(n(m, "portalTax") - T) > tol(T)) continue;
+      if (s(m, "portalDate").isEmpty() || std::llabs(twinDay[j] - A) > 30) continue;
+      if (twinNo[j] == N) continue;
+      double sim = 0;
+      for (const QString* x : {&twinNo[j], &twinBooksNo[j]})
+        if (!x->isEmpty()) sim = std::max(sim, gstPyRatio(N, *x));
+      cands.push_back({j, std::llabs(twinDay[j] - A), bookDay[j] == 0 ? 9999 : std::llabs(bookDay[j] - A), sim});
+    }
+    if (cands.empty()) continue;
+    const auto best = std::min_element(cands.begin(), cands.end(), [&](const Cand& x, const Cand& y) {
+      if (x.portalGap != y.portalGap) return x.portalGap < y.portalGap;
+      if (x.bookGap != y.bookGap) return x.bookGap < y.bookGap;
+      if (x.similarity != y.similarity) return x.similarity > y.similarity;
+      const QString nx = s(twins[x.j], "portalInvoiceNo"), ny = s(twins[y.j], "portalInvoiceNo");
+      if (nx != ny) return nx < ny;
+      return x.j < y.j;
+    });
+    out.push_back({int(i), twins[best->j]});
+  }
+  return out;
+}
+
+QString nsIso(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return t.left(4) + u'-' + t.mid(4, 2) + u'-' + t.right(2);
+  if (t.size() == 10 && t[4] == u'-') return t;
+  if (t.size() == 10 && t[2] == u'-' && t[5] == u'-') return t.mid(6, 4) + u'-' + t.mid(3, 2) + u'-' + t.left(2);
+  return {};
+}
+
+namespace {
+QString nsGstin(const Json& row) { return textOr(row, "gstin", "supplierGstin").trimmed().toUpper(); }
+std::optional<qint64> daysFrom(const QString& a, const QString& b) {
+  const qint64 x = day(nsIso(a)), y = day(nsIso(b));
+  if (x == 0 || y == 0) return std::nullopt;
+  return y - x;
+}
+double noteMoney(const Json& note, const char* key, const char* fallback) {
+  return note.contains(key) ? crMoneyAt(note, key) : crMoneyAt(note, fallback);
+}
+}  // namespace
+
+std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows,
+                                                 const std::vector<Json>& notes) {
+  std::vector<char> used(notes.size(), 0);
+  std::vector<GstNoteEvidence> out;
+  for (size_t i = 0; i < portalRows.size(); ++i) {
+    const Json& row = portalRows[i];
+    const QString gstin = nsGstin(row);
+    if (gstin.isEmpty()) continue;
+    const double billValue = crMoneyAt(row, "portalValue"), billTax = crMoneyAt(row, "portalTax");
+    const QString billDate = nsIso(s(row, "portalDate")), billNo = s(row, "portalInvoiceNo");
+    int best = -1;
+    qint64 bestDays = 0;
+    for (size_t k = 0; k < notes.size(); ++k) {
+      const Json& note = notes[k];
+      if (used[k] || s(note, "docType").trimmed().toUpper() != QLatin1String("CN") || nsGstin(note) != gstin) continue;
+      if (std::fabs(noteMoney(note, "invoiceValue", "value") - billValue) > crValueTol(billValue)) continue;
+      if (std::fabs(noteMoney(note, "totalTax", "tax") - billTax) > crGstTol(billTax)) continue;
+      const auto days = daysFrom(billDate, textOr(note, "docDateIso", "docDate"));
+      if (!days || *days < 0) continue;
+      if (best < 0 || *days < bestDays) best = int(k), bestDays = *days;
+    }
+    if (best < 0) continue;
+    used[size_t(best)] = 1;
+    const Json& note = notes[size_t(best)];
+    const QString noteDate = nsIso(textOr(note, "docDateIso", "docDate"));
+    int counted = 0;
+    const Json* replacement = nullptr;
+    qint64 replDays = 0;
+    for (const Json& m : matchedRows) {
+      if (nsGstin(m) != gstin && s(m, "portalGstin").trimmed().toUpper() != gstin) continue;
+      if (s(m, "portalInvoiceNo") == billNo) continue;
+      if (std::fabs(crMoneyAt(m, "portalValue") - billValue) > crValueTol(billValue) || std::fabs(crMoneyAt(m, "portalTax") - billTax) > crGstTol(billTax))
+        continue;
+      ++counted;
+      const auto d = daysFrom(noteDate, s(m, "portalDate"));
+      if (!d || *d < 0 || *d > 30) continue;
+      if (!replacement || *d < replDays || (*d == replDays && s(m, "portalInvoiceNo") < s(*replacement, "portalInvoiceNo")))
+        replacement = &m, replDays = *d;
+    }
+    const int others = counted - (replacement ? 1 : 0);
+    QString sentence = QStringLiteral("The supplier filed credit note ") + s(note, "docNo") + QStringLiteral(" on ") + noteDate +
+                       QStringLiteral(" for the same value and the same tax as this bill");
+    sentence += bestDays == 0 ? QStringLiteral(", the same day")
+                              : QStringLiteral(", ") + QString::number(bestDays) + (bestDays == 1 ? QStringLiteral(" day") : QStringLiteral(" days")) +
+                                    QStringLiteral(" after it");
+    if (!replacement)
+      sentence += QStringLiteral(". No replacement invoice for the same amount was filed within 30 days. If that note reverses THIS bill the credit "
+                                 "was never available and there is nothing to record.");
+    else
+      sentence += QStringLiteral(", and invoice ") + s(*replacement, "portalInvoiceNo") + QStringLiteral(" for the same amount on ") +
+                  nsIso(s(*replacement, "portalDate")) + QStringLiteral(" - which IS in your books as ") + s(*replacement, "voucherType") + u' ' +
+                  s(*replacement, "voucherNumber") + QStringLiteral(" dated ") + nsIso(s(*replacement, "bookDate")) +
+                  QStringLiteral(". That reads as a bill reversed and re-issued, so this document is very likely not a purchase you failed to record.");
+    if (others > 0)
+      sentence += QStringLiteral(" This supplier filed ") + QString::number(others) +
+                  (others == 1 ? QStringLiteral(" other document") : QStringLiteral(" other documents")) +
+                  QStringLiteral(" for the same amount in this year, so which one the note reverses cannot be read from the portal alone.");
+    else if (!replacement)
+      sentence += QStringLiteral(" No other document from this supplier carries this amount, so the note can only refer to this bill.");
+    sentence += QStringLiteral(" The engine does not decide this - confirm against the supplier's own account before writing it off.");
+    GstNoteEvidence ev;
+    ev.index = int(i);
+    ev.portalInvoiceNo = billNo;
+    ev.gstin = gstin;
+    if (replacement) ev.replacement = *replacement;
+    ev.sentence = sentence;
+    out.push_back(std::move(ev));
+  }
+  return out;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,398 @@
+#include "gst_recon/gst_case_rows.h"
+
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_pysim.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace gst_recon {
+
+namespace {
+// The value as text the way the server's engine turns a non-number into text before parsing it.
+double parsedOrZero(const Json& v) {
+  if (v.is_number()) return v.get<double>();
+  if (v.is_null()) return 0;
+  Json wrap = Json::object();
+  wrap["v"] = v;
+  return n(wrap, "v");
+}
+
+QString textAt(const Json& row, const char* key) { return s(row, key); }
+QString firstNonEmpty(const Json& row, const char* shortKey, const char* longKey) {
+  const QString t = s(row, shortKey);
+  return t.isEmpty() ? s(row, longKey) : t;
+}
+
+void addRefs(const Json& v, QStringList& out) {
+  if (v.is_null()) return;
+  if (v.is_array()) {
+    for (const Json& e : v) addRefs(e, out);  // nesting of a books row's own reference lists, not outside depth
+    return;
+  }
+  Json wrap = Json::object();
+  wrap["v"] = v;
+  for (const QString& piece : s(wrap, "v").split(u'|')) {
+    const QString t = piece.trimmed();
+    if (!t.isEmpty() && !out.contains(t)) out << t;
+  }
+}
+
+bool isAsciiAlnum(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
+}  // namespace
+
+double crMoney(double x) {
+  if (!std::isfinite(x) || x == 0) return 0;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+  const std::string sci(buf, res.ptr);
+  const auto epos = sci.find('e');
+  std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);  // 17 digits
+  const int e = std::stoi(sci.substr(epos + 1));
+  // Plain positional form: the point sits after e + 1 digits.
+  std::string whole, frac;
+  if (e >= 0) {
+    if (size_t(e + 1) >= digits.size()) return x;  // an integer: no decimals to round
+    whole = digits.substr(0, size_t(e + 1));
+    frac = digits.substr(size_t(e + 1));
+  } else {
+    whole = "0";
+    frac = std::string(size_t(-e - 1), '0') + digits;
+  }
+  if (frac.size() <= 2) return x;
+  std::string paise = whole + frac.substr(0, 2);
+  const char d = frac[2];
+  const std::string rest = frac.substr(3);
+  const bool restNonZero = rest.find_first_not_of('0') != std::string::npos;
+  bool up = d > '5' || (d == '5' && restNonZero);
+  if (d == '5' && !restNonZero) up = ((paise.back() - '0') % 2) == 1;
+  if (up) {
+    int i = int(paise.size()) - 1;
+    while (i >= 0 && paise[size_t(i)] == '9') paise[size_t(i--)] = '0';
+    if (i < 0)
+      paise.insert(paise.begin(), '1');
+    else
+      ++paise[size_t(i)];
+  }
+  const std::string text = paise.substr(0, paise.size() - 2) + "." + paise.substr(paise.size() - 2);
+  double out = 0;
+  std::from_chars(text.data(), text.data() + text.size(), out);
+  return x < 0 ? -out : out;
+}
+
+double crMoney(const Json& value) { return crMoney(parsedOrZero(value)); }
+
+double crValueTol(double v) { return std::clamp(std::fabs(v) * 0.01, 0.05, 2.0); }
+double crGstTol(double v) { return std::clamp(std::fabs(v) * 0.0001, 0.05, 1.0); }
+bool crCloseTol(GstTolFn tol, double a, double b) {
+  const double ma = crMoney(a), mb = crMoney(b);
+  return std::fabs(ma - mb) <= tol(mb);
+}
+bool crClose(double a, double b) { return crCloseTol(crValueTol, a, b); }
+
+double crMoneyAt(const Json& row, const char* key) {
+  auto it = row.find(key);
+  return it == row.end() ? 0.0 : crMoney(*it);
+}
+
+double crEffectivePortalTotal(const Json& row) {
+  const double V = crMoneyAt(row, "portalValue");
+  const double T = crMoney(crMoneyAt(row, "portalTaxable") + crMoneyAt(row, "portalTax"));
+  return T > 0 && !crClose(V, T) ? T : V;
+}
+
+bool crIsInformation(const Json& row) {
+  return crMoneyAt(row, "amendedFrom") != 0 || isTrue(row, "negligible") || isTrue(row, "prevYearFiledLate") || isTrue(row, "reverseCharge") ||
+         !s(row, "dupFiling").isEmpty();
+}
+
+QString crBookType(const Json& b) { return firstNonEmpty(b, "type", "voucherType"); }
+QString crBookVno(const Json& b) { return firstNonEmpty(b, "vno", "voucherNumber"); }
+QString crBookParty(const Json& b) { return firstNonEmpty(b, "party", "supplier"); }
+QString crBookGstin(const Json& b) { return s(b, "gstin").trimmed().toUpper(); }
+QString crBookDate(const Json& b) {
+  const QString t = firstNonEmpty(b, "date", "bookDate");
+  return t.size() == 8 && !t.contains(u'-') ? refIso(t) : t;
+}
+double crBookValue(const Json& b) { return b.contains("value") ? crMoneyAt(b, "value") : crMoneyAt(b, "booksValue"); }
+double crBookGst(const Json& b) { return b.contains("gst") ? crMoneyAt(b, "gst") : crMoneyAt(b, "booksGst"); }
+
+QString crBookRef(const Json& b) {
+  QStringList out;
+  const bool shortRef = !s(b, "ref").isEmpty();
+  if (auto it = b.find(shortRef ? "ref" : "booksInvoiceNo"); it != b.end()) addRefs(*it, out);
+  const Json* second = nullptr;
+  for (const char* k : {"bill_references", "billReferences", "billRefs"}) {
+    auto it = b.find(k);
+    if (it != b.end() && !it->is_null()) {
+      second = &*it;
+      break;
+    }
+  }
+  if (second) addRefs(*second, out);
+  return out.join(QStringLiteral(" | "));
+}
+
+QString crFixed2(double amount) { return QString::number(amount, 'f', 2); }
+
+QString crBookKey(const Json& b) {
+  return QStringList{crBookType(b), crBookVno(b), firstNonEmpty(b, "date", "bookDate"), crFixed2(crBookValue(b)), crFixed2(crBookGst(b))}.join(u'|');
+}
+
+QString crPortalKey(const Json& p) {
+  return QStringList{s(p, "gstin").trimmed().toUpper(), normalizeDocNo(s(p, "portalInvoiceNo")), s(p, "portalDate"),
+                     crFixed2(crMoneyAt(p, "portalValue")), crFixed2(crMoneyAt(p, "portalTax"))}
+      .join(u'|');
+}
+
+QString crPan(const QString& gstin) {
+  const QString t = gstin.trimmed().toUpper();
+  return t.size() == 15 ? t.mid(2, 10) : QString();
+}
+
+QStringList crMap(const std::vector<Json>& rows, QString (*reader)(const Json&)) {
+  QStringList out;
+  for (const Json& r : rows) out << reader(r);
+  return out;
+}
+
+Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
+            const QString& proposal, qint64 score) {
+  QStringList gstins, suppliers, numbers, dates;
+  double filed = 0, compare = 0, gst = 0;
+  Json portalKeys = Json::array();
+  for (const Json& p : portals) {
+    const QString g = s(p, "gstin").trimmed().toUpper();
+    if (!gstins.contains(g)) gstins << g;
+    const QString sup = s(p, "supplier");
+    if (!suppliers.contains(sup)) suppliers << sup;
+    numbers << s(p, "portalInvoiceNo");
+    dates << s(p, "portalDate");
+    filed += crMoneyAt(p, "portalValue");
+    compare += crEffectivePortalTotal(p);
+    gst += crMoneyAt(p, "portalTax");
+    portalKeys.push_back(json::fromQString(crPortalKey(p)));
+  }
+  QStringList types, vnos, bdates, parties, refs;
+  double bv = 0, bg = 0;
+  Json bookKeys = Json::array();
+  QStringList bookKeyList, portalKeyList;
+  for (const Json& b : books) {
+    types << crBookType(b);
+    vnos << crBookVno(b);
+    bdates << crBookDate(b);
+    bv += crBookValue(b);
+    bg += crBookGst(b);
+    const QString party = crBookParty(b);
+    if (!parties.contains(party)) parties << party;
+    const QString ref = crBookRef(b);
+    refs << (ref.isEmpty() ? QStringLiteral("-") : ref);
+    bookKeyList << crBookKey(b);
+    bookKeys.push_back(json::fromQString(bookKeyList.back()));
+  }
+  for (const Json& k : portalKeys) portalKeyList << json::toQString(k.get<std::string>());
+  const QString portalGstin = gstins.join(QStringLiteral(" + "));
+  const QString portalNo = numbers.join(QStringLiteral(" + "));
+  const QString vno = vnos.join(QStringLiteral(" + "));
+  Json c = Json::object();
+  c["identity"] = json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno);
+  c["candidateId"] = json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList));
+  c["kind"] = json::fromQString(kind);
+  c["portalGstin"] = json::fromQString(portalGstin);
+  c["portalSupplier"] = json::fromQString(suppliers.join(QStringLiteral(" + ")));
+  c["portalInvoiceNo"] = json::fromQString(portalNo);
+  c["portalDate"] = json::fromQString(dates.join(QStringLiteral(" + ")));
+  c["portalFiledValue"] = crMoney(filed);
+  c["portalCompareValue"] = crMoney(compare);
+  c["portalGst"] = crMoney(gst);
+  c["score"] = std::clamp<qint64>(score, 0, 100);
+  c["confidence"] = json::fromQString(confidence);
+  c["proposal"] = json::fromQString(proposal);
+  c["voucherType"] = json::fromQString(types.join(QStringLiteral(" + ")));
+  c["voucherNumber"] = json::fromQString(vno);
+  c["bookDate"] = json::fromQString(bdates.join(QStringLiteral(" + ")));
+  c["booksValue"] = crMoney(bv);
+  c["booksGst"] = crMoney(bg);
+  c["booksParty"] = json::fromQString(parties.join(QStringLiteral(" + ")));
+  c["booksReference"] = json::fromQString(refs.join(QStringLiteral(" + ")));
+  c["portalKeys"] = portalKeys;
+  c["bookKeys"] = bookKeys;
+  c["amendedFrom"] = 0.0;
+  c["dupOf"] = "";
+  return c;
+}
+
+QString refIso(const QString& s) { return s.size() == 8 ? s.left(4) + u'-' + s.mid(4, 2) + u'-' + s.right(2) : s; }
+QString crMonth(const QString& s) {
+  const QString t = refIso(s);
+  return t.size() < 8 ? t : t.left(7);
+}
+bool crSameMonth(const QString& a, const QString& b) { return !a.isEmpty() && !b.isEmpty() && crMonth(a) == crMonth(b); }
+qint64 crDateGap(const QString& a, const QString& b) {
+  const qint64 x = day(a), y = day(b);
+  return x == 0 || y == 0 ? 9999 : std::llabs(x - y);
+}
+qint64 crRound(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double f = std::floor(x);
+  const double diff = x - f;
+  if (diff != 0.5) return qint64(std::round(x));
+  return std::fmod(f, 2.0) == 0 ? qint64(f) : qint64(f) + 1;
+}
+
+QSet<QString> crNameTokens(const QString& name) {
+  static const QSet<QString> noise{"AND", "CO", "COMPANY", "CORP", "CORPORATION", "INDIA", "INDIAN", "LIMITED", "LLP", "LTD", "PRIVATE", "PVT", "THE"};
+  QSet<QString> out;
+  const QString up = name.toUpper();
+  QString cur;
+  for (qsizetype i = 0; i <= up.size(); ++i) {
+    if (i < up.size() && isAsciiAlnum(up[i])) {
+      cur += up[i];
+      continue;
+    }
+    if (!cur.isEmpty() && !noise.contains(cur)) out.insert(cur);
+    cur.clear();
+  }
+  return out;
+}
+
+std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty) {
+  if (booksParty.trimmed().isEmpty() || gstIsAccountLedger(booksParty)) return std::nullopt;
+  const QString P = docDigitsAndLetters(portalName), B = docDigitsAndLetters(booksParty);
+  if (!P.isEmpty() && P == B) return 1.0;
+  const QSet<QString> a = crNameTokens(portalName), b = crNameTokens(booksParty);
+  if (a.isEmpty() || b.isEmpty()) return std::nullopt;
+  const double both = double(QSet<QString>(a).intersect(b).size());
+  const double either = double(QSet<QString>(a).unite(b).size());
+  const double J = both / either;
+  if (J >= 0.8) return 0.9;
+  if (J >= 0.5) return 0.65;
+  if (J >= 0.25) return 0.35;
+  const double r = (P.isEmpty() || B.isEmpty()) ? 0.0 : gstPyRatio(P, B);
+  return r >= 0.85 ? 0.55 : 0.0;
+}
+
+GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow) {
+  const QString G = s(portalRow, "gstin").trimmed().toUpper(), H = crBookGstin(bookRow);
+  const bool gstinAgrees = !G.isEmpty() && G == H;
+  const bool panAgrees = !crPan(G).isEmpty() && crPan(G) == crPan(H);
+  const QString party = crBookParty(bookRow);
+  const auto S = crNameSimilarity(s(portalRow, "supplier"), party);
+  GstIdentityPoints out;
+  out.identity = gstinAgrees ? 15 : panAgrees ? 10 : 0;
+  out.name = int(crRound(S.value_or(0) * 5));
+  out.plausible = gstIsAccountLedger(party) || panAgrees || (S && *S >= 0.5);
+  return out;
+}
+
+bool crIsVisualPair(QChar x, QChar y) {
+  static const QStringList pairs{"O0", "I1", "S5", "B8", "Z2", "G6"};
+  const QString xy = QString(x) + y, yx = QString(y) + x;
+  return pairs.contains(xy) || pairs.contains(yx);
+}
+
+int crEditDistance(const QString& a, const QString& b) {
+  const qsizetype la = a.size(), lb = b.size();
+  if (std::llabs(la - lb) >= 3) return 3;
+  std::vector<int> prev(size_t(lb) + 1), cur(size_t(lb) + 1);
+  for (qsizetype j = 0; j <= lb; ++j) prev[size_t(j)] = int(j);
+  for (qsizetype i = 1; i <= la; ++i) {
+    cur[0] = int(i);
+    int rowMin = cur[0];
+    for (qsizetype j = 1; j <= lb; ++j) {
+      const int sub = prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      cur[size_t(j)] = std::min({prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1, sub});
+      rowMin = std::min(rowMin, cur[size_t(j)]);
+    }
+    if (rowMin > 2) return 3;
+    std::swap(prev, cur);
+  }
+  return std::min(prev[size_t(lb)], 3);
+}
+
+QStringList crDocSegments(const QString& raw) {
+  const QString up = raw.toUpper();
+  QStringList out;
+  QString cur;
+  int kind = 0;  // 1 letters, 2 digits
+  auto flush = [&] {
+    if (cur.isEmpty()) return;
+    if (kind == 2) {
+      qsizetype k = 0;
+      while (k < cur.size() - 1 && cur[k] == u'0') ++k;
+      cur = cur.mid(k);
+    }
+    out << cur;
+    cur.clear();
+  };
+  for (QChar c : up) {
+    const int k = (c >= u'A' && c <= u'Z') ? 1 : (c >= u'0' && c <= u'9') ? 2 : 0;
+    if (k != kind) flush();
+    kind = k;
+    if (k) cur += c;
+  }
+  flush();
+  return out;
+}
+
+QString crInvoiceNumberCore(const QString& s) {
+  QStringList digits;
+  for (const QString& seg : crDocSegments(s))
+    if (!seg.isEmpty() && seg[0].isDigit() && seg[0].unicode() < 128) digits << seg;
+  if (digits.isEmpty()) return {};
+  std::vector<char> marked(size_t(digits.size()), 0);
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    const qint64 v = digits[i].toLongLong();
+    if ((digits[i].size() == 4 && v >= 1990 && v <= 2099) || (digits[i].size() == 6 && v >= 199000 && v <= 209999)) marked[size_t(i)] = 1;
+  }
+  for (qsizetype i = 0; i + 1 < digits.size(); ++i) {
+    if (digits[i].size() != 2 || digits[i + 1].size() != 2) continue;
+    const int a = digits[i].toInt(), b = digits[i + 1].toInt();
+    if (a >= 20 && a <= 99 && b == (a + 1) % 100) marked[size_t(i)] = marked[size_t(i + 1)] = 1;
+  }
+  for (qsizetype i = digits.size() - 1; i >= 0; --i)
+    if (!marked[size_t(i)]) return digits[i];
+  return digits.last();
+}
+
+std::optional<double> crDocSimilarity(const QString& a, const QString& b) {
+  const QString A = normalizeDocNo(a), B = normalizeDocNo(b);
+  if (A.isEmpty() || B.isEmpty()) return std::nullopt;
+  if (A == B) return 1.0;
+  const QString& shorter = A.size() <= B.size() ? A : B;
+  const QString& longer = A.size() <= B.size() ? B : A;
+  if (shorter.size() >= 5 && longer.contains(shorter)) return double(shorter.size()) / double(longer.size()) >= 0.65 ? 0.9 : 0.7;
+  const QString ca = crInvoiceNumberCore(a), cb = crInvoiceNumberCore(b);
+  if (!ca.isEmpty() && ca == cb) return 0.72;
+  if (A.size() == B.size()) {
+    const int d = crEditDistance(A, B);
+    if (d == 1) {
+      for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i] != B[i]) return crIsVisualPair(A[i], B[i]) ? 0.5 : 0.25;
+    }
+    if (d == 2)
+      for (qsizetype i = 0; i + 1 < A.size(); ++i) {
+        QString t = A;
+        std::swap(t[i], t[i + 1]);
+        if (t == B) return 0.45;
+      }
+  }
+  if (A.size() >= 6 && B.size() >= 6 && gstPyRatio(A, B) >= 0.88) return 0.4;
+  return 0.0;
+}
+
+int crDocPoints(const QStringList& portalDocNos, const QStringList& booksRefs) {
+  std::optional<double> best;
+  for (const QString& p : portalDocNos)
+    for (const QString& r : booksRefs) {
+      const auto v = crDocSimilarity(p, r);
+      if (v && (!best || *v > *best)) best = v;
+    }
+  return best ? int(crRound(*best * 15)) : 0;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,66 @@
+#pragma once
+// Case rows and the shared scoring machinery of the decision surface: readers that accept a books row under
+// either key set, half-to-even money, tolerances, keys, the 24-key case row and identity/document points.
+// Amounts, keys and points must equal the server engine's to the digit.
+#include "core/json.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace gst_recon {
+
+double crMoney(const Json& value);
+double crMoney(double value);
+double crMoneyAt(const Json& row, const char* key);  // a missing key reads 0
+double crValueTol(double v);
+double crGstTol(double v);
+using GstTolFn = double (*)(double);
+bool crCloseTol(GstTolFn tol, double a, double b);
+bool crClose(double a, double b);
+double crEffectivePortalTotal(const Json& portalRow);
+bool crIsInformation(const Json& portalRow);
+
+QString crBookType(const Json& book);
+QString crBookVno(const Json& book);
+QString crBookDate(const Json& book);
+QString crBookParty(const Json& book);
+QString crBookGstin(const Json& book);
+double crBookValue(const Json& book);
+double crBookGst(const Json& book);
+QString crBookRef(const Json& book);
+QString crBookKey(const Json& book);
+QString crPortalKey(const Json& portalRow);
+QString crPan(const QString& gstin);
+QString crFixed2(double amount);  // fixed point, two decimals, no grouping
+
+Json crCase(const std::vector<Json>& books, const QString& confidence, const QString& kind, const std::vector<Json>& portals,
+            const QString& proposal, qint64 score);
+
+QString refIso(const QString& s);
+QString crMonth(const QString& s);
+bool crSameMonth(const QString& a, const QString& b);
+qint64 crDateGap(const QString& a, const QString& b);
+qint64 crRound(double x);
+
+QSet<QString> crNameTokens(const QString& name);
+std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty);
+struct GstIdentityPoints {
+  bool plausible = false;
+  int identity = 0;
+  int name = 0;
+};
+GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow);
+std::optional<double> crDocSimilarity(const QString& a, const QString& b);
+int crDocPoints(const QStringList& portalDocNos, const QStringList& booksRefs);
+int crEditDistance(const QString& a, const QString& b);
+bool crIsVisualPair(QChar x, QChar y);
+QStringList crDocSegments(const QString& s);
+QString crInvoiceNumberCore(const QString& s);
+
+// The books key readers as plain functions, for callers that map them over lists.
+QStringList crMap(const std::vector<Json>& rows, QString (*reader)(const Json&));
+
+}  // namespace gst_recon

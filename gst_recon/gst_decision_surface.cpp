@@ -1,0 +1,214 @@
+#include "gst_recon/gst_decision_surface.h"
+
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_correction_rows.h"
+#include "gst_recon/gst_recon_error.h"
+
+#include <QHash>
+#include <algorithm>
+#include <chrono>
+
+namespace gst_recon {
+
+namespace {
+double away2(double x) { return double(paise(x)) / 100.0; }
+
+int kindRank(const QString& kind) {
+  static const QStringList ranked{"Possible duplicate portal filing",
+                                  "Supplier amendment / withdrawn bill",
+                                  "Single Tally voucher candidate",
+                                  "One portal bill -> multiple Tally vouchers",
+                                  "Multiple portal bills -> one Tally voucher",
+                                  "Different suppliers combined in Tally",
+                                  "GST booked separately / monthly bank entry",
+                                  "Payment evidence only - not a purchase match"};
+  const qsizetype i = ranked.indexOf(kind);
+  return i < 0 ? 99 : int(i);
+}
+bool competing(const QString& kind) { return kindRank(kind) >= 2 && kindRank(kind) <= 6; }
+
+// A case row the families built must carry its key lists and an integer score; anything else is a fault
+// of the engine, reported as one rather than read as an empty case.
+const Json& keyList(const Json& c, const char* key) {
+  auto it = c.find(key);
+  if (it == c.end() || !it->is_array())
+    throw GstReconInternalError(QStringLiteral("a case row has no list under \"%1\" — the case families and the surface have come apart")
+                                    .arg(QLatin1String(key)));
+  for (const Json& k : *it)
+    if (!k.is_string())
+      throw GstReconInternalError(QStringLiteral("a case row's \"%1\" holds a key that is not text").arg(QLatin1String(key)));
+  return *it;
+}
+qint64 scoreOf(const Json& c) {
+  auto it = c.find("score");
+  if (it == c.end() || !it->is_number_integer())
+    throw GstReconInternalError(QStringLiteral("a case row has no whole-number \"score\" — the case families and the surface have come apart"));
+  return it->get<qint64>();
+}
+
+class Lap {
+ public:
+  explicit Lap(GstMatcherTierStats* stats) : stats_(stats) {}
+  void operator()(const char* name) {
+    if (!stats_) return;
+    const auto now = std::chrono::steady_clock::now();
+    stats_->millis.emplace_back(QString::fromLatin1(name), std::chrono::duration<double, std::milli>(now - t0_).count());
+    t0_ = now;
+  }
+
+ private:
+  GstMatcherTierStats* stats_;
+  std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
+};
+}  // namespace
+
+std::vector<Json> gstBooksNoteVoucherRows(const std::vector<GstBookRow>& rows) {
+  std::vector<Json> out;
+  out.reserve(rows.size());
+  for (const GstBookRow& r : rows) {
+    Json m = Json::object();
+    m["type"] = json::fromQString(r.voucherType);
+    m["vno"] = json::fromQString(r.voucherNumber);
+    m["ref"] = json::fromQString(r.reference);
+    m["date"] = json::fromQString(r.date);
+    m["value"] = r.value;
+    m["gst"] = r.gst;
+    m["gstin"] = json::fromQString(r.partyGstin);
+    m["party"] = json::fromQString(r.partyLedgerName);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+Json gstMatchedRow(const GstBvpRow& r) {
+  Json m = Json::object();
+  m["gstin"] = json::fromQString(r.gstin.trimmed().toUpper());
+  m["portalGstin"] = json::fromQString(r.portalGstin.trimmed().toUpper());
+  m["supplier"] = json::fromQString(r.supplier);
+  m["portalInvoiceNo"] = json::fromQString(r.portalInvoiceNo);
+  m["portalDate"] = json::fromQString(gstIsoDate(r.portalDate));
+  m["portalValue"] = away2(r.portalValue);
+  m["portalTax"] = away2(r.portalTax);
+  m["voucherType"] = json::fromQString(r.voucherType);
+  m["voucherNumber"] = json::fromQString(r.voucherNumber);
+  m["bookDate"] = json::fromQString(gstIsoDate(r.date));
+  m["booksValue"] = away2(r.booksValue);
+  m["booksGst"] = away2(r.booksGst);
+  m["booksInvoiceNo"] = json::fromQString(r.invoiceNo);
+  return m;
+}
+
+std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
+  std::vector<Json> result;
+  QHash<QString, size_t> at;
+  for (Json& c : cases) {
+    const QString id = s(c, "candidateId");
+    auto it = at.constFind(id);
+    if (it == at.constEnd()) {
+      at.insert(id, result.size());
+      result.push_back(std::move(c));
+    } else {
+      result[*it] = std::move(c);
+    }
+  }
+  QHash<QString, int> portalCount, bookCount;
+  for (const Json& c : result) {
+    if (!competing(s(c, "kind"))) continue;
+    for (const Json& k : keyList(c, "portalKeys")) ++portalCount[json::toQString(k.get<std::string>())];
+    for (const Json& k : keyList(c, "bookKeys")) ++bookCount[json::toQString(k.get<std::string>())];
+  }
+  for (Json& c : result) {
+    if (!competing(s(c, "kind"))) continue;
+    bool shared = false;
+    for (const Json& k : keyList(c, "portalKeys")) shared = shared || portalCount.value(json::toQString(k.get<std::string>())) > 1;
+    if (!shared)
+      for (const Json& k : keyList(c, "bookKeys")) shared = shared || bookCount.value(json::toQString(k.get<std::string>())) > 1;
+    if (shared) {
+      c["confidence"] = "Ambiguous";
+      c["proposal"] = "Review alternatives - do not confirm both";
+    }
+  }
+  for (const Json& c : result) (void)scoreOf(c);
+  std::stable_sort(result.begin(), result.end(), [](const Json& a, const Json& b) {
+    const int ra = kindRank(s(a, "kind")), rb = kindRank(s(b, "kind"));
+    if (ra != rb) return ra < rb;
+    const qint64 sa = scoreOf(a), sb = scoreOf(b);
+    if (sa != sb) return sa > sb;
+    const QString pa = s(a, "portalSupplier"), pb = s(b, "portalSupplier");
+    if (pa != pb) return pa < pb;
+    return s(a, "portalInvoiceNo") < s(b, "portalInvoiceNo");
+  });
+  return result;
+}
+
+std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const std::vector<Json>& noteVoucherRows,
+                                   const std::vector<Json>& matchedRows, const std::vector<Json>& notes, const std::vector<Json>& poolRows,
+                                   GstMatcherTierStats* stats) {
+  Lap lap(stats);
+  std::vector<Json> all = gstInformationCases(portalRows, matchedRows);
+  lap("informationCases");
+  for (Json& c : gstNoteCases(noteVoucherRows, notes)) all.push_back(std::move(c));
+  lap("noteCases");
+  auto single = gstSingleVoucherCases(portalRows, poolRows);
+  for (Json& c : single.cases) all.push_back(std::move(c));
+  lap("singleVoucherPairEvidence");
+  for (Json& c : gstManyPortalsOneBookCases(portalRows, poolRows)) all.push_back(std::move(c));
+  lap("manyPortalsOneBook");
+  for (Json& c : gstCrossSupplierCases(portalRows, poolRows)) all.push_back(std::move(c));
+  lap("crossSupplier");
+  for (Json& c : gstGstOnlyPostingCases(portalRows, all, poolRows)) all.push_back(std::move(c));
+  lap("gstOnlyPostings");
+  for (Json& c : gstPaymentEvidenceCases(portalRows, single.portalKeys, poolRows)) all.push_back(std::move(c));
+  lap("paymentEvidence");
+  auto out = gstDedupeAndMarkAmbiguity(std::move(all));
+  lap("dedupe");
+  return out;
+}
+
+GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom, const std::vector<Json>& noteVoucherRows,
+                                      const QString& fyStart, const QMap<int, int>& missingByPortal, const GstCandidatePool& pool,
+                                      const std::vector<GstDocPtr>& docs, const std::vector<Json>& notes, std::vector<GstBvpRow>& rows,
+                                      GstMatcherTierStats* stats) {
+  Lap lap(stats);
+  std::vector<Json> portalRows;
+  std::vector<int> openPaired;
+  for (auto it = missingByPortal.constBegin(); it != missingByPortal.constEnd(); ++it) {
+    const GstBvpRow& r = rows.at(size_t(it.value()));
+    if (r.published() != GstBucket::missingInBooks) continue;
+    openPaired.push_back(it.value());
+    const GstDoc& d = *docs.at(size_t(it.key()));
+    Json p = gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
+    p["dupFiling"] = nullptr;
+    p["dupFilingEvidence"] = nullptr;
+    portalRows.push_back(std::move(p));
+  }
+  std::vector<Json> matched;
+  for (const GstBvpRow& r : rows)
+    if (r.published() == GstBucket::matched) matched.push_back(gstMatchedRow(r));
+  std::vector<Json> poolRows;
+  for (size_t i = 0; i < pool.candidates().size(); ++i)
+    if (!pool.isClaimed(int(i))) poolRows.push_back(pool.candidates()[i]);
+  lap("surfaceRows");
+
+  for (const auto& d : gstDuplicateFiling(portalRows, matched)) {
+    if (d.actionIndex < 0 || size_t(d.actionIndex) >= portalRows.size())
+      throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
+    Json& p = portalRows[size_t(d.actionIndex)];
+    p["dupFiling"] = json::fromQString(s(d.twin, "portalInvoiceNo"));
+    p["dupFilingEvidence"] = d.twin;
+  }
+  lap("duplicateFiling");
+  GstDecisionSurface out;
+  for (const GstNoteEvidence& ev : gstNoteSupersession(portalRows, matched, notes)) {
+    if (ev.index < 0 || size_t(ev.index) >= openPaired.size())
+      throw GstReconInternalError(QStringLiteral("note evidence %1 is not among %2 open bills").arg(ev.index).arg(openPaired.size()));
+    rows[size_t(openPaired[size_t(ev.index)])].noteEvidence = ev;
+    out.noteEvidenceByKey.insert(ev.gstin + u'|' + ev.portalInvoiceNo, ev);
+  }
+  lap("noteSupersession");
+  out.cases = gstDecisionCases(portalRows, noteVoucherRows, matched, notes, poolRows, stats);
+  return out;
+}
+
+}  // namespace gst_recon

@@ -1,0 +1,209 @@
+// Case rows and their scoring machinery: half-to-even money against Python's decimal, tolerances, readers
+// under both key sets, the 24-key case row, identity, name and document points.
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace gst_recon;
+
+namespace {
+const char* kMoneyOracle = R"PY(
+import sys
+from decimal import Decimal, ROUND_HALF_EVEN
+for line in sys.stdin:
+    x = float.fromhex(line.strip())
+    if x != x or x in (float('inf'), float('-inf')) or x == 0:
+        money = 0.0
+    else:
+        q = Decimal(format(abs(x), '.17g'))
+        if q.as_tuple().exponent >= -2:
+            money = abs(x)
+        else:
+            money = float(q.quantize(Decimal('0.01'), rounding=ROUND_HALF_EVEN))
+        money = -money if x < 0 else money
+    r = 0 if (x != x or x in (float('inf'), float('-inf'))) else round(x)
+    sys.stdout.write(money.hex() + '\t' + str(r) + '\n')
+)PY";
+
+std::string hexDouble(double x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", x);
+  return buf;
+}
+}  // namespace
+
+TEST(GstCaseScoring, MoneyAndRoundingAgreeWithPythonDecimal) {
+  EXPECT_EQ(crMoney(2.675), 2.67);
+  EXPECT_EQ(crMoney(0.125), 0.12);
+  EXPECT_EQ(crMoney(0.135), 0.14);
+  EXPECT_EQ(crMoney(Json("12.345")), 12.35);
+  EXPECT_EQ(crMoney(Json("1,234.50")), 0);
+  EXPECT_EQ(crMoney(Json(true)), 0);
+  EXPECT_EQ(crMoney(Json(nullptr)), 0);
+  EXPECT_EQ(crMoney(-2.675), -2.67);
+  EXPECT_EQ(crRound(2.5), 2);
+  EXPECT_EQ(crRound(3.5), 4);
+  EXPECT_EQ(crRound(-2.5), -2);
+
+  // Generated values: halves at every scale, values one ulp either side, long fractions, large and tiny
+  // amounts, integers and negatives.
+  std::mt19937_64 rng(20240401);
+  std::vector<double> values;
+  for (int i = 0; i < 400; ++i) {
+    const double scale = std::pow(10.0, double(rng() % 12));
+    const double cents = double(rng() % 100000) / 1000.0;  // x.xx5 forms
+    const double v = std::floor(double(rng() % 100000)) * (scale / 100000) + cents;
+    values.push_back(v);
+    values.push_back(std::nextafter(v, 0.0));
+    values.push_back(std::nextafter(v, 1e300));
+    values.push_back(-v);
+  }
+  for (int i = 0; i < 200; ++i) values.push_back(std::ldexp(double(rng() % (1ull << 52)), int(rng() % 80) - 60));
+  for (double v : {0.005, 0.015, 1.005, 1e15 + 0.125, 9007199254740993.0, 1e-7, 123456789.125, 0.0, 5.0, 1e22}) values.push_back(v);
+
+  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  ASSERT_FALSE(python.isEmpty()) << "python3 is needed (scripts/setup installs it)";
+  QProcess proc;
+  proc.start(python, {QStringLiteral("-c"), QString::fromUtf8(kMoneyOracle)});
+  ASSERT_TRUE(proc.waitForStarted(10000));
+  QByteArray input;
+  for (double v : values) input += QByteArray::fromStdString(hexDouble(v)) + '\n';
+  proc.write(input);
+  proc.closeWriteChannel();
+  proc.waitForFinished(60000);
+  const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), qsizetype(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const QStringList parts = lines[qsizetype(i)].split(u'\t');
+    EXPECT_EQ(hexDouble(crMoney(values[i])), hexDouble(std::strtod(parts[0].toStdString().c_str(), nullptr))) << hexDouble(values[i]);
+    if (std::fabs(values[i]) < 1e15) EXPECT_EQ(crRound(values[i]), parts[1].toLongLong()) << hexDouble(values[i]);
+  }
+}
+
+TEST(GstCaseScoring, TolerancesClosenessAndEffectiveTotal) {
+  EXPECT_DOUBLE_EQ(crValueTol(0), 0.05);
+  EXPECT_DOUBLE_EQ(crValueTol(50), 0.5);
+  EXPECT_DOUBLE_EQ(crValueTol(1000), 2.0);
+  EXPECT_DOUBLE_EQ(crGstTol(100), 0.05);
+  EXPECT_DOUBLE_EQ(crGstTol(1000), 0.1);
+  EXPECT_DOUBLE_EQ(crGstTol(100000), 1.0);
+  EXPECT_FALSE(crClose(100, 102));
+  EXPECT_TRUE(crClose(100, 100.9));
+  Json p = Json::object();
+  p["portalValue"] = 1180;
+  p["portalTaxable"] = 1000;
+  p["portalTax"] = 180;
+  EXPECT_DOUBLE_EQ(crEffectivePortalTotal(p), 1180);
+  p["portalValue"] = 1280;
+  EXPECT_DOUBLE_EQ(crEffectivePortalTotal(p), 1180);
+  EXPECT_EQ(crDateGap("", "2024-01-01"), 9999);
+  EXPECT_EQ(crDateGap("2024-01-01", "20240111"), 10);
+  EXPECT_FALSE(crSameMonth("", "2024-01-01"));
+  EXPECT_TRUE(crSameMonth("20240105", "2024-01-31"));
+}
+
+TEST(GstCaseScoring, ReadersKeysAndThe24KeyCaseRow) {
+  Json b = Json::object();
+  b["type"] = "";
+  b["voucherType"] = "Purchase";
+  b["vno"] = "V1";
+  b["date"] = "20240605";
+  b["value"] = nullptr;
+  b["booksValue"] = 500;
+  b["gst"] = 90.125;
+  b["party"] = "Acme";
+  b["ref"] = "";
+  b["booksInvoiceNo"] = "INV-1";
+  b["billRefs"] = Json::array({"A | B", Json::array({"C", "A"})});
+  EXPECT_EQ(crBookType(b), "Purchase");
+  EXPECT_EQ(crBookDate(b), "2024-06-05");
+  EXPECT_EQ(crBookValue(b), 0);  // "value" present, even as null
+  EXPECT_EQ(crBookRef(b), "INV-1 | A | B | C");
+  EXPECT_EQ(crBookKey(b), "Purchase|V1|20240605|0.00|90.12");
+
+  Json p1 = Json::object();
+  p1["gstin"] = " 27abcde1234f1z5 ";
+  p1["supplier"] = "Acme";
+  p1["portalInvoiceNo"] = "INV/0001";
+  p1["portalDate"] = "2024-06-05";
+  p1["portalValue"] = 1180.005;
+  p1["portalTaxable"] = 1000;
+  p1["portalTax"] = 180;
+  Json p2 = p1;
+  p2["portalInvoiceNo"] = "INV/0002";
+  EXPECT_EQ(crPortalKey(p1), "27ABCDE1234F1Z5|INV1|2024-06-05|1180.01|180.00");
+  const Json c = crCase({b}, "Strong candidate", "Single Tally voucher candidate", {p1, p2}, "Confirm", 130);
+  std::vector<std::string> keys;
+  for (auto it = c.begin(); it != c.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"identity", "candidateId", "kind", "portalGstin", "portalSupplier", "portalInvoiceNo", "portalDate",
+                                            "portalFiledValue", "portalCompareValue", "portalGst", "score", "confidence", "proposal", "voucherType",
+                                            "voucherNumber", "bookDate", "booksValue", "booksGst", "booksParty", "booksReference", "portalKeys",
+                                            "bookKeys", "amendedFrom", "dupOf"}));
+  EXPECT_EQ(c["score"], 100);
+  EXPECT_EQ(crCase({}, "", "k", {p1}, "", -5)["score"], 0);
+  EXPECT_EQ(s(c, "portalSupplier"), "Acme");
+  EXPECT_EQ(s(c, "portalInvoiceNo"), "INV/0001 + INV/0002");
+  EXPECT_EQ(s(c, "identity"), "Single Tally voucher candidate ~ 27ABCDE1234F1Z5|INV/0001 + INV/0002 ~ V1");
+  EXPECT_TRUE(s(c, "candidateId").startsWith("CR-"));
+  EXPECT_EQ(s(c, "candidateId").size(), 17);
+  EXPECT_EQ(c["portalFiledValue"], 2360.02);  // 1180.005 is 1180.0050000000001 to 17 digits
+  EXPECT_EQ(c["bookKeys"].size(), 1u);
+  EXPECT_EQ(s(crCase({}, "", "k", {p1}, "", 1), "booksReference"), "");
+}
+
+TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
+  EXPECT_EQ(crNameTokens("ABC Traders Pvt Ltd"), (QSet<QString>{"ABC", "TRADERS"}));
+  EXPECT_EQ(crNameSimilarity("ABC Traders Pvt Ltd", "ABC TRADERS PRIVATE LIMITED"), 0.9);
+  EXPECT_FALSE(crNameSimilarity("ABC Traders", "HDFC Bank").has_value());
+  EXPECT_EQ(crNameSimilarity("A.B.C. Traders", "ABC Traders"), 1.0);
+
+  Json p = Json::object(), b = Json::object();
+  p["gstin"] = "27ABCDE1234F1Z5";
+  p["supplier"] = "ABC Traders Pvt Ltd";
+  b["gstin"] = "27ABCDE1234F2Z9";
+  b["party"] = "ABC TRADERS PRIVATE LIMITED";
+  auto id = crIdentityPoints(p, b);
+  EXPECT_EQ(id.identity, 10);
+  EXPECT_EQ(id.name, 4);
+  EXPECT_TRUE(id.plausible);
+  p["gstin"] = "27ABCDE";
+  b["gstin"] = "27abcde";
+  b["party"] = "Cash";
+  id = crIdentityPoints(p, b);
+  EXPECT_EQ(id.identity, 15);
+  EXPECT_EQ(id.name, 0);
+  EXPECT_TRUE(id.plausible);  // an account ledger party
+  b["party"] = "Zenith Metals";
+  b["gstin"] = "";
+  EXPECT_FALSE(crIdentityPoints(p, b).plausible);
+
+  struct Doc {
+    const char *a, *b;
+    std::optional<double> sim;
+    int points;
+  };
+  for (const Doc& d : std::initializer_list<Doc>{{"12345", "12845", 0.25, 4},
+                                                 {"12345", "12354", 0.45, 7},
+                                                 {"ABC12345", "12345", 0.7, 10},
+                                                 {"INV-0012", "INV12", 1.0, 15},
+                                                 {"INV/24-25/0123", "GST/123", 0.72, 11},
+                                                 {"ABSCDE", "AB5CDE", 0.5, 8},
+                                                 {"ABCDEFGH", "ABCDEFGX", 0.25, 4},
+                                                 {"", "123", std::nullopt, 0},
+                                                 {"ZZZ", "QQQ", 0.0, 0}}) {
+    EXPECT_EQ(crDocSimilarity(d.a, d.b), d.sim) << d.a << " " << d.b;
+    EXPECT_EQ(crDocPoints({d.a}, {d.b}), d.points) << d.a << " " << d.b;
+  }
+  EXPECT_EQ(crInvoiceNumberCore("INV/24-25/0123"), "123");
+  EXPECT_EQ(crInvoiceNumberCore("GST/2024-25/77"), "77");
+  EXPECT_EQ(crInvoiceNumberCore("2024"), "2024");
+  EXPECT_EQ(crDocSegments("inv0012-a"), (QStringList{"INV", "12", "A"}));
+  EXPECT_EQ(crEditDistance("ABC", "ABCDEF"), 3);
+  EXPECT_EQ(crEditDistance("KITTEN", "SITTING"), 3);
+  EXPECT_EQ(crEditDistance("ABCD", "ABXD"), 1);
+}

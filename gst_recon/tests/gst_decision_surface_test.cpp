@@ -1,0 +1,272 @@
+// The decision surface and the decision case: information cases and their scores, de-duplication and
+// ambiguity, the fixed order, a year through the corrections and the surface, and the case a screen reads.
+#include "gst_recon/gst_apply_corrections.h"
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_recon_error.h"
+#include "gst_test_fixtures.h"
+#include "services/gst/gst_decision_case.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace gst_recon;
+using namespace gst_fixtures;
+
+namespace {
+const QString G = QStringLiteral("27ABCDE1234F1Z5");
+const QString H = QStringLiteral("27PQRST6789K1Z2");
+
+Json portalRow(const QString& no, const QString& date, double value = 11800, double tax = 1800, const QString& gstin = G) {
+  Json p = Json::object();
+  p["gstin"] = json::fromQString(gstin);
+  p["supplier"] = "Acme Traders";
+  p["portalInvoiceNo"] = json::fromQString(no);
+  p["portalDate"] = json::fromQString(date);
+  p["portalTaxable"] = value - tax;
+  p["portalTax"] = tax;
+  p["portalValue"] = value;
+  p["amendedFrom"] = 0.0;
+  p["dupFiling"] = nullptr;
+  p["dupFilingEvidence"] = nullptr;
+  return p;
+}
+Json matchedRow(const QString& no, const QString& date, double value = 11800, double tax = 1800) {
+  Json m = Json::object();
+  m["gstin"] = json::fromQString(G);
+  m["portalGstin"] = json::fromQString(G);
+  m["supplier"] = "Acme Traders";
+  m["portalInvoiceNo"] = json::fromQString(no);
+  m["portalDate"] = json::fromQString(date);
+  m["portalValue"] = value;
+  m["portalTax"] = tax;
+  m["voucherType"] = "Purchase";
+  m["voucherNumber"] = "M1";
+  m["bookDate"] = json::fromQString(date);
+  m["booksValue"] = value;
+  m["booksGst"] = tax;
+  m["booksInvoiceNo"] = json::fromQString(no);
+  return m;
+}
+}  // namespace
+
+TEST(GstDecisionSurface, DuplicateFilingScoresFollowTheTwinGap) {
+  struct Case {
+    QString twinDate;
+    int score;
+    const char* confidence;
+  };
+  const QString bill = QStringLiteral("2024-06-10");
+  for (const Case& c : std::initializer_list<Case>{{"2024-06-10", 95, "Strong candidate"},
+                                                   {"2024-06-12", 93, "Strong candidate"},
+                                                   {"2024-06-20", 91, "Needs careful check"},
+                                                   {"2024-05-31", 90, "Needs careful check"},
+                                                   {"2024-05-11", 88, "Needs careful check"}}) {
+    std::vector<Json> actions{portalRow("A-101", bill)};
+    const std::vector<Json> twins{matchedRow("A-102", c.twinDate)};
+    const auto dups = gstDuplicateFiling(actions, twins);
+    ASSERT_EQ(dups.size(), 1u) << c.twinDate.toStdString();
+    actions[0]["dupFiling"] = "A-102";
+    actions[0]["dupFilingEvidence"] = dups[0].twin;
+    const auto cases = gstInformationCases(actions, twins);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_EQ(cases[0]["score"], c.score) << c.twinDate.toStdString();
+    EXPECT_EQ(s(cases[0], "confidence"), c.confidence);
+    EXPECT_EQ(s(cases[0], "voucherNumber"), "M1");
+    EXPECT_EQ(s(cases[0], "dupOf"), "A-102");
+  }
+  // 60 days apart is no second filing (30-day window), but a row already marked still scores by its gap.
+  Json far = portalRow("A-101", "2024-08-09");
+  far["dupFiling"] = "A-102";
+  far["dupFilingEvidence"] = matchedRow("A-102", "2024-06-10");
+  EXPECT_EQ(gstInformationCases({far}, {})[0]["score"], 85);
+  Json lone = portalRow("A-101", bill);
+  lone["dupFiling"] = "A-999";
+  lone["amendedFrom"] = 12980.0;
+  const auto none = gstInformationCases({lone}, {});
+  EXPECT_EQ(none[0]["score"], 70);
+  EXPECT_EQ(s(none[0], "confidence"), "Needs careful check");
+  EXPECT_EQ(s(none[0], "voucherType"), "");
+  EXPECT_EQ(none[0]["amendedFrom"], 12980.0);
+
+  // Twin search: 30 days qualifies, 31 does not; the same number normalised is the same document.
+  EXPECT_EQ(gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A-102", "2024-07-10")}).size(), 1u);
+  EXPECT_TRUE(gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A-102", "2024-07-11")}).empty());
+  EXPECT_TRUE(gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A101", "2024-06-11")}).empty());
+  const auto nearest = gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A-105", "2024-06-15"), matchedRow("A-103", "2024-06-13")});
+  EXPECT_EQ(s(nearest[0].twin, "portalInvoiceNo"), "A-103");
+}
+
+TEST(GstDecisionSurface, DedupeAmbiguityAndOrder) {
+  const Json p1 = portalRow("B-1", "2024-06-10"), p2 = portalRow("B-2", "2024-06-10", 5900, 900);
+  Json book = Json::object();
+  book["type"] = "Journal";
+  book["vno"] = "J1";
+  book["date"] = "20240610";
+  book["value"] = 17700;
+  book["gst"] = 2700;
+  auto single = crCase({book}, "Strong candidate", "Single Tally voucher candidate", {p1}, "x", 80);
+  auto many = crCase({book}, "Strong candidate", "Multiple portal bills -> one Tally voucher", {p1, p2}, "x", 70);
+  auto payment = crCase({book}, "Needs careful check", "Payment evidence only - not a purchase match", {p2}, "x", 60);
+  Json upper = portalRow("C-1", "2024-06-10");
+  upper["supplier"] = "Zed";
+  Json lower = portalRow("C-2", "2024-06-10");
+  lower["supplier"] = "abc";
+  auto dupA = crCase({}, "Needs careful check", "Possible duplicate portal filing", {lower}, "x", 70);
+  auto dupB = crCase({}, "Needs careful check", "Possible duplicate portal filing", {upper}, "x", 70);
+  auto note = crCase({book}, "Needs careful check", "Supplier note - is this the one?", {p1}, "x", 65);
+  auto replaced = single;
+  replaced["score"] = 81;
+  const auto out = gstDedupeAndMarkAmbiguity({note, single, many, payment, dupA, dupB, replaced});
+  ASSERT_EQ(out.size(), 6u);
+  QStringList order;
+  for (const Json& c : out) order << s(c, "kind") + u'/' + s(c, "portalSupplier") + u'/' + QString::number(c["score"].get<int>());
+  EXPECT_EQ(order, (QStringList{"Possible duplicate portal filing/Zed/70", "Possible duplicate portal filing/abc/70",
+                                "Single Tally voucher candidate/Acme Traders/81", "Multiple portal bills -> one Tally voucher/Acme Traders/70",
+                                "Payment evidence only - not a purchase match/Acme Traders/60", "Supplier note - is this the one?/Acme Traders/65"}));
+  EXPECT_EQ(s(out[2], "confidence"), "Ambiguous");
+  EXPECT_EQ(s(out[2], "proposal"), "Review alternatives - do not confirm both");
+  EXPECT_EQ(s(out[3], "confidence"), "Ambiguous");
+  EXPECT_EQ(s(out[4], "confidence"), "Needs careful check");  // payment evidence is never marked
+
+  Json broken = single;
+  broken.erase("bookKeys");
+  EXPECT_THROW(gstDedupeAndMarkAmbiguity({broken}), GstReconInternalError);
+  broken = single;
+  broken["score"] = "80";
+  EXPECT_THROW(gstDedupeAndMarkAmbiguity({broken}), GstReconInternalError);
+}
+
+TEST(GstDecisionSurface, SingleVoucherEvidenceAndNoteSupersession) {
+  Json bill = portalRow("INV-0012", "2024-06-10");
+  Json exact = Json::object();
+  exact["voucherType"] = "Purchase";
+  exact["voucherNumber"] = "P7";
+  exact["bookDate"] = "20240610";
+  exact["booksValue"] = 11800;
+  exact["booksGst"] = 1800;
+  exact["gstin"] = json::fromQString(G);
+  exact["supplier"] = "Acme Traders";
+  exact["booksInvoiceNo"] = "INV12";
+  const auto ev = crPairEvidence(bill, exact);
+  ASSERT_TRUE(ev.has_value());
+  EXPECT_EQ(ev->score, 100);
+  EXPECT_TRUE(ev->reason.contains("invoice/reference agrees after formatting is removed"));
+  Json other = exact;
+  other["gstin"] = json::fromQString(H);
+  other["voucherNumber"] = "P8";
+  const auto conflict = crPairEvidence(bill, other);
+  ASSERT_TRUE(conflict.has_value());
+  EXPECT_TRUE(conflict->hardConflict);
+  EXPECT_EQ(conflict->contradictions, QStringList{"different GSTIN/PAN"});
+  Json near = exact;
+  near["voucherNumber"] = "P9";
+  near["booksInvoiceNo"] = "X-1";
+  near["bookDate"] = "20240630";
+  const auto r = gstSingleVoucherCases({bill}, {exact, near});
+  ASSERT_GE(r.cases.size(), 1u);
+  EXPECT_EQ(s(r.cases[0], "voucherNumber"), "P7");
+  EXPECT_TRUE(r.portalKeys.contains(crPortalKey(bill)));
+  const auto alone = gstSingleVoucherCases({bill}, {exact});
+  EXPECT_EQ(s(alone.cases[0], "confidence"), "Strong candidate");
+  EXPECT_TRUE(s(alone.cases[0], "reason").startsWith("Evidence score 100/100; no competing Tally voucher. same GSTIN;"));
+
+  // Note supersession: reversed and re-issued.
+  Json open = portalRow("OLD-1", "2024-04-10");
+  Json note = Json::object();
+  note["docType"] = "CN";
+  note["supplierGstin"] = json::fromQString(G);
+  note["docNo"] = "CN-9";
+  note["docDate"] = "12-04-2024";
+  note["invoiceValue"] = 11800;
+  note["totalTax"] = 1800;
+  const auto evs = gstNoteSupersession({open}, {matchedRow("NEW-1", "2024-04-15")}, {note});
+  ASSERT_EQ(evs.size(), 1u);
+  EXPECT_TRUE(evs[0].sentence.startsWith("The supplier filed credit note CN-9 on 2024-04-12 for the same value and the same tax as this bill, 2 days "
+                                         "after it, and invoice NEW-1 for the same amount on 2024-04-15 - which IS in your books as Purchase M1 dated "
+                                         "2024-04-15."));
+  ASSERT_TRUE(evs[0].replacement.has_value());
+  const auto lone = gstNoteSupersession({open}, {}, {note});
+  EXPECT_TRUE(lone[0].sentence.contains("No other document from this supplier carries this amount, so the note can only refer to this bill."));
+  EXPECT_EQ(nsIso("20240410"), "2024-04-10");
+  EXPECT_EQ(nsIso("10-04-2024"), "2024-04-10");
+  EXPECT_EQ(nsIso("10/04/2024"), "");
+}
+
+TEST(GstDecisionCase, FromEngineRow) {
+  const GstDecisionCase empty = GstDecisionCase::fromEngineRow(Json::object());
+  EXPECT_EQ(empty.kind, GstCaseKind::confirmThis);
+  EXPECT_TRUE(empty.candidates.empty());
+  EXPECT_EQ(empty.refusal, "Nothing in your books stands at the value the supplier first filed, so the engine has nothing to point at.");
+  EXPECT_FALSE(empty.reviewKey().key.has_value());
+  EXPECT_EQ(empty.reviewKey().reason,
+            "This row carries no Tally voucher and no portal document, so there is nothing stable to file a decision against.");
+  EXPECT_FALSE(empty.isAnswerable());
+  EXPECT_EQ(empty.portal.filedValue, 0);
+
+  Json row = Json::object();
+  row["kind"] = "Supplier amendment / withdrawn bill";
+  row["portalGstin"] = " 27abcde1234f1z5 ";
+  row["portalInvoiceNo"] = " inv  55 ";
+  row["portalFiledValue"] = "1234.5";
+  row["portalGst"] = "1,234.50";
+  auto c = GstDecisionCase::fromEngineRow(row);
+  EXPECT_EQ(c.refusal, "Nothing in your books stands at this value, so the engine has nothing to point at.");
+  EXPECT_EQ(c.portal.filedValue, 1234.5);
+  EXPECT_EQ(c.portal.gst, 0);
+  EXPECT_EQ(c.reviewKey().key->rowKey, "p:27ABCDE1234F1Z5|INV 55");
+  EXPECT_TRUE(c.isAnswerable());
+  row["voucherType"] = "Purchase";
+  c = GstDecisionCase::fromEngineRow(row);
+  EXPECT_EQ(c.kind, GstCaseKind::isThisTheOne);
+  ASSERT_EQ(c.candidates.size(), 1u);
+  EXPECT_EQ(c.candidates[0].voucherNumber, "");
+  EXPECT_EQ(c.refusal, "The engine can see a voucher that fits, but it will not decide for you whether the supplier withdrew this bill.");
+  row["kind"] = "Possible duplicate portal filing";
+  row.erase("voucherType");
+  EXPECT_TRUE(GstDecisionCase::fromEngineRow(row).refusal.startsWith("Another bill from this supplier"));
+  row["portalGstin"] = " ";
+  EXPECT_FALSE(GstDecisionCase::fromEngineRow(row).isAnswerable());
+  EXPECT_EQ(gstCaseKindText(GstCaseKind::confirmThis), "GstCaseKind.confirmThis");
+}
+
+TEST(GstDecisionSurface, YearThroughCorrectionsAndSurface) {
+  // Matched A-1; its second filing A-2 left open; an amended bill; a bill with a partial voucher; a note.
+  std::vector<GstDocPtr> docs{
+      filed({.gstin = G, .number = "A-1", .date = "2024-06-10", .value = 11800, .tax = 1800, .name = "Acme Traders"}),
+      filed({.gstin = G, .number = "A-2", .date = "2024-06-12", .value = 11800, .tax = 1800, .name = "Acme Traders"}),
+      filed({.gstin = H, .number = "H-5", .date = "2024-07-01", .value = 5900, .tax = 900, .name = "Hill Stores"}),
+      filed({.gstin = G, .number = "INV-0088", .date = "2024-08-01", .value = 2360, .tax = 360, .name = "Acme Traders"})};
+  std::vector<GstBvpRow> rows;
+  rows.emplace_back(GstBvpRow::Init{.bucket = GstBucket::matched, .gstin = G, .supplier = "Acme Traders", .invoiceNo = "A-1", .date = "2024-06-10",
+                                    .booksValue = 11800, .portalTax = 1800, .portalValue = 11800, .booksGst = 1800, .portalDate = "2024-06-10",
+                                    .portalGstin = G, .portalInvoiceNo = "A-1", .voucherNumber = "M1", .voucherType = "Purchase"});
+  QMap<int, int> missing;
+  for (int k = 1; k < 4; ++k) {
+    const GstDoc& d = *docs[size_t(k)];
+    missing.insert(k, int(rows.size()));
+    rows.emplace_back(GstBvpRow::Init{.bucket = GstBucket::missingInBooks, .gstin = d.supplierGstin(), .portalTax = d.totalTax(),
+                                      .portalValue = d.invoiceValue(), .portalDate = d.docDate(), .portalInvoiceNo = d.docNo()});
+  }
+  // A voucher with the bill's number and a different total and date: evidence, but not enough to settle it.
+  rows.emplace_back(GstBvpRow::Init{.bucket = GstBucket::missingInPortal, .gstin = G, .supplier = "Acme Traders", .invoiceNo = "INV/88",
+                                    .date = "2024-09-20", .booksValue = 2000, .booksGst = 360, .voucherNumber = "P88", .voucherType = "Purchase"});
+  const auto amended = [](const GstDoc& d) { return d.docNo() == QLatin1String("H-5") ? 7080.0 : 0.0; };
+  const auto corrections = gstApplyCorrections(amended, {book({})}, "20240401", missing, {}, {}, rows, {}, docs, {}, {}, {});
+  std::vector<Json> noteVouchers{Json{{"type", "Debit Note"}, {"vno", "DN1"}, {"ref", "X"}, {"date", "20240903"}, {"value", 590.0},
+                                      {"gst", 90.0}, {"gstin", G.toStdString()}, {"party", "Acme Traders"}}};
+  std::vector<Json> notes{Json{{"docType", "CN"}, {"docNo", "CN-7"}, {"docDate", "2024-09-01"}, {"supplierGstin", G.toStdString()},
+                               {"invoiceValue", -590.0}, {"totalTax", -90.0}, {"linkedInvoiceNo", ""}}};
+  const auto surface = gstDecisionSurface(amended, noteVouchers, "20240401", missing, corrections.pool, docs, notes, rows);
+  QStringList got;
+  for (const Json& c : surface.cases) got << s(c, "kind") + u'|' + s(c, "portalInvoiceNo") + u'|' + QString::number(c["score"].get<int>());
+  EXPECT_EQ(got, (QStringList{"Possible duplicate portal filing|A-2|93", "Supplier amendment / withdrawn bill|H-5|95",
+                              "Single Tally voucher candidate|INV-0088|" + QString::number(surface.cases[2]["score"].get<int>()),
+                              "Supplier note - is this the one?|CN-7|65"}));
+  EXPECT_EQ(s(surface.cases[2], "voucherNumber"), "P88");
+  EXPECT_TRUE(surface.noteEvidenceByKey.isEmpty());
+  int answerable = 0;
+  for (const Json& c : surface.cases) answerable += GstDecisionCase::fromEngineRow(c).isAnswerable();
+  EXPECT_EQ(answerable, 4);
+}
