@@ -1,1 +1,187 @@
-int main(){}
+// Vouchers from Tally's replies to ingest request bodies, single-threaded, over the large sample books:
+// the readers alone, the rows alone, the whole path (readers + rows + request bodies), beside pugixml's
+// raw parse of the same bytes and the plain JSON serialisation of the same rows.
+//
+//   bench_sync_rows                 the figures (VELMORA_BENCH_BOOKS=medium for a quicker corpus)
+//   bench_sync_rows --path FILE     (internal) the whole path over the replies in FILE, in a fresh process,
+//                                   printing its peak memory
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "bench/tally_parse_render.h"
+#include "services/api/ingest_api.h"
+#include "services/sync_rows.h"
+#include "services/tally_xml_parser.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const QString kCompany = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab");
+
+double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// The request bodies of one batch's rows, as the ingest client cuts and writes them; gives the bytes.
+std::size_t writeBodies(SyncRows::VoucherRows& rows) {
+  std::size_t bytes = 0;
+  const auto send = [&](const char* table, Json& list) {
+    const auto chunks = IngestApi::chunkForIngest(QString::fromLatin1(table), list);
+    for (const auto& chunk : chunks) {
+      Json part = Json::array();
+      for (std::size_t i : chunk) part.push_back(std::move(list[i]));
+      Json body = Json::object();
+      body["companyGuid"] = json::fromQString(kCompany);
+      body["rows"] = std::move(part);
+      bytes += json::dump(body).size();
+    }
+  };
+  send("voucher_ledger_entries", rows.ledgerEntries);
+  send("voucher_inventory_entries", rows.inventoryEntries);
+  send("voucher_batch_allocations", rows.batchAllocations);
+  send("voucher_bill_allocations", rows.billAllocations);
+  send("udf_values", rows.udfValues);
+  send("vouchers", rows.vouchers);
+  return bytes;
+}
+
+std::size_t wholePath(const std::string& reply) {
+  const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromStdString(reply));
+  SyncRows::VoucherRows rows;
+  for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
+  writeBodies(rows);
+  return std::size_t(vouchers.size());
+}
+
+std::int64_t peakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return std::int64_t(u.ru_maxrss);
+}
+
+int pathInFreshProcess(const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  std::size_t vouchers = 0;
+  std::uint64_t size = 0;
+  while (in.read(reinterpret_cast<char*>(&size), sizeof size)) {
+    std::string reply(size, '\0');
+    in.read(reply.data(), std::streamsize(size));
+    vouchers += wholePath(reply);
+  }
+  std::printf("%zu %lld\n", vouchers, static_cast<long long>(peakKb()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--path") == 0) return pathInFreshProcess(argv[2]);
+
+  const auto size = sample_books::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS").toStdString());
+  std::vector<std::string> batches;
+  std::size_t total = 0;
+  {
+    const sample_books::Books books = sample_books::generate(1, size.value_or(sample_books::Size::Large));
+    total = books.vouchers.size();
+    batches = tally_render::voucherBatches(books, 150);
+  }
+  std::size_t bytes = 0;
+  for (const auto& b : batches) bytes += b.size();
+  std::printf("corpus: %zu vouchers in %zu replies, %.1f MB of XML\n", total, batches.size(), double(bytes) / 1e6);
+
+  // Raw parse of the same bytes.
+  auto t0 = Clock::now();
+  for (const auto& b : batches) {
+    pugi::xml_document doc;
+    doc.load_buffer(b.data(), b.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+  }
+  const double raw = seconds(t0);
+
+  // Readers alone, keeping the records for the next two steps (one batch at a time would also do).
+  std::vector<QList<Voucher>> parsed;
+  t0 = Clock::now();
+  for (const auto& b : batches) parsed.push_back(TallyXmlParser::parseVouchers(QString::fromStdString(b)));
+  const double parse = seconds(t0);
+
+  // Rows alone, then the plain serialisation of the same rows.
+  double rowsTime = 0, plain = 0;
+  for (const auto& vouchers : parsed) {
+    SyncRows::VoucherRows rows;
+    t0 = Clock::now();
+    for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
+    rowsTime += seconds(t0);
+    t0 = Clock::now();
+    for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
+                             &rows.billAllocations, &rows.udfValues}) {
+      const std::string text = list->dump();
+      (void)text;
+    }
+    plain += seconds(t0);
+  }
+  parsed.clear();
+
+  // The whole path: readers, rows and request bodies.
+  t0 = Clock::now();
+  std::size_t done = 0;
+  for (const auto& b : batches) done += wholePath(b);
+  const double whole = seconds(t0);
+
+  const auto rate = [&](double s) { return double(total) / s; };
+  std::printf("%-34s %12s\n", "step", "vouchers/s");
+  std::printf("%-34s %12.0f\n", "raw pugixml parse", rate(raw));
+  std::printf("%-34s %12.0f\n", "plain JSON serialisation of rows", rate(plain));
+  std::printf("%-34s %12.0f\n", "raw parse + plain serialisation", rate(raw + plain));
+  std::printf("%-34s %12.0f\n", "readers (parse)", rate(parse));
+  std::printf("%-34s %12.0f\n", "rows", rate(rowsTime));
+  std::printf("%-34s %12.0f\n", "whole path (parse + rows + bodies)", rate(whole));
+  const double share = (raw + plain) / whole;
+  std::printf("whole path / (raw parse + plain serialisation) = %.1f%% (goal 30%%): %s\n", share * 100,
+              share >= 0.30 ? "met" : "NOT met");
+  if (done != total) std::printf("warning: the path read %zu vouchers of %zu\n", done, total);
+
+  // Peak memory of the whole path in a fresh process, the replies streamed from a file one at a time.
+  char path[] = "/tmp/velmora-sync-rows-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return 1;
+  close(fd);
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& b : batches) {
+      const std::uint64_t n = b.size();
+      out.write(reinterpret_cast<const char*>(&n), sizeof n);
+      out.write(b.data(), std::streamsize(n));
+    }
+  }
+  batches.clear();
+  batches.shrink_to_fit();
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return 1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    execl("/proc/self/exe", argv[0], "--path", path, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipefd[1]);
+  char buf[128] = {};
+  const ssize_t got = read(pipefd[0], buf, sizeof buf - 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  unlink(path);
+  std::size_t n = 0;
+  long long kb = 0;
+  if (got > 0 && std::sscanf(buf, "%zu %lld", &n, &kb) == 2)
+    std::printf("peak memory of the whole path: %.1f MB for %zu vouchers (goal < 100 MB): %s\n", double(kb) / 1024.0,
+                n, kb < 100 * 1024 ? "met" : "NOT met");
+  else
+    std::printf("peak memory: the child process gave no figure\n");
+  return 0;
+}

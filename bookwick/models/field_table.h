@@ -54,10 +54,19 @@ template <class T>
 using Table = std::vector<Field<T>>;
 
 // The record as one map, keys in table order.
+// Columns are distinct, so each is appended without the key search of operator[] (which would make a
+// row's cost grow with the square of its columns).
+template <class T>
+void fill(Json& m, const T& record, const Table<T>& table, const Context& ctx) {
+  auto& object = m.get_ref<Json::object_t&>();
+  object.reserve(object.size() + table.size());
+  for (const Field<T>& f : table) object.emplace_back(f.column, f.get(record, ctx));
+}
+
 template <class T>
 Json toMap(const T& record, const Table<T>& table, const Context& ctx = {}) {
   Json m = Json::object();
-  for (const Field<T>& f : table) m[f.column] = f.get(record, ctx);
+  fill(m, record, table, ctx);
   return m;
 }
 
@@ -65,8 +74,7 @@ Json toMap(const T& record, const Table<T>& table, const Context& ctx = {}) {
 template <class T>
 void appendRow(Json& out, const T& record, const Table<T>& table, const Context& ctx) {
   out.push_back(Json::object());
-  Json& m = out.back();
-  for (const Field<T>& f : table) m[f.column] = f.get(record, ctx);
+  fill(out.back(), record, table, ctx);
 }
 
 // Equal when every column of the table is equal (as the app's values compare).

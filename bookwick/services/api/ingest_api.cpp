@@ -103,11 +103,32 @@ QString IngestApi::scopeText(const QStringList& scope, const Json& row) {
   return parts.join(QChar(0));
 }
 
+namespace {
+
+// The scope of a row as bytes: the same grouping as scopeText, without building a QString per row.
+void scopeKey(const std::vector<std::string>& scope, const Json& row, std::string& out) {
+  out.clear();
+  bool first = true;
+  for (const std::string& column : scope) {
+    if (!first) out.push_back('\0');
+    first = false;
+    const auto it = row.is_object() ? row.find(column) : row.end();
+    if (it == row.end() || it->is_null())
+      out += "null";
+    else if (it->is_string())
+      out += it->get_ref<const std::string&>();
+    else
+      out += json::toStd(json::textForm(*it));
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& table, const Json& rows) {
   std::vector<std::vector<std::size_t>> out;
   const std::size_t n = rows.is_array() ? rows.size() : 0;
-  const QStringList scope = replaceScope(table);
-  if (scope.isEmpty()) {
+  const QStringList scopeColumns = replaceScope(table);
+  if (scopeColumns.isEmpty()) {
     for (std::size_t i = 0; i < n; i += kMaxRows) {
       std::vector<std::size_t> chunk;
       for (std::size_t k = i; k < std::min(n, i + kMaxRows); ++k) chunk.push_back(k);
@@ -115,14 +136,24 @@ std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& t
     }
     return out;
   }
+  std::vector<std::string> scope;
+  for (const QString& c : scopeColumns) scope.push_back(c.toStdString());
   // Groups in the order their scope first occurs; each group's rows in input order.
-  std::unordered_map<QString, std::size_t> groupOf;
+  std::unordered_map<std::string, std::size_t> groupOf;
   std::vector<std::vector<std::size_t>> groups;
+  std::string key, previous;
+  std::size_t previousGroup = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const QString key = scopeText(scope, rows[i]);
+    scopeKey(scope, rows[i], key);
+    if (i > 0 && key == previous) {  // a parent's rows usually come together
+      groups[previousGroup].push_back(i);
+      continue;
+    }
     auto [it, fresh] = groupOf.try_emplace(key, groups.size());
     if (fresh) groups.emplace_back();
     groups[it->second].push_back(i);
+    previous = key;
+    previousGroup = it->second;
   }
   std::vector<std::size_t> current;
   for (auto& g : groups) {
