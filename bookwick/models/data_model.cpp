@@ -63,113 +63,125 @@ Json BillAllocation::toJson() const {
               {"bill_credit_period", dmOpt(billCreditPeriod)}};
 }
 
-Json Group::toMap() const {
-  Json m = Json::object();
-  m["group_guid"] = dmText(groupGuid);
-  m["company_guid"] = dmText(companyGuid);
-  m["name"] = dmText(name);
-  m["reserved_name"] = dmText(reservedName);
-  m["alter_id"] = alterId;
-  m["parent_guid"] = dmOpt(parentGuid);
-  m["narration"] = dmOpt(narration);
-  m["is_billwise_on"] = isBillwiseOn;
-  m["is_addable"] = isAddable;
-  m["is_deleted"] = isDeleted;
-  m["is_subledger"] = isSubledger;
-  m["is_revenue"] = isRevenue;
-  m["affects_gross_profit"] = affectsGrossProfit;
-  m["is_deemed_positive"] = isDeemedPositive;
-  m["track_negative_balances"] = trackNegativeBalances;
-  m["is_condensed"] = isCondensed;
-  m["addl_alloc_type"] = dmText(addlAllocType);
-  m["gst_applicable"] = dmOpt(gstApplicable);
-  m["tds_applicable"] = dmOpt(tdsApplicable);
-  m["tcs_applicable"] = dmOpt(tcsApplicable);
-  m["sort_position"] = sortPosition;
-  m["language_names"] = dmList(languageNames).dump();
-  m["created_at"] = dmOpt(createdAt);
-  m["updated_at"] = dmOpt(updatedAt);
-  return m;
+const fields::Table<Group>& Group::columns() {
+  using Rec = Group;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("group_guid", Json(dmText(r.groupGuid))),
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
+      VELMORA_FIELD("is_billwise_on", Json(r.isBillwiseOn)),
+      VELMORA_FIELD("is_addable", Json(r.isAddable)),
+      VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
+      VELMORA_FIELD("is_subledger", Json(r.isSubledger)),
+      VELMORA_FIELD("is_revenue", Json(r.isRevenue)),
+      VELMORA_FIELD("affects_gross_profit", Json(r.affectsGrossProfit)),
+      VELMORA_FIELD("is_deemed_positive", Json(r.isDeemedPositive)),
+      VELMORA_FIELD("track_negative_balances", Json(r.trackNegativeBalances)),
+      VELMORA_FIELD("is_condensed", Json(r.isCondensed)),
+      VELMORA_FIELD("addl_alloc_type", Json(dmText(r.addlAllocType))),
+      VELMORA_FIELD("gst_applicable", Json(dmOpt(r.gstApplicable))),
+      VELMORA_FIELD("tds_applicable", Json(dmOpt(r.tdsApplicable))),
+      VELMORA_FIELD("tcs_applicable", Json(dmOpt(r.tcsApplicable))),
+      VELMORA_FIELD("sort_position", Json(r.sortPosition)),
+      VELMORA_FIELD("language_names", Json(dmList(r.languageNames).dump())),
+      VELMORA_FIELD("created_at", Json(dmOpt(r.createdAt))),
+      VELMORA_FIELD("updated_at", Json(dmOpt(r.updatedAt))),
+  };
+  return t;
 }
 
-Json Ledger::toJson() const {
-  Json m = Json::object();
-  m["guid"] = dmText(guid);
-  m["name"] = dmText(name);
-  m["alter_id"] = alterId;
-  m["parent"] = dmText(parent);
-  m["parent_guid"] = dmOpt(parentGuid);
-  m["narration"] = dmOpt(narration);
-  m["currency_name"] = dmOpt(currencyName);
-  m["email"] = dmOpt(email);
-  m["website"] = dmOpt(website);
-  m["description"] = dmOpt(description);
-  m["income_tax_number"] = dmOpt(incomeTaxNumber);
-  m["party_gstin"] = dmOpt(partyGstin);
-  m["prior_state_name"] = dmOpt(priorStateName);
-  m["country_of_residence"] = dmOpt(countryOfResidence);
-  m["opening_balance"] = openingBalance;
-  m["closing_balances"] = dmParts(closingBalances);
-  m["credit_limit"] = creditLimit;
-  m["is_billwise_on"] = isBillwiseOn;
-  m["is_cost_centres_on"] = isCostCentresOn;
-  m["is_interest_on"] = isInterestOn;
-  m["is_deleted"] = isDeleted;
-  m["is_cost_tracking_on"] = isCostTrackingOn;
-  m["is_credit_days_chk_on"] = isCreditDaysChkOn;
-  m["affects_stock"] = affectsStock;
-  m["is_gst_applicable"] = isGstApplicable;
-  m["is_tds_applicable"] = isTdsApplicable;
-  m["is_tcs_applicable"] = isTcsApplicable;
-  m["tax_classification_name"] = dmText(taxClassificationName);
-  m["tax_type"] = dmOpt(taxType);
-  m["gst_duty_head"] = dmText(gstDutyHead);
-  m["gst_type"] = dmText(gstType);
-  m["gst_nature_of_supply"] = dmText(gstNatureOfSupply);
-  m["bill_credit_period"] = dmOpt(billCreditPeriod);
-  m["ifsc_code"] = dmOpt(ifscCode);
-  m["swift_code"] = dmOpt(swiftCode);
-  m["bank_account_holder_name"] = dmOpt(bankAccountHolderName);
-  m["ledger_phone"] = dmOpt(ledgerPhone);
-  m["ledger_mobile"] = dmOpt(ledgerMobile);
-  m["ledger_contact"] = dmOpt(ledgerContact);
-  m["ledger_country_isd_code"] = dmOpt(ledgerCountryIsdCode);
-  m["sort_position"] = sortPosition;
-  m["mailing_name"] = dmOpt(mailingName);
-  m["mailing_state"] = dmOpt(mailingState);
-  m["mailing_pincode"] = dmOpt(mailingPincode);
-  m["mailing_country"] = dmOpt(mailingCountry);
-  m["mailing_address"] = dmList(mailingAddress);
-  m["gst_registration_type"] = dmOpt(gstRegistrationType);
-  m["gst_applicable_from"] = dmOpt(gstApplicableFrom);
-  m["gst_place_of_supply"] = dmOpt(gstPlaceOfSupply);
-  m["gstin"] = dmOpt(gstin);
-  m["language_names"] = dmList(languageNames);
-  m["contacts"] = dmParts(contacts);
-  m["mailing_details"] = dmParts(mailingDetails);
-  m["gst_registrations"] = dmParts(gstRegistrations);
-  m["bill_allocations"] = dmParts(billAllocations);
-  return m;
+Json Group::toMap() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<Ledger>& Ledger::columns() {
+  using Rec = Ledger;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("guid", Json(dmText(r.guid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("parent", Json(dmText(r.parent))),
+      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
+      VELMORA_FIELD("currency_name", Json(dmOpt(r.currencyName))),
+      VELMORA_FIELD("email", Json(dmOpt(r.email))),
+      VELMORA_FIELD("website", Json(dmOpt(r.website))),
+      VELMORA_FIELD("description", Json(dmOpt(r.description))),
+      VELMORA_FIELD("income_tax_number", Json(dmOpt(r.incomeTaxNumber))),
+      VELMORA_FIELD("party_gstin", Json(dmOpt(r.partyGstin))),
+      VELMORA_FIELD("prior_state_name", Json(dmOpt(r.priorStateName))),
+      VELMORA_FIELD("country_of_residence", Json(dmOpt(r.countryOfResidence))),
+      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
+      VELMORA_FIELD("closing_balances", Json(dmParts(r.closingBalances))),
+      VELMORA_FIELD("credit_limit", Json(r.creditLimit)),
+      VELMORA_FIELD("is_billwise_on", Json(r.isBillwiseOn)),
+      VELMORA_FIELD("is_cost_centres_on", Json(r.isCostCentresOn)),
+      VELMORA_FIELD("is_interest_on", Json(r.isInterestOn)),
+      VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
+      VELMORA_FIELD("is_cost_tracking_on", Json(r.isCostTrackingOn)),
+      VELMORA_FIELD("is_credit_days_chk_on", Json(r.isCreditDaysChkOn)),
+      VELMORA_FIELD("affects_stock", Json(r.affectsStock)),
+      VELMORA_FIELD("is_gst_applicable", Json(r.isGstApplicable)),
+      VELMORA_FIELD("is_tds_applicable", Json(r.isTdsApplicable)),
+      VELMORA_FIELD("is_tcs_applicable", Json(r.isTcsApplicable)),
+      VELMORA_FIELD("tax_classification_name", Json(dmText(r.taxClassificationName))),
+      VELMORA_FIELD("tax_type", Json(dmOpt(r.taxType))),
+      VELMORA_FIELD("gst_duty_head", Json(dmText(r.gstDutyHead))),
+      VELMORA_FIELD("gst_type", Json(dmText(r.gstType))),
+      VELMORA_FIELD("gst_nature_of_supply", Json(dmText(r.gstNatureOfSupply))),
+      VELMORA_FIELD("bill_credit_period", Json(dmOpt(r.billCreditPeriod))),
+      VELMORA_FIELD("ifsc_code", Json(dmOpt(r.ifscCode))),
+      VELMORA_FIELD("swift_code", Json(dmOpt(r.swiftCode))),
+      VELMORA_FIELD("bank_account_holder_name", Json(dmOpt(r.bankAccountHolderName))),
+      VELMORA_FIELD("ledger_phone", Json(dmOpt(r.ledgerPhone))),
+      VELMORA_FIELD("ledger_mobile", Json(dmOpt(r.ledgerMobile))),
+      VELMORA_FIELD("ledger_contact", Json(dmOpt(r.ledgerContact))),
+      VELMORA_FIELD("ledger_country_isd_code", Json(dmOpt(r.ledgerCountryIsdCode))),
+      VELMORA_FIELD("sort_position", Json(r.sortPosition)),
+      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
+      VELMORA_FIELD("mailing_state", Json(dmOpt(r.mailingState))),
+      VELMORA_FIELD("mailing_pincode", Json(dmOpt(r.mailingPincode))),
+      VELMORA_FIELD("mailing_country", Json(dmOpt(r.mailingCountry))),
+      VELMORA_FIELD("mailing_address", Json(dmList(r.mailingAddress))),
+      VELMORA_FIELD("gst_registration_type", Json(dmOpt(r.gstRegistrationType))),
+      VELMORA_FIELD("gst_applicable_from", Json(dmOpt(r.gstApplicableFrom))),
+      VELMORA_FIELD("gst_place_of_supply", Json(dmOpt(r.gstPlaceOfSupply))),
+      VELMORA_FIELD("gstin", Json(dmOpt(r.gstin))),
+      VELMORA_FIELD("language_names", Json(dmList(r.languageNames))),
+      VELMORA_FIELD("contacts", Json(dmParts(r.contacts))),
+      VELMORA_FIELD("mailing_details", Json(dmParts(r.mailingDetails))),
+      VELMORA_FIELD("gst_registrations", Json(dmParts(r.gstRegistrations))),
+      VELMORA_FIELD("bill_allocations", Json(dmParts(r.billAllocations))),
+  };
+  return t;
 }
 
-Json StockGroup::toMap() const {
-  Json m = Json::object();
-  m["stock_group_guid"] = dmText(stockGroupGuid);
-  m["company_guid"] = dmText(companyGuid);
-  m["name"] = dmText(name);
-  m["parent"] = dmText(parent);
-  m["parent_guid"] = dmOpt(parentGuid);
-  m["costing_method"] = dmText(costingMethod);
-  m["valuation_method"] = dmText(valuationMethod);
-  m["base_units"] = dmText(baseUnits);
-  m["additional_units"] = dmText(additionalUnits);
-  m["is_batch_wise_on"] = isBatchWiseOn;
-  m["is_perishable_on"] = isPerishableOn;
-  m["is_addable"] = isAddable;
-  m["ignore_negative_stock"] = ignoreNegativeStock;
-  m["alter_id"] = alterId;
-  return m;
+Json Ledger::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<StockGroup>& StockGroup::columns() {
+  using Rec = StockGroup;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("stock_group_guid", Json(dmText(r.stockGroupGuid))),
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("parent", Json(dmText(r.parent))),
+      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD("costing_method", Json(dmText(r.costingMethod))),
+      VELMORA_FIELD("valuation_method", Json(dmText(r.valuationMethod))),
+      VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
+      VELMORA_FIELD("additional_units", Json(dmText(r.additionalUnits))),
+      VELMORA_FIELD("is_batch_wise_on", Json(r.isBatchWiseOn)),
+      VELMORA_FIELD("is_perishable_on", Json(r.isPerishableOn)),
+      VELMORA_FIELD("is_addable", Json(r.isAddable)),
+      VELMORA_FIELD("ignore_negative_stock", Json(r.ignoreNegativeStock)),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+  };
+  return t;
 }
+
+Json StockGroup::toMap() const { return fields::toMap(*this, columns()); }
 
 Json StockBatchAllocation::toJson() const {
   return Json{{"godown_name", dmText(godownName)}, {"batch_name", dmOpt(batchName)}, {"mfd_on", dmOpt(mfdOn)},
@@ -207,103 +219,128 @@ Json HSNDetail::toJson() const {
               {"source_of_details", dmOpt(sourceOfDetails)}};
 }
 
-Json StockItem::toJson() const {
-  Json m = Json::object();
-  m["guid"] = dmText(guid);
-  m["name"] = dmText(name);
-  m["alter_id"] = alterId;
-  m["parent"] = dmOpt(parent);
-  m["category"] = dmText(category);
-  m["description"] = dmOpt(description);
-  m["narration"] = dmOpt(narration);
-  m["base_units"] = dmOpt(baseUnits);
-  m["additional_units"] = dmOpt(additionalUnits);
-  m["denominator"] = denominator;
-  m["conversion"] = conversion;
-  m["gst_applicable"] = dmText(gstApplicable);
-  m["gst_type_of_supply"] = dmOpt(gstTypeOfSupply);
-  m["costing_method"] = dmOpt(costingMethod);
-  m["valuation_method"] = dmOpt(valuationMethod);
-  m["opening_balance"] = openingBalance;
-  m["opening_value"] = openingValue;
-  m["opening_rate"] = openingRate;
-  m["is_cost_centres_on"] = isCostCentresOn;
-  m["is_batchwise_on"] = isBatchwiseOn;
-  m["is_perishable_on"] = isPerishableOn;
-  m["is_deleted"] = isDeleted;
-  m["ignore_negative_stock"] = ignoreNegativeStock;
-  m["mailing_names"] = dmList(mailingNames);
-  m["hsn_details"] = dmParts(hsnDetails);
-  m["gst_details"] = dmParts(gstDetails);
-  m["mrp_details"] = dmParts(mrpDetails);
-  m["batch_allocations"] = dmParts(batchAllocations);
-  return m;
+const fields::Table<StockItem>& StockItem::columns() {
+  using Rec = StockItem;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("guid", Json(dmText(r.guid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("parent", Json(dmOpt(r.parent))),
+      VELMORA_FIELD("category", Json(dmText(r.category))),
+      VELMORA_FIELD("description", Json(dmOpt(r.description))),
+      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
+      VELMORA_FIELD("base_units", Json(dmOpt(r.baseUnits))),
+      VELMORA_FIELD("additional_units", Json(dmOpt(r.additionalUnits))),
+      VELMORA_FIELD("denominator", Json(r.denominator)),
+      VELMORA_FIELD("conversion", Json(r.conversion)),
+      VELMORA_FIELD("gst_applicable", Json(dmText(r.gstApplicable))),
+      VELMORA_FIELD("gst_type_of_supply", Json(dmOpt(r.gstTypeOfSupply))),
+      VELMORA_FIELD("costing_method", Json(dmOpt(r.costingMethod))),
+      VELMORA_FIELD("valuation_method", Json(dmOpt(r.valuationMethod))),
+      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
+      VELMORA_FIELD("opening_value", Json(r.openingValue)),
+      VELMORA_FIELD("opening_rate", Json(r.openingRate)),
+      VELMORA_FIELD("is_cost_centres_on", Json(r.isCostCentresOn)),
+      VELMORA_FIELD("is_batchwise_on", Json(r.isBatchwiseOn)),
+      VELMORA_FIELD("is_perishable_on", Json(r.isPerishableOn)),
+      VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
+      VELMORA_FIELD("ignore_negative_stock", Json(r.ignoreNegativeStock)),
+      VELMORA_FIELD("mailing_names", Json(dmList(r.mailingNames))),
+      VELMORA_FIELD("hsn_details", Json(dmParts(r.hsnDetails))),
+      VELMORA_FIELD("gst_details", Json(dmParts(r.gstDetails))),
+      VELMORA_FIELD("mrp_details", Json(dmParts(r.mrpDetails))),
+      VELMORA_FIELD("batch_allocations", Json(dmParts(r.batchAllocations))),
+  };
+  return t;
+}
+
+Json StockItem::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<Unit>& Unit::columns() {
+  using Rec = Unit;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("unit_guid", Json(dmText(r.unitGuid))),
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("formal_name", Json(dmText(r.formalName))),
+      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("is_simple_unit", Json(dmFlag(r.isSimpleUnit))),
+      VELMORA_FIELD("decimal_places", Json(r.decimalPlaces)),
+      VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
+      VELMORA_FIELD("base_units_guid", Json(dmOpt(r.baseUnitsGuid))),
+      VELMORA_FIELD("additional_units", Json(dmText(r.additionalUnits))),
+      VELMORA_FIELD("additional_units_guid", Json(dmOpt(r.additionalUnitsGuid))),
+      VELMORA_FIELD("conversion", Json(r.conversion)),
+      VELMORA_FIELD("gst_rep_uom", Json(dmText(r.gstRepUom))),
+      VELMORA_FIELD("is_gst_excluded", Json(dmFlag(r.isGstExcluded))),
+      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
+      VELMORA_FIELD("entered_by", Json(dmText(r.enteredBy))),
+      VELMORA_FIELD("altered_by", Json(dmText(r.alteredBy))),
+      VELMORA_FIELD("synced_at", c.time()),
+  };
+  return t;
 }
 
 Json Unit::toMap() const {
-  Json m = Json::object();
-  m["unit_guid"] = dmText(unitGuid);
-  m["company_guid"] = dmText(companyGuid);
-  m["name"] = dmText(name);
-  m["formal_name"] = dmText(formalName);
-  m["reserved_name"] = dmText(reservedName);
-  m["alter_id"] = alterId;
-  m["is_simple_unit"] = dmFlag(isSimpleUnit);
-  m["decimal_places"] = decimalPlaces;
-  m["base_units"] = dmText(baseUnits);
-  m["base_units_guid"] = dmOpt(baseUnitsGuid);
-  m["additional_units"] = dmText(additionalUnits);
-  m["additional_units_guid"] = dmOpt(additionalUnitsGuid);
-  m["conversion"] = conversion;
-  m["gst_rep_uom"] = dmText(gstRepUom);
-  m["is_gst_excluded"] = dmFlag(isGstExcluded);
-  m["is_deleted"] = dmFlag(isDeleted);
-  m["entered_by"] = dmText(enteredBy);
-  m["altered_by"] = dmText(alteredBy);
-  m["synced_at"] = dmText(localTimestampNow());
-  return m;
+  const QString stamp = localTimestampNow();
+  return fields::toMap(*this, columns(), fields::Context{nullptr, nullptr, nullptr, &stamp});
+}
+
+const fields::Table<Godown>& Godown::columns() {
+  using Rec = Godown;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("godown_guid", Json(dmText(r.godownGuid))),
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("parent", Json(dmText(r.parent))),
+      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
+      VELMORA_FIELD("has_no_space", Json(dmFlag(r.hasNoSpace))),
+      VELMORA_FIELD("has_no_stock", Json(dmFlag(r.hasNoStock))),
+      VELMORA_FIELD("is_external", Json(dmFlag(r.isExternal))),
+      VELMORA_FIELD("is_internal", Json(dmFlag(r.isInternal))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("synced_at", c.time()),
+  };
+  return t;
 }
 
 Json Godown::toMap() const {
-  Json m = Json::object();
-  m["godown_guid"] = dmText(godownGuid);
-  m["company_guid"] = dmText(companyGuid);
-  m["name"] = dmText(name);
-  m["parent"] = dmText(parent);
-  m["parent_guid"] = dmOpt(parentGuid);
-  m["is_deleted"] = dmFlag(isDeleted);
-  m["has_no_space"] = dmFlag(hasNoSpace);
-  m["has_no_stock"] = dmFlag(hasNoStock);
-  m["is_external"] = dmFlag(isExternal);
-  m["is_internal"] = dmFlag(isInternal);
-  m["alter_id"] = alterId;
-  m["synced_at"] = dmText(localTimestampNow());
-  return m;
+  const QString stamp = localTimestampNow();
+  return fields::toMap(*this, columns(), fields::Context{nullptr, nullptr, nullptr, &stamp});
+}
+
+const fields::Table<VoucherType>& VoucherType::columns() {
+  using Rec = VoucherType;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("company_guid", c.company()),
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
+      VELMORA_FIELD("voucher_type_guid", Json(dmText(r.voucherTypeGuid))),
+      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("master_id", Json(r.masterId)),
+      VELMORA_FIELD("is_deemed_positive", Json(dmFlag(r.isDeemedPositive))),
+      VELMORA_FIELD("affects_stock", Json(dmFlag(r.affectsStock))),
+      VELMORA_FIELD("is_optional", Json(dmFlag(r.isOptional))),
+      VELMORA_FIELD("is_active", Json(dmFlag(r.isActive))),
+      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
+      VELMORA_FIELD("numbering_method", Json(dmText(r.numberingMethod))),
+      VELMORA_FIELD("prevent_duplicates", Json(dmFlag(r.preventDuplicates))),
+      VELMORA_FIELD("current_prefix", Json(dmOpt(r.currentPrefix))),
+      VELMORA_FIELD("current_suffix", Json(dmOpt(r.currentSuffix))),
+      VELMORA_FIELD("restart_period", Json(dmOpt(r.restartPeriod))),
+      VELMORA_FIELD("is_tax_invoice", Json(dmFlag(r.isTaxInvoice))),
+      VELMORA_FIELD("print_after_save", Json(dmFlag(r.printAfterSave))),
+      VELMORA_FIELD("updated_at", c.time()),
+  };
+  return t;
 }
 
 Json VoucherType::toMap(const QString& companyGuid) const {
-  Json m = Json::object();
-  m["company_guid"] = dmText(companyGuid);
-  m["name"] = dmText(name);
-  m["reserved_name"] = dmText(reservedName);
-  m["voucher_type_guid"] = dmText(voucherTypeGuid);
-  m["parent_guid"] = dmOpt(parentGuid);
-  m["alter_id"] = alterId;
-  m["master_id"] = masterId;
-  m["is_deemed_positive"] = dmFlag(isDeemedPositive);
-  m["affects_stock"] = dmFlag(affectsStock);
-  m["is_optional"] = dmFlag(isOptional);
-  m["is_active"] = dmFlag(isActive);
-  m["is_deleted"] = dmFlag(isDeleted);
-  m["numbering_method"] = dmText(numberingMethod);
-  m["prevent_duplicates"] = dmFlag(preventDuplicates);
-  m["current_prefix"] = dmOpt(currentPrefix);
-  m["current_suffix"] = dmOpt(currentSuffix);
-  m["restart_period"] = dmOpt(restartPeriod);
-  m["is_tax_invoice"] = dmFlag(isTaxInvoice);
-  m["print_after_save"] = dmFlag(printAfterSave);
-  m["updated_at"] = dmText(localTimestampNow());
-  return m;
+  const QString stamp = localTimestampNow();
+  return fields::toMap(*this, columns(), fields::Context{&companyGuid, nullptr, nullptr, &stamp});
 }
 
 QString VoucherType::getCurrentFormat() const {
@@ -316,101 +353,113 @@ QString VoucherType::toString() const {
          getCurrentFormat() + QLatin1Char(')');
 }
 
-Json Company::toMap() const {
-  Json m = Json::object();
-  m["company_guid"] = dmText(companyGuid);
-  m["master_id"] = masterId;
-  m["alter_id"] = alterId;
-  m["company_name"] = dmText(companyName);
-  m["reserved_name"] = dmOpt(reservedName);
-  m["starting_from"] = dmText(startingFrom);
-  m["ending_at"] = dmText(endingAt);
-  m["books_from"] = dmOpt(booksFrom);
-  m["books_beginning_from"] = dmOpt(booksBeginningFrom);
-  m["gst_applicable_date"] = dmOpt(gstApplicableDate);
-  m["email"] = dmOpt(email);
-  m["phone_number"] = dmOpt(phoneNumber);
-  m["fax_number"] = dmOpt(faxNumber);
-  m["website"] = dmOpt(website);
-  m["address"] = dmText(address);
-  m["city"] = dmOpt(city);
-  m["pincode"] = dmOpt(pincode);
-  m["state"] = dmOpt(state);
-  m["country"] = dmOpt(country);
-  m["income_tax_number"] = dmOpt(incomeTaxNumber);
-  m["pan"] = dmOpt(pan);
-  m["gsttin"] = dmOpt(gsttin);
-  m["currency_name"] = dmOpt(currencyName);
-  m["base_currency_name"] = dmOpt(baseCurrencyName);
-  m["legal_name"] = dmOpt(legalName);
-  m["cin"] = dmOpt(cin);
-  m["tan"] = dmOpt(tan);
-  m["audited_upto"] = dmOpt(auditedUpto);
-  m["admin_email"] = dmOpt(adminEmail);
-  m["eway_bill_applicable_type"] = dmOpt(ewayBillApplicableType);
-  m["eway_bill_interstate_threshold"] = dmOptReal(ewayBillInterstateThreshold);
-  m["maintain_accounts"] = dmFlag(maintainAccounts);
-  m["maintain_bill_wise"] = dmFlag(maintainBillWise);
-  m["enable_cost_centres"] = dmFlag(enableCostCentres);
-  m["enable_interest_calc"] = dmFlag(enableInterestCalc);
-  m["maintain_inventory"] = dmFlag(maintainInventory);
-  m["integrate_inventory"] = dmFlag(integrateInventory);
-  m["multi_price_level"] = dmFlag(multiPriceLevel);
-  m["enable_batches"] = dmFlag(enableBatches);
-  m["maintain_expiry_date"] = dmFlag(maintainExpiryDate);
-  m["enable_job_order_processing"] = dmFlag(enableJobOrderProcessing);
-  m["enable_cost_tracking"] = dmFlag(enableCostTracking);
-  m["enable_job_costing"] = dmFlag(enableJobCosting);
-  m["use_discount_column"] = dmFlag(useDiscountColumn);
-  m["use_separate_actual_billed_qty"] = dmFlag(useSeparateActualBilledQty);
-  m["is_gst_applicable"] = dmFlag(isGstApplicable);
-  m["set_alter_company_gst_rate"] = dmFlag(setAlterCompanyGstRate);
-  m["is_tds_applicable"] = dmFlag(isTdsApplicable);
-  m["is_tcs_applicable"] = dmFlag(isTcsApplicable);
-  m["is_vat_applicable"] = dmFlag(isVatApplicable);
-  m["is_excise_applicable"] = dmFlag(isExciseApplicable);
-  m["is_service_tax_applicable"] = dmFlag(isServiceTaxApplicable);
-  m["enable_browser_reports"] = dmFlag(enableBrowserReports);
-  m["enable_tally_net"] = dmFlag(enableTallyNet);
-  m["is_payroll_enabled"] = dmFlag(isPayrollEnabled);
-  m["enable_payroll_statutory"] = dmFlag(enablePayrollStatutory);
-  m["enable_payment_link_qr"] = dmFlag(enablePaymentLinkQr);
-  m["enable_multi_address"] = dmFlag(enableMultiAddress);
-  m["mark_modified_vouchers"] = dmFlag(markModifiedVouchers);
-  m["is_deleted"] = dmFlag(isDeleted);
-  m["is_audited"] = dmFlag(isAudited);
-  m["is_security_enabled"] = dmFlag(isSecurityEnabled);
-  m["is_book_in_use"] = dmFlag(isBookInUse);
-  m["is_selected"] = dmFlag(isSelected);
-  m["created_at"] = dmText(createdAt);
-  m["updated_at"] = dmText(updatedAt);
-  return m;
+const fields::Table<Company>& Company::columns() {
+  using Rec = Company;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("master_id", Json(r.masterId)),
+      VELMORA_FIELD("alter_id", Json(r.alterId)),
+      VELMORA_FIELD("company_name", Json(dmText(r.companyName))),
+      VELMORA_FIELD("reserved_name", Json(dmOpt(r.reservedName))),
+      VELMORA_FIELD("starting_from", Json(dmText(r.startingFrom))),
+      VELMORA_FIELD("ending_at", Json(dmText(r.endingAt))),
+      VELMORA_FIELD("books_from", Json(dmOpt(r.booksFrom))),
+      VELMORA_FIELD("books_beginning_from", Json(dmOpt(r.booksBeginningFrom))),
+      VELMORA_FIELD("gst_applicable_date", Json(dmOpt(r.gstApplicableDate))),
+      VELMORA_FIELD("email", Json(dmOpt(r.email))),
+      VELMORA_FIELD("phone_number", Json(dmOpt(r.phoneNumber))),
+      VELMORA_FIELD("fax_number", Json(dmOpt(r.faxNumber))),
+      VELMORA_FIELD("website", Json(dmOpt(r.website))),
+      VELMORA_FIELD("address", Json(dmText(r.address))),
+      VELMORA_FIELD("city", Json(dmOpt(r.city))),
+      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
+      VELMORA_FIELD("state", Json(dmOpt(r.state))),
+      VELMORA_FIELD("country", Json(dmOpt(r.country))),
+      VELMORA_FIELD("income_tax_number", Json(dmOpt(r.incomeTaxNumber))),
+      VELMORA_FIELD("pan", Json(dmOpt(r.pan))),
+      VELMORA_FIELD("gsttin", Json(dmOpt(r.gsttin))),
+      VELMORA_FIELD("currency_name", Json(dmOpt(r.currencyName))),
+      VELMORA_FIELD("base_currency_name", Json(dmOpt(r.baseCurrencyName))),
+      VELMORA_FIELD("legal_name", Json(dmOpt(r.legalName))),
+      VELMORA_FIELD("cin", Json(dmOpt(r.cin))),
+      VELMORA_FIELD("tan", Json(dmOpt(r.tan))),
+      VELMORA_FIELD("audited_upto", Json(dmOpt(r.auditedUpto))),
+      VELMORA_FIELD("admin_email", Json(dmOpt(r.adminEmail))),
+      VELMORA_FIELD("eway_bill_applicable_type", Json(dmOpt(r.ewayBillApplicableType))),
+      VELMORA_FIELD("eway_bill_interstate_threshold", Json(dmOptReal(r.ewayBillInterstateThreshold))),
+      VELMORA_FIELD("maintain_accounts", Json(dmFlag(r.maintainAccounts))),
+      VELMORA_FIELD("maintain_bill_wise", Json(dmFlag(r.maintainBillWise))),
+      VELMORA_FIELD("enable_cost_centres", Json(dmFlag(r.enableCostCentres))),
+      VELMORA_FIELD("enable_interest_calc", Json(dmFlag(r.enableInterestCalc))),
+      VELMORA_FIELD("maintain_inventory", Json(dmFlag(r.maintainInventory))),
+      VELMORA_FIELD("integrate_inventory", Json(dmFlag(r.integrateInventory))),
+      VELMORA_FIELD("multi_price_level", Json(dmFlag(r.multiPriceLevel))),
+      VELMORA_FIELD("enable_batches", Json(dmFlag(r.enableBatches))),
+      VELMORA_FIELD("maintain_expiry_date", Json(dmFlag(r.maintainExpiryDate))),
+      VELMORA_FIELD("enable_job_order_processing", Json(dmFlag(r.enableJobOrderProcessing))),
+      VELMORA_FIELD("enable_cost_tracking", Json(dmFlag(r.enableCostTracking))),
+      VELMORA_FIELD("enable_job_costing", Json(dmFlag(r.enableJobCosting))),
+      VELMORA_FIELD("use_discount_column", Json(dmFlag(r.useDiscountColumn))),
+      VELMORA_FIELD("use_separate_actual_billed_qty", Json(dmFlag(r.useSeparateActualBilledQty))),
+      VELMORA_FIELD("is_gst_applicable", Json(dmFlag(r.isGstApplicable))),
+      VELMORA_FIELD("set_alter_company_gst_rate", Json(dmFlag(r.setAlterCompanyGstRate))),
+      VELMORA_FIELD("is_tds_applicable", Json(dmFlag(r.isTdsApplicable))),
+      VELMORA_FIELD("is_tcs_applicable", Json(dmFlag(r.isTcsApplicable))),
+      VELMORA_FIELD("is_vat_applicable", Json(dmFlag(r.isVatApplicable))),
+      VELMORA_FIELD("is_excise_applicable", Json(dmFlag(r.isExciseApplicable))),
+      VELMORA_FIELD("is_service_tax_applicable", Json(dmFlag(r.isServiceTaxApplicable))),
+      VELMORA_FIELD("enable_browser_reports", Json(dmFlag(r.enableBrowserReports))),
+      VELMORA_FIELD("enable_tally_net", Json(dmFlag(r.enableTallyNet))),
+      VELMORA_FIELD("is_payroll_enabled", Json(dmFlag(r.isPayrollEnabled))),
+      VELMORA_FIELD("enable_payroll_statutory", Json(dmFlag(r.enablePayrollStatutory))),
+      VELMORA_FIELD("enable_payment_link_qr", Json(dmFlag(r.enablePaymentLinkQr))),
+      VELMORA_FIELD("enable_multi_address", Json(dmFlag(r.enableMultiAddress))),
+      VELMORA_FIELD("mark_modified_vouchers", Json(dmFlag(r.markModifiedVouchers))),
+      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
+      VELMORA_FIELD("is_audited", Json(dmFlag(r.isAudited))),
+      VELMORA_FIELD("is_security_enabled", Json(dmFlag(r.isSecurityEnabled))),
+      VELMORA_FIELD("is_book_in_use", Json(dmFlag(r.isBookInUse))),
+      VELMORA_FIELD("is_selected", Json(dmFlag(r.isSelected))),
+      VELMORA_FIELD("created_at", Json(dmText(r.createdAt))),
+      VELMORA_FIELD("updated_at", Json(dmText(r.updatedAt))),
+  };
+  return t;
 }
 
-Json CompanyAddress::toMap() const {
-  Json m = Json::object();
-  m["company_guid"] = dmText(companyGuid);
-  m["address_name"] = dmOpt(addressName);
-  m["mailing_name"] = dmOpt(mailingName);
-  m["address"] = dmOpt(address);
-  m["pincode"] = dmOpt(pincode);
-  m["email"] = dmOpt(email);
-  m["phone_number"] = dmOpt(phoneNumber);
-  m["mobile_number"] = dmOpt(mobileNumber);
-  m["website"] = dmOpt(website);
-  m["country_isd_code"] = dmOpt(countryIsdCode);
-  m["sort_order"] = sortOrder;
-  return m;
+Json Company::toMap() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<CompanyAddress>& CompanyAddress::columns() {
+  using Rec = CompanyAddress;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("address_name", Json(dmOpt(r.addressName))),
+      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
+      VELMORA_FIELD("address", Json(dmOpt(r.address))),
+      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
+      VELMORA_FIELD("email", Json(dmOpt(r.email))),
+      VELMORA_FIELD("phone_number", Json(dmOpt(r.phoneNumber))),
+      VELMORA_FIELD("mobile_number", Json(dmOpt(r.mobileNumber))),
+      VELMORA_FIELD("website", Json(dmOpt(r.website))),
+      VELMORA_FIELD("country_isd_code", Json(dmOpt(r.countryIsdCode))),
+      VELMORA_FIELD("sort_order", Json(r.sortOrder)),
+  };
+  return t;
 }
 
-Json CompanyRegistration::toMap() const {
-  Json m = Json::object();
-  m["company_guid"] = dmText(companyGuid);
-  m["kind"] = dmText(kind);
-  m["applicable_from"] = dmText(applicableFrom);
-  m["registration_number"] = dmOpt(registrationNumber);
-  m["category"] = dmOpt(category);
-  m["sub_category"] = dmOpt(subCategory);
-  m["amount"] = dmOptReal(amount);
-  return m;
+Json CompanyAddress::toMap() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<CompanyRegistration>& CompanyRegistration::columns() {
+  using Rec = CompanyRegistration;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
+      VELMORA_FIELD("kind", Json(dmText(r.kind))),
+      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
+      VELMORA_FIELD("registration_number", Json(dmOpt(r.registrationNumber))),
+      VELMORA_FIELD("category", Json(dmOpt(r.category))),
+      VELMORA_FIELD("sub_category", Json(dmOpt(r.subCategory))),
+      VELMORA_FIELD("amount", Json(dmOptReal(r.amount))),
+  };
+  return t;
 }
+
+Json CompanyRegistration::toMap() const { return fields::toMap(*this, columns()); }

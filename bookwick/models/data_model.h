@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/json.h"
+#include "models/field_table.h"
 
 using OptText = std::optional<QString>;
 using OptBool = std::optional<bool>;
@@ -94,6 +95,9 @@ struct Group {
   OptText createdAt;
   OptText updatedAt;
   Json toMap() const;  // 24 keys; language_names as one JSON text
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<Group>& columns();
+  bool operator==(const Group& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct Ledger {
@@ -153,6 +157,9 @@ struct Ledger {
   QList<GSTRegistrationDetail> gstRegistrations;
   QList<BillAllocation> billAllocations;
   Json toJson() const;  // 55 keys
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<Ledger>& columns();
+  bool operator==(const Ledger& o) const { return fields::equal(*this, o, columns()); }
 };
 
 // ---- inventory masters -----------------------------------------------------
@@ -173,6 +180,9 @@ struct StockGroup {
   int ignoreNegativeStock = 0;
   qint64 alterId = 0;
   Json toMap() const;  // 14 keys
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<StockGroup>& columns();
+  bool operator==(const StockGroup& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct StockBatchAllocation {
@@ -259,6 +269,9 @@ struct StockItem {
   QList<MRPDetail> mrpDetails;
   QList<StockBatchAllocation> batchAllocations;
   Json toJson() const;  // 28 keys
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<StockItem>& columns();
+  bool operator==(const StockItem& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct UnitUqcEntry {
@@ -287,6 +300,9 @@ struct Unit {
   QString alteredBy;
   QList<UnitUqcEntry> uqcHistory;
   Json toMap() const;  // 19 keys, synced_at stamped now
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<Unit>& columns();
+  bool operator==(const Unit& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct Godown {
@@ -302,6 +318,9 @@ struct Godown {
   bool isInternal = false;
   qint64 alterId = 0;
   Json toMap() const;  // 12 keys, synced_at stamped now
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<Godown>& columns();
+  bool operator==(const Godown& o) const { return fields::equal(*this, o, columns()); }
 };
 
 // ---- voucher types ---------------------------------------------------------
@@ -330,6 +349,9 @@ struct VoucherType {
   Json toMap(const QString& companyGuid) const;  // 20 keys, updated_at stamped now
   QString getCurrentFormat() const;
   QString toString() const;
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<VoucherType>& columns();
+  bool operator==(const VoucherType& o) const { return fields::equal(*this, o, columns()); }
 };
 
 // ---- vouchers --------------------------------------------------------------
@@ -561,6 +583,9 @@ struct Company {
   QString createdAt;
   QString updatedAt;
   Json toMap() const;  // 66 keys; flags as 1 or 0
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<Company>& columns();
+  bool operator==(const Company& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct CompanyAddress {
@@ -576,6 +601,9 @@ struct CompanyAddress {
   OptText countryIsdCode;
   qint64 sortOrder = 0;
   Json toMap() const;
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<CompanyAddress>& columns();
+  bool operator==(const CompanyAddress& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct CompanyRegistration {
@@ -587,6 +615,9 @@ struct CompanyRegistration {
   OptText subCategory;
   OptReal amount;
   Json toMap() const;
+  // Every column of the record once: toMap and equality walk it.
+  static const fields::Table<CompanyRegistration>& columns();
+  bool operator==(const CompanyRegistration& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct CompanyDetail {
