@@ -5,7 +5,6 @@
 //   bench_sync_rows                 the figures (VELMORA_BENCH_BOOKS=medium for a quicker corpus)
 //   bench_sync_rows --path FILE     (internal) the whole path over the replies in FILE, in a fresh process,
 //                                   printing its peak memory
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,16 +54,20 @@ std::size_t writeBodies(SyncRows::VoucherRows& rows) {
 
 std::size_t wholePath(const std::string& reply) {
   const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromStdString(reply));
+  if (qEnvironmentVariableIsSet("VELMORA_PATH_PARSE_ONLY")) return std::size_t(vouchers.size());
   SyncRows::VoucherRows rows;
   for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
   writeBodies(rows);
   return std::size_t(vouchers.size());
 }
 
+// The process's own high-water mark (VmHWM): getrusage's figure would carry the parent's size over fork.
 std::int64_t peakKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return std::int64_t(u.ru_maxrss);
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+  return -1;
 }
 
 int pathInFreshProcess(const char* file) {
@@ -75,6 +78,8 @@ int pathInFreshProcess(const char* file) {
     std::string reply(size, '\0');
     in.read(reply.data(), std::streamsize(size));
     vouchers += wholePath(reply);
+    if (qEnvironmentVariableIsSet("VELMORA_PATH_TRACE"))
+      std::fprintf(stderr, "after %zu vouchers: peak %lld KB\n", vouchers, static_cast<long long>(peakKb()));
   }
   std::printf("%zu %lld\n", vouchers, static_cast<long long>(peakKb()));
   return 0;

@@ -26,8 +26,18 @@ static const Json* member(const Json& obj, std::string_view key) {
 QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 std::string toStd(const QString& s) {
-  const QByteArray b = s.toUtf8();
-  return std::string(b.constData(), size_t(b.size()));
+  // Most texts are ASCII: copied straight across (short ones without any allocation).
+  const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+  const qsizetype n = s.size();
+  std::string out(size_t(n), '\0');
+  for (qsizetype i = 0; i < n; ++i) {
+    if (u[i] >= 0x80) {
+      const QByteArray b = s.toUtf8();
+      return std::string(b.constData(), size_t(b.size()));
+    }
+    out[size_t(i)] = char(u[i]);
+  }
+  return out;
 }
 
 std::optional<QString> asString(const Json& v) {
