@@ -76,7 +76,7 @@ QCoro::Task<std::any> OnbPreload::onceAny(QString key, AnyLoader loader) {
         if (auto v = s.warm.find(*visible); v != s.warm.end()) {
           // Its outcome (a failure included) belongs to its own callers; a visible read that hangs
           // holds the others back for the wait limit only.
-          const std::shared_ptr<ApiLatch> ended = v->future.latch();
+          const std::shared_ptr<Latch> ended = v->future.latch();
           if (!ended->set) co_await ended->wake.wait(s.visibleWaitLimit);
         }
       }

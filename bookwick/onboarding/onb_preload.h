@@ -4,7 +4,7 @@
 // company was left or its key forgotten is handed to nobody. While the read under the visible key is
 // kept, other reads wait for it to end before they start, so the deck on screen goes first.
 // Touched from the UI thread only.
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 
 #include <QHash>
 #include <QString>

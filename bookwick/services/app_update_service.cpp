@@ -7,7 +7,7 @@
 #include "core/paths.h"
 #include "platform/installer_launcher.h"
 #include "platform/preferences_store.h"
-#include "services/api/api_wake.h"
+#include "core/wake.h"
 #include "services/desktop_tray_service.h"
 #include "services/local_notification_service.h"
 #include "services/tls_trust.h"
@@ -57,10 +57,10 @@ TransportError transportFailure(QNetworkReply* reply) {
 QCoro::Task<void> waitForHeaders(QNetworkReply* reply, std::chrono::milliseconds limit, QString what) {
   QPointer<QNetworkReply> guard(reply);
   if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() || reply->isFinished()) co_return;
-  ApiWake wake;
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &ApiWake::poke);
-  QObject::connect(reply, &QNetworkReply::finished, &wake, &ApiWake::poke);
-  QObject::connect(reply, &QNetworkReply::readyRead, &wake, &ApiWake::poke);
+  Wake wake;
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &Wake::poke);
+  QObject::connect(reply, &QNetworkReply::finished, &wake, &Wake::poke);
+  QObject::connect(reply, &QNetworkReply::readyRead, &wake, &Wake::poke);
   const auto deadline = Clock::instance().monotonic() + limit;
   while (guard && !guard->isFinished() && !guard->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::instance().monotonic());
@@ -199,8 +199,8 @@ QCoro::Task<void> AppUpdateService::checkNow() {
     std::unique_ptr<QNetworkReply> reply(nam->get(request));
     QNetworkReply* r = reply.get();
     if (!r->isFinished()) {
-      ApiWake wake;
-      connect(r, &QNetworkReply::finished, &wake, &ApiWake::poke);
+      Wake wake;
+      connect(r, &QNetworkReply::finished, &wake, &Wake::poke);
       connect(r, &QNetworkReply::downloadProgress, &wake, [r](qint64 received, qint64) {
         if (received > kManifestMaxBytes) r->abort();
       });
@@ -291,9 +291,9 @@ QCoro::Task<QString> AppUpdateService::download(QString version, QUrl url, bool 
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw VelmoraError(QString::fromUtf8("cannot write ") + partial);
     qint64 received = 0;
-    ApiWake wake;
-    connect(r, &QNetworkReply::readyRead, &wake, &ApiWake::poke);
-    connect(r, &QNetworkReply::finished, &wake, &ApiWake::poke);
+    Wake wake;
+    connect(r, &QNetworkReply::readyRead, &wake, &Wake::poke);
+    connect(r, &QNetworkReply::finished, &wake, &Wake::poke);
     for (;;) {
       const QByteArray piece = r->readAll();
       if (!piece.isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "platform/process_runner.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "utils/secure_storage.h"
 
 #include <QRegularExpression>

@@ -3,8 +3,6 @@ set(_api ${CMAKE_SOURCE_DIR})
 
 velmora_library(api
   SOURCES
-    ${_api}/bookwick/services/api/api_wake.h
-    ${_api}/bookwick/services/api/api_shared.cpp
     ${_api}/bookwick/services/api/auth_tokens.cpp
     ${_api}/bookwick/services/api/cloud_session.cpp
     ${_api}/bookwick/services/api/http_transport.cpp

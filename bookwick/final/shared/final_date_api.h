@@ -3,7 +3,7 @@
 // with the two calls that fetch them (shared per request and India day), and the small period rules
 // every screen applies: the books-end cut, the latest date a picker offers, overlap and equal length.
 #include "core/json.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 
 #include <QDate>
 #include <QHash>

@@ -119,7 +119,7 @@ ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<A
     : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
       tokens_(std::move(tokens)),
       options_(std::move(options)),
-      progress_(std::make_shared<ApiLatch>()) {}
+      progress_(std::make_shared<Latch>()) {}
 
 ApiClient::~ApiClient() = default;
 

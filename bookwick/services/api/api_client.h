@@ -4,7 +4,7 @@
 // `data` object or an ApiException, retries on transport failures, one token refresh after a 401.
 #include "core/errors.h"
 #include "core/json.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "services/api/auth_tokens.h"
 #include "services/api/http_transport.h"
 #include "services/api/receivables_memory_answers.h"
@@ -161,7 +161,7 @@ class ApiClient {
   std::optional<SharedOutcome<Json>> bundle_;
   Json bundleCompany_;
   std::optional<QDateTime> freshUntil_;
-  std::shared_ptr<ApiLatch> progress_;
+  std::shared_ptr<Latch> progress_;
 
   std::map<QString, std::shared_ptr<SharedRead>> shared_;
 };

@@ -37,7 +37,7 @@ QString ApiClient::receivablesReadEpoch() const {
 
 void ApiClient::signalReceivablesProgress() {
   auto old = progress_;
-  progress_ = std::make_shared<ApiLatch>();
+  progress_ = std::make_shared<Latch>();
   old->fire();
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
       for (;;) {
         const auto progress = progress_;
         if (auto answer = memory_.lookup(name, args)) co_return std::move(*answer);
-        std::vector<std::shared_ptr<ApiLatch>> latches{bundle.latch(), progress};
+        std::vector<std::shared_ptr<Latch>> latches{bundle.latch(), progress};
         co_await waitAny(std::move(latches));
         if (epoch != receivablesReadEpoch() || generation != memory_.generation()) throw receivablesChanged();
         if (bundle.done()) {

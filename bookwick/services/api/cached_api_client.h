@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "services/api/api_cache.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 
 #include <QString>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "services/api/http_transport.h"
 
 #include "core/errors.h"
-#include "services/api/api_wake.h"
+#include "core/wake.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -62,10 +62,10 @@ int statusOf(QNetworkReply* reply) {
 
 // Waits for new data, the end of the reply or the headers, whichever comes first.
 QCoro::Task<bool> waitForActivity(QNetworkReply* reply, milliseconds limit) {
-  ApiWake wake;
-  QObject::connect(reply, &QNetworkReply::readyRead, &wake, &ApiWake::poke);
-  QObject::connect(reply, &QNetworkReply::finished, &wake, &ApiWake::poke);
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &ApiWake::poke);
+  Wake wake;
+  QObject::connect(reply, &QNetworkReply::readyRead, &wake, &Wake::poke);
+  QObject::connect(reply, &QNetworkReply::finished, &wake, &Wake::poke);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &Wake::poke);
   co_return co_await wake.wait(limit);
 }
 

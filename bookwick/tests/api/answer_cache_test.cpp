@@ -52,7 +52,7 @@ class AnswerCacheTest : public ApiFixture {
   int serverReads = 0;
   bool lastLong = false;
   Json lastArgs;
-  std::shared_ptr<ApiLatch> gate;
+  std::shared_ptr<Latch> gate;
   std::function<void()> duringRead;
   const CachedApiClient::Validator anyShape = [](const Json&) {};
 };
@@ -147,7 +147,7 @@ TEST_F(AnswerCacheTest, AnUnreadableRowIsDroppedAndTheScreenAsksTheServer) {
 TEST_F(AnswerCacheTest, CachedReadsGoToTheServerOnceUntilTheCompanyIsDropped) {
   CachedApiClient cached(cache.get(), serverRead(kAnswer));
   const Json args{{"companyGuid", "C1"}, {"fromDate", "20250401"}};
-  gate = std::make_shared<ApiLatch>();
+  gate = std::make_shared<Latch>();
   auto first = cached.rpc(QStringLiteral("getSalesDashboard"), args, anyShape);
   auto second = cached.rpc(QStringLiteral("getSalesDashboard"), args, anyShape);
   gate->fire();

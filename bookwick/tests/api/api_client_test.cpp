@@ -273,7 +273,7 @@ TEST_F(ApiClientTest, HeaderValueWithALineBreakIsLeftOut) {
 
 TEST_F(ApiClientTest, IdenticalReadsInFlightShareOneRequest) {
   auto client = makeClient();
-  auto gate = std::make_shared<ApiLatch>();
+  auto gate = std::make_shared<Latch>();
   Step held = ok(Json{{"total", 1}});
   held.gate = gate;
   transport->steps = {held};

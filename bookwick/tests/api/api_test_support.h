@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_client.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "services/api/cloud_session.h"
 #include "services/api/http_transport.h"
 #include "tests/support/test_support.h"
@@ -20,7 +20,7 @@ struct Step {
   std::optional<HttpReply> reply;
   std::optional<TransportError::Kind> transport;
   bool timeout = false;
-  std::shared_ptr<ApiLatch> gate;  // the reply waits until the gate fires
+  std::shared_ptr<Latch> gate;  // the reply waits until the gate fires
 };
 
 Step ok(const Json& data);

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_client.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "sql_lab/telemetry.h"
 #include "tests/app_services/cloud_harness.h"
 #include "tests/support/test_support.h"
@@ -57,7 +57,7 @@ class TelemetryTest : public ::testing::Test {
   ScopedPreferences scopedPrefs{prefs};
   QList<Call> calls;
   bool failing = false;
-  std::shared_ptr<ApiLatch> gate;
+  std::shared_ptr<Latch> gate;
 };
 
 TEST_F(TelemetryTest, EventJsonKeysAndFreshIds) {
@@ -151,7 +151,7 @@ TEST_F(TelemetryTest, IncidentsGoAfterASuccessfulEvent) {
 }
 
 TEST_F(TelemetryTest, FloodWhileTheCloudHangsNeverBlocksAndKeepsTheBound) {
-  gate = std::make_shared<ApiLatch>();
+  gate = std::make_shared<Latch>();
   failing = true;
   QElapsedTimer t;
   t.start();

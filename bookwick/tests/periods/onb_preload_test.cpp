@@ -2,7 +2,7 @@
 // visible deck's read first.
 #include "core/errors.h"
 #include "onboarding/onb_preload.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "services/api/cloud_session.h"
 #include "tests/support/test_support.h"
 
@@ -17,14 +17,14 @@ namespace {
 // A read that waits for its gate, counting how often it was started.
 struct GatedRead {
   int starts = 0;
-  std::vector<std::shared_ptr<ApiLatch>> gates;
+  std::vector<std::shared_ptr<Latch>> gates;
   std::optional<int> value = 1;
   bool fail = false;
 
   OnbPreload::Loader<int> loader() {
     return [this]() -> QCoro::Task<std::optional<int>> {
       const int n = ++starts;
-      auto gate = std::make_shared<ApiLatch>();
+      auto gate = std::make_shared<Latch>();
       gates.push_back(gate);
       co_await waitFor(gate);
       if (fail) throw VelmoraError(QStringLiteral("read failed"));

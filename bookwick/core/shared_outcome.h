@@ -1,27 +1,12 @@
 #pragma once
-// Small waiting primitives of the cloud client: a latch that fires once, and the outcome of one running
-// task that any number of callers can await.
-#include "services/api/api_wake.h"
+// The outcome of one running task that any number of callers can await.
+#include "core/latch.h"
 
 #include <exception>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
-
-struct ApiLatch {
-  bool set = false;
-  ApiWake wake;
-  void fire() {
-    if (set) return;
-    set = true;
-    wake.poke();
-  }
-};
-
-// Returns once any of the latches has fired.
-QCoro::Task<void> waitAny(std::vector<std::shared_ptr<ApiLatch>> latches);
-QCoro::Task<void> waitFor(std::shared_ptr<ApiLatch> latch);
 
 template <typename T>
 class SharedOutcome {
@@ -45,14 +30,14 @@ class SharedOutcome {
 
   bool valid() const { return bool(s_); }
   bool done() const { return s_ && s_->latch->set; }
-  std::shared_ptr<ApiLatch> latch() const { return s_->latch; }
+  std::shared_ptr<Latch> latch() const { return s_->latch; }
   bool operator==(const SharedOutcome& o) const { return s_ == o.s_; }
 
   // A copy of the value, or the task's failure.
   QCoro::Task<T> get() const {
     auto s = s_;
     if (!s->latch->set) {
-      std::vector<std::shared_ptr<ApiLatch>> latches{s->latch};
+      std::vector<std::shared_ptr<Latch>> latches{s->latch};
       co_await waitAny(std::move(latches));
     }
     if (s->error) std::rethrow_exception(s->error);
@@ -65,7 +50,7 @@ class SharedOutcome {
   struct State {
     std::optional<T> value;
     std::exception_ptr error;
-    std::shared_ptr<ApiLatch> latch = std::make_shared<ApiLatch>();
+    std::shared_ptr<Latch> latch = std::make_shared<Latch>();
   };
   std::shared_ptr<State> s_;
 };

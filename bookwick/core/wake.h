@@ -6,13 +6,13 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
-class ApiWake : public QObject {
+class Wake : public QObject {
   Q_OBJECT
  public:
   void poke() { Q_EMIT woke(); }
   // True when poked before `limit` passed (a negative limit waits for ever).
   QCoro::Task<bool> wait(std::chrono::milliseconds limit) {
-    const auto result = co_await qCoro(this, &ApiWake::woke, limit);
+    const auto result = co_await qCoro(this, &Wake::woke, limit);
     co_return result.has_value();
   }
 
