@@ -2,6 +2,8 @@
 #include "app_info.h"
 #include "core/async.h"
 #include "screens/theme/app_theme.h"
+#include "services/auth_service.h"
+#include "services/cognito_auth_tokens.h"
 #include "services/firebase_bootstrap.h"
 #include "services/tls_trust.h"
 #include "utils/app_config.h"
@@ -18,6 +20,12 @@ QCoro::Task<void> prepare() {
   co_await TlsTrust::install();
   co_await AppConfig::load();
   co_await FirebaseBootstrap::init();
+  // Sign-in: a failure here leaves the program signed out, never stopped.
+  try {
+    co_await AuthService::init();
+  } catch (const std::exception&) {
+  }
+  AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
 }
 }  // namespace
 

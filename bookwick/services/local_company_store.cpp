@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "database/sqlite_db.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "services/local_company_changes_service.h"
 #include "services/local_company_download_service.h"
 

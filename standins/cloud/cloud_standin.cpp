@@ -101,6 +101,12 @@ void Responder::reply(int status, const QByteArray& contentType, const QByteArra
   socket_->disconnectFromHost();
 }
 
+void Responder::redirect(const QByteArray& location) {
+  if (!open()) return;
+  socket_->write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  socket_->disconnectFromHost();
+}
+
 void Responder::replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent) {
   if (!open()) return;
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
@@ -261,6 +267,13 @@ void CloudStandin::onConnection() {
 
 void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
   auto responder = std::make_shared<Responder>(socket);
+  if (bearerCheck_ && request.path.startsWith("/v1/")) {
+    const QByteArray auth = request.header("authorization");
+    if (!auth.startsWith("Bearer ") || !bearerCheck_(auth.mid(7).trimmed())) {
+      responder->replyJson(401, Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
+      return;
+    }
+  }
   const Route* best = nullptr;
   for (const Route& r : routes_)
     if (r.method == request.method && request.path.startsWith(r.prefix) &&

@@ -44,6 +44,8 @@ class Responder : public std::enable_shared_from_this<Responder> {
   explicit Responder(QTcpSocket* socket);
   void reply(int status, const QByteArray& contentType, const QByteArray& body);
   void replyJson(int status, const Json& body);
+  // 302 to `location` with an empty body.
+  void redirect(const QByteArray& location);
   void beginStream(int status, const QByteArray& contentType);
   void writeChunk(const QByteArray& data);
   void endStream();
@@ -107,6 +109,9 @@ class CloudStandin : public QObject {
   void queueFault(const QString& callName, FaultPlan fault);
   // Replaces the fixture of one call (`status` and the envelope as given; placeholders still apply).
   void setReply(const QString& callName, Json envelope, int status = 200);
+  // When set, every /v1/ request must carry "Authorization: Bearer <token>" that the check accepts;
+  // others get 401 "unauthorized".
+  void setBearerCheck(std::function<bool(const QByteArray& token)> check) { bearerCheck_ = std::move(check); }
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();
   // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
@@ -145,6 +150,7 @@ class CloudStandin : public QObject {
   QList<RecordedRequest> requests_;
   quint64 releases_ = 0;
   bool holdStreams_ = true;
+  std::function<bool(const QByteArray&)> bearerCheck_;
 };
 
 }  // namespace cloud_standin

@@ -4,6 +4,7 @@
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest_routes.h"
 #include "standins/cloud/ingest_store.h"
+#include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
   cloud_standin::DemoCloud demo;
   cloud_standin::registerDemoRoutes(standin, demo);
   auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+  // The sign-in user pool; from here on every cloud call needs one of its tokens.
+  cloud_standin::UserPool userPool;
+  userPool.setEcho(true);
+  cloud_standin::registerUserPoolRoutes(standin, userPool);
 
   // SIGTERM and SIGINT end the event loop, so the private server is shut down with us.
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {

@@ -1,0 +1,285 @@
+// Browser sign-in with PKCE against the hosted sign-in stand-in: a scripted browser follows the authorize
+// redirect to the program's loopback listener (on 127.0.0.1 or ::1), the code is exchanged, and the
+// federated session is kept and renewed.
+#include "core/clock.h"
+#include "platform/url_launcher.h"
+#include "services/loopback_listener.h"
+#include "tests/sign_in/sign_in_fixture.h"
+#include "utils/jwt_utils.h"
+#include "utils/secure_storage.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <qcoro/qcoronetworkreply.h>
+
+using testing_support::run;
+using namespace std::chrono_literals;
+
+namespace {
+
+quint16 freePort() {
+  for (;;) {
+    QTcpServer v4, v6;
+    if (!v4.listen(QHostAddress::LocalHost, 0)) continue;
+    const quint16 port = v4.serverPort();
+    if (!v6.listen(QHostAddress::LocalHostIPv6, port) && v6.serverError() == QAbstractSocket::AddressInUseError) continue;
+    return port;
+  }
+}
+
+struct BrowserVisit {
+  int status = 0;
+  QByteArray contentType;
+  QByteArray body;
+};
+
+// Plays the user's browser: loads the authorize page, follows its redirect to the listener.
+class ScriptedBrowser final : public UrlLauncher {
+ public:
+  QCoro::Task<bool> open(QUrl url) override {
+    opened = url;
+    if (!launch) co_return launch;
+    QTimer::singleShot(0, [this, url] { visit(url); });
+    co_return true;
+  }
+
+  void visit(QUrl authorize) {
+    QNetworkRequest request(authorize);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = nam.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
+      reply->deleteLater();
+      QUrl back = reply->header(QNetworkRequest::LocationHeader).toUrl();
+      back.setHost(host);
+      if (tamperState) {
+        QUrlQuery q(back);
+        q.removeQueryItem(QStringLiteral("state"));
+        q.addQueryItem(QStringLiteral("state"), QStringLiteral("forged"));
+        back.setQuery(q);
+      }
+      redirect = back;
+      if (askIcon) {
+        QUrl icon = back;
+        icon.setPath(QStringLiteral("/favicon.ico"));
+        icon.setQuery(QString());
+        get(icon, &iconVisit, [this, back] { get(back, &visitResult, {}); });
+      } else {
+        get(back, &visitResult, {});
+      }
+    });
+  }
+
+  void get(const QUrl& url, BrowserVisit* into, std::function<void()> then) {
+    QNetworkReply* reply = nam.get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, [reply, into, then] {
+      reply->deleteLater();
+      into->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      into->contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+      into->body = reply->readAll();
+      if (then) then();
+    });
+  }
+
+  QNetworkAccessManager nam;
+  QUrl opened;
+  QUrl redirect;
+  QString host = QStringLiteral("127.0.0.1");
+  bool launch = true;
+  bool tamperState = false;
+  bool askIcon = false;
+  BrowserVisit iconVisit;
+  BrowserVisit visitResult;
+};
+
+class HostedUiAuthTest : public SignInFixture {
+ protected:
+  void SetUp() override {
+    SignInFixture::SetUp();
+    port = freePort();
+    HostedUiAuth::setPort(port);
+    HostedUiAuth::setRedirectLimit(10s);
+    UrlLauncher::setInstance(&browser);
+  }
+  void TearDown() override {
+    UrlLauncher::setInstance(nullptr);
+    HostedUiAuth::setPort(0);
+    HostedUiAuth::setRedirectLimit(300s);
+    SignInFixture::TearDown();
+  }
+  bool portFree() {
+    QTcpServer v4, v6;
+    return v4.listen(QHostAddress::LocalHost, port) && v6.listen(QHostAddress::LocalHostIPv6, port);
+  }
+  QString msg(const QVariantMap& r) { return r.value(QStringLiteral("message")).toString(); }
+
+  ScriptedBrowser browser;
+  quint16 port = 0;
+};
+
+}  // namespace
+
+TEST_F(HostedUiAuthTest, SignsInOnEitherLoopbackAddress) {
+  for (const QString host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}) {
+    browser.host = host;
+    pool.setFederatedUser(QStringLiteral("  Gita@Example.COM"), QStringLiteral("Gita S"));
+    const QVariantMap r = run(AuthService::signInWithGoogle());
+    ASSERT_TRUE(r.value(QStringLiteral("success")).toBool()) << host.toStdString() << " " << msg(r).toStdString();
+    EXPECT_EQ(msg(r), QStringLiteral("Signed in with Google"));
+    EXPECT_EQ(browser.visitResult.status, 200);
+    EXPECT_EQ(browser.visitResult.contentType, "text/html; charset=utf-8");
+    EXPECT_TRUE(browser.visitResult.body.contains("You're signed in"));
+    const QVariantMap user = r.value(QStringLiteral("user")).toMap();
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("gita@example.com"));
+    EXPECT_EQ(user.value(QStringLiteral("full_name")).toString(), QStringLiteral("Gita S"));
+    EXPECT_TRUE(user.value(QStringLiteral("is_verified")).toBool());
+    EXPECT_TRUE(user.value(QStringLiteral("avatar_url")).isNull());
+    const QString idToken = r.value(QStringLiteral("access_token")).toString();
+    EXPECT_EQ(json::string(decodeJwtPayload(idToken), "token_use"), QStringLiteral("id"));
+    EXPECT_EQ(json::string(decodeJwtPayload(r.value(QStringLiteral("cognito_access_token")).toString()), "token_use"),
+              QStringLiteral("access"));
+    EXPECT_TRUE(pool.bearerAccepted(idToken.toLatin1()));
+    EXPECT_TRUE(run(SecureStorage::hasFederatedSession()));
+    EXPECT_EQ(run(SecureStorage::getFederatedProvider()), QStringLiteral("google"));
+    // The refresh token is a secret: credential store only.
+    const auto refresh = run(SecureStorage::getFederatedRefreshToken());
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(secure.values().value(QStringLiteral("federated_refresh_token")), *refresh);
+    for (const QString& key : prefs.keys()) EXPECT_FALSE(prefs.text(key).value_or(QString()).contains(*refresh));
+    EXPECT_TRUE(portFree());
+  }
+  // The authorize request carried exactly the PKCE parameters.
+  const QUrlQuery q(browser.opened);
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("code_challenge")).size(), 43);
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("state")).size(), 22);
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("identity_provider")), QStringLiteral("Google"));
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+            QStringLiteral("http://localhost:%1/").arg(port));
+  EXPECT_EQ(q.queryItems().size(), 8);
+}
+
+TEST_F(HostedUiAuthTest, AForgedStateMakesNoTokenCall) {
+  browser.tamperState = true;
+  const QVariantMap r = run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")));
+  EXPECT_EQ(msg(r), QStringLiteral("Sign-in could not be verified. Please try again."));
+  EXPECT_EQ(pool.tokenCalls(), 0);
+  EXPECT_FALSE(run(SecureStorage::hasFederatedSession()));
+}
+
+TEST_F(HostedUiAuthTest, ASiteIconRequestGets404AndTheWaitGoesOn) {
+  browser.askIcon = true;
+  const QVariantMap r = run(HostedUiAuth::signIn(QStringLiteral("SignInWithApple"), QStringLiteral("Apple")));
+  EXPECT_TRUE(r.value(QStringLiteral("success")).toBool()) << msg(r).toStdString();
+  EXPECT_EQ(browser.iconVisit.status, 404);
+  EXPECT_TRUE(browser.iconVisit.body.isEmpty());
+  EXPECT_EQ(run(SecureStorage::getFederatedProvider()), QStringLiteral("apple"));
+}
+
+TEST_F(HostedUiAuthTest, TimeOutBusyPortBrowserAndProviderFailures) {
+  HostedUiAuth::setRedirectLimit(300ms);
+  browser.launch = true;
+  // A browser that never comes back, several times over: each frees the port.
+  class Silent final : public UrlLauncher {
+   public:
+    QCoro::Task<bool> open(QUrl) override { co_return true; }
+  } silent;
+  UrlLauncher::setInstance(&silent);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+              QStringLiteral("Sign-in took too long. Please try again."));
+    EXPECT_TRUE(portFree());
+  }
+  UrlLauncher::setInstance(&browser);
+
+  // The port held by another program, on either address.
+  for (const auto address : {QHostAddress::LocalHost, QHostAddress::LocalHostIPv6}) {
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(address, port));
+    EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+              QStringLiteral("Sign-in could not start: another program is using port %1. Close it and try again.").arg(port));
+  }
+
+  browser.launch = false;
+  EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+            QStringLiteral("Could not open the browser for sign-in."));
+  EXPECT_TRUE(portFree());
+  class Cancelling final : public UrlLauncher {
+   public:
+    QCoro::Task<bool> open(QUrl) override { throw UrlLaunchError(QStringLiteral("CANCELED"), QStringLiteral("no")); co_return false; }
+  } cancelling;
+  UrlLauncher::setInstance(&cancelling);
+  const QVariantMap cancelled = run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")));
+  EXPECT_TRUE(cancelled.value(QStringLiteral("cancelled")).toBool());
+  EXPECT_TRUE(cancelled.value(QStringLiteral("message")).isNull());
+  UrlLauncher::setInstance(&browser);
+
+  browser.launch = true;
+  pool.failNextAuthorize(QStringLiteral("invalid_request"), QStringLiteral("Already exists in the pool"));
+  EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+            QStringLiteral("An account with this email already exists. Sign in with your password instead, or contact "
+                           "support to link Google."));
+  pool.queueTokenReply(400, R"({"error":"invalid_grant"})");
+  EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+            QStringLiteral("That Google sign-in expired. Please try again.")) << browser.redirect.toString().toStdString();
+  pool.queueTokenReply(500, "oops");
+  EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
+            QStringLiteral("Could not complete Google sign-in. Please try again."));
+}
+
+TEST_F(HostedUiAuthTest, TokenReusedUntilFiveMinutesBeforeExpiryThenRefreshed) {
+  FakeClock clock(QDateTime::currentDateTimeUtc());
+  ScopedClock scoped(clock);
+  const QVariantMap r = run(AuthService::signInWithGoogle());
+  ASSERT_TRUE(r.value(QStringLiteral("success")).toBool()) << msg(r).toStdString();
+  const QString first = r.value(QStringLiteral("access_token")).toString();
+  run(SecureStorage::saveToken(first));  // as the sign-in screen does
+  const int calls = pool.tokenCalls();
+
+  clock.advance(3290s);
+  EXPECT_EQ(run(HostedUiAuth::currentToken()), first);
+  EXPECT_EQ(pool.tokenCalls(), calls);
+  EXPECT_EQ(run(AuthService::getAccessToken()), first);  // the federated session wins
+
+  clock.advance(20s);  // 290 s left
+  const auto renewed = run(HostedUiAuth::currentToken());
+  ASSERT_TRUE(renewed);
+  EXPECT_NE(*renewed, first);
+  EXPECT_EQ(pool.tokenCalls(), calls + 1);
+  EXPECT_EQ(run(SecureStorage::getToken()), renewed);
+  EXPECT_EQ(run(SecureStorage::getFederatedExpiresAt()), clock.nowUtc().addSecs(3600));
+
+  // A 500, or a time-out, is not a refusal; invalid_grant is.
+  pool.queueTokenReply(500, R"({"error":"invalid_grant"})");
+  EXPECT_EQ(run(HostedUiAuth::currentToken(true)), std::nullopt);
+  EXPECT_FALSE(HostedUiAuth::lastRefreshRejected());
+  pool.queueTokenReply(400, R"({"error":"invalid_grant"})");
+  EXPECT_EQ(run(HostedUiAuth::currentToken(true)), std::nullopt);
+  EXPECT_TRUE(HostedUiAuth::lastRefreshRejected());
+  pool.queueTokenReply(400, R"({"error":"invalid_grant"})");
+  EXPECT_EQ(run(AuthService::getAccessToken(true)), std::nullopt);
+  EXPECT_TRUE(AuthService::lastRefreshRejected());
+  EXPECT_EQ(AuthService::lastTokenFailure(),
+            QStringLiteral("federated session present but HostedUiAuth.currentToken() returned empty (refresh token rejected by Cognito)"));
+}
+
+TEST(LoopbackListener, ServesTheRedirectOnceAndBoundsTheHead) {
+  LoopbackListener listener;
+  const quint16 port = freePort();
+  listener.listen(port);
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(socket.waitForConnected(3000));
+  socket.write(QByteArray(20 * 1024, 'a'));  // no end of head in sight
+  socket.waitForBytesWritten(3000);
+  for (int i = 0; i < 50 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    socket.waitForDisconnected(20);
+  }
+  EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(listener.requestsServed(), 0);
+  listener.close();
+  EXPECT_FALSE(listener.listening());
+}
