@@ -46,6 +46,11 @@ std::optional<QString> UserPool::lastCode(const QString& username) const {
   return it->code;
 }
 
+Json UserPool::joinReasonsOf(const QString& username) const {
+  const auto it = users_.find(username);
+  return it == users_.end() ? Json(nullptr) : joinReasons_.value(it->sub, Json(nullptr));
+}
+
 bool UserPool::refreshTokenRevoked(const QString& token) const { return revoked_.value(token, false); }
 
 QString UserPool::newCode(User& user) {
@@ -380,6 +385,15 @@ void UserPool::handleProfile(const RecordedRequest& request, const std::shared_p
   const auto claims = verified(request.header("authorization").mid(7).trimmed());
   if (!claims) return out->replyJson(401, Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
   const QString sub = poolText(*claims, "sub");
+  if (request.path.endsWith("/saveMyJoinReasons")) {
+    Json body;
+    try {
+      body = json::parse(request.body);
+    } catch (const std::exception&) {
+    }
+    joinReasons_[sub] = body.is_object() && body.contains("reasons") ? body["reasons"] : Json(nullptr);
+    return out->replyJson(200, Json{{"ok", true}, {"data", Json::object()}});
+  }
   if (request.path.endsWith("/saveMyProfile")) {
     Json body;
     try {
@@ -405,7 +419,8 @@ void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool) {
                    [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleAuthorize(r, out); });
   standin.addRoute("POST", "/oauth2/token",
                    [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleToken(r, out); });
-  for (const QByteArray path : {QByteArray("/v1/rpc/getMyProfile"), QByteArray("/v1/rpc/saveMyProfile")})
+  for (const QByteArray path : {QByteArray("/v1/rpc/getMyProfile"), QByteArray("/v1/rpc/saveMyProfile"),
+                                QByteArray("/v1/rpc/saveMyJoinReasons")})
     standin.addRoute("POST", path,
                      [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleProfile(r, out); });
   standin.setBearerCheck([&pool](const QByteArray& token) { return pool.bearerAccepted(token); });

@@ -46,11 +46,13 @@ class UserPool {
   bool refreshTokenRevoked(const QString& token) const;
 
   bool bearerAccepted(const QByteArray& token) const;
+  // The join reasons last sent for the user with that e-mail (null when none).
+  Json joinReasonsOf(const QString& username) const;
 
   void handleApi(const RecordedRequest& request, const std::shared_ptr<Responder>& out);
   void handleAuthorize(const RecordedRequest& request, const std::shared_ptr<Responder>& out);
   void handleToken(const RecordedRequest& request, const std::shared_ptr<Responder>& out);
-  // getMyProfile / saveMyProfile for the user the bearer token names.
+  // getMyProfile / saveMyProfile / saveMyJoinReasons for the user the bearer token names.
   void handleProfile(const RecordedRequest& request, const std::shared_ptr<Responder>& out);
 
  private:
@@ -88,7 +90,8 @@ class UserPool {
   QHash<QString, QString> refreshTokens_;  // token -> username
   QHash<QString, bool> revoked_;
   QHash<QString, AuthCode> codes_;
-  QHash<QString, Json> profiles_;  // sub -> profile
+  QHash<QString, Json> profiles_;     // sub -> profile
+  QHash<QString, Json> joinReasons_;  // sub -> the last reasons sent
   QString fedEmail_ = QStringLiteral("browser.user@example.com");
   QString fedName_ = QStringLiteral("Browser User");
   QString authorizeError_;

@@ -5,6 +5,7 @@
 #include "models/user.h"
 #include "services/cognito_auth_tokens.h"
 #include "services/cognito_user_pool.h"
+#include "services/join_reasons_service.h"
 #include "services/user_profile_service.h"
 #include "tests/sign_in/sign_in_fixture.h"
 #include "utils/jwt_utils.h"
@@ -228,4 +229,37 @@ TEST_F(AuthServiceTest, CloudStandinRefusesForgedOrMissingBearerTokens) {
   StaticAuthTokens bad(TokenResult::ok(forged));
   ApiClient client(nullptr, std::shared_ptr<AuthTokens>(&bad, [](AuthTokens*) {}));
   EXPECT_THROW(run(client.rpc(QStringLiteral("getMyProfile"), Json::object())), ApiException);
+}
+
+TEST_F(AuthServiceTest, JoinReasonsHeldUntilSentAfterSignIn) {
+  // Unknown ids are dropped and the known order kept.
+  run(JoinReasonsService::rememberOnDevice({QStringLiteral("scan_bill"), QStringLiteral("bogus"),
+                                            QStringLiteral("ask_questions")}));
+  EXPECT_EQ(run(JoinReasonsService::pending()),
+            (QStringList{QStringLiteral("ask_questions"), QStringLiteral("scan_bill")}));
+
+  ApiClient client(nullptr, std::make_shared<CognitoIdTokens>());
+  JoinReasonsService::setClient(&client);
+  // Signed out: the send fails and the reasons stay for the next sign-in.
+  run(JoinReasonsService::sendPendingAfterSignIn());
+  EXPECT_TRUE(prefs.contains(JoinReasonsService::kPendingKey));
+
+  createUser(QStringLiteral("j@example.com"), QStringLiteral("Secret123"));
+  ASSERT_TRUE(ok(run(AuthService::login(QStringLiteral("j@example.com"), QStringLiteral("Secret123")))));
+  run(JoinReasonsService::sendPendingAfterSignIn());
+  EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));
+  EXPECT_EQ(pool.joinReasonsOf(QStringLiteral("j@example.com")), Json::parse(R"(["ask_questions","scan_bill"])"));
+  JoinReasonsService::setClient(nullptr);
+
+  // Held longer than 30 days, or unreadable: removed on the next read.
+  run(JoinReasonsService::rememberOnDevice({QStringLiteral("add_vouchers")}));
+  FakeClock later(Clock::instance().nowUtc().addDays(31));
+  {
+    ScopedClock scoped(later);
+    EXPECT_EQ(run(JoinReasonsService::pending()), std::nullopt);
+  }
+  EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));
+  prefs.setValue(JoinReasonsService::kPendingKey, QStringLiteral("{not json"));
+  EXPECT_EQ(run(JoinReasonsService::pending()), std::nullopt);
+  EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The reasons for joining ticked during onboarding, held on the device until the first sign-in sends them.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ApiClient;
+
+class JoinReasonsService {
+ public:
+  JoinReasonsService() = delete;
+  static inline const QString kPendingKey = QStringLiteral("pending_join_reasons");
+  // The known reason ids, in their fixed order.
+  static const QStringList& knownReasons();
+
+  static void setClient(ApiClient* client);  // nullptr: its own client with the ID-token source
+
+  static QCoro::Task<void> rememberOnDevice(QStringList reasons);
+  static QCoro::Task<std::optional<QStringList>> pending();
+  static QCoro::Task<void> sendPendingAfterSignIn();
+  static QCoro::Task<void> forget();
+};
