@@ -2,8 +2,12 @@
 // Equality, prefix, containment and hashing over UTF-16 views, inline: the ranking calls them tens of
 // times per name, and the library calls behind QStringView's own operators cost more than the work.
 #include <QStringView>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace entity_search::detail {
 
@@ -31,7 +35,22 @@ inline bool containsText(QStringView text, QStringView part) {
   const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
   const char16_t* p = reinterpret_cast<const char16_t*>(part.utf16());
   const char16_t first = p[0];
-  for (qsizetype i = 0; i + m <= n; ++i)
+  const qsizetype last = n - m;  // the last position a match may start at
+  qsizetype i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight candidate positions at a time: where the first unit matches.
+  const __m128i needle = _mm_set1_epi16(static_cast<short>(first));
+  for (; i + 8 <= last + 1; i += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, needle))) & 0x5555u;
+    while (hits) {
+      const int bit = std::countr_zero(hits);
+      if (sameUnits(t + i + bit / 2 + 1, p + 1, m - 1)) return true;
+      hits &= hits - 1;
+    }
+  }
+#endif
+  for (; i <= last; ++i)
     if (t[i] == first && sameUnits(t + i + 1, p + 1, m - 1)) return true;
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include "entity_search/tests/search_test_support.h"
 #include "entity_search/text_measures.h"
+#include "entity_search/text_ops.h"
 #include "entity_search/token_assignment.h"
 
 namespace entity_search {
@@ -149,6 +150,17 @@ TEST(WordingScore, EditDistanceAndDiceAgreeWithOracles) {
       ASSERT_EQ(got, dice);
     else
       ASSERT_LT(got, 0.72);
+  }
+}
+
+TEST(WordingScore, ContainmentAgreesWithPlainSearch) {
+  QRandomGenerator rng(77);
+  for (int round = 0; round < 20000; ++round) {
+    QString text, part;
+    const int n = int(rng.bounded(40)), m = 1 + int(rng.bounded(4));
+    for (int i = 0; i < n; ++i) text.append(QChar(u'a' + rng.bounded(3)));
+    for (int i = 0; i < m; ++i) part.append(QChar(u'a' + rng.bounded(3)));
+    ASSERT_EQ(detail::containsText(text, part), text.contains(part)) << text.toStdString() << " " << part.toStdString();
   }
 }
 
