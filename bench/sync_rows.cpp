@@ -102,27 +102,26 @@ int main(int argc, char** argv) {
   for (const auto& b : batches) bytes += b.size();
   std::printf("corpus: %zu vouchers in %zu replies, %.1f MB of XML\n", total, batches.size(), double(bytes) / 1e6);
 
-  // Raw parse of the same bytes.
-  auto t0 = Clock::now();
+  // Every step runs on each reply in turn, so a change of load on a shared machine touches all steps alike.
+  double raw = 0, parse = 0, rowsTime = 0, plain = 0, whole = 0;
+  std::size_t done = 0;
   for (const auto& b : batches) {
-    pugi::xml_document doc;
-    doc.load_buffer(b.data(), b.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
-  }
-  const double raw = seconds(t0);
+    auto t0 = Clock::now();
+    {
+      pugi::xml_document doc;
+      doc.load_buffer(b.data(), b.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+    }
+    raw += seconds(t0);
 
-  // Readers alone, keeping the records for the next two steps (one batch at a time would also do).
-  std::vector<QList<Voucher>> parsed;
-  t0 = Clock::now();
-  for (const auto& b : batches) parsed.push_back(TallyXmlParser::parseVouchers(QString::fromStdString(b)));
-  const double parse = seconds(t0);
+    t0 = Clock::now();
+    const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromStdString(b));
+    parse += seconds(t0);
 
-  // Rows alone, then the plain serialisation of the same rows.
-  double rowsTime = 0, plain = 0;
-  for (const auto& vouchers : parsed) {
     SyncRows::VoucherRows rows;
     t0 = Clock::now();
     for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
     rowsTime += seconds(t0);
+
     t0 = Clock::now();
     for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
                              &rows.billAllocations, &rows.udfValues}) {
@@ -130,14 +129,12 @@ int main(int argc, char** argv) {
       (void)text;
     }
     plain += seconds(t0);
-  }
-  parsed.clear();
 
-  // The whole path: readers, rows and request bodies.
-  t0 = Clock::now();
-  std::size_t done = 0;
-  for (const auto& b : batches) done += wholePath(b);
-  const double whole = seconds(t0);
+    // The whole path: readers, rows and request bodies, everything freed before the clock stops.
+    t0 = Clock::now();
+    done += wholePath(b);
+    whole += seconds(t0);
+  }
 
   const auto rate = [&](double s) { return double(total) / s; };
   std::printf("%-34s %12s\n", "step", "vouchers/s");
