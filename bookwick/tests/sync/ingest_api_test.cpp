@@ -5,6 +5,8 @@
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <set>
 
 using namespace api_test;
@@ -231,4 +233,41 @@ TEST_F(IngestApiTest, RepliesAreReadAsTheSyncEngineExpects) {
   run(api.resolveForeignKeys(QStringLiteral("co-1")));
   EXPECT_TRUE(fk.contains(QStringLiteral("[FK][ERROR] resolveForeignKeys: \"ledgers.parent_guid\" failed: boom")));
   EXPECT_TRUE(fk.contains(QStringLiteral("[FK][WARN] vouchers.party_ledger_guid: 2 rows still NULL after resolution")));
+}
+
+TEST(IngestChunking, RandomRowsAgainstASimpleOracle) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 200; ++round) {
+    // Parents interleaved at random, some with many rows, some rows without a parent.
+    const int parents = 1 + int(rng() % 12);
+    const int n = int(rng() % 1500);
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i) {
+      const int p = int(rng() % (parents + 1));
+      rows.push_back(p == parents ? Json{{"n", i}} : Json{{"ledger_guid", "L" + std::to_string(p)}, {"n", i}});
+    }
+    const QStringList scope{QStringLiteral("ledger_guid")};
+    const auto chunks = IngestApi::chunkForIngest(QStringLiteral("ledger_contacts"), rows);
+
+    // Oracle: groups by first occurrence, filled greedily without splitting.
+    std::vector<QString> order;
+    std::map<QString, std::vector<std::size_t>> groups;
+    for (int i = 0; i < n; ++i) {
+      const QString k = IngestApi::scopeText(scope, rows[std::size_t(i)]);
+      if (!groups.count(k)) order.push_back(k);
+      groups[k].push_back(std::size_t(i));
+    }
+    std::vector<std::vector<std::size_t>> expected;
+    std::vector<std::size_t> current;
+    for (const QString& k : order) {
+      const auto& g = groups[k];
+      if (!current.empty() && current.size() + g.size() > 500) {
+        expected.push_back(current);
+        current.clear();
+      }
+      current.insert(current.end(), g.begin(), g.end());
+    }
+    if (!current.empty()) expected.push_back(current);
+    ASSERT_EQ(chunks, expected) << "round " << round;
+  }
 }
