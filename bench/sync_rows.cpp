@@ -106,7 +106,13 @@ int main(int argc, char** argv) {
   double raw = 0, parse = 0, rowsTime = 0, plain = 0, whole = 0;
   std::size_t done = 0;
   for (const auto& b : batches) {
+    // The whole path first, on a reply no other step has touched (the others then run on warm bytes, which
+    // can only flatter the baseline): readers, rows and request bodies, everything freed before the clock stops.
     auto t0 = Clock::now();
+    done += wholePath(b);
+    whole += seconds(t0);
+
+    t0 = Clock::now();
     {
       pugi::xml_document doc;
       doc.load_buffer(b.data(), b.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
@@ -130,10 +136,6 @@ int main(int argc, char** argv) {
     }
     plain += seconds(t0);
 
-    // The whole path: readers, rows and request bodies, everything freed before the clock stops.
-    t0 = Clock::now();
-    done += wholePath(b);
-    whole += seconds(t0);
   }
 
   const auto rate = [&](double s) { return double(total) / s; };
