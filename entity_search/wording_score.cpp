@@ -146,10 +146,11 @@ std::optional<TokenPair> tokenPair(Tokens query, Tokens wording, std::size_t j, 
     const SearchToken& word = q.numeric ? w : q;
     const QStringView spoken = spokenNumber(number.text);
     if (spoken.isEmpty()) return std::nullopt;
-    if (support < 0) support = exactAnchorSupport(query, wording, i);
-    if (support < 2) return std::nullopt;
+    // All three conditions must hold; the anchor count, the dearest, goes last.
     const int d = boundedDamerauLevenshtein(spoken, word.text, 1);
     if (d > 1) return std::nullopt;
+    if (support < 0) support = exactAnchorSupport(query, wording, i);
+    if (support < 2) return std::nullopt;
     return TokenPair{int(j), d, true};
   }
   const int d = wordPairEdits(q.text, w.text, allowedEdits(q.text.size()));
