@@ -59,6 +59,7 @@ GstCandidate gstReadCandidate(const Json& row) {
   c.booksInvoiceNo = s(row, "booksInvoiceNo");
   c.src = s(row, "src");
   c.day = day(c.bookDate);
+  c.supplierKey = c.supplier.trimmed().toUpper();
   return c;
 }
 

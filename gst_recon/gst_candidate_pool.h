@@ -20,6 +20,7 @@ struct GstCandidate {
   QString booksInvoiceNo;
   QString src;
   qint64 day = 0;
+  QString supplierKey;  // supplier trimmed and upper-cased, for grouping by party
 };
 
 std::vector<Json> gstBuildCandidatePool(const std::vector<Json>& nokeyRows, const std::vector<Json>& listedA,

@@ -244,21 +244,124 @@ std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
   return ev;
 }
 
+namespace {
+// What the pair evidence reads of one side, read once per bill or voucher instead of once per pair.
+struct PairSide {
+  double value = 0, filed = 0, sum = 0, gst = 0;
+  qint64 day = 0;
+  QString date, month, gstin, pan, name, number;
+  QStringList refs, refCores;
+  QString narration;
+  bool account = false;
+  qint64 nameId = 0;
+};
+
+double amountSim(const PairSide& p, double value) {
+  const bool useSum = p.sum > 0 && std::fabs(value - p.sum) < std::fabs(value - p.filed);
+  const double target = useSum ? p.sum : p.filed;
+  const double diff = std::fabs(value - target);
+  const double base = std::fabs(target) <= 1 ? 1 : std::fabs(target);
+  if (diff <= 0.01) return 1.0;
+  if (diff <= crValueTol(target)) return 0.98;
+  if (diff <= std::max(0.001 * base, 5.0)) return 0.85;
+  if (diff <= std::max(0.01 * base, 25.0)) return 0.55;
+  if (diff > std::max(0.03 * base, 500.0)) return 0.0;
+  return 0.25;
+}
+std::optional<double> gstSim(double tax, double gst) {
+  if (gst <= 0) return std::nullopt;
+  const double diff = std::fabs(gst - tax);
+  const double base = std::fabs(tax) <= 1 ? 1 : std::fabs(tax);
+  if (diff <= 0.05) return 1.0;
+  if (diff <= std::max(0.001 * base, 1.0)) return 0.95;
+  if (diff <= std::max(0.005 * base, 2.0)) return 0.75;
+  if (diff > std::max(0.02 * base, 10.0)) return 0.0;
+  return 0.3;
+}
+std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
+  if (p.day == 0 || b.day == 0) return std::nullopt;
+  const qint64 gap = std::llabs(p.day - b.day);
+  if (gap == 0) return 1.0;
+  if (gap <= 3) return 0.9;
+  if (gap <= 7) return 0.75;
+  if (gap <= 15) return 0.6;
+  if (gap <= 31 && !p.date.isEmpty() && !b.date.isEmpty() && p.month == b.month) return 0.45;
+  if (gap <= 45) return 0.25;
+  if (gap > 120) return 0.0;
+  return 0.1;
+}
+// Whether some reading of the reference could reach 0.7 (equal, contained, same invoice-number core) or the
+// narration could carry the number: a necessary condition only, the exact reading follows.
+bool couldBeStrongRef(const PairSide& p, const PairSide& b) {
+  if (p.number.size() > 4 && b.narration.contains(p.number)) return true;
+  for (qsizetype i = 0; i < b.refs.size(); ++i) {
+    const QString& r = b.refs[i];
+    if (r.isEmpty() || p.number.isEmpty()) continue;
+    if (r == p.number) return true;
+    const QString& shorter = r.size() <= p.number.size() ? r : p.number;
+    const QString& longer = r.size() <= p.number.size() ? p.number : r;
+    if (shorter.size() >= 5 && longer.contains(shorter)) return true;
+    if (!b.refCores[i].isEmpty() && b.refCores[i] == p.refCores.value(0)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
   GstSingleVoucherResult out;
   // The cheap tests first: only vouchers with GST and a date are read against any bill.
   std::vector<int> eligible;
   std::vector<QString> vno(bookRows.size()), bdate(bookRows.size());
   std::vector<double> bvalue(bookRows.size());
+  std::vector<PairSide> side(bookRows.size());
+  QHash<QString, qint64> nameIds;
   for (size_t j = 0; j < bookRows.size(); ++j) {
-    bdate[j] = crBookDate(bookRows[j]);
-    if (crBookGst(bookRows[j]) > 0 && !bdate[j].isEmpty()) eligible.push_back(int(j));
-    vno[j] = crBookVno(bookRows[j]);
-    bvalue[j] = crBookValue(bookRows[j]);
+    const Json& b = bookRows[j];
+    bdate[j] = crBookDate(b);
+    vno[j] = crBookVno(b);
+    bvalue[j] = crBookValue(b);
+    if (!(crBookGst(b) > 0) || bdate[j].isEmpty()) continue;
+    eligible.push_back(int(j));
+    PairSide& v = side[j];
+    v.value = bvalue[j];
+    v.gst = crBookGst(b);
+    v.date = bdate[j];
+    v.day = day(v.date);
+    v.month = crMonth(v.date);
+    v.gstin = crBookGstin(b);
+    v.pan = crPan(v.gstin);
+    v.name = crBookParty(b);
+    v.account = gstIsAccountLedger(v.name);
+    v.nameId = nameIds.insert(v.name, nameIds.value(v.name, qint64(nameIds.size()))).value();
+    for (const QString& r : crBookReferenceValues(b)) {
+      v.refs << normalizeDocNo(r);
+      v.refCores << crInvoiceNumberCore(r);
+    }
+    v.narration = normalizeDocNo(s(b, "narration"));
   }
+  QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
   for (const Json& row : portalRows) {
     if (crIsInformation(row) || crMoneyAt(row, "portalTax") <= 0) continue;
     const double total = crEffectivePortalTotal(row);
+    PairSide p;
+    p.filed = crMoneyAt(row, "portalValue");
+    p.sum = crMoney(crMoneyAt(row, "portalTaxable") + crMoneyAt(row, "portalTax"));
+    p.gst = crMoneyAt(row, "portalTax");
+    p.date = s(row, "portalDate");
+    p.day = day(p.date);
+    p.month = crMonth(p.date);
+    p.gstin = s(row, "gstin").trimmed().toUpper();
+    p.pan = crPan(p.gstin);
+    p.name = s(row, "supplier");
+    p.nameId = nameIds.insert(p.name, nameIds.value(p.name, qint64(nameIds.size()))).value();
+    p.number = normalizeDocNo(s(row, "portalInvoiceNo"));
+    p.refCores << crInvoiceNumberCore(s(row, "portalInvoiceNo"));
+    auto nameOf = [&](const PairSide& v) {
+      const qint64 key = (p.nameId << 32) | v.nameId;
+      auto it = names.constFind(key);
+      if (it == names.constEnd()) it = names.insert(key, crNameSimilarity(p.name, v.name));
+      return *it;
+    };
     struct Cand {
       int j;
       GstPairEvidence ev;
@@ -266,9 +369,37 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       double diff;
     };
     std::vector<Cand> cands;
-    for (int j : eligible)
+    for (int j : eligible) {
+      const PairSide& v = side[size_t(j)];
+      // The gate with the best reference any voucher could have: a pair that fails it fails for certain.
+      const bool samePan = !p.pan.isEmpty() && p.pan == v.pan;
+      const bool other = !p.gstin.isEmpty() && !v.gstin.isEmpty() && !samePan;
+      const double a = amountSim(p, v.value);
+      const auto g = gstSim(p.gst, v.gst);
+      const auto d = dateSim(p, v);
+      const bool A = a >= 0.95, Gs = g && *g >= 0.75, anyDate = d && *d > 0, nearDate = d && *d >= 0.45, closeDate = d && *d >= 0.9;
+      bool possible = false;
+      if (other) {
+        possible = A && Gs && nearDate;
+        if (possible) {
+          const auto nm = nameOf(v);
+          possible = nm && *nm >= 0.5;
+        }
+      } else if (samePan) {
+        possible = (A && Gs && anyDate) || (Gs && closeDate) || nearDate || couldBeStrongRef(p, v);
+      } else if (v.account) {
+        possible = (A || nearDate) && (couldBeStrongRef(p, v) || (A && Gs && closeDate));
+      } else {
+        const auto nm = nameOf(v);
+        if (nm && *nm >= 0.5)
+          possible = (A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || couldBeStrongRef(p, v);
+        else if (nm && *nm >= 0.3)
+          possible = A && Gs && closeDate;
+      }
+      if (!possible) continue;
       if (auto ev = crPairEvidence(row, bookRows[size_t(j)]))
-        cands.push_back({j, std::move(*ev), crDateGap(s(row, "portalDate"), bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - total)});
+        cands.push_back({j, std::move(*ev), crDateGap(p.date, bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - total)});
+    }
     if (cands.empty()) continue;
     out.portalKeys.insert(crPortalKey(row));
     std::stable_sort(cands.begin(), cands.end(), [&](const Cand& a, const Cand& b) {
@@ -326,24 +457,49 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     }
   }
   std::vector<Json> out;
+  struct BookFacts {
+    double bg, bv;
+    QString bd, ref;
+  };
+  std::vector<BookFacts> facts;
+  facts.reserve(bookRows.size());
+  for (const Json& book : bookRows) facts.push_back({crBookGst(book), crBookValue(book), crBookDate(book), QString()});
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
-    for (const Json& book : bookRows) {
-      const double bg = crBookGst(book);
+    std::vector<double> tax(group.size()), tot(group.size());
+    std::vector<QString> date(group.size()), number(group.size());
+    std::vector<qint64> dayOf(group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+      tax[i] = crMoneyAt(group[i], "portalTax");
+      tot[i] = crEffectivePortalTotal(group[i]);
+      date[i] = s(group[i], "portalDate");
+      dayOf[i] = day(date[i]);
+      number[i] = s(group[i], "portalInvoiceNo");
+    }
+    for (size_t bi = 0; bi < bookRows.size(); ++bi) {
+      const Json& book = bookRows[bi];
+      const double bg = facts[bi].bg;
       if (!(bg > 0)) continue;
+      const double bv = facts[bi].bv;
+      const QString& bd = facts[bi].bd;
+      const qint64 bday = day(bd);
+      // The fitting bills first (cheap); the identity reading only when two or more fit.
+      struct Fit {
+        qint64 gap;
+        size_t i;
+        bool sameMonth;
+      };
+      std::vector<Fit> fitting;
+      for (size_t i = 0; i < group.size(); ++i) {
+        const qint64 gap = dayOf[i] == 0 || bday == 0 ? 9999 : std::llabs(dayOf[i] - bday);
+        if (gap <= 45 && tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
+      }
+      if (fitting.size() < 2) continue;
       const GstIdentityPoints id = crIdentityPoints(group[0], book);
       if (!id.plausible) continue;
-      const double bv = crBookValue(book);
-      const QString bd = crBookDate(book);
-      std::vector<std::pair<qint64, Json>> fitting;
-      for (const Json& r : group) {
-        const qint64 gap = crDateGap(s(r, "portalDate"), bd);
-        if (gap <= 45 && crMoneyAt(r, "portalTax") <= bg + crGstTol(bg) && crEffectivePortalTotal(r) <= bv + crValueTol(bv)) fitting.emplace_back(gap, r);
-      }
-      std::stable_sort(fitting.begin(), fitting.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::stable_sort(fitting.begin(), fitting.end(), [](const Fit& a, const Fit& b) { return a.gap < b.gap; });
       if (fitting.size() > 36) fitting.resize(36);
-      std::vector<Json> bills;
-      for (auto& f : fitting) bills.push_back(f.second);
+      for (Fit& f : fitting) f.sameMonth = crSameMonth(date[f.i], bd);
       struct Cand {
         qint64 gap;
         std::vector<Json> parts;
@@ -352,27 +508,31 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       std::vector<Cand> cands;
       const QString ref = crBookRef(book);
       for (int k = 2; k <= 3; ++k)
-        forEachSelection(int(bills.size()), k, [&](const std::vector<int>& idx) {
-          double tax = 0, total = 0;
+        forEachSelection(int(fitting.size()), k, [&](const std::vector<int>& idx) {
+          double taxSum = 0, total = 0;
           qint64 lo = 0, hi = 0, gap = 0;
           bool first = true, sameMonth = true;
-          QStringList numbers;
-          for (int i : idx) {
-            const Json& r = bills[size_t(i)];
-            tax += crMoneyAt(r, "portalTax");
-            total += crEffectivePortalTotal(r);
-            const qint64 d = day(s(r, "portalDate"));
+          for (int x : idx) {
+            const Fit& f = fitting[size_t(x)];
+            taxSum += tax[f.i];
+            total += tot[f.i];
+            const qint64 d = dayOf[f.i];
             lo = first ? d : std::min(lo, d);
             hi = first ? d : std::max(hi, d);
             first = false;
-            gap = std::max(gap, crDateGap(s(r, "portalDate"), bd));
-            sameMonth = sameMonth && crSameMonth(s(r, "portalDate"), bd);
-            numbers << s(r, "portalInvoiceNo");
+            gap = std::max(gap, f.gap);
+            sameMonth = sameMonth && f.sameMonth;
           }
-          if (std::fabs(crMoney(tax) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return true;
+          if (std::fabs(crMoney(taxSum) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return true;
           const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
+          QStringList numbers;
+          std::vector<Json> parts;
+          for (int x : idx) {
+            numbers << number[fitting[size_t(x)].i];
+            parts.push_back(group[fitting[size_t(x)].i]);
+          }
           const int doc = crDocPoints(numbers, {ref});
-          cands.push_back({gap, pickRows(bills, idx), id.identity + id.name + datePts + doc + 58 - 3 * k});
+          cands.push_back({gap, std::move(parts), id.identity + id.name + datePts + doc + 58 - 3 * k});
           return true;
         });
       std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
@@ -557,10 +717,24 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
 
 std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
                                           const std::vector<Json>& bookRows) {
+  struct BookFacts {
+    size_t j;
+    double gst, value;
+    QString date;
+    qint64 day;
+  };
+  std::vector<BookFacts> books;  // only payment, journal and contra vouchers can be payment evidence
+  for (size_t j = 0; j < bookRows.size(); ++j)
+    if (isOneOf(crBookType(bookRows[j]).toLower(), {"payment", "journal", "contra"})) {
+      const QString d = crBookDate(bookRows[j]);
+      books.push_back({j, crBookGst(bookRows[j]), crBookValue(bookRows[j]), d, day(d)});
+    }
   std::vector<Json> out;
   for (const Json& row : portalRows) {
     if (crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
     const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
+    const QString pd = s(row, "portalDate");
+    const qint64 pday = day(pd);
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -568,24 +742,24 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       qint64 score;
     };
     std::vector<Cand> cands;
-    for (size_t j = 0; j < bookRows.size(); ++j) {
-      const Json& book = bookRows[j];
-      if (crBookGst(book) > crGstTol(tax)) continue;
-      if (!isOneOf(crBookType(book).toLower(), {"payment", "journal", "contra"})) continue;
-      if (!crCloseTol(crValueTol, crBookValue(book), total)) continue;
-      const QString bd = crBookDate(book);
-      const qint64 gap = crDateGap(s(row, "portalDate"), bd);
+    for (const BookFacts& f : books) {
+      const Json& book = bookRows[f.j];
+      if (f.gst > crGstTol(tax)) continue;
+      if (!crCloseTol(crValueTol, f.value, total)) continue;
+      const qint64 gap = pday == 0 || f.day == 0 ? 9999 : std::llabs(pday - f.day);
       if (gap >= 121) continue;
+      const QString& bd = f.date;
+      const size_t j = f.j;
       const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
       const GstIdentityPoints id = crIdentityPoints(row, book);
       if (!id.plausible) continue;
       if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;
-      const int datePts = gap == 0                                                                      ? 10
-                          : gap <= 3                                                                    ? 8
-                          : (!s(row, "portalDate").isEmpty() && !bd.isEmpty() && crSameMonth(s(row, "portalDate"), bd)) ? 6
-                          : gap <= 15                                                                   ? 5
-                          : gap <= 45                                                                   ? 3
-                                                                                                        : 0;
+      const int datePts = gap == 0                                                      ? 10
+                          : gap <= 3                                                    ? 8
+                          : (!pd.isEmpty() && !bd.isEmpty() && crSameMonth(pd, bd))     ? 6
+                          : gap <= 15                                                   ? 5
+                          : gap <= 45                                                   ? 3
+                                                                                        : 0;
       cands.push_back({&book, gap, j, id.identity + id.name + doc + datePts + 25});
     }
     std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {

@@ -130,6 +130,8 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     twinNo[j] = normalizeDocNo(s(twins[j], "portalInvoiceNo"));
     twinBooksNo[j] = normalizeDocNo(s(twins[j], "booksInvoiceNo"));
   }
+  QHash<QString, std::vector<int>> byGstin;
+  for (size_t j = 0; j < twins.size(); ++j) byGstin[twinGstin[j]].push_back(int(j));
   for (size_t i = 0; i < actions.size(); ++i) {
     const Json& a = actions[i];
     const QString G = s(a, "gstin").toUpper(), P = s(a, "portalDate");
@@ -143,9 +145,9 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
       double similarity;
     };
     std::vector<Cand> cands;
-    for (size_t j = 0; j < twins.size(); ++j) {
+    for (int jj : byGstin.value(G)) {
+      const size_t j = size_t(jj);
       const Json& m = twins[j];
-      if (twinGstin[j] != G) continue;
       if (std::fabs(n(m, "portalValue") - V) > tol(V)) continue;
       if (T > 0 && std::fabs(n(m, "portalTax") - T) > tol(T)) continue;
       if (s(m, "portalDate").isEmpty() || std::llabs(twinDay[j] - A) > 30) continue;

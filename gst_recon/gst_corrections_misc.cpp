@@ -42,6 +42,9 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   std::vector<char> pairedB(books.size(), 0), pairedP(portal.size(), 0);
   std::vector<GstWrongAmountPair> pairs;
   const std::vector<int> order = biggestFirst(portal);
+  QHash<QString, std::vector<int>> booksByDate, portalByDate;  // dates compare as text
+  for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].push_back(int(j));
+  for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].push_back(int(q));
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
       if (pairedP[size_t(pi)]) continue;
@@ -50,9 +53,10 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
       if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
-      for (size_t j = 0; j < books.size(); ++j) {
+      for (int jj : booksByDate.value(date)) {
+        const size_t j = size_t(jj);
         const Json& B = books[j];
-        if (pairedB[j] || s(B, "bookDate") != date) continue;
+        if (pairedB[j]) continue;
         if (matchGstin && s(B, "gstin").toUpper() != gstin) continue;
         auto reason = gstSameDocument(s(B, "booksInvoiceNo"), s(P, "portalInvoiceNo"));
         if (!reason) continue;
@@ -67,10 +71,10 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
       }
       if (count != 1) continue;
       int back = -1, backCount = 0;
-      for (size_t q = 0; q < portal.size(); ++q) {
+      for (int qq : portalByDate.value(date)) {
+        const size_t q = size_t(qq);
         if (pairedP[q]) continue;
         const Json& Q = portal[q];
-        if (s(Q, "portalDate") != date) continue;
         if (matchGstin && s(Q, "gstin").toUpper() != gstin) continue;
         if (!gstSameDocument(s(books[size_t(cand)], "booksInvoiceNo"), s(Q, "portalInvoiceNo"))) continue;
         back = int(q);
@@ -135,6 +139,10 @@ int gstReturnPeriodOrder(const QString& text) {
 }
 
 std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const GstRows& pairRows) {
+  // Only amendments can supersede; look them up by GSTIN instead of scanning every pair per original.
+  QHash<QString, std::vector<int>> amendments;
+  for (size_t j = 0; j < pairRows.size(); ++j)
+    if (isTrue(pairRows[j], "isAmendment")) amendments[s(pairRows[j], "gstin").trimmed().toUpper()].push_back(int(j));
   std::vector<std::vector<int>> lists(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
     const Json& o = rest[i];
@@ -142,9 +150,8 @@ std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const
     const QString date = s(o, "portalDate");
     const int period = gstReturnPeriodOrder(s(o, "returnPeriodRaw"));
     if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || isTrue(o, "isAmendment")) continue;
-    for (size_t j = 0; j < pairRows.size(); ++j) {
-      const Json& a = pairRows[j];
-      if (!isTrue(a, "isAmendment") || s(a, "gstin").trimmed().toUpper() != gstin) continue;
+    for (int j : amendments.value(gstin)) {
+      const Json& a = pairRows[size_t(j)];
       if (normalizeDocNo(s(a, "originalDocNo")) != number || gstIsoDate(s(a, "originalDocDate")) != date) continue;
       if (s(a, "portalDate") != date || !(period < gstReturnPeriodOrder(s(a, "returnPeriodRaw")))) continue;
       if (normalizeDocNo(s(a, "portalInvoiceNo")) == number) continue;
@@ -152,7 +159,7 @@ std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const
       if (!gstNamesAgree(name, s(o, "supplier"))) continue;
       bool close = true;
       for (const char* k : {"portalTaxable", "portalTax", "portalValue"}) close = close && std::llabs(paise(n(o, k)) - paise(n(a, k))) <= 1;
-      if (close) lists[i].push_back(int(j));
+      if (close) lists[i].push_back(j);
     }
   }
   QHash<int, int> count;

@@ -65,7 +65,11 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
 std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
   std::vector<GstMerge> recorded;
   std::vector<qint64> bookDay(books.size());
-  for (size_t j = 0; j < books.size(); ++j) bookDay[j] = day(s(books[j], "bookDate"));
+  QHash<QString, std::vector<int>> byGstin;
+  for (size_t j = 0; j < books.size(); ++j) {
+    bookDay[j] = day(s(books[j], "bookDate"));
+    byGstin[s(books[j], "gstin").trimmed().toUpper()].push_back(int(j));
+  }
   for (size_t i = 0; i < portal.size(); ++i) {
     const Json& p = portal[i];
     const QString g = s(p, "gstin").trimmed().toUpper();
@@ -76,9 +80,9 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
     if (n(p, "amendedFrom") != 0 || !gstCloseToPaisa(v, x + t)) continue;
     const QString supplier = s(p, "supplier");
     std::vector<int> cands;
-    for (size_t j = 0; j < books.size(); ++j) {
+    for (int jj : byGstin.value(g)) {
+      const size_t j = size_t(jj);
       const Json& b = books[j];
-      if (s(b, "gstin").trimmed().toUpper() != g) continue;
       if (!primaryTypes.contains(s(b, "voucherType"))) continue;
       if (!(n(b, "booksValue") > 0) || !(n(b, "booksGst") > 0)) continue;
       if (bookDay[j] == 0 || !within(bookDay[j], d, 45)) continue;

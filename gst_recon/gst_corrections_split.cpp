@@ -26,7 +26,7 @@ std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vecto
     if (taken[c] || k.bookDate.isEmpty() || k.supplier.trimmed().isEmpty()) continue;
     if (dateMustRead && k.day == 0) continue;
     if (std::llabs(k.day - D) > days) continue;
-    const QString name = k.supplier.trimmed().toUpper();
+    const QString& name = k.supplierKey;
     auto it = at.constFind(name);
     if (it == at.constEnd()) {
       at.insert(name, groups.size());

@@ -64,3 +64,7 @@ velmora_test(gst_recon
 velmora_bench(gst_match
   SOURCES ${CMAKE_SOURCE_DIR}/bench/gst_match.cpp
   LIBS velmora_gst_recon)
+
+velmora_bench(gst_cases
+  SOURCES ${CMAKE_SOURCE_DIR}/bench/gst_cases.cpp
+  LIBS velmora_gst_recon)

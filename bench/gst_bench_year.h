@@ -1,0 +1,153 @@
+#pragma once
+// The generated year shared by the GST benches: portal documents with the near misses real books hold
+// (typos in bill numbers, dates a day or two apart, rounding differences, missing and other-state GSTINs,
+// journals that repeat bills, payments that settle them).
+#include "gst_recon/gst_book_row.h"
+#include "gst_recon/gst_portal_doc.h"
+
+#include <QDate>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace gst_bench {
+
+using namespace gst_recon;
+
+struct Year {
+  std::vector<GstDocPtr> portal;
+  std::vector<GstBookRow> books;
+};
+
+inline QString gstinOf(int supplier, int state) {
+  // A PAN per supplier; a few suppliers also file from a second state.
+  return QStringLiteral("%1AB%2%3F1Z5")
+      .arg(state, 2, 10, QLatin1Char('0'))
+      .arg(QChar(char16_t(u'A' + supplier % 26)))
+      .arg(supplier, 6, 10, QLatin1Char('0'));
+}
+
+inline Year generate(int portalDocs, int bookRows, unsigned seed) {
+  std::mt19937 rng(seed);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+  const int suppliers = std::max(10, portalDocs / 60);
+  // Supplier sizes follow a long tail: a few suppliers file most documents.
+  std::vector<double> weights(static_cast<size_t>(suppliers));
+  for (int s = 0; s < suppliers; ++s) weights[size_t(s)] = 1.0 / (1 + s * 0.35);
+  std::discrete_distribution<int> pickSupplier(weights.begin(), weights.end());
+  const QDate start(2024, 4, 1);
+  std::vector<int> counter(size_t(suppliers), 0);
+
+  Year y;
+  y.portal.reserve(size_t(portalDocs));
+  struct Truth {
+    int supplier;
+    QString number;
+    QDate date;
+    double value, tax;
+  };
+  std::vector<Truth> truth;
+  truth.reserve(size_t(portalDocs));
+  for (int i = 0; i < portalDocs; ++i) {
+    const int s = pickSupplier(rng);
+    const int n = ++counter[size_t(s)];
+    QString number;
+    switch (s % 4) {
+      case 0: number = QStringLiteral("INV/2024-25/%1").arg(n, 5, 10, QLatin1Char('0')); break;
+      case 1: number = QString::number(1000 + n); break;
+      case 2: number = QStringLiteral("GST-%1").arg(n); break;
+      default: number = QString::number(n); break;  // short plain numbers
+    }
+    const QDate date = start.addDays(uniform(0, 364));
+    const double taxable = uniform(500, 500000) + uniform(0, 99) / 100.0;
+    const double rate = std::array{0.05, 0.12, 0.18, 0.28}[size_t(uniform(0, 3))];
+    const double tax = std::round(taxable * rate * 100) / 100;
+    const bool interState = s % 3 == 0;
+    Json m = Json::object();
+    m["supplierGstin"] = json::toStd(gstinOf(s, interState ? 29 : 27));
+    m["supplierName"] = "Supplier " + std::to_string(s) + " Traders";
+    m["docNo"] = json::toStd(number);
+    m["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
+    m["docType"] = "INV";
+    m["taxableValue"] = taxable;
+    m["totalTax"] = tax;
+    m[interState ? "igst" : "cgst"] = interState ? tax : tax / 2;
+    m["invoiceValue"] = taxable + tax;
+    m["source"] = chance(0.7) ? "2B" : "2A";
+    m["returnPeriod"] = json::toStd(date.toString(QStringLiteral("MMyyyy")));
+    y.portal.push_back(GstDoc::make(std::move(m)));
+    truth.push_back({s, number, date, taxable + tax, tax});
+  }
+
+  // Books: most rows copy a portal document with a near miss; the rest are bills the portal lacks,
+  // journals that repeat a bill, and payments that settle one.
+  y.books.reserve(size_t(bookRows));
+  std::vector<int> order(truth.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), rng);
+  const int copies = std::min(int(truth.size()), bookRows * 92 / 100);
+  for (int k = 0; k < bookRows; ++k) {
+    GstBookRow r;
+    r.voucherType = r.baseType = QStringLiteral("Purchase");
+    r.voucherNumber = QString::number(k + 1);
+    r.voucherGuid = QStringLiteral("guid-%1").arg(k);
+    if (k < copies) {
+      const Truth& t = truth[size_t(order[size_t(k)])];
+      r.partyGstin = gstinOf(t.supplier, t.supplier % 3 == 0 ? 29 : 27);
+      r.partyLedgerName = QStringLiteral("Supplier %1 Traders").arg(t.supplier);
+      r.reference = t.number;
+      QDate date = t.date;
+      r.value = t.value;
+      r.gst = t.tax;
+      const int miss = uniform(0, 99);
+      if (miss < 8) {  // a typo in the bill number
+        QString ref = t.number;
+        const int at = uniform(0, int(ref.size()) - 1);
+        ref[at] = QChar(char16_t(u'0' + uniform(0, 9)));
+        r.reference = ref;
+      } else if (miss < 18) {
+        date = date.addDays(uniform(-2, 2));
+      } else if (miss < 28) {
+        r.value = t.value + std::array{-1.5, -0.5, 0.5, 1.5, 0.01}[size_t(uniform(0, 4))];
+      } else if (miss < 31) {
+        r.partyGstin.clear();  // the ledger has no GSTIN
+      } else if (miss < 33) {
+        r.partyGstin = gstinOf(t.supplier, 33);  // the supplier's other state
+      } else if (miss < 36) {
+        r.reference.clear();  // only Tally's own voucher number
+      } else if (miss < 38) {
+        r.reference = t.number + QStringLiteral(" 0000%1").arg(k % 10000);  // Tally's counter
+      }
+      r.date = date.toString(QStringLiteral("yyyy-MM-dd"));
+      if (miss >= 38 && miss < 40) {  // a journal that repeats the bill
+        GstBookRow j = r;
+        j.voucherType = j.baseType = QStringLiteral("Journal");
+        y.books.push_back(j);
+        ++k;
+        if (k >= bookRows) break;
+      }
+    } else {
+      const int s = pickSupplier(rng);
+      r.partyGstin = gstinOf(s, s % 3 == 0 ? 29 : 27);
+      r.partyLedgerName = QStringLiteral("Supplier %1 Traders").arg(s);
+      r.reference = QStringLiteral("LOCAL-%1").arg(k);
+      r.date = start.addDays(uniform(0, 364)).toString(QStringLiteral("yyyy-MM-dd"));
+      r.value = uniform(100, 90000);
+      r.gst = std::round(r.value * 0.18) / 1.18;
+      if (k % 5 == 0) {
+        r.voucherType = r.baseType = QStringLiteral("Payment");
+        r.gst = 0;
+        r.reference.clear();
+      }
+    }
+    y.books.push_back(std::move(r));
+  }
+  y.books.resize(size_t(bookRows));
+  return y;
+}
+
+}  // namespace gst_bench

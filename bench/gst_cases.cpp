@@ -1,0 +1,115 @@
+// Engine I's generated year through the whole correction pipeline and decision surface, with each stage
+// timed, and the single-voucher pair evidence at growing bills x vouchers (every open bill read against
+// every pool voucher, the family's worst case).
+// Goal: the whole run under 5 s on one thread; pair evidence no faster-growing than bills x vouchers.
+#include "gst_bench_year.h"
+#include "gst_recon/gst_apply_corrections.h"
+#include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_join.h"
+#include "gst_recon/gst_portal_side.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace gst_recon;
+using namespace gst_bench;
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_GstCasesYear(benchmark::State& state) {
+  const int portal = int(state.range(0)), books = int(state.range(1));
+  const Year y = generate(portal, books, 20240401u + unsigned(portal));
+  GstMatcherTierStats stages;
+  double total = 0;
+  size_t cases = 0, open = 0, pool = 0;
+  for (auto _ : state) {
+    stages.millis.clear();
+    const auto start = std::chrono::steady_clock::now();
+    auto t = start;
+    const auto bookSide = gstBooksSide(y.books);
+    const auto portalSide = gstPortalSide(QStringLiteral("2024-25"), {}, y.portal);
+    stages.millis.emplace_back(QStringLiteral("sides"), msSince(t));
+    t = std::chrono::steady_clock::now();
+    auto join = gstJoinBooksAndPortal(portalSide.fyStart, portalSide.count, nullptr, bookSide.noGstin, portalSide.docs,
+                                      bookSide.withSupplierGstin);
+    stages.millis.emplace_back(QStringLiteral("join"), msSince(t));
+    const auto amended = [&](const GstDoc& d) { return portalSide.amendedDownFrom(d); };
+    auto corrections = gstApplyCorrections(amended, y.books, portalSide.fyStart, join.missingByPortal, bookSide.noGstin, join.noGstinPairs,
+                                           join.rows, join.pairs, portalSide.docs, {}, {}, bookSide.withSupplierGstin, &stages);
+    for (auto& r : corrections.createdRows) join.rows.push_back(std::move(r));
+    const auto surface = gstDecisionSurface(amended, {}, portalSide.fyStart, join.missingByPortal, corrections.pool, portalSide.docs, {},
+                                            join.rows, &stages);
+    total = msSince(start);
+    cases = surface.cases.size();
+    pool = corrections.pool.candidates().size() - corrections.pool.claimedOrder().size();
+    open = 0;
+    for (auto it = join.missingByPortal.constBegin(); it != join.missingByPortal.constEnd(); ++it)
+      open += join.rows[size_t(it.value())].published() == GstBucket::missingInBooks;
+    benchmark::DoNotOptimize(surface.cases.data());
+  }
+  state.counters["total_ms"] = total;
+  state.counters["cases"] = double(cases);
+  state.counters["open_bills"] = double(open);
+  state.counters["pool_vouchers"] = double(pool);
+  for (const auto& [name, ms] : stages.millis) {
+    state.counters["stage_" + name.toStdString() + "_ms"] = ms;
+    if (ms > 1000) state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / total;
+  }
+}
+
+// Every bill against every voucher, each voucher eligible (GST and a date), near but not equal numbers so
+// the readings run to the end.
+void BM_GstPairEvidence(benchmark::State& state) {
+  const int bills = int(state.range(0)), vouchers = int(state.range(1));
+  std::mt19937 rng(7);
+  std::vector<Json> portal, pool;
+  for (int i = 0; i < bills; ++i) {
+    const int s = i % 97;
+    Json p = Json::object();
+    p["gstin"] = json::toStd(gstinOf(s, 27));
+    p["supplier"] = "Supplier " + std::to_string(s) + " Traders";
+    p["portalInvoiceNo"] = "INV/2024-25/" + std::to_string(10000 + i);
+    p["portalDate"] = json::toStd(QDate(2024, 4, 1).addDays(int(rng() % 365)).toString(Qt::ISODate));
+    const double taxable = 1000 + double(rng() % 100000);
+    p["portalTaxable"] = taxable;
+    p["portalTax"] = std::round(taxable * 18) / 100;
+    p["portalValue"] = taxable + std::round(taxable * 18) / 100;
+    portal.push_back(std::move(p));
+  }
+  for (int j = 0; j < vouchers; ++j) {
+    const int s = j % 89;
+    Json b = Json::object();
+    b["supplier"] = "Supplier " + std::to_string(s) + " Traders";
+    b["bookDate"] = json::toStd(QDate(2024, 4, 1).addDays(int(rng() % 365)).toString(QStringLiteral("yyyyMMdd")));
+    const double value = 1000 + double(rng() % 100000);
+    b["booksValue"] = value;
+    b["booksGst"] = std::round(value * 18) / 118;
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = std::to_string(j);
+    b["gstin"] = j % 10 == 0 ? "" : json::toStd(gstinOf(s, 27));
+    b["booksInvoiceNo"] = "INV/2024-25/" + std::to_string(10000 + (j * 7) % bills);
+    b["src"] = "listed";
+    pool.push_back(std::move(b));
+  }
+  size_t cases = 0;
+  for (auto _ : state) {
+    const auto r = gstSingleVoucherCases(portal, pool);
+    cases = r.cases.size();
+    benchmark::DoNotOptimize(r.cases.data());
+  }
+  state.counters["cases"] = double(cases);
+  state.counters["ns_per_pair"] = benchmark::Counter(double(bills) * double(vouchers), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                            benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GstCasesYear)->Args({15000, 10000})->Args({60000, 40000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
