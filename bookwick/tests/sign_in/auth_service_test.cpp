@@ -197,7 +197,8 @@ TEST_F(AuthServiceTest, ProfileSavedAndReadThroughTheCloudWithTheIdToken) {
   EXPECT_EQ(fetched->profile->companyName, QStringLiteral("Esha Traders"));
   EXPECT_TRUE(missingProfileFields(fetched->profile).isEmpty());
   // The calls carried the ID token.
-  const auto& last = standin.requests().last();
+  const auto requests = standin.requests();
+  const auto& last = requests.last();
   EXPECT_EQ(json::string(decodeJwtPayload(QString::fromLatin1(last.header("authorization").mid(7))), "token_use"),
             QStringLiteral("id"));
 

@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "models/user.h"
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
 #include "services/auth_service.h"
 #include "services/signup_password_handoff.h"
 #include "utils/jwt_utils.h"
@@ -244,7 +246,14 @@ TEST(UserRecord, IdHashIsStableThirtyBitAndNeverZero) {
 TEST(SignupPasswordHandoff, TakenOnceForTheSameUserWithinThirtyMinutes) {
   FakeClock clock;
   ScopedClock scoped(clock);
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs(prefs);
+  MemorySecureStore secure;
+  ScopedSecureStore scopedSecure(secure);
   SignupPasswordHandoff::hold(QStringLiteral(" New@Example.com "), QStringLiteral("pw-1"));
+  // Memory only: neither store ever sees it.
+  EXPECT_TRUE(prefs.keys().isEmpty());
+  EXPECT_TRUE(secure.values().isEmpty());
   EXPECT_EQ(SignupPasswordHandoff::take(QStringLiteral("new@example.com")), QStringLiteral("pw-1"));
   EXPECT_EQ(SignupPasswordHandoff::take(QStringLiteral("new@example.com")), std::nullopt);
 
