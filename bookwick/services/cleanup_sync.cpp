@@ -1,0 +1,228 @@
+#include "services/cleanup_sync.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "database/database_helper.h"
+#include "services/api/cached_api_client.h"
+#include "services/aws_sync_service.h"
+#include "services/sync_access.h"
+#include "services/tally_service.h"
+#include "services/tally_sync_preflight_service.h"
+#include "services/tally_xml_parser.h"
+#include "utils/date_utils.h"
+#include "utils/secure_storage.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
+
+QString textOf(const Json& row, const char* key) {
+  const auto v = json::string(row, key);
+  return v ? v->trimmed() : QString();
+}
+
+bool isEightDigits(const QString& s) {
+  if (s.size() != 8) return false;
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString windowLabel(int startYear) {
+  return QString::number(startYear) + u'-' + QString::number((startYear + 1) % 100).rightJustified(2, u'0');
+}
+
+QString noVouchersLine(const CleanupWindow& w) {
+  return u"[CLEANUP] FY "_s + w.label + u" ("_s + w.from + u'-' + w.to +
+         u") returned no vouchers — refusing to treat that as \"all deleted\"."_s;
+}
+
+QString noVouchersSentence(const QString& label) {
+  return u"Tally returned no vouchers for FY "_s + label +
+         u", so nothing was removed. Open that period in Tally and try again."_s;
+}
+
+// The program's own wiring for every hook the caller left empty.
+void fillDefaults(CleanupSyncDeps& d) {
+  if (!d.accessGate)
+    d.accessGate = []() -> QCoro::Task<void> {
+      auto gate = SyncAccess::requireSyncAccess();
+      co_await std::move(gate);
+    };
+  if (!d.selectedCompany)
+    d.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
+      const auto guid = co_await SecureStorage::getSelectedCompanyGuid();
+      if (!guid || guid->trimmed().isEmpty()) co_return std::nullopt;
+      auto read = DatabaseHelper::instance().getCompanyByGuid(guid->trimmed());
+      co_return co_await std::move(read);
+    };
+  if (!d.preflight)
+    d.preflight = [](QString guid, QString name) -> QCoro::Task<void> {
+      auto ready = TallySyncPreflightService::instance().ensureSelectedCompanyReady(guid, name);
+      co_await std::move(ready);
+    };
+  if (!d.tallyGuids)
+    d.tallyGuids = [](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
+      TallyService tally;
+      auto fetch = tally.getAllVouchersGuid(company, from, to);
+      const QString xml = co_await std::move(fetch);
+      co_return TallyXmlParser::parseVoucherGuids(xml);
+    };
+  if (!d.cloudGuidDates)
+    d.cloudGuidDates = [](QString guid) { return AwsSyncService::instance().getAllVoucherGuidDates(guid); };
+  if (!d.deleteVouchers)
+    d.deleteVouchers = [](QStringList guids, QString company) {
+      return AwsSyncService::instance().deleteVouchersByGuids(std::move(guids), std::move(company));
+    };
+  if (!d.stockItemGuidByName)
+    d.stockItemGuidByName = [](QString guid) { return AwsSyncService::instance().getStockItemGuidByNameMap(guid); };
+  if (!d.invalidateCompany)
+    d.invalidateCompany = [](QString guid) -> QCoro::Task<void> {
+      auto drop = CachedApiClient::instance().invalidateForCompany(guid);
+      co_await std::move(drop);
+    };
+}
+
+}  // namespace
+
+CleanupSync::CleanupSync(CleanupSyncDeps deps) : deps_(std::move(deps)) { fillDefaults(deps_); }
+
+QList<CleanupWindow> CleanupSync::buildCleanupWindows(const QDate& start, const QDate& end) {
+  QList<CleanupWindow> out;
+  if (!start.isValid() || !end.isValid() || end < start) return out;
+  for (QDate cursor = start; cursor <= end;) {
+    const int fyStartYear = cursor.month() >= 4 ? cursor.year() : cursor.year() - 1;
+    const QDate fyEnd(fyStartYear + 1, 3, 31);
+    const QDate last = std::min(end, fyEnd);
+    out.append({ymd(cursor), ymd(last), windowLabel(fyStartYear)});
+    cursor = last.addDays(1);
+  }
+  return out;
+}
+
+QCoro::Task<CleanupResult> CleanupSync::detectAndDeleteMissingVouchers(Progress progress) {
+  auto gate = deps_.accessGate();
+  co_await std::move(gate);
+  if (!deps_.takeRunFlag || !deps_.refreshStockClosing || !deps_.refreshLedgerClosing || !deps_.reports)
+    throw std::logic_error("clean-up needs the sync run's flag, closing refresh and report step");
+  auto release = deps_.takeRunFlag();
+  if (!release) co_return CleanupResult{0, 0, u"A sync is already running"_s};
+  struct Releaser {
+    std::function<void()> fn;
+    ~Releaser() { fn(); }
+  } releaser{std::move(*release)};
+  auto run = runHoldingFlag(std::move(progress));
+  co_return co_await std::move(run);
+}
+
+QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
+  const auto report = [&](double f, const QString& m) {
+    if (progress) progress(f, m);
+  };
+  auto readCompany = deps_.selectedCompany();
+  const std::optional<Json> row = co_await std::move(readCompany);
+  const QString guid = row ? textOf(*row, "company_guid") : QString();
+  const QString name = row ? textOf(*row, "company_name") : QString();
+  if (guid.isEmpty() || name.isEmpty())
+    co_return CleanupResult{0, 0, u"No company is selected, so there was nothing to check."_s};
+
+  const QDate today = Clock::instance().nowUtc().toLocalTime().date();
+  QDate start = row ? QDate::fromString(textOf(*row, "starting_from"), u"yyyyMMdd"_s) : QDate();
+  if (!start.isValid()) start = DateUtils::getFyStartDate(today);
+  const QDate end = DateUtils::getFyEndDate(today);
+  const QString scanFrom = ymd(start);
+  const QString scanTo = ymd(end);
+
+  auto ready = deps_.preflight(guid, name);
+  co_await std::move(ready);
+
+  const QList<CleanupWindow> windows = buildCleanupWindows(start, end);
+  if (windows.isEmpty()) co_return CleanupResult{0, 0, u"This company has no period to check yet."_s};
+
+  QSet<QString> inTally;
+  const int n = int(windows.size());
+  for (int i = 0; i < n; ++i) {
+    const CleanupWindow& w = windows[i];
+    report(0.7 * i / n, u"Reading FY "_s + w.label + u" from Tally ("_s + QString::number(i + 1) + u" of "_s +
+                            QString::number(n) + u")…"_s);
+    auto read = deps_.tallyGuids(name, w.from, w.to);
+    const QStringList guids = co_await std::move(read);
+    if (guids.isEmpty()) {
+      vlog::print(noVouchersLine(w));
+      co_return CleanupResult{0, 0, noVouchersSentence(w.label)};
+    }
+    for (const QString& g : guids) inTally.insert(g);
+  }
+
+  report(0.72, u"Reading what the cloud is holding…"_s);
+  auto cloudRead = deps_.cloudGuidDates(guid);
+  const QHash<QString, QString> cloud = co_await std::move(cloudRead);
+  QStringList cloudGuids = cloud.keys();
+  std::sort(cloudGuids.begin(), cloudGuids.end());
+  QStringList toRemove;
+  QString refreshFrom;
+  int outside = 0;
+  for (const QString& g : cloudGuids) {
+    if (g.isEmpty() || inTally.contains(g)) continue;
+    const QString date = cloud.value(g).trimmed();
+    // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
+    // compared, so its absence from Tally's answer says nothing.
+    if (!isEightDigits(date) || date < scanFrom || date > scanTo) {
+      ++outside;
+      continue;
+    }
+    toRemove.append(g);
+    if (refreshFrom.isEmpty() || date < refreshFrom) refreshFrom = date;
+  }
+  if (outside > 0)
+    vlog::print(u"[CLEANUP] "_s + QString::number(outside) + u" cloud vouchers dated outside "_s + scanFrom +
+                u"-"_s + scanTo + u" left alone"_s);
+  if (toRemove.isEmpty()) {
+    report(1.0, u"Nothing to remove"_s);
+    co_return CleanupResult{0, int(inTally.size()), std::nullopt};
+  }
+
+  const int total = int(toRemove.size());
+  QSet<QString> movedItems;
+  bool itemsUnknown = false;
+  for (int done = 0; done < total; done += kDeleteSlice) {
+    report(0.75 + 0.05 * done / total, u"Removing "_s + QString::number(total) + u" deleted vouchers…"_s);
+    auto del = deps_.deleteVouchers(toRemove.mid(done, kDeleteSlice), guid);
+    const std::optional<QSet<QString>> moved = co_await std::move(del);
+    if (moved)
+      movedItems.unite(*moved);
+    else
+      itemsUnknown = true;
+  }
+  QStringList items;
+  if (itemsUnknown) {
+    auto mapRead = deps_.stockItemGuidByName(guid);
+    const QHash<QString, QString> byName = co_await std::move(mapRead);
+    QSet<QString> all;
+    for (const QString& g : byName)
+      if (!g.trimmed().isEmpty()) all.insert(g.trimmed());
+    items = QStringList(all.begin(), all.end());
+    vlog::print(u"[CLEANUP] the delete did not report which stock items moved — refreshing all "_s +
+                QString::number(items.size()) + u" items from "_s + refreshFrom);
+  } else {
+    items = QStringList(movedItems.begin(), movedItems.end());
+  }
+  std::sort(items.begin(), items.end());
+
+  report(0.82, u"Rebuilding stock closing balances…"_s);
+  auto stock = deps_.refreshStockClosing(guid, items, refreshFrom);
+  co_await std::move(stock);
+  report(0.88, u"Rebuilding ledger closing balances…"_s);
+  auto ledgers = deps_.refreshLedgerClosing(guid, refreshFrom);
+  co_await std::move(ledgers);
+  report(0.93, u"Rebuilding reports…"_s);
+  auto reports = deps_.reports(guid, scanFrom, [&](double f, QString m) { report(0.93 + 0.06 * f, m); });
+  co_await std::move(reports);
+  auto drop = deps_.invalidateCompany(guid);
+  co_await std::move(drop);
+  report(1.0, u"Clean Up complete"_s);
+  co_return CleanupResult{total, int(inTally.size()), std::nullopt};
+}

@@ -1,0 +1,310 @@
+// The clean-up run against fakes of Tally and the cloud: which vouchers leave the cloud, when it refuses,
+// how the deletes are sliced and what is rebuilt afterwards.
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "services/cleanup_sync.h"
+#include "services/sync_failure.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using testing_support::run;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Tally's vouchers by date and the cloud's copy, and everything the run asked of them.
+struct World {
+  QMap<QString, QString> tally;  // guid -> yyyyMMdd
+  QHash<QString, QString> cloud; // guid -> yyyyMMdd
+  QString startingFrom = u"20220401"_s;
+  bool selected = true;
+  std::optional<QString> failWindowFrom;  // a Tally read of this window throws
+  bool deleteNamesItems = true;
+  bool flagHeld = false;
+  int flagTaken = 0;
+  int flagReleased = 0;
+  QList<QStringList> tallyReads;
+  QList<int> sliceSizes;
+  QStringList deleted;
+  std::optional<QString> stockSince;
+  QStringList stockItems;
+  std::optional<QString> ledgerSince;
+  std::optional<QString> reportsSince;
+  int invalidated = 0;
+
+  CleanupSyncDeps deps() {
+    CleanupSyncDeps d;
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> {
+      if (!selected) co_return std::nullopt;
+      Json row = {{"company_guid", "c-1"}, {"company_name", "Acme"}, {"starting_from", json::toStd(startingFrom)}};
+      co_return row;
+    };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.tallyGuids = [this](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
+      tallyReads.append({company, from, to});
+      if (failWindowFrom == from) throw VelmoraError(u"Tally could not answer VoucherGUIDs"_s);
+      QStringList out;
+      for (auto it = tally.begin(); it != tally.end(); ++it)
+        if (it.value() >= from && it.value() <= to) out.append(it.key());
+      co_return out;
+    };
+    d.cloudGuidDates = [this](QString) -> QCoro::Task<QHash<QString, QString>> {
+      QHash<QString, QString> copy = cloud;
+      co_return copy;
+    };
+    d.deleteVouchers = [this](QStringList guids, QString) -> QCoro::Task<std::optional<QSet<QString>>> {
+      sliceSizes.append(int(guids.size()));
+      deleted += guids;
+      for (const QString& g : guids) cloud.remove(g);
+      if (!deleteNamesItems) co_return std::nullopt;
+      co_return QSet<QString>{u"item-"_s + guids.first()};
+    };
+    d.stockItemGuidByName = [](QString) -> QCoro::Task<QHash<QString, QString>> {
+      co_return QHash<QString, QString>{{u"Bolt"_s, u"i-1"_s}, {u"Nut"_s, u"i-2"_s}, {u"Blank"_s, u""_s}};
+    };
+    d.refreshStockClosing = [this](QString, QStringList items, QString since) -> QCoro::Task<void> {
+      stockItems = items;
+      stockSince = since;
+      co_return;
+    };
+    d.refreshLedgerClosing = [this](QString, QString since) -> QCoro::Task<void> {
+      ledgerSince = since;
+      co_return;
+    };
+    d.reports = [this](QString, QString since, std::function<void(double, QString)>) -> QCoro::Task<void> {
+      reportsSince = since;
+      co_return;
+    };
+    d.invalidateCompany = [this](QString) -> QCoro::Task<void> {
+      ++invalidated;
+      co_return;
+    };
+    d.takeRunFlag = [this]() -> std::optional<std::function<void()>> {
+      if (flagHeld) return std::nullopt;
+      flagHeld = true;
+      ++flagTaken;
+      return std::function<void()>([this] {
+        flagHeld = false;
+        ++flagReleased;
+      });
+    };
+    return d;
+  }
+
+  // One voucher in both, per financial year from 2022-23 to 2024-25.
+  void seedThreeYears() {
+    for (const QString& d : {u"20220510"_s, u"20230615"_s, u"20240720"_s}) {
+      tally.insert(u"t-"_s + d, d);
+      cloud.insert(u"t-"_s + d, d);
+    }
+  }
+};
+
+class CleanupSyncTest : public ::testing::Test {
+ protected:
+  // A day in the year 2024-25.
+  FakeClock clock{QDateTime(QDate(2024, 11, 20), QTime(6, 0), Qt::UTC)};
+  ScopedClock scoped{clock};
+  World w;
+  QList<std::pair<double, QString>> progress;
+
+  CleanupResult cleanUp() {
+    CleanupSync sync(w.deps());
+    return run(sync.detectAndDeleteMissingVouchers([this](double f, QString m) { progress.append({f, m}); }));
+  }
+};
+
+TEST(CleanupWindowsTest, FinancialYearsFromTheStartToTheEnd) {
+  const auto three = CleanupSync::buildCleanupWindows(QDate(2022, 4, 1), QDate(2025, 3, 31));
+  ASSERT_EQ(three.size(), 3);
+  EXPECT_EQ(three[0], (CleanupWindow{u"20220401"_s, u"20230331"_s, u"2022-23"_s}));
+  EXPECT_EQ(three[1], (CleanupWindow{u"20230401"_s, u"20240331"_s, u"2023-24"_s}));
+  EXPECT_EQ(three[2], (CleanupWindow{u"20240401"_s, u"20250331"_s, u"2024-25"_s}));
+
+  const auto may = CleanupSync::buildCleanupWindows(QDate(2023, 5, 15), QDate(2024, 1, 10));
+  ASSERT_EQ(may.size(), 1);
+  EXPECT_EQ(may[0], (CleanupWindow{u"20230515"_s, u"20240110"_s, u"2023-24"_s}));
+
+  // A start in January to March belongs to the year ending that March; 1999-2000 keeps two digits.
+  const auto feb = CleanupSync::buildCleanupWindows(QDate(2000, 2, 1), QDate(2000, 4, 2));
+  ASSERT_EQ(feb.size(), 2);
+  EXPECT_EQ(feb[0], (CleanupWindow{u"20000201"_s, u"20000331"_s, u"1999-00"_s}));
+  EXPECT_EQ(feb[1], (CleanupWindow{u"20000401"_s, u"20000402"_s, u"2000-01"_s}));
+
+  EXPECT_TRUE(CleanupSync::buildCleanupWindows(QDate(2024, 4, 2), QDate(2024, 4, 1)).isEmpty());
+  EXPECT_EQ(CleanupSync::buildCleanupWindows(QDate(2024, 4, 1), QDate(2024, 4, 1)).size(), 1);
+}
+
+// Against an oracle: consecutive, covering the range exactly, none crossing a 31 March.
+TEST(CleanupWindowsTest, RandomRangesAreCoveredExactlyOnce) {
+  std::srand(15);
+  for (int i = 0; i < 500; ++i) {
+    const QDate start = QDate(1998, 1, 1).addDays(std::rand() % 12000);
+    const QDate end = start.addDays(std::rand() % 2000 - 10);
+    const auto ws = CleanupSync::buildCleanupWindows(start, end);
+    if (end < start) {
+      EXPECT_TRUE(ws.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(ws.isEmpty());
+    QDate expect = start;
+    for (const auto& w : ws) {
+      const QDate from = QDate::fromString(w.from, u"yyyyMMdd"_s);
+      const QDate to = QDate::fromString(w.to, u"yyyyMMdd"_s);
+      ASSERT_EQ(from, expect);
+      ASSERT_LE(from, to);
+      const int fy = from.month() >= 4 ? from.year() : from.year() - 1;
+      ASSERT_LE(to, QDate(fy + 1, 3, 31));
+      ASSERT_EQ(w.label.left(4).toInt(), fy);
+      expect = to.addDays(1);
+    }
+    EXPECT_EQ(expect, end.addDays(1));
+  }
+}
+
+TEST_F(CleanupSyncTest, TwoVouchersDeletedInTallyThisYearLeaveTheCloudAndNothingElse) {
+  w.seedThreeYears();
+  // Deleted in Tally this year: the cloud still has them.
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  w.cloud.insert(u"gone-b"_s, u"20241002"_s);
+  // Never scanned: before the books' start and after 31 March 2025; no date at all.
+  w.cloud.insert(u"older"_s, u"20210301"_s);
+  w.cloud.insert(u"later"_s, u"20250402"_s);
+  w.cloud.insert(u"undated"_s, u""_s);
+
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r, (CleanupResult{2, 3, std::nullopt}));
+  EXPECT_EQ(w.deleted, (QStringList{u"gone-a"_s, u"gone-b"_s}));
+  EXPECT_TRUE(w.cloud.contains(u"older"_s));
+  EXPECT_TRUE(w.cloud.contains(u"later"_s));
+  EXPECT_TRUE(w.cloud.contains(u"undated"_s));
+  ASSERT_EQ(w.tallyReads.size(), 3);
+  EXPECT_EQ(w.tallyReads[2], (QStringList{u"Acme"_s, u"20240401"_s, u"20250331"_s}));
+  // Closings from the earliest removed date, reports from the scan's start, the company's cache dropped.
+  EXPECT_EQ(w.stockSince, u"20240805"_s);
+  EXPECT_EQ(w.stockItems, (QStringList{u"item-gone-a"_s}));
+  EXPECT_EQ(w.ledgerSince, u"20240805"_s);
+  EXPECT_EQ(w.reportsSince, u"20220401"_s);
+  EXPECT_EQ(w.invalidated, 1);
+  EXPECT_EQ(progress.last(), (std::pair<double, QString>{1.0, u"Clean Up complete"_s}));
+  EXPECT_EQ(progress.first().second, u"Reading FY 2022-23 from Tally (1 of 3)…"_s);
+  EXPECT_EQ(w.flagTaken, 1);
+  EXPECT_EQ(w.flagReleased, 1);
+}
+
+TEST_F(CleanupSyncTest, AnEmptyStartingFromScansAndDeletesOnlyTheCurrentYear) {
+  w.startingFrom = QString();
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-now"_s, u"20240905"_s);
+  const CleanupResult r = cleanUp();
+  // Tally was asked about 2024-25 only, so the vouchers of earlier years it never listed stay.
+  ASSERT_EQ(w.tallyReads.size(), 1);
+  EXPECT_EQ(w.tallyReads[0][1], u"20240401"_s);
+  EXPECT_EQ(w.deleted, (QStringList{u"gone-now"_s}));
+  EXPECT_EQ(r.deleted, 1);
+  EXPECT_TRUE(w.cloud.contains(u"t-20220510"_s));
+  EXPECT_TRUE(w.cloud.contains(u"t-20230615"_s));
+}
+
+TEST_F(CleanupSyncTest, AnEmptyYearStopsTheRunBeforeAnyCloudReadOrDelete) {
+  w.seedThreeYears();
+  w.tally.remove(u"t-20230615"_s);
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  vlog::Capture log;
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r.deleted, 0);
+  EXPECT_EQ(r.scanned, 0);
+  EXPECT_EQ(r.message,
+            u"Tally returned no vouchers for FY 2023-24, so nothing was removed. Open that period in Tally and try again."_s);
+  EXPECT_TRUE(log.contains(
+      u"[CLEANUP] FY 2023-24 (20230401-20240331) returned no vouchers — refusing to treat that as \"all deleted\"."_s));
+  EXPECT_TRUE(w.deleted.isEmpty());
+  EXPECT_EQ(w.tallyReads.size(), 2);
+  EXPECT_EQ(w.flagReleased, 1);
+}
+
+// A failed, erroneous or broken Tally reply is never read as "no vouchers" nor as "these are all".
+TEST_F(CleanupSyncTest, AFailedTallyReadDeletesNothingAndReachesTheCaller) {
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  for (const QString& from : {u"20220401"_s, u"20240401"_s}) {
+    w.failWindowFrom = from;
+    EXPECT_THROW(cleanUp(), VelmoraError);
+    EXPECT_TRUE(w.deleted.isEmpty());
+    EXPECT_FALSE(w.flagHeld);
+  }
+  EXPECT_EQ(w.flagReleased, 2);
+}
+
+TEST_F(CleanupSyncTest, DeletesGoInSlicesOf500) {
+  w.seedThreeYears();
+  for (int i = 0; i < 1201; ++i) w.cloud.insert(u"gone-%1"_s.arg(i, 4, 10, QChar(u'0')), u"20241001"_s);
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(w.sliceSizes, (QList<int>{500, 500, 201}));
+  EXPECT_EQ(r.deleted, 1201);
+  EXPECT_EQ(QSet<QString>(w.deleted.begin(), w.deleted.end()).size(), 1201);
+  QStringList removing;
+  for (const auto& [f, m] : progress)
+    if (m.startsWith(u"Removing"_s)) removing.append(QString::number(f, 'f', 4) + u' ' + m);
+  EXPECT_EQ(removing, (QStringList{u"0.7500 Removing 1201 deleted vouchers…"_s,
+                                   u"0.7708 Removing 1201 deleted vouchers…"_s,
+                                   u"0.7916 Removing 1201 deleted vouchers…"_s}));
+}
+
+TEST_F(CleanupSyncTest, NothingToRemoveRefreshesNothing) {
+  w.seedThreeYears();
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r, (CleanupResult{0, 3, std::nullopt}));
+  EXPECT_EQ(progress.last().second, u"Nothing to remove"_s);
+  EXPECT_FALSE(w.stockSince);
+  EXPECT_FALSE(w.ledgerSince);
+  EXPECT_EQ(w.invalidated, 0);
+}
+
+TEST_F(CleanupSyncTest, UnnamedStockItemsRefreshEveryItemTheCloudKnows) {
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  w.deleteNamesItems = false;
+  vlog::Capture log;
+  cleanUp();
+  EXPECT_EQ(w.stockItems, (QStringList{u"i-1"_s, u"i-2"_s}));
+  EXPECT_TRUE(log.contains(
+      u"[CLEANUP] the delete did not report which stock items moved — refreshing all 2 items from 20240805"_s));
+}
+
+TEST_F(CleanupSyncTest, RefusalsBeforeAnythingIsRead) {
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  // Another run holds the flag: nothing read, nothing deleted, the flag left with its holder.
+  w.flagHeld = true;
+  EXPECT_EQ(cleanUp().message, u"A sync is already running"_s);
+  EXPECT_TRUE(w.tallyReads.isEmpty());
+  EXPECT_TRUE(w.flagHeld);
+  w.flagHeld = false;
+
+  w.selected = false;
+  EXPECT_EQ(cleanUp().message, u"No company is selected, so there was nothing to check."_s);
+
+  w.selected = true;
+  w.startingFrom = u"20250601"_s;  // starts after the current year ends
+  EXPECT_EQ(cleanUp().message, u"This company has no period to check yet."_s);
+  EXPECT_TRUE(w.tallyReads.isEmpty());
+  EXPECT_TRUE(w.deleted.isEmpty());
+
+  // The gate's refusal reaches the caller before the flag is taken.
+  auto deps = w.deps();
+  deps.accessGate = []() -> QCoro::Task<void> {
+    throw SyncFailure(u"role_restricted"_s, u"viewer"_s, u"no"_s);
+    co_return;
+  };
+  const int taken = w.flagTaken;
+  CleanupSync gated(deps);
+  EXPECT_THROW(run(gated.detectAndDeleteMissingVouchers({})), SyncFailure);
+  EXPECT_EQ(w.flagTaken, taken);
+}
+
+}  // namespace
