@@ -6,13 +6,15 @@ velmora_library(sync_runs
   SOURCES
     ${_sr}/bookwick/services/cleanup_sync.cpp
     ${_sr}/bookwick/services/background_sync_service.cpp
+    ${_sr}/bookwick/services/auto_incremental_sync_service.cpp
   LIBS velmora_sync velmora_tally_setup velmora_tally_client velmora_local_store velmora_app_state
-       velmora_services velmora_database velmora_api velmora_utils)
+       velmora_services velmora_analytics velmora_database velmora_api velmora_utils)
 target_compile_options(velmora_sync_runs PRIVATE -Wno-subobject-linkage)
 
 velmora_test(sync_runs
   SOURCES
     ${_sr}/bookwick/tests/sync_runs/cleanup_sync_test.cpp
     ${_sr}/bookwick/tests/sync_runs/background_sync_test.cpp
+    ${_sr}/bookwick/tests/sync_runs/auto_sync_test.cpp
   LIBS velmora_sync_runs)
 target_compile_options(test_sync_runs PRIVATE -Wno-subobject-linkage)

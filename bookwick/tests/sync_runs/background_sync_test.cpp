@@ -4,6 +4,7 @@
 #include "core/latch.h"
 #include "core/log.h"
 #include "services/background_sync_service.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "services/cleanup_sync.h"
 #include "services/sync_failure.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
