@@ -2,6 +2,7 @@
 // redirect to the program's loopback listener (on 127.0.0.1 or ::1), the code is exchanged, and the
 // federated session is kept and renewed.
 #include "core/clock.h"
+#include "core/log.h"
 #include "platform/url_launcher.h"
 #include "services/loopback_listener.h"
 #include "tests/sign_in/sign_in_fixture.h"
@@ -282,4 +283,45 @@ TEST(LoopbackListener, ServesTheRedirectOnceAndBoundsTheHead) {
   EXPECT_EQ(listener.requestsServed(), 0);
   listener.close();
   EXPECT_FALSE(listener.listening());
+}
+
+TEST_F(HostedUiAuthTest, PasswordAndBrowserSessionsNeverStandTogether) {
+  createUser(QStringLiteral("p@example.com"), QStringLiteral("Secret123"));
+  ASSERT_TRUE(run(AuthService::login(QStringLiteral("p@example.com"), QStringLiteral("Secret123")))
+                  .value(QStringLiteral("success")).toBool());
+  const QString passwordRefresh = storedItem(QStringLiteral("p@example.com"), QStringLiteral("refreshToken"));
+  ASSERT_FALSE(passwordRefresh.isEmpty());
+
+  // A browser sign-in retires the password session (and its refresh token stops working).
+  ASSERT_TRUE(run(AuthService::signInWithGoogle()).value(QStringLiteral("success")).toBool());
+  EXPECT_TRUE(storedItem(QStringLiteral("p@example.com"), QStringLiteral("refreshToken")).isEmpty());
+  EXPECT_TRUE(pool.refreshTokenRevoked(passwordRefresh));
+  const QString browserRefresh = *run(SecureStorage::getFederatedRefreshToken());
+
+  // A password sign-in removes the browser session.
+  ASSERT_TRUE(run(AuthService::login(QStringLiteral("p@example.com"), QStringLiteral("Secret123")))
+                  .value(QStringLiteral("success")).toBool());
+  EXPECT_FALSE(run(SecureStorage::hasFederatedSession()));
+
+  // Signing out revokes a browser session's refresh token as well.
+  ASSERT_TRUE(run(AuthService::signInWithApple()).value(QStringLiteral("success")).toBool());
+  const QString second = *run(SecureStorage::getFederatedRefreshToken());
+  EXPECT_NE(second, browserRefresh);
+  run(AuthService::logout());
+  EXPECT_TRUE(pool.refreshTokenRevoked(second));
+  EXPECT_FALSE(run(SecureStorage::hasFederatedSession()));
+  EXPECT_EQ(run(AuthService::getAccessToken()), std::nullopt);
+}
+
+TEST_F(HostedUiAuthTest, AnOrphanedTokenIsClearedAtStartOnlyWithoutAnySession) {
+  run(SecureStorage::saveToken(QStringLiteral("left-over")));
+  run(SecureStorage::saveFederatedSession(QDateTime::currentDateTimeUtc().addSecs(3600), QStringLiteral("google"),
+                                          QStringLiteral("refresh")));
+  EXPECT_FALSE(run(AuthService::clearOrphanedToken()));
+  run(SecureStorage::clearFederatedSession());
+  vlog::Capture log;
+  EXPECT_TRUE(run(AuthService::clearOrphanedToken()));
+  EXPECT_EQ(run(SecureStorage::getToken()), std::nullopt);
+  EXPECT_TRUE(log.contains(QStringLiteral("treating this device as signed out")));
+  EXPECT_FALSE(run(AuthService::clearOrphanedToken()));  // nothing stored any more
 }
