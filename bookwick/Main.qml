@@ -2,37 +2,21 @@ import QtQuick
 import QtQuick.Window
 import Velmora
 
-// The start window; the shell takes its place once it exists.
+// The root view: one window whose navigator hosts every screen. Start-up shows it and opens the first
+// screen (the splash, or the screen for a database that cannot be read).
 Window {
     id: window
-    objectName: "startWindow"
+    objectName: "rootWindow"
     title: AppInfo.title
     width: AppInfo.phone ? 390 : 1280
     height: AppInfo.phone ? 844 : 800
     minimumWidth: 320
     minimumHeight: 480
-    visible: true
+    visible: false
     color: AppColors.background
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
-
-        VText {
-            objectName: "appTitle"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: AppInfo.title
-            font.pixelSize: 40
-            font.weight: Font.DemiBold
-            color: AppColors.brand
-        }
-        VText {
-            objectName: "appSubtitle"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: AppInfo.phone ? "Your books, on the go" : "Your books, ready to read"
-            font.pixelSize: 16
-            color: AppColors.mutedText
-        }
+    NavigatorHost {
+        anchors.fill: parent
     }
 
     // Notices from MessageHelper float above whatever the window shows.

@@ -14,6 +14,7 @@ class AppInfo : public QObject {
   explicit AppInfo(QObject* parent = nullptr) : QObject(parent) {}
   QString title() const { return QStringLiteral("Velmora"); }
   bool phone() const { return phone_; }
+  static bool isPhone() { return phone_; }
   // Set once by start-up from the command line, before any view is created.
   static void setPhone(bool phone) { phone_ = phone; }
 

@@ -1,35 +1,28 @@
-// Start-up: the console filter, the TLS roots and the configuration come first, then the window.
+// Start-up: the root window first (hidden), then the start-up steps in their order, then the first screen.
 #include "app_info.h"
 #include "core/async.h"
+#include "platform/app_window.h"
+#include "screens/kit/navigator.h"
+#include "screens/shell/app_startup.h"
+#include "screens/shell/db_corrupt_screen_state.h"
+#include "screens/shell/shell_screens.h"
 #include "screens/theme/app_theme.h"
-#include "services/auth_service.h"
-#include "services/cognito_auth_tokens.h"
-#include "services/firebase_bootstrap.h"
-#include "services/tls_trust.h"
-#include "utils/app_config.h"
+#include "services/desktop_tray_service.h"
 #include "utils/data_source_log.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
-
-namespace {
-QCoro::Task<void> prepare() {
-  co_await TlsTrust::install();
-  co_await AppConfig::load();
-  co_await FirebaseBootstrap::init();
-  // Sign-in: a failure here leaves the program signed out, never stopped.
-  try {
-    co_await AuthService::init();
-  } catch (const std::exception&) {
-  }
-  AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
-}
-}  // namespace
+Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
 
 int main(int argc, char** argv) {
+  QElapsedTimer sinceLaunch;
+  sinceLaunch.start();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   QApplication::setOrganizationName(QStringLiteral("Velmora"));
@@ -40,10 +33,9 @@ int main(int argc, char** argv) {
 
   const QStringList args = QApplication::arguments();
   AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
-
-  waitForTask(prepare());
-  AppTheme::loadPreferences();
-  AppTheme::checkFonts();
+  // Prints the time from launch to the first frame of the first screen, then quits.
+  const bool measure = args.contains(QStringLiteral("--measure-startup"));
+  registerShellScreens();
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
@@ -52,5 +44,27 @@ int main(int argc, char** argv) {
       Qt::QueuedConnection);
   engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
   if (engine.rootObjects().isEmpty()) return 1;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (!window) return 1;
+  QtAppWindow appWindow(window);
+  DesktopTrayService::instance().setWindow(&appWindow);
+
+  AppTheme::loadPreferences();
+  AppTheme::checkFonts();
+  const AppStartup::Steps steps = AppStartup::defaults();
+  DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
+  const QString firstScreen = waitForTask(AppStartup::run(args, steps));
+
+  if (measure) {
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceLaunch, firstScreen] {
+      if (Navigator::instance().currentId() != firstScreen) return;
+      std::printf("startup: first frame of %s after %lld ms\n", qPrintable(firstScreen),
+                  static_cast<long long>(sinceLaunch.elapsed()));
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    });
+  }
+  if (!AppStartup::shouldStartHidden(args) || measure) window->show();
+  Navigator::instance().replaceAll(firstScreen);
   return app.exec();
 }

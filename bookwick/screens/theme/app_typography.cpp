@@ -2,6 +2,7 @@
 
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
+#include "screens/kit/text_scale.h"
 #include "screens/theme/font_scale_notifier.h"
 
 AppTypography::AppTypography(QObject* parent) : QObject(parent) {
@@ -9,7 +10,7 @@ AppTypography::AppTypography(QObject* parent) : QObject(parent) {
   connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this, &AppTypography::changed);
 }
 
-double AppTypography::scale() { return FontScaleNotifier::instance().scale(); }
+double AppTypography::scale() { return TextScale::effective(FontScaleNotifier::instance().scale(), 1.0); }
 
 TextStyle AppTypography::make(double size, int weight, double letterSpacing, const QColor& color, bool tabular) {
   TextStyle s;

@@ -13,17 +13,16 @@ Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 namespace {
 
-TEST(StartWindow, ShowsTheAppTitleWithoutQmlWarnings) {
+TEST(StartWindow, HoldsTheNavigatorWithoutQmlWarnings) {
   QmlHarness harness;
   QObject* root = harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
   ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
   ASSERT_NE(harness.window(), nullptr);
   EXPECT_EQ(harness.window()->title(), QStringLiteral("Velmora"));
-  QObject* title = harness.find(QStringLiteral("appTitle"));
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->property("text").toString(), QStringLiteral("Velmora"));
-  EXPECT_EQ(title->property("textFormat").toInt(), 0) << "outside text is never rendered as markup";
+  EXPECT_FALSE(harness.window()->isVisible()) << "start-up shows it, unless the start is hidden";
+  EXPECT_NE(harness.find(QStringLiteral("navigator")), nullptr);
   EXPECT_EQ(harness.window()->width(), 1280);
+  harness.window()->show();
   const QString png = harness.savePng(QStringLiteral("start_window"));
   ASSERT_FALSE(png.isEmpty());
   const QImage shot(png);
@@ -38,8 +37,7 @@ TEST(StartWindow, PhoneSettingOpensAPhoneSizedWindow) {
     ASSERT_NE(harness.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
     EXPECT_EQ(harness.window()->width(), 390);
     EXPECT_EQ(harness.window()->height(), 844);
-    EXPECT_EQ(harness.find(QStringLiteral("appSubtitle"))->property("text").toString(),
-              QStringLiteral("Your books, on the go"));
+    harness.window()->show();
     EXPECT_FALSE(harness.savePng(QStringLiteral("start_window_phone")).isEmpty());
   }
   AppInfo::setPhone(false);

@@ -1,0 +1,75 @@
+#pragma once
+// The app's one navigator: opens screens by id through the screen registry on the StackView that the
+// root view hands it. Opening a page can be awaited until the page closes.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+class Navigator : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString currentId READ currentId NOTIFY currentChanged)
+  Q_PROPERTY(int depth READ depth NOTIFY currentChanged)
+
+ public:
+  static Navigator& instance();
+  static Navigator* create(QQmlEngine*, QJSEngine*);
+
+  // The root view's StackView wrapper (it offers openPage / replaceAllWith / replaceTop / closeTop).
+  Q_INVOKABLE void setHost(QObject* host);
+  QObject* host() const { return host_; }
+
+  QString currentId() const;
+  QObject* currentPage() const;
+  // What the current page was opened with (before a placeholder stood in for it).
+  QVariantMap currentProperties() const;
+  int depth() const { return static_cast<int>(pages_.size()); }
+
+  // For a view that hosts a screen by id in place (a tab): the view to load and its properties.
+  Q_INVOKABLE QUrl viewFor(const QString& id) const;
+  Q_INVOKABLE QVariantMap propertiesFor(const QString& id, const QVariantMap& properties = {}) const;
+
+  // Pushes a page over the current one and gives its result once it closes.
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties = {});
+  Q_INVOKABLE void open(const QString& id, const QVariantMap& properties = {});
+  // The page takes the current one's place (no way back to it).
+  Q_INVOKABLE void replace(const QString& id, const QVariantMap& properties = {});
+  // The page becomes the only one on the stack.
+  Q_INVOKABLE void replaceAll(const QString& id, const QVariantMap& properties = {});
+  // Closes the top page with a result for whoever awaited it.
+  Q_INVOKABLE void pop(const QVariant& result = {});
+
+ Q_SIGNALS:
+  void currentChanged();
+  void pageClosed(QObject* page);
+
+ private:
+  // One instance: QML reaches it through create() (a public constructor would make QML build its own).
+  Navigator() = default;
+  struct Page {
+    QPointer<QObject> item;
+    QString id;
+    QVariantMap properties;
+  };
+  enum class Mode { Push, Replace, ReplaceAll };
+  QObject* show(Mode mode, const QString& id, QVariantMap properties);
+  void leave(QObject* page);
+
+  // A page that navigates while it is still being built (its state decided at once) is dropped as soon
+  // as it is on the stack.
+  bool opening_ = false;
+  bool dropOpening_ = false;
+  QPointer<QObject> host_;
+  std::vector<Page> pages_;
+  QHash<QObject*, QVariant> results_;
+};

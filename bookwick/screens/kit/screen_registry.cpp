@@ -1,0 +1,35 @@
+#include "screen_registry.h"
+
+#include <QHash>
+
+namespace {
+struct Entry {
+  std::optional<QUrl> view;
+  QString title;
+};
+QHash<QString, Entry>& entries() {
+  static QHash<QString, Entry> table;
+  return table;
+}
+}  // namespace
+
+void ScreenRegistry::registerScreen(const QString& id, const QUrl& view, const QString& title) {
+  entries().insert(id, Entry{view, title});
+}
+
+void ScreenRegistry::registerPlaceholder(const QString& id, const QString& title) {
+  entries().insert(id, Entry{std::nullopt, title});
+}
+
+std::optional<QUrl> ScreenRegistry::viewFor(const QString& id) {
+  const auto it = entries().constFind(id);
+  if (it == entries().cend()) return std::nullopt;
+  return it->view;
+}
+
+QString ScreenRegistry::titleFor(const QString& id) {
+  const auto it = entries().constFind(id);
+  return it == entries().cend() || it->title.isEmpty() ? id : it->title;
+}
+
+QUrl ScreenRegistry::notBuiltView() { return QUrl(QStringLiteral("qrc:/Velmora/screens/kit/NotBuiltScreen.qml")); }

@@ -1,0 +1,16 @@
+#pragma once
+// Screens opened by id: each area registers its views here, so a screen that is not built yet opens a
+// clear "not built yet" page instead of failing.
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+class ScreenRegistry {
+ public:
+  static void registerScreen(const QString& id, const QUrl& view, const QString& title = {});
+  // Names a screen that will come later: opening it shows the "not built yet" page with this title.
+  static void registerPlaceholder(const QString& id, const QString& title);
+  static std::optional<QUrl> viewFor(const QString& id);
+  static QString titleFor(const QString& id);
+  static QUrl notBuiltView();
+};

@@ -1,0 +1,39 @@
+import QtQuick
+import Velmora
+
+// Shown in place of a screen that could not be built, and when start-up cannot go on.
+Rectangle {
+    objectName: "appErrorScreen"
+    color: "#F7F8FA"
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        spacing: 12
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44; height: 44; radius: 22
+            color: "#EF4444"
+            VText { anchors.centerIn: parent; text: "!"; color: "white"; font.pixelSize: 26; font.bold: true }
+        }
+        VText {
+            objectName: "appErrorTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "Something went wrong on this screen"
+            font.pixelSize: 16 * AppTypography.scale
+            font.bold: true
+            color: "#1A1A2E"
+        }
+        VText {
+            objectName: "appErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "You can switch to another tab and come back, or restart the app if the issue persists."
+            font.pixelSize: 12.5 * AppTypography.scale
+            color: "#6B7280"
+        }
+    }
+}

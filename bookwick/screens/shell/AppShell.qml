@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+import Velmora.Shell
+
+// The frame around the signed-in app: the desktop and the phone layouts over one state.
+Rectangle {
+    id: shell
+    objectName: "appShell"
+    property bool isMobile: false
+    property alias screenState: viewState
+    color: AppColors.background
+
+    AppShellState { id: viewState; isMobile: shell.isMobile }
+    Component.onCompleted: viewState.start()
+
+    readonly property var icons: ({
+        "Sync Process": "↻", "Profile": "☺", "Home": "⌂", "Analytics": "◔", "Reports": "▤"
+    })
+
+    // ---- desktop ----
+    ColumnLayout {
+        objectName: "desktopLayout"
+        visible: !viewState.isMobile
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "topBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 64
+            color: AppColors.surface
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 28
+                anchors.rightMargin: 28
+                spacing: 0
+                Rectangle {
+                    objectName: "brandSquare"
+                    Layout.preferredWidth: 30; Layout.preferredHeight: 30; radius: 8
+                    color: AppColors.brand
+                    VText { anchors.centerIn: parent; text: AppInfo.title.charAt(0); color: "white"; font.pixelSize: 15; font.bold: true }
+                }
+                Item { Layout.preferredWidth: 10 }
+                VText {
+                    objectName: "brandTitle"
+                    text: AppInfo.title
+                    font.pixelSize: 17 * AppTypography.scale
+                    font.bold: true
+                    font.letterSpacing: -0.2
+                }
+                Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
+                CompanySwitcherChip {
+                    objectName: "companySwitcherChip"
+                    companyName: viewState.companyName
+                    Layout.maximumWidth: Math.max(120, shell.width * 0.4)
+                }
+                Item { Layout.preferredWidth: 12 }
+                NotificationBell { objectName: "notificationBell" }
+            }
+        }
+
+        StackLayout {
+            objectName: "desktopContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: Math.min(viewState.currentTab, 1)
+            Repeater {
+                model: viewState.isMobile ? 0 : viewState.tabLabels.length
+                ScreenSlot { screenId: viewState.tabScreenIds[index] || "" }
+            }
+        }
+
+        Rectangle {
+            objectName: "bottomStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(50, 30 + 16 * AppTypography.scale)
+            color: AppColors.surface
+            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: AppColors.line }
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 28
+                height: parent.height
+                spacing: 24
+                Repeater {
+                    model: viewState.isMobile ? [] : viewState.tabLabels
+                    Item {
+                        id: deskTab
+                        objectName: "desktopTab_" + modelData
+                        readonly property bool selected: viewState.currentTab === index
+                        readonly property color tint: selected ? AppColors.brand : AppColors.mutedText
+                        width: tabRow.implicitWidth + 8
+                        height: parent.height
+                        Rectangle { visible: deskTab.selected; width: parent.width; height: 2.5; color: AppColors.brand }
+                        Row {
+                            id: tabRow
+                            anchors.centerIn: parent
+                            spacing: 8
+                            VText { text: shell.icons[modelData]; font.family: "DejaVu Sans"; font.pixelSize: 16; color: deskTab.tint; anchors.verticalCenter: parent.verticalCenter }
+                            VText {
+                                text: modelData
+                                font.pixelSize: 14 * AppTypography.scale
+                                font.weight: deskTab.selected ? Font.DemiBold : Font.Medium
+                                color: deskTab.tint
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.goToTab(modelData) }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- phone ----
+    Item {
+        id: phone
+        objectName: "phoneLayout"
+        visible: viewState.isMobile
+        anchors.fill: parent
+        readonly property int barHeight: Math.max(64, 40 + 12 * AppTypography.scale)
+
+        ScreenSlot {
+            objectName: "syncOnlyPhone"
+            anchors.fill: parent
+            visible: !viewState.canViewBooks
+            screenId: viewState.isMobile && !viewState.canViewBooks ? "syncOnlyPhone" : ""
+        }
+
+        StackLayout {
+            objectName: "phoneContent"
+            visible: viewState.canViewBooks
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: bottomBar.top
+            currentIndex: Math.max(0, Math.min(viewState.currentTab, 3))
+            Repeater {
+                model: viewState.isMobile ? 4 : 0
+                ScreenSlot {
+                    objectName: "phoneTabContent_" + index
+                    screenId: viewState.tabScreenIds[index] || ""
+                    key: viewState.tabKeys[index] || ""
+                    screenProperties: ({ "title": viewState.noCompanyTitle(index), "shellState": viewState })
+                }
+            }
+        }
+
+        Rectangle {
+            id: bottomBar
+            objectName: "phoneTabBar"
+            visible: viewState.canViewBooks
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: phone.barHeight
+            color: AppColors.surface
+            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: AppColors.line }
+
+            // With the Ask button the middle of the bar is left free for it.
+            readonly property real gap: viewState.showAskButton ? 72 : 0
+            readonly property real tabWidth: (width - gap) / 4
+            Repeater {
+                model: viewState.isMobile ? viewState.tabLabels : []
+                Item {
+                    id: phoneTab
+                    objectName: "phoneTab_" + modelData
+                    readonly property bool selected: viewState.currentTab === index
+                    readonly property color tint: selected ? AppColors.brand : AppColors.mutedText
+                    x: index * bottomBar.tabWidth + (index >= 2 ? bottomBar.gap : 0)
+                    width: bottomBar.tabWidth
+                    height: bottomBar.height
+                    Column {
+                        width: parent.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        VText { anchors.horizontalCenter: parent.horizontalCenter; text: shell.icons[modelData]; font.family: "DejaVu Sans"; font.pixelSize: 20; color: phoneTab.tint }
+                        VText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            text: modelData
+                            font.pixelSize: 11 * AppTypography.scale
+                            font.weight: phoneTab.selected ? Font.DemiBold : Font.Medium
+                            color: phoneTab.tint
+                        }
+                    }
+                    MouseArea { anchors.fill: parent; onClicked: viewState.onBottomNavTapped(index) }
+                }
+            }
+        }
+
+        // The raised Ask button in the middle of the bar, while a company is open.
+        Rectangle {
+            objectName: "askVelmoraTabButton"
+            visible: viewState.canViewBooks && viewState.showAskButton
+            width: 60; height: 60; radius: 30
+            color: AppTheme.dark ? "#1E1E2A" : "white"
+            x: (parent.width - width) / 2
+            y: bottomBar.y - viewState.rise - 4
+            Rectangle {
+                anchors.centerIn: parent
+                width: 52; height: 52; radius: 26
+                color: AppColors.brand
+                VText { anchors.centerIn: parent; text: "✦"; font.family: "DejaVu Sans"; color: "white"; font.pixelSize: 22 }
+            }
+            MouseArea { anchors.fill: parent; onClicked: Navigator.open("assistant", {}) }
+        }
+
+        // Floating button on Home: add a voucher, or ask about the sample books.
+        Rectangle {
+            id: fab
+            objectName: viewState.floatingButton === "askVelmora" ? "askVelmoraFab" : "addVoucherFab"
+            visible: viewState.canViewBooks && viewState.floatingButton !== "none"
+            height: 48
+            width: fabText.implicitWidth + 40
+            radius: 24
+            color: AppColors.brand
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: bottomBar.y - height - viewState.rise - 8
+            VText {
+                id: fabText
+                anchors.centerIn: parent
+                text: viewState.floatingButton === "askVelmora" ? "✦  Ask Velmora" : "+  Add Voucher"
+                color: "white"
+                font.pixelSize: 14 * AppTypography.scale
+                font.weight: Font.ExtraBold
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: Navigator.open(viewState.floatingButton === "askVelmora" ? "assistant" : "mobileVoucherEntry", {})
+            }
+        }
+    }
+}

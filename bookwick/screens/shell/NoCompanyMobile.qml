@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A phone tab's content while no company is open: fetch companies, or look at sample books.
+Flickable {
+    id: view
+    objectName: "noCompanyView"
+    property string title: ""
+    property var shellState: null
+    contentHeight: body.implicitHeight + 40
+    clip: true
+
+    Column {
+        id: body
+        x: 20
+        y: 16
+        width: view.width - 40
+        spacing: 0
+
+        VText {
+            objectName: "noCompanyPageTitle"
+            width: parent.width
+            elide: Text.ElideRight
+            text: view.title
+            font.pixelSize: AppTypography.pageTitle.size
+            font.weight: Font.Bold
+        }
+        Item { width: 1; height: 88 }
+        Rectangle {
+            width: parent.width
+            height: card.implicitHeight + 40
+            radius: 14
+            color: AppColors.surface
+            border.color: AppColors.line
+
+            Column {
+                id: card
+                x: 20; y: 20
+                width: parent.width - 40
+                spacing: 12
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 56; height: 56; radius: 16
+                    color: AppTheme.dark ? "#1E3A5F" : "#EBF5FF"
+                    VText { anchors.centerIn: parent; text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 28; color: "#2D8BE0" }
+                }
+                VText {
+                    objectName: "noCompanyTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "No company selected"
+                    font.pixelSize: 16 * AppTypography.scale
+                    font.weight: Font.Bold
+                }
+                VText {
+                    objectName: "noCompanyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.35
+                    text: "Fetch your companies first, then select one to load dashboard, analytics, and reports."
+                    font.pixelSize: 13 * AppTypography.scale
+                    color: AppColors.mutedText
+                }
+                Button {
+                    id: fetchButton
+                    objectName: "companyFetchButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: Math.max(44, fetchLabel.implicitHeight + 20)
+                    leftPadding: 20
+                    rightPadding: 20
+                    text: "Fetch companies"
+                    onClicked: Navigator.open("companyFetch", {})
+                    contentItem: VText {
+                        id: fetchLabel
+                        text: fetchButton.text
+                        color: "white"
+                        font.pixelSize: 14 * AppTypography.scale
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle { radius: 10; color: AppColors.brand }
+                }
+                Button {
+                    id: sampleButton
+                    objectName: "showSampleBooksButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Show sample books"
+                    onClicked: Navigator.open("demoCompanyPicker", {})
+                    contentItem: Row {
+                        spacing: 6
+                        VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brand; anchors.verticalCenter: parent.verticalCenter }
+                        VText {
+                            objectName: "showSampleBooksLabel"
+                            text: sampleButton.text
+                            color: AppColors.brand
+                            font.pixelSize: 13.5 * AppTypography.scale
+                            font.bold: true
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    background: Item {}
+                }
+                VText {
+                    objectName: "sampleBooksNote"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.35
+                    text: "Real books to explore while your Tally data is on its way."
+                    font.pixelSize: 11.5 * AppTypography.scale
+                    color: AppColors.mutedText
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Shell
+
+// The brand for a short moment while the state decides where the user goes.
+Rectangle {
+    id: splash
+    objectName: "splashScreen"
+    color: "#F4F6FB"
+    property alias screenState: viewState
+
+    SplashScreenState { id: viewState }
+
+    Column {
+        id: brand
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 480)
+        spacing: 0
+        opacity: 0
+        scale: 0.82
+
+        Rectangle {
+            objectName: "appIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 88; height: 88; radius: 24
+            color: AppColors.brand
+            VText {
+                anchors.centerIn: parent
+                text: AppInfo.title.charAt(0)
+                color: "white"
+                font.pixelSize: 44
+                font.bold: true
+            }
+        }
+        Item { width: 1; height: 28 }
+        VText {
+            objectName: "splashTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: AppInfo.title
+            font.pixelSize: 30 * AppTypography.scale
+            font.weight: Font.ExtraBold
+            font.letterSpacing: -0.5
+            color: "#1A2340"
+        }
+        Item { width: 1; height: 6 }
+        VText {
+            objectName: "splashTagline"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "Ask · Analyse · Report"
+            font.pixelSize: 14 * AppTypography.scale
+            font.weight: Font.Medium
+            font.letterSpacing: 0.5
+            color: "#8A94A6"
+        }
+        Item { width: 1; height: 48 }
+        BusyIndicator {
+            objectName: "splashProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 28; height: 28
+            running: true
+            opacity: 0.5
+        }
+    }
+
+    ParallelAnimation {
+        id: entrance
+        NumberAnimation { target: brand; property: "opacity"; from: 0; to: 1; duration: 900; easing.type: Easing.OutCubic }
+        NumberAnimation { target: brand; property: "scale"; from: 0.82; to: 1; duration: 900; easing.type: Easing.OutBack }
+    }
+
+    Component.onCompleted: {
+        entrance.start()
+        viewState.start()
+    }
+}

@@ -1,0 +1,158 @@
+#include "app_shell_state.h"
+
+#include "first_screen_routing.h"
+#include "screens/kit/navigator.h"
+#include "screens/main/app_state.h"
+#include "services/account_service.h"
+#include "services/demo_mode.h"
+#include "shell_services.h"
+#include "core/value_notifier.h"
+#include "utils/secure_storage.h"
+
+namespace {
+// Sent back to the set-up flow at most once per run.
+bool onboardingPrompted = false;
+}  // namespace
+
+AppShellState::AppShellState(QObject* parent) : ScreenState(parent) {
+  connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this, &AppShellState::readCompany);
+  connect(&DemoMode::isActiveNotifier(), &DemoModeNotifier::changed, this, &AppShellState::readCompany);
+  connect(&AccountService::instance(), &AccountService::selectedAccountChanged, this, [this] {
+    readCompany();
+    if (!isMobile_ && currentTab_ >= desktopTabs().size()) setCurrentTab(0);
+  });
+  connect(&SecureStorage::companiesListVersionNotifier(), &CounterNotifier::changed, this,
+          [this] { launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] ")); });
+  readCompany();
+}
+
+QStringList AppShellState::desktopTabs() { return {QStringLiteral("Sync Process"), QStringLiteral("Profile")}; }
+
+QStringList AppShellState::phoneTabs() {
+  return {QStringLiteral("Home"), QStringLiteral("Analytics"), QStringLiteral("Reports"), QStringLiteral("Profile")};
+}
+
+void AppShellState::setIsMobile(bool mobile) {
+  if (isMobile_ == mobile) return;
+  isMobile_ = mobile;
+  currentTab_ = 0;
+  Q_EMIT layoutChanged();
+  Q_EMIT booksChanged();
+  Q_EMIT currentTabChanged();
+  Q_EMIT floatingButtonChanged();
+}
+
+void AppShellState::readCompany() {
+  const auto& selected = AppState::selectedCompany();
+  const auto sample = DemoMode::active();
+  canViewBooks_ = ShellServices::instance().canViewBooks();
+  sampleActive_ = sample.has_value();
+  if (selected) {
+    companyGuid_ = selected->companyGuid;
+    companyName_ = selected->companyName;
+  } else if (sample) {
+    companyGuid_ = sample->companyGuid;
+    companyName_ = sample->companyName;
+  } else {
+    companyGuid_.clear();
+    companyName_.clear();
+  }
+  Q_EMIT booksChanged();
+  Q_EMIT floatingButtonChanged();
+}
+
+QString AppShellState::floatingButton() const {
+  if (!isMobile_ || !hasBooks() || currentTab_ != 0) return QStringLiteral("none");
+  return sampleActive_ ? QStringLiteral("askVelmora") : QStringLiteral("addVoucher");
+}
+
+QString AppShellState::screenViewName() const {
+  if (!isMobile_) return QString();
+  return phoneTabs().at(std::clamp(currentTab_, 0, 3));
+}
+
+QString AppShellState::tabScreenId(int index) const {
+  if (!isMobile_) return index == 0 ? QStringLiteral("syncProcess") : QStringLiteral("desktopProfile");
+  if (index == 3) return QStringLiteral("mobileProfile");
+  if (!hasBooks()) return QStringLiteral("noCompany");
+  static const QStringList ids{QStringLiteral("dashboard"), QStringLiteral("analyticsDeck"),
+                               QStringLiteral("mobileAnalytics")};
+  return ids.value(index);
+}
+
+QString AppShellState::tabKey(int index) const {
+  const QString guid = companyGuid_.isEmpty() ? QStringLiteral("none") : companyGuid_;
+  if (!isMobile_ || index == 3) return tabScreenId(index);
+  static const QStringList prefixes{QStringLiteral("mobile-home-"), QStringLiteral("mobile-deck-"),
+                                    QStringLiteral("mobile-analytics-")};
+  return prefixes.value(index) + guid;
+}
+
+QStringList AppShellState::tabScreenIds() const {
+  QStringList ids;
+  for (int i = 0; i < tabLabels().size(); ++i) ids << tabScreenId(i);
+  return ids;
+}
+
+QStringList AppShellState::tabKeys() const {
+  QStringList keys;
+  for (int i = 0; i < tabLabels().size(); ++i) keys << tabKey(i);
+  return keys;
+}
+
+QString AppShellState::noCompanyTitle(int index) const {
+  return index == 0 ? QStringLiteral("Dashboard") : tabLabels().value(index);
+}
+
+void AppShellState::setCurrentTab(int index) {
+  if (currentTab_ == index) return;
+  currentTab_ = index;
+  Q_EMIT currentTabChanged();
+  Q_EMIT floatingButtonChanged();
+}
+
+void AppShellState::goToTab(const QString& label) {
+  const int index = tabLabels().indexOf(label);
+  if (index < 0) return;
+  setCurrentTab(index);
+}
+
+void AppShellState::onBottomNavTapped(int index) {
+  if (index < 0 || index >= tabLabels().size()) return;
+  setCurrentTab(index);
+}
+
+void AppShellState::start() {
+  if (started_) return;
+  started_ = true;
+  setShown(true);
+  launchAndLog(maybeShowOnboarding(), QStringLiteral("[SHELL] "));
+  launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] "));
+}
+
+void AppShellState::companiesChanged() { launchAndLog(refreshCompanies(), QStringLiteral("[SHELL] ")); }
+
+QCoro::Task<void> AppShellState::maybeShowOnboarding() {
+  QPointer<ScreenState> self(this);
+  if (onboardingPrompted) co_return;
+  const bool complete = co_await ShellServices::instance().onboardingComplete();
+  if (complete || onboardingPrompted || !ScreenState::stillShown(self)) co_return;
+  onboardingPrompted = true;
+  Navigator::instance().replace(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("workspace")}});
+}
+
+QCoro::Task<void> AppShellState::ensureBooksToShow() {
+  QPointer<AppShellState> self(this);
+  if (!ShellServices::instance().canViewBooks()) co_return;
+  const bool opened = co_await ShellServices::instance().openIfNoBooks();
+  if (opened && self) {
+    auto job = self->refreshCompanies();
+    co_await std::move(job);
+  }
+}
+
+QCoro::Task<void> AppShellState::refreshCompanies() {
+  // The app state publishes the list and the pick; this state follows its notifiers.
+  auto job = ShellServices::instance().initializeAppState();
+  co_await std::move(job);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The frame a signed-in user with a workspace lives in: tabs, the current company, the raised Ask button
+// and the floating buttons, for the desktop and the phone layouts from one state.
+#include "screens/kit/screen_state.h"
+
+#include <QStringList>
+
+class AppShellState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool isMobile READ isMobile WRITE setIsMobile NOTIFY layoutChanged)
+  Q_PROPERTY(QStringList tabLabels READ tabLabels NOTIFY layoutChanged)
+  Q_PROPERTY(int currentTab READ currentTab NOTIFY currentTabChanged)
+  Q_PROPERTY(bool canViewBooks READ canViewBooks NOTIFY booksChanged)
+  Q_PROPERTY(bool hasBooks READ hasBooks NOTIFY booksChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY booksChanged)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY booksChanged)
+  Q_PROPERTY(bool showAskButton READ hasBooks NOTIFY booksChanged)
+  Q_PROPERTY(int rise READ rise NOTIFY booksChanged)
+  Q_PROPERTY(QString floatingButton READ floatingButton NOTIFY floatingButtonChanged)
+  Q_PROPERTY(QString screenViewName READ screenViewName NOTIFY currentTabChanged)
+  Q_PROPERTY(QStringList tabScreenIds READ tabScreenIds NOTIFY booksChanged)
+  Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY booksChanged)
+
+ public:
+  explicit AppShellState(QObject* parent = nullptr);
+
+  static QStringList desktopTabs();
+  static QStringList phoneTabs();
+  // The raised button lifts the bar by this much; nothing without it.
+  static int riseFor(bool hasButton) { return hasButton ? 15 : 0; }
+
+  bool isMobile() const { return isMobile_; }
+  void setIsMobile(bool mobile);
+  QStringList tabLabels() const { return isMobile_ ? phoneTabs() : desktopTabs(); }
+  int currentTab() const { return currentTab_; }
+  bool canViewBooks() const { return canViewBooks_; }
+  bool hasBooks() const { return !companyGuid_.isEmpty() || sampleActive_; }
+  QString companyGuid() const { return companyGuid_; }
+  QString companyName() const { return companyName_; }
+  int rise() const { return riseFor(hasBooks()); }
+  // "askVelmora", "addVoucher" or "none".
+  QString floatingButton() const;
+  QString screenViewName() const;
+
+  // The screen id each tab shows, and the key under which it starts afresh for a new company.
+  Q_INVOKABLE QString tabScreenId(int index) const;
+  QStringList tabScreenIds() const;
+  QStringList tabKeys() const;
+  Q_INVOKABLE QString tabKey(int index) const;
+  Q_INVOKABLE QString noCompanyTitle(int index) const;
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void goToTab(const QString& label);
+  Q_INVOKABLE void onBottomNavTapped(int index);
+  // After the user fetched companies or chose sample books.
+  Q_INVOKABLE void companiesChanged();
+
+ Q_SIGNALS:
+  void layoutChanged();
+  void currentTabChanged();
+  void booksChanged();
+  void floatingButtonChanged();
+
+ private:
+  void readCompany();
+  void setCurrentTab(int index);
+  QCoro::Task<void> maybeShowOnboarding();
+  QCoro::Task<void> ensureBooksToShow();
+  QCoro::Task<void> refreshCompanies();
+
+  bool isMobile_ = false;
+  bool started_ = false;
+  int currentTab_ = 0;
+  bool canViewBooks_ = true;
+  bool sampleActive_ = false;
+  QString companyGuid_;
+  QString companyName_;
+};

@@ -1,0 +1,201 @@
+#include "app_startup.h"
+
+#include "core/async.h"
+#include "core/log.h"
+#include "database/database_helper.h"
+#include "database/sqlite_db.h"
+#include "first_screen_routing.h"
+#include "screens/main/app_date_range.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/theme_mode_notifier.h"
+#include "services/analytics/analytics.h"
+#include "services/app_cloud_session.h"
+#include "services/app_update_service.h"
+#include "services/demo_viewer.h"
+#include "services/desktop_tray_service.h"
+#include "services/firebase_bootstrap.h"
+#include "services/local_notification_service.h"
+#include "services/session_revocation.h"
+#include "services/signed_in_devices_service.h"
+#include "services/tls_trust.h"
+#include "services/windows_autostart_service.h"
+#include "config/ask_telemetry_wiring.h"
+#include "shell_services.h"
+#include "screens/kit/navigator.h"
+#include "utils/app_config.h"
+
+#include <sqlite3.h>
+
+namespace {
+QString describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+// A failing step is logged and start-up goes on.
+QCoro::Task<void> guarded(const QString& prefix, QCoro::Task<void> step) {
+  try {
+    co_await std::move(step);
+  } catch (...) {
+    vlog::print(prefix + describe(std::current_exception()));
+  }
+}
+
+void guardedNow(const QString& prefix, const std::function<void()>& step) {
+  try {
+    if (step) step();
+  } catch (...) {
+    vlog::print(prefix + describe(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> call(const AppStartup::Step<>& step) {
+  if (step) {
+    auto job = step();
+    co_await std::move(job);
+  }
+}
+
+// The app's sign-out when another device revoked this one: sign out, then the sign-in screen alone.
+QCoro::Task<void> signOutRevokedDevice() {
+  auto job = ShellServices::instance().logout();
+  co_await std::move(job);
+  Navigator::instance().replaceAll(ScreenIds::login, {{QStringLiteral("signedOutElsewhere"), true}});
+}
+}  // namespace
+
+bool AppStartup::shouldStartHidden(const QStringList& arguments) { return DesktopTrayService::shouldStartHidden(arguments); }
+
+DatabaseCheck AppStartup::classify(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const SqliteNotADatabaseError&) {
+    return DatabaseCheck::Unreadable;
+  } catch (const SqliteError& e) {
+    switch (e.primaryCode()) {
+      case SQLITE_NOTADB:
+      case SQLITE_CORRUPT:
+      case SQLITE_ERROR:  // no such table, a schema that cannot be read
+      case SQLITE_SCHEMA:
+      case SQLITE_FORMAT:
+        return DatabaseCheck::Unreadable;
+      default:
+        return DatabaseCheck::Failed;
+    }
+  } catch (...) {
+    return DatabaseCheck::Failed;
+  }
+}
+
+QCoro::Task<QString> AppStartup::run(QStringList arguments, Steps steps) {
+  const bool hidden = shouldStartHidden(arguments);
+  if (steps.initTray) {
+    auto job = guarded(QStringLiteral("[TRAY] init failed: "), steps.initTray(hidden));
+    co_await std::move(job);
+  }
+  {
+    auto job = guarded(QStringLiteral("[TLS] "), call(steps.installTls));
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[STARTUP] hooks: "), steps.installHooks);
+  {
+    auto job = guarded(QStringLiteral("[CONFIG] "), call(steps.loadConfig));
+    co_await std::move(job);
+  }
+  {
+    auto job = guarded(QStringLiteral("[STARTUP] date range: "), call(steps.restoreDateRange));
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[STARTUP] background: "), [&] {
+    if (steps.startBackground) steps.startBackground(hidden);
+  });
+
+  // Whatever failed above, the database is checked before anything reads it.
+  std::exception_ptr failure;
+  try {
+    auto job = call(steps.verifyDatabase);
+    co_await std::move(job);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    vlog::print(QStringLiteral("Local database unavailable: ") + describe(failure) +
+                QStringLiteral(" (Database verification)"));
+    const DatabaseCheck check = classify(failure);
+    co_return check == DatabaseCheck::Unreadable ? ScreenIds::dbCorrupt : ScreenIds::appError;
+  }
+
+  auto rest = afterCheck(std::move(steps));
+  co_await std::move(rest);
+  co_return ScreenIds::splash;
+}
+
+QCoro::Task<void> AppStartup::afterCheck(Steps steps) {
+  {
+    auto job = guarded(QStringLiteral("[AUTH] init: "), call(steps.authInit));
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[STARTUP] session handlers: "), steps.installSessionHandlers);
+  guardedNow(QStringLiteral("SignedInDevicesService: no device name ("), steps.loadDeviceName);
+  {
+    auto job = guarded(QStringLiteral("[THEME] font scale: "), call(steps.loadFontScale));
+    co_await std::move(job);
+  }
+  {
+    auto job = guarded(QStringLiteral("[THEME] theme mode: "), call(steps.loadTheme));
+    co_await std::move(job);
+  }
+  {
+    auto job = guarded(QStringLiteral("[NOTIFY] init: "), call(steps.initNotifications));
+    co_await std::move(job);
+  }
+  {
+    auto job = guarded(QStringLiteral("[FIREBASE] "), call(steps.firebase));
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[TELEMETRY] "), steps.installTelemetry);
+  {
+    auto job = guarded(QStringLiteral("[ANALYTICS] "), call(steps.analytics));
+    co_await std::move(job);
+  }
+  started_ = true;
+}
+
+AppStartup::Steps AppStartup::defaults() {
+  Steps s;
+  s.initTray = [](bool hidden) { return DesktopTrayService::instance().initialize(hidden); };
+  s.installTls = [] { return TlsTrust::install(); };
+  s.installHooks = [] {
+    static AppCloudSession session;
+    CloudSession::setInstance(&session);
+  };
+  s.loadConfig = [] { return AppConfig::load(); };
+  s.restoreDateRange = [] { return AppDateRange::restore(); };
+  s.startBackground = [](bool hidden) {
+    launchAndLog(WindowsAutostartService::instance().reconcile(), QStringLiteral("[AUTOSTART] "));
+    launchAndLog(AppUpdateService::instance().start(hidden), QStringLiteral("[UPDATE] "));
+  };
+  s.verifyDatabase = [] { return DatabaseHelper::instance().verify(); };
+  s.installSessionHandlers = [] {
+    SessionRevocation::setOnSignedOutElsewhere([] { return signOutRevokedDevice(); });
+    DemoViewer::installAnalyticsTest();
+  };
+  s.loadDeviceName = [] {
+    launchAndLog(SignedInDevicesService::loadDeviceName(), QStringLiteral("SignedInDevicesService: no device name ("));
+  };
+  s.loadFontScale = [] { return FontScaleNotifier::instance().load(); };
+  s.loadTheme = [] { return ThemeModeNotifier::instance().load(); };
+  s.initNotifications = [] { return LocalNotificationService::init(); };
+  s.firebase = []() -> QCoro::Task<void> {
+    auto job = FirebaseBootstrap::init();
+    co_await std::move(job);
+  };
+  s.installTelemetry = [] { installAskTelemetry(); };
+  s.analytics = [] { return Analytics::init(); };
+  return s;
+}

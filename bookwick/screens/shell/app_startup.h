@@ -1,0 +1,53 @@
+#pragma once
+// Start-up in its fixed order. Every step's failure is caught and logged so that no early error can skip
+// the database check; the check decides between the normal app, the unreadable-database screen and the
+// error screen. Steps are replaceable so a test can make any of them fail.
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+enum class DatabaseCheck { Readable, Unreadable, Failed };
+
+class AppStartup {
+ public:
+  template <typename... A>
+  using Step = std::function<QCoro::Task<void>(A...)>;
+
+  struct Steps {
+    Step<bool> initTray;                // given the start-hidden flag
+    Step<> installTls;
+    std::function<void()> installHooks;  // the cloud client's session and answer hooks
+    Step<> loadConfig;
+    Step<> restoreDateRange;
+    std::function<void(bool hidden)> startBackground;  // autostart, update service: not waited for
+    Step<> verifyDatabase;              // throws when the app database cannot be read
+    Step<> authInit;
+    std::function<void()> installSessionHandlers;
+    std::function<void()> loadDeviceName;  // not waited for
+    Step<> loadFontScale;
+    Step<> loadTheme;
+    Step<> initNotifications;
+    Step<> firebase;
+    std::function<void()> installTelemetry;
+    Step<> analytics;
+  };
+
+  static Steps defaults();
+  static bool shouldStartHidden(const QStringList& arguments);
+
+  // Runs start-up and gives the id of the first screen: the splash, the unreadable-database screen or the
+  // error screen.
+  static QCoro::Task<QString> run(QStringList arguments, Steps steps);
+  // The steps after a passed database check (also run after a reset of an unreadable database).
+  static QCoro::Task<void> afterCheck(Steps steps);
+  // How a failed check is read: only a file that is not a database, is corrupt or lacks its tables is
+  // unreadable; anything else (no permission, disk full, busy) is not something a reset mends.
+  static DatabaseCheck classify(const std::exception_ptr& error);
+  static bool started() { return started_; }
+  static void resetForTest() { started_ = false; }
+
+ private:
+  static inline bool started_ = false;
+};

@@ -1,0 +1,92 @@
+#include "splash_screen_state.h"
+
+#include "app_info.h"
+#include "first_screen_routing.h"
+#include "screens/kit/navigator.h"
+#include "shell_services.h"
+#include "utils/user_messages.h"
+#include "core/log.h"
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+QCoro::Task<bool> orFalse(const ShellServices::Call<bool>& check) {
+  try {
+    const bool value = co_await check();
+    co_return value;
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[SPLASH] session check: ") + QString::fromUtf8(e.what()));
+    co_return false;
+  }
+}
+}  // namespace
+
+SplashScreenState::SplashScreenState(QObject* parent) : ScreenState(parent) {}
+
+void SplashScreenState::start() {
+  if (started_) return;
+  started_ = true;
+  setShown(true);
+  launchAndLog(checkLoginStatus(), QStringLiteral("[SPLASH] "));
+}
+
+QCoro::Task<void> SplashScreenState::checkLoginStatus() {
+  // `this` may be gone after any await: only `self` is touched once the first await has passed.
+  QPointer<ScreenState> self(this);
+  const quint64 token = beginRequest();
+  ShellServices& services = ShellServices::instance();
+
+  if (services.splashDelay.count() > 0) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(services.splashDelay);
+    co_await timer;
+  }
+
+  SplashFacts facts;
+  facts.isMobile = AppInfo::isPhone();
+  // Both are always asked; a failing check counts as signed out.
+  const bool tokenStored = co_await orFalse(services.sessionTokenStored);
+  const bool sessionValid = co_await orFalse(services.authSessionValid);
+  facts.signedIn = tokenStored && sessionValid;
+
+  if (facts.signedIn && ScreenState::stillShown(self, token)) {
+    const bool mayGoOn = co_await services.completeProfile();
+    if (!mayGoOn) {
+      auto job = services.logout();
+      co_await std::move(job);
+      facts.signedIn = false;
+    }
+  }
+
+  if (facts.signedIn) {
+    try {
+      const bool selected = co_await services.loadAccounts();
+      facts.needsPicker = !selected;
+    } catch (const std::exception& e) {
+      facts.needsPicker = true;
+      facts.errorText = UserMessages::friendly(&e, QStringLiteral("load accounts"));
+    }
+    if (!facts.needsPicker) {
+      try {
+        auto job = services.initializeAppState();
+        co_await std::move(job);
+      } catch (const std::exception& e) {
+        facts.needsPicker = true;
+        facts.errorText = UserMessages::friendly(&e, QStringLiteral("load companies"));
+      }
+    }
+  }
+
+  // The splash must always lead somewhere: an entry decision that fails opens no flow.
+  try {
+    facts.setupStep = co_await services.onboardingEntry();
+    if (!facts.setupStep) facts.phoneStep = co_await services.mobileOnboardingEntry();
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[SPLASH] set-up entry: ") + QString::fromUtf8(e.what()));
+  }
+  if (!ScreenState::stillShown(self, token)) co_return;
+
+  const ScreenRoute route = firstScreenRoute(facts);
+  Navigator::instance().replace(route.screenId, route.properties);
+}

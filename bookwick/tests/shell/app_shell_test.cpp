@@ -1,0 +1,192 @@
+#include "app_info.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/kit/screen_state.h"
+#include "screens/main/app_state.h"
+#include "screens/shell/app_shell_state.h"
+#include "screens/shell/first_screen_routing.h"
+#include "shell_test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+
+namespace {
+
+QRectF sceneRect(QObject* o) {
+  auto* item = qobject_cast<QQuickItem*>(o);
+  if (!item) return {};
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+void selectCompany(const QString& name) {
+  AppCompany c;
+  c.companyGuid = QStringLiteral("guid-42");
+  c.companyName = name;
+  AppState::setSelectedCompany(c);
+}
+
+class AppShellTest : public ShellFixture {
+ protected:
+  QObject* openShell(bool phone, QSize size) {
+    AppInfo::setPhone(phone);
+    EXPECT_NE(loadRoot(size), nullptr);
+    return openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), phone}});
+  }
+  void TearDown() override {
+    AppInfo::setPhone(false);
+    ShellFixture::TearDown();
+  }
+  // No text named in `names` is cut: each fits its own box and lies inside the window.
+  void expectWhole(const QStringList& names) {
+    const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
+    for (const QString& name : names) {
+      QObject* o = findOnPage(name);
+      ASSERT_NE(o, nullptr) << name.toStdString();
+      if (o->property("truncated").isValid()) {
+        EXPECT_FALSE(o->property("truncated").toBool()) << name.toStdString();
+      }
+      const QRectF r = sceneRect(o);
+      EXPECT_TRUE(window.contains(r)) << name.toStdString() << " lies outside the window";
+    }
+  }
+  void expectApart(const QString& a, const QString& b) {
+    const QRectF ra = sceneRect(findOnPage(a));
+    const QRectF rb = sceneRect(findOnPage(b));
+    EXPECT_FALSE(ra.intersects(rb)) << a.toStdString() << " overlaps " << b.toStdString();
+  }
+};
+
+TEST_F(AppShellTest, DesktopWithACompanyAtBothTextScales) {
+  selectCompany(QStringLiteral("Shree Ganesh Trading Company <b>Pvt</b> Ltd"));
+  for (double scale : {1.0, 1.3}) {
+    setTextScale(scale);
+    QObject* shell = openShell(false, QSize(1280, 800));
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("brandTitle")), QStringLiteral("Velmora"));
+    EXPECT_EQ(textOf(QStringLiteral("companySwitcherLabel")), QStringLiteral("Shree Ganesh Trading Company <b>Pvt</b> Ltd"));
+    EXPECT_EQ(findOnPage(QStringLiteral("companySwitcherLabel"))->property("textFormat").toInt(), 0) << "plain text";
+    expectWhole({"brandTitle", "companySwitcherChip", "notificationBell", "desktopTab_Sync Process", "desktopTab_Profile"});
+    expectApart(QStringLiteral("brandTitle"), QStringLiteral("companySwitcherChip"));
+    expectApart(QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"));
+    expectApart(QStringLiteral("desktopTab_Sync Process"), QStringLiteral("desktopTab_Profile"));
+    EXPECT_EQ(sceneRect(findOnPage(QStringLiteral("topBar"))).height(), 64);
+    EXPECT_GE(sceneRect(findOnPage(QStringLiteral("bottomStrip"))).bottom(), 799);
+    harness->savePng(QStringLiteral("shell_desktop_company_scale%1").arg(scale == 1.0 ? "100" : "130"));
+  }
+
+  auto* state = qobject_cast<AppShellState*>(currentPage()->property("screenState").value<QObject*>());
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->screenViewName(), QString()) << "the desktop shell reports no view name";
+  state->goToTab(QStringLiteral("Profile"));
+  EXPECT_EQ(state->currentTab(), 1);
+  state->goToTab(QStringLiteral("Home"));  // not a desktop tab
+  EXPECT_EQ(state->currentTab(), 1);
+}
+
+TEST_F(AppShellTest, PhoneWithAndWithoutACompanyAtBothTextScales) {
+  for (double scale : {1.0, 1.3}) {
+    setTextScale(scale);
+    const QString tag = scale == 1.0 ? QStringLiteral("100") : QStringLiteral("130");
+    AppState::setSelectedCompany(std::nullopt);
+    QObject* shell = openShell(true, QSize(390, 844));
+    ASSERT_NE(shell, nullptr);
+    auto* state = qobject_cast<AppShellState*>(shell->property("screenState").value<QObject*>());
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->hasBooks());
+    EXPECT_EQ(state->rise(), 0);
+    EXPECT_EQ(state->floatingButton(), QStringLiteral("none"));
+    EXPECT_EQ(findOnPage(QStringLiteral("askVelmoraTabButton")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("noCompanyPageTitle")), QStringLiteral("Dashboard"));
+    expectWhole({"noCompanyPageTitle", "noCompanyTitle", "noCompanyText", "showSampleBooksButton", "phoneTab_Home",
+                 "phoneTab_Analytics", "phoneTab_Reports", "phoneTab_Profile"});
+    harness->savePng(QStringLiteral("shell_phone_nocompany_scale") + tag);
+
+    selectCompany(QStringLiteral("Shree Traders"));
+    harness->settle();
+    EXPECT_TRUE(state->hasBooks());
+    EXPECT_EQ(state->rise(), 15);
+    EXPECT_EQ(state->floatingButton(), QStringLiteral("addVoucher"));
+    EXPECT_NE(findOnPage(QStringLiteral("askVelmoraTabButton")), nullptr);
+    EXPECT_EQ(findOnPage(QStringLiteral("noCompanyView")), nullptr);
+    expectWhole({"phoneTab_Home", "phoneTab_Analytics", "phoneTab_Reports", "phoneTab_Profile", "askVelmoraTabButton",
+                 "addVoucherFab"});
+    for (const char* tab : {"phoneTab_Home", "phoneTab_Analytics", "phoneTab_Reports", "phoneTab_Profile"})
+      expectApart(QString::fromLatin1(tab), QStringLiteral("askVelmoraTabButton"));
+    expectApart(QStringLiteral("addVoucherFab"), QStringLiteral("askVelmoraTabButton"));
+    harness->savePng(QStringLiteral("shell_phone_company_scale") + tag);
+
+    // The floating button follows the tab; the tab label is the view name.
+    const struct {
+      int tab;
+      const char* fab;
+      const char* name;
+    } tabs[] = {{1, "none", "Analytics"}, {2, "none", "Reports"}, {3, "none", "Profile"}, {0, "addVoucher", "Home"}};
+    for (const auto& t : tabs) {
+      state->onBottomNavTapped(t.tab);
+      EXPECT_EQ(state->floatingButton(), QString::fromLatin1(t.fab));
+      EXPECT_EQ(state->screenViewName(), QString::fromLatin1(t.name));
+    }
+    EXPECT_EQ(state->tabKey(0), QStringLiteral("mobile-home-guid-42"));
+    EXPECT_EQ(state->tabKey(3), QStringLiteral("mobileProfile"));
+  }
+}
+
+TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
+  services.splashDelay = std::chrono::milliseconds(60000);  // stays up for the picture
+  for (bool phone : {false, true}) {
+    for (double scale : {1.0, 1.3}) {
+      setTextScale(scale);
+      AppInfo::setPhone(phone);
+      ASSERT_NE(loadRoot(phone ? QSize(390, 844) : QSize(1280, 800)), nullptr);
+      openScreen(ScreenIds::splash);
+      harness->settle(1000);  // the entrance animation ends
+      EXPECT_EQ(textOf(QStringLiteral("splashTitle")), QStringLiteral("Velmora"));
+      EXPECT_EQ(textOf(QStringLiteral("splashTagline")), QStringLiteral("Ask · Analyse · Report"));
+      expectWhole({"appIcon", "splashTitle", "splashTagline", "splashProgress"});
+      expectApart(QStringLiteral("appIcon"), QStringLiteral("splashTitle"));
+      expectApart(QStringLiteral("splashTitle"), QStringLiteral("splashTagline"));
+      harness->savePng(QStringLiteral("splash_%1_scale%2").arg(phone ? "phone" : "desktop", scale == 1.0 ? "100" : "130"));
+      Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));  // the splash leaves; its decision stops
+      harness->settle();
+    }
+  }
+}
+
+// The pattern's own rules: a page that leaves is no longer shown, late replies are dropped, an awaited
+// page gives its result, and an id with no screen opens the "not built yet" page.
+TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
+  ASSERT_NE(loadRoot(), nullptr);
+  services.splashDelay = std::chrono::milliseconds(60000);
+  QObject* splash = openScreen(ScreenIds::splash);
+  QPointer<ScreenState> state(qobject_cast<ScreenState*>(splash->property("screenState").value<QObject*>()));
+  ASSERT_TRUE(state);
+  const quint64 token = state->beginRequest();
+  EXPECT_TRUE(ScreenState::stillShown(state, token));
+  const quint64 newer = state->beginRequest();
+  EXPECT_FALSE(ScreenState::stillShown(state, token)) << "a newer request replaces the older one";
+
+  bool done = false;
+  QVariant result;
+  auto awaited = [&]() -> QCoro::Task<void> {
+    result = co_await Navigator::instance().push(QStringLiteral("someLaterScreen"), {});
+    done = true;
+  };
+  auto task = awaited();
+  harness->settle();
+  EXPECT_EQ(currentId(), QStringLiteral("someLaterScreen"));
+  EXPECT_EQ(textOf(QStringLiteral("notBuiltTitle")), QStringLiteral("someLaterScreen"));
+  EXPECT_FALSE(done);
+  Navigator::instance().pop(QStringLiteral("chosen"));
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(result.toString(), QStringLiteral("chosen"));
+  EXPECT_EQ(currentId(), ScreenIds::splash);
+
+  Navigator::instance().replaceAll(ScreenIds::appError);
+  EXPECT_FALSE(ScreenState::stillShown(state, newer)) << "not shown from the moment it leaves";
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appError; }));
+  harness->settle();
+  EXPECT_FALSE(state) << "a replaced page is destroyed with its state";
+}
+
+}  // namespace

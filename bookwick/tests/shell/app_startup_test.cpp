@@ -1,0 +1,243 @@
+#include "core/log.h"
+#include "database/sqlite_db.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/text_scale.h"
+#include "screens/shell/app_startup.h"
+#include "screens/shell/db_corrupt_screen_state.h"
+#include "screens/shell/first_screen_routing.h"
+#include "shell_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class AppStartupTest : public ShellFixture {
+ protected:
+  // Every step records its name; the ones named in `failing` throw.
+  AppStartup::Steps recordingSteps(QStringList failing = {}) {
+    AppStartup::Steps s;
+    auto step = [this, failing](const QString& name) {
+      return [this, failing, name]() -> QCoro::Task<void> {
+        ran << name;
+        if (failing.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
+        co_return;
+      };
+    };
+    auto now = [this, failing](const QString& name) {
+      return [this, failing, name]() {
+        ran << name;
+        if (failing.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
+      };
+    };
+    s.initTray = [this, failing](bool hidden) -> QCoro::Task<void> {
+      ran << QStringLiteral("tray");
+      trayHidden = hidden;
+      if (failing.contains(QStringLiteral("tray"))) throw std::runtime_error("no tray");
+      co_return;
+    };
+    s.installTls = step(QStringLiteral("tls"));
+    s.installHooks = now(QStringLiteral("hooks"));
+    s.loadConfig = step(QStringLiteral("config"));
+    s.restoreDateRange = step(QStringLiteral("dateRange"));
+    s.startBackground = [this, failing](bool hidden) {
+      ran << QStringLiteral("background");
+      backgroundHidden = hidden;
+      if (failing.contains(QStringLiteral("background"))) throw std::runtime_error("autostart broke");
+    };
+    s.verifyDatabase = [this]() -> QCoro::Task<void> {
+      ran << QStringLiteral("verify");
+      auto job = db->verify();
+      co_await std::move(job);
+    };
+    s.authInit = step(QStringLiteral("auth"));
+    s.installSessionHandlers = now(QStringLiteral("sessionHandlers"));
+    s.loadDeviceName = now(QStringLiteral("deviceName"));
+    s.loadFontScale = step(QStringLiteral("fontScale"));
+    s.loadTheme = step(QStringLiteral("theme"));
+    s.initNotifications = step(QStringLiteral("notifications"));
+    s.firebase = step(QStringLiteral("firebase"));
+    s.installTelemetry = now(QStringLiteral("telemetry"));
+    s.analytics = step(QStringLiteral("analytics"));
+    return s;
+  }
+  QString start(const AppStartup::Steps& steps, QStringList args = {QStringLiteral("velmora")}) {
+    AppStartup::resetForTest();
+    return testing_support::run(AppStartup::run(args, steps));
+  }
+
+  QStringList ran;
+  bool trayHidden = false;
+  bool backgroundHidden = false;
+};
+
+const QStringList kAfterCheck{QStringLiteral("auth"),     QStringLiteral("sessionHandlers"), QStringLiteral("deviceName"),
+                              QStringLiteral("fontScale"), QStringLiteral("theme"),           QStringLiteral("notifications"),
+                              QStringLiteral("firebase"),  QStringLiteral("telemetry"),       QStringLiteral("analytics")};
+
+TEST_F(AppStartupTest, RunsEveryStepInOrderAndOpensTheSplash) {
+  EXPECT_EQ(start(recordingSteps()), ScreenIds::splash);
+  EXPECT_EQ(ran, QStringList({"tray", "tls", "hooks", "config", "dateRange", "background", "verify"}) + kAfterCheck);
+  EXPECT_TRUE(AppStartup::started());
+  EXPECT_FALSE(trayHidden);
+}
+
+TEST_F(AppStartupTest, HiddenStartReachesTheTrayAndTheBackgroundServices) {
+  for (const char* flag : {"--tray", "--background"}) {
+    trayHidden = backgroundHidden = false;
+    EXPECT_EQ(start(recordingSteps(), {QStringLiteral("velmora"), QString::fromLatin1(flag)}), ScreenIds::splash);
+    EXPECT_TRUE(trayHidden) << flag;
+    EXPECT_TRUE(backgroundHidden) << flag;
+  }
+}
+
+// No early failure may skip the check: with a good database every one still ends at the splash, and with
+// a garbage one every one still ends at the unreadable-database screen without the later set-up.
+TEST_F(AppStartupTest, EarlyFailuresNeverSkipTheDatabaseCheck) {
+  const QStringList early{"tray", "tls", "hooks", "config", "dateRange", "background"};
+  for (const QString& broken : early) {
+    ran.clear();
+    vlog::Capture log;
+    EXPECT_EQ(start(recordingSteps({broken})), ScreenIds::splash) << broken.toStdString();
+    EXPECT_TRUE(ran.contains(QStringLiteral("verify"))) << broken.toStdString();
+    const QString said = broken == QStringLiteral("tray")         ? QStringLiteral("[TRAY] init failed: no tray")
+                         : broken == QStringLiteral("background") ? QStringLiteral("autostart broke")
+                                                                  : QStringLiteral("broken ") + broken;
+    EXPECT_TRUE(log.contains(said)) << broken.toStdString();
+  }
+  testing_support::run(db->close());
+  writeFile(dbPath(), QByteArray(4096, 'x'));
+  for (const QString& broken : early) {
+    ran.clear();
+    EXPECT_EQ(start(recordingSteps({broken})), ScreenIds::dbCorrupt) << broken.toStdString();
+    for (const QString& later : kAfterCheck) EXPECT_FALSE(ran.contains(later)) << later.toStdString();
+    EXPECT_FALSE(AppStartup::started());
+  }
+}
+
+TEST_F(AppStartupTest, LaterFailuresAreIgnoredAndTheAppStillStarts) {
+  EXPECT_EQ(start(recordingSteps(kAfterCheck)), ScreenIds::splash);
+  EXPECT_EQ(ran.mid(7), kAfterCheck);
+  EXPECT_TRUE(AppStartup::started());
+}
+
+TEST(DatabaseCheckTest, OnlyAnUnreadableFileIsOfferedTheReset) {
+  struct Case {
+    std::exception_ptr error;
+    DatabaseCheck check;
+  };
+  const Case cases[] = {
+      {std::make_exception_ptr(SqliteNotADatabaseError(SQLITE_NOTADB, QStringLiteral("file is not a database"))), DatabaseCheck::Unreadable},
+      {std::make_exception_ptr(SqliteError(SQLITE_CORRUPT, QStringLiteral("malformed"))), DatabaseCheck::Unreadable},
+      {std::make_exception_ptr(SqliteError(SQLITE_ERROR, QStringLiteral("no such table: companies"))), DatabaseCheck::Unreadable},
+      {std::make_exception_ptr(SqliteError(SQLITE_CANTOPEN, QStringLiteral("unable to open"))), DatabaseCheck::Failed},
+      {std::make_exception_ptr(SqliteError(SQLITE_IOERR_READ, QStringLiteral("disk I/O error"))), DatabaseCheck::Failed},
+      {std::make_exception_ptr(SqliteError(SQLITE_FULL, QStringLiteral("disk full"))), DatabaseCheck::Failed},
+      {std::make_exception_ptr(SqliteError(SQLITE_BUSY, QStringLiteral("locked"))), DatabaseCheck::Failed},
+      {std::make_exception_ptr(std::runtime_error("anything else")), DatabaseCheck::Failed},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AppStartup::classify(c.error), c.check);
+}
+
+TEST_F(AppStartupTest, ACheckThatFailsForAnotherReasonShowsTheErrorScreen) {
+  AppStartup::Steps steps = recordingSteps();
+  steps.verifyDatabase = []() -> QCoro::Task<void> {
+    throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+    co_return;
+  };
+  EXPECT_EQ(start(steps), ScreenIds::appError);
+  ASSERT_NE(loadRoot(), nullptr);
+  openScreen(ScreenIds::appError);
+  EXPECT_EQ(textOf(QStringLiteral("appErrorTitle")), QStringLiteral("Something went wrong on this screen"));
+}
+
+// A garbage tally_clone.db: only the unreadable-data screen; Reset asks first, then removes the database
+// and its side files (and nothing else) and the splash runs again.
+TEST_F(AppStartupTest, GarbageDatabaseShowsOnlyTheResetScreenAndResetRemovesOnlyItsFiles) {
+  testing_support::run(db->close());
+  writeFile(dbPath(), QByteArray("this is not a database, just text that fills a page").repeated(100));
+  writeFile(dbPath() + QStringLiteral("-wal"), "wal");
+  writeFile(dbPath() + QStringLiteral("-journal"), "journal");
+  const QString copy = home->path() + QStringLiteral("/company_data/company_abc.db");
+  const QString neighbour = home->path() + QStringLiteral("/tally_clone.db.bak");
+  writeFile(copy, "copy");
+  writeFile(neighbour, "backup");
+
+  const QString first = start(recordingSteps());
+  ASSERT_EQ(first, ScreenIds::dbCorrupt);
+  services.splashDelay = std::chrono::milliseconds(60000);  // the splash stays to be seen
+  EXPECT_FALSE(ran.contains(QStringLiteral("auth")));
+
+  auto afterReset = std::make_shared<int>(0);
+  DbCorruptScreenState::setAfterReset([afterReset]() -> QCoro::Task<void> {
+    ++*afterReset;
+    co_return;
+  });
+  ASSERT_NE(loadRoot(), nullptr);
+  QObject* page = openScreen(first);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("dbCorruptTitle")), QStringLiteral("Local data is unreadable"));
+  EXPECT_TRUE(textOf(QStringLiteral("dbCorruptText")).startsWith(QStringLiteral("Velmora couldn't open its local database.")));
+  QObject* button = findOnPage(QStringLiteral("resetLocalDataButton"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Navigator::instance().depth(), 1) << "nothing but this screen";
+  harness->savePng(QStringLiteral("db_corrupt"));
+
+  // The first press only asks.
+  QMetaObject::invokeMethod(button, "clicked");
+  harness->settle();
+  EXPECT_NE(findOnPage(QStringLiteral("resetConfirmation")), nullptr);
+  EXPECT_TRUE(QFile::exists(dbPath()));
+  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetCancelButton")), "clicked");
+  harness->settle();
+  EXPECT_EQ(findOnPage(QStringLiteral("resetConfirmation")), nullptr);
+  EXPECT_TRUE(QFile::exists(dbPath()));
+
+  QMetaObject::invokeMethod(button, "clicked");
+  harness->settle();
+  harness->savePng(QStringLiteral("db_corrupt_confirm"));
+  QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetConfirmButton")), "clicked");
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::splash; }));
+  harness->settle();
+
+  for (const QString& suffix : DbCorruptScreenState::kSuffixes) EXPECT_FALSE(QFile::exists(dbPath() + suffix));
+  EXPECT_TRUE(QFile::exists(copy)) << "the encrypted copies stay";
+  EXPECT_TRUE(QFile::exists(neighbour)) << "only our own file names are removed";
+  EXPECT_EQ(*afterReset, 1);
+  // The fresh database opens and answers the check.
+  EXPECT_NO_THROW(testing_support::run(db->verify()));
+  DbCorruptScreenState::setAfterReset(nullptr);
+}
+
+TEST(DbCorruptReset, DeletesTheFileAndTheSideFilesThatExistAndFailsLoudly) {
+  testing_support::TempHome home;
+  const QString path = home.path() + QStringLiteral("/tally_clone.db");
+  writeFile(path, "x");
+  writeFile(path + QStringLiteral("-wal"), "w");
+  EXPECT_EQ(DbCorruptScreenState::deleteDatabaseFiles(path), QStringList({path, path + QStringLiteral("-wal")}));
+  EXPECT_TRUE(DbCorruptScreenState::deleteDatabaseFiles(path).isEmpty());
+  EXPECT_THROW(DbCorruptScreenState::deleteDatabaseFiles(QString()), std::exception);
+  // A folder in the file's place cannot be removed as a file: the failure is reported, not hidden.
+  QDir().mkpath(path);
+  EXPECT_THROW(DbCorruptScreenState::deleteDatabaseFiles(path), std::exception);
+}
+
+TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
+  EXPECT_DOUBLE_EQ(TextScale::effective(1.3, 2.0), 2.6);
+  EXPECT_DOUBLE_EQ(TextScale::effective(0.85, 0.9), 0.85);
+  EXPECT_DOUBLE_EQ(TextScale::effective(1.15, 1.0), 1.15);
+  EXPECT_DOUBLE_EQ(TextScale::effective(1.0, 0.0), 1.0);
+  EXPECT_DOUBLE_EQ(TextScale::effective(1.0, std::numeric_limits<double>::quiet_NaN()), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "shell_test_support.h"
+
+#include "screens/kit/navigator.h"
+#include "screens/main/app_state.h"
+#include "screens/shell/shell_screens.h"
+#include "screens/theme/font_scale_notifier.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
+
+void ShellFixture::SetUp() {
+  home = std::make_unique<testing_support::TempHome>();
+  scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
+  scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
+  db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
+  DatabaseHelper::setInstance(db.get());
+  registerShellScreens();
+
+  services.sessionTokenStored = gives(false);
+  services.authSessionValid = gives(false);
+  services.completeProfile = gives(true);
+  services.logout = []() -> QCoro::Task<void> { co_return; };
+  services.loadAccounts = gives(true);
+  services.initializeAppState = []() -> QCoro::Task<void> { co_return; };
+  services.onboardingEntry = gives(std::optional<QString>());
+  services.mobileOnboardingEntry = gives(std::optional<QString>());
+  services.onboardingComplete = gives(true);
+  services.openIfNoBooks = gives(false);
+  services.canViewBooks = [] { return true; };
+  services.splashDelay = std::chrono::milliseconds(0);
+  ShellServices::setInstance(&services);
+  AppState::setSelectedCompany(std::nullopt);
+}
+
+void ShellFixture::TearDown() {
+  if (harness) {
+    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(QLatin1Char('\n')).toStdString();
+    harness.reset();
+  }
+  setTextScale(1.0);
+  AppState::setSelectedCompany(std::nullopt);
+  ShellServices::setInstance(nullptr);
+  testing_support::run(db->close());
+  DatabaseHelper::setInstance(nullptr);
+  db.reset();
+  scopedSecrets.reset();
+  scopedPrefs.reset();
+  home.reset();
+}
+
+QObject* ShellFixture::loadRoot(QSize size) {
+  harness = std::make_unique<QmlHarness>();
+  QObject* root = harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
+  if (!root) return nullptr;
+  harness->window()->resize(size);
+  harness->window()->show();
+  harness->settle();
+  return root;
+}
+
+QObject* ShellFixture::openScreen(const QString& id, const QVariantMap& properties) {
+  Navigator::instance().replaceAll(id, properties);
+  waitFor([&] { return Navigator::instance().currentId() == id; });
+  harness->settle();
+  return currentPage();
+}
+
+bool ShellFixture::waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+QObject* ShellFixture::currentPage() const { return Navigator::instance().currentPage(); }
+
+QString ShellFixture::currentId() const { return Navigator::instance().currentId(); }
+
+QObject* ShellFixture::findOnPage(const QString& name) const {
+  QObject* page = currentPage();
+  if (!page) return nullptr;
+  // Both trees: delegates of repeaters and loaders hang in the visual tree only.
+  std::vector<QObject*> pending{page};
+  while (!pending.empty()) {
+    QObject* o = pending.back();
+    pending.pop_back();
+    // What is hidden (another tab, a closed panel) is not what the user sees.
+    if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible() && o != page) continue;
+    if (o->objectName() == name) return o;
+    for (QObject* child : o->children()) pending.push_back(child);
+    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+      for (QQuickItem* child : item->childItems()) {
+        if (child->parent() != o) pending.push_back(child);
+      }
+    }
+  }
+  return nullptr;
+}
+
+QString ShellFixture::textOf(const QString& name) const {
+  QObject* o = findOnPage(name);
+  return o ? o->property("text").toString() : QString();
+}
+
+void ShellFixture::setTextScale(double scale) { testing_support::run(FontScaleNotifier::instance().setScale(scale)); }
+
+QString ShellFixture::dbPath() const { return db->databaseFilePath(); }
