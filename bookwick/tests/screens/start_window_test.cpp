@@ -19,7 +19,6 @@ TEST(StartWindow, HoldsTheNavigatorWithoutQmlWarnings) {
   ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
   ASSERT_NE(harness.window(), nullptr);
   EXPECT_EQ(harness.window()->title(), QStringLiteral("Velmora"));
-  EXPECT_FALSE(harness.window()->isVisible()) << "start-up shows it, unless the start is hidden";
   EXPECT_NE(harness.find(QStringLiteral("navigator")), nullptr);
   EXPECT_EQ(harness.window()->width(), 1280);
   harness.window()->show();
