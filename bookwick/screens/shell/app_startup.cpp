@@ -10,6 +10,8 @@
 #include "screens/theme/theme_mode_notifier.h"
 #include "services/analytics/analytics.h"
 #include "services/app_cloud_session.h"
+#include "services/auth_service.h"
+#include "services/cognito_auth_tokens.h"
 #include "services/app_update_service.h"
 #include "services/demo_viewer.h"
 #include "services/desktop_tray_service.h"
@@ -181,6 +183,11 @@ AppStartup::Steps AppStartup::defaults() {
     launchAndLog(AppUpdateService::instance().start(hidden), QStringLiteral("[UPDATE] "));
   };
   s.verifyDatabase = [] { return DatabaseHelper::instance().verify(); };
+  s.authInit = []() -> QCoro::Task<void> {
+    AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
+    auto job = AuthService::init();
+    co_await std::move(job);
+  };
   s.installSessionHandlers = [] {
     SessionRevocation::setOnSignedOutElsewhere([] { return signOutRevokedDevice(); });
     DemoViewer::installAnalyticsTest();

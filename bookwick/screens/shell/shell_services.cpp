@@ -1,6 +1,7 @@
 #include "shell_services.h"
 
 #include "services/account_service.h"
+#include "services/auth_service.h"
 #include "services/demo_mode.h"
 #include "services/onboarding_state.h"
 #include "utils/secure_storage.h"
@@ -47,14 +48,10 @@ std::optional<QString> resolveOnboardingEntry(const OnboardingEntryFacts& facts)
 ShellServices ShellServices::defaults() {
   ShellServices s;
   s.sessionTokenStored = [] { return tokenStored(); };
-  // Until the sign-in service exists, a stored session token is the session.
-  s.authSessionValid = [] { return tokenStored(); };
+  s.authSessionValid = [] { return AuthService::isLoggedIn(); };
   // The complete-profile screen comes with the sign-in screens; until then a saved session goes on.
   s.completeProfile = []() -> QCoro::Task<bool> { co_return true; };
-  s.logout = []() -> QCoro::Task<void> {
-    auto job = SecureStorage::wipeAccountValues();
-    co_await std::move(job);
-  };
+  s.logout = [] { return AuthService::logout(); };
   s.loadAccounts = []() -> QCoro::Task<bool> {
     auto job = AccountService::instance().loadAccounts();
     co_await std::move(job);
