@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "platform/app_window.h"
 #include "screens/kit/navigator.h"
+#include "screens/main/app_date_range.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
 #include "screens/shell/shell_screens.h"
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
       QCoreApplication::quit();
     });
   }
+  // Back from the background over a date change: a default range follows the calendar.
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) AppDateRange::refreshIfDefault();
+  });
   if (!AppStartup::shouldStartHidden(args) || measure) window->show();
   Navigator::instance().replaceAll(firstScreen);
   return app.exec();

@@ -45,6 +45,8 @@ void Navigator::leave(QObject* page) {
   Q_EMIT pageClosed(page);
 }
 
+QString Navigator::errorScreenId() { return QStringLiteral("appError"); }
+
 QUrl Navigator::viewFor(const QString& id) const {
   return ScreenRegistry::viewFor(id).value_or(ScreenRegistry::notBuiltView());
 }
@@ -75,8 +77,10 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
   opening_ = false;
   QObject* page = item.value<QObject*>();
   if (!page) {
+    // A view that fails to build: the error page takes its place; the rest of the app keeps working.
     vlog::print(QStringLiteral("[NAV] could not open ") + id);
-    return nullptr;
+    if (id == errorScreenId()) return nullptr;
+    return show(mode, errorScreenId(), {});
   }
   if (dropOpening_) {
     dropOpening_ = false;
@@ -84,6 +88,7 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
     return nullptr;
   }
   pages_.push_back(Page{page, id, asked});
+  vlog::print(QStringLiteral("[NAV] showing ") + id);
   Q_EMIT currentChanged();
   return page;
 }

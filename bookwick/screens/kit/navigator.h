@@ -23,6 +23,8 @@ class Navigator : public QObject {
 
  public:
   static Navigator& instance();
+  // The screen shown in place of a view that fails to build.
+  static QString errorScreenId();
   static Navigator* create(QQmlEngine*, QJSEngine*);
 
   // The root view's StackView wrapper (it offers openPage / replaceAllWith / replaceTop / closeTop).

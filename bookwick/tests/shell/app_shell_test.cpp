@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -189,4 +191,21 @@ TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   EXPECT_FALSE(state) << "a replaced page is destroyed with its state";
 }
 
+}  // namespace
+
+namespace {
+TEST_F(AppShellTest, AViewThatFailsToBuildGivesTheErrorPage) {
+  ASSERT_NE(loadRoot(), nullptr);
+  QTemporaryDir dir;
+  QFile broken(dir.filePath(QStringLiteral("Broken.qml")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("import QtQuick\nItem { this is not qml }\n");
+  broken.close();
+  ScreenRegistry::registerScreen(QStringLiteral("brokenScreen"), QUrl::fromLocalFile(broken.fileName()));
+  Navigator::instance().replaceAll(QStringLiteral("brokenScreen"));
+  ASSERT_TRUE(waitFor([&] { return !currentId().isEmpty(); }));
+  EXPECT_EQ(currentId(), Navigator::errorScreenId());
+  EXPECT_EQ(textOf(QStringLiteral("appErrorTitle")), QStringLiteral("Something went wrong on this screen"));
+  harness->clearWarnings();  // the broken view's own error, provoked on purpose
+}
 }  // namespace
