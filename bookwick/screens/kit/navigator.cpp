@@ -4,6 +4,7 @@
 #include "screen_registry.h"
 #include "screen_state.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QUrl>
@@ -66,6 +67,15 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
     return nullptr;
   }
   const QUrl view = viewFor(id);
+  // A view that cannot be compiled never reaches the StackView (a failed replace leaves it in a bad state).
+  if (QQmlEngine* engine = qmlEngine(host_)) {
+    QQmlComponent component(engine, view);
+    if (component.isError()) {
+      vlog::print(QStringLiteral("[NAV] could not open ") + id + QStringLiteral(": ") + component.errorString());
+      if (id == errorScreenId()) return nullptr;
+      return show(mode, errorScreenId(), {});
+    }
+  }
   const QVariantMap asked = properties;
   properties = propertiesFor(id, properties);
   const char* method = mode == Mode::Push ? "openPage" : mode == Mode::Replace ? "replaceTop" : "replaceAllWith";
