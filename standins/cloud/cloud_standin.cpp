@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -188,7 +189,20 @@ CloudStandin::~CloudStandin() = default;
 
 bool CloudStandin::listen(quint16 port) { return server_->listen(QHostAddress::LocalHost, port); }
 quint16 CloudStandin::port() const { return server_->serverPort(); }
-QString CloudStandin::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString CloudStandin::baseUrl() const {
+  return (tls_ ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(port());
+}
+
+bool CloudStandin::listenTls(const QSslConfiguration& tls, quint16 port) {
+  auto* secure = new QSslServer(this);
+  secure->setSslConfiguration(tls);
+  delete server_;
+  server_ = secure;
+  // Connections appear once their handshake is done; a failed handshake never reaches the handlers.
+  connect(server_, &QTcpServer::pendingConnectionAvailable, this, &CloudStandin::onConnection);
+  tls_ = true;
+  return server_->listen(QHostAddress::LocalHost, port);
+}
 
 void CloudStandin::addRoute(const QByteArray& method, const QByteArray& pathPrefix, Handler handler) {
   routes_.append({method, pathPrefix, std::move(handler)});

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -99,6 +100,8 @@ class CloudStandin : public QObject {
 
   // Listens on 127.0.0.1 (port 0: a free one).
   bool listen(quint16 port = 0);
+  // The same over TLS with this certificate, key and chain; baseUrl() then starts with https.
+  bool listenTls(const QSslConfiguration& tls, quint16 port = 0);
   quint16 port() const;
   QString baseUrl() const;
 
@@ -151,6 +154,7 @@ class CloudStandin : public QObject {
   quint64 releases_ = 0;
   bool holdStreams_ = true;
   std::function<bool(const QByteArray&)> bearerCheck_;
+  bool tls_ = false;
 };
 
 }  // namespace cloud_standin

@@ -154,6 +154,10 @@ QtHttpTransport::QtHttpTransport() : nam_(new QNetworkAccessManager()) {
   nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
+QtHttpTransport::QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client) : nam_(client.release()) {
+  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
 QtHttpTransport::~QtHttpTransport() { nam_->deleteLater(); }
 
 bool QtHttpTransport::allowedUrl(const QUrl& url) {

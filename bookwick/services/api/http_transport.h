@@ -60,6 +60,8 @@ class HttpTransport {
 class QtHttpTransport : public HttpTransport {
  public:
   QtHttpTransport();
+  // Over a client of the caller's (one with its own security context); the transport owns it.
+  explicit QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client);
   ~QtHttpTransport() override;
   QCoro::Task<HttpReply> post(HttpRequest request) override;
   QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override;

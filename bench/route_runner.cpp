@@ -1,0 +1,224 @@
+// On-device answers over an encrypted company copy: the copy of the large sample books (filled here), a
+// dashboard's statements, the time to open the copy (the cipher's key derivation included) and to run the
+// statements beside a plain copy, and the cost of the statement exchange over 12 rounds.
+//
+//   bench_route_runner [--vouchers-only]   prints one report; the goals are checked at the end.
+#include "core/async.h"
+#include "database/mobile_company_database.h"
+#include "database/mobile_company_schema.h"
+#include "database/sqlite_db.h"
+#include "platform/secure_store.h"
+#include "services/server_sql/local_route_reader.h"
+#include "services/server_sql/local_route_runner.h"
+#include "standins/cloud/local_route_routes.h"
+#include "standins/sample_books/sample_books.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString isoDate(const std::string& ymd) {
+  return QString::fromStdString(ymd.substr(0, 4) + "-" + ymd.substr(4, 2) + "-" + ymd.substr(6, 2));
+}
+
+void fill(SqliteDb& db, const sample_books::Books& books, const QString& guid) {
+  for (const QString& s : companyLocalSchemaStatements()) db.exec(s);
+  SqliteTransaction tx(db);
+  std::map<std::string, std::string> ledgerGuid;
+  {
+    auto st = db.prepare(QStringLiteral(
+        "INSERT INTO ledgers(ledger_guid, company_guid, name, parent, opening_balance) VALUES (?, ?, ?, ?, ?)"));
+    for (const auto& l : books.ledgers) {
+      ledgerGuid[l.name] = l.guid;
+      st.bindUtf8(1, l.guid).bindText(2, guid).bindUtf8(3, l.name).bindUtf8(4, l.parent);
+      st.bindDouble(5, double(l.openingBalance) / 100.0);
+      st.run();
+    }
+  }
+  auto v = db.prepare(QStringLiteral(
+      "INSERT INTO vouchers(voucher_guid, company_guid, master_id, date, voucher_type, voucher_number, "
+      "party_ledger_name, amount, narration) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  auto e = db.prepare(QStringLiteral(
+      "INSERT INTO voucher_ledger_entries(voucher_guid, company_guid, ledger_name, ledger_guid, amount, "
+      "is_party_ledger, is_deemed_positive) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+  for (const auto& x : books.vouchers) {
+    sample_books::Paise total = 0;
+    for (const auto& line : x.ledgerLines)
+      if (line.amount > 0) total += line.amount;
+    v.bindUtf8(1, x.guid).bindText(2, guid).bindInt64(3, x.masterId).bindText(4, isoDate(x.date));
+    v.bindUtf8(5, x.voucherType).bindUtf8(6, x.voucherNumber).bindUtf8(7, x.partyLedgerName);
+    v.bindDouble(8, double(total) / 100.0).bindUtf8(9, x.narration);
+    v.run();
+    for (const auto& line : x.ledgerLines) {
+      e.bindUtf8(1, x.guid).bindText(2, guid).bindUtf8(3, line.ledgerName);
+      e.bindUtf8(4, ledgerGuid[line.ledgerName]).bindDouble(5, double(line.amount) / 100.0);
+      e.bindInt64(6, line.isPartyLedger ? 1 : 0).bindInt64(7, line.isDeemedPositive ? 1 : 0);
+      e.run();
+    }
+  }
+  tx.commit();
+  db.exec(QStringLiteral("ANALYZE"));
+}
+
+std::vector<LocalStatement> dashboard(const QString& guid) {
+  const auto s = [&](const char* sql, std::vector<PgValue> binds) {
+    return LocalStatement{QString::fromLatin1(sql), std::move(binds), std::nullopt};
+  };
+  const PgValue g(guid);
+  return {
+      s("SELECT count(*) AS n, sum(amount) AS total FROM vouchers WHERE company_guid = ? AND voucher_type = 'Sales' "
+        "AND date BETWEEN ? AND ?",
+        {g, PgValue(QStringLiteral("2024-04-01")), PgValue(QStringLiteral("2025-03-31"))}),
+      s("SELECT substr(date, 1, 7) AS month, sum(amount) AS total, count(*) AS n FROM vouchers "
+        "WHERE company_guid = ? AND voucher_type = 'Sales' GROUP BY month ORDER BY month",
+        {g}),
+      s("SELECT party_ledger_name AS party, sum(amount) AS total FROM vouchers WHERE company_guid = ? AND "
+        "voucher_type = 'Sales' GROUP BY party ORDER BY total DESC, party LIMIT 10",
+        {g}),
+      s("SELECT l.parent AS grp, sum(e.amount) AS total, count(*) AS n FROM voucher_ledger_entries e "
+        "JOIN ledgers l ON l.ledger_guid = e.ledger_guid WHERE e.company_guid = ? GROUP BY l.parent ORDER BY grp",
+        {g}),
+      s("SELECT voucher_type, count(*) AS n, sum(amount) AS total FROM vouchers WHERE company_guid = ? "
+        "GROUP BY voucher_type ORDER BY voucher_type",
+        {g}),
+      s("SELECT voucher_number, date, amount FROM vouchers WHERE company_guid = ? "
+        "ORDER BY date DESC, voucher_number DESC LIMIT 20",
+        {g}),
+      s("SELECT e.ledger_name, sum(e.amount) AS balance FROM voucher_ledger_entries e WHERE e.company_guid = ? "
+        "AND e.is_party_ledger = 1 GROUP BY e.ledger_name HAVING sum(e.amount) < 0 ORDER BY balance LIMIT 25",
+        {g}),
+  };
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs the statements on an open connection, reading every column; gives milliseconds.
+double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements) {
+  QElapsedTimer t;
+  t.start();
+  for (const auto& s : statements) {
+    auto st = db.prepare(s.sql);
+    for (std::size_t i = 0; i < s.binds.size(); ++i) st.bindText(int(i + 1), std::get<QString>(s.binds[i]));
+    while (st.step())
+      for (int c = 0; c < st.columnCount(); ++c) (void)st.columnValue(c);
+  }
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+QCoro::Task<Json> inProcessCall(cloud_standin::LocalRouteCloud* cloud, std::vector<qint64>* sent, Json request) {
+  // What the client does with a request: one compact encoding of the whole body.
+  const QByteArray body = json::dump(request);
+  sent->push_back(body.size());
+  const auto reply = cloud->handle(request);
+  co_return reply.second["data"];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  MemorySecureStore keys;
+  ScopedSecureStore scoped(keys);
+  const QString guid = QStringLiteral("LARGE-1");
+  const QString key = MobileCompanyDatabase::generateKey();
+  const QString encPath = dir.filePath(QStringLiteral("company_LARGE-1.db"));
+  const QString plainPath = dir.filePath(QStringLiteral("plain.db"));
+  waitForTask(keys.write(MobileCompanyDatabase::kKeyPrefix + guid, key));
+
+  QElapsedTimer t;
+  t.start();
+  const auto books = sample_books::generate(1, sample_books::Size::Large);
+  std::printf("books: %zu vouchers, %zu ledgers (generated in %.0f ms)\n", books.vouchers.size(), books.ledgers.size(),
+              double(t.elapsed()));
+  {
+    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
+    fill(enc, books, guid);
+    SqliteDb plain(plainPath);
+    fill(plain, books, guid);
+  }
+  std::printf("copies: encrypted %.1f MB, plain %.1f MB\n", QFileInfo(encPath).size() / 1e6,
+              QFileInfo(plainPath).size() / 1e6);
+
+  // Opening: the key derivation, the proof read and the schema statements, as the store opens a copy.
+  std::vector<double> encOpen, plainOpen;
+  for (int i = 0; i < 9; ++i) {
+    t.restart();
+    auto db = waitForTask(MobileCompanyDatabase::open(guid, dir.path(), SecureDatabaseKeyStore()));
+    encOpen.push_back(double(t.nsecsElapsed()) / 1e6);
+    t.restart();
+    SqliteDb plain(plainPath);
+    for (const QString& s : companyLocalSchemaStatements()) plain.exec(s);
+    plainOpen.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+
+  // The dashboard on an open connection (a cold page cache each time: a new connection per sample).
+  const auto statements = dashboard(guid);
+  std::vector<double> encRun, plainRun;
+  for (int i = 0; i < 7; ++i) {
+    SqliteDb enc(encPath, SqliteDb::Options{.key = key, .readOnly = false});
+    encRun.push_back(runOpen(enc, statements));
+    SqliteDb plain(plainPath);
+    plainRun.push_back(runOpen(plain, statements));
+  }
+
+  // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
+  std::vector<double> encBatch, plainBatch;
+  for (int i = 0; i < 5; ++i) {
+    t.restart();
+    runLocalStatements(encPath, key, statements);
+    encBatch.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+
+  // The exchange over 12 rounds: each round resends every answered statement.
+  cloud_standin::LocalRouteCloud cloud;
+  cloud_standin::LocalRouteScript script;
+  for (int r = 0; r < 12; ++r) {
+    Json round = Json::array();
+    round.push_back(Json{{"sql", "SELECT voucher_number AS no, amount, date AS d FROM vouchers WHERE master_id % 12 = ? "
+                                 "ORDER BY master_id LIMIT 2000"},
+                         {"binds", Json::array({r})},
+                         {"types", Json{{"no", "text"}, {"amount", "double"}, {"d", "date"}}}});
+    script.rounds.push_back(round);
+  }
+  cloud.scripts.insert(QStringLiteral("getBig"), script);
+  std::vector<qint64> sent;
+  LocalRouteRunner runner([&](QString, Json request) { return inProcessCall(&cloud, &sent, std::move(request)); },
+                          std::make_shared<DeviceQueryKey>(),
+                          [&](QString) -> QCoro::Task<std::optional<LocalCompanyFile>> {
+                            co_return LocalCompanyFile{encPath, key};
+                          });
+  t.restart();
+  const auto answer = waitForTask(runner.localAnswer(Json{{"companyGuid", json::toStd(guid)}}, LocalCompanyFile{encPath, key},
+                                                     QStringLiteral("getBig")));
+  const double exchangeMs = double(t.nsecsElapsed()) / 1e6;
+  qint64 totalSent = 0;
+  for (qint64 s : sent) totalSent += s;
+
+  const double openMs = median(encOpen);
+  const double ratio = median(encRun) / median(plainRun);
+  std::printf("\nopen (key derivation + proof + schema): encrypted %.1f ms, plain %.1f ms (median of %zu)\n", openMs,
+              median(plainOpen), encOpen.size());
+  std::printf("dashboard, %zu statements on an open copy: encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
+              statements.size(), median(encRun), median(plainRun), ratio);
+  std::printf("statement runner batch (fresh worker + open + run): encrypted %.1f ms\n", median(encBatch));
+  std::printf("12-round exchange: %zu requests, %.1f MB sent in all (last request %.2f MB), %.0f ms, answer %s\n",
+              sent.size(), totalSent / 1e6, sent.empty() ? 0.0 : sent.back() / 1e6, exchangeMs,
+              answer.contains("answered") ? "complete" : "missing");
+  std::printf("  bytes per round:");
+  for (qint64 s : sent) std::printf(" %lld", static_cast<long long>(s));
+  std::printf("\n\ngoal: encrypted within 1.3x of plain once open: %.2fx -> %s\n", ratio, ratio <= 1.3 ? "met" : "NOT met");
+  std::printf("goal: opening under 100 ms: %.1f ms -> %s\n", openMs, openMs < 100 ? "met" : "NOT met");
+  return 0;
+}
