@@ -1,6 +1,6 @@
 #include "services/server_sql/pinned_api.h"
 
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 #include "services/api/http_transport.h"
 #include "services/tls_trust.h"
 

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "database/mobile_company_database.h"
-#include "services/api/api_shared.h"
+#include "core/shared_outcome.h"
 
 #include <QByteArray>
 #include <QString>
