@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls
 import Velmora
 
 // The root view: one window whose navigator hosts every screen. Start-up shows it and opens the first
@@ -17,6 +18,36 @@ Window {
 
     NavigatorHost {
         anchors.fill: parent
+    }
+
+    // A message with one button over any screen (the navigator's notices).
+    Popup {
+        id: notice
+        objectName: "noticeDialog"
+        property string title: ""
+        property string text: ""
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        width: Math.min(window.width - 48, 400)
+        padding: 24
+        background: Rectangle { radius: 14; color: AppColors.surface }
+        Column {
+            width: parent.width
+            spacing: 12
+            VText { objectName: "noticeTitle"; width: parent.width; wrapMode: Text.Wrap; text: notice.title; font.pixelSize: 17 * AppTypography.scale; font.bold: true }
+            VText { objectName: "noticeText"; width: parent.width; wrapMode: Text.Wrap; text: notice.text; font.pixelSize: 14 * AppTypography.scale; color: AppColors.mutedText }
+            Button {
+                objectName: "noticeOkButton"
+                anchors.right: parent.right
+                text: "OK"
+                onClicked: { notice.close(); Navigator.closeNotice() }
+            }
+        }
+        Connections {
+            target: Navigator
+            function onNoticeRequested(title, text) { notice.title = title; notice.text = text; notice.open() }
+        }
     }
 
     // Notices from MessageHelper float above whatever the window shows.

@@ -146,3 +146,10 @@ void Navigator::pop(const QVariant& result) {
   QMetaObject::invokeMethod(host_, "closeTop");
   Q_EMIT currentChanged();
 }
+
+QCoro::Task<void> Navigator::showNotice(QString title, QString text) {
+  Q_EMIT noticeRequested(title, text);
+  co_await qCoro(this, &Navigator::noticeClosed);
+}
+
+void Navigator::closeNotice() { Q_EMIT noticeClosed(); }

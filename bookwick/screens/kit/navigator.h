@@ -51,9 +51,15 @@ class Navigator : public QObject {
   // Closes the top page with a result for whoever awaited it.
   Q_INVOKABLE void pop(const QVariant& result = {});
 
+  // A message over whatever is shown, with one button; completes once the user closed it.
+  QCoro::Task<void> showNotice(QString title, QString text);
+  Q_INVOKABLE void closeNotice();
+
  Q_SIGNALS:
   void currentChanged();
   void pageClosed(QObject* page);
+  void noticeRequested(const QString& title, const QString& text);
+  void noticeClosed();
 
  private:
   // One instance: QML reaches it through create() (a public constructor would make QML build its own).

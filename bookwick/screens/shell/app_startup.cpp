@@ -63,13 +63,20 @@ QCoro::Task<void> call(const AppStartup::Step<>& step) {
   }
 }
 
-// The app's sign-out when another device revoked this one: sign out, then the sign-in screen alone.
-QCoro::Task<void> signOutRevokedDevice() {
+}  // namespace
+
+QCoro::Task<void> AppStartup::signOutRevokedDevice() {
   auto job = ShellServices::instance().logout();
   co_await std::move(job);
-  Navigator::instance().replaceAll(ScreenIds::login, {{QStringLiteral("signedOutElsewhere"), true}});
+  Navigator& navigator = Navigator::instance();
+  if (!navigator.host()) co_return;
+  navigator.replaceAll(ScreenIds::login);
+  if (!navigator.host()) co_return;
+  auto notice = navigator.showNotice(
+      QStringLiteral("Signed out"),
+      QStringLiteral("This device was signed out from another device. Sign in again to continue."));
+  co_await std::move(notice);
 }
-}  // namespace
 
 bool AppStartup::shouldStartHidden(const QStringList& arguments) { return DesktopTrayService::shouldStartHidden(arguments); }
 
@@ -189,7 +196,7 @@ AppStartup::Steps AppStartup::defaults() {
     co_await std::move(job);
   };
   s.installSessionHandlers = [] {
-    SessionRevocation::setOnSignedOutElsewhere([] { return signOutRevokedDevice(); });
+    SessionRevocation::setOnSignedOutElsewhere([] { return AppStartup::signOutRevokedDevice(); });
     DemoViewer::installAnalyticsTest();
   };
   s.loadDeviceName = [] {

@@ -46,6 +46,8 @@ class AppStartup {
   // unreadable; anything else (no permission, disk full, busy) is not something a reset mends.
   static DatabaseCheck classify(const std::exception_ptr& error);
   static bool started() { return started_; }
+  // Another device signed this one out: sign out, the sign-in screen alone, then say why.
+  static QCoro::Task<void> signOutRevokedDevice();
   static void resetForTest() { started_ = false; }
 
  private:

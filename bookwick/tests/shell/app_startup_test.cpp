@@ -241,3 +241,37 @@ TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
+  auto loggedOut = std::make_shared<int>(0);
+  services.logout = [loggedOut]() -> QCoro::Task<void> {
+    ++*loggedOut;
+    co_return;
+  };
+  ASSERT_NE(loadRoot(), nullptr);
+  openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}});
+  Navigator::instance().open(QStringLiteral("notifications"));
+  bool done = false;
+  auto run = [&]() -> QCoro::Task<void> {
+    auto job = AppStartup::signOutRevokedDevice();
+    co_await std::move(job);
+    done = true;
+  };
+  auto task = run();
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
+  harness->settle();
+  EXPECT_EQ(*loggedOut, 1);
+  EXPECT_EQ(Navigator::instance().depth(), 1) << "every earlier page is gone";
+  QObject* dialog = harness->find(QStringLiteral("noticeDialog"));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Signed out"));
+  EXPECT_EQ(dialog->property("text").toString(),
+            QStringLiteral("This device was signed out from another device. Sign in again to continue."));
+  harness->savePng(QStringLiteral("signed_out_notice"));
+  EXPECT_FALSE(done) << "waits until the message is closed";
+  Navigator::instance().closeNotice();
+  ASSERT_TRUE(waitFor([&] { return done; }));
+}
+}  // namespace
