@@ -37,8 +37,15 @@ void LoopbackListener::listen(quint16 port) {
       throw PortBusyError(port);
     }
   }
-  for (QTcpServer* s : servers_)
+  for (QTcpServer* s : servers_) {
     connect(s, &QTcpServer::newConnection, this, [this, s] { onConnection(s); });
+    // A listener that can no longer accept ends the wait with its error.
+    connect(s, &QTcpServer::acceptError, this, [this, s](QAbstractSocket::SocketError) {
+      if (redirect_ || failure_) return;
+      failure_ = s->errorString();
+      Q_EMIT redirected();
+    });
+  }
 }
 
 bool LoopbackListener::listening() const { return !servers_.isEmpty(); }
@@ -105,6 +112,7 @@ QCoro::Task<QUrl> LoopbackListener::waitForRedirect(std::chrono::milliseconds li
     co_await wake.wait(limit);
     if (!self) throw TimeoutError(QStringLiteral("Sign-in timed out"));
   }
+  if (failure_) throw TransportError(TransportError::Kind::Other, *failure_);
   if (!redirect_) throw TimeoutError(QStringLiteral("Sign-in timed out"));
   co_return QUrl(*redirect_);
 }

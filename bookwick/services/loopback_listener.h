@@ -35,7 +35,8 @@ class LoopbackListener : public QObject {
   // Binds both loopback addresses (::1 is skipped only where the system has no IPv6). PortBusyError when
   // the port is taken.
   void listen(quint16 port);
-  // The redirect's full URL; TimeoutError("Sign-in timed out") after `limit`.
+  // The redirect's full URL; TimeoutError("Sign-in timed out") after `limit`; TransportError when the
+  // listener fails.
   QCoro::Task<QUrl> waitForRedirect(std::chrono::milliseconds limit);
   // Stops listening and frees the port.
   void close();
@@ -54,5 +55,6 @@ class LoopbackListener : public QObject {
   QList<QTcpServer*> servers_;
   quint16 port_ = 0;
   std::optional<QUrl> redirect_;
+  std::optional<QString> failure_;
   int served_ = 0;
 };

@@ -419,7 +419,7 @@ void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool) {
                    [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleAuthorize(r, out); });
   standin.addRoute("POST", "/oauth2/token",
                    [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleToken(r, out); });
-  for (const QByteArray path : {QByteArray("/v1/rpc/getMyProfile"), QByteArray("/v1/rpc/saveMyProfile"),
+  for (const QByteArray& path : {QByteArray("/v1/rpc/getMyProfile"), QByteArray("/v1/rpc/saveMyProfile"),
                                 QByteArray("/v1/rpc/saveMyJoinReasons")})
     standin.addRoute("POST", path,
                      [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleProfile(r, out); });

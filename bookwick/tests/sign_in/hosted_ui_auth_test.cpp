@@ -123,7 +123,7 @@ class HostedUiAuthTest : public SignInFixture {
 }  // namespace
 
 TEST_F(HostedUiAuthTest, SignsInOnEitherLoopbackAddress) {
-  for (const QString host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}) {
+  for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}) {
     browser.host = host;
     pool.setFederatedUser(QStringLiteral("  Gita@Example.COM"), QStringLiteral("Gita S"));
     const QVariantMap r = run(AuthService::signInWithGoogle());

@@ -105,8 +105,12 @@ TEST(Validators, NormalizeMobileTable) {
     const int n = rng->bounded(18);
     for (int j = 0; j < n; ++j) s.append(alphabet[rng->bounded(alphabet.size())]);
     const auto r = Validators::normalizeMobile(s);
-    if (r) EXPECT_TRUE(shape.match(*r).hasMatch()) << s.toStdString() << " -> " << r->toStdString();
-    if (!s.trimmed().isEmpty()) EXPECT_EQ(r.has_value(), !Validators::validateMobile(s).has_value()) << s.toStdString();
+    if (r) {
+      EXPECT_TRUE(shape.match(*r).hasMatch()) << s.toStdString() << " -> " << r->toStdString();
+    }
+    if (!s.trimmed().isEmpty()) {
+      EXPECT_EQ(r.has_value(), !Validators::validateMobile(s).has_value()) << s.toStdString();
+    }
   }
 }
 
