@@ -263,6 +263,18 @@ TEST_F(AwsSyncTest, TheAccessGateFollowsTheSelectedRole) {
   EXPECT_EQ(run(SyncAccess::check(&accounts)), SyncGate::Allowed);
   EXPECT_EQ(run(SyncAccess::requireSyncAccess(&accounts)).accountId, QStringLiteral("ws-8"));
 
+  // A service with nothing selected in memory falls back to the stored selection.
+  AccountService::Deps fresh;
+  fresh.cache = cache.get();
+  fresh.rpc = [](QString, Json) -> QCoro::Task<Json> { co_return Json{{"accounts", Json::array()}}; };
+  fresh.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
+  AccountService restarted(std::move(fresh));
+  ASSERT_FALSE(restarted.selectedAccount().has_value());
+  const auto cached = run(SyncAccess::resolve(&restarted));
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_EQ(cached->accountId, QStringLiteral("ws-8"));
+  EXPECT_EQ(run(SyncAccess::check(&restarted)), SyncGate::Allowed);
+
   EXPECT_FALSE(companyClaimFailureFrom(ApiException(409, QStringLiteral("x"), QStringLiteral("m"),
                                                     Json{{"reason", "other"}}))
                    .has_value());
