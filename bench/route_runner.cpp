@@ -41,6 +41,7 @@ void fill(SqliteDb& db, const sample_books::Books& books, const QString& guid) {
       st.bindUtf8(1, l.guid).bindText(2, guid).bindUtf8(3, l.name).bindUtf8(4, l.parent);
       st.bindDouble(5, double(l.openingBalance) / 100.0);
       st.run();
+      st.reset();
     }
   }
   auto v = db.prepare(QStringLiteral(
@@ -57,11 +58,13 @@ void fill(SqliteDb& db, const sample_books::Books& books, const QString& guid) {
     v.bindUtf8(5, x.voucherType).bindUtf8(6, x.voucherNumber).bindUtf8(7, x.partyLedgerName);
     v.bindDouble(8, double(total) / 100.0).bindUtf8(9, x.narration);
     v.run();
+    v.reset();
     for (const auto& line : x.ledgerLines) {
       e.bindUtf8(1, x.guid).bindText(2, guid).bindUtf8(3, line.ledgerName);
       e.bindUtf8(4, ledgerGuid[line.ledgerName]).bindDouble(5, double(line.amount) / 100.0);
       e.bindInt64(6, line.isPartyLedger ? 1 : 0).bindInt64(7, line.isDeemedPositive ? 1 : 0);
       e.run();
+      e.reset();
     }
   }
   tx.commit();
@@ -167,10 +170,32 @@ int main(int argc, char** argv) {
   const auto statements = dashboard(guid);
   std::vector<double> encRun, plainRun;
   for (int i = 0; i < 7; ++i) {
-    SqliteDb enc(encPath, SqliteDb::Options{.key = key, .readOnly = false});
+    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
     encRun.push_back(runOpen(enc, statements));
     SqliteDb plain(plainPath);
     plainRun.push_back(runOpen(plain, statements));
+  }
+
+  // Once open and warm: the same connection, the dashboard again (pages already decrypted in the cache).
+  std::vector<double> encWarm, plainWarm, encBig, plainBig;
+  {
+    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
+    SqliteDb plain(plainPath);
+    runOpen(enc, statements);
+    runOpen(plain, statements);
+    for (int i = 0; i < 5; ++i) {
+      encWarm.push_back(runOpen(enc, statements));
+      plainWarm.push_back(runOpen(plain, statements));
+    }
+  }
+  // A cold connection whose page cache holds the whole copy (each page decrypted once per batch).
+  for (int i = 0; i < 5; ++i) {
+    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
+    enc.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    encBig.push_back(runOpen(enc, statements));
+    SqliteDb plain(plainPath);
+    plain.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    plainBig.push_back(runOpen(plain, statements));
   }
 
   // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
@@ -184,9 +209,9 @@ int main(int argc, char** argv) {
   // The exchange over 12 rounds: each round resends every answered statement.
   cloud_standin::LocalRouteCloud cloud;
   cloud_standin::LocalRouteScript script;
-  for (int r = 0; r < 12; ++r) {
+  for (int r = 0; r < 11; ++r) {  // eleven batches, the twelfth request brings the answer
     Json round = Json::array();
-    round.push_back(Json{{"sql", "SELECT voucher_number AS no, amount, date AS d FROM vouchers WHERE master_id % 12 = ? "
+    round.push_back(Json{{"sql", "SELECT voucher_number AS no, amount, date AS d FROM vouchers WHERE master_id % 11 = ? "
                                  "ORDER BY master_id LIMIT 2000"},
                          {"binds", Json::array({r})},
                          {"types", Json{{"no", "text"}, {"amount", "double"}, {"d", "date"}}}});
@@ -212,6 +237,10 @@ int main(int argc, char** argv) {
               median(plainOpen), encOpen.size());
   std::printf("dashboard, %zu statements on an open copy: encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
               statements.size(), median(encRun), median(plainRun), ratio);
+  std::printf("  same, warm (second run on one connection): encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
+              median(encWarm), median(plainWarm), median(encWarm) / median(plainWarm));
+  std::printf("  same, cold with a 256 MB page cache: encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
+              median(encBig), median(plainBig), median(encBig) / median(plainBig));
   std::printf("statement runner batch (fresh worker + open + run): encrypted %.1f ms\n", median(encBatch));
   std::printf("12-round exchange: %zu requests, %.1f MB sent in all (last request %.2f MB), %.0f ms, answer %s\n",
               sent.size(), totalSent / 1e6, sent.empty() ? 0.0 : sent.back() / 1e6, exchangeMs,
