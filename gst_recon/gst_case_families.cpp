@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <map>
 
 namespace gst_recon {
@@ -340,6 +341,21 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     v.narration = normalizeDocNo(s(b, "narration"));
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
+  // A voucher of another PAN can only pass within 31 days of the bill; of the same PAN, or without a
+  // GSTIN, at any distance. So each bill reads its date window plus those two lists, not every voucher.
+  std::vector<std::pair<qint64, int>> byDay;
+  QHash<QString, std::vector<int>> byPan;
+  std::vector<int> noGstin;
+  for (int j : eligible) {
+    byDay.emplace_back(side[size_t(j)].day, j);
+    if (side[size_t(j)].gstin.isEmpty())
+      noGstin.push_back(j);
+    else if (!side[size_t(j)].pan.isEmpty())
+      byPan[side[size_t(j)].pan].push_back(j);
+  }
+  std::sort(byDay.begin(), byDay.end());
+  std::vector<int> stamp(bookRows.size(), -1);
+  int billNo = 0;
   for (const Json& row : portalRows) {
     if (crIsInformation(row) || crMoneyAt(row, "portalTax") <= 0) continue;
     const double total = crEffectivePortalTotal(row);
@@ -369,7 +385,24 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       double diff;
     };
     std::vector<Cand> cands;
-    for (int j : eligible) {
+    std::vector<int> reads;
+    ++billNo;
+    if (p.gstin.isEmpty()) {
+      reads = eligible;
+    } else {
+      auto add = [&](int j) {
+        if (stamp[size_t(j)] != billNo) stamp[size_t(j)] = billNo, reads.push_back(j);
+      };
+      if (p.day != 0) {
+        auto lo = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(p.day - 31, -1));
+        auto hi = std::upper_bound(byDay.begin(), byDay.end(), std::make_pair(p.day + 31, INT_MAX));
+        for (auto it = lo; it != hi; ++it) add(it->second);
+      }
+      if (!p.pan.isEmpty())
+        for (int j : byPan.value(p.pan)) add(j);
+      for (int j : noGstin) add(j);
+    }
+    for (int j : reads) {
       const PairSide& v = side[size_t(j)];
       // The gate with the best reference any voucher could have: a pair that fails it fails for certain.
       const bool samePan = !p.pan.isEmpty() && p.pan == v.pan;
@@ -476,6 +509,10 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       dayOf[i] = day(date[i]);
       number[i] = s(group[i], "portalInvoiceNo");
     }
+    std::vector<std::pair<qint64, size_t>> byDay;  // readable dates only: an unreadable one never fits
+    for (size_t i = 0; i < group.size(); ++i)
+      if (dayOf[i] != 0) byDay.emplace_back(dayOf[i], i);
+    std::sort(byDay.begin(), byDay.end());
     for (size_t bi = 0; bi < bookRows.size(); ++bi) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -490,9 +527,15 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         bool sameMonth;
       };
       std::vector<Fit> fitting;
-      for (size_t i = 0; i < group.size(); ++i) {
-        const qint64 gap = dayOf[i] == 0 || bday == 0 ? 9999 : std::llabs(dayOf[i] - bday);
-        if (gap <= 45 && tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
+      if (bday == 0) continue;
+      std::vector<size_t> window;  // the group's bills within 45 days, in group order
+      for (auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(bday - 45, size_t(0)));
+           it != byDay.end() && it->first <= bday + 45; ++it)
+        window.push_back(it->second);
+      std::sort(window.begin(), window.end());
+      for (size_t i : window) {
+        const qint64 gap = std::llabs(dayOf[i] - bday);
+        if (tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
       }
       if (fitting.size() < 2) continue;
       const GstIdentityPoints id = crIdentityPoints(group[0], book);
@@ -745,7 +788,8 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
     for (const BookFacts& f : books) {
       const Json& book = bookRows[f.j];
       if (f.gst > crGstTol(tax)) continue;
-      if (!crCloseTol(crValueTol, f.value, total)) continue;
+      // Both amounts are already whole paise, so the closeness test needs no second rounding.
+      if (std::fabs(f.value - total) > crValueTol(total)) continue;
       const qint64 gap = pday == 0 || f.day == 0 ? 9999 : std::llabs(pday - f.day);
       if (gap >= 121) continue;
       const QString& bd = f.date;

@@ -122,6 +122,8 @@ std::vector<Json> gstNoteCases(const std::vector<Json>& noteVoucherRows, const s
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
   std::vector<GstDuplicateFiling> out;
   std::vector<qint64> twinDay(twins.size()), bookDay(twins.size());
+  std::vector<double> twinValue(twins.size()), twinTax(twins.size());
+  std::vector<char> twinDated(twins.size());
   std::vector<QString> twinGstin(twins.size()), twinNo(twins.size()), twinBooksNo(twins.size());
   for (size_t j = 0; j < twins.size(); ++j) {
     twinDay[j] = day(s(twins[j], "portalDate"));
@@ -129,6 +131,9 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     twinGstin[j] = s(twins[j], "gstin").toUpper();
     twinNo[j] = normalizeDocNo(s(twins[j], "portalInvoiceNo"));
     twinBooksNo[j] = normalizeDocNo(s(twins[j], "booksInvoiceNo"));
+    twinValue[j] = n(twins[j], "portalValue");
+    twinTax[j] = n(twins[j], "portalTax");
+    twinDated[j] = !s(twins[j], "portalDate").isEmpty();
   }
   QHash<QString, std::vector<int>> byGstin;
   for (size_t j = 0; j < twins.size(); ++j) byGstin[twinGstin[j]].push_back(int(j));
@@ -147,10 +152,9 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     std::vector<Cand> cands;
     for (int jj : byGstin.value(G)) {
       const size_t j = size_t(jj);
-      const Json& m = twins[j];
-      if (std::fabs(n(m, "portalValue") - V) > tol(V)) continue;
-      if (T > 0 && std::fabs(n(m, "portalTax") - T) > tol(T)) continue;
-      if (s(m, "portalDate").isEmpty() || std::llabs(twinDay[j] - A) > 30) continue;
+      if (std::fabs(twinValue[j] - V) > tol(V)) continue;
+      if (T > 0 && std::fabs(twinTax[j] - T) > tol(T)) continue;
+      if (!twinDated[j] || std::llabs(twinDay[j] - A) > 30) continue;
       if (twinNo[j] == N) continue;
       double sim = 0;
       for (const QString* x : {&twinNo[j], &twinBooksNo[j]})

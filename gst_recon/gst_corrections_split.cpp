@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <climits>
 #include <map>
 
 namespace gst_recon {
@@ -16,23 +17,35 @@ namespace gst_recon {
 namespace {
 bool near(double amount, double x) { return std::fabs(amount - x) <= tol(x); }
 
-// Supplier groups of the untaken vouchers within `days` of D, in order of first appearance.
-std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vector<GstCandidate>& cands, qint64 D, qint64 days,
-                                         bool dateMustRead) {
+// The dated vouchers with a party, ordered by day, so a document reads only the vouchers of its window.
+struct DayIndex {
+  std::vector<std::pair<qint64, int>> byDay;
+  explicit DayIndex(const std::vector<GstCandidate>& cands) {
+    for (size_t c = 0; c < cands.size(); ++c)
+      if (!cands[c].bookDate.isEmpty() && !cands[c].supplierKey.isEmpty()) byDay.emplace_back(cands[c].day, int(c));
+    std::sort(byDay.begin(), byDay.end());
+  }
+};
+
+// Supplier groups of the untaken vouchers within `days` of D, in order of first appearance (ascending index).
+std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vector<GstCandidate>& cands, const DayIndex& index, qint64 D,
+                                         qint64 days, bool dateMustRead) {
+  auto lo = std::lower_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D - days, -1));
+  auto hi = std::upper_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D + days, INT_MAX));
+  std::vector<int> window;
+  for (auto it = lo; it != hi; ++it)
+    if (!taken[size_t(it->second)] && !(dateMustRead && cands[size_t(it->second)].day == 0)) window.push_back(it->second);
+  std::sort(window.begin(), window.end());
   std::vector<std::vector<int>> groups;
   QHash<QString, size_t> at;
-  for (size_t c = 0; c < cands.size(); ++c) {
-    const GstCandidate& k = cands[c];
-    if (taken[c] || k.bookDate.isEmpty() || k.supplier.trimmed().isEmpty()) continue;
-    if (dateMustRead && k.day == 0) continue;
-    if (std::llabs(k.day - D) > days) continue;
-    const QString& name = k.supplierKey;
+  for (int c : window) {
+    const QString& name = cands[size_t(c)].supplierKey;
     auto it = at.constFind(name);
     if (it == at.constEnd()) {
       at.insert(name, groups.size());
-      groups.push_back({int(c)});
+      groups.push_back({c});
     } else {
-      groups[*it].push_back(int(c));
+      groups[*it].push_back(c);
     }
   }
   return groups;
@@ -46,6 +59,7 @@ QString gstTaxInBooksShapeText(GstTaxInBooksShape shape) {
 
 GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
+  const DayIndex index(candidates);
   GstSplitVouchersResult out;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
@@ -60,7 +74,7 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       std::vector<int> legs;
     };
     std::vector<Combo> combos;
-    for (const auto& group : bySupplier(taken, candidates, D, 30, false)) {
+    for (const auto& group : bySupplier(taken, candidates, index, D, 30, false)) {
       std::vector<int> halves, whole, legs;
       for (int c : group) {
         if (near(candidates[size_t(c)].booksValue, T / 2)) halves.push_back(c);
@@ -93,6 +107,7 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
 
 std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
+  const DayIndex index(candidates);
   std::vector<GstRcmExplained> out;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
@@ -100,7 +115,7 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     const qint64 D = day(s(r, "portalDate"));
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     std::vector<std::vector<int>> fitsFound;
-    for (const auto& m : bySupplier(taken, candidates, D, 30, true)) {
+    for (const auto& m : bySupplier(taken, candidates, index, D, 30, true)) {
       if (m.size() > 60) continue;
       auto tryIt = [&](std::initializer_list<int> combo) {
         double sv = 0, sg = 0;
