@@ -497,6 +497,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   std::vector<BookFacts> facts;
   facts.reserve(bookRows.size());
   for (const Json& book : bookRows) facts.push_back({crBookGst(book), crBookValue(book), crBookDate(book), QString()});
+  QHash<QString, GstIdentityPoints> identities;
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
     std::vector<double> tax(group.size()), tot(group.size());
@@ -538,7 +539,12 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         if (tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
       }
       if (fitting.size() < 2) continue;
-      const GstIdentityPoints id = crIdentityPoints(group[0], book);
+      // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
+      const QString idKey = s(group[0], "gstin") + QChar(0x1f) + s(group[0], "supplier") + QChar(0x1f) + s(book, "gstin") + QChar(0x1f) +
+                            crBookParty(book);
+      auto known = identities.constFind(idKey);
+      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(group[0], book));
+      const GstIdentityPoints id = *known;
       if (!id.plausible) continue;
       std::stable_sort(fitting.begin(), fitting.end(), [](const Fit& a, const Fit& b) { return a.gap < b.gap; });
       if (fitting.size() > 36) fitting.resize(36);
@@ -550,8 +556,8 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       };
       std::vector<Cand> cands;
       const QString ref = crBookRef(book);
-      for (int k = 2; k <= 3; ++k)
-        forEachSelection(int(fitting.size()), k, [&](const std::vector<int>& idx) {
+      auto consider = [&](const std::vector<int>& idx) {
+          const int k = int(idx.size());
           double taxSum = 0, total = 0;
           qint64 lo = 0, hi = 0, gap = 0;
           bool first = true, sameMonth = true;
@@ -566,7 +572,10 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
             gap = std::max(gap, f.gap);
             sameMonth = sameMonth && f.sameMonth;
           }
-          if (std::fabs(crMoney(taxSum) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return true;
+          // Rounding to paise moves a sum by at most half a paisa: a sum further off than that can be passed over
+          // before the exact test.
+          if (std::fabs(taxSum - bg) > crGstTol(bg) + 0.01 || std::fabs(total - bv) > crValueTol(bv) + 0.01) return;
+          if (std::fabs(crMoney(taxSum) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return;
           const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
           QStringList numbers;
           std::vector<Json> parts;
@@ -576,8 +585,28 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
           }
           const int doc = crDocPoints(numbers, {ref});
           cands.push_back({gap, std::move(parts), id.identity + id.name + datePts + doc + 58 - 3 * k});
-          return true;
-        });
+      };
+      // Every bill carries GST above 0, so once two bills exceed the voucher's GST no third can help.
+      const double taxCap = bg + crGstTol(bg) + 0.01;
+      const int nf = int(fitting.size());
+      for (int a2 = 0; a2 < nf; ++a2)
+        for (int b2 = a2 + 1; b2 < nf; ++b2) consider({a2, b2});
+      // A third bill must bring the GST to the voucher's: look it up by its tax instead of trying them all.
+      std::vector<std::pair<double, int>> byTax;
+      for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
+      std::sort(byTax.begin(), byTax.end());
+      const double taxSlack = crGstTol(bg) + 0.01;
+      for (int a3 = 0; a3 < nf; ++a3)
+        for (int b3 = a3 + 1; b3 < nf; ++b3) {
+          const double two = tax[fitting[size_t(a3)].i] + tax[fitting[size_t(b3)].i];
+          if (two > taxCap) continue;
+          std::vector<int> thirds;
+          for (auto it = std::lower_bound(byTax.begin(), byTax.end(), std::make_pair(bg - two - taxSlack, -1));
+               it != byTax.end() && it->first <= bg - two + taxSlack; ++it)
+            if (it->second > b3) thirds.push_back(it->second);
+          std::sort(thirds.begin(), thirds.end());
+          for (int c3 : thirds) consider({a3, b3, c3});
+        }
       std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
         if (a.score != b.score) return a.score > b.score;
         if (a.gap != b.gap) return a.gap < b.gap;

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,9 +21,14 @@ bool near(double amount, double x) { return std::fabs(amount - x) <= tol(x); }
 // The dated vouchers with a party, ordered by day, so a document reads only the vouchers of its window.
 struct DayIndex {
   std::vector<std::pair<qint64, int>> byDay;
-  explicit DayIndex(const std::vector<GstCandidate>& cands) {
-    for (size_t c = 0; c < cands.size(); ++c)
-      if (!cands[c].bookDate.isEmpty() && !cands[c].supplierKey.isEmpty()) byDay.emplace_back(cands[c].day, int(c));
+  std::vector<int> party;  // a number per distinct supplier key
+  explicit DayIndex(const std::vector<GstCandidate>& cands) : party(cands.size(), -1) {
+    QHash<QString, int> ids;
+    for (size_t c = 0; c < cands.size(); ++c) {
+      if (cands[c].bookDate.isEmpty() || cands[c].supplierKey.isEmpty()) continue;
+      byDay.emplace_back(cands[c].day, int(c));
+      party[c] = ids.insert(cands[c].supplierKey, ids.value(cands[c].supplierKey, int(ids.size()))).value();
+    }
     std::sort(byDay.begin(), byDay.end());
   }
 };
@@ -37,9 +43,9 @@ std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vecto
     if (!taken[size_t(it->second)] && !(dateMustRead && cands[size_t(it->second)].day == 0)) window.push_back(it->second);
   std::sort(window.begin(), window.end());
   std::vector<std::vector<int>> groups;
-  QHash<QString, size_t> at;
+  QHash<int, size_t> at;
   for (int c : window) {
-    const QString& name = cands[size_t(c)].supplierKey;
+    const int name = index.party[size_t(c)];
     auto it = at.constFind(name);
     if (it == at.constEnd()) {
       at.insert(name, groups.size());
@@ -60,6 +66,16 @@ QString gstTaxInBooksShapeText(GstTaxInBooksShape shape) {
 GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
   const DayIndex index(candidates);
+  std::vector<std::pair<double, int>> byValue;
+  std::vector<std::vector<int>> byParty;
+  for (const auto& [d, c] : index.byDay) {
+    byValue.emplace_back(candidates[size_t(c)].booksValue, c);
+    const int party = index.party[size_t(c)];
+    if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
+    byParty[size_t(party)].push_back(c);
+  }
+  std::sort(byValue.begin(), byValue.end());
+  for (auto& list : byParty) std::sort(list.begin(), list.end());
   GstSplitVouchersResult out;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
@@ -74,7 +90,25 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       std::vector<int> legs;
     };
     std::vector<Combo> combos;
-    for (const auto& group : bySupplier(taken, candidates, index, D, 30, false)) {
+    // Only a party with a voucher at the taxable value in the window can give a combination, so only the
+    // groups of those parties are formed (which group comes first does not change a single answer).
+    std::vector<std::vector<int>> groups;
+    {
+      QSet<int> parties;
+      const double slack = tol(X) + 0.01;
+      for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(X - slack, -1));
+           it != byValue.end() && it->first <= X + slack; ++it) {
+        const GstCandidate& c = candidates[size_t(it->second)];
+        if (!taken[size_t(it->second)] && std::llabs(c.day - D) <= 30 && near(c.booksValue, X)) parties.insert(index.party[size_t(it->second)]);
+      }
+      for (int party : parties) {
+        std::vector<int> members;
+        for (int c : byParty[size_t(party)])
+          if (!taken[size_t(c)] && std::llabs(candidates[size_t(c)].day - D) <= 30) members.push_back(c);
+        groups.push_back(std::move(members));
+      }
+    }
+    for (const auto& group : groups) {
       std::vector<int> halves, whole, legs;
       for (int c : group) {
         if (near(candidates[size_t(c)].booksValue, T / 2)) halves.push_back(c);
@@ -122,10 +156,25 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
         for (int c : combo) sv += candidates[size_t(c)].booksValue, sg += candidates[size_t(c)].booksGst;
         if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
       };
-      for (size_t i = 0; i < m.size(); ++i)
-        for (size_t j = i + 1; j < m.size(); ++j) {
+      // Members by value, so a pair looks up only the third members whose value can complete the bill
+      // (with a paisa of slack for the order of additions); every such try is then tested in full.
+      std::vector<std::pair<double, size_t>> byValue;
+      for (size_t k = 0; k < m.size(); ++k) byValue.emplace_back(candidates[size_t(m[k])].booksValue, k);
+      std::sort(byValue.begin(), byValue.end());
+      const double slack = tol(V) + 0.01;
+      // With no voucher below zero, a pair already past the bill cannot be completed by a third either.
+      const bool nonNegative = byValue.empty() || byValue.front().first >= 0;
+      for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
+        for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
+          if (nonNegative && candidates[size_t(m[i])].booksValue + candidates[size_t(m[j])].booksValue > V + slack) continue;
           tryIt({m[i], m[j]});
-          for (size_t k = j + 1; k < m.size(); ++k) tryIt({m[i], m[j], m[k]});
+          const double need = V - candidates[size_t(m[i])].booksValue - candidates[size_t(m[j])].booksValue;
+          std::vector<size_t> thirds;
+          for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(need - slack, size_t(0)));
+               it != byValue.end() && it->first <= need + slack; ++it)
+            if (it->second > j) thirds.push_back(it->second);
+          std::sort(thirds.begin(), thirds.end());
+          for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
         }
     }
     if (fitsFound.size() != 1) continue;
