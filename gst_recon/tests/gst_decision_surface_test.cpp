@@ -270,3 +270,60 @@ TEST(GstDecisionSurface, YearThroughCorrectionsAndSurface) {
   for (const Json& c : surface.cases) answerable += GstDecisionCase::fromEngineRow(c).isAnswerable();
   EXPECT_EQ(answerable, 4);
 }
+
+TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
+  auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
+    Json b = Json::object();
+    b["voucherType"] = type;
+    b["voucherNumber"] = vno;
+    b["bookDate"] = date;
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = json::fromQString(party);
+    b["gstin"] = json::fromQString(gstin);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  // Two bills of one supplier in one voucher, the only candidate: a pair scoring 70 or more is strong.
+  const std::vector<Json> bills{portalRow("M-1", "2024-06-10", 5900, 900), portalRow("M-2", "2024-06-10", 11800, 1800)};
+  const Json merged = voucher("Purchase", "V1", "20240610", 17700, 2700, "Acme Traders", G);
+  auto many = gstManyPortalsOneBookCases(bills, {merged});
+  ASSERT_EQ(many.size(), 1u);
+  EXPECT_EQ(many[0]["score"], 15 + 5 + 10 + 0 + 58 - 6);
+  EXPECT_EQ(s(many[0], "confidence"), "Strong candidate");
+  EXPECT_TRUE(gstManyPortalsOneBookCases({bills[0]}, {merged}).empty());  // a single open bill never
+  // A third bill 50 days away never fits; bills 46 days apart never group.
+  EXPECT_TRUE(gstManyPortalsOneBookCases({portalRow("M-1", "2024-04-25", 5900, 900), portalRow("M-2", "2024-06-10", 11800, 1800)},
+                                         {voucher("Purchase", "V1", "20240603", 17700, 2700, "Acme Traders", G)})
+                  .empty());
+
+  // Two suppliers' bills of one day against one bank payment whose GST and value equal theirs: 57.
+  const std::vector<Json> cross{portalRow("X-1", "2024-07-01", 5900, 900), portalRow("Y-1", "2024-07-01", 11800, 1800, H)};
+  const auto cs = gstCrossSupplierCases(cross, {voucher("Payment", "B1", "20240701", 17700, 2700, "HDFC Bank", "")});
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_EQ(cs[0]["score"], 57);
+  EXPECT_TRUE(gstCrossSupplierCases(cross, {voucher("Payment", "B1", "20240701", 17700, 2700, "Acme Traders", "")}).empty());
+  EXPECT_TRUE(gstCrossSupplierCases({cross[0], portalRow("X-2", "2024-07-01", 11800, 1800)},
+                                    {voucher("Payment", "B1", "20240701", 17700, 2700, "HDFC Bank", "")})
+                  .empty());  // one GSTIN
+
+  // GST booked by a journal of the same day whose total differs: one case holding both bills, same-date wins.
+  const std::vector<Json> gstBills{portalRow("G-1", "2024-08-05", 5900, 900), portalRow("G-2", "2024-08-05", 1180, 100)};
+  const Json journal = voucher("Journal", "J1", "20240805", 1000, 1000, "", "");
+  const auto gstOnly = gstGstOnlyPostingCases(gstBills, {}, {journal});
+  ASSERT_EQ(gstOnly.size(), 1u);
+  EXPECT_EQ(gstOnly[0]["portalKeys"].size(), 2u);
+  EXPECT_EQ(gstOnly[0]["score"], 10 + 30 + 4 - 3);
+  EXPECT_TRUE(s(gstOnly[0], "reason").startsWith("The portal bill group has GST Rs 1000.00. Journal J1 carries exactly the same GST Rs 1000.00; "
+                                                 "every row is on the same date."));
+  EXPECT_TRUE(gstGstOnlyPostingCases(gstBills, {}, {voucher("Journal", "J1", "20240805", 7080, 1000, "", "")}).empty());  // totals agree
+
+  // Payment evidence: 120 days is a candidate, 121 is not; a bill with a single-voucher candidate gets none.
+  const Json bill = portalRow("P-1", "2024-06-01");
+  const Json pay = voucher("Payment", "PY1", "20240929", 11800, 0, "Acme Traders", G);
+  EXPECT_EQ(gstPaymentEvidenceCases({bill}, {}, {pay}).size(), 1u);
+  EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher("Payment", "PY1", "20240930", 11800, 0, "Acme Traders", G)}).empty());
+  EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {crPortalKey(bill)}, {pay}).empty());
+  EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher(" Payment", "PY1", "20240929", 11800, 0, "Acme Traders", G)}).empty());
+  EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher("Payment", "PY1", "20240929", 11800, 0, "HDFC Bank", "")}).empty());
+}
