@@ -304,6 +304,14 @@ void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
     if (!applyFault(request, name, responder, normal)) normal();
     return;
   }
+  // Uploads take the faults queued under "ingest".
+  if (request.path.startsWith("/v1/ingest/")) {
+    if (auto it = faults_.find(QStringLiteral("ingest")); it != faults_.end() && !it->isEmpty()) {
+      auto normal = [handler = best->handler, request, responder] { handler(request, responder); };
+      applyFault(request, QStringLiteral("ingest"), responder, normal);
+      return;
+    }
+  }
   best->handler(request, responder);
 }
 

@@ -96,6 +96,17 @@ void TallyStandin::setFault(Fault fault, int count, int httpStatus) {
   fault_ = fault;
   faultCount_ = count;
   faultStatus_ = httpStatus;
+  faultOn_.clear();
+}
+
+void TallyStandin::setFaultOn(Fault fault, QByteArray bodyPart, int count, int httpStatus) {
+  setFault(fault, count, httpStatus);
+  faultOn_ = std::move(bodyPart);
+}
+
+void TallyStandin::replaceBooks(sample_books::Books books) {
+  books_ = std::move(books);
+  renderer_ = std::make_unique<ReplyRenderer>(books_);
 }
 
 void TallyStandin::onConnection() {
@@ -130,7 +141,7 @@ void TallyStandin::onReadable(QTcpSocket* socket) {
 
 void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
   Fault fault = Fault::None;
-  if (fault_ != Fault::None && faultCount_ != 0) {
+  if (fault_ != Fault::None && faultCount_ != 0 && (faultOn_.isEmpty() || body.contains(faultOn_))) {
     fault = fault_;
     if (faultCount_ > 0 && --faultCount_ == 0) fault_ = Fault::None;
   }

@@ -50,6 +50,10 @@ class TallyStandin : public QObject {
   // The next `count` requests (all, when negative) get `fault`; then replies are good again.
   void setFault(Fault fault, int count = -1, int httpStatus = 500);
   void setTrickleGap(int milliseconds) { trickleGapMs_ = milliseconds; }
+  // As setFault, but only requests whose body holds `bodyPart` get the fault (and count).
+  void setFaultOn(Fault fault, QByteArray bodyPart, int count = -1, int httpStatus = 500);
+  // The books as they now are (an edit in Tally); replies from now on come from them.
+  void replaceBooks(sample_books::Books books);
 
   int requestCount() const { return static_cast<int>(requests_.size()); }
   const QList<QByteArray>& requests() const { return requests_; }
@@ -73,6 +77,7 @@ class TallyStandin : public QObject {
   Fault fault_ = Fault::None;
   int faultCount_ = 0;
   int faultStatus_ = 500;
+  QByteArray faultOn_;
   int trickleGapMs_ = 100;
 };
 

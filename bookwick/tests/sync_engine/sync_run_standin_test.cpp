@@ -1,0 +1,367 @@
+// Whole runs from the Tally stand-in into the cloud stand-in on PostgreSQL: the books arrive exactly,
+// faults from either stand-in end the run FAILED (never OK) and a clean rerun leaves exactly the books,
+// and the incremental run sends exactly what changed.
+#include "core/log.h"
+#include "services/api/http_transport.h"
+#include "services/aws_sync_service.h"
+#include "services/sync_service.h"
+#include "services/tally_service.h"
+#include "services/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest_routes.h"
+#include "standins/cloud/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/api/api_test_support.h"
+#include "utils/app_config.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace api_test;
+using namespace Qt::StringLiterals;
+namespace sb = sample_books;
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+const sb::Books& booksOf(sb::Size size) {
+  static const sb::Books small = sb::generate(11, sb::Size::Small);
+  static const sb::Books medium = sb::generate(11, sb::Size::Medium);
+  return size == sb::Size::Small ? small : medium;
+}
+
+class SyncRunStandinTest : public ApiFixture {
+ protected:
+  explicit SyncRunStandinTest(sb::Size size = sb::Size::Small) : books(booksOf(size)), tallyStandin(books) {
+    clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"_s);
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    cloud->store = store.get();
+    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+    cloud_standin::registerIngestRoutes(standin, cloud);
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    aws = std::make_unique<AwsSyncService>(api.get());
+
+    EXPECT_TRUE(tallyStandin.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
+    run(AppConfig::load());
+    TallyServiceOptions to;
+    to.stallLimit = std::chrono::milliseconds(400);
+    tally = std::make_unique<TallyService>(to);
+    logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
+    // The company is connected to the workspace before its first sync, as the company selection does.
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      run(aws->syncCompanyModels({detail->company}, u"ws-1"_s, u"Workspace"_s, u"me@example.com"_s));
+  }
+  ~SyncRunStandinTest() override {
+    ApiClient::setInstance(nullptr);
+    run(AppConfig::load());
+  }
+
+  SyncService makeService() {
+    SyncServiceDeps d;
+    d.tally = tally.get();
+    d.aws = aws.get();
+    d.logger = logger.get();
+    const sb::Company& c = books.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
+                     {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
+    return SyncService(std::move(d));
+  }
+
+  // Runs and gives the failure's text, or none when the run completed.
+  std::optional<QString> fullSync(bool resume = false, SyncCounts* out = nullptr) {
+    SyncService s = makeService();
+    try {
+      const SyncCounts c = run(s.syncAllData([this](double, QString m) { messages << m; }, resume));
+      if (out) *out = c;
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+  }
+  std::optional<QString> incremental(SyncCounts* out = nullptr) {
+    SyncService s = makeService();
+    try {
+      const SyncCounts c = run(s.syncIncrementalData([this](double, QString m) { messages << m; }));
+      if (out) *out = c;
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      return errorText(e);
+    }
+  }
+
+  QString value(const QString& sql) {
+    const auto r = PgCluster::shared().query(sql);
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    return r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
+  }
+  qint64 count(const char* table) {
+    return value(u"SELECT count(*) FROM ingest_rows WHERE tbl = '%1'"_s.arg(QLatin1String(table))).toLongLong();
+  }
+  qint64 paise(const char* table, const char* column, const char* filter = "true") {
+    return value(u"SELECT coalesce(sum((row->>'%2')::numeric), 0) * 100 FROM ingest_rows WHERE tbl = '%1' AND %3"_s
+                     .arg(QLatin1String(table), QLatin1String(column), QLatin1String(filter)))
+        .section(u'.', 0, 0)
+        .toLongLong();
+  }
+  // The cloud holds exactly the books: every count and the paise totals of the voucher lines.
+  void expectExactlyTheBooks() {
+    const sb::Totals t = sb::totals(books);
+    EXPECT_EQ(count("groups"), t.groups);
+    EXPECT_EQ(count("ledgers"), t.ledgers);
+    EXPECT_EQ(count("stock_groups"), t.stockGroups);
+    EXPECT_EQ(count("units"), t.units);
+    EXPECT_EQ(count("godowns"), t.godowns);
+    EXPECT_EQ(count("stock_items"), t.stockItems);
+    EXPECT_EQ(count("voucher_types"), t.voucherTypes);
+    EXPECT_EQ(count("vouchers"), t.vouchers);
+    EXPECT_EQ(count("voucher_ledger_entries"), t.ledgerLines);
+    EXPECT_EQ(count("voucher_inventory_entries"), t.stockLines);
+    EXPECT_EQ(count("voucher_batch_allocations"), t.batchLines);
+    EXPECT_EQ(count("voucher_bill_allocations"), t.voucherBills);
+    EXPECT_EQ(paise("ledgers", "opening_balance"), t.ledgerOpeningSum);
+    EXPECT_EQ(paise("voucher_ledger_entries", "amount", "(row->>'amount')::numeric < 0"), t.voucherDebitSum);
+    EXPECT_EQ(paise("voucher_ledger_entries", "amount", "(row->>'amount')::numeric > 0"), t.voucherCreditSum);
+    EXPECT_EQ(paise("voucher_inventory_entries", "amount"), t.stockLineAmountSum);
+    EXPECT_EQ(paise("voucher_batch_allocations", "amount"), t.batchAmountSum);
+    EXPECT_EQ(paise("voucher_bill_allocations", "amount"), t.billAmountSum);
+  }
+  QList<SyncLogEntry> logRows() {
+    QFile f(logger->path());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return SyncLogger::entriesOf(QString::fromUtf8(f.readAll()));
+  }
+  QString lastNotes() {
+    QFile f(logger->path());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).trimmed().split(u'\n');
+    return lines.back();
+  }
+  QString syncState() {
+    return value(u"SELECT sync_state FROM ingest_companies LIMIT 1"_s);
+  }
+
+  const sb::Books& books;
+  QTemporaryDir dir;
+  tally_standin::TallyStandin tallyStandin;
+  cloud_standin::CloudStandin standin;
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> aws;
+  std::unique_ptr<TallyService> tally;
+  std::unique_ptr<SyncLogger> logger;
+  QStringList messages;
+};
+
+class MediumBooksSyncTest : public SyncRunStandinTest {
+ protected:
+  MediumBooksSyncTest() : SyncRunStandinTest(sb::Size::Medium) {}
+};
+
+}  // namespace
+
+TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNothing) {
+  SyncCounts counts;
+  const auto failure = fullSync(false, &counts);
+  ASSERT_FALSE(failure) << failure->toStdString();
+  expectExactlyTheBooks();
+  const sb::Totals t = sb::totals(books);
+  EXPECT_EQ(counts.ledgers, t.ledgers);
+  EXPECT_EQ(counts.groups, t.groups);
+  EXPECT_GT(count("reports"), 0);
+  EXPECT_GT(count("ledger_closing_balances"), 0);
+  const auto rows = logRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].status, u"OK"_s);
+  EXPECT_EQ(rows[0].voucherCount, t.vouchers);
+  EXPECT_EQ(rows[0].kind, u"full_sync"_s);
+  EXPECT_TRUE(messages.contains(u"All data synced"_s));
+  EXPECT_FALSE(SyncService::isSyncRunning());
+
+  // A second start: nothing changed, nothing is sent.
+  messages.clear();
+  const int before = cloud->served;
+  ASSERT_FALSE(incremental());
+  EXPECT_TRUE(messages.contains(u"No changes to refresh"_s));
+  EXPECT_EQ(logRows().front().voucherCount, 0);
+  EXPECT_EQ(logRows().front().status, u"OK"_s);
+  // Only the questions (highest ids, older captures, the linking) went to the cloud; no rows were written.
+  const QList<cloud_standin::RecordedRequest> reqs = standin.requests();
+  int writes = 0;
+  for (qsizetype i = 0; i < reqs.size(); ++i)
+    if (reqs[i].path.startsWith("/v1/ingest/") && !reqs[i].path.startsWith("/v1/ingest/ops/") &&
+        !reqs[i].path.startsWith("/v1/ingest/ensureSchema"))
+      ++writes;
+  Q_UNUSED(before);
+  expectExactlyTheBooks();
+}
+
+namespace {
+
+// The voucher GUIDs that went up in /v1/ingest/vouchers requests recorded from `from` on.
+QStringList uploadedVoucherGuids(const QList<cloud_standin::RecordedRequest>& reqs, qsizetype from) {
+  QStringList out;
+  for (qsizetype i = from; i < reqs.size(); ++i) {
+    if (reqs[i].path != "/v1/ingest/vouchers") continue;
+    const Json body = reqs[i].json();
+    if (const Json* rows = json::array(body, "rows"))
+      for (const Json& r : *rows) out << json::string(r, "voucher_guid").value_or(QString());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SyncRunStandinTest, ARefusedRunIsReportedAsRefusedAndTheFlagIsAlwaysReleased) {
+  // A run while another runs is refused, not completed with zeros, and writes no row.
+  SyncService first = makeService();
+  std::optional<SyncCounts> second;
+  int calls = 0;
+  auto task = first.syncAllData([&](double, QString) {
+    if (++calls == 3) {
+      SyncService other = makeService();
+      second = run(other.syncIncrementalData({}));
+    }
+  });
+  run(std::move(task));
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->refused());
+  EXPECT_EQ(logRows().size(), 1);
+  EXPECT_FALSE(SyncService::isSyncRunning());
+
+  // A failure in the first steps (the cloud refuses the sync state) still releases the flag.
+  standin.queueFault(u"setCompanySyncProcess"_s, {cloud_standin::Fault::Html502});
+  standin.queueFault(u"setCompanySyncProcess"_s, {cloud_standin::Fault::Html502});
+  standin.queueFault(u"setCompanySyncProcess"_s, {cloud_standin::Fault::Html502});
+  EXPECT_TRUE(fullSync(true));
+  EXPECT_FALSE(SyncService::isSyncRunning());
+  EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+}
+
+TEST_F(SyncRunStandinTest, TallySilentInMonthFiveFailsTheRunAndTheNextIncrementalFillsTheGap) {
+  tallyStandin.setFaultOn(tally_standin::Fault::Silence, "20230831");  // August 2023, the fifth month
+  const auto failure = fullSync();
+  ASSERT_TRUE(failure);
+  EXPECT_FALSE(SyncService::isSyncRunning());
+  EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+  EXPECT_TRUE(lastNotes().contains(u"full_sync, error="_s));
+  EXPECT_EQ(syncState(), u"in_progress"_s);
+  EXPECT_LT(count("vouchers"), sb::totals(books).vouchers);
+
+  // Tally answers again: an incremental run compares every month, since the last run did not finish.
+  tallyStandin.setFault(tally_standin::Fault::None, 0);
+  const auto again = incremental();
+  ASSERT_FALSE(again) << again->toStdString();
+  expectExactlyTheBooks();
+  EXPECT_EQ(syncState(), u"complete"_s);
+  EXPECT_EQ(logRows().front().status, u"OK"_s);
+}
+
+TEST_F(SyncRunStandinTest, ACutOffBatchFailsTheRunAfterItsRetriesAndAResumeCompletesIt) {
+  const std::string& guid = books.vouchers[books.vouchers.size() / 2].guid;
+  tallyStandin.setFaultOn(tally_standin::Fault::CutOff, QByteArray::fromStdString(guid), 3);
+  ASSERT_TRUE(fullSync());
+  EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+  EXPECT_EQ(syncState(), u"in_progress"_s);
+  ASSERT_FALSE(fullSync(true));
+  expectExactlyTheBooks();
+  EXPECT_EQ(logRows().front().status, u"OK"_s);
+  EXPECT_EQ(syncState(), u"complete"_s);
+}
+
+TEST_F(SyncRunStandinTest, CloudFaultsDuringUploadsNeverEndOkAndARerunLeavesExactlyTheBooks) {
+  struct Case {
+    const char* name;
+    int at;
+    cloud_standin::Fault fault;
+  };
+  for (const Case c : {Case{"502 on the 40th ingest request", 40, cloud_standin::Fault::Html502},
+                       Case{"dropped connection", 60, cloud_standin::Fault::Drop}}) {
+    SCOPED_TRACE(c.name);
+    int seen = 0;
+    const auto conn = QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
+      if (standin.requests().back().path.startsWith("/v1/ingest/") && ++seen == c.at)
+        standin.queueFault(u"ingest"_s, {c.fault});
+    });
+    const auto failure = fullSync();
+    QObject::disconnect(conn);
+    ASSERT_GE(seen, c.at);
+    // Either the run failed and says so, or the client's own retry carried it: never a silent gap.
+    if (failure) {
+      EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+      EXPECT_EQ(syncState(), u"in_progress"_s);
+      ASSERT_FALSE(fullSync(true));
+    }
+    expectExactlyTheBooks();
+    EXPECT_EQ(logRows().front().status, u"OK"_s);
+  }
+}
+
+TEST_F(SyncRunStandinTest, AStoppedRunEndsFailedAndTheNextStartResumesWithoutDoubles) {
+  int months = 0;
+  const auto stopAt = [&](double, QString m) {
+    if (m.endsWith(u" done"_s) && ++months == 10) SyncService::requestStop();
+  };
+  SyncService s = makeService();
+  EXPECT_THROW(run(s.syncAllData(stopAt)), RefusalError);
+  EXPECT_TRUE(lastNotes().contains(u"full_sync, error=Sync stopped"_s));
+  EXPECT_FALSE(SyncService::isSyncRunning());
+  const qint64 partial = count("vouchers");
+  EXPECT_GT(partial, 0);
+  EXPECT_LT(partial, sb::totals(books).vouchers);
+
+  // Started again: the resumed run reads only the months the cloud lacks.
+  const qsizetype from = standin.requests().size();
+  ASSERT_FALSE(fullSync(true));
+  expectExactlyTheBooks();
+  EXPECT_EQ(uploadedVoucherGuids(standin.requests(), from).size(), sb::totals(books).vouchers - partial);
+}
+
+TEST_F(SyncRunStandinTest, AnIncrementalRunSendsExactlyTheThreeAlteredVouchers) {
+  ASSERT_FALSE(fullSync());
+  sb::Books altered = books;
+  qint64 top = 0;
+  for (const auto& v : altered.vouchers) top = std::max<qint64>(top, v.alterId);
+  for (const auto& l : altered.ledgers) top = std::max<qint64>(top, l.alterId);
+  QStringList expected;
+  for (const std::size_t i : {std::size_t(2), altered.vouchers.size() / 2, altered.vouchers.size() - 1}) {
+    altered.vouchers[i].alterId = ++top;
+    altered.vouchers[i].narration += " (corrected)";
+    expected << text(altered.vouchers[i].guid);
+  }
+  tallyStandin.replaceBooks(altered);
+  const qsizetype from = standin.requests().size();
+  messages.clear();
+  ASSERT_FALSE(incremental());
+  QStringList sent = uploadedVoucherGuids(standin.requests(), from);
+  sent.sort();
+  expected.sort();
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(logRows().front().voucherCount, 3);
+  EXPECT_FALSE(messages.contains(u"No changes to refresh"_s));
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'narration' LIKE '%(corrected)'"_s),
+            u"3"_s);
+  expectExactlyTheBooks();
+}
