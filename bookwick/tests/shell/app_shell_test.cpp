@@ -209,3 +209,43 @@ TEST_F(AppShellTest, AViewThatFailsToBuildGivesTheErrorPage) {
   harness->clearWarnings();  // the broken view's own error, provoked on purpose
 }
 }  // namespace
+
+namespace {
+class ProbeState : public ScreenState {
+ public:
+  using ScreenState::ScreenState;
+};
+
+// The base every query-backed screen shares: only the latest request may end the loading, set the error
+// or the empty state; cancel and leaving drop the one in flight.
+TEST(ScreenStateBase, OnlyTheLatestRequestLandsAndCancelDropsIt) {
+  ProbeState state;
+  state.setShown(true);
+  const quint64 first = state.beginRequest();
+  EXPECT_TRUE(state.loading());
+  const quint64 second = state.beginRequest();
+  state.failRequest(first, QStringLiteral("late failure"));
+  EXPECT_TRUE(state.loading());
+  EXPECT_TRUE(state.errorText().isEmpty()) << "a stale reply never shows";
+  state.finishRequest(second, true);
+  EXPECT_FALSE(state.loading());
+  EXPECT_TRUE(state.empty());
+
+  const quint64 third = state.beginRequest();
+  state.cancel();
+  EXPECT_FALSE(state.loading());
+  state.failRequest(third, QStringLiteral("after cancel"));
+  EXPECT_TRUE(state.errorText().isEmpty());
+
+  const quint64 fourth = state.beginRequest();
+  state.failRequest(fourth, QStringLiteral("Could not load"));
+  EXPECT_EQ(state.errorText(), QStringLiteral("Could not load"));
+  EXPECT_TRUE(state.empty()) << "an error leaves the last empty state as it was";
+  state.beginRequest();
+  EXPECT_TRUE(state.errorText().isEmpty()) << "a new request clears the error";
+
+  const quint64 fifth = state.beginRequest();
+  state.setShown(false);
+  EXPECT_FALSE(ScreenState::stillShown(QPointer<ScreenState>(&state), fifth));
+}
+}  // namespace
