@@ -38,10 +38,14 @@ Window {
             VText { objectName: "noticeTitle"; width: parent.width; wrapMode: Text.Wrap; text: notice.title; font.pixelSize: 17 * AppTypography.scale; font.bold: true }
             VText { objectName: "noticeText"; width: parent.width; wrapMode: Text.Wrap; text: notice.text; font.pixelSize: 14 * AppTypography.scale; color: AppColors.mutedText }
             Button {
+                id: okButton
                 objectName: "noticeOkButton"
                 anchors.right: parent.right
                 text: "OK"
+                leftPadding: 22; rightPadding: 22; topPadding: 10; bottomPadding: 10
                 onClicked: { notice.close(); Navigator.closeNotice() }
+                contentItem: VText { text: okButton.text; color: "white"; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
+                background: Rectangle { radius: 10; color: AppColors.brand }
             }
         }
         Connections {

@@ -4,6 +4,7 @@
 #include "screens/kit/navigator.h"
 #include "screens/main/app_state.h"
 #include "services/account_service.h"
+#include "services/analytics/connector_analytics.h"
 #include "services/demo_mode.h"
 #include "shell_services.h"
 #include "core/value_notifier.h"
@@ -114,6 +115,7 @@ void AppShellState::setCurrentTab(int index) {
 void AppShellState::goToTab(const QString& label) {
   const int index = tabLabels().indexOf(label);
   if (index < 0) return;
+  if (!isMobile_ && index != currentTab_) launchAndLog(ConnectorAnalytics::screenView(label), QStringLiteral("[ANALYTICS] "));
   setCurrentTab(index);
 }
 
@@ -126,6 +128,7 @@ void AppShellState::start() {
   if (started_) return;
   started_ = true;
   setShown(true);
+  if (!isMobile_) launchAndLog(ConnectorAnalytics::noteScreen(desktopTabs().constFirst()), QStringLiteral("[ANALYTICS] "));
   launchAndLog(maybeShowOnboarding(), QStringLiteral("[SHELL] "));
   launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] "));
 }
