@@ -4,6 +4,7 @@
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest_routes.h"
 #include "standins/cloud/ingest_store.h"
+#include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
   cloud_standin::DemoCloud demo;
   cloud_standin::registerDemoRoutes(standin, demo);
   auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+  // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
+  cloud_standin::LocalRouteCloud localRoutes;
+  cloud_standin::registerLocalRouteRoutes(standin, localRoutes);
   // The sign-in user pool; from here on every cloud call needs one of its tokens.
   cloud_standin::UserPool userPool;
   userPool.setEcho(true);
