@@ -107,10 +107,12 @@ QCoro::Task<QVariant> Navigator::push(QString id, QVariantMap properties) {
   QPointer<QObject> page = show(Mode::Push, id, std::move(properties));
   if (!page) co_return QVariant();
   QObject* key = page.data();
+  awaited_.insert(key);
   while (page && !results_.contains(key)) {
     QObject* closed = co_await qCoro(this, &Navigator::pageClosed);
     if (closed == key) break;
   }
+  awaited_.remove(key);
   co_return results_.take(key);
 }
 
@@ -141,7 +143,7 @@ void Navigator::pop(const QVariant& result) {
   if (pages_.size() < 2 || !host_) return;
   const Page top = pages_.back();
   pages_.pop_back();
-  results_.insert(top.item.data(), result);
+  if (awaited_.contains(top.item.data())) results_.insert(top.item.data(), result);
   leave(top.item);
   QMetaObject::invokeMethod(host_, "closeTop");
   Q_EMIT currentChanged();

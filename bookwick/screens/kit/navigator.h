@@ -3,6 +3,7 @@
 // root view hands it. Opening a page can be awaited until the page closes.
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -79,5 +80,6 @@ class Navigator : public QObject {
   bool dropOpening_ = false;
   QPointer<QObject> host_;
   std::vector<Page> pages_;
-  QHash<QObject*, QVariant> results_;
+  QHash<QObject*, QVariant> results_;  // only for pages someone awaits
+  QSet<QObject*> awaited_;
 };
