@@ -20,3 +20,9 @@ velmora_test(sync_engine
   LIBS velmora_sync_engine velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
        velmora_sample_books velmora_standin_tally)
 target_compile_options(test_sync_engine PRIVATE -Wno-subobject-linkage)
+
+velmora_bench(full_sync
+  SOURCES ${_sr}/bench/full_sync.cpp
+  LIBS velmora_sync_engine velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
+       velmora_sample_books)
+target_compile_options(bench_full_sync PRIVATE -Wno-subobject-linkage)
