@@ -1,6 +1,7 @@
 // Start-up: the root window first (hidden), then the start-up steps in their order, then the first screen.
 #include "app_info.h"
 #include "services/sync_command.h"
+#include "services/sync_service.h"
 #include "core/async.h"
 #include "platform/app_window.h"
 #include "screens/kit/navigator.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   AppTheme::checkFonts();
   const AppStartup::Steps steps = AppStartup::defaults();
   DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
+  SyncService::linkEngine();
   const QString firstScreen = waitForTask(AppStartup::run(args, steps));
   // --full-sync [--resume]: one full sync of the selected company, then the program ends.
   if (args.contains(QStringLiteral("--full-sync")))

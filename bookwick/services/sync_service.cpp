@@ -5,7 +5,9 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "services/api/cached_api_client.h"
+#include "services/auto_incremental_sync_service.h"
 #include "services/aws_sync_service.h"
+#include "services/background_sync_service.h"
 #include "services/report_sync_service.h"
 #include "services/sync_access.h"
 #include "services/tally_service.h"
@@ -86,6 +88,27 @@ SyncService::SyncService(SyncServiceDeps deps) : deps_(std::move(deps)) {
 SyncService::~SyncService() = default;
 
 bool SyncService::isSyncRunning() { return gRunning; }
+std::optional<std::function<void()>> SyncService::tryTakeRunFlag() {
+  if (gRunning) return std::nullopt;
+  setRunning(true);
+  return std::function<void()>([] { setRunning(false); });
+}
+
+void SyncService::linkEngine() {
+  AutoIncrementalSyncService::setEngine(&SyncService::isSyncRunning,
+                                        [](std::function<void(double, QString)> progress) -> QCoro::Task<void> {
+                                          SyncService service;
+                                          auto job = service.syncIncrementalData(std::move(progress));
+                                          co_await std::move(job);
+                                        });
+  BackgroundSyncService::setDefaultFullSync([](std::function<void(double, QString)> progress) -> QCoro::Task<void> {
+    SyncService service;
+    auto job = service.syncAllData(std::move(progress));
+    const SyncCounts counts = co_await std::move(job);
+    if (counts.refused()) throw RefusalError(QStringLiteral("Another sync is running."));
+  });
+}
+
 void SyncService::requestStop() {
   if (gRunning) gStopRequested = true;
 }

@@ -62,6 +62,11 @@ class SyncService {
   // Asks the running sync to stop at its next step (between months, between stages). The run ends FAILED
   // with "Sync stopped", and the cloud stays "in_progress" so that the next run picks up what is missing.
   static void requestStop();
+  // For the runs that share the flag without being full or incremental runs (the clean-up): takes it and
+  // gives its release, or none when a run holds it.
+  static std::optional<std::function<void()>> tryTakeRunFlag();
+  // Installs the full and incremental runs into the auto-sync timer and the background sync status.
+  static void linkEngine();
   // Called with the new value whenever the single-run flag changes.
   static void setRunningListener(std::function<void(bool)> listener);
 

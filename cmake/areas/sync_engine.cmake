@@ -10,7 +10,7 @@ velmora_library(sync_engine
     ${_sr}/bookwick/services/voucher_batch_queue.cpp
     ${_sr}/bookwick/services/sync_service.cpp
     ${_sr}/bookwick/services/sync_command.cpp
-  LIBS velmora_sync velmora_tally_client velmora_tally_setup velmora_database velmora_api velmora_utils)
+  LIBS velmora_sync velmora_sync_runs velmora_tally_client velmora_tally_setup velmora_database velmora_api velmora_utils)
 target_compile_options(velmora_sync_engine PRIVATE -Wno-subobject-linkage)
 
 velmora_test(sync_engine

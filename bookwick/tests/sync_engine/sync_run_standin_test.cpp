@@ -365,3 +365,15 @@ TEST_F(SyncRunStandinTest, AnIncrementalRunSendsExactlyTheThreeAlteredVouchers) 
             u"3"_s);
   expectExactlyTheBooks();
 }
+
+TEST_F(SyncRunStandinTest, TheCleanUpsShareOfTheFlagKeepsFullRunsOut) {
+  auto release = SyncService::tryTakeRunFlag();
+  ASSERT_TRUE(release);
+  EXPECT_FALSE(SyncService::tryTakeRunFlag());
+  SyncCounts counts;
+  ASSERT_FALSE(fullSync(false, &counts));
+  EXPECT_TRUE(counts.refused());
+  EXPECT_TRUE(logRows().isEmpty());
+  (*release)();
+  EXPECT_FALSE(SyncService::isSyncRunning());
+}
