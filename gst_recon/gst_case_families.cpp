@@ -556,12 +556,14 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       };
       std::vector<Cand> cands;
       const QString ref = crBookRef(book);
-      auto consider = [&](const std::vector<int>& idx) {
-          const int k = int(idx.size());
+      auto consider = [&](int a, int b, int c) {
+          const int idx[3] = {a, b, c};
+          const int k = c < 0 ? 2 : 3;
           double taxSum = 0, total = 0;
           qint64 lo = 0, hi = 0, gap = 0;
           bool first = true, sameMonth = true;
-          for (int x : idx) {
+          for (int q = 0; q < k; ++q) {
+            const int x = idx[q];
             const Fit& f = fitting[size_t(x)];
             taxSum += tax[f.i];
             total += tot[f.i];
@@ -579,7 +581,8 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
           const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
           QStringList numbers;
           std::vector<Json> parts;
-          for (int x : idx) {
+          for (int q = 0; q < k; ++q) {
+            const int x = idx[q];
             numbers << number[fitting[size_t(x)].i];
             parts.push_back(group[fitting[size_t(x)].i]);
           }
@@ -590,22 +593,23 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       const double taxCap = bg + crGstTol(bg) + 0.01;
       const int nf = int(fitting.size());
       for (int a2 = 0; a2 < nf; ++a2)
-        for (int b2 = a2 + 1; b2 < nf; ++b2) consider({a2, b2});
+        for (int b2 = a2 + 1; b2 < nf; ++b2) consider(a2, b2, -1);
       // A third bill must bring the GST to the voucher's: look it up by its tax instead of trying them all.
       std::vector<std::pair<double, int>> byTax;
       for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
       std::sort(byTax.begin(), byTax.end());
       const double taxSlack = crGstTol(bg) + 0.01;
+      std::vector<int> thirds;
       for (int a3 = 0; a3 < nf; ++a3)
         for (int b3 = a3 + 1; b3 < nf; ++b3) {
           const double two = tax[fitting[size_t(a3)].i] + tax[fitting[size_t(b3)].i];
           if (two > taxCap) continue;
-          std::vector<int> thirds;
+          thirds.clear();
           for (auto it = std::lower_bound(byTax.begin(), byTax.end(), std::make_pair(bg - two - taxSlack, -1));
                it != byTax.end() && it->first <= bg - two + taxSlack; ++it)
             if (it->second > b3) thirds.push_back(it->second);
           std::sort(thirds.begin(), thirds.end());
-          for (int c3 : thirds) consider({a3, b3, c3});
+          for (int c3 : thirds) consider(a3, b3, c3);
         }
       std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
         if (a.score != b.score) return a.score > b.score;

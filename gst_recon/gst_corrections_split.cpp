@@ -164,12 +164,13 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
       const double slack = tol(V) + 0.01;
       // With no voucher below zero, a pair already past the bill cannot be completed by a third either.
       const bool nonNegative = byValue.empty() || byValue.front().first >= 0;
+      std::vector<size_t> thirds;
       for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
         for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
           if (nonNegative && candidates[size_t(m[i])].booksValue + candidates[size_t(m[j])].booksValue > V + slack) continue;
           tryIt({m[i], m[j]});
           const double need = V - candidates[size_t(m[i])].booksValue - candidates[size_t(m[j])].booksValue;
-          std::vector<size_t> thirds;
+          thirds.clear();
           for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(need - slack, size_t(0)));
                it != byValue.end() && it->first <= need + slack; ++it)
             if (it->second > j) thirds.push_back(it->second);
