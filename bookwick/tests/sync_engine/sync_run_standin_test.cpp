@@ -200,6 +200,26 @@ TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNot
   EXPECT_TRUE(messages.contains(u"All data synced"_s));
   EXPECT_FALSE(SyncService::isSyncRunning());
 
+  // The ledger closings: the first upload replaces the whole set, every later one only its own dates.
+  int uploads = 0;
+  for (const auto& r : standin.requests()) {
+    if (!r.path.endsWith("/ledgerClosingBalances")) continue;
+    const Json body = r.json();
+    QStringList rowDates;
+    for (const Json& row : body["rows"])
+      if (!rowDates.contains(text(row["closing_date"].get<std::string>())))
+        rowDates << text(row["closing_date"].get<std::string>());
+    if (uploads++ == 0) {
+      EXPECT_FALSE(body.contains("deleteDates"));
+    } else {
+      ASSERT_TRUE(body.contains("deleteDates"));
+      QStringList sent;
+      for (const Json& d : body["deleteDates"]) sent << text(d.get<std::string>());
+      EXPECT_EQ(sent, rowDates);
+    }
+  }
+  EXPECT_GT(uploads, 1);
+
   // A second start: nothing changed, nothing is sent.
   messages.clear();
   const int before = cloud->served;
@@ -360,6 +380,16 @@ TEST_F(SyncRunStandinTest, AnIncrementalRunSendsExactlyTheThreeAlteredVouchers) 
   expected.sort();
   EXPECT_EQ(sent, expected);
   EXPECT_EQ(logRows().front().voucherCount, 3);
+  // A refresh names its dates on every closing upload: nothing else of the cloud's closings is replaced.
+  int refreshes = 0;
+  for (qsizetype i = from; i < standin.requests().size(); ++i) {
+    const auto& r = standin.requests()[i];
+    if (r.path.endsWith("/ledgerClosingBalances") || r.path.endsWith("/godownStockClosing")) {
+      ++refreshes;
+      EXPECT_TRUE(r.json().contains("deleteDates")) << r.path.toStdString();
+    }
+  }
+  EXPECT_GT(refreshes, 0);
   EXPECT_FALSE(messages.contains(u"No changes to refresh"_s));
   EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'narration' LIKE '%(corrected)'"_s),
             u"3"_s);
