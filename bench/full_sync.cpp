@@ -34,6 +34,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <pthread.h>
@@ -95,6 +96,11 @@ struct CloudThread {
       cloud->workspaces = cloud_standin::registerWorkspaceRoutes(*standin);
       cloud_standin::registerIngestRoutes(*standin, cloud);
       baseUrl = standin->baseUrl();
+      // The stand-in records every request it serves; the bench has no use for them, and they are not the
+      // program's memory.
+      auto* sweep = new QTimer(anchor);
+      QObject::connect(sweep, &QTimer::timeout, anchor, [this] { standin->clearRequests(); });
+      sweep->start(500);
       ready.release();
     });
     ready.acquire();
