@@ -179,8 +179,11 @@ QCoro::Task<std::vector<AccountMember>> AccountService::listMembers() {
   co_return std::vector<AccountMember>(out);
 }
 
-QCoro::Task<std::optional<AccountMember>> AccountService::inviteMember(QString email, QString role) {
-  Json args = Json{{"email", json::toStd(email)}, {"role", json::toStd(role)}, {"permissions", Json::object()}};
+QCoro::Task<std::optional<AccountMember>> AccountService::inviteMember(QString email, QString role,
+                                                                      AccountMembership::Permissions permissions) {
+  Json perms = Json::object();
+  for (const auto& [key, on] : permissions) perms[json::toStd(key)] = on;
+  Json args = Json{{"email", json::toStd(email)}, {"role", json::toStd(role)}, {"permissions", std::move(perms)}};
   QCoro::Task<Json> pending = call(QStringLiteral("inviteAccountMember"), std::move(args));
   const Json data = co_await std::move(pending);
   co_return std::optional<AccountMember>(member(data));

@@ -40,7 +40,9 @@ class AccountService : public QObject {
   QCoro::Task<std::optional<AccountMembership>> acceptInvitation(QString accountId);
   QCoro::Task<void> declineInvitation(QString accountId);
   QCoro::Task<std::vector<AccountMember>> listMembers();
-  QCoro::Task<std::optional<AccountMember>> inviteMember(QString email, QString role);
+  // The permissions go with the role as given; a member whose access is kept sends their own.
+  QCoro::Task<std::optional<AccountMember>> inviteMember(QString email, QString role,
+                                                         AccountMembership::Permissions permissions = {});
   QCoro::Task<std::optional<AccountMember>> resendInvitation(QString email);
   QCoro::Task<void> removeMember(QString email);
 

@@ -44,6 +44,35 @@ void seed(WorkspaceBook& book) {
   book.members = doc.value("members", Json::object());
 }
 
+// The signed-in user's own membership of a workspace, as the cloud holds it.
+const Json* callerIn(const WorkspaceBook& b, const std::string& accountId) {
+  for (const Json& m : b.accounts)
+    if (m.is_object() && m.value("account_id", std::string()) == accountId) return &m;
+  return nullptr;
+}
+
+bool granted(const Json* m, const char* permission) {
+  if (!m || m->value("role", std::string()) != "custom") return false;
+  const Json p = m->value("permissions", Json::object());
+  return p.is_object() && p.contains(permission) && p[permission].is_boolean() && p[permission].get<bool>();
+}
+
+bool hasRole(const Json* m, std::initializer_list<const char*> roles) {
+  const std::string role = m ? m->value("role", std::string()) : std::string();
+  for (const char* r : roles)
+    if (role == r) return true;
+  return false;
+}
+
+// The cloud decides rights itself, whatever the device showed.
+bool mayManageWorkspace(const Json* m) { return hasRole(m, {"owner", "admin"}) || granted(m, "manage_workspace"); }
+bool mayDeleteWorkspace(const Json* m) { return hasRole(m, {"owner"}) || granted(m, "delete_workspace"); }
+bool mayManageTeam(const Json* m) { return hasRole(m, {"owner", "admin"}) || granted(m, "manage_team"); }
+
+std::pair<int, Json> forbidden() {
+  return {403, refusal("forbidden", "You do not have permission to do this in this workspace.")};
+}
+
 using Call = std::function<std::pair<int, Json>(WorkspaceBook&, const RecordedRequest&, const Json&)>;
 
 }  // namespace
@@ -78,13 +107,15 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
       {"updateAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
          Json* m = findBy(b.accounts, "account_id", text(body, "accountId"));
          if (!m) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         if (!mayManageWorkspace(m)) return forbidden();
          (*m)["account_name"] = text(body, "accountName");
          return std::pair{200, ok(Json{{"account", *m}})};
        }},
       {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
          const std::string id = text(body, "accountId");
-         if (!findBy(b.accounts, "account_id", id))
-           return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         const Json* caller = callerIn(b, id);
+         if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         if (!mayDeleteWorkspace(caller)) return forbidden();
          if (b.accounts.size() == 1)
            return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
          eraseBy(b.accounts, "account_id", id);
@@ -113,10 +144,14 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
       {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string id = r.header("x-account-id").toStdString();
          if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+         const Json* caller = callerIn(b, id);
+         if (!mayManageTeam(caller)) return forbidden();
          Json& list = b.members[id];
          if (!list.is_array()) list = Json::array();
          const std::string email = text(body, "email");
          Json* m = findBy(list, "user_email", email);
+         const bool callerOwns = hasRole(caller, {"owner"});
+         if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();
          if (!m) {
            list.push_back({{"account_id", id}, {"user_email", email}, {"status", "invited"},
                            {"invitation_email_status", "sent"}});
@@ -127,6 +162,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          return std::pair{200, ok(Json{{"member", *m}})};
        }},
       {"resendAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         if (!mayManageTeam(callerIn(b, r.header("x-account-id").toStdString()))) return forbidden();
          Json& list = b.members[r.header("x-account-id").toStdString()];
          Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
          if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
@@ -134,8 +170,20 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          return std::pair{200, ok(Json{{"member", *m}})};
        }},
       {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         Json& list = b.members[r.header("x-account-id").toStdString()];
-         if (list.is_array()) eraseBy(list, "user_email", text(body, "email"));
+         const std::string id = r.header("x-account-id").toStdString();
+         const Json* caller = callerIn(b, id);
+         if (!mayManageTeam(caller)) return forbidden();
+         Json& list = b.members[id];
+         Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
+         if (m && hasRole(m, {"owner"})) {
+           if (!hasRole(caller, {"owner"})) return forbidden();
+           int activeOwners = 0;
+           for (const Json& x : list)
+             if (hasRole(&x, {"owner"}) && x.value("status", std::string()) == "active") ++activeOwners;
+           if (m->value("status", std::string()) == "active" && activeOwners < 2)
+             return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
+         }
+         if (m) eraseBy(list, "user_email", text(body, "email"));
          return std::pair{200, ok(Json::object())};
        }},
   };

@@ -19,6 +19,27 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor success READ success CONSTANT)
   Q_PROPERTY(QColor warning READ warning CONSTANT)
   Q_PROPERTY(QColor info READ info CONSTANT)
+  // Named roles of the workspace and sign-in screens.
+  Q_PROPERTY(QColor textPrimary READ textPrimary NOTIFY changed)
+  Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
+  Q_PROPERTY(QColor textBody READ textBody NOTIFY changed)
+  Q_PROPERTY(QColor divider READ divider NOTIFY changed)
+  Q_PROPERTY(QColor pillBg READ pillBg NOTIFY changed)
+  Q_PROPERTY(QColor chartGrid READ chartGrid NOTIFY changed)
+  Q_PROPERTY(QColor successFg READ successFg NOTIFY changed)
+  Q_PROPERTY(QColor successBg READ successBg NOTIFY changed)
+  Q_PROPERTY(QColor successBgSubtle READ successBgSubtle NOTIFY changed)
+  Q_PROPERTY(QColor warningFg READ warningFg NOTIFY changed)
+  Q_PROPERTY(QColor warningBg READ warningBg NOTIFY changed)
+  Q_PROPERTY(QColor dangerFg READ dangerFg NOTIFY changed)
+  Q_PROPERTY(QColor dangerBg READ dangerBg NOTIFY changed)
+  Q_PROPERTY(QColor infoFg READ infoFg NOTIFY changed)
+  Q_PROPERTY(QColor infoBg READ infoBg NOTIFY changed)
+  Q_PROPERTY(QColor iconBgBlue READ iconBgBlue NOTIFY changed)
+  Q_PROPERTY(QColor iconBgGreen READ iconBgGreen NOTIFY changed)
+  Q_PROPERTY(QColor iconBgAmber READ iconBgAmber NOTIFY changed)
+  Q_PROPERTY(QColor iconBgRed READ iconBgRed NOTIFY changed)
+  Q_PROPERTY(QColor iconBgPurple READ iconBgPurple NOTIFY changed)
  public:
   explicit AppColors(QObject* parent = nullptr);
 
@@ -34,6 +55,48 @@ class AppColors : public QObject {
   static QColor success() { return QColor(0x2E, 0x7D, 0x32); }
   static QColor warning() { return QColor(0xEF, 0x6C, 0x00); }
   static QColor info() { return QColor(0x15, 0x65, 0xC0); }
+
+  // Named roles: each answers by the recorded brightness; the For form names the theme.
+  static QColor textPrimary();
+  static QColor textPrimaryFor(bool dark);
+  static QColor textSecondary();
+  static QColor textSecondaryFor(bool dark);
+  static QColor textBody();
+  static QColor textBodyFor(bool dark);
+  static QColor divider();
+  static QColor dividerFor(bool dark);
+  static QColor pillBg();
+  static QColor pillBgFor(bool dark);
+  static QColor chartGrid();
+  static QColor chartGridFor(bool dark);
+  static QColor successFg();
+  static QColor successFgFor(bool dark);
+  static QColor successBg();
+  static QColor successBgFor(bool dark);
+  static QColor successBgSubtle();
+  static QColor successBgSubtleFor(bool dark);
+  static QColor warningFg();
+  static QColor warningFgFor(bool dark);
+  static QColor warningBg();
+  static QColor warningBgFor(bool dark);
+  static QColor dangerFg();
+  static QColor dangerFgFor(bool dark);
+  static QColor dangerBg();
+  static QColor dangerBgFor(bool dark);
+  static QColor infoFg();
+  static QColor infoFgFor(bool dark);
+  static QColor infoBg();
+  static QColor infoBgFor(bool dark);
+  static QColor iconBgBlue();
+  static QColor iconBgBlueFor(bool dark);
+  static QColor iconBgGreen();
+  static QColor iconBgGreenFor(bool dark);
+  static QColor iconBgAmber();
+  static QColor iconBgAmberFor(bool dark);
+  static QColor iconBgRed();
+  static QColor iconBgRedFor(bool dark);
+  static QColor iconBgPurple();
+  static QColor iconBgPurpleFor(bool dark);
 
  Q_SIGNALS:
   void changed();

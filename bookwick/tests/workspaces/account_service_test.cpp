@@ -189,6 +189,7 @@ TEST_F(AccountServiceTest, CreateRenameDeleteAndInvitations) {
   EXPECT_EQ(service->selectedAccount()->accountName, "Renamed");
   EXPECT_EQ(json::parse(pref("selected_account_data")->toUtf8())["account_name"], "Renamed");
 
+  book->accounts[1]["role"] = "owner";  // only an owner may delete
   run(service->deleteAccount(QStringLiteral("ws-2")));
   EXPECT_EQ(cache->invalidationCount(), drops + 1);
   EXPECT_EQ(service->selectedAccount()->accountId, created->accountId) << "deleting another keeps the selection";
@@ -203,6 +204,7 @@ TEST_F(AccountServiceTest, CreateRenameDeleteAndInvitations) {
   ASSERT_TRUE(joined);
   EXPECT_EQ(service->selectedAccount()->accountId, "ws-9");
   EXPECT_TRUE(run(service->listInvitations()).empty());
+  book->accounts.back()["role"] = "owner";
 
   try {
     run(service->deleteAccount(QStringLiteral("ws-1")));

@@ -1,0 +1,43 @@
+#include "screens/account/ws_ui.h"
+
+#include "screens/theme/app_colors.h"
+
+#include <QRegularExpression>
+
+QColor WsUi::softFill(bool dark) { return dark ? AppColors::iconBgBlueFor(true) : QColor(0xFFE8F1FDu); }
+QColor WsUi::softBorder(bool dark) { return dark ? AppColors::infoBgFor(true) : QColor(0xFFB9D5F6u); }
+QColor WsUi::flagFill(bool dark) { return dark ? AppColors::warningBgFor(true) : QColor(0xFFFEF3DCu); }
+QColor WsUi::flagText(bool dark) { return dark ? AppColors::warningFgFor(true) : QColor(0xFFB26A00u); }
+
+QString WsUi::initials(const QString& name) {
+  if (name.contains(QLatin1Char('@'))) {
+    const QString t = name.trimmed();
+    return t.isEmpty() ? QStringLiteral("?") : t.left(1).toUpper();
+  }
+  static const QRegularExpression space(QStringLiteral("\\s+"));
+  const QStringList pieces = name.trimmed().split(space, Qt::SkipEmptyParts);
+  if (pieces.isEmpty()) return QStringLiteral("?");
+  if (pieces.size() >= 2) return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
+  return pieces[0].left(2).toUpper();
+}
+
+int WsUi::tintIndex(const QString& name) {
+  quint32 hash = 0;
+  for (const QChar c : name) hash = quint32((quint64(hash) * 31u + c.unicode()) % 0x80000000u);
+  return int(hash % 3u);
+}
+
+std::pair<QColor, QColor> WsUi::monogramTint(const QString& name, bool muted, bool dark) {
+  if (muted) return {AppColors::pillBgFor(dark), AppColors::textSecondaryFor(dark)};
+  switch (tintIndex(name)) {
+    case 0:
+      return dark ? std::pair{AppColors::iconBgBlueFor(true), QColor(0xFF2D8BE0u)}
+                  : std::pair{QColor(0xFFE8F1FDu), QColor(0xFF1A6FD8u)};
+    case 1:
+      return dark ? std::pair{AppColors::iconBgPurpleFor(true), QColor(0xFF8B5CF6u)}
+                  : std::pair{QColor(0xFFF1EBFEu), QColor(0xFF8B5CF6u)};
+    default:
+      return dark ? std::pair{AppColors::iconBgGreenFor(true), QColor(0xFF16A34Au)}
+                  : std::pair{QColor(0xFFE7F7EEu), QColor(0xFF16A34Au)};
+  }
+}

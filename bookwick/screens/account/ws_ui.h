@@ -1,0 +1,29 @@
+#pragma once
+// Colour and monogram rules of the workspace kit. The same name gets the same initials and tint
+// everywhere; the dark flag is the theme's brightness as the screen recorded it.
+#include <QColor>
+#include <QString>
+#include <utility>
+
+class WsUi {
+ public:
+  WsUi() = delete;
+
+  // Workspace screens, their top bar, rows and dialogs lay out for a phone below this width.
+  static constexpr double kWideFrom = 720.0;
+  static bool isNarrow(double width) { return !(width >= kWideFrom); }
+
+  static QColor accent() { return QColor(0xFF1A6FD8u); }
+  static QColor menuRed() { return QColor(0xFFEF4444u); }
+  static QColor softFill(bool dark);
+  static QColor softBorder(bool dark);
+  static QColor flagFill(bool dark);
+  static QColor flagText(bool dark);
+
+  // One or two upper-case characters, or "?".
+  static QString initials(const QString& name);
+  // Fill first, ink second.
+  static std::pair<QColor, QColor> monogramTint(const QString& name, bool muted, bool dark);
+  // Position in the tint list for a name, hashed over its UTF-16 units as passed.
+  static int tintIndex(const QString& name);
+};
