@@ -6,9 +6,16 @@ target_sources(velmora_ui PRIVATE
   ${_acc}/screens/account/member_access_form.cpp
   ${_acc}/screens/account/workspace_picker_actions.cpp)
 
+# The report palette and text styles are plain values: the report kit's library holds them, and the
+# SQL lab's fixed styles stand on them.
+target_sources(velmora_onboarding PRIVATE ${_acc}/onboarding/onb_theme.cpp ${_acc}/onboarding/onb_widgets.cpp)
+target_sources(velmora_sql_lab PRIVATE ${_acc}/sql_lab/sql_lab_text.cpp)
+target_link_libraries(velmora_sql_lab PUBLIC velmora_onboarding)
+
 velmora_test(account_screens GUI
   SOURCES
     ${_acc}/tests/account_screens/ws_kit_test.cpp
     ${_acc}/tests/account_screens/member_access_test.cpp
+    ${_acc}/tests/account_screens/onb_theme_test.cpp
   LIBS velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)

@@ -1,0 +1,39 @@
+#pragma once
+// What the kit's small report views show, decided here so the views only draw: the change chip, the
+// hero figure's size, the rank row's bar and colour, and the row-count menu.
+#include "onboarding/onb_theme.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct OnbDeltaChipParts {
+  bool up = true;
+  QRgb color = 0;
+  QString figure;  // the signed percentage
+  QString basis;   // "vs " + basis
+};
+
+class OnbWidgets {
+ public:
+  OnbWidgets() = delete;
+
+  // None when there is no change to show.
+  static std::optional<OnbDeltaChipParts> deltaChip(std::optional<double> change, OnbFamily family,
+                                                    const QString& basis);
+  // 34 on a screen at least 360 wide (or of unknown width), else 27.
+  static double heroSize(std::optional<double> screenWidth);
+  // Share of the track the bar takes: even a tiny share shows a sliver.
+  static double rankBarFraction(double share);
+
+  static bool rowCountWorthShowing(int total) { return total > 10; }
+  static QString rowCountButton(int total, int shown);
+  // Entries in order with the number each reports (-1 for "All"), and which one is current.
+  struct RowCountEntry {
+    QString label;
+    int value;
+    bool current;
+  };
+  static std::vector<RowCountEntry> rowCountEntries(int total, int shown);
+};
