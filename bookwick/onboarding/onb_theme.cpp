@@ -7,7 +7,7 @@ namespace {
 
 const QString kOnbInter = QStringLiteral("Inter");
 
-OnbStyle onbStyleOf(double size, int weight, QRgb color) {
+OnbStyle onbStyleOf(double size, int weight, quint32 color) {
   OnbStyle s;
   s.size = size;
   s.weight = weight;
@@ -33,7 +33,7 @@ const OnbTheme& OnbTheme::dark() {
   return t;
 }
 
-QRgb OnbTheme::base(OnbFamily family) {
+quint32 OnbTheme::base(OnbFamily family) {
   switch (family) {
     case OnbFamily::income: return 0xFF16A34A;
     case OnbFamily::expense: return 0xFFEF4444;
@@ -43,7 +43,7 @@ QRgb OnbTheme::base(OnbFamily family) {
   return 0xFF4B5563;
 }
 
-QRgb OnbTheme::partner(OnbFamily family) {
+quint32 OnbTheme::partner(OnbFamily family) {
   switch (family) {
     case OnbFamily::income: return 0xFF86EFAC;
     case OnbFamily::expense: return 0xFFFCA5A5;
@@ -53,16 +53,18 @@ QRgb OnbTheme::partner(OnbFamily family) {
   return 0xFFD1D5DB;
 }
 
-QRgb OnbTheme::shade(OnbFamily family, int index, int count) {
+quint32 OnbTheme::shade(OnbFamily family, int index, int count) {
   if (count <= 1) return base(family);
   const double t = std::clamp(double(index) / double(count - 1), 0.0, 1.0);
-  const QRgb a = base(family), b = partner(family);
-  return qRgba(onbBlend(qRed(a), qRed(b), t), onbBlend(qGreen(a), qGreen(b), t), onbBlend(qBlue(a), qBlue(b), t),
-               onbBlend(qAlpha(a), qAlpha(b), t));
+  const quint32 a = base(family), b = partner(family);
+  quint32 out = 0;
+  for (const int shift : {24, 16, 8, 0})
+    out |= quint32(onbBlend(int((a >> shift) & 0xFF), int((b >> shift) & 0xFF), t)) << shift;
+  return out;
 }
 
-QRgb OnbTheme::deltaColor(OnbFamily family, double change) {
-  constexpr QRgb green = 0xFF16A34A, red = 0xFFEF4444;
+quint32 OnbTheme::deltaColor(OnbFamily family, double change) {
+  constexpr quint32 green = 0xFF16A34A, red = 0xFFEF4444;
   if (std::isnan(change)) return red;
   if (change == 0) return base(OnbFamily::neutral);
   const bool up = change > 0;
@@ -70,14 +72,14 @@ QRgb OnbTheme::deltaColor(OnbFamily family, double change) {
   return up ? green : red;
 }
 
-QRgb OnbText::reportSupport(bool dark) { return dark ? OnbTheme::dark().muted : 0xFF4B5563; }
+quint32 OnbText::reportSupport(bool dark) { return dark ? OnbTheme::dark().muted : 0xFF4B5563; }
 
-OnbStyle OnbText::metric(bool dark, std::optional<QRgb> color, double size) {
+OnbStyle OnbText::metric(bool dark, std::optional<quint32> color, double size) {
   OnbStyle s = onbStyleOf(size, 800, color.value_or(OnbTheme::of(dark).ink));
   s.tabular = true;
   return s;
 }
-OnbStyle OnbText::caption(bool dark, std::optional<QRgb> color) {
+OnbStyle OnbText::caption(bool dark, std::optional<quint32> color) {
   OnbStyle s = onbStyleOf(12.5, 400, color.value_or(OnbTheme::of(dark).muted));
   s.lineHeight = 1.4;
   return s;
@@ -89,7 +91,7 @@ OnbStyle OnbText::hero(bool dark, double size) {
   s.lineHeight = 1.05;
   return s;
 }
-OnbStyle OnbText::kicker(bool dark, std::optional<QRgb> color) {
+OnbStyle OnbText::kicker(bool dark, std::optional<quint32> color) {
   OnbStyle s = onbStyleOf(11, 800, color.value_or(OnbTheme::of(dark).muted));
   s.letterSpacing = 1.2;
   return s;
@@ -97,10 +99,10 @@ OnbStyle OnbText::kicker(bool dark, std::optional<QRgb> color) {
 OnbStyle OnbText::label(bool dark) { return onbStyleOf(12.5, 400, OnbTheme::of(dark).muted); }
 OnbStyle OnbText::labelStrong(bool dark) { return onbStyleOf(12.5, 700, OnbTheme::of(dark).ink); }
 OnbStyle OnbText::rowName(bool dark) { return onbStyleOf(14.5, 600, OnbTheme::of(dark).ink); }
-OnbStyle OnbText::chip(bool dark, std::optional<QRgb> color, bool selected) {
+OnbStyle OnbText::chip(bool dark, std::optional<quint32> color, bool selected) {
   return onbStyleOf(12.5, selected ? 700 : 500, color.value_or(OnbTheme::of(dark).ink));
 }
-OnbStyle OnbText::badge(bool dark, std::optional<QRgb> color) {
+OnbStyle OnbText::badge(bool dark, std::optional<quint32> color) {
   return onbStyleOf(10.5, 700, color.value_or(OnbTheme::of(dark).ink));
 }
 OnbStyle OnbText::detail(bool dark) {
@@ -132,7 +134,7 @@ OnbStyle OnbText::reportName(bool dark) {
   s.size = 15;
   return s;
 }
-OnbStyle OnbText::reportBody(bool dark, std::optional<QRgb> color) {
+OnbStyle OnbText::reportBody(bool dark, std::optional<quint32> color) {
   OnbStyle s = caption(dark, color.value_or(reportSupport(dark)));
   s.family = kOnbInter;
   s.size = 14;
@@ -150,7 +152,7 @@ OnbStyle OnbText::reportKicker(bool dark) {
   s.weight = 600;
   return s;
 }
-OnbStyle OnbText::reportMetric(bool dark, std::optional<QRgb> color, double size) {
+OnbStyle OnbText::reportMetric(bool dark, std::optional<quint32> color, double size) {
   OnbStyle s = metric(dark, color, size);
   s.family = kOnbInter;
   s.weight = 700;
@@ -162,7 +164,7 @@ OnbStyle OnbText::reportHero(bool dark, std::optional<double> size) {
   s.weight = 700;
   return s;
 }
-OnbStyle OnbText::reportAction(bool dark, std::optional<QRgb> color, bool selected) {
+OnbStyle OnbText::reportAction(bool dark, std::optional<quint32> color, bool selected) {
   OnbStyle s = chip(dark, color, selected);
   s.family = kOnbInter;
   s.size = 15;
@@ -178,7 +180,7 @@ OnbStyle OnbText::reportChart(bool dark, bool selected) {
 }
 
 namespace {
-OnbStyle onbDeck(bool dark, double size, int weight, std::optional<QRgb> color, std::optional<double> height,
+OnbStyle onbDeck(bool dark, double size, int weight, std::optional<quint32> color, std::optional<double> height,
               bool tabular) {
   OnbStyle s = onbStyleOf(size, weight, color.value_or(OnbTheme::of(dark).ink));
   s.family = kOnbInter;
@@ -189,16 +191,16 @@ OnbStyle onbDeck(bool dark, double size, int weight, std::optional<QRgb> color, 
 }
 }  // namespace
 
-OnbStyle OnbDeckText::regular(bool dark, std::optional<QRgb> color, double size, std::optional<double> height,
+OnbStyle OnbDeckText::regular(bool dark, std::optional<quint32> color, double size, std::optional<double> height,
                               bool italic, bool tabular) {
   OnbStyle s = onbDeck(dark, size, 400, color, height, tabular);
   s.italic = italic;
   return s;
 }
-OnbStyle OnbDeckText::semibold(bool dark, double size, std::optional<QRgb> color, bool tabular) {
+OnbStyle OnbDeckText::semibold(bool dark, double size, std::optional<quint32> color, bool tabular) {
   return onbDeck(dark, size, 600, color, {}, tabular);
 }
-OnbStyle OnbDeckText::bold(bool dark, double size, std::optional<QRgb> color, std::optional<double> height,
+OnbStyle OnbDeckText::bold(bool dark, double size, std::optional<quint32> color, std::optional<double> height,
                            bool tabular) {
   return onbDeck(dark, size, 700, color, height, tabular);
 }

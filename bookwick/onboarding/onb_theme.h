@@ -1,8 +1,9 @@
 #pragma once
 // The report palette (two constant instances), the colour families of figures with their ranking
-// shades and change colours, and the text styles of report screens, cards and decks. A style sets
+// shades and change colours (32-bit ARGB), and the text styles of report screens, cards and decks. A style sets
 // only what it names; everything left unset comes from the surrounding style.
-#include <QColor>
+#include <QString>
+#include <QtGlobal>
 #include <QString>
 #include <optional>
 
@@ -10,7 +11,7 @@ enum class OnbFamily { income, expense, stock, neutral };
 
 struct OnbTheme {
   bool isDark;
-  QRgb body, selectedFill, selectedInk, warnInk, warnTint, dangerInk, dangerTint, page, card, fill, border, track,
+  quint32 body, selectedFill, selectedInk, warnInk, warnTint, dangerInk, dangerTint, page, card, fill, border, track,
       dangerFill, ink, muted, accent, errorInk;
 
   static const OnbTheme& light();
@@ -18,17 +19,17 @@ struct OnbTheme {
   // The instance for the app theme's brightness (AppBrightness in the views).
   static const OnbTheme& of(bool darkTheme) { return darkTheme ? dark() : light(); }
 
-  static QRgb base(OnbFamily family);
-  static QRgb partner(OnbFamily family);
-  static QRgb shade(OnbFamily family, int index, int count);
-  static QRgb deltaColor(OnbFamily family, double change);
+  static quint32 base(OnbFamily family);
+  static quint32 partner(OnbFamily family);
+  static quint32 shade(OnbFamily family, int index, int count);
+  static quint32 deltaColor(OnbFamily family, double change);
 };
 
 struct OnbStyle {
   std::optional<QString> family;
   std::optional<double> size;
   std::optional<int> weight;
-  std::optional<QRgb> color;
+  std::optional<quint32> color;
   std::optional<double> letterSpacing;
   std::optional<double> lineHeight;
   bool tabular = false;
@@ -40,18 +41,18 @@ struct OnbStyle {
 class OnbText {
  public:
   OnbText() = delete;
-  static QRgb reportSupport(bool dark);
+  static quint32 reportSupport(bool dark);
 
-  static OnbStyle metric(bool dark, std::optional<QRgb> color = {}, double size = 14.5);
-  static OnbStyle caption(bool dark, std::optional<QRgb> color = {});
+  static OnbStyle metric(bool dark, std::optional<quint32> color = {}, double size = 14.5);
+  static OnbStyle caption(bool dark, std::optional<quint32> color = {});
   static OnbStyle title(bool dark, double size = 17);
   static OnbStyle hero(bool dark, double size = 34);
-  static OnbStyle kicker(bool dark, std::optional<QRgb> color = {});
+  static OnbStyle kicker(bool dark, std::optional<quint32> color = {});
   static OnbStyle label(bool dark);
   static OnbStyle labelStrong(bool dark);
   static OnbStyle rowName(bool dark);
-  static OnbStyle chip(bool dark, std::optional<QRgb> color = {}, bool selected = true);
-  static OnbStyle badge(bool dark, std::optional<QRgb> color);
+  static OnbStyle chip(bool dark, std::optional<quint32> color = {}, bool selected = true);
+  static OnbStyle badge(bool dark, std::optional<quint32> color);
   static OnbStyle detail(bool dark);
   static OnbStyle chartMeta(bool dark, bool selected = false);
 
@@ -59,12 +60,12 @@ class OnbText {
   static OnbStyle reportSection(bool dark);
   static OnbStyle reportName(bool dark);
   static OnbStyle reportStrong(bool dark) { return reportName(dark); }
-  static OnbStyle reportBody(bool dark, std::optional<QRgb> color = {});
+  static OnbStyle reportBody(bool dark, std::optional<quint32> color = {});
   static OnbStyle reportExact(bool dark);
   static OnbStyle reportKicker(bool dark);
-  static OnbStyle reportMetric(bool dark, std::optional<QRgb> color = {}, double size = 15);
+  static OnbStyle reportMetric(bool dark, std::optional<quint32> color = {}, double size = 15);
   static OnbStyle reportHero(bool dark, std::optional<double> size = {});
-  static OnbStyle reportAction(bool dark, std::optional<QRgb> color = {}, bool selected = true);
+  static OnbStyle reportAction(bool dark, std::optional<quint32> color = {}, bool selected = true);
   static OnbStyle reportChart(bool dark, bool selected = false);
 };
 
@@ -72,9 +73,9 @@ class OnbText {
 class OnbDeckText {
  public:
   OnbDeckText() = delete;
-  static OnbStyle regular(bool dark, std::optional<QRgb> color, double size, std::optional<double> height = {},
+  static OnbStyle regular(bool dark, std::optional<quint32> color, double size, std::optional<double> height = {},
                           bool italic = false, bool tabular = false);
-  static OnbStyle semibold(bool dark, double size, std::optional<QRgb> color = {}, bool tabular = false);
-  static OnbStyle bold(bool dark, double size, std::optional<QRgb> color = {}, std::optional<double> height = {},
+  static OnbStyle semibold(bool dark, double size, std::optional<quint32> color = {}, bool tabular = false);
+  static OnbStyle bold(bool dark, double size, std::optional<quint32> color = {}, std::optional<double> height = {},
                        bool tabular = true);
 };

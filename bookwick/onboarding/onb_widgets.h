@@ -10,7 +10,7 @@
 
 struct OnbDeltaChipParts {
   bool up = true;
-  QRgb color = 0;
+  quint32 color = 0;
   QString figure;  // the signed percentage
   QString basis;   // "vs " + basis
 };

@@ -2,7 +2,7 @@
 
 namespace {
 
-OnbStyle sqlLabStyle(int weight, double size, QRgb color, bool tabular = false, std::optional<double> lineHeight = {},
+OnbStyle sqlLabStyle(int weight, double size, quint32 color, bool tabular = false, std::optional<double> lineHeight = {},
               std::optional<double> letterSpacing = {}) {
   OnbStyle s;
   s.weight = weight;
@@ -21,15 +21,15 @@ OnbStyle SqlLabText::hero() { return sqlLabStyle(800, 34, kInk, true, 1.05); }
 OnbStyle SqlLabText::label() { return sqlLabStyle(400, 12.5, kGrey); }
 OnbStyle SqlLabText::labelStrong() { return sqlLabStyle(700, 12.5, kInk); }
 OnbStyle SqlLabText::rowName() { return sqlLabStyle(600, 14.5, kInk); }
-OnbStyle SqlLabText::caption(std::optional<QRgb> color) { return sqlLabStyle(400, 12.5, color.value_or(kGrey), false, 1.4); }
-OnbStyle SqlLabText::kicker(std::optional<QRgb> color) {
+OnbStyle SqlLabText::caption(std::optional<quint32> color) { return sqlLabStyle(400, 12.5, color.value_or(kGrey), false, 1.4); }
+OnbStyle SqlLabText::kicker(std::optional<quint32> color) {
   return sqlLabStyle(800, 11, color.value_or(kGrey), false, {}, 1.2);
 }
-OnbStyle SqlLabText::badge(QRgb color) { return sqlLabStyle(700, 10.5, color); }
+OnbStyle SqlLabText::badge(quint32 color) { return sqlLabStyle(700, 10.5, color); }
 OnbStyle SqlLabText::stockHeading(double size) { return sqlLabStyle(600, size, kInk); }
 OnbStyle SqlLabText::stockPrimary() { return sqlLabStyle(600, 17, kInk, true); }
 OnbStyle SqlLabText::stockSupporting() { return sqlLabStyle(500, 14.5, kGrey, true); }
 OnbStyle SqlLabText::detail() { return sqlLabStyle(400, 11, kGrey, false, 1.3); }
-OnbStyle SqlLabText::chip(std::optional<QRgb> color, bool selected) {
+OnbStyle SqlLabText::chip(std::optional<quint32> color, bool selected) {
   return sqlLabStyle(selected ? 700 : 500, 12.5, color.value_or(kInk));
 }

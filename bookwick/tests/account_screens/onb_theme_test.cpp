@@ -32,11 +32,11 @@ TEST(OnbThemeTest, ShadesRunFromBaseToPartner) {
 }
 
 TEST(OnbThemeTest, ChangeColours) {
-  const QRgb red = 0xFFEF4444, green = 0xFF16A34A, grey = 0xFF4B5563;
+  const quint32 red = 0xFFEF4444, green = 0xFF16A34A, grey = 0xFF4B5563;
   const struct {
     OnbFamily family;
     double change;
-    QRgb colour;
+    quint32 colour;
   } cases[] = {{OnbFamily::expense, 12.5, red},  {OnbFamily::expense, -3, green}, {OnbFamily::income, 12.5, green},
                {OnbFamily::stock, -0.1, red},    {OnbFamily::income, 0, grey},    {OnbFamily::expense, -0.0, grey},
                {OnbFamily::neutral, 5, green},   {OnbFamily::expense, std::numeric_limits<double>::quiet_NaN(), red},
@@ -97,7 +97,7 @@ TEST(SqlLabTextTest, FixedStylesInInkAndGrey) {
     OnbStyle style;
     int weight;
     double size;
-    QRgb color;
+    quint32 color;
     bool tabular;
   } cases[] = {
       {"title", SqlLabText::title(), 800, 17, 0xFF1A1A2E, false},
@@ -140,7 +140,7 @@ TEST(OnbWidgetsTest, DeltaChip) {
   const struct {
     double change;
     bool up;
-    QRgb color;
+    quint32 color;
     const char* figure;
   } cases[] = {{0, true, 0xFF4B5563, "0.0%"}, {-4.2, false, 0xFFEF4444, "-4.2%"}, {12.5, true, 0xFF16A34A, "+12.5%"}};
   for (const auto& c : cases) {
