@@ -4,7 +4,8 @@ set(_acc ${CMAKE_SOURCE_DIR}/bookwick)
 target_sources(velmora_ui PRIVATE
   ${_acc}/screens/account/ws_ui.cpp
   ${_acc}/screens/account/member_access_form.cpp
-  ${_acc}/screens/account/workspace_picker_actions.cpp)
+  ${_acc}/screens/account/workspace_picker_actions.cpp
+  ${_acc}/screens/account/team_rows.cpp)
 
 # The report palette and text styles are plain values: the report kit's library holds them, and the
 # SQL lab's fixed styles stand on them.
@@ -17,5 +18,6 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/ws_kit_test.cpp
     ${_acc}/tests/account_screens/member_access_test.cpp
     ${_acc}/tests/account_screens/onb_theme_test.cpp
+    ${_acc}/tests/account_screens/team_rows_test.cpp
   LIBS velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)
