@@ -342,6 +342,11 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
   bool stop = false;
   AwsSyncService& up = aws();
   TallyService& t = tally();
+  double lastFraction = 0;
+  const Progress monotonic = [&lastFraction, progress](double f, QString m) {
+    lastFraction = std::max(lastFraction, f);
+    progress(lastFraction, std::move(m));
+  };
 
   const auto consume = [&]() -> QCoro::Task<void> {
     for (;;) {
@@ -360,7 +365,8 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
                         .arg(timer.elapsed())
                         .arg(saved)
                         .arg(isoNow()));
-        progress(0.99, u"Saved %1 vouchers…"_s.arg(saved));
+        // At the reader's point rather than near the end: the bar never jumps back and forth.
+        monotonic(lastFraction, u"Saved %1 vouchers…"_s.arg(saved));
       } catch (const std::exception& e) {
         // Kept as the run's failure: the batch is not in the cloud, and the run must not pass as OK.
         vlog::print(u"[PIPE] save failed (re-pulls next sync): "_s + errorText(e));
@@ -381,7 +387,7 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
       timer.start();
       QList<Voucher> batch;
       if (compare) {
-        progress(double(i) / n, w.label + u" · scanning"_s);
+        monotonic(double(i) / n, w.label + u" · scanning"_s);
         auto idx = t.fetchVoucherGuidAlterIds(run.name, w.start, w.end);
         const QMap<QString, qint64> tallyIndex = co_await std::move(idx);
         if (tallyIndex.isEmpty()) continue;
@@ -422,7 +428,7 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
         if (wanted.isEmpty()) continue;
         gSaved.exclude(backfill);
         toSync += wanted.size();
-        progress(double(i) / n, u"%1 · %2 to sync, downloading"_s.arg(w.label).arg(wanted.size()));
+        monotonic(double(i) / n, u"%1 · %2 to sync, downloading"_s.arg(w.label).arg(wanted.size()));
         QElapsedTimer fetch;
         fetch.start();
         auto job = t.fetchVouchersByGuidsBatched(run.name, wanted, w.start, w.end);
@@ -435,7 +441,7 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
       } else {
         const auto onProgress = [&, i](int done, int total) {
           const double part = total < 1 ? 1.0 : double(done) / total;
-          progress((i + part) / n, u"%1: %2 / %3 vouchers"_s.arg(w.label).arg(done).arg(total));
+          monotonic((i + part) / n, u"%1: %2 / %3 vouchers"_s.arg(w.label).arg(done).arg(total));
         };
         auto job = t.getAllVouchersBatched(run.name, w.start, w.end, onProgress);
         const QStringList replies = co_await std::move(job);
@@ -446,7 +452,7 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
                         .arg(batch.size())
                         .arg(batch.isEmpty() ? u"nothing to save"_s : u"saving"_s));
         toSync += batch.size();
-        progress(double(i + 1) / n, w.label + u" done"_s);
+        monotonic(double(i + 1) / n, w.label + u" done"_s);
       }
       if (batch.isEmpty()) continue;
       auto add = queue.add(std::move(batch));
