@@ -182,3 +182,50 @@ TEST(OnbWidgetsTest, RowCountMenu) {
 }
 
 }  // namespace
+
+#include "sql_lab/fmt.h"
+
+namespace {
+
+TEST(SqlFmtTest, WorkedExamplesAndEdges) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    QString got;
+    const char* want;
+  } cases[] = {
+      {SqlFmt::stockQuantity(1234567), "12,34,567"},
+      {SqlFmt::stockQuantity(1234.5), "1,234.5"},
+      {SqlFmt::stockQuantity(123456.125), "1,23,456.125"},
+      {SqlFmt::stockQuantity(-2.25), "-2.25"},
+      {SqlFmt::stockQuantity(0.0004), "0.0004"},
+      {SqlFmt::stockQuantity(0.0005678), "0.0005678"},
+      {SqlFmt::stockQuantity(1.2346), "1.235"},
+      {SqlFmt::stockQuantity(0), "0"},
+      {SqlFmt::stockQuantity(-0.0), "0"},
+      {SqlFmt::stockQuantity(1e-13), "1.000e-13"},
+      {SqlFmt::stockQuantity(-1e-13), "-1.000e-13"},
+      {SqlFmt::stockQuantity(2e18), "2.000e+18"},
+      {SqlFmt::stockQuantity(nan), "NaN"},
+      {SqlFmt::stockQuantity(-inf), "-Infinity"},
+      {SqlFmt::money(1234567), "₹12,34,567"},
+      {SqlFmt::money(-1234.5), "₹1,234.50"},
+      {SqlFmt::money(100.003), "₹100.003"},
+      {SqlFmt::money(100.0004), "₹100"},
+      {SqlFmt::stockMoney(-1234.5), "-₹1,234.50"},
+      {SqlFmt::stockMoney(0), "₹0"},
+      {SqlFmt::moneyFixed(12), "₹12.00"},
+      {SqlFmt::moneyFixed(-12), "₹12.00"},
+      {SqlFmt::moneyAbbr(25000000), "₹2.50 Cr"},
+      {SqlFmt::moneyAbbr(1234567), "₹12.35 L"},
+      {SqlFmt::moneyAbbr(99999.6), "₹1,00,000"},
+      {SqlFmt::moneyAbbr(4567.4), "₹4,567"},
+      {SqlFmt::stockMoneyAbbr(-45678.4), "-₹45,678"},
+      {SqlFmt::rateWithSymbol(QStringLiteral(" kg "), 120), "₹120/kg"},
+      {SqlFmt::rateWithSymbol(QStringLiteral("   "), 99.5), "₹99.50 per unit"},
+      {SqlFmt::count(1500), "1,500"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, QString::fromUtf8(c.want));
+}
+
+}  // namespace
