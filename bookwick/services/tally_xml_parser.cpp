@@ -79,6 +79,13 @@ pugi::xml_node txLineError(pugi::xml_node node, int depth) {
   return {};
 }
 
+// Tally's own error text, cut to a length a message can show: a broken or hostile reply may hold megabytes.
+QString txShownError(const QString& text) {
+  constexpr qsizetype kMaxShown = 1000;
+  if (text.size() <= kMaxShown) return text;
+  return text.left(kMaxShown) + QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
 }  // namespace
 
 namespace {
@@ -109,11 +116,11 @@ bool txTooDeep(const pugi::xml_document& doc) {
 std::optional<ReplyFault> faultOf(const pugi::xml_document& doc) {
   if (txTooDeep(doc)) return ReplyFault{true, {}};
   const pugi::xml_node root = doc.document_element();
-  if (pugi::xml_node err = txLineError(doc, 4)) return ReplyFault{false, innerText(err).trimmed()};
+  if (pugi::xml_node err = txLineError(doc, 4)) return ReplyFault{false, txShownError(innerText(err).trimmed())};
   if (root && nameIs(root, "RESPONSE")) {
     bool hasElementChild = false;
     for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) hasElementChild |= isElement(c);
-    if (!hasElementChild) return ReplyFault{false, innerText(root).trimmed()};
+    if (!hasElementChild) return ReplyFault{false, txShownError(innerText(root).trimmed())};
   }
   const pugi::xml_node status = root.child("HEADER").child("STATUS");
   if (status && innerText(status).trimmed() == QLatin1String("0"))

@@ -83,6 +83,23 @@ TEST(TallyReplies, TallyErrorRepliesFailEveryReaderWithTallysText) {
   }
 }
 
+TEST(TallyReplies, TallysErrorTextIsCutToAShowableLength) {
+  // A reply whose error text runs to megabytes must not become a message of megabytes.
+  const QString huge = QStringLiteral("Bad ").repeated(100'000);
+  for (const QString& reply : {QStringLiteral("<RESPONSE>") + huge + QStringLiteral("</RESPONSE>"),
+                               QStringLiteral("<ENVELOPE><BODY><DATA><LINEERROR>") + huge +
+                                   QStringLiteral("</LINEERROR></DATA></BODY></ENVELOPE>")}) {
+    for (const auto& [name, read] : readers()) {
+      SCOPED_TRACE(name);
+      QString message;
+      EXPECT_EQ(failureOf(read, reply, &message), TallyReplyError::Kind::TallyReportedError);
+      EXPECT_TRUE(message.startsWith(QStringLiteral("Tally could not answer the request: Bad Bad "))) << message.left(80).toStdString();
+      EXPECT_LT(message.size(), 1100);
+      EXPECT_TRUE(message.endsWith(QStringLiteral("… (399999 characters)"))) << message.right(40).toStdString();
+    }
+  }
+}
+
 // `levels` nested sub-lists inside a voucher, a user-defined value at the bottom.
 QString nestedVoucher(int levels) {
   QString x = QStringLiteral("<ENVELOPE><BODY><DATA><COLLECTION><VOUCHER><GUID>v-1</GUID>");
