@@ -19,5 +19,8 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/member_access_test.cpp
     ${_acc}/tests/account_screens/onb_theme_test.cpp
     ${_acc}/tests/account_screens/team_rows_test.cpp
+    ${_acc}/tests/account_screens/report_kit_gallery_test.cpp
   LIBS velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)
+target_compile_definitions(test_account_screens PRIVATE
+  VELMORA_ACCOUNT_SCREENS_TEST_DIR="${_acc}/tests/account_screens")
