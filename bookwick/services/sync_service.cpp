@@ -385,7 +385,6 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
       const MonthWindow w = windows[i];
       QElapsedTimer timer;
       timer.start();
-      QList<Voucher> batch;
       if (compare) {
         monotonic(double(i) / n, w.label + u" · scanning"_s);
         auto idx = t.fetchVoucherGuidAlterIds(run.name, w.start, w.end);
@@ -431,11 +430,20 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
         monotonic(double(i) / n, u"%1 · %2 to sync, downloading"_s.arg(w.label).arg(wanted.size()));
         QElapsedTimer fetch;
         fetch.start();
-        auto job = t.fetchVouchersByGuidsBatched(run.name, wanted, w.start, w.end);
-        const QStringList replies = co_await std::move(job);
-        for (const QString& r : replies) batch += TallyXmlParser::parseVouchers(r);
+        qsizetype parsed = 0;
+        for (qsizetype at = 0; at < wanted.size(); at += kQueueSlice) {
+          auto job = t.fetchVouchersByGuidsBatched(run.name, wanted.mid(at, kQueueSlice), w.start, w.end);
+          const QStringList replies = co_await std::move(job);
+          QList<Voucher> slice;
+          for (const QString& r : replies) slice += TallyXmlParser::parseVouchers(r);
+          parsed += slice.size();
+          if (slice.isEmpty()) continue;
+          auto add = queue.add(std::move(slice));
+          co_await std::move(add);
+          peakQueued_ = std::max(peakQueued_, queue.size());
+        }
         vlog::print(u"[PIPE][FETCH] %1: fetched+parsed %2 vouchers in %3ms  %4"_s.arg(w.label)
-                        .arg(batch.size())
+                        .arg(parsed)
                         .arg(fetch.elapsed())
                         .arg(isoNow()));
       } else {
@@ -443,21 +451,32 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
           const double part = total < 1 ? 1.0 : double(done) / total;
           monotonic((i + part) / n, u"%1: %2 / %3 vouchers"_s.arg(w.label).arg(done).arg(total));
         };
-        auto job = t.getAllVouchersBatched(run.name, w.start, w.end, onProgress);
-        const QStringList replies = co_await std::move(job);
-        for (const QString& r : replies) batch += TallyXmlParser::parseVouchers(r);
+        auto list = t.fetchVoucherGUIDs(run.name, w.start, w.end);
+        const QStringList guids = co_await std::move(list);
+        qsizetype parsed = 0;
+        for (qsizetype at = 0; at < guids.size(); at += kQueueSlice) {
+          const QStringList part = guids.mid(at, kQueueSlice);
+          auto job = t.fetchVouchersByGuidsBatched(run.name, part, w.start, w.end, [&, at](int done, int) {
+            onProgress(int(at + done), int(guids.size()));
+          });
+          const QStringList replies = co_await std::move(job);
+          QList<Voucher> slice;
+          for (const QString& r : replies) slice += TallyXmlParser::parseVouchers(r);
+          parsed += slice.size();
+          if (slice.isEmpty()) continue;
+          auto add = queue.add(std::move(slice));
+          co_await std::move(add);
+          peakQueued_ = std::max(peakQueued_, queue.size());
+        }
+        if (guids.isEmpty()) onProgress(0, 0);
         vlog::print(u"[RESUME] month %1/%2 %3: fetched %4 vouchers from Tally → %5"_s.arg(i + 1)
                         .arg(n)
                         .arg(w.label)
-                        .arg(batch.size())
-                        .arg(batch.isEmpty() ? u"nothing to save"_s : u"saving"_s));
-        toSync += batch.size();
+                        .arg(parsed)
+                        .arg(parsed == 0 ? u"nothing to save"_s : u"saving"_s));
+        toSync += parsed;
         monotonic(double(i + 1) / n, w.label + u" done"_s);
       }
-      if (batch.isEmpty()) continue;
-      auto add = queue.add(std::move(batch));
-      co_await std::move(add);
-      peakQueued_ = std::max(peakQueued_, queue.size());
     }
   };
 

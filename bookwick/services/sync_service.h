@@ -92,6 +92,9 @@ class SyncService {
   qint64 savedVoucherCount() const;
   // The batch queue's bound (tests may shrink the time a stage takes, never the bound).
   static constexpr int kQueueCapacity = 3;
+  // A month's vouchers go to the queue in slices of at most this many, so that the vouchers held at once
+  // stay bounded however busy a month is (queued slices, the one being saved, the one waiting for room).
+  static constexpr int kQueueSlice = 900;
   // The highest number of batches ever waiting in the queue during this service's last pipeline.
   int peakQueued() const { return peakQueued_; }
 
