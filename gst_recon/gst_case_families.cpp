@@ -492,14 +492,27 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   std::vector<Json> out;
   struct BookFacts {
     double bg, bv;
-    QString bd, ref;
+    QString bd;
+    qint64 bday;
+    int party;  // a number per distinct (GSTIN, party) of the voucher, the identity reading's book side
   };
   std::vector<BookFacts> facts;
   facts.reserve(bookRows.size());
-  for (const Json& book : bookRows) facts.push_back({crBookGst(book), crBookValue(book), crBookDate(book), QString()});
-  QHash<QString, GstIdentityPoints> identities;
+  QHash<QString, int> partyIds;
+  for (const Json& book : bookRows) {
+    const QString bd = crBookDate(book);
+    const QString partyKey = s(book, "gstin") + QChar(0x1f) + crBookParty(book);
+    const int party = partyIds.insert(partyKey, partyIds.value(partyKey, int(partyIds.size()))).value();
+    facts.push_back({crBookGst(book), crBookValue(book), bd, day(bd), party});
+  }
+  // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
+  QHash<QString, int> supplierIds;
+  QHash<qint64, GstIdentityPoints> identities;
+  std::vector<size_t> window;
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
+    const QString supplierKey = s(group[0], "gstin") + QChar(0x1f) + s(group[0], "supplier");
+    const qint64 supplierId = supplierIds.insert(supplierKey, supplierIds.value(supplierKey, int(supplierIds.size()))).value();
     std::vector<double> tax(group.size()), tot(group.size());
     std::vector<QString> date(group.size()), number(group.size());
     std::vector<qint64> dayOf(group.size());
@@ -520,7 +533,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       if (!(bg > 0)) continue;
       const double bv = facts[bi].bv;
       const QString& bd = facts[bi].bd;
-      const qint64 bday = day(bd);
+      const qint64 bday = facts[bi].bday;
       // The fitting bills first (cheap); the identity reading only when two or more fit.
       struct Fit {
         qint64 gap;
@@ -529,7 +542,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       };
       std::vector<Fit> fitting;
       if (bday == 0) continue;
-      std::vector<size_t> window;  // the group's bills within 45 days, in group order
+      window.clear();  // the group's bills within 45 days, in group order
       for (auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(bday - 45, size_t(0)));
            it != byDay.end() && it->first <= bday + 45; ++it)
         window.push_back(it->second);
@@ -539,9 +552,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         if (tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
       }
       if (fitting.size() < 2) continue;
-      // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
-      const QString idKey = s(group[0], "gstin") + QChar(0x1f) + s(group[0], "supplier") + QChar(0x1f) + s(book, "gstin") + QChar(0x1f) +
-                            crBookParty(book);
+      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
       auto known = identities.constFind(idKey);
       if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(group[0], book));
       const GstIdentityPoints id = *known;

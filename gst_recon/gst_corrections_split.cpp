@@ -142,41 +142,99 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
 std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
   const DayIndex index(candidates);
+  // With no voucher below zero the largest member of a fit carries at least a third of the bill, so only the
+  // parties with such a voucher in the window need their group formed (which group comes first does not
+  // change a single answer: only a lone fit is taken).
+  bool allNonNegative = true;
+  std::vector<std::vector<std::pair<qint64, int>>> byParty;
+  for (const auto& [d, c] : index.byDay) {
+    if (!(candidates[size_t(c)].booksValue >= 0)) allNonNegative = false;
+    const int party = index.party[size_t(c)];
+    if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
+    byParty[size_t(party)].emplace_back(d, c);
+  }
+  std::vector<int> seen(byParty.size(), -1);
   std::vector<GstRcmExplained> out;
+  std::vector<std::vector<int>> groups;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
     const double V = n(r, "portalValue"), T = n(r, "portalTax");
     const qint64 D = day(s(r, "portalDate"));
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     std::vector<std::vector<int>> fitsFound;
-    for (const auto& m : bySupplier(taken, candidates, index, D, 30, true)) {
+    std::vector<std::pair<double, size_t>> byValue;
+    if (allNonNegative) {
+      groups.clear();
+      const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
+      auto lo = std::lower_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D - 30, -1));
+      auto hi = std::upper_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D + 30, INT_MAX));
+      for (auto it = lo; it != hi; ++it) {
+        const int c = it->second;
+        const double v = candidates[size_t(c)].booksValue;
+        if (taken[size_t(c)] || it->first == 0 || v < least || v > top) continue;
+        const int party = index.party[size_t(c)];
+        if (seen[size_t(party)] == p) continue;
+        seen[size_t(party)] = p;
+        const auto& list = byParty[size_t(party)];
+        std::vector<int> members;
+        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
+          if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
+        std::sort(members.begin(), members.end());
+        groups.push_back(std::move(members));
+      }
+    } else {
+      groups = bySupplier(taken, candidates, index, D, 30, true);
+    }
+    for (const auto& m : groups) {
       if (m.size() > 60) continue;
       auto tryIt = [&](std::initializer_list<int> combo) {
         double sv = 0, sg = 0;
         for (int c : combo) sv += candidates[size_t(c)].booksValue, sg += candidates[size_t(c)].booksGst;
         if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
       };
-      // Members by value, so a pair looks up only the third members whose value can complete the bill
-      // (with a paisa of slack for the order of additions); every such try is then tested in full.
-      std::vector<std::pair<double, size_t>> byValue;
+      // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
+      // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
+      // try is then tested in full, its members in index order as they sit in the group.
+      byValue.clear();
       for (size_t k = 0; k < m.size(); ++k) byValue.emplace_back(candidates[size_t(m[k])].booksValue, k);
       std::sort(byValue.begin(), byValue.end());
       const double slack = tol(V) + 0.01;
-      // With no voucher below zero, a pair already past the bill cannot be completed by a third either.
-      const bool nonNegative = byValue.empty() || byValue.front().first >= 0;
-      std::vector<size_t> thirds;
-      for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
-        for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
-          if (nonNegative && candidates[size_t(m[i])].booksValue + candidates[size_t(m[j])].booksValue > V + slack) continue;
-          tryIt({m[i], m[j]});
-          const double need = V - candidates[size_t(m[i])].booksValue - candidates[size_t(m[j])].booksValue;
-          thirds.clear();
-          for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(need - slack, size_t(0)));
-               it != byValue.end() && it->first <= need + slack; ++it)
-            if (it->second > j) thirds.push_back(it->second);
-          std::sort(thirds.begin(), thirds.end());
-          for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
+      const size_t g = byValue.size();
+      const auto from = [&](size_t start, double need) {
+        return std::lower_bound(byValue.begin() + std::ptrdiff_t(start), byValue.end(), std::make_pair(need - slack, size_t(0)));
+      };
+      if (g == 0 || byValue.front().first >= 0) {
+        for (size_t a = 0; a < g && fitsFound.size() < 2; ++a) {
+          const double va = byValue[a].first;
+          if (2 * va > V + slack + 0.01) break;  // no pair or triple can start here
+          for (auto it = from(a + 1, V - va); it != byValue.end() && it->first <= V - va + slack && fitsFound.size() < 2; ++it) {
+            const size_t x = byValue[a].second, y = it->second;
+            tryIt({m[std::min(x, y)], m[std::max(x, y)]});
+          }
+          for (size_t b = a + 1; b < g && fitsFound.size() < 2; ++b) {
+            const double vb = byValue[b].first;
+            if (va + 2 * vb > V + slack + 0.01) break;  // the third is no smaller than the second
+            const double need = V - va - vb;
+            for (auto it = from(b + 1, need); it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
+              size_t idx[3] = {byValue[a].second, byValue[b].second, it->second};
+              std::sort(idx, idx + 3);
+              tryIt({m[idx[0]], m[idx[1]], m[idx[2]]});
+            }
+          }
         }
+      } else {
+        std::vector<size_t> thirds;
+        for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
+          for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
+            tryIt({m[i], m[j]});
+            const double need = V - candidates[size_t(m[i])].booksValue - candidates[size_t(m[j])].booksValue;
+            thirds.clear();
+            for (auto it = from(0, need); it != byValue.end() && it->first <= need + slack; ++it)
+              if (it->second > j) thirds.push_back(it->second);
+            std::sort(thirds.begin(), thirds.end());
+            for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
+          }
+      }
     }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];
