@@ -26,42 +26,75 @@ QString localTimestampNow() {
   return Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-Json ClosingBalance::toJson() const { return Json{{"date", dmText(date)}, {"amount", amount}}; }
-
-Json ContactDetail::toJson() const {
-  return Json{{"name", dmText(name)},
-              {"phone_number", dmText(phoneNumber)},
-              {"country_isd_code", dmOpt(countryIsdCode)},
-              {"is_default_whatsapp_num", isDefaultWhatsappNum}};
+const fields::Table<ClosingBalance>& ClosingBalance::columns() {
+  using Rec = ClosingBalance;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("date", Json(dmText(r.date))),
+      VELMORA_FIELD("amount", Json(r.amount)),
+  };
+  return t;
 }
 
-Json MailingDetail::toJson() const {
-  return Json{{"applicable_from", dmText(applicableFrom)},
-              {"mailing_name", dmOpt(mailingName)},
-              {"state", dmOpt(state)},
-              {"country", dmOpt(country)},
-              {"pincode", dmOpt(pincode)},
-              {"address", dmList(address)}};
+Json ClosingBalance::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<ContactDetail>& ContactDetail::columns() {
+  using Rec = ContactDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("name", Json(dmText(r.name))),
+      VELMORA_FIELD("phone_number", Json(dmText(r.phoneNumber))),
+      VELMORA_FIELD("country_isd_code", Json(dmOpt(r.countryIsdCode))),
+      VELMORA_FIELD("is_default_whatsapp_num", Json(r.isDefaultWhatsappNum)),
+  };
+  return t;
 }
 
-Json GSTRegistrationDetail::toJson() const {
-  return Json{{"applicable_from", dmText(applicableFrom)},
-              {"gst_registration_type", dmOpt(gstRegistrationType)},
-              {"place_of_supply", dmOpt(placeOfSupply)},
-              {"gstin", dmOpt(gstin)},
-              {"transporter_id", dmOpt(transporterId)},
-              {"is_oth_territory_assessee", isOthTerritoryAssessee},
-              {"consider_purchase_for_export", considerPurchaseForExport},
-              {"is_transporter", isTransporter}};
+Json ContactDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<MailingDetail>& MailingDetail::columns() {
+  using Rec = MailingDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
+      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
+      VELMORA_FIELD("state", Json(dmOpt(r.state))),
+      VELMORA_FIELD("country", Json(dmOpt(r.country))),
+      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
+      VELMORA_FIELD("address", Json(dmList(r.address))),
+  };
+  return t;
 }
 
-Json BillAllocation::toJson() const {
-  return Json{{"bill_name", dmText(billName)},
-              {"bill_amount", dmOptReal(billAmount)},
-              {"bill_date", dmOpt(billDate)},
-              {"bill_type", dmOpt(billType)},
-              {"bill_credit_period", dmOpt(billCreditPeriod)}};
+Json MailingDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<GSTRegistrationDetail>& GSTRegistrationDetail::columns() {
+  using Rec = GSTRegistrationDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
+      VELMORA_FIELD("gst_registration_type", Json(dmOpt(r.gstRegistrationType))),
+      VELMORA_FIELD("place_of_supply", Json(dmOpt(r.placeOfSupply))),
+      VELMORA_FIELD("gstin", Json(dmOpt(r.gstin))),
+      VELMORA_FIELD("transporter_id", Json(dmOpt(r.transporterId))),
+      VELMORA_FIELD("is_oth_territory_assessee", Json(r.isOthTerritoryAssessee)),
+      VELMORA_FIELD("consider_purchase_for_export", Json(r.considerPurchaseForExport)),
+      VELMORA_FIELD("is_transporter", Json(r.isTransporter)),
+  };
+  return t;
 }
+
+Json GSTRegistrationDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<BillAllocation>& BillAllocation::columns() {
+  using Rec = BillAllocation;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("bill_name", Json(dmText(r.billName))),
+      VELMORA_FIELD("bill_amount", Json(dmOptReal(r.billAmount))),
+      VELMORA_FIELD("bill_date", Json(dmOpt(r.billDate))),
+      VELMORA_FIELD("bill_type", Json(dmOpt(r.billType))),
+      VELMORA_FIELD("bill_credit_period", Json(dmOpt(r.billCreditPeriod))),
+  };
+  return t;
+}
+
+Json BillAllocation::toJson() const { return fields::toMap(*this, columns()); }
 
 const fields::Table<Group>& Group::columns() {
   using Rec = Group;
@@ -183,41 +216,94 @@ const fields::Table<StockGroup>& StockGroup::columns() {
 
 Json StockGroup::toMap() const { return fields::toMap(*this, columns()); }
 
-Json StockBatchAllocation::toJson() const {
-  return Json{{"godown_name", dmText(godownName)}, {"batch_name", dmOpt(batchName)}, {"mfd_on", dmOpt(mfdOn)},
-              {"opening_balance", openingBalance}, {"opening_value", openingValue},  {"opening_rate", openingRate}};
+const fields::Table<StockBatchAllocation>& StockBatchAllocation::columns() {
+  using Rec = StockBatchAllocation;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("godown_name", Json(dmText(r.godownName))),
+      VELMORA_FIELD("batch_name", Json(dmOpt(r.batchName))),
+      VELMORA_FIELD("mfd_on", Json(dmOpt(r.mfdOn))),
+      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
+      VELMORA_FIELD("opening_value", Json(r.openingValue)),
+      VELMORA_FIELD("opening_rate", Json(r.openingRate)),
+  };
+  return t;
 }
 
-Json MRPRateDetail::toJson() const { return Json{{"state_name", dmText(stateName)}, {"mrp_rate", mrpRate}}; }
+Json StockBatchAllocation::toJson() const { return fields::toMap(*this, columns()); }
 
-Json MRPDetail::toJson() const { return Json{{"from_date", dmOpt(fromDate)}, {"mrp_rates", dmParts(mrpRates)}}; }
-
-Json GSTRateDetail::toJson() const {
-  return Json{{"duty_head", dmText(dutyHead)},
-              {"valuation_type", dmText(valuationType)},
-              {"rate", rate},
-              {"rate_per_unit", ratePerUnit}};
+const fields::Table<MRPRateDetail>& MRPRateDetail::columns() {
+  using Rec = MRPRateDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("state_name", Json(dmText(r.stateName))),
+      VELMORA_FIELD("mrp_rate", Json(r.mrpRate)),
+  };
+  return t;
 }
 
-Json StatewiseGSTDetail::toJson() const {
-  return Json{{"state_name", dmText(stateName)}, {"rate_details", dmParts(rateDetails)}};
+Json MRPRateDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<MRPDetail>& MRPDetail::columns() {
+  using Rec = MRPDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("from_date", Json(dmOpt(r.fromDate))),
+      VELMORA_FIELD("mrp_rates", Json(dmParts(r.mrpRates))),
+  };
+  return t;
 }
 
-Json GSTDetail::toJson() const {
-  return Json{{"applicable_from", dmOpt(applicableFrom)},
-              {"taxability", dmText(taxability)},
-              {"is_reverse_charge_applicable", isReverseChargeApplicable},
-              {"is_non_gst_goods", isNonGstGoods},
-              {"gst_ineligible_itc", gstIneligibleItc},
-              {"statewise_details", dmParts(statewiseDetails)}};
+Json MRPDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<GSTRateDetail>& GSTRateDetail::columns() {
+  using Rec = GSTRateDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("duty_head", Json(dmText(r.dutyHead))),
+      VELMORA_FIELD("valuation_type", Json(dmText(r.valuationType))),
+      VELMORA_FIELD("rate", Json(r.rate)),
+      VELMORA_FIELD("rate_per_unit", Json(r.ratePerUnit)),
+  };
+  return t;
 }
 
-Json HSNDetail::toJson() const {
-  return Json{{"applicable_from", dmOpt(applicableFrom)},
-              {"hsn_code", dmText(hsnCode)},
-              {"hsn_description", dmOpt(hsnDescription)},
-              {"source_of_details", dmOpt(sourceOfDetails)}};
+Json GSTRateDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<StatewiseGSTDetail>& StatewiseGSTDetail::columns() {
+  using Rec = StatewiseGSTDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("state_name", Json(dmText(r.stateName))),
+      VELMORA_FIELD("rate_details", Json(dmParts(r.rateDetails))),
+  };
+  return t;
 }
+
+Json StatewiseGSTDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<GSTDetail>& GSTDetail::columns() {
+  using Rec = GSTDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("applicable_from", Json(dmOpt(r.applicableFrom))),
+      VELMORA_FIELD("taxability", Json(dmText(r.taxability))),
+      VELMORA_FIELD("is_reverse_charge_applicable", Json(r.isReverseChargeApplicable)),
+      VELMORA_FIELD("is_non_gst_goods", Json(r.isNonGstGoods)),
+      VELMORA_FIELD("gst_ineligible_itc", Json(r.gstIneligibleItc)),
+      VELMORA_FIELD("statewise_details", Json(dmParts(r.statewiseDetails))),
+  };
+  return t;
+}
+
+Json GSTDetail::toJson() const { return fields::toMap(*this, columns()); }
+
+const fields::Table<HSNDetail>& HSNDetail::columns() {
+  using Rec = HSNDetail;
+  static const fields::Table<Rec> t = {
+      VELMORA_FIELD("applicable_from", Json(dmOpt(r.applicableFrom))),
+      VELMORA_FIELD("hsn_code", Json(dmText(r.hsnCode))),
+      VELMORA_FIELD("hsn_description", Json(dmOpt(r.hsnDescription))),
+      VELMORA_FIELD("source_of_details", Json(dmOpt(r.sourceOfDetails))),
+  };
+  return t;
+}
+
+Json HSNDetail::toJson() const { return fields::toMap(*this, columns()); }
 
 const fields::Table<StockItem>& StockItem::columns() {
   using Rec = StockItem;

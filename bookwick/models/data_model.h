@@ -26,6 +26,8 @@ struct ClosingBalance {
   QString date;  // as Tally writes it
   double amount = 0;
   Json toJson() const;
+  static const fields::Table<ClosingBalance>& columns();
+  bool operator==(const ClosingBalance& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct ContactDetail {
@@ -34,6 +36,8 @@ struct ContactDetail {
   OptText countryIsdCode;
   bool isDefaultWhatsappNum = false;
   Json toJson() const;
+  static const fields::Table<ContactDetail>& columns();
+  bool operator==(const ContactDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct MailingDetail {
@@ -44,6 +48,8 @@ struct MailingDetail {
   OptText pincode;
   QStringList address;
   Json toJson() const;
+  static const fields::Table<MailingDetail>& columns();
+  bool operator==(const MailingDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct GSTRegistrationDetail {
@@ -56,6 +62,8 @@ struct GSTRegistrationDetail {
   bool considerPurchaseForExport = false;
   bool isTransporter = false;
   Json toJson() const;
+  static const fields::Table<GSTRegistrationDetail>& columns();
+  bool operator==(const GSTRegistrationDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 // One bill of a ledger (an opening bill) or of a voucher's ledger line.
@@ -66,6 +74,8 @@ struct BillAllocation {
   OptText billType;
   OptText billCreditPeriod;
   Json toJson() const;
+  static const fields::Table<BillAllocation>& columns();
+  bool operator==(const BillAllocation& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct Group {
@@ -193,18 +203,24 @@ struct StockBatchAllocation {
   double openingValue = 0;
   double openingRate = 0;
   Json toJson() const;
+  static const fields::Table<StockBatchAllocation>& columns();
+  bool operator==(const StockBatchAllocation& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct MRPRateDetail {
   QString stateName;
   double mrpRate = 0;
   Json toJson() const;
+  static const fields::Table<MRPRateDetail>& columns();
+  bool operator==(const MRPRateDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct MRPDetail {
   OptText fromDate;
   QList<MRPRateDetail> mrpRates;
   Json toJson() const;
+  static const fields::Table<MRPDetail>& columns();
+  bool operator==(const MRPDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct GSTRateDetail {
@@ -213,12 +229,16 @@ struct GSTRateDetail {
   double rate = 0;
   double ratePerUnit = 0;
   Json toJson() const;
+  static const fields::Table<GSTRateDetail>& columns();
+  bool operator==(const GSTRateDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct StatewiseGSTDetail {
   QString stateName;
   QList<GSTRateDetail> rateDetails;
   Json toJson() const;
+  static const fields::Table<StatewiseGSTDetail>& columns();
+  bool operator==(const StatewiseGSTDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct GSTDetail {
@@ -229,6 +249,8 @@ struct GSTDetail {
   bool gstIneligibleItc = false;
   QList<StatewiseGSTDetail> statewiseDetails;
   Json toJson() const;
+  static const fields::Table<GSTDetail>& columns();
+  bool operator==(const GSTDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct HSNDetail {
@@ -237,6 +259,8 @@ struct HSNDetail {
   OptText hsnDescription;
   OptText sourceOfDetails;
   Json toJson() const;
+  static const fields::Table<HSNDetail>& columns();
+  bool operator==(const HSNDetail& o) const { return fields::equal(*this, o, columns()); }
 };
 
 struct StockItem {
