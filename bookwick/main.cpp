@@ -9,6 +9,7 @@
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
 #include "screens/shell/shell_screens.h"
+#include "screens/account/account_screens.h"
 #include "screens/theme/app_theme.h"
 #include "services/desktop_tray_service.h"
 #include "utils/data_source_log.h"
@@ -22,6 +23,7 @@
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_AccountPlugin)
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceLaunch;
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
   // Prints the time from launch to the first frame of the first screen, then quits.
   const bool measure = args.contains(QStringLiteral("--measure-startup"));
+  registerAccountScreens();
   registerShellScreens();
 
   QQmlApplicationEngine engine;

@@ -1,5 +1,6 @@
 # The workspace screens' state and kit rules: they join the UI library beside the app theme.
 set(_acc ${CMAKE_SOURCE_DIR}/bookwick)
+add_subdirectory(${_acc}/screens/account ${CMAKE_BINARY_DIR}/bookwick/screens/account)
 
 target_sources(velmora_ui PRIVATE
   ${_acc}/screens/account/ws_ui.cpp
@@ -20,7 +21,8 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/onb_theme_test.cpp
     ${_acc}/tests/account_screens/team_rows_test.cpp
     ${_acc}/tests/account_screens/report_kit_gallery_test.cpp
-  LIBS velmora_ui velmora_uiplugin velmora_standin_cloud)
+    ${_acc}/tests/account_screens/account_selection_screen_test.cpp
+  LIBS velmora_account velmora_accountplugin velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)
 target_compile_definitions(test_account_screens PRIVATE
   VELMORA_ACCOUNT_SCREENS_TEST_DIR="${_acc}/tests/account_screens")
