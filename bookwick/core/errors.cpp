@@ -12,3 +12,13 @@ QString errorText(const std::exception& e) {
   if (auto* v = dynamic_cast<const VelmoraError*>(&e)) return v->userMessage();
   return QString::fromUtf8(e.what());
 }
+
+QString errorText(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return errorText(x);
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}

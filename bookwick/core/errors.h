@@ -61,3 +61,5 @@ class RefusalError : public VelmoraError {
 
 // The user sentence of any exception (the what() text for foreign ones).
 QString errorText(const std::exception& e);
+// The same for a caught failure of any kind ("unknown error" for one that is no std::exception).
+QString errorText(const std::exception_ptr& e);

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "core/value_notifier.h"
 #include "models/demo_catalogue.h"
@@ -17,12 +18,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Engine {
+struct AutoSyncEngine {
   std::function<bool()> syncRunning;
   std::function<QCoro::Task<void>(std::function<void(double, QString)>)> incremental;
 };
-Engine& engine() {
-  static Engine e;
+AutoSyncEngine& autoSyncEngine() {
+  static AutoSyncEngine e;
   return e;
 }
 
@@ -30,15 +31,6 @@ int clampMinutes(int m) {
   return std::clamp(m, AutoIncrementalSyncService::kMinMinutes, AutoIncrementalSyncService::kMaxMinutes);
 }
 
-QString errorText(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 void say(const QString& s) { vlog::print(u"[AUTO_SYNC] "_s + s); }
 
@@ -47,7 +39,7 @@ void say(const QString& s) { vlog::print(u"[AUTO_SYNC] "_s + s); }
 AutoIncrementalSyncService::AutoIncrementalSyncService(AutoSyncDeps deps) : deps_(std::move(deps)) {
   if (!deps_.canSyncData) deps_.canSyncData = [] { return AccountService::instance().canSyncData(); };
   if (!deps_.syncRunning)
-    deps_.syncRunning = [] { return engine().syncRunning ? engine().syncRunning() : false; };
+    deps_.syncRunning = [] { return autoSyncEngine().syncRunning ? autoSyncEngine().syncRunning() : false; };
   if (!deps_.isSampleCompany) deps_.isSampleCompany = [](const QString& g) { return isSampleCompanyGuid(g); };
   if (!deps_.syncStatus)
     deps_.syncStatus = [](QString guid) { return AwsSyncService::instance().getCompanySyncStatus(guid); };
@@ -57,8 +49,8 @@ AutoIncrementalSyncService::AutoIncrementalSyncService(AutoSyncDeps deps) : deps
     deps_.preflight = [](QString guid) { return TallySyncPreflightService::instance().checkSelectedCompany(guid); };
   if (!deps_.incremental)
     deps_.incremental = [](std::function<void(double, QString)> progress) -> QCoro::Task<void> {
-      if (!engine().incremental) throw std::logic_error("no incremental sync run is installed");
-      auto job = engine().incremental(std::move(progress));
+      if (!autoSyncEngine().incremental) throw std::logic_error("no incremental sync run is installed");
+      auto job = autoSyncEngine().incremental(std::move(progress));
       co_await std::move(job);
     };
   timer_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(kHeartbeat));
@@ -72,7 +64,7 @@ AutoIncrementalSyncService& AutoIncrementalSyncService::instance() {
 
 void AutoIncrementalSyncService::setEngine(
     std::function<bool()> syncRunning, std::function<QCoro::Task<void>(std::function<void(double, QString)>)> incremental) {
-  engine() = {std::move(syncRunning), std::move(incremental)};
+  autoSyncEngine() = {std::move(syncRunning), std::move(incremental)};
 }
 
 void AutoIncrementalSyncService::publish(AutoSyncConfig c) {
@@ -188,7 +180,8 @@ QCoro::Task<void> AutoIncrementalSyncService::onHeartbeat() {
 
 QCoro::Task<void> AutoIncrementalSyncService::runTick(bool force) {
   say(u"tick"_s);
-  co_await SecureStorage::setAutoSyncLastTickAt(Clock::instance().nowUtc());
+  const QDateTime now = Clock::instance().nowUtc();
+  co_await SecureStorage::setAutoSyncLastTickAt(now);
   if (!force && !config_.enabled) co_return say(u"skipped: disabled"_s);
   if (!deps_.canSyncData()) co_return say(u"skipped: current role cannot sync data"_s);
   if (running_ || deps_.syncRunning()) co_return say(u"skipped: sync already running"_s);

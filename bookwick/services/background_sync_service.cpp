@@ -1,6 +1,7 @@
 #include "services/background_sync_service.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "database/sqlite_db.h"
@@ -22,15 +23,6 @@ std::function<QCoro::Task<void>(std::function<void(double, QString)>)>& defaultF
 
 double clamp01(double f) { return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0); }
 
-QString rawText(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return QString::fromUtf8(x.what());
-  } catch (...) {
-    return u"unknown error"_s;
-  }
-}
 
 }  // namespace
 
@@ -128,7 +120,7 @@ QCoro::Task<bool> BackgroundSyncService::run() {
   if (failure) {
     publish(status_.copyWith({.running = false,
                               .error = UserMessages::friendly(failure, u"sync your data"_s),
-                              .rawError = rawText(failure),
+                              .rawError = errorText(failure),
                               .completed = false}));
   }
   current_.reset();

@@ -1,6 +1,7 @@
 // Serves the cloud stand-in on 127.0.0.1 until stopped.
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/company_routes.h"
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest_routes.h"
 #include "standins/cloud/ingest_store.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
   cloud_standin::LocalRouteCloud localRoutes;
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes);
+  cloud_standin::registerCompanyRoutes(standin);
   // The sign-in user pool; from here on every cloud call needs one of its tokens.
   cloud_standin::UserPool userPool;
   userPool.setEcho(true);

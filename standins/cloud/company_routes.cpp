@@ -1,0 +1,51 @@
+#include "standins/cloud/company_routes.h"
+
+namespace cloud_standin {
+
+namespace {
+
+Json companyOk(Json data) { return Json{{"ok", true}, {"data", std::move(data)}}; }
+Json companyRefusal(const char* code, const char* message) {
+  return Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}};
+}
+
+QString textOf(const Json& body, const char* key) {
+  const auto v = json::string(body, key);
+  return v ? v->trimmed() : QString();
+}
+
+QString key(const RecordedRequest& r, const QString& guid) {
+  return QString::fromUtf8(r.header("x-account-id")) + QChar(0x1f) + guid;
+}
+
+}  // namespace
+
+std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, bool withList) {
+  auto book = std::make_shared<CompanyBook>();
+  standin.addRoute("POST", "/v1/rpc/getCompanyType", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+    const QString guid = textOf(r.json(), "companyGuid");
+    if (guid.isEmpty()) return out->replyJson(400, companyRefusal("invalid_request", "companyGuid is required."));
+    const auto it = book->types.constFind(key(r, guid));
+    out->replyJson(200, companyOk(Json{{"companyGuid", json::toStd(guid)},
+                                {"companyType", it == book->types.constEnd() ? Json(nullptr) : json::fromQString(*it)}}));
+  });
+  standin.addRoute("POST", "/v1/rpc/setCompanyType", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+    const Json body = r.json();
+    const QString guid = textOf(body, "companyGuid");
+    const QString type = textOf(body, "companyType");
+    if (guid.isEmpty()) return out->replyJson(400, companyRefusal("invalid_request", "companyGuid is required."));
+    // Only the three current ids are ever stored.
+    if (type != QStringLiteral("type_1") && type != QStringLiteral("type_2") && type != QStringLiteral("type_3"))
+      return out->replyJson(400, companyRefusal("invalid_request", "companyType is not a known type."));
+    book->types.insert(key(r, guid), type);
+    out->replyJson(200, companyOk(Json{{"companyGuid", json::toStd(guid)}, {"companyType", json::toStd(type)}}));
+  });
+  if (withList)
+    standin.addRoute("POST", "/v1/rpc/listMyCompanies", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+      const Json list = book->companies.value(QString::fromUtf8(r.header("x-account-id")), Json::array());
+      out->replyJson(200, companyOk(Json{{"companies", list}}));
+    });
+  return book;
+}
+
+}  // namespace cloud_standin
