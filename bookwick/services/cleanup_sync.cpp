@@ -45,8 +45,17 @@ QString noVouchersSentence(const QString& label) {
          u", so nothing was removed. Open that period in Tally and try again."_s;
 }
 
+CleanupSyncDeps& engineHooks() {
+  static CleanupSyncDeps hooks;
+  return hooks;
+}
+
 // The program's own wiring for every hook the caller left empty.
 void fillDefaults(CleanupSyncDeps& d) {
+  if (!d.takeRunFlag) d.takeRunFlag = engineHooks().takeRunFlag;
+  if (!d.refreshStockClosing) d.refreshStockClosing = engineHooks().refreshStockClosing;
+  if (!d.refreshLedgerClosing) d.refreshLedgerClosing = engineHooks().refreshLedgerClosing;
+  if (!d.reports) d.reports = engineHooks().reports;
   if (!d.accessGate)
     d.accessGate = []() -> QCoro::Task<void> {
       auto gate = SyncAccess::requireSyncAccess();
@@ -89,6 +98,8 @@ void fillDefaults(CleanupSyncDeps& d) {
 }  // namespace
 
 CleanupSync::CleanupSync(CleanupSyncDeps deps) : deps_(std::move(deps)) { fillDefaults(deps_); }
+
+void CleanupSync::setEngine(CleanupSyncDeps hooks) { engineHooks() = std::move(hooks); }
 
 QList<CleanupWindow> CleanupSync::buildCleanupWindows(const QDate& start, const QDate& end) {
   QList<CleanupWindow> out;
@@ -213,13 +224,13 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
   std::sort(items.begin(), items.end());
 
   report(0.82, u"Rebuilding stock closing balances…"_s);
-  auto stock = deps_.refreshStockClosing(guid, items, refreshFrom);
+  auto stock = deps_.refreshStockClosing(guid, name, items, refreshFrom);
   co_await std::move(stock);
   report(0.88, u"Rebuilding ledger closing balances…"_s);
-  auto ledgers = deps_.refreshLedgerClosing(guid, refreshFrom);
+  auto ledgers = deps_.refreshLedgerClosing(guid, name, refreshFrom);
   co_await std::move(ledgers);
   report(0.93, u"Rebuilding reports…"_s);
-  auto reports = deps_.reports(guid, scanFrom, [&](double f, QString m) { report(0.93 + 0.06 * f, m); });
+  auto reports = deps_.reports(guid, name, scanFrom, [&](double f, QString m) { report(0.93 + 0.06 * f, m); });
   co_await std::move(reports);
   auto drop = deps_.invalidateCompany(guid);
   co_await std::move(drop);

@@ -49,10 +49,11 @@ struct CleanupSyncDeps {
   // The stock items the deleted vouchers moved; none when the cloud did not say.
   std::function<QCoro::Task<std::optional<QSet<QString>>>(QStringList guids, QString companyGuid)> deleteVouchers;
   std::function<QCoro::Task<QHash<QString, QString>>(QString guid)> stockItemGuidByName;
-  std::function<QCoro::Task<void>(QString guid, QStringList items, QString since)> refreshStockClosing;
-  std::function<QCoro::Task<void>(QString guid, QString since)> refreshLedgerClosing;
+  std::function<QCoro::Task<void>(QString guid, QString name, QStringList items, QString since)> refreshStockClosing;
+  std::function<QCoro::Task<void>(QString guid, QString name, QString since)> refreshLedgerClosing;
   // The report step (its own failures absorbed).
-  std::function<QCoro::Task<void>(QString guid, QString since, std::function<void(double, QString)>)> reports;
+  std::function<QCoro::Task<void>(QString guid, QString name, QString since, std::function<void(double, QString)>)>
+      reports;
   std::function<QCoro::Task<void>(QString guid)> invalidateCompany;
   // Takes the program's single-run flag: gives the release, or none when another run holds it.
   std::function<std::optional<std::function<void()>>()> takeRunFlag;
@@ -64,6 +65,8 @@ class CleanupSync {
   static constexpr int kDeleteSlice = 500;
 
   explicit CleanupSync(CleanupSyncDeps deps = {});
+  // The sync engine's flag, closing refresh and report step for every clean-up (installed at start-up).
+  static void setEngine(CleanupSyncDeps engineHooks);
 
   QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress);
   static QList<CleanupWindow> buildCleanupWindows(const QDate& start, const QDate& end);

@@ -53,6 +53,18 @@ void notify(CompanyNotices* notices, const QString& text, bool error) {
 
 namespace company_selection {
 
+std::optional<QString> runNotStartedReason(const SyncCounts& counts) {
+  switch (counts.outcome) {
+    case SyncCounts::Outcome::Completed:
+      return std::nullopt;
+    case SyncCounts::Outcome::Refused:
+      return u"A sync is already running"_s;
+    case SyncCounts::Outcome::NoCompany:
+      return u"No company is selected, so the sync did not start."_s;
+  }
+  return std::nullopt;
+}
+
 void setEngine(std::function<bool()> syncRunning,
                std::function<QCoro::Task<std::optional<QString>>(std::function<void(double, QString)>)> fullSync) {
   selectionEngine() = {std::move(syncRunning), std::move(fullSync)};

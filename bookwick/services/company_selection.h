@@ -3,6 +3,7 @@
 // `is_selected` and AppState), forgets a company on this device, replaces the workspace's list with the
 // cloud's, and runs the user-started full sync of one company.
 #include "services/sync_access.h"
+#include "services/sync_service.h"
 
 #include <QString>
 #include <functional>
@@ -36,6 +37,10 @@ QCoro::Task<bool> pullSelectedWorkspaceCompanies(
 // True when the full sync ran to its end. `changed` is called when the selection or the books changed.
 QCoro::Task<bool> fullSyncCompanyFromTally(QString companyGuid, CompanyNotices* notices,
                                            std::function<void()> changed, FullSyncFromTallyDeps deps = {});
+
+// Why a full or incremental run did not start (another run holds the flag, no company selected); none
+// when it ran.
+std::optional<QString> runNotStartedReason(const SyncCounts& counts);
 
 // The sync engine's full run and flag for the program's own wiring (installed at start-up).
 void setEngine(std::function<bool()> syncRunning,

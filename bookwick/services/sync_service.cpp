@@ -8,6 +8,8 @@
 #include "services/auto_incremental_sync_service.h"
 #include "services/aws_sync_service.h"
 #include "services/background_sync_service.h"
+#include "services/cleanup_sync.h"
+#include "services/company_selection.h"
 #include "services/report_sync_service.h"
 #include "services/sync_access.h"
 #include "services/tally_service.h"
@@ -105,8 +107,55 @@ void SyncService::linkEngine() {
     SyncService service;
     auto job = service.syncAllData(std::move(progress));
     const SyncCounts counts = co_await std::move(job);
-    if (counts.refused()) throw RefusalError(QStringLiteral("Another sync is running."));
+    // A run that did not start is a failure with its reason, never a completed sync.
+    if (const auto reason = company_selection::runNotStartedReason(counts)) throw RefusalError(*reason);
   });
+  company_selection::setEngine(&SyncService::isSyncRunning,
+                               [](std::function<void(double, QString)> progress) -> QCoro::Task<std::optional<QString>> {
+                                 SyncService service;
+                                 auto job = service.syncAllData(std::move(progress));
+                                 const SyncCounts counts = co_await std::move(job);
+                                 co_return company_selection::runNotStartedReason(counts);
+                               });
+  CleanupSyncDeps cleanup;
+  cleanup.takeRunFlag = &SyncService::tryTakeRunFlag;
+  auto engine = std::make_shared<SyncService>();
+  cleanup.refreshStockClosing = [engine](QString guid, QString name, QStringList items, QString since) {
+    return engine->refreshStockClosingFor(std::move(guid), std::move(name), std::move(items), std::move(since));
+  };
+  cleanup.refreshLedgerClosing = [engine](QString guid, QString name, QString since) {
+    return engine->refreshLedgerClosingFor(std::move(guid), std::move(name), std::move(since));
+  };
+  cleanup.reports = [engine](QString guid, QString name, QString since, std::function<void(double, QString)> p) {
+    return engine->syncReportsFor(std::move(guid), std::move(name), std::move(since), std::move(p));
+  };
+  CleanupSync::setEngine(std::move(cleanup));
+}
+
+QCoro::Task<void> SyncService::refreshStockClosingFor(QString guid, QString name, QStringList items, QString since) {
+  Run run;
+  run.guid = guid;
+  run.name = name;
+  auto job = refreshStockClosing(run, std::move(items), std::move(since));
+  co_await std::move(job);
+  if (!run.unsaved.isEmpty()) throw VelmoraError(u"Could not store "_s + run.unsaved.join(u"; "_s) + u"."_s);
+}
+
+QCoro::Task<void> SyncService::refreshLedgerClosingFor(QString guid, QString name, QString since) {
+  Run run;
+  run.guid = guid;
+  run.name = name;
+  auto job = refreshLedgerClosing(run, std::move(since));
+  co_await std::move(job);
+  if (!run.unsaved.isEmpty()) throw VelmoraError(u"Could not store "_s + run.unsaved.join(u"; "_s) + u"."_s);
+}
+
+QCoro::Task<void> SyncService::syncReportsFor(QString guid, QString name, QString since, Progress progress) {
+  Run run;
+  run.guid = guid;
+  run.name = name;
+  auto job = syncReports(run, std::move(since), std::move(progress));
+  co_await std::move(job);
 }
 
 void SyncService::requestStop() {

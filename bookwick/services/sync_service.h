@@ -67,6 +67,11 @@ class SyncService {
   static std::optional<std::function<void()>> tryTakeRunFlag();
   // Installs the full and incremental runs into the auto-sync timer and the background sync status.
   static void linkEngine();
+  // What the clean-up rebuilds after deleting vouchers; the closings throw when something could not be
+  // stored, the reports print and absorb their failures.
+  QCoro::Task<void> refreshStockClosingFor(QString guid, QString name, QStringList items, QString since);
+  QCoro::Task<void> refreshLedgerClosingFor(QString guid, QString name, QString since);
+  QCoro::Task<void> syncReportsFor(QString guid, QString name, QString since, Progress progress);
   // Called with the new value whenever the single-run flag changes.
   static void setRunningListener(std::function<void(bool)> listener);
 

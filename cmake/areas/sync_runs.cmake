@@ -9,6 +9,7 @@ velmora_library(sync_runs
     ${_sr}/bookwick/services/auto_incremental_sync_service.cpp
     ${_sr}/bookwick/services/company_selection.cpp
     ${_sr}/bookwick/services/company_type_resolver.cpp
+    ${_sr}/bookwick/services/company_sync.cpp
   LIBS velmora_sync velmora_tally_setup velmora_tally_client velmora_local_store velmora_app_state
        velmora_services velmora_analytics velmora_database velmora_api velmora_utils)
 target_compile_options(velmora_sync_runs PRIVATE -Wno-subobject-linkage)
@@ -19,6 +20,7 @@ velmora_test(sync_runs
     ${_sr}/bookwick/tests/sync_runs/background_sync_test.cpp
     ${_sr}/bookwick/tests/sync_runs/auto_sync_test.cpp
     ${_sr}/bookwick/tests/sync_runs/company_selection_test.cpp
+    ${_sr}/bookwick/tests/sync_runs/company_sync_test.cpp
     ${_sr}/bookwick/tests/api/api_test_support.cpp
   LIBS velmora_sync_runs velmora_standin_cloud)
 target_compile_options(test_sync_runs PRIVATE -Wno-subobject-linkage)

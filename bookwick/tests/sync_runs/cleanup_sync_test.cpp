@@ -67,16 +67,16 @@ struct World {
     d.stockItemGuidByName = [](QString) -> QCoro::Task<QHash<QString, QString>> {
       co_return QHash<QString, QString>{{u"Bolt"_s, u"i-1"_s}, {u"Nut"_s, u"i-2"_s}, {u"Blank"_s, u""_s}};
     };
-    d.refreshStockClosing = [this](QString, QStringList items, QString since) -> QCoro::Task<void> {
+    d.refreshStockClosing = [this](QString, QString, QStringList items, QString since) -> QCoro::Task<void> {
       stockItems = items;
       stockSince = since;
       co_return;
     };
-    d.refreshLedgerClosing = [this](QString, QString since) -> QCoro::Task<void> {
+    d.refreshLedgerClosing = [this](QString, QString, QString since) -> QCoro::Task<void> {
       ledgerSince = since;
       co_return;
     };
-    d.reports = [this](QString, QString since, std::function<void(double, QString)>) -> QCoro::Task<void> {
+    d.reports = [this](QString, QString, QString since, std::function<void(double, QString)>) -> QCoro::Task<void> {
       reportsSince = since;
       co_return;
     };

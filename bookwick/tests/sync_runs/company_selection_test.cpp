@@ -275,3 +275,16 @@ TEST_F(CompanySelectionTest, CompanyTypesRoundTripThroughTheStandin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that did not start is never read as a finished one.
+TEST(RunNotStartedTest, ReasonsOfEachOutcome) {
+  EXPECT_FALSE(company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Completed}));
+  EXPECT_EQ(company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Refused}),
+            u"A sync is already running"_s);
+  EXPECT_EQ(company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::NoCompany}),
+            u"No company is selected, so the sync did not start."_s);
+}
+
+}  // namespace
