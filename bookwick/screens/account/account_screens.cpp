@@ -8,4 +8,6 @@
 void registerAccountScreens() {
   ScreenRegistry::registerScreen(ScreenIds::accountSelection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
+  ScreenRegistry::registerScreen(QStringLiteral("accountSettings"),
+                                 QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")));
 }

@@ -5,6 +5,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/account_screens/screen_items.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -38,31 +39,6 @@ void install(const Script& s) {
   };
   services.savedMembership = [s]() -> QCoro::Task<std::optional<AccountMembership>> { co_return s.saved; };
   AccountSelectionScreenState::setServices(services);
-}
-
-// Every item named `name` under `root`, walking the visual tree (a Repeater's rows are not QObject children).
-QList<QQuickItem*> itemsNamed(QObject* root, const QString& name) {
-  QList<QQuickItem*> out;
-  QList<QQuickItem*> stack{qobject_cast<QQuickItem*>(root)};
-  while (!stack.isEmpty()) {
-    QQuickItem* item = stack.takeLast();
-    if (!item) continue;
-    if (item->objectName() == name) out << item;
-    stack << item->childItems();
-  }
-  return out;
-}
-
-bool visibleNamed(QObject* root, const QString& name) {
-  for (auto* item : itemsNamed(root, name))
-    if (item->isVisible()) return true;
-  return false;
-}
-
-QString textNamed(QObject* root, const QString& name) {
-  for (auto* item : itemsNamed(root, name))
-    if (item->isVisible()) return item->property("text").toString();
-  return {};
 }
 
 class AccountSelectionScreenTest : public ::testing::Test {

@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+import Velmora.Account
+
+// "Team & roles": who can open the selected workspace's books, for a viewer who may manage them.
+Rectangle {
+    id: page
+    objectName: "accountSettingsScreen"
+    color: AppColors.background
+    property alias screenState: viewState
+    readonly property bool narrow: width < 720
+    readonly property real s: AppTypography.scale
+    AccountSettingsScreenState { id: viewState }
+
+    Flickable {
+        anchors.fill: parent
+        anchors.bottomMargin: bottomBar.visible ? bottomBar.height : 0
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        ColumnLayout {
+            id: column
+            x: page.narrow ? 16 : 32
+            y: 24
+            width: Math.min(page.width - 2 * x, 960)
+            spacing: 14
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    VText {
+                        objectName: "teamEyebrow"
+                        visible: text !== ""
+                        Layout.fillWidth: true
+                        text: viewState.eyebrow
+                        color: AppColors.textSecondary
+                        font.pixelSize: 11 * page.s
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+                    VText {
+                        objectName: "teamTitle"
+                        Layout.fillWidth: true
+                        text: page.narrow ? "Who has access" : "Team & roles"
+                        font.pixelSize: 24 * page.s
+                        font.bold: true
+                        wrapMode: Text.WordWrap
+                    }
+                    VText {
+                        objectName: "teamSubtitle"
+                        Layout.fillWidth: true
+                        text: (viewState.hasWorkspace, viewState.subtitle(page.narrow))
+                        color: AppColors.textSecondary
+                        font.pixelSize: 14 * page.s
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                Button {
+                    objectName: "inviteButton"
+                    visible: !page.narrow && viewState.hasWorkspace && viewState.mayManage
+                    enabled: !viewState.loading
+                    text: "+ Invite member"
+                    font.pixelSize: 14 * page.s
+                }
+            }
+
+            BusyIndicator { visible: viewState.loading; running: visible; Layout.alignment: Qt.AlignHCenter }
+
+            Rectangle {
+                objectName: "messageCard"
+                visible: !viewState.loading && (!viewState.hasWorkspace || !viewState.mayManage || viewState.rows.length === 0)
+                Layout.fillWidth: true
+                implicitHeight: messageColumn.implicitHeight + 32
+                radius: 12
+                color: AppColors.surface
+                border.color: AppColors.divider
+                ColumnLayout {
+                    id: messageColumn
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 4
+                    VText {
+                        objectName: "messageTitle"
+                        Layout.fillWidth: true
+                        text: !viewState.hasWorkspace ? "No workspace is open"
+                              : !viewState.mayManage ? "You cannot manage team access here"
+                              : "Nobody else has access yet"
+                        font.bold: true
+                        font.pixelSize: 15 * page.s
+                        wrapMode: Text.WordWrap
+                    }
+                    VText {
+                        objectName: "messageBody"
+                        Layout.fillWidth: true
+                        text: !viewState.hasWorkspace ? "Choose a workspace first — team access is scoped to one workspace at a time."
+                              : !viewState.mayManage ? viewState.restriction
+                              : "Tap Invite member and they get access the moment they sign in with the email you invite."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 13 * page.s
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            VText {
+                objectName: "segmentCounts"
+                visible: !viewState.loading && viewState.mayManage
+                Layout.fillWidth: true
+                text: viewState.segments.join("    ")
+                font.pixelSize: 13 * page.s
+                wrapMode: Text.WordWrap
+            }
+            VText {
+                objectName: "teamHeading"
+                visible: !viewState.loading && viewState.mayManage && viewState.rows.length > 0
+                Layout.fillWidth: true
+                text: (viewState.rows.length, viewState.heading(page.narrow))
+                color: AppColors.textSecondary
+                font.pixelSize: 12 * page.s
+                font.bold: true
+            }
+            Repeater {
+                model: viewState.loading ? [] : viewState.rows
+                delegate: Rectangle {
+                    objectName: "memberRow"
+                    Layout.fillWidth: true
+                    implicitHeight: memberColumn.implicitHeight + 20
+                    radius: 10
+                    color: AppColors.surface
+                    border.color: AppColors.divider
+                    ColumnLayout {
+                        id: memberColumn
+                        x: 12; y: 10
+                        width: parent.width - 24
+                        spacing: 4
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
+                            VText {
+                                objectName: "memberEmail"
+                                Layout.fillWidth: true
+                                text: modelData.email
+                                font.bold: true
+                                font.pixelSize: 14 * page.s
+                                elide: Text.ElideRight
+                            }
+                            VText {
+                                objectName: "memberTrailing"
+                                visible: text !== ""
+                                text: modelData.trailing
+                                color: AppColors.textSecondary
+                                font.pixelSize: 12 * page.s
+                            }
+                            VText {
+                                objectName: "memberMenu"
+                                visible: modelData.menu.length > 0
+                                text: "⋮"
+                                font.pixelSize: 18 * page.s
+                            }
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            visible: modelData.chips.length > 0
+                            Repeater {
+                                model: modelData.chips
+                                delegate: Rectangle {
+                                    width: chipText.implicitWidth + 14
+                                    height: chipText.implicitHeight + 6
+                                    radius: height / 2
+                                    color: AppColors.iconBgPurple
+                                    VText { id: chipText; objectName: "memberChip"; anchors.centerIn: parent; text: modelData; font.pixelSize: 11 * page.s }
+                                }
+                            }
+                        }
+                        VText {
+                            objectName: "memberMeta"
+                            Layout.fillWidth: true
+                            text: modelData.meta
+                            color: AppColors.textSecondary
+                            font.pixelSize: 12 * page.s
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                }
+            }
+            VText {
+                objectName: "teamFooter"
+                visible: !viewState.loading && viewState.mayManage
+                Layout.fillWidth: true
+                text: "Removing someone ends their access to this workspace's cloud data the moment you confirm — which is why it sits in the row menu, not on the row."
+                color: AppColors.textSecondary
+                font.pixelSize: 12 * page.s
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    Rectangle {
+        id: bottomBar
+        objectName: "teamBottomBar"
+        visible: page.narrow && viewState.hasWorkspace && viewState.mayManage && !viewState.loading
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: bottomButton.implicitHeight + 24
+        color: AppColors.surface
+        Button {
+            id: bottomButton
+            anchors.centerIn: parent
+            width: parent.width - 32
+            text: "+ Invite member"
+            font.pixelSize: 15 * page.s
+        }
+    }
+
+    Component.onCompleted: viewState.start()
+}

@@ -1,0 +1,91 @@
+// "Team & roles" seen by an owner and by a viewer, at a phone and a desktop width and at large text;
+// the windows are saved for a person to look at.
+#include "platform/preferences_store.h"
+#include "screens/account/account_settings_screen_state.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AccountMember member(const char* email, const char* role, const char* status, Json extra = Json::object()) {
+  Json j{{"user_email", email}, {"role", role}, {"status", status}};
+  j.update(extra);
+  return AccountMember::fromJson(j);
+}
+
+const std::vector<AccountMember> kTeam = {
+    member("me@example.com", "owner", "active"),
+    member("clerk@example.com", "data_operator", "active"),
+    member("late.joiner.with.a.long.address@example.com", "data_operator", "pending",
+           {{"invitation_email_status", "sent"}}),
+};
+
+class TeamScreenTest : public ::testing::Test {
+ protected:
+  void TearDown() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
+
+  void install(const char* role) {
+    AccountSettingsServices s;
+    const AccountMembership viewer(QStringLiteral("ws-1"), QStringLiteral("Sharma Traders"),
+                                   QStringLiteral("me@example.com"), QString::fromLatin1(role));
+    s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
+    s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> { co_return kTeam; };
+    s.restrictionMessage = [](const QString&) { return QStringLiteral("Your role cannot manage team access."); };
+    AccountSettingsScreenState::setServices(s);
+  }
+
+  void showAll(const char* shot, const std::function<void(QObject*, int)>& check) {
+    MemoryPreferencesStore prefs;
+    ScopedPreferences scoped(prefs);
+    for (const int width : {700, 1200})
+      for (const double scale : {1.0, 1.3}) {
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
+                               QSize(width, 800));
+        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+        auto* state = root->property("screenState").value<QObject*>();
+        for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
+        h.settle();
+        check(root, width);
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        h.savePng(QStringLiteral("%1_%2%3").arg(QString::fromLatin1(shot)).arg(width).arg(scale > 1 ? "_x1.3" : ""));
+      }
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsAndMenus) {
+  install("owner");
+  showAll("team_owner", [](QObject* root, int width) {
+    EXPECT_EQ(textNamed(root, "teamEyebrow"), QString::fromUtf8("SHARMA TRADERS · YOU ARE OWNER"));
+    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 3);
+    EXPECT_EQ(textNamed(root, "memberTrailing"), "That's you");
+    EXPECT_EQ(textNamed(root, "segmentCounts"), QString::fromUtf8("Everyone · 3    Active · 2    Invited · 1"));
+    QStringList metas;
+    for (auto* item : itemsNamed(root, "memberMeta")) metas << item->property("text").toString();
+    EXPECT_TRUE(metas.contains(QString::fromUtf8(
+        "Invited · Becomes a Data Operator the moment they sign in · Invite email sent")));
+    EXPECT_EQ(visibleNamed(root, "inviteButton"), width >= 720);
+    EXPECT_EQ(visibleNamed(root, "teamBottomBar"), width < 720);
+    EXPECT_FALSE(visibleNamed(root, "messageCard"));
+  });
+}
+
+TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
+  install("viewer");
+  showAll("team_viewer", [](QObject* root, int) {
+    EXPECT_EQ(textNamed(root, "messageTitle"), "You cannot manage team access here");
+    EXPECT_EQ(textNamed(root, "messageBody"),
+              "Your role cannot manage team access. Ask the workspace Owner if your role needs to change.");
+    EXPECT_TRUE(itemsNamed(root, "memberRow").isEmpty());
+    EXPECT_FALSE(visibleNamed(root, "inviteButton"));
+    EXPECT_FALSE(visibleNamed(root, "teamBottomBar"));
+  });
+}
+
+}  // namespace
