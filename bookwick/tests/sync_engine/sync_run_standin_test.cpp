@@ -56,9 +56,9 @@ class SyncRunStandinTest : public ApiFixture {
     EXPECT_TRUE(tallyStandin.start());
     prefs.setValue(AppConfig::kTallyUrlKey, tallyStandin.url());
     run(AppConfig::load());
-    TallyServiceOptions to;
-    to.stallLimit = std::chrono::milliseconds(400);
-    tally = std::make_unique<TallyService>(to);
+    // Generous, so a loaded machine's slow reply is not taken for a silent Tally; the silence test
+    // shortens it.
+    useStallLimit(std::chrono::milliseconds(5000));
     logger = std::make_unique<SyncLogger>(dir.filePath(u"synctime.md"_s));
     // The company is connected to the workspace before its first sync, as the company selection does.
     const auto detail = TallyXmlParser::parseCompanyDetail(run(tally->getCompanyDetail(text(books.company.name))));
@@ -69,6 +69,12 @@ class SyncRunStandinTest : public ApiFixture {
   ~SyncRunStandinTest() override {
     ApiClient::setInstance(nullptr);
     run(AppConfig::load());
+  }
+
+  void useStallLimit(std::chrono::milliseconds limit) {
+    TallyServiceOptions to;
+    to.stallLimit = limit;
+    tally = std::make_unique<TallyService>(to);
   }
 
   SyncService makeService() {
@@ -281,6 +287,7 @@ TEST_F(SyncRunStandinTest, ARefusedRunIsReportedAsRefusedAndTheFlagIsAlwaysRelea
 }
 
 TEST_F(SyncRunStandinTest, TallySilentInMonthFiveFailsTheRunAndTheNextIncrementalFillsTheGap) {
+  useStallLimit(std::chrono::milliseconds(400));
   tallyStandin.setFaultOn(tally_standin::Fault::Silence, "20230831");  // August 2023, the fifth month
   const auto failure = fullSync();
   ASSERT_TRUE(failure);
@@ -292,6 +299,7 @@ TEST_F(SyncRunStandinTest, TallySilentInMonthFiveFailsTheRunAndTheNextIncrementa
 
   // Tally answers again: an incremental run compares every month, since the last run did not finish.
   tallyStandin.setFault(tally_standin::Fault::None, 0);
+  useStallLimit(std::chrono::milliseconds(5000));
   const auto again = incremental();
   ASSERT_FALSE(again) << again->toStdString();
   expectExactlyTheBooks();
