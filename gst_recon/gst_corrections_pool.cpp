@@ -22,13 +22,40 @@ bool fits(const GstCandidate& c, double V, double T, qint64 D, const QString& su
   return gstNamesAgree(supplier, c.supplier);
 }
 
-std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const Json& row) {
+// The dated vouchers by value, so a bill reads only the vouchers within its value tolerance; a value that
+// compares with nothing (not a number) is read by every bill, as the plain test would.
+struct ValueIndex {
+  std::vector<std::pair<double, int>> byValue;
+  std::vector<int> unordered;
+  explicit ValueIndex(const std::vector<GstCandidate>& cands) {
+    for (size_t c = 0; c < cands.size(); ++c) {
+      if (cands[c].bookDate.isEmpty()) continue;
+      if (std::isnan(cands[c].booksValue))
+        unordered.push_back(int(c));
+      else
+        byValue.emplace_back(cands[c].booksValue, int(c));
+    }
+    std::sort(byValue.begin(), byValue.end());
+  }
+};
+
+std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const Json& row) {
   const double V = n(row, "portalValue"), T = n(row, "portalTax");
   const qint64 D = day(s(row, "portalDate"));
   const QString supplier = s(row, "supplier");
   std::vector<int> out;
-  for (size_t c = 0; c < cands.size(); ++c)
-    if (!taken[c] && fits(cands[c], V, T, D, supplier)) out.push_back(int(c));
+  const double slack = tol(V) + 0.01;
+  if (std::isnan(V)) {
+    for (size_t c = 0; c < cands.size(); ++c)
+      if (!taken[c] && fits(cands[c], V, T, D, supplier)) out.push_back(int(c));
+    return out;
+  }
+  for (auto it = std::lower_bound(index.byValue.begin(), index.byValue.end(), std::make_pair(V - slack, -1));
+       it != index.byValue.end() && it->first <= V + slack; ++it)
+    if (!taken[size_t(it->second)] && fits(cands[size_t(it->second)], V, T, D, supplier)) out.push_back(it->second);
+  for (int c : index.unordered)
+    if (!taken[size_t(c)] && fits(cands[size_t(c)], V, T, D, supplier)) out.push_back(c);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -43,9 +70,10 @@ GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandi
   const std::vector<int> order = biggestFirst(rest);
   std::vector<std::vector<int>> cands(rest.size());
   std::vector<int> count(candidates.size(), 0);
+  const ValueIndex index(candidates);
   for (int p : order) {
     if (!(n(rest[size_t(p)], "portalTax") > 0)) continue;
-    cands[size_t(p)] = fitting(taken, candidates, rest[size_t(p)]);
+    cands[size_t(p)] = fitting(taken, candidates, index, rest[size_t(p)]);
     for (int c : cands[size_t(p)]) ++count[size_t(c)];
   }
   GstPoolPairs out;
@@ -64,10 +92,11 @@ GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandi
 GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> cands(rest.size());
+  const ValueIndex index(candidates);
   for (size_t p = 0; p < rest.size(); ++p) {
     const Json& r = rest[p];
     // Computed before anything is handed out, so `taken` is still the claimed set here.
-    if (n(r, "portalValue") > 0 && n(r, "portalTax") > 0 && day(s(r, "portalDate")) != 0) cands[p] = fitting(taken, candidates, r);
+    if (n(r, "portalValue") > 0 && n(r, "portalTax") > 0 && day(s(r, "portalDate")) != 0) cands[p] = fitting(taken, candidates, index, r);
   }
   struct Group {
     QString key;

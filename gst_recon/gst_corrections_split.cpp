@@ -282,18 +282,28 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
   const auto groups = gstSameDayGroups(rest);
   std::vector<std::vector<int>> cands(groups.size());
   std::vector<int> count(candidates.size(), 0);
+  // The dated vouchers by day, so a group reads only its month either side.
+  std::vector<std::pair<qint64, int>> dated;
+  for (size_t c = 0; c < candidates.size(); ++c)
+    if (!candidates[c].bookDate.isEmpty()) dated.emplace_back(candidates[c].day, int(c));
+  std::sort(dated.begin(), dated.end());
+  std::vector<int> window;
   for (size_t g = 0; g < groups.size(); ++g) {
     double V = 0, T = 0;
     for (int i : groups[g].rows) V += n(rest[size_t(i)], "portalValue"), T += n(rest[size_t(i)], "portalTax");
     const Json& first = rest[size_t(groups[g].rows[0])];
     const qint64 D = day(s(first, "portalDate"));
     if (!(V > 0) || !(T > 0) || D == 0) continue;
-    for (size_t c = 0; c < candidates.size(); ++c) {
-      const GstCandidate& k = candidates[c];
-      if (taken[c] || k.bookDate.isEmpty() || std::llabs(k.day - D) > 30) continue;
+    window.clear();
+    for (auto it = std::lower_bound(dated.begin(), dated.end(), std::make_pair(D - 30, -1));
+         it != dated.end() && it->first <= D + 30; ++it)
+      if (!taken[size_t(it->second)]) window.push_back(it->second);
+    std::sort(window.begin(), window.end());
+    for (int c : window) {
+      const GstCandidate& k = candidates[size_t(c)];
       if (!near(k.booksValue, V) || !near(k.booksGst, T) || !gstNamesAgree(s(first, "supplier"), k.supplier)) continue;
-      cands[g].push_back(int(c));
-      ++count[c];
+      cands[g].push_back(c);
+      ++count[size_t(c)];
     }
   }
   GstManyBillsResult out;
@@ -341,6 +351,11 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
   for (int i : biggestFirst(rest))
     if (!keys[size_t(i)].isEmpty() && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
 
+  // The dated vouchers by day, so a group reads only its week either side.
+  std::vector<std::pair<qint64, int>> dated;
+  for (size_t c = 0; c < candidates.size(); ++c)
+    if (!candidates[c].bookDate.isEmpty()) dated.emplace_back(candidates[c].day, int(c));
+  std::sort(dated.begin(), dated.end());
   GstTaxInBooksResult out;
   std::vector<char> explained(rest.size(), 0);
   for (const auto& rows : groups) {
@@ -351,13 +366,15 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
     if (!(tax > 0) || !(value > 0) || D == 0) continue;
     std::map<QString, std::vector<int>> taxOnly;  // by upper-cased supplier, code-unit order
     std::vector<int> cands;
-    for (size_t c = 0; c < candidates.size(); ++c) {
-      const GstCandidate& k = candidates[c];
-      if (taken[c] || k.bookDate.isEmpty() || std::llabs(k.day - D) > 7) continue;
-      cands.push_back(int(c));
+    for (auto it = std::lower_bound(dated.begin(), dated.end(), std::make_pair(D - 7, -1));
+         it != dated.end() && it->first <= D + 7; ++it)
+      if (!taken[size_t(it->second)]) cands.push_back(it->second);
+    std::sort(cands.begin(), cands.end());
+    for (int c : cands) {
+      const GstCandidate& k = candidates[size_t(c)];
       if (!k.supplier.trimmed().isEmpty() && k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) <= 0.01 &&
           gstNamesAgree(s(first, "supplier"), k.supplier))
-        taxOnly[k.supplier.toUpper()].push_back(int(c));
+        taxOnly[k.supplier.toUpper()].push_back(c);
     }
     struct Possible {
       std::vector<int> v;
