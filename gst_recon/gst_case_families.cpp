@@ -542,31 +542,31 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       };
       std::vector<Fit> fitting;
       if (bday == 0) continue;
-      window.clear();  // the group's bills within 45 days, in group order
+      window.clear();  // the group's fitting bills within 45 days, in group order
+      const double taxTop = bg + crGstTol(bg), totTop = bv + crValueTol(bv);
       for (auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(bday - 45, size_t(0)));
            it != byDay.end() && it->first <= bday + 45; ++it)
-        window.push_back(it->second);
+        if (tax[it->second] <= taxTop && tot[it->second] <= totTop) window.push_back(it->second);
+      if (window.size() < 2) continue;
       std::sort(window.begin(), window.end());
-      for (size_t i : window) {
-        const qint64 gap = std::llabs(dayOf[i] - bday);
-        if (tax[i] <= bg + crGstTol(bg) && tot[i] <= bv + crValueTol(bv)) fitting.push_back({gap, i, false});
-      }
-      if (fitting.size() < 2) continue;
-      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
-      auto known = identities.constFind(idKey);
-      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(group[0], book));
-      const GstIdentityPoints id = *known;
-      if (!id.plausible) continue;
+      fitting.reserve(window.size());
+      for (size_t i : window) fitting.push_back({std::llabs(dayOf[i] - bday), i, false});
       std::stable_sort(fitting.begin(), fitting.end(), [](const Fit& a, const Fit& b) { return a.gap < b.gap; });
       if (fitting.size() > 36) fitting.resize(36);
-      for (Fit& f : fitting) f.sameMonth = crSameMonth(date[f.i], bd);
+      // The month test, the book's reference and the identity reading only matter once a combination passes the
+      // money tests, so they are read then (the identity adds the same points to every combination).
+      std::vector<signed char> monthRead(fitting.size(), -1);
+      auto sameMonthOf = [&](int x) {
+        if (monthRead[size_t(x)] < 0) monthRead[size_t(x)] = crSameMonth(date[fitting[size_t(x)].i], bd) ? 1 : 0;
+        return monthRead[size_t(x)] == 1;
+      };
       struct Cand {
         qint64 gap;
         std::vector<Json> parts;
         int score;
       };
       std::vector<Cand> cands;
-      const QString ref = crBookRef(book);
+      std::optional<QString> refRead;
       auto consider = [&](int a, int b, int c) {
           const int idx[3] = {a, b, c};
           const int k = c < 0 ? 2 : 3;
@@ -583,12 +583,12 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
             hi = first ? d : std::max(hi, d);
             first = false;
             gap = std::max(gap, f.gap);
-            sameMonth = sameMonth && f.sameMonth;
           }
           // Rounding to paise moves a sum by at most half a paisa: a sum further off than that can be passed over
           // before the exact test.
           if (std::fabs(taxSum - bg) > crGstTol(bg) + 0.01 || std::fabs(total - bv) > crValueTol(bv) + 0.01) return;
           if (std::fabs(crMoney(taxSum) - bg) > crGstTol(bg) || std::fabs(crMoney(total) - bv) > crValueTol(bv) || hi - lo > 45) return;
+          for (int q = 0; q < k; ++q) sameMonth = sameMonth && sameMonthOf(idx[q]);
           const int datePts = gap == 0 ? 10 : gap <= 3 ? 8 : sameMonth ? 6 : gap <= 15 ? 5 : gap <= 45 ? 3 : 0;
           QStringList numbers;
           std::vector<Json> parts;
@@ -597,8 +597,9 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
             numbers << number[fitting[size_t(x)].i];
             parts.push_back(group[fitting[size_t(x)].i]);
           }
-          const int doc = crDocPoints(numbers, {ref});
-          cands.push_back({gap, std::move(parts), id.identity + id.name + datePts + doc + 58 - 3 * k});
+          if (!refRead) refRead = crBookRef(book);
+          const int doc = crDocPoints(numbers, {*refRead});
+          cands.push_back({gap, std::move(parts), datePts + doc + 58 - 3 * k});
       };
       // Every bill carries GST above 0, so once two bills exceed the voucher's GST no third can help.
       const double taxCap = bg + crGstTol(bg) + 0.01;
@@ -622,6 +623,13 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
           std::sort(thirds.begin(), thirds.end());
           for (int c3 : thirds) consider(a3, b3, c3);
         }
+      if (cands.empty()) continue;
+      const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
+      auto known = identities.constFind(idKey);
+      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(group[0], book));
+      const GstIdentityPoints id = *known;
+      if (!id.plausible) continue;
+      for (Cand& c : cands) c.score += id.identity + id.name;
       std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
         if (a.score != b.score) return a.score > b.score;
         if (a.gap != b.gap) return a.gap < b.gap;
