@@ -65,9 +65,17 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
 std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
   std::vector<GstMerge> recorded;
   std::vector<qint64> bookDay(books.size());
+  // What every bill asks of a voucher, read once per voucher.
+  std::vector<double> bookValue(books.size()), bookGst(books.size());
+  std::vector<char> primary(books.size());
+  std::vector<QString> bookSupplier(books.size());
   QHash<QString, std::vector<int>> byGstin;
   for (size_t j = 0; j < books.size(); ++j) {
     bookDay[j] = day(s(books[j], "bookDate"));
+    bookValue[j] = n(books[j], "booksValue");
+    bookGst[j] = n(books[j], "booksGst");
+    primary[j] = primaryTypes.contains(s(books[j], "voucherType"));
+    bookSupplier[j] = s(books[j], "supplier");
     byGstin[s(books[j], "gstin").trimmed().toUpper()].push_back(int(j));
   }
   for (size_t i = 0; i < portal.size(); ++i) {
@@ -82,11 +90,10 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
     std::vector<int> cands;
     for (int jj : byGstin.value(g)) {
       const size_t j = size_t(jj);
-      const Json& b = books[j];
-      if (!primaryTypes.contains(s(b, "voucherType"))) continue;
-      if (!(n(b, "booksValue") > 0) || !(n(b, "booksGst") > 0)) continue;
       if (bookDay[j] == 0 || !within(bookDay[j], d, 45)) continue;
-      if (!gstNamesAgree(supplier, s(b, "supplier"))) continue;
+      if (!primary[j]) continue;
+      if (!(bookValue[j] > 0) || !(bookGst[j] > 0)) continue;
+      if (!gstNamesAgree(supplier, bookSupplier[j])) continue;
       cands.push_back(int(j));
     }
     if (cands.size() > 12) continue;
@@ -96,8 +103,8 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
       for (int j : combo) {
         lo = std::min(lo, bookDay[size_t(j)]);
         hi = std::max(hi, bookDay[size_t(j)]);
-        S += n(books[size_t(j)], "booksValue");
-        G += n(books[size_t(j)], "booksGst");
+        S += bookValue[size_t(j)];
+        G += bookGst[size_t(j)];
       }
       if (hi - lo > 45) return;
       if (gstCloseToPaisa(S, v) && gstCloseToPaisa(G, t) && gstCloseToPaisa(S - G, x)) recorded.push_back({std::move(combo), int(i)});
