@@ -1,0 +1,38 @@
+#include "member_access_dialog_state.h"
+
+#include <QVariantMap>
+
+void MemberAccessDialogState::setForm(MemberAccessForm form) {
+  form_ = std::move(form);
+  result_.reset();
+  Q_EMIT changed();
+}
+
+void MemberAccessDialogState::setEmail(const QString& text) {
+  if (!form_ || form_->email() == text) return;
+  form_->setEmail(text);
+  Q_EMIT changed();
+}
+
+QVariantList MemberAccessDialogState::choices() const {
+  QVariantList out;
+  if (!form_) return out;
+  for (const auto& c : form_->choices())
+    out << QVariantMap{{QStringLiteral("value"), c.value}, {QStringLiteral("title"), c.title},
+                       {QStringLiteral("subtitle"), c.subtitle}};
+  return out;
+}
+
+void MemberAccessDialogState::choose(const QString& value) {
+  if (!form_) return;
+  form_->choose(value);
+  Q_EMIT changed();
+}
+
+void MemberAccessDialogState::submit() {
+  if (!form_) return;
+  auto r = form_->submit();
+  if (!r) return;
+  result_ = std::move(r);
+  Q_EMIT closed();
+}
