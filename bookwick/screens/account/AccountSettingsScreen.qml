@@ -72,7 +72,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "messageCard"
-                visible: !viewState.loading && (!viewState.hasWorkspace || !viewState.mayManage || viewState.rows.length === 0)
+                visible: !viewState.loading && (!viewState.hasWorkspace || !viewState.mayManage || !viewState.hasMembers)
                 Layout.fillWidth: true
                 implicitHeight: messageColumn.implicitHeight + 32
                 radius: 12
@@ -106,19 +106,52 @@ Rectangle {
                 }
             }
 
-            VText {
-                objectName: "segmentCounts"
+            TextField {
+                objectName: "teamSearch"
                 visible: !viewState.loading && viewState.mayManage
                 Layout.fillWidth: true
-                text: viewState.segments.join("    ")
-                font.pixelSize: 13 * page.s
-                wrapMode: Text.WordWrap
+                placeholderText: "Search people by email"
+                font.pixelSize: 14 * page.s
+                onTextEdited: viewState.search = text
+            }
+            Flow {
+                visible: !viewState.loading && viewState.mayManage
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: viewState.segments
+                    delegate: Button {
+                        objectName: "teamSegment"
+                        text: modelData
+                        checkable: true
+                        checked: index === viewState.filter
+                        font.pixelSize: 13 * page.s
+                        onClicked: viewState.filter = index
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "teamNoMatch"
+                visible: !viewState.loading && viewState.mayManage && viewState.hasMembers && viewState.rows.length === 0
+                Layout.fillWidth: true
+                implicitHeight: noMatchColumn.implicitHeight + 32
+                radius: 12
+                color: AppColors.surface
+                border.color: AppColors.divider
+                ColumnLayout {
+                    id: noMatchColumn
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 4
+                    VText { objectName: "teamNoMatchTitle"; Layout.fillWidth: true; text: viewState.noMatchTitle; font.bold: true; font.pixelSize: 15 * page.s; wrapMode: Text.WordWrap }
+                    VText { Layout.fillWidth: true; text: "Clear the search and the filter to see everyone again."; color: AppColors.textSecondary; font.pixelSize: 13 * page.s; wrapMode: Text.WordWrap }
+                }
             }
             VText {
                 objectName: "teamHeading"
                 visible: !viewState.loading && viewState.mayManage && viewState.rows.length > 0
                 Layout.fillWidth: true
-                text: (viewState.rows.length, viewState.heading(page.narrow))
+                text: (viewState.rows.length, viewState.search, viewState.filter, viewState.heading(page.narrow))
                 color: AppColors.textSecondary
                 font.pixelSize: 12 * page.s
                 font.bold: true

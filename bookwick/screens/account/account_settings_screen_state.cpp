@@ -98,14 +98,16 @@ QStringList AccountSettingsScreenState::segments() const {
 }
 
 QString AccountSettingsScreenState::heading(bool narrow) const {
-  const auto n = QString::number(TeamRows::listed(members_, viewer_, QString(), 0).size());
-  return (narrow ? QStringLiteral("PEOPLE · ") : QStringLiteral("PEOPLE IN THIS WORKSPACE · ")) + n;
+  const auto n = QString::number(TeamRows::listed(members_, viewer_, search_, filter_).size());
+  if (narrow) return QStringLiteral("PEOPLE · ") + n;
+  return (TeamRows::filtering(search_, filter_) ? QStringLiteral("MATCHING PEOPLE · ")
+                                                : QStringLiteral("PEOPLE IN THIS WORKSPACE · ")) + n;
 }
 
 QVariantList AccountSettingsScreenState::rows() const {
   QVariantList out;
   if (!viewer_) return out;
-  for (const auto& m : TeamRows::listed(members_, viewer_, QString(), 0)) {
+  for (const auto& m : TeamRows::listed(members_, viewer_, search_, filter_)) {
     const QStringList menu = TeamRows::menu(m, *viewer_, members_);
     out << QVariantMap{{QStringLiteral("email"), m.userEmail},
                        {QStringLiteral("chips"), TeamRows::chips(m, *viewer_)},
@@ -115,4 +117,22 @@ QVariantList AccountSettingsScreenState::rows() const {
                         TeamRows::isOwnRow(m, *viewer_) && menu.isEmpty() ? QStringLiteral("That's you") : QString()}};
   }
   return out;
+}
+
+void AccountSettingsScreenState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  Q_EMIT changed();
+}
+
+void AccountSettingsScreenState::setFilter(int index) {
+  if (index == filter_ || index < 0 || index > 2) return;
+  filter_ = index;
+  Q_EMIT changed();
+}
+
+QString AccountSettingsScreenState::noMatchTitle() const {
+  const QString typed = search_.trimmed();
+  return typed.isEmpty() ? QStringLiteral("Nothing in this filter")
+                         : QStringLiteral("No one matches \"") + typed + QStringLiteral("\"");
 }

@@ -28,6 +28,10 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(QString restriction READ restriction NOTIFY changed)
   Q_PROPERTY(QStringList segments READ segments NOTIFY changed)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
+  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
+  Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
+  Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
 
  public:
   static void setServices(AccountSettingsServices services);
@@ -41,6 +45,12 @@ class AccountSettingsScreenState : public ScreenState {
   QString restriction() const;
   QStringList segments() const;
   QVariantList rows() const;
+  QString search() const { return search_; }
+  void setSearch(const QString& text);
+  int filter() const { return filter_; }
+  void setFilter(int index);
+  bool hasMembers() const { return !members_.empty(); }
+  QString noMatchTitle() const;
   Q_INVOKABLE QString heading(bool narrow) const;
   Q_INVOKABLE QString subtitle(bool narrow) const;
 
@@ -53,4 +63,6 @@ class AccountSettingsScreenState : public ScreenState {
   QCoro::Task<void> load();
   std::optional<AccountMembership> viewer_;
   std::vector<AccountMember> members_;
+  QString search_;
+  int filter_ = 0;
 };

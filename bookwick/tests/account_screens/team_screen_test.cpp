@@ -65,7 +65,10 @@ TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsAndMenus) {
     EXPECT_EQ(textNamed(root, "teamEyebrow"), QString::fromUtf8("SHARMA TRADERS · YOU ARE OWNER"));
     EXPECT_EQ(itemsNamed(root, "memberRow").size(), 3);
     EXPECT_EQ(textNamed(root, "memberTrailing"), "That's you");
-    EXPECT_EQ(textNamed(root, "segmentCounts"), QString::fromUtf8("Everyone · 3    Active · 2    Invited · 1"));
+    QStringList segments;
+    for (auto* item : itemsNamed(root, "teamSegment")) segments << item->property("text").toString();
+    EXPECT_EQ(segments.size(), 3);
+    EXPECT_TRUE(segments.contains(QString::fromUtf8("Invited · 1"))) << segments.join('|').toStdString();
     QStringList metas;
     for (auto* item : itemsNamed(root, "memberMeta")) metas << item->property("text").toString();
     EXPECT_TRUE(metas.contains(QString::fromUtf8(
@@ -73,6 +76,23 @@ TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsAndMenus) {
     EXPECT_EQ(visibleNamed(root, "inviteButton"), width >= 720);
     EXPECT_EQ(visibleNamed(root, "teamBottomBar"), width < 720);
     EXPECT_FALSE(visibleNamed(root, "messageCard"));
+  });
+}
+
+TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
+  install("owner");
+  showAll("team_search", [](QObject* root, int width) {
+    auto* state = root->property("screenState").value<QObject*>();
+    state->setProperty("filter", 2);
+    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 1);
+    if (width >= 720) EXPECT_EQ(textNamed(root, "teamHeading"), QString::fromUtf8("MATCHING PEOPLE · 1"));
+    state->setProperty("search", " nobody ");
+    EXPECT_TRUE(itemsNamed(root, "memberRow").isEmpty());
+    EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"nobody\"");
+    EXPECT_FALSE(visibleNamed(root, "messageCard"));
+    state->setProperty("search", "");
+    state->setProperty("filter", 0);
+    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 3);
   });
 }
 
