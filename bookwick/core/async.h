@@ -3,6 +3,7 @@
 // Two traps of the QCoro in use: `co_return x;` with a non-const lvalue x (a member, a map entry) moves
 // x out, so return a copy; and QCoro::waitFor never returns when the task throws (use waitForTask).
 #include "core/errors.h"
+#include "core/signal_wait.h"
 
 #include <QObject>
 #include <QString>
@@ -51,7 +52,7 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds limit,
     s->finished = true;
     Q_EMIT s->signal.fired();
   }(std::move(task), state);
-  if (!state->finished) co_await qCoro(&state->signal, &async_detail::Signal::fired, limit);
+  if (!state->finished) co_await waitForSignal(&state->signal, &async_detail::Signal::fired, limit);
   if (!state->finished) throw TimeoutError(sentence);
   if (state->error) std::rethrow_exception(state->error);
   if constexpr (!std::is_void_v<T>) co_return std::move(*state->value);
