@@ -13,6 +13,10 @@
 #include "services/auth_service.h"
 #include "services/cognito_auth_tokens.h"
 #include "services/app_update_service.h"
+#include "services/api/api_client.h"
+#include "services/auto_incremental_sync_service.h"
+#include "services/server_sql/local_route_runner.h"
+#include "services/sync_logger.h"
 #include "services/demo_viewer.h"
 #include "services/desktop_tray_service.h"
 #include "services/firebase_bootstrap.h"
@@ -182,11 +186,16 @@ AppStartup::Steps AppStartup::defaults() {
   s.installHooks = [] {
     static AppCloudSession session;
     CloudSession::setInstance(&session);
+    // Readable calls are offered to the on-device copies first; the runner lives as long as the process.
+    static const std::unique_ptr<LocalRouteRunner> runner = LocalRouteRunner::standard();
+    ApiClient::setLocalAnswer([](QString name, std::optional<Json> args) { return runner->answer(name, args); });
   };
   s.loadConfig = [] { return AppConfig::load(); };
   s.restoreDateRange = [] { return AppDateRange::restore(); };
   s.startBackground = [](bool hidden) {
+    SyncLogger::instance().initFile();
     launchAndLog(WindowsAutostartService::instance().reconcile(), QStringLiteral("[AUTOSTART] "));
+    launchAndLog(AutoIncrementalSyncService::instance().initialize(), QStringLiteral("[AUTO-SYNC] "));
     launchAndLog(AppUpdateService::instance().start(hidden), QStringLiteral("[UPDATE] "));
   };
   s.verifyDatabase = [] { return DatabaseHelper::instance().verify(); };
