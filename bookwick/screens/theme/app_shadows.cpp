@@ -5,9 +5,9 @@
 namespace {
 bool dark() { return AppBrightness::instance().dark(); }
 
-QVariantList toVariants(const QList<ShadowSpec>& list) {
+QVariantList toVariants(const QList<ShadowStyle>& list) {
   QVariantList out;
-  for (const ShadowSpec& s : list) out.append(QVariant::fromValue(s));
+  for (const ShadowStyle& s : list) out.append(QVariant::fromValue(s));
   return out;
 }
 }  // namespace
@@ -16,19 +16,19 @@ AppShadows::AppShadows(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AppShadows::changed);
 }
 
-QList<ShadowSpec> AppShadows::card() {
+QList<ShadowStyle> AppShadows::card() {
   if (dark()) return {};
-  return {ShadowSpec{QColor(0, 0, 0, qRound(255 * 0.04)), 2, 12}};
+  return {ShadowStyle{QColor(0, 0, 0, qRound(255 * 0.04)), 2, 12}};
 }
 
-BorderSpec AppShadows::cardBorder() {
-  if (dark()) return BorderSpec{0.5, QColor(0x2C, 0x2C, 0x3A)};
-  return BorderSpec{};
+BorderStyle AppShadows::cardBorder() {
+  if (dark()) return BorderStyle{0.5, QColor(0x2C, 0x2C, 0x3A)};
+  return BorderStyle{};
 }
 
-QList<ShadowSpec> AppShadows::pillActive() {
+QList<ShadowStyle> AppShadows::pillActive() {
   if (dark()) return {};
-  return {ShadowSpec{QColor(0, 0, 0, qRound(255 * 0.08)), 1, 4}};
+  return {ShadowStyle{QColor(0, 0, 0, qRound(255 * 0.08)), 1, 4}};
 }
 
 QVariantList AppShadows::cardList() const { return toVariants(card()); }

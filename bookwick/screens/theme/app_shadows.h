@@ -1,7 +1,7 @@
 #pragma once
 // Card and pill shadows and borders: a card is lifted by a shadow on light and outlined on dark.
-#include "screens/theme/border_spec.h"
-#include "screens/theme/shadow_spec.h"
+#include "screens/theme/border_style.h"
+#include "screens/theme/shadow_style.h"
 
 #include <QList>
 #include <QObject>
@@ -13,15 +13,15 @@ class AppShadows : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(QVariantList card READ cardList NOTIFY changed)
-  Q_PROPERTY(BorderSpec cardBorder READ cardBorder NOTIFY changed)
+  Q_PROPERTY(BorderStyle cardBorder READ cardBorder NOTIFY changed)
   Q_PROPERTY(QVariantList pillActive READ pillActiveList NOTIFY changed)
  public:
   explicit AppShadows(QObject* parent = nullptr);
 
   // Empty lists on dark: no shadow at all, not a transparent one.
-  static QList<ShadowSpec> card();
-  static BorderSpec cardBorder();
-  static QList<ShadowSpec> pillActive();
+  static QList<ShadowStyle> card();
+  static BorderStyle cardBorder();
+  static QList<ShadowStyle> pillActive();
 
   QVariantList cardList() const;
   QVariantList pillActiveList() const;

@@ -308,8 +308,8 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
 
 void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   aggGuarded(ctx, [&] {
-    // Any number of arguments may reach the aggregate; the spec is not optional.
-    if (argc < 1) PgSemantics::refuse(QStringLiteral("pg_agg without its spec"));
+    // Any number of arguments may reach the aggregate; the leading key list is not optional.
+    if (argc < 1) PgSemantics::refuse(QStringLiteral("pg_agg without its key list"));
     Collected* s = aggState<Collected>(ctx, true);
     const PgValue spec = pgValueFromSqlite(argv[0]);
     if (!s->spec) s->spec = PgFunctions::text(spec);

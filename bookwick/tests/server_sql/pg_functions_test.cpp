@@ -327,7 +327,7 @@ TEST(PgAggregates, OrderedAggregatesAndTheirNotes) {
       pair("SELECT array_to_string(array_agg(v), ',') FROM (VALUES (4), (4), (4)) AS t(v)",
            "SELECT pg_arr_to_string(pg_agg('array||i', column1), ',', 'i') FROM (VALUES (4), (4), (4))"),
       // Found by fuzzing: variadic names with no arguments at all.
-      pair("SELECT 1", "SELECT pg_agg() FROM (VALUES (1))", "pg_agg without its spec"),
+      pair("SELECT 1", "SELECT pg_agg() FROM (VALUES (1))", "pg_agg without its key list"),
       pair("SELECT '{}'", "SELECT pg_jsonb_obj()"),
       pair("SELECT '[]'", "SELECT pg_jsonb_arr()"),
       pair("SELECT 1", "SELECT pg_arr()", "pg_arr without its type code"),

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class ShadowSpec {
+class ShadowStyle {
   Q_GADGET
   QML_VALUE_TYPE(shadowSpec)
   Q_PROPERTY(QColor color MEMBER color)
@@ -14,5 +14,5 @@ class ShadowSpec {
   QColor color;
   double offsetY = 0;
   double blur = 0;
-  bool operator==(const ShadowSpec&) const = default;
+  bool operator==(const ShadowStyle&) const = default;
 };

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class BorderSpec {
+class BorderStyle {
   Q_GADGET
   QML_VALUE_TYPE(borderSpec)
   Q_PROPERTY(double width MEMBER width)
@@ -12,5 +12,5 @@ class BorderSpec {
  public:
   double width = 0;  // 0: no border
   QColor color;
-  bool operator==(const BorderSpec&) const = default;
+  bool operator==(const BorderStyle&) const = default;
 };
