@@ -56,15 +56,15 @@ const std::map<std::string, TableDef>& tables() {
 }
 
 // A key name becomes an expression over the row `e`; a fixed expression stays as it is.
-std::string exprOf(const char* spec) {
-  if (!spec) return "NULL";
-  if (std::strchr(spec, '(')) return spec;
-  return std::string("coalesce(e->>'") + spec + "','null')";
+std::string exprOf(const char* columnExpr) {
+  if (!columnExpr) return "NULL";
+  if (std::strchr(columnExpr, '(')) return columnExpr;
+  return std::string("coalesce(e->>'") + columnExpr + "','null')";
 }
-std::string keyExprOf(const char* spec) {
-  if (!spec) return "NULL";
-  if (std::strchr(spec, '(')) return spec;
-  return std::string("(e->>'") + spec + "')";
+std::string keyExprOf(const char* columnExpr) {
+  if (!columnExpr) return "NULL";
+  if (std::strchr(columnExpr, '(')) return columnExpr;
+  return std::string("(e->>'") + columnExpr + "')";
 }
 
 struct Result {

@@ -25,10 +25,10 @@
 namespace {
 
 // "CALL=KIND[:MS][xN]": N faults (default 1) of one kind for one call ("*": any call), MS the delay of slow.
-bool queueFaults(cloud_standin::CloudStandin& standin, const QString& spec) {
+bool queueFaults(cloud_standin::CloudStandin& standin, const QString& faultText) {
   static const QRegularExpression shape(
       QRegularExpression::anchoredPattern(QStringLiteral("([^=]+)=([A-Za-z0-9]+?)(?::([0-9]{1,9}))?(?:x([0-9]{1,6}))?")));
-  const QRegularExpressionMatch m = shape.match(spec);
+  const QRegularExpressionMatch m = shape.match(faultText);
   if (!m.hasMatch()) return false;
   const auto kind = cloud_standin::faultNamed(m.captured(2));
   if (!kind) return false;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       QStringLiteral("Queue faults: CALL=KIND[:MS][xN] gives the next N requests to CALL (\"*\": any call) the fault "
                      "KIND, one of %1; MS is the delay of slow. Repeat the switch to queue more.")
           .arg(cloud_standin::faultNames().join(QStringLiteral(", "))),
-      QStringLiteral("spec"));
+      QStringLiteral("faultText"));
   QCommandLineOption holdOption(QStringLiteral("hold-streams"),
                                 QStringLiteral("Streamed lines marked to wait are held until the process ends."));
   parser.addOption(portOption);
@@ -109,10 +109,10 @@ int main(int argc, char** argv) {
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
   standin.setHoldStreams(parser.isSet(holdOption));
-  for (const QString& spec : parser.values(faultOption)) {
-    if (!queueFaults(standin, spec)) {
+  for (const QString& faultText : parser.values(faultOption)) {
+    if (!queueFaults(standin, faultText)) {
       std::fprintf(stderr, "cloud stand-in: bad --fault \"%s\" (CALL=KIND[:MS][xN], KIND one of %s)\n",
-                   qPrintable(spec), qPrintable(cloud_standin::faultNames().join(QStringLiteral(", "))));
+                   qPrintable(faultText), qPrintable(cloud_standin::faultNames().join(QStringLiteral(", "))));
       return 2;
     }
   }

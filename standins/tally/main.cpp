@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
   std::optional<tally_standin::Fault> fault;
   int faultCount = -1;
   if (cli.isSet(QStringLiteral("fault"))) {
-    const QString spec = cli.value(QStringLiteral("fault"));
-    const qsizetype x = spec.lastIndexOf(QLatin1Char('x'));
+    const QString faultText = cli.value(QStringLiteral("fault"));
+    const qsizetype x = faultText.lastIndexOf(QLatin1Char('x'));
     bool countOk = true;
-    const bool counted = x > 0 && x + 1 < spec.size() && spec.at(x + 1).isDigit();
-    if (counted) faultCount = spec.mid(x + 1).toInt(&countOk, 10);
-    fault = tally_standin::faultNamed(counted ? spec.left(x) : spec);
+    const bool counted = x > 0 && x + 1 < faultText.size() && faultText.at(x + 1).isDigit();
+    if (counted) faultCount = faultText.mid(x + 1).toInt(&countOk, 10);
+    fault = tally_standin::faultNamed(counted ? faultText.left(x) : faultText);
     if (!fault || !countOk || (counted && faultCount < 1)) {
-      std::fprintf(stderr, "tally_standin: bad --fault \"%s\" (KIND[xN], KIND one of %s)\n", qPrintable(spec),
+      std::fprintf(stderr, "tally_standin: bad --fault \"%s\" (KIND[xN], KIND one of %s)\n", qPrintable(faultText),
                    qPrintable(tally_standin::faultNames().join(QStringLiteral(", "))));
       return 2;
     }

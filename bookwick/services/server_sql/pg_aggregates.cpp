@@ -137,7 +137,7 @@ struct AggRow {
 };
 
 struct Collected {
-  std::optional<QString> spec;
+  std::optional<QString> keyList;
   std::vector<AggRow> rows;
   qsizetype chars = 0;
   QByteArray lastSeparatorBytes;
@@ -150,7 +150,7 @@ qsizetype aggSize(const PgValue& v) {
   return 1;
 }
 
-struct KeySpec {
+struct SortKey {
   QString code;
   bool descending = false;
   bool nullsFirst = false;
@@ -194,7 +194,7 @@ const QString& textOf(const PgValue& v) {
   PgSemantics::refuse(QStringLiteral("a text of ") + PgFunctions::kindName(v));
 }
 
-int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics& sem) {
+int keyCompare(const PgValue& a, const PgValue& b, const SortKey& k, PgSemantics& sem) {
   const bool na = pgIsNull(a), nb = pgIsNull(b);
   if (na || nb) {
     if (na && nb) return 0;
@@ -202,11 +202,11 @@ int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics
   }
   int c = 0;
   switch (k.how) {
-    case KeySpec::How::CodeUnits:
+    case SortKey::How::CodeUnits:
       c = QString::compare(textOf(a), textOf(b));
       c = c < 0 ? -1 : (c > 0 ? 1 : 0);
       break;
-    case KeySpec::How::Text:
+    case SortKey::How::Text:
       c = sem.compare(textOf(a), textOf(b));
       break;
     default:
@@ -217,21 +217,21 @@ int keyCompare(const PgValue& a, const PgValue& b, const KeySpec& k, PgSemantics
 
 PgValue aggFinish(Collected& s, PgSemantics& sem) {
   if (s.rows.empty()) return {};
-  const QStringList f = s.spec->split(u'|');
+  const QStringList f = s.keyList->split(u'|');
   const QString kind = f.value(0);
   const bool distinct = f.value(1) == QLatin1String("d");
   const QString code = f.value(2);
   const bool jsonb = kind == QLatin1String("jsonb");
-  std::vector<KeySpec> keys;
+  std::vector<SortKey> keys;
   for (qsizetype i = 3; i < f.size(); ++i) {
     const QString k = f[i];
     if (k.isEmpty()) continue;
-    KeySpec spec;
-    spec.code = k.left(1);
-    spec.descending = k.size() > 1 && k[1] == u'd';
-    spec.nullsFirst = k.size() > 2 ? k[2] == u'f' : spec.descending;
-    spec.settle();
-    keys.push_back(spec);
+    SortKey key;
+    key.code = k.left(1);
+    key.descending = k.size() > 1 && k[1] == u'd';
+    key.nullsFirst = k.size() > 2 ? k[2] == u'f' : key.descending;
+    key.settle();
+    keys.push_back(key);
   }
   std::vector<AggRow>& rows = s.rows;
   if (kind == QLatin1String("string")) {
@@ -258,7 +258,7 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
   if (!keys.empty() || distinct) {
     const bool byValue = keys.empty();
     if (byValue && jsonb) PgSemantics::refuse(QStringLiteral("jsonb_agg(DISTINCT \u2026) without ORDER BY"));
-    KeySpec valueKey{code, false, false};
+    SortKey valueKey{code, false, false};
     valueKey.settle();
     const auto cmp = [&](const AggRow& x, const AggRow& y) {
       if (byValue) return keyCompare(x.value, y.value, valueKey, sem);
@@ -311,8 +311,8 @@ void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     // Any number of arguments may reach the aggregate; the leading key list is not optional.
     if (argc < 1) PgSemantics::refuse(QStringLiteral("pg_agg without its key list"));
     Collected* s = aggState<Collected>(ctx, true);
-    const PgValue spec = pgValueFromSqlite(argv[0]);
-    if (!s->spec) s->spec = PgFunctions::text(spec);
+    const PgValue keyArg = pgValueFromSqlite(argv[0]);
+    if (!s->keyList) s->keyList = PgFunctions::text(keyArg);
     AggRow row;
     row.value = argc > 1 ? pgValueFromSqlite(argv[1]) : PgValue();
     if (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
