@@ -2,6 +2,7 @@
 
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
+#include "services/server_sql/sqlite_agg_state.h"
 
 #include <QSet>
 #include <QStringList>
@@ -15,26 +16,6 @@ namespace {
 
 PgSemantics& aggSem(sqlite3_context* ctx) { return *static_cast<PgSemantics*>(sqlite3_user_data(ctx)); }
 
-// The state behind one pointer in SQLite's aggregate context; xFinal frees it.
-template <class State>
-State* aggState(sqlite3_context* ctx, bool create) {
-  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, create ? int(sizeof(State*)) : 0));
-  if (!slot) {
-    if (create) throw std::bad_alloc();
-    return nullptr;
-  }
-  if (!*slot && create) *slot = new State();
-  return *slot;
-}
-
-template <class State>
-void aggFree(sqlite3_context* ctx) {
-  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, 0));
-  if (slot && *slot) {
-    delete *slot;
-    *slot = nullptr;
-  }
-}
 
 template <class F>
 void aggGuarded(sqlite3_context* ctx, F&& body) noexcept {

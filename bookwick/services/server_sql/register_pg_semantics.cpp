@@ -1,5 +1,7 @@
 #include "services/server_sql/register_pg_semantics.h"
 
+#include "services/server_sql/sqlite_agg_state.h"
+
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_regex.h"
 
@@ -28,27 +30,6 @@ PgValue regArg(sqlite3_value** argv, int i) { return pgValueFromSqlite(argv[i]);
 
 const PgValue kRegBackslash = QStringLiteral("\\");
 
-// Aggregate state lives behind one pointer in SQLite's aggregate context; xFinal frees it (SQLite calls
-// xFinal for every aggregate it started, also when the statement fails).
-template <class State>
-State* regAggState(sqlite3_context* ctx, bool create) {
-  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, create ? int(sizeof(State*)) : 0));
-  if (!slot) {
-    if (create) throw std::bad_alloc();
-    return nullptr;
-  }
-  if (!*slot && create) *slot = new State();
-  return *slot;
-}
-
-template <class State>
-void regAggFree(sqlite3_context* ctx) {
-  auto** slot = static_cast<State**>(sqlite3_aggregate_context(ctx, 0));
-  if (slot && *slot) {
-    delete *slot;
-    *slot = nullptr;
-  }
-}
 
 struct RegBoolOr {
   std::optional<bool> any;
@@ -269,7 +250,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                  db, "sum", 1, kRegFlags, sem,
                  [](sqlite3_context* ctx, int, sqlite3_value** argv) {
                    regGuarded(ctx, [&] {
-                     ExactSum& sum = regAggState<RegSum>(ctx, true)->sum;
+                     ExactSum& sum = aggState<RegSum>(ctx, true)->sum;
                      switch (sqlite3_value_type(argv[0])) {
                        case SQLITE_NULL:
                          break;
@@ -286,19 +267,19 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                  },
                  [](sqlite3_context* ctx) {
                    regGuarded(ctx, [&] {
-                     RegSum* s = regAggState<RegSum>(ctx, false);
+                     RegSum* s = aggState<RegSum>(ctx, false);
                      pgResultToSqlite(ctx, s ? s->sum.value(regSem(ctx)) : PgValue());
                    });
-                   regAggFree<RegSum>(ctx);
+                   aggFree<RegSum>(ctx);
                  },
                  [](sqlite3_context* ctx) {
                    regGuarded(ctx, [&] {
-                     RegSum* s = regAggState<RegSum>(ctx, false);
+                     RegSum* s = aggState<RegSum>(ctx, false);
                      pgResultToSqlite(ctx, s ? s->sum.value(regSem(ctx)) : PgValue());
                    });
                  },
                  [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-                   regGuarded(ctx, [&] { regAggState<RegSum>(ctx, true)->sum.add(regArg(argv, 0), true); });
+                   regGuarded(ctx, [&] { aggState<RegSum>(ctx, true)->sum.add(regArg(argv, 0), true); });
                  },
                  nullptr),
              "sum");
@@ -309,7 +290,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                db, "bool_or", 1, kRegFlags, sem, nullptr,
                [](sqlite3_context* ctx, int, sqlite3_value** argv) {
                  regGuarded(ctx, [&] {
-                   RegBoolOr* s = regAggState<RegBoolOr>(ctx, true);
+                   RegBoolOr* s = aggState<RegBoolOr>(ctx, true);
                    const PgValue v = regArg(argv, 0);
                    if (pgIsNull(v)) return;
                    bool nonZero = false;
@@ -324,13 +305,13 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                },
                [](sqlite3_context* ctx) {
                  regGuarded(ctx, [&] {
-                   RegBoolOr* s = regAggState<RegBoolOr>(ctx, false);
+                   RegBoolOr* s = aggState<RegBoolOr>(ctx, false);
                    if (s && s->any)
                      sqlite3_result_int64(ctx, *s->any ? 1 : 0);
                    else
                      sqlite3_result_null(ctx);
                  });
-                 regAggFree<RegBoolOr>(ctx);
+                 aggFree<RegBoolOr>(ctx);
                },
                nullptr),
            "bool_or");
@@ -361,7 +342,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                db, "pg_string_agg_distinct", 2, kRegFlags, sem, nullptr,
                [](sqlite3_context* ctx, int, sqlite3_value** argv) {
                  regGuarded(ctx, [&] {
-                   RegJoined* s = regAggState<RegJoined>(ctx, true);
+                   RegJoined* s = aggState<RegJoined>(ctx, true);
                    const PgValue v = regArg(argv, 0);
                    if (pgIsNull(v)) return;
                    const auto* text = std::get_if<QString>(&v);
@@ -386,7 +367,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                },
                [](sqlite3_context* ctx) {
                  regGuarded(ctx, [&] {
-                   RegJoined* s = regAggState<RegJoined>(ctx, false);
+                   RegJoined* s = aggState<RegJoined>(ctx, false);
                    if (!s || s->values.isEmpty()) {
                      sqlite3_result_null(ctx);
                      return;
@@ -396,7 +377,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                                     [&sem](const QString& a, const QString& b) { return sem.compare(a, b) < 0; });
                    pgResultToSqlite(ctx, s->values.join(*s->separator));
                  });
-                 regAggFree<RegJoined>(ctx);
+                 aggFree<RegJoined>(ctx);
                },
                nullptr),
            "pg_string_agg_distinct");
