@@ -73,6 +73,14 @@ std::pair<int, Json> forbidden() {
   return {403, refusal("forbidden", "You do not have permission to do this in this workspace.")};
 }
 
+void mailInvite(const WorkspaceBook& b, Json& member) {
+  member["invitation_email_status"] = b.inviteEmailStatus;
+  if (b.inviteEmailStatus == "sent" || b.inviteEmailError.empty())
+    member.erase("invitation_email_error");
+  else
+    member["invitation_email_error"] = b.inviteEmailError;
+}
+
 using Call = std::function<std::pair<int, Json>(WorkspaceBook&, const RecordedRequest&, const Json&)>;
 
 }  // namespace
@@ -153,9 +161,10 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          const bool callerOwns = hasRole(caller, {"owner"});
          if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();
          if (!m) {
-           list.push_back({{"account_id", id}, {"user_email", email}, {"status", "invited"},
-                           {"invitation_email_status", "sent"}});
+           // A new member waits as "pending" until they sign in; the team screen counts that status.
+           list.push_back({{"account_id", id}, {"user_email", email}, {"status", "pending"}});
            m = &list.back();
+           mailInvite(b, *m);
          }
          (*m)["role"] = text(body, "role");
          (*m)["permissions"] = body.value("permissions", Json::object());
@@ -166,7 +175,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          Json& list = b.members[r.header("x-account-id").toStdString()];
          Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
          if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
-         (*m)["invitation_email_status"] = "sent";
+         mailInvite(b, *m);
          return std::pair{200, ok(Json{{"member", *m}})};
        }},
       {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {

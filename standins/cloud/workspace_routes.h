@@ -14,6 +14,9 @@ struct WorkspaceBook {
   Json invitations = Json::array();  // pending invitations of the signed-in user
   Json members = Json::object();     // workspace id -> member list
   int nextId = 100;
+  // What the cloud's mailer does with an invite e-mail: "sent", "not_configured" or "failed".
+  std::string inviteEmailStatus = "sent";
+  std::string inviteEmailError;  // carried with a mail that did not go out
 };
 
 // Adds the routes; the book is shared so a test can change what the cloud holds.

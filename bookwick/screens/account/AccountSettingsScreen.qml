@@ -12,7 +12,7 @@ Rectangle {
     property alias screenState: viewState
     readonly property bool narrow: width < 720
     readonly property real s: AppTypography.scale
-    AccountSettingsScreenState { id: viewState }
+    AccountSettingsScreenState { id: viewState; host: page }
 
     Flickable {
         anchors.fill: parent
@@ -62,9 +62,10 @@ Rectangle {
                 Button {
                     objectName: "inviteButton"
                     visible: !page.narrow && viewState.hasWorkspace && viewState.mayManage
-                    enabled: !viewState.loading
+                    enabled: !viewState.loading && !viewState.busy
                     text: "+ Invite member"
                     font.pixelSize: 14 * page.s
+                    onClicked: viewState.invite()
                 }
             }
 
@@ -122,7 +123,7 @@ Rectangle {
                     model: viewState.segments
                     delegate: Button {
                         objectName: "teamSegment"
-                        text: modelData
+                        text: modelData.label + " · " + modelData.count
                         checkable: true
                         checked: index === viewState.filter
                         font.pixelSize: 13 * page.s
@@ -206,7 +207,7 @@ Rectangle {
                                     height: chipText.implicitHeight + 6
                                     radius: height / 2
                                     color: AppColors.iconBgPurple
-                                    VText { id: chipText; objectName: "memberChip"; anchors.centerIn: parent; text: modelData; font.pixelSize: 11 * page.s }
+                                    VText { id: chipText; objectName: "memberChip"; anchors.centerIn: parent; text: modelData.label; font.pixelSize: 11 * page.s }
                                 }
                             }
                         }
@@ -247,7 +248,9 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 32
             text: "+ Invite member"
+            enabled: !viewState.busy
             font.pixelSize: 15 * page.s
+            onClicked: viewState.invite()
         }
     }
 

@@ -1,39 +1,84 @@
 #include "account_settings_screen_state.h"
 
+#include "core/log.h"
 #include "screens/account/team_rows.h"
 #include "services/account_service.h"
 #include "utils/user_messages.h"
 
-#include <QPointer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QVariantMap>
 #include <exception>
 
 namespace {
+
 AccountSettingsServices& installed() {
   static AccountSettingsServices s = AccountSettingsServices::defaults();
   return s;
 }
+
+const QString kDataOperator = QStringLiteral("data_operator");
+const QString kDataOperatorDoes = QStringLiteral(
+    "Fetches data from Tally, uploads it, and can delete company data. Sees no reports, no team and no settings.");
+
 }  // namespace
 
-AccountSettingsServices AccountSettingsServices::defaults() {
+AccountSettingsServices AccountSettingsServices::over(AccountService& service) {
+  AccountService* svc = &service;
   AccountSettingsServices s;
-  s.viewer = []() -> QCoro::Task<std::optional<AccountMembership>> {
-    if (auto current = AccountService::instance().selectedAccount()) co_return current;
-    auto job = AccountService::instance().loadCachedSelectedAccount();
+  s.viewer = [svc]() -> QCoro::Task<std::optional<AccountMembership>> {
+    if (auto current = svc->selectedAccount()) co_return current;
+    auto job = svc->loadCachedSelectedAccount();
     co_return co_await std::move(job);
   };
-  s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
-    auto job = AccountService::instance().listMembers();
+  s.listMembers = [svc]() -> QCoro::Task<std::vector<AccountMember>> {
+    auto job = svc->listMembers();
     co_return co_await std::move(job);
   };
-  s.restrictionMessage = [](const QString& action) { return AccountService::instance().restrictionMessage(action); };
+  s.restrictionMessage = [svc](const QString& action) { return svc->restrictionMessage(action); };
+  s.inviteMember = [svc](QString email, QString role,
+                         AccountMembership::Permissions permissions) -> QCoro::Task<std::optional<AccountMember>> {
+    auto job = svc->inviteMember(std::move(email), std::move(role), std::move(permissions));
+    co_return co_await std::move(job);
+  };
+  s.resendInvitation = [svc](QString email) -> QCoro::Task<std::optional<AccountMember>> {
+    auto job = svc->resendInvitation(std::move(email));
+    co_return co_await std::move(job);
+  };
+  s.removeMember = [svc](QString email) -> QCoro::Task<void> {
+    auto job = svc->removeMember(std::move(email));
+    co_await std::move(job);
+  };
+  s.askAccess = [](QQuickItem* host, MemberAccessForm form) -> QCoro::Task<MemberAccessOutcome> {
+    auto job = showMemberAccessDialog(host, std::move(form));
+    co_return co_await std::move(job);
+  };
+  s.confirm = [](QQuickItem* host, WsConfirm ask) -> QCoro::Task<bool> {
+    auto job = showWsConfirm(host, std::move(ask));
+    co_return co_await std::move(job);
+  };
+  s.copyText = [](const QString& text) {
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+  };
   return s;
 }
+
+AccountSettingsServices AccountSettingsServices::defaults() { return over(AccountService::instance()); }
 
 void AccountSettingsScreenState::setServices(AccountSettingsServices s) { installed() = std::move(s); }
 AccountSettingsServices& AccountSettingsScreenState::services() { return installed(); }
 
+std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
+  return {WsChoice{kDataOperator, QStringLiteral("Data Operator"), kDataOperatorDoes}};
+}
+
 AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent) : ScreenState(parent) {}
+
+void AccountSettingsScreenState::setHost(QQuickItem* item) {
+  if (host_ == item) return;
+  host_ = item;
+  Q_EMIT changed();
+}
 
 void AccountSettingsScreenState::start() {
   setShown(true);
@@ -44,31 +89,236 @@ QCoro::Task<void> AccountSettingsScreenState::load() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   const quint64 token = beginRequest();
-  auto viewerJob = services().viewer();
-  auto viewer = co_await std::move(viewerJob);
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->viewer_ = viewer;
-  Q_EMIT me->changed();
-  if (!viewer || !viewer->canManageMembers()) {
-    me->finishRequest(token, true);
-    co_return;
-  }
   std::optional<QString> failure;
+  std::optional<AccountMembership> viewer;
   std::vector<AccountMember> members;
+  bool listed = false;
   try {
-    auto job = services().listMembers();
-    members = co_await std::move(job);
+    auto viewerJob = services().viewer();
+    viewer = co_await std::move(viewerJob);
+    if (!ScreenState::stillShown(self, token)) co_return;
+    me->viewer_ = viewer;
+    Q_EMIT me->changed();
+    // A viewer who may not manage is never shown the list, so it is never asked for.
+    if (viewer && viewer->canManageMembers()) {
+      auto job = services().listMembers();
+      members = co_await std::move(job);
+      listed = true;
+    }
   } catch (const std::exception& e) {
     failure = UserMessages::friendly(&e, QStringLiteral("load team access"));
   }
   if (!ScreenState::stillShown(self, token)) co_return;
   if (failure) {
-    me->failRequest(token, *failure);
+    // The list keeps what it showed.
+    me->finishRequest(token, me->members_.empty());
+    me->fail(*failure);
+    Q_EMIT me->changed();
     co_return;
   }
-  me->members_ = std::move(members);
+  me->members_ = listed ? std::move(members) : std::vector<AccountMember>{};
   me->finishRequest(token, me->members_.empty());
+  me->reportUnsentInvites();
   Q_EMIT me->changed();
+}
+
+void AccountSettingsScreenState::reportUnsentInvites() const {
+  for (const AccountMember& m : members_)
+    if (TeamRows::showsNotice(m) && m.invitationEmailError && !m.invitationEmailError->isEmpty())
+      vlog::print(QStringLiteral("[Invite] ") + m.userEmail + QStringLiteral(" (") + m.invitationEmailStatus +
+                  QStringLiteral("): ") + *m.invitationEmailError);
+}
+
+void AccountSettingsScreenState::invite() {
+  if (busy_ || loading() || !mayManage()) return;
+  launchAndLog(inviteFlow(), QStringLiteral("[TEAM] "));
+}
+
+void AccountSettingsScreenState::act(const QString& email, const QString& action) {
+  if (action == QStringLiteral("copy")) {
+    copyInvite(email);
+    return;
+  }
+  if (busy_) return;
+  if (action == QStringLiteral("edit"))
+    launchAndLog(editFlow(email), QStringLiteral("[TEAM] "));
+  else if (action == QStringLiteral("resend"))
+    launchAndLog(resendFlow(email), QStringLiteral("[TEAM] "));
+  else if (action == QStringLiteral("remove"))
+    launchAndLog(removeFlow(email), QStringLiteral("[TEAM] "));
+}
+
+QCoro::Task<void> AccountSettingsScreenState::inviteFlow() {
+  if (busy_) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  MemberAccessForm form(kDataOperator, std::nullopt, {}, offeredRoles(), workspaceName(), false);
+  auto ask = services().askAccess(host_, std::move(form));
+  const MemberAccessOutcome outcome = co_await std::move(ask);
+  if (!ScreenState::stillShown(self) || !outcome.result) co_return;
+  auto job = me->save(*outcome.result, false);
+  co_await std::move(job);
+}
+
+QCoro::Task<void> AccountSettingsScreenState::editFlow(QString email) {
+  if (busy_ || !viewer_) co_return;
+  const auto m = memberNamed(email);
+  if (!m || !TeamRows::offersEdit(*m, *viewer_)) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const bool removable = !TeamRows::isOwnRow(*m, *viewer_);
+  MemberAccessForm form(kDataOperator, *m, TeamRows::metaLine(*m), offeredRoles(), workspaceName(), removable);
+  auto ask = services().askAccess(host_, std::move(form));
+  const MemberAccessOutcome outcome = co_await std::move(ask);
+  if (!ScreenState::stillShown(self)) co_return;
+  if (outcome.removeRequested && removable) {
+    auto job = me->removeFlow(m->userEmail);
+    co_await std::move(job);
+    co_return;
+  }
+  if (!outcome.result) co_return;
+  auto job = me->save(*outcome.result, true);
+  co_await std::move(job);
+}
+
+QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bool editing) {
+  if (busy_) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const QString email = result.email.trimmed().toLower();
+  if (!TeamRows::validEmail(email)) {
+    fail(QStringLiteral("Enter a valid email address."));
+    co_return;
+  }
+  setBusy(true);
+  std::optional<QString> failure;
+  std::optional<AccountMember> saved;
+  try {
+    auto job = services().inviteMember(email, result.role, result.permissions);
+    saved = co_await std::move(job);
+    if (ScreenState::stillShown(self)) {
+      auto reload = me->load();
+      co_await std::move(reload);
+    }
+  } catch (const std::exception& e) {
+    failure = UserMessages::friendly(&e, QStringLiteral("add member"));
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (failure) {
+    me->fail(*failure);
+  } else if (editing) {
+    me->inform(QStringLiteral("Member access saved."));
+  } else {
+    const QString status = saved ? saved->invitationEmailStatus : QString();
+    if (status == QStringLiteral("sent"))
+      me->inform(QStringLiteral("Invitation saved and email sent."));
+    else if (status == QStringLiteral("not_configured"))
+      me->inform(QString::fromUtf8("Invitation saved. We could not email them — send them the app link yourself."));
+    else if (status == QStringLiteral("failed"))
+      me->inform(QStringLiteral("Invitation saved, but the email did not go out."));
+    else
+      me->inform(QStringLiteral("Invitation saved. They will see it after login."));
+  }
+  me->setBusy(false);
+}
+
+QCoro::Task<void> AccountSettingsScreenState::resendFlow(QString email) {
+  if (busy_) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  setBusy(true);
+  std::optional<QString> failure;
+  std::optional<AccountMember> sent;
+  try {
+    auto job = services().resendInvitation(email);
+    sent = co_await std::move(job);
+    if (ScreenState::stillShown(self)) {
+      auto reload = me->load();
+      co_await std::move(reload);
+    }
+  } catch (const std::exception& e) {
+    failure = UserMessages::friendly(&e, QStringLiteral("send invite email"));
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  const QString status = sent ? sent->invitationEmailStatus : QString();
+  if (failure)
+    me->fail(*failure);
+  else if (status == QStringLiteral("sent"))
+    me->inform(QStringLiteral("Invite email sent."));
+  else if (status == QStringLiteral("not_configured"))
+    me->inform(QString::fromUtf8("Invite saved. We could not email them — send them the app link yourself."));
+  else if (status == QStringLiteral("failed"))
+    me->inform(QStringLiteral("Invite email did not go out. Try again in a moment."));
+  else
+    me->inform(QStringLiteral("Invite is still pending."));
+  me->setBusy(false);
+}
+
+QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
+  if (busy_) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  WsConfirm ask;
+  ask.icon = QStringLiteral("person_remove");
+  ask.title = QStringLiteral("Remove access?");
+  ask.message = email + QStringLiteral(
+                            " loses access to this workspace. Their own sign-in and any other workspace they are on "
+                            "are untouched.");
+  ask.confirmLabel = QStringLiteral("Remove access");
+  ask.cancelLabel = QStringLiteral("Keep access");
+  ask.consequence = QStringLiteral("You can invite them again at any time.");
+  ask.consequenceIcon = QStringLiteral("undo");
+  auto question = services().confirm(host_, std::move(ask));
+  const bool yes = co_await std::move(question);
+  if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
+  me->setBusy(true);
+  std::optional<QString> failure;
+  try {
+    auto job = services().removeMember(email);
+    co_await std::move(job);
+    if (ScreenState::stillShown(self)) {
+      auto reload = me->load();
+      co_await std::move(reload);
+    }
+  } catch (const std::exception& e) {
+    failure = UserMessages::friendly(&e, QStringLiteral("remove member"));
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (failure)
+    me->fail(*failure);
+  else
+    me->inform(QStringLiteral("Member access removed."));
+  me->setBusy(false);
+}
+
+void AccountSettingsScreenState::copyInvite(const QString& email) {
+  const auto m = memberNamed(email);
+  if (!m) return;
+  if (services().copyText) services().copyText(TeamRows::inviteMessage(workspaceName(), *m));
+  inform(QStringLiteral("Invite message copied. Send it to them however you like."));
+}
+
+std::optional<AccountMember> AccountSettingsScreenState::memberNamed(const QString& email) const {
+  for (const AccountMember& m : members_)
+    if (m.userEmail == email) return m;
+  return std::nullopt;
+}
+
+QString AccountSettingsScreenState::workspaceName() const {
+  return viewer_ ? viewer_->accountName : QStringLiteral("this workspace");
+}
+
+void AccountSettingsScreenState::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  Q_EMIT changed();
+}
+
+void AccountSettingsScreenState::snack(const QString& text, bool error) {
+  if (!isShown()) return;
+  snackText_ = text;
+  snackError_ = error;
+  Q_EMIT snackChanged();
 }
 
 QString AccountSettingsScreenState::eyebrow() const {
@@ -88,12 +338,12 @@ QString AccountSettingsScreenState::restriction() const {
   return why + QStringLiteral(" Ask the workspace Owner if your role needs to change.");
 }
 
-QStringList AccountSettingsScreenState::segments() const {
+QVariantList AccountSettingsScreenState::segments() const {
   const auto counts = TeamRows::segmentCounts(members_);
   const char* labels[] = {"Everyone", "Active", "Invited"};
-  QStringList out;
+  QVariantList out;
   for (int i = 0; i < 3 && i < static_cast<int>(counts.size()); ++i)
-    out << QStringLiteral("%1 · %2").arg(QString::fromLatin1(labels[i])).arg(counts[i]);
+    out << QVariantMap{{QStringLiteral("label"), QString::fromLatin1(labels[i])}, {QStringLiteral("count"), counts[i]}};
   return out;
 }
 
@@ -104,19 +354,52 @@ QString AccountSettingsScreenState::heading(bool narrow) const {
                                                 : QStringLiteral("PEOPLE IN THIS WORKSPACE · ")) + n;
 }
 
+bool AccountSettingsScreenState::anyMenu() const {
+  if (!viewer_) return false;
+  for (const AccountMember& m : members_)
+    if (!TeamRows::menuItems(m, *viewer_, members_).empty()) return true;
+  return false;
+}
+
 QVariantList AccountSettingsScreenState::rows() const {
   QVariantList out;
   if (!viewer_) return out;
   for (const auto& m : TeamRows::listed(members_, viewer_, search_, filter_)) {
-    const QStringList menu = TeamRows::menu(m, *viewer_, members_);
+    QVariantList chips;
+    for (const auto& c : TeamRows::chipList(m, *viewer_))
+      chips << QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("tone"), c.tone}};
+    QVariantList menu;
+    for (const auto& i : TeamRows::menuItems(m, *viewer_, members_))
+      menu << QVariantMap{{QStringLiteral("label"), i.label},
+                          {QStringLiteral("action"), i.action},
+                          {QStringLiteral("destructive"), i.destructive}};
     out << QVariantMap{{QStringLiteral("email"), m.userEmail},
-                       {QStringLiteral("chips"), TeamRows::chips(m, *viewer_)},
+                       {QStringLiteral("chips"), chips},
                        {QStringLiteral("meta"), TeamRows::metaLine(m)},
                        {QStringLiteral("menu"), menu},
-                       {QStringLiteral("trailing"),
-                        TeamRows::isOwnRow(m, *viewer_) && menu.isEmpty() ? QStringLiteral("That's you") : QString()}};
+                       {QStringLiteral("tappable"), TeamRows::offersEdit(m, *viewer_)},
+                       {QStringLiteral("notice"), TeamRows::showsNotice(m)},
+                       {QStringLiteral("trailing"), TeamRows::isOwnRow(m, *viewer_) && menu.isEmpty()
+                                                        ? QStringLiteral("That's you")
+                                                        : QString()}};
   }
   return out;
+}
+
+QVariantList AccountSettingsScreenState::roleGuide() const {
+  return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Owner")},
+                      {QStringLiteral("icon"), QStringLiteral("premium")},
+                      {QStringLiteral("description"),
+                       QStringLiteral("Full control. The only one who sees the books and decides who has access.")}},
+          QVariantMap{{QStringLiteral("label"), QStringLiteral("Data Operator")},
+                      {QStringLiteral("icon"), QStringLiteral("cloud_sync")},
+                      {QStringLiteral("description"), kDataOperatorDoes}}};
+}
+
+QString AccountSettingsScreenState::roleGuideSubtitle() const {
+  QStringList labels;
+  for (const QVariant& r : roleGuide()) labels << r.toMap().value(QStringLiteral("label")).toString();
+  return labels.join(QString::fromUtf8(" · "));
 }
 
 void AccountSettingsScreenState::setSearch(const QString& text) {

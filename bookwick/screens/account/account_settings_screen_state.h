@@ -1,14 +1,21 @@
 #pragma once
 // "Team & roles": the members of the selected workspace as the viewer may see and change them. The
-// rules live in TeamRows; this state loads the members and turns the rules into what the page shows.
+// rules live in TeamRows; this state loads the members, runs the invite, edit, resend, copy and remove
+// flows against the cloud, and turns the rules into what the page shows.
 #include "models/account_model.h"
+#include "screens/account/member_access_host.h"
+#include "screens/account/ws_confirm.h"
 #include "screens/kit/screen_state.h"
 
+#include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+class AccountService;
 
 struct AccountSettingsServices {
   template <typename T>
@@ -16,53 +23,109 @@ struct AccountSettingsServices {
   Call<std::optional<AccountMembership>> viewer;
   Call<std::vector<AccountMember>> listMembers;
   std::function<QString(const QString& action)> restrictionMessage;
+  std::function<QCoro::Task<std::optional<AccountMember>>(QString email, QString role,
+                                                          AccountMembership::Permissions permissions)>
+      inviteMember;
+  std::function<QCoro::Task<std::optional<AccountMember>>(QString email)> resendInvitation;
+  std::function<QCoro::Task<void>(QString email)> removeMember;
+  // The view's side: the member access dialog, the removal question and the clipboard.
+  std::function<QCoro::Task<MemberAccessOutcome>(QQuickItem* host, MemberAccessForm form)> askAccess;
+  std::function<QCoro::Task<bool>(QQuickItem* host, WsConfirm ask)> confirm;
+  std::function<void(const QString& text)> copyText;
+
+  // The cloud calls over `service`, with the real dialogs and the system clipboard.
+  static AccountSettingsServices over(AccountService& service);
   static AccountSettingsServices defaults();
 };
 
 class AccountSettingsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(QQuickItem* host READ host WRITE setHost NOTIFY changed)
   Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY changed)
   Q_PROPERTY(bool mayManage READ mayManage NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QString identity READ identity NOTIFY changed)
   Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY changed)
   Q_PROPERTY(QString restriction READ restriction NOTIFY changed)
-  Q_PROPERTY(QStringList segments READ segments NOTIFY changed)
+  Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
   Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
+  Q_PROPERTY(bool anyMenu READ anyMenu NOTIFY changed)
   Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
+  Q_PROPERTY(QVariantList roleGuide READ roleGuide CONSTANT)
+  Q_PROPERTY(QString roleGuideSubtitle READ roleGuideSubtitle CONSTANT)
+  Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
+  Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
 
  public:
   static void setServices(AccountSettingsServices services);
   static AccountSettingsServices& services();
+  // The one role the dialog offers on this screen.
+  static std::vector<WsChoice> offeredRoles();
 
   explicit AccountSettingsScreenState(QObject* parent = nullptr);
 
+  QQuickItem* host() const { return host_; }
+  void setHost(QQuickItem* item);
   bool hasWorkspace() const { return viewer_.has_value(); }
   bool mayManage() const { return viewer_ && viewer_->canManageMembers(); }
+  bool busy() const { return busy_; }
+  QString identity() const { return viewer_ ? viewer_->userEmail : QString(); }
   QString eyebrow() const;
   QString restriction() const;
-  QStringList segments() const;
+  QVariantList segments() const;
   QVariantList rows() const;
   QString search() const { return search_; }
   void setSearch(const QString& text);
   int filter() const { return filter_; }
   void setFilter(int index);
   bool hasMembers() const { return !members_.empty(); }
+  bool anyMenu() const;
   QString noMatchTitle() const;
+  QVariantList roleGuide() const;
+  QString roleGuideSubtitle() const;
+  QString snackText() const { return snackText_; }
+  bool snackError() const { return snackError_; }
   Q_INVOKABLE QString heading(bool narrow) const;
   Q_INVOKABLE QString subtitle(bool narrow) const;
 
   Q_INVOKABLE void start();
+  // "Invite member".
+  Q_INVOKABLE void invite();
+  // A row's menu entry, tap or notice button: "edit", "resend", "remove" or "copy" for the member.
+  Q_INVOKABLE void act(const QString& email, const QString& action);
+
+  // The flows themselves, awaited by tests; each does nothing while another change runs.
+  QCoro::Task<void> inviteFlow();
+  QCoro::Task<void> editFlow(QString email);
+  QCoro::Task<void> resendFlow(QString email);
+  QCoro::Task<void> removeFlow(QString email);
+  void copyInvite(const QString& email);
+  QCoro::Task<void> load();
 
  Q_SIGNALS:
   void changed();
+  void snackChanged();
 
  private:
-  QCoro::Task<void> load();
+  QCoro::Task<void> save(MemberAccessResult result, bool editing);
+  std::optional<AccountMember> memberNamed(const QString& email) const;
+  QString workspaceName() const;
+  void setBusy(bool busy);
+  void inform(const QString& text) { snack(text, false); }
+  void fail(const QString& text) { snack(text, true); }
+  void snack(const QString& text, bool error);
+  void reportUnsentInvites() const;
+
+  QPointer<QQuickItem> host_;
   std::optional<AccountMembership> viewer_;
   std::vector<AccountMember> members_;
   QString search_;
   int filter_ = 0;
+  bool busy_ = false;
+  QString snackText_;
+  bool snackError_ = false;
 };

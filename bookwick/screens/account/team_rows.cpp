@@ -47,11 +47,18 @@ std::vector<int> TeamRows::segmentCounts(const std::vector<AccountMember>& membe
   return {all, all - pending, pending};
 }
 
+std::vector<TeamRows::Chip> TeamRows::chipList(const AccountMember& m, const AccountMembership& viewer) {
+  std::vector<Chip> out{{m.roleLabel(), isOwner(m) ? QStringLiteral("owner") : QStringLiteral("role")}};
+  if (isOwnRow(m, viewer)) out.push_back({QStringLiteral("You"), QStringLiteral("you")});
+  if (isPending(m)) out.push_back({QStringLiteral("Invite pending"), QStringLiteral("pending")});
+  if (canDeleteWorkspaceFlag(m) && !isOwner(m))
+    out.push_back({QStringLiteral("Can delete workspace"), QStringLiteral("danger")});
+  return out;
+}
+
 QStringList TeamRows::chips(const AccountMember& m, const AccountMembership& viewer) {
-  QStringList out{m.roleLabel()};
-  if (isOwnRow(m, viewer)) out << QStringLiteral("You");
-  if (isPending(m)) out << QStringLiteral("Invite pending");
-  if (canDeleteWorkspaceFlag(m) && !isOwner(m)) out << QStringLiteral("Can delete workspace");
+  QStringList out;
+  for (const Chip& c : chipList(m, viewer)) out << c.label;
   return out;
 }
 
@@ -71,18 +78,30 @@ bool TeamRows::offersEdit(const AccountMember& m, const AccountMembership& viewe
          (viewer.role == QStringLiteral("owner") || !canDeleteWorkspaceFlag(m));
 }
 
-QStringList TeamRows::menu(const AccountMember& m, const AccountMembership& viewer,
-                           const std::vector<AccountMember>& members) {
-  QStringList out;
-  if (isPending(m)) out << QStringLiteral("Send the invite email again");
-  if (offersEdit(m, viewer)) out << QStringLiteral("Change what they may do");
+std::vector<TeamRows::MenuItem> TeamRows::menuItems(const AccountMember& m, const AccountMembership& viewer,
+                                                    const std::vector<AccountMember>& members) {
+  std::vector<MenuItem> out;
+  if (isPending(m)) out.push_back({QStringLiteral("Send the invite email again"), QStringLiteral("resend")});
+  if (offersEdit(m, viewer)) out.push_back({QStringLiteral("Change what they may do"), QStringLiteral("edit")});
   int activeOwners = 0;
   for (const AccountMember& x : members)
     if (isOwner(x) && x.status.toLower() == QStringLiteral("active")) ++activeOwners;
   const bool viewerOwns = viewer.role == QStringLiteral("owner");
   if (!isOwnRow(m, viewer) && !(isOwner(m) && !viewerOwns) && (!isOwner(m) || isPending(m) || activeOwners > 1))
-    out << QStringLiteral("Remove from workspace");
+    out.push_back({QStringLiteral("Remove from workspace"), QStringLiteral("remove"), true});
   return out;
+}
+
+QStringList TeamRows::menu(const AccountMember& m, const AccountMembership& viewer,
+                           const std::vector<AccountMember>& members) {
+  QStringList out;
+  for (const MenuItem& i : menuItems(m, viewer, members)) out << i.label;
+  return out;
+}
+
+bool TeamRows::showsNotice(const AccountMember& m) {
+  return isPending(m) && (m.invitationEmailStatus == QStringLiteral("not_configured") ||
+                          m.invitationEmailStatus == QStringLiteral("failed"));
 }
 
 QString TeamRows::inviteMessage(const QString& workspaceName, const AccountMember& m) {

@@ -26,10 +26,26 @@ class TeamRows {
   // Everyone, Active, Invited: counts ignore the search.
   static std::vector<int> segmentCounts(const std::vector<AccountMember>& members);
 
+  // A chip's tone names its colours: "owner", "role", "you", "pending", "danger".
+  struct Chip {
+    QString label;
+    QString tone;
+  };
+  static std::vector<Chip> chipList(const AccountMember& m, const AccountMembership& viewer);
   static QStringList chips(const AccountMember& m, const AccountMembership& viewer);
   static QString metaLine(const AccountMember& m);
+  // A menu entry and the flow it runs: "resend", "edit" or "remove".
+  struct MenuItem {
+    QString label;
+    QString action;
+    bool destructive = false;
+  };
+  static std::vector<MenuItem> menuItems(const AccountMember& m, const AccountMembership& viewer,
+                                         const std::vector<AccountMember>& members);
   static QStringList menu(const AccountMember& m, const AccountMembership& viewer,
                           const std::vector<AccountMember>& members);
+  // A pending invitation whose e-mail did not go out gets a notice under its row.
+  static bool showsNotice(const AccountMember& m);
   static bool offersEdit(const AccountMember& m, const AccountMembership& viewer);
   static QString inviteMessage(const QString& workspaceName, const AccountMember& m);
   // The screen's own, stricter check before saving.

@@ -1,16 +1,9 @@
 // The member access form, the picker's actions and the cloud's own rights checks, against the
 // cloud stand-in: editing keeps what the member had, a second quick tap selects nothing, and a
 // member without the right is refused by the cloud whatever the device showed.
-#include "core/clock.h"
-#include "platform/preferences_store.h"
 #include "screens/account/member_access_form.h"
 #include "screens/account/workspace_picker_actions.h"
-#include "services/account_service.h"
-#include "services/api/api_cache.h"
-#include "services/api/api_client.h"
-#include "services/api/cloud_session.h"
-#include "standins/cloud/cloud_standin.h"
-#include "standins/cloud/workspace_routes.h"
+#include "tests/account_screens/workspace_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "utils/user_messages.h"
@@ -19,7 +12,6 @@
 #include <gtest/gtest.h>
 
 using testing_support::run;
-using namespace cloud_standin;
 
 namespace {
 
@@ -91,34 +83,8 @@ TEST(MemberAccessForm, ASelectionMatchingNoChoiceFallsToTheFirst) {
   EXPECT_EQ(f.selectedRole(), "data_operator");
 }
 
-class WorkspaceRightsTest : public ::testing::Test {
+class WorkspaceRightsTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  WorkspaceRightsTest() {
-    EXPECT_TRUE(standin.listen());
-    book = registerWorkspaceRoutes(standin);
-    prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
-    cache = std::make_unique<ApiCache>(home.path() + QStringLiteral("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-1"))),
-                                         options);
-    ApiClient::setInstance(client.get());
-    AccountService::Deps deps;
-    deps.cache = cache.get();
-    deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
-    service = std::make_unique<AccountService>(std::move(deps));
-  }
-  ~WorkspaceRightsTest() override { ApiClient::setInstance(nullptr); }
-
-  AccountMembership membershipOf(const char* id) {
-    for (const auto& m : run(service->loadAccounts()))
-      if (m.accountId == QLatin1String(id)) return m;
-    ADD_FAILURE() << "no workspace " << id;
-    return {};
-  }
-
   template <typename T>
   QString refusal(QCoro::Task<T> task, const char* whileDoing) {
     try {
@@ -128,19 +94,6 @@ class WorkspaceRightsTest : public ::testing::Test {
     }
     return QStringLiteral("(accepted)");
   }
-
-  FakeClock clock{QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC)};
-  ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  SettingsCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  testing_support::TempHome home;
-  CloudStandin standin;
-  std::shared_ptr<WorkspaceBook> book;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<AccountService> service;
 };
 
 TEST_F(WorkspaceRightsTest, SavingAnUnchangedAdminKeepsTheAdminAndTheirPermissions) {

@@ -239,7 +239,7 @@ TEST_F(AccountServiceTest, MembersOfTheSelectedWorkspace) {
 
   const auto invited = run(service->inviteMember(QStringLiteral("new@example.com"), QStringLiteral("viewer")));
   ASSERT_TRUE(invited);
-  EXPECT_EQ(invited->status, "invited");
+  EXPECT_EQ(invited->status, "pending");
   EXPECT_EQ(standin.requests().last().json(),
             (Json{{"email", "new@example.com"}, {"role", "viewer"}, {"permissions", Json::object()}}));
   EXPECT_EQ(run(service->resendInvitation(QStringLiteral("new@example.com")))->invitationEmailStatus, "sent");
