@@ -4,9 +4,11 @@
 #include "screens/account/account_settings_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/account_screens/workspace_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,112 @@ TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
     EXPECT_FALSE(visibleNamed(root, "inviteButton"));
     EXPECT_FALSE(visibleNamed(root, "teamBottomBar"));
   });
+}
+
+}  // namespace
+
+// The screen over the cloud stand-in with its real dialogs: what a person does on the page reaches
+// the cloud, and what the cloud says comes back to the page.
+namespace {
+
+using testing_support::run;
+
+QQuickItem* shownItem(QQuickItem* root, const QString& name) {
+  for (auto* item : itemsNamed(root, name))
+    if (item->isVisible()) return item;
+  return nullptr;
+}
+
+class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
+ protected:
+  TeamScreenCloudTest() { AccountSettingsScreenState::setServices(AccountSettingsServices::over(*service)); }
+  ~TeamScreenCloudTest() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
+
+  AccountSettingsScreenState* open(QmlHarness& h, int width) {
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
+                           QSize(width, 800));
+    EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    if (!root) return nullptr;
+    auto* state = qobject_cast<AccountSettingsScreenState*>(root->property("screenState").value<QObject*>());
+    waitIdle(h, state);
+    return state;
+  }
+  static void waitIdle(QmlHarness& h, AccountSettingsScreenState* state) {
+    for (int i = 0; i < 200 && state && (state->loading() || state->busy()); ++i) h.settle(10);
+    h.settle();
+  }
+  // Chooses `action` from the row menu of `email`, as a person does.
+  static void chooseFromRowMenu(QmlHarness&, AccountSettingsScreenState* state, const QString& email,
+                                const QString& action) {
+    state->act(email, action);
+  }
+  static bool press(QmlHarness& h, const QString& name) {
+    QQuickItem* item = shownItem(h.window()->contentItem(), name);
+    if (!item) return false;
+    QMetaObject::invokeMethod(item, "clicked");
+    return true;
+  }
+};
+
+TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsThemAnAdmin) {
+  book->members["ws-1"].push_back({{"account_id", "ws-1"},
+                                   {"user_email", "asha@example.com"},
+                                   {"role", "admin"},
+                                   {"status", "active"},
+                                   {"permissions", {{"delete_workspace", true}, {"sync_data", true}}}});
+  const auto permissionsBefore = AccountMember::fromJson(*memberInCloud("ws-1", "asha@example.com")).permissions;
+  run(service->selectAccount(membershipOf("ws-1")));
+  QmlHarness h;
+  auto* state = open(h, 1200);
+  ASSERT_NE(state, nullptr);
+  chooseFromRowMenu(h, state, QStringLiteral("asha@example.com"), QStringLiteral("edit"));
+  h.settle(100);
+  EXPECT_EQ(textNamed(h.window()->contentItem(), "memberDialogTitle"), "Edit access");
+  h.savePng(QStringLiteral("team_edit_admin_1200"));
+  ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
+  h.settle(50);
+  waitIdle(h, state);
+  EXPECT_EQ(state->snackText(), "Member access saved.");
+  EXPECT_EQ(shownItem(h.window()->contentItem(), QStringLiteral("memberDialogTitle")), nullptr) << "closed";
+  const Json* after = memberInCloud("ws-1", "asha@example.com");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ((*after)["role"], "admin");
+  EXPECT_EQ(AccountMember::fromJson(*after).permissions, permissionsBefore);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The device believes it owns ws-2; the cloud knows the user is a viewer there and refuses.
+TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCloudsRefusal) {
+  AccountMembership believed = membershipOf("ws-2");
+  believed.role = QStringLiteral("owner");
+  run(service->selectAccount(believed));
+  QmlHarness h;
+  auto* state = open(h, 700);
+  ASSERT_NE(state, nullptr);
+  const QString refused = QStringLiteral("You do not have permission to do this in this workspace.");
+
+  chooseFromRowMenu(h, state, QStringLiteral("ca@example.com"), QStringLiteral("remove"));
+  h.settle(100);
+  ASSERT_TRUE(press(h, QStringLiteral("wsConfirmButton")));
+  h.settle(50);
+  waitIdle(h, state);
+  EXPECT_EQ(state->snackText(), QString::fromUtf8("Couldn’t remove member. ") + refused);
+  EXPECT_NE(memberInCloud("ws-2", "ca@example.com"), nullptr);
+
+  state->invite();
+  h.settle(100);
+  QQuickItem* field = shownItem(h.window()->contentItem(), QStringLiteral("memberEmailField"));
+  ASSERT_NE(field, nullptr);
+  field->setProperty("text", QStringLiteral("friend@example.com"));
+  QMetaObject::invokeMethod(field, "textEdited");
+  h.settle();
+  ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
+  h.settle(50);
+  waitIdle(h, state);
+  EXPECT_EQ(state->snackText(), QString::fromUtf8("Couldn’t add member. ") + refused);
+  EXPECT_EQ(memberInCloud("ws-2", "friend@example.com"), nullptr);
+  h.savePng(QStringLiteral("team_refused_700"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace
