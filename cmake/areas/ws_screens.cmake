@@ -20,7 +20,6 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/member_access_test.cpp
     ${_acc}/tests/account_screens/onb_theme_test.cpp
     ${_acc}/tests/account_screens/team_rows_test.cpp
-    ${_acc}/tests/account_screens/report_kit_gallery_test.cpp
     ${_acc}/tests/account_screens/account_selection_screen_test.cpp
     ${_acc}/tests/account_screens/ws_confirm_test.cpp
     ${_acc}/tests/account_screens/team_screen_test.cpp

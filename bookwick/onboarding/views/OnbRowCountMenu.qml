@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+
+// How many rows a list shows: a quiet button ("Top 10" or "All") opening a menu of 10, 15, 25, 50 (those
+// below the total) and "All". Shown only for lists longer than ten; "All" reports -1.
+Item {
+    id: root
+    property int total: 0
+    property int shown: 0
+    signal selected(int rows)
+
+    readonly property bool worthShowing: OnbKit.rowCountWorthShowing(total)
+    readonly property var entries: OnbKit.rowCountEntries(total, shown)
+    readonly property alias menuOpen: menu.opened
+
+    function open() { menu.open() }
+
+    visible: worthShowing
+    implicitWidth: worthShowing ? button.implicitWidth : 0
+    implicitHeight: worthShowing ? button.implicitHeight : 0
+
+    Row {
+        id: button
+        objectName: "rowCountButton"
+        spacing: 2
+        VText {
+            id: buttonText
+            objectName: "rowCountLabel"
+            readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+            anchors.verticalCenter: parent.verticalCenter
+            text: OnbKit.rowCountButton(root.total, root.shown)
+            font: style.font
+            color: OnbPalette.muted
+        }
+        OnbGlyph {
+            kind: "chevronDown"
+            width: 16
+            height: 16
+            color: OnbPalette.muted
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    MouseArea {
+        id: buttonArea
+        anchors.fill: button
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: menu.open()
+        ToolTip.visible: containsMouse && !menu.opened
+        ToolTip.text: "How many rows to show"
+        Accessible.role: Accessible.Button
+        Accessible.name: buttonText.text
+        Accessible.description: "How many rows to show"
+    }
+
+    Popup {
+        id: menu
+        objectName: "rowCountMenu"
+        // Under the button, right edges aligned, so it stays inside the list it sizes.
+        x: button.width - width
+        y: button.height + 4
+        padding: 0
+        topPadding: 6
+        bottomPadding: 6
+        width: Math.max(112, entryColumn.implicitWidth)
+        background: Rectangle {
+            color: OnbPalette.card
+            border.width: 1
+            border.color: OnbPalette.border
+            radius: 8
+        }
+        contentItem: Column {
+            id: entryColumn
+            Repeater {
+                model: root.entries
+                delegate: Rectangle {
+                    objectName: "rowCountEntry"
+                    readonly property string label: modelData.label
+                    readonly property bool current: modelData.current
+                    readonly property int rows: modelData.value
+                    width: menu.width
+                    implicitWidth: entryText.implicitWidth + 32
+                    height: 48
+                    color: entryArea.containsMouse ? OnbPalette.fill : "transparent"
+                    VText {
+                        id: entryText
+                        objectName: "rowCountEntryText"
+                        readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, modelData.current ? 700 : 500,
+                                                                      OnbPalette.ink)
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        font: style.font
+                        color: style.color
+                    }
+                    MouseArea {
+                        id: entryArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: {
+                            menu.close()
+                            root.selected(modelData.value)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A segmented switch: stacked (each option the full width), a sideways-scrolling row, or a row sharing
+// the width. A tap on any option reports its value, even the selected one.
+Rectangle {
+    id: root
+    property var values: []
+    property var labels: []
+    property var value
+    property bool scrollable: false
+    property bool reportStyle: false
+    property bool stacked: false
+    signal changed(var choice)
+
+    readonly property string arrangement: stacked ? "stacked" : scrollable ? "scrollable" : "shared"
+    readonly property real outerRadius: reportStyle ? 12 : 999
+    readonly property real optionRadius: reportStyle ? outerRadius - 3 : 999
+    readonly property real minOptionHeight: reportStyle ? 40 : 44
+    readonly property real sideRoom: scrollable ? 14 : 4
+
+    // The scrolling row is as narrow as its options (up to the parent's width); the others take the width.
+    width: !parent ? implicitWidth : arrangement === "scrollable" ? Math.min(implicitWidth, parent.width) : parent.width
+    implicitWidth: (loader.item ? loader.item.naturalWidth : 0) + 6
+    implicitHeight: (loader.item ? loader.item.naturalHeight : 0) + 6
+    height: implicitHeight
+    radius: Math.min(outerRadius, height / 2)
+    color: OnbPalette.fill
+
+    component Option: Rectangle {
+        id: option
+        objectName: "segmentOption"
+        property int position: 0
+        readonly property var optionValue: root.values[position]
+        readonly property string text: root.labels[position] === undefined ? "" : String(root.labels[position])
+        readonly property bool isSelected: optionValue === root.value
+        readonly property int fadeMs: { OnbMotion.animationsOff; return OnbMotion.durationFor(160) }
+        readonly property real naturalWidth: label.implicitWidth + 2 * root.sideRoom
+        implicitWidth: naturalWidth
+        implicitHeight: Math.max(root.minOptionHeight, label.implicitHeight + 8)
+        radius: Math.min(root.optionRadius, height / 2)
+        color: isSelected ? OnbPalette.card : Qt.rgba(OnbPalette.card.r, OnbPalette.card.g, OnbPalette.card.b, 0)
+        border.width: 1
+        border.color: isSelected ? OnbPalette.border
+                                 : Qt.rgba(OnbPalette.border.r, OnbPalette.border.g, OnbPalette.border.b, 0)
+        Behavior on color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
+        Behavior on border.color { ColorAnimation { duration: option.fadeMs; easing.type: Easing.OutCubic } }
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.checkable: true
+        Accessible.checked: isSelected
+        Accessible.selected: isSelected
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: OnbPalette.ink
+            opacity: tap.pressed ? 0.08 : 0
+        }
+        VText {
+            id: label
+            objectName: "segmentLabel"
+            readonly property var style: root.reportStyle
+                ? OnbPalette.weighted(OnbPalette.reportAction(OnbPalette.context,
+                                                              option.isSelected ? OnbPalette.ink : OnbPalette.muted,
+                                                              option.isSelected),
+                                      option.isSelected ? 600 : 500)
+                : OnbPalette.chip(OnbPalette.context, option.isSelected ? OnbPalette.ink : OnbPalette.muted,
+                                  option.isSelected)
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, Math.max(0, parent.width - 2 * root.sideRoom))
+            horizontalAlignment: Text.AlignHCenter
+            text: option.text
+            font: style.font
+            color: style.color
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            onClicked: root.changed(option.optionValue)
+        }
+    }
+
+    Loader {
+        id: loader
+        x: 3
+        y: 3
+        width: root.width - 6
+        sourceComponent: root.arrangement === "stacked" ? stackedView
+                       : root.arrangement === "scrollable" ? scrollingView : sharedView
+    }
+
+    Component {
+        id: stackedView
+        Column {
+            objectName: "segmentsStacked"
+            readonly property real naturalWidth: {
+                let w = 0
+                for (let i = 0; i < children.length; ++i)
+                    if (children[i].naturalWidth !== undefined) w = Math.max(w, children[i].naturalWidth)
+                return w
+            }
+            readonly property real naturalHeight: implicitHeight
+            Repeater {
+                model: root.values.length
+                delegate: Option { position: index; width: loader.width }
+            }
+        }
+    }
+    Component {
+        id: scrollingView
+        Flickable {
+            objectName: "segmentsScrolling"
+            readonly property real naturalWidth: strip.implicitWidth
+            readonly property real naturalHeight: strip.implicitHeight
+            height: strip.implicitHeight
+            contentWidth: strip.implicitWidth
+            contentHeight: strip.implicitHeight
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: strip
+                Repeater {
+                    model: root.values.length
+                    delegate: Option { position: index }
+                }
+            }
+        }
+    }
+    Component {
+        id: sharedView
+        Row {
+            id: shared
+            objectName: "segmentsShared"
+            readonly property int count: root.values.length
+            readonly property real naturalWidth: {
+                let w = 0
+                for (let i = 0; i < children.length; ++i)
+                    if (children[i].naturalWidth !== undefined) w = Math.max(w, children[i].naturalWidth)
+                return w * count
+            }
+            readonly property real naturalHeight: implicitHeight
+            Repeater {
+                model: shared.count
+                delegate: Option { position: index; width: shared.count > 0 ? loader.width / shared.count : 0 }
+            }
+        }
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A text link, underlined; the whole padded area takes the tap.
+Item {
+    id: root
+    property string label
+    signal tapped()
+    implicitWidth: text.implicitWidth
+    implicitHeight: text.implicitHeight + 16
+    Accessible.role: Accessible.Link
+    Accessible.name: label
+
+    VText {
+        id: text
+        objectName: "textActionLabel"
+        readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+        y: 8
+        text: root.label
+        font: style.font
+        color: style.color
+    }
+    Rectangle {
+        x: text.x
+        y: text.y + text.height
+        width: text.width
+        height: 1
+        color: OnbPalette.border
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+}

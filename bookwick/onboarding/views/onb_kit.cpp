@@ -1,0 +1,63 @@
+#include "onboarding/views/onb_kit.h"
+
+#include "onboarding/views/onb_palette.h"
+#include "onboarding/onb_fmt.h"
+#include "onboarding/onb_widgets.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Undefined and null are none; a number that is not finite stays, for the rules to judge.
+std::optional<double> numberOf(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+OnbKit::OnbKit(QObject* parent) : QObject(parent) {}
+
+OnbFamily OnbKit::family(int f) {
+  switch (f) {
+    case Expense: return OnbFamily::expense;
+    case Stock: return OnbFamily::stock;
+    case Neutral: return OnbFamily::neutral;
+    default: return OnbFamily::income;
+  }
+}
+
+QString OnbKit::compact(const QVariant& x) const { return OnbFmt::compact(numberOf(x)); }
+QString OnbKit::pctSigned(const QVariant& x) const { return OnbFmt::pctSigned(numberOf(x)); }
+QString OnbKit::displayCase(const QString& name) const { return OnbLedgerName::displayCase(name); }
+
+double OnbKit::heroSize(double screenWidth) const {
+  return OnbWidgets::heroSize(screenWidth > 0 && std::isfinite(screenWidth) ? std::optional(screenWidth)
+                                                                             : std::nullopt);
+}
+
+QVariantMap OnbKit::deltaChip(const QVariant& change, int f, const QString& basis) const {
+  const auto parts = OnbWidgets::deltaChip(numberOf(change), family(f), basis);
+  if (!parts) return {};
+  return {{QStringLiteral("up"), parts->up},
+          {QStringLiteral("color"), OnbPalette::argb(parts->color)},
+          {QStringLiteral("figure"), parts->figure},
+          {QStringLiteral("basis"), parts->basis}};
+}
+
+double OnbKit::rankBarFraction(double share) const { return OnbWidgets::rankBarFraction(share); }
+bool OnbKit::rowCountWorthShowing(int total) const { return OnbWidgets::rowCountWorthShowing(total); }
+QString OnbKit::rowCountButton(int total, int shown) const { return OnbWidgets::rowCountButton(total, shown); }
+
+QVariantList OnbKit::rowCountEntries(int total, int shown) const {
+  QVariantList out;
+  for (const auto& e : OnbWidgets::rowCountEntries(total, shown))
+    out << QVariantMap{{QStringLiteral("label"), e.label},
+                       {QStringLiteral("value"), e.value},
+                       {QStringLiteral("current"), e.current}};
+  return out;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The small report views' texts and decisions for QML: the views draw what these give (OnbWidgets,
+// OnbFmt and OnbLedgerName hold the rules).
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+enum class OnbFamily;
+
+class OnbKit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  // The colour families of figures, in OnbFamily's order.
+  enum Family { Income, Expense, Stock, Neutral };
+  Q_ENUM(Family)
+  // How the chart draws the compared series: bars or a line.
+  enum ChartKind { Bar, Line };
+  Q_ENUM(ChartKind)
+
+  explicit OnbKit(QObject* parent = nullptr);
+  static OnbFamily family(int f);
+
+  // Undefined, null and numbers that are not finite show as the dash.
+  Q_INVOKABLE QString compact(const QVariant& x) const;
+  Q_INVOKABLE QString pctSigned(const QVariant& x) const;
+  Q_INVOKABLE QString displayCase(const QString& name) const;
+
+  // The hero figure's size for a screen width; a width that is not a positive number is unknown.
+  Q_INVOKABLE double heroSize(double screenWidth) const;
+  // {up, color, figure, basis}, or an empty map when there is no change to show.
+  Q_INVOKABLE QVariantMap deltaChip(const QVariant& change, int family, const QString& basis) const;
+  Q_INVOKABLE double rankBarFraction(double share) const;
+  Q_INVOKABLE bool rowCountWorthShowing(int total) const;
+  Q_INVOKABLE QString rowCountButton(int total, int shown) const;
+  // [{label, value, current}] in the menu's order; value -1 is "All".
+  Q_INVOKABLE QVariantList rowCountEntries(int total, int shown) const;
+};

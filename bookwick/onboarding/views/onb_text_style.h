@@ -1,0 +1,24 @@
+#pragma once
+// One report text style as a view binds it: `font` for Text.font, `color`, and `lineHeight` (a factor of
+// the font's height; 1 when the style names none). The size is already scaled by the app's text scale.
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class OnbTextStyle {
+  Q_GADGET
+  QML_VALUE_TYPE(onbTextStyle)
+  Q_PROPERTY(QFont font MEMBER font)
+  Q_PROPERTY(QColor color MEMBER color)
+  Q_PROPERTY(double size MEMBER size)
+  Q_PROPERTY(double lineHeight MEMBER lineHeight)
+  Q_PROPERTY(bool tabular MEMBER tabular)
+ public:
+  QFont font;
+  QColor color;
+  double size = 0;
+  double lineHeight = 1;
+  bool tabular = false;
+  bool operator==(const OnbTextStyle&) const = default;
+};

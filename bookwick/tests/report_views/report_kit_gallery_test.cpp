@@ -1,0 +1,62 @@
+// The report kit's small views side by side, light and dark, at 700 and 1200 px and text scale 1.0 and
+// 1.3, with the row-count menu open; saved for a person to look at.
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
+  QList<QQuickItem*> out;
+  QList<QQuickItem*> stack{root};
+  while (!stack.isEmpty()) {
+    QQuickItem* item = stack.takeFirst();
+    if (item->objectName() == name && item->isVisible()) out << item;
+    stack << item->childItems();
+  }
+  return out;
+}
+
+TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
+  const QUrl url = QUrl::fromLocalFile(QStringLiteral(VELMORA_REPORT_VIEWS_TEST_DIR "/ReportKitGallery.qml"));
+  for (const bool dark : {false, true})
+    for (const int width : {700, 1200})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        QObject* root = h.load(url, {}, QSize(width, width < 1000 ? 1200 : 820));
+        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+        auto* content = h.window()->contentItem();
+        // The kit's own decisions reach the screen: the hero, the three chips, the menu's entries.
+        EXPECT_EQ(h.find(QStringLiteral("heroFigure"))->property("text").toString(), QString::fromUtf8("₹1.23 Cr"));
+        QStringList chips;
+        for (auto* t : named(content, QStringLiteral("deltaFigure"))) chips << t->property("text").toString();
+        EXPECT_EQ(chips, (QStringList{"-4.2%", "0.0%", "+12.5%"}));
+        QMetaObject::invokeMethod(h.find(QStringLiteral("galleryRowCount")), "open");
+        h.settle(250);
+        QStringList entries;
+        for (auto* e : named(content, QStringLiteral("rowCountEntry"))) entries << e->property("label").toString();
+        EXPECT_EQ(entries, (QStringList{"10", "15", "25", "All"}));
+        // Nothing reaches past the window's right edge.
+        for (const char* card : {"heroCard", "rankCard", "switchCard"}) {
+          auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(card)));
+          ASSERT_TRUE(item);
+          EXPECT_LE(item->mapToScene(QPointF(item->width(), 0)).x(), width - 24 + 0.5) << card;
+        }
+        const QString name = QStringLiteral("report_kit_%1_%2%3")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(width)
+                                 .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+        EXPECT_FALSE(h.savePng(name).isEmpty()) << name.toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+}
+
+}  // namespace
