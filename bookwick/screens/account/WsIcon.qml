@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Shapes
+import Velmora
+
+// A line icon of the workspace kit, drawn from a 24-unit outline so it is sharp at any size.
+// Properties: name (one of the outlines below; any other text is drawn as a glyph), size, color.
+Item {
+    id: icon
+    property string name
+    property real size: 16
+    property color color: AppColors.textSecondary
+    implicitWidth: size
+    implicitHeight: size
+
+    readonly property var outlines: ({
+        "search": "M10.5 4.5 A 6 6 0 1 1 10.49 4.5 M15 15 L20 20",
+        "close": "M6.5 6.5 L17.5 17.5 M17.5 6.5 L6.5 17.5",
+        "check": "M5 12.5 L10 17 L19 7.5",
+        "chevron-down": "M6 9 L12 15 L18 9",
+        "chevron-up": "M6 15 L12 9 L18 15",
+        "report": "M8.3 3 L15.7 3 L21 8.3 L21 15.7 L15.7 21 L8.3 21 L3 15.7 L3 8.3 Z M12 7.5 L12 12.5 M12 16.2 L12 16.4",
+        "info": "M12 3 A 9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.6 L12 7.8",
+        "send": "M3.5 11.5 L20.5 3.5 L13 20.5 L11 13 Z M11 13 L20.5 3.5",
+        "person-add": "M9 4 A 3.5 3.5 0 1 1 8.99 4 M2.5 20 C2.5 16.4 5.4 14 9 14 C12.6 14 15.5 16.4 15.5 20 M19 8 L19 14 M16 11 L22 11",
+        "person-remove": "M9 4 A 3.5 3.5 0 1 1 8.99 4 M2.5 20 C2.5 16.4 5.4 14 9 14 C12.6 14 15.5 16.4 15.5 20 M16 11 L22 11",
+        "tune": "M4 7 L7 7 M11 7 L20 7 M9 5 A 2 2 0 1 1 8.99 5 M4 17 L13 17 M17 17 L20 17 M15 15 A 2 2 0 1 1 14.99 15",
+        "trash": "M5 7 L19 7 M10 7 L10 4.5 L14 4.5 L14 7 M7 7 L8 20 L16 20 L17 7",
+        "shield": "M12 3 L19 6 L19 11.5 C19 16 16 19.5 12 21 C8 19.5 5 16 5 11.5 L5 6 Z"
+    })
+    readonly property string outline: outlines[name] ?? ""
+
+    Shape {
+        visible: icon.outline !== ""
+        width: 24
+        height: 24
+        scale: icon.size / 24
+        transformOrigin: Item.TopLeft
+        ShapePath {
+            strokeColor: icon.color
+            strokeWidth: 2
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.outline }
+        }
+    }
+    VText {
+        visible: icon.outline === ""
+        anchors.centerIn: parent
+        text: icon.name
+        color: icon.color
+        font.pixelSize: icon.size * 0.9
+        font.family: "DejaVu Sans"
+    }
+}

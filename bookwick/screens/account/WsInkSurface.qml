@@ -1,0 +1,31 @@
+import QtQuick
+import Velmora
+
+// A tappable surface of the kit: hover and press highlight inside its own rounded shape, colour changes
+// over 200 ms, and a tap reported as clicked() while enabled.
+// Properties: color (the fill), radius, ink (the highlight's colour), hovered, pressed (read-only).
+Rectangle {
+    id: surface
+    property color ink: AppColors.textPrimary
+    readonly property bool hovered: tapArea.containsMouse
+    readonly property bool pressed: tapArea.pressed
+    signal clicked()
+    color: "transparent"
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: surface.radius
+        color: surface.ink
+        opacity: !surface.enabled ? 0 : tapArea.pressed ? 0.12 : tapArea.containsMouse ? 0.05 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        enabled: surface.enabled
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: surface.clicked()
+    }
+}

@@ -1,0 +1,31 @@
+#include "screens/account/ws_paint.h"
+
+#include "screens/account/ws_ui.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
+
+#include <cmath>
+
+WsPaint::WsPaint(QObject* parent) : QObject(parent) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &WsPaint::changed);
+}
+
+bool WsPaint::dark() const { return AppBrightness::instance().dark(); }
+QColor WsPaint::accent() const { return WsUi::accent(); }
+QColor WsPaint::menuRed() const { return WsUi::menuRed(); }
+QColor WsPaint::softFill() const { return WsUi::softFill(dark()); }
+QColor WsPaint::softBorder() const { return WsUi::softBorder(dark()); }
+QColor WsPaint::flagFill() const { return WsUi::flagFill(dark()); }
+QColor WsPaint::flagText() const { return WsUi::flagText(dark()); }
+QColor WsPaint::infoInkFor(bool dark) { return dark ? AppColors::infoFgFor(true) : QColor(0xFF0E3F86u); }
+double WsPaint::wideFrom() const { return WsUi::kWideFrom; }
+bool WsPaint::isNarrow(double width) const { return WsUi::isNarrow(width); }
+QString WsPaint::initials(const QString& name) const { return WsUi::initials(name); }
+
+QString WsPaint::countText(const QVariant& count) const {
+  bool ok = false;
+  const double n = count.toDouble(&ok);
+  // Beyond 2^53 a double no longer holds whole numbers exactly; such counts do not occur.
+  if (!ok || !std::isfinite(n) || std::fabs(n) > 9007199254740992.0) return QStringLiteral("0");
+  return QString::number(static_cast<qint64>(std::trunc(n)));
+}

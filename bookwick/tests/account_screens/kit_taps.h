@@ -1,0 +1,51 @@
+#pragma once
+// Real taps and key presses on a loaded view, for tests that must go through the views' own handling
+// (a disabled control has to ignore them).
+#include "platform/preferences_store.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Presses and releases the left button at `at` in the window, the way the platform would.
+inline void tapAt(QQuickWindow* window, QPointF at) {
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+}
+
+// A tap at the centre of `item`.
+inline void tapItem(QQuickItem* item) {
+  tapAt(item->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+}
+
+inline void pressKey(QQuickWindow* window, Qt::Key key) { QTest::keyClick(window, key); }
+
+inline void typeText(QQuickWindow* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+}
+
+// An item's rectangle in the window's coordinates.
+inline QRectF sceneRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Sets the brightness and text scale for one look, and puts both back when it ends.
+class LookScope {
+ public:
+  LookScope(bool dark, double scale) : scoped_(prefs_) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+  }
+  ~LookScope() {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  LookScope(const LookScope&) = delete;
+  LookScope& operator=(const LookScope&) = delete;
+
+ private:
+  MemoryPreferencesStore prefs_;
+  ScopedPreferences scoped_;
+};
