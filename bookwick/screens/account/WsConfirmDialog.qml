@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmora
+import Velmora.Account
 
-// The are-you-sure question before something is removed. It answers once: true only for the confirm
-// button; cancel, a tap outside and the back action all answer false.
+// The are-you-sure question before something is removed, as a modal dialog in danger colours. It answers
+// once: true only for the confirm button; cancel, a tap outside and the back action all answer false.
+// Properties: title, message, confirmLabel, cancelLabel, icon, consequence (optional: a red strip on
+// what will be lost), consequenceIcon (the strip's icon; the report outline by default).
 Popup {
-    id: dialog
+    id: popup
     objectName: "wsConfirmDialog"
     property string title
     property string message
@@ -14,99 +16,41 @@ Popup {
     property string cancelLabel
     property string icon
     property string consequence
-    property string consequenceIcon: "!"
+    property string consequenceIcon: "report"
     property bool confirmed: false
     signal answered(bool yes)
 
-    readonly property real s: AppTypography.scale
-    readonly property bool narrow: parent ? parent.width < 720 : false
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
-    width: parent ? Math.min(520, parent.width - (narrow ? 32 : 40)) : 520
-    padding: narrow ? 18 : 24
-    background: Rectangle { objectName: "ws-dialog-card"; color: AppColors.surface; radius: 18 }
+    padding: 0
+    background: null
     onClosed: answered(confirmed)
 
-    contentItem: ColumnLayout {
-        spacing: 18
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 14
-            Rectangle {
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: 44; Layout.preferredHeight: 44
-                radius: 13
-                color: AppColors.dangerBg
-                VText { anchors.centerIn: parent; text: dialog.icon; color: AppColors.dangerFg; font.pixelSize: 21 }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 6
-                VText {
-                    objectName: "wsConfirmTitle"
-                    Layout.fillWidth: true
-                    text: dialog.title
-                    font.pixelSize: 19 * dialog.s
-                    font.weight: Font.ExtraBold
-                    wrapMode: Text.WordWrap
-                }
-                VText {
-                    objectName: "wsConfirmMessage"
-                    Layout.fillWidth: true
-                    text: dialog.message
-                    color: AppColors.textSecondary
-                    font.pixelSize: 13 * dialog.s
-                    lineHeight: 1.45
-                    wrapMode: Text.WordWrap
-                }
-            }
-        }
-        Rectangle {
+    contentItem: WsDialog {
+        icon: popup.icon
+        title: popup.title
+        message: popup.message
+        maxWidth: 520
+        tone: "danger"
+        titleName: "wsConfirmTitle"
+        messageName: "wsConfirmMessage"
+        WsDialogStrip {
             objectName: "wsConfirmConsequence"
-            visible: dialog.consequence !== ""
-            Layout.fillWidth: true
-            implicitHeight: strip.implicitHeight + 22
-            radius: 12
-            color: AppColors.dangerBg
-            border.color: Qt.rgba(AppColors.dangerFg.r, AppColors.dangerFg.g, AppColors.dangerFg.b, 0.28)
-            RowLayout {
-                id: strip
-                x: 13; y: 11
-                width: parent.width - 26
-                spacing: 10
-                VText { Layout.alignment: Qt.AlignTop; text: dialog.consequenceIcon; color: AppColors.dangerFg; font.pixelSize: 16 }
-                VText {
-                    Layout.fillWidth: true
-                    text: dialog.consequence
-                    color: AppColors.dangerFg
-                    font.pixelSize: 12 * dialog.s
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.WordWrap
-                }
-            }
+            visible: popup.consequence !== ""
+            tone: "danger"
+            text: popup.consequence
+            icon: popup.consequenceIcon
         }
-        Flow {
-            Layout.fillWidth: true
-            layoutDirection: Qt.RightToLeft
-            spacing: 10
-            Button {
-                objectName: "wsConfirmButton"
-                text: dialog.confirmLabel
-                font.pixelSize: 13.5 * dialog.s
-                palette.buttonText: "white"
-                leftPadding: 16; rightPadding: 16; topPadding: 10; bottomPadding: 10
-                background: Rectangle { radius: 11; color: AppColors.dangerFg }
-                onClicked: { dialog.confirmed = true; dialog.close() }
-            }
-            Button {
-                objectName: "wsCancelButton"
-                text: dialog.cancelLabel
-                flat: true
-                font.pixelSize: 13.5 * dialog.s
-                onClicked: dialog.close()
-            }
+        actions: WsDialogActions {
+            confirmLabel: popup.confirmLabel
+            cancelLabel: popup.cancelLabel
+            destructive: true
+            confirmName: "wsConfirmButton"
+            cancelName: "wsCancelButton"
+            onConfirm: function() { popup.confirmed = true; popup.close() }
+            onCancel: function() { popup.close() }
         }
     }
 }

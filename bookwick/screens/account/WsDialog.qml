@@ -7,7 +7,8 @@ import Velmora.Account
 // 20 down from the screen edges with padding 18; otherwise 20 and 24 with padding 24.
 // Properties: icon (WsIcon name or glyph), title, message, content (default: views stacked at full
 // width, in order), actions (a WsDialogActions), maxWidth (520 for questions, 820 for member access),
-// tone ("info" or "danger": the tile's colours), screenWidth / screenHeight (the window's, by default).
+// tone ("info" or "danger": the tile's colours), screenWidth / screenHeight (the window's, by default),
+// titleName / messageName (the texts' objectNames).
 Rectangle {
     id: dialog
     objectName: "ws-dialog-card"
@@ -18,6 +19,8 @@ Rectangle {
     property WsDialogActions actions: null
     property real maxWidth: 520
     property string tone: "info"
+    property alias titleName: titleText.objectName
+    property alias messageName: messageText.objectName
     property real screenWidth: Window.width > 0 ? Window.width : 1200
     property real screenHeight: Window.height > 0 ? Window.height : 800
 
@@ -26,7 +29,7 @@ Rectangle {
     readonly property real marginX: narrow ? 16 : 20
     readonly property real marginY: narrow ? 20 : 24
     readonly property real s: AppTypography.scale
-    readonly property bool hasContent: contentColumn.children.length > 0
+    readonly property bool hasContent: contentColumn.height > 0
     readonly property real innerWidth: width - 2 * pad
     readonly property real fixedHeight: 2 * pad + header.height + 18 + (actions ? actions.implicitHeight : 0)
     readonly property real contentRoom: Math.max(0, screenHeight - 2 * marginY - fixedHeight - 18)
@@ -73,6 +76,7 @@ Rectangle {
             width: parent.width - 58
             spacing: 6
             VText {
+                id: titleText
                 objectName: "ws-dialog-title"
                 width: parent.width
                 text: dialog.title
@@ -83,6 +87,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
             VText {
+                id: messageText
                 objectName: "ws-dialog-message"
                 width: parent.width
                 text: dialog.message

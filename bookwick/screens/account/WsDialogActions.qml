@@ -36,9 +36,14 @@ Item {
 
     onDestructiveLinkChanged: placeLink()
     Component.onCompleted: placeLink()
+    property Item placedLink: null
     function placeLink() {
+        // A link taken away (the caller passes null) must not stay drawn where it was.
+        if (placedLink && placedLink !== destructiveLink) placedLink.visible = false
+        placedLink = destructiveLink
         if (!destructiveLink) return
         destructiveLink.parent = actions
+        destructiveLink.visible = true
         destructiveLink.x = 0
         destructiveLink.y = Qt.binding(() => arrangement === "row" ? (implicitHeight - linkHeight) / 2 : 0)
         destructiveLink.width = Qt.binding(() => arrangement === "row"

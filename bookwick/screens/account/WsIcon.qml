@@ -3,7 +3,8 @@ import QtQuick.Shapes
 import Velmora
 
 // A line icon of the workspace kit, drawn from a 24-unit outline so it is sharp at any size.
-// Properties: name (one of the outlines below; any other text is drawn as a glyph), size, color.
+// Properties: name (one of the outlines below, with "-" or "_" between words; a text of one or two
+// characters is drawn as a glyph; any other name gets the info outline), size, color.
 Item {
     id: icon
     property string name
@@ -25,12 +26,24 @@ Item {
         "person-remove": "M9 4 A 3.5 3.5 0 1 1 8.99 4 M2.5 20 C2.5 16.4 5.4 14 9 14 C12.6 14 15.5 16.4 15.5 20 M16 11 L22 11",
         "tune": "M4 7 L7 7 M11 7 L20 7 M9 5 A 2 2 0 1 1 8.99 5 M4 17 L13 17 M17 17 L20 17 M15 15 A 2 2 0 1 1 14.99 15",
         "trash": "M5 7 L19 7 M10 7 L10 4.5 L14 4.5 L14 7 M7 7 L8 20 L16 20 L17 7",
-        "shield": "M12 3 L19 6 L19 11.5 C19 16 16 19.5 12 21 C8 19.5 5 16 5 11.5 L5 6 Z"
+        "shield": "M12 3 L19 6 L19 11.5 C19 16 16 19.5 12 21 C8 19.5 5 16 5 11.5 L5 6 Z",
+        "warning": "M12 3.5 L21.5 20 L2.5 20 Z M12 9.5 L12 14 M12 17 L12 17.2",
+        "mail": "M3.5 6 L20.5 6 L20.5 18 L3.5 18 Z M3.5 6.5 L12 13 L20.5 6.5",
+        "block": "M12 3 A 9 9 0 1 1 11.99 3 M5.7 5.7 L18.3 18.3",
+        "logout": "M10 4 L5 4 L5 20 L10 20 M15 8 L19 12 L15 16 M19 12 L9 12",
+        "add": "M12 5 L12 19 M5 12 L19 12"
     })
-    readonly property string outline: outlines[name] ?? ""
+    readonly property var aliases: ({
+        "delete": "trash", "delete-outline": "trash", "person-remove-outline": "person-remove",
+        "person-add-alt": "person-add", "report-outline": "report", "close-rounded": "close",
+        "warning-amber": "warning", "mail-outline": "mail", "search-rounded": "search"
+    })
+    readonly property string key: name.replace(/_/g, "-")
+    readonly property bool glyph: name.length > 0 && name.length <= 2
+    readonly property string outline: glyph ? "" : (outlines[aliases[key] ?? key] ?? outlines["info"])
 
     Shape {
-        visible: icon.outline !== ""
+        visible: !icon.glyph && icon.name !== ""
         width: 24
         height: 24
         scale: icon.size / 24
@@ -45,7 +58,7 @@ Item {
         }
     }
     VText {
-        visible: icon.outline === ""
+        visible: icon.glyph
         anchors.centerIn: parent
         text: icon.name
         color: icon.color

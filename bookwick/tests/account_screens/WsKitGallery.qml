@@ -10,6 +10,10 @@ Rectangle {
     function note(what) { calls = calls.concat([what]) }
     readonly property var teamSegments: [{ label: "Everyone", count: 12 }, { label: "Active", count: 9 },
                                          { label: "Invited", count: 0 }]
+    readonly property var roles: [
+        { value: "admin", title: "Admin", subtitle: "Their current access: manages the team and the workspace." },
+        { value: "data_operator", title: "Data Operator",
+          subtitle: "Fetches data from Tally, uploads it, and can delete company data. Sees no reports, no team and no settings." }]
     width: Window.width
     height: Window.height
     color: AppColors.background
@@ -137,6 +141,46 @@ Rectangle {
                 }
             }
             WsFilterPills { objectName: "pills-wide"; width: parent.width; segments: page.teamSegments; selected: 7 }
+        }
+
+        Card {
+            caption: "Member identity at 419 and 420, choice lists, disclosure"
+            WsMemberIdentity {
+                objectName: "identity-419"
+                width: 419
+                email: "asha.verylongname@example.com"
+                subtitle: "Admin · joined 12 Mar"
+                badge: "EMAIL CANNOT BE CHANGED"
+            }
+            WsMemberIdentity {
+                objectName: "identity-420"
+                width: 420
+                email: "asha@example.com"
+                subtitle: "Admin · joined 12 Mar"
+                badge: "EMAIL CANNOT BE CHANGED"
+            }
+            WsChoiceList {
+                objectName: "choices"
+                width: parent.width
+                choices: page.roles
+                selected: "admin"
+                onChanged: function(value) { page.note("choice " + value) }
+            }
+            WsChoiceList { objectName: "choices-none"; width: parent.width; choices: page.roles; selected: "owner" }
+            WsDisclosure {
+                objectName: "disclosure"
+                width: parent.width
+                title: "Who can do what?"
+                subtitle: "What each role may see and change in this workspace"
+                icon: "shield"
+                VText {
+                    objectName: "disclosure-text"
+                    text: "Admins manage the team. Data Operators fetch and upload data but see no reports."
+                    color: AppColors.textBody
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12.5 * AppTypography.scale
+                }
+            }
         }
 
         Card {

@@ -200,3 +200,56 @@ TEST(WsSegmentsTest, PillsWrapWhenTheRowIsTooNarrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WsMemberIdentityTest, TheBadgeNeedsAtLeast420OfWidth) {
+  Gallery g;
+  EXPECT_FALSE(visibleNamed(g.at("identity-419"), QStringLiteral("ws-member-identity-badge")));
+  EXPECT_TRUE(visibleNamed(g.at("identity-420"), QStringLiteral("ws-member-identity-badge")));
+  // The e-mail gives way to the badge instead of running under it.
+  QQuickItem* box = g.at("identity-420");
+  const QRectF email = sceneRect(itemsNamed(box, QStringLiteral("ws-member-identity-email")).value(0));
+  const QRectF badge = sceneRect(itemsNamed(box, QStringLiteral("ws-member-identity-badge")).value(0));
+  EXPECT_LE(email.right(), badge.left());
+  EXPECT_LE(badge.right(), sceneRect(box).right());
+}
+
+TEST(WsChoiceListTest, MarksOnlyTheSelectedValueAndReportsEveryTap) {
+  Gallery g;
+  auto chosen = [&](const char* list) {
+    QList<bool> out;
+    for (const char* v : {"admin", "data_operator"})
+      out << itemsNamed(g.at(list), QStringLiteral("ws-choice-%1").arg(QLatin1String(v))).value(0)->property("chosen").toBool();
+    return out;
+  };
+  EXPECT_EQ(chosen("choices"), (QList<bool>{true, false}));
+  EXPECT_EQ(chosen("choices-none"), (QList<bool>{false, false}));
+  tapItem(itemsNamed(g.at("choices"), QStringLiteral("ws-choice-admin")).value(0));
+  tapItem(itemsNamed(g.at("choices"), QStringLiteral("ws-choice-data_operator")).value(0));
+  EXPECT_EQ(calls(g.root), (QStringList{"choice admin", "choice data_operator"}));
+  EXPECT_EQ(chosen("choices"), (QList<bool>{true, false}));  // the caller moves the choice, not the list
+}
+
+TEST(WsDisclosureTest, TheHeaderOpensAndClosesTheBody) {
+  Gallery g;
+  QQuickItem* disclosure = g.at("disclosure");
+  QQuickItem* header = itemsNamed(disclosure, QStringLiteral("ws-disclosure-header")).value(0);
+  const qreal closedHeight = disclosure->height();
+  EXPECT_FALSE(visibleNamed(disclosure, QStringLiteral("ws-disclosure-line")));
+  EXPECT_FALSE(visibleNamed(disclosure, QStringLiteral("disclosure-text")));
+  EXPECT_NEAR(closedHeight, header->height(), 0.5);
+  tapItem(header);
+  g.h.settle();
+  EXPECT_TRUE(visibleNamed(disclosure, QStringLiteral("ws-disclosure-line")));
+  EXPECT_TRUE(visibleNamed(disclosure, QStringLiteral("disclosure-text")));
+  EXPECT_LE(sceneRect(itemsNamed(disclosure, QStringLiteral("disclosure-text")).value(0)).bottom(),
+            sceneRect(disclosure).bottom() - 15.5);  // the body's bottom padding stays inside the card
+  tapItem(header);
+  g.h.settle();
+  EXPECT_FALSE(visibleNamed(disclosure, QStringLiteral("ws-disclosure-line")));
+  EXPECT_FALSE(visibleNamed(disclosure, QStringLiteral("disclosure-text")));
+  EXPECT_NEAR(disclosure->height(), closedHeight, 0.5);
+}
+
+}  // namespace

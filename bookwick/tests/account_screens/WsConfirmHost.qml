@@ -1,3 +1,0 @@
-import QtQuick
-
-Item { objectName: "confirmHost" }
