@@ -26,6 +26,7 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/member_access_dialog_test.cpp
     ${_acc}/tests/account_screens/team_flows_test.cpp
     ${_acc}/tests/account_screens/ws_kit_views_test.cpp
+    ${_acc}/tests/account_screens/ws_page_kit_test.cpp
   LIBS velmora_account velmora_accountplugin velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)
 # Real taps and keys for the kit's views.

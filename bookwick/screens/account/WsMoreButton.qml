@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+
+// The three-dot button that opens a row's menu, 6 below its bottom-right corner, 216 wide.
+//   items (list of WsMenuItem) and itemData (list of {label, icon, tap, destructive}, for menus made
+//   from a model): the entries, items first; with none it shows nothing and takes no room;
+//   size (side, 32), radius (9), bordered (bool): bordered is always surface with a line; unbordered is
+//   clear while closed and quiet fill while open.
+// Choosing an entry closes the menu first, then calls the entry's tap. Read-only: menuOpen.
+Item {
+    id: more
+    objectName: "wsMoreButton"
+    property list<QtObject> items
+    property var itemData: []
+    readonly property var entries: {
+        const out = []
+        for (let i = 0; i < items.length; ++i) out.push(items[i])
+        if (itemData) for (let k = 0; k < itemData.length; ++k) out.push(itemData[k])
+        return out
+    }
+    property real size: 32
+    property real radius: 9
+    property bool bordered: false
+    readonly property bool menuOpen: menu.opened || menu.visible
+    readonly property bool hasItems: entries.length > 0
+    visible: hasItems
+    implicitWidth: hasItems ? size : 0
+    implicitHeight: hasItems ? size : 0
+
+    function toggle() {
+        if (menu.visible) menu.close()
+        else menu.open()
+    }
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: more.radius
+        color: more.bordered ? AppColors.surface : more.menuOpen ? AppColors.pillBg : "transparent"
+        border.width: more.bordered ? 1 : 0
+        border.color: AppColors.divider
+        Behavior on color { ColorAnimation { duration: 200 } }
+        WsIcon {
+            anchors.centerIn: parent
+            name: "more"
+            size: 16
+            color: AppColors.textSecondary
+        }
+        WsInkSurface {
+            anchors.fill: parent
+            objectName: "wsMoreTap"
+            radius: more.radius
+            enabled: more.hasItems
+            onClicked: more.toggle()
+        }
+    }
+
+    Popup {
+        id: menu
+        objectName: "wsMoreMenu"
+        x: more.width - width
+        y: more.height + 6
+        width: 216
+        padding: 6
+        modal: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        background: Rectangle {
+            radius: 14
+            color: AppColors.surface
+            border.width: 1
+            border.color: AppColors.divider
+        }
+        contentItem: Column {
+            Repeater {
+                model: more.entries
+                delegate: Column {
+                    id: entry
+                    required property var modelData
+                    required property int index
+                    readonly property bool destructive: !!modelData.destructive
+                    readonly property bool active: typeof modelData.tap === "function"
+                    readonly property color ink: destructive ? WsPaint.menuRed : AppColors.textPrimary
+                    width: 204
+                    // A line sets a destructive entry apart from those above it.
+                    Item {
+                        visible: entry.destructive && entry.index > 0
+                        width: parent.width
+                        height: 9
+                        Rectangle {
+                            objectName: "wsMenuSeparator"
+                            y: 4
+                            width: parent.width
+                            height: 1
+                            color: AppColors.divider
+                        }
+                    }
+                    Item {
+                        objectName: "wsMenuEntry"
+                        property string label: entry.modelData.label ?? ""
+                        property bool destructive: entry.destructive
+                        property color labelColor: entry.ink
+                        width: parent.width
+                        height: entryRow.implicitHeight + 18
+                        opacity: entry.active ? 1 : 0.5
+                        Row {
+                            id: entryRow
+                            x: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: (entry.modelData.icon ?? "") !== "" ? 10 : 0
+                            WsIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: entry.modelData.icon ?? ""
+                                size: 15
+                                color: entry.destructive ? WsPaint.menuRed : AppColors.textSecondary
+                            }
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, 204 - 20 - x)
+                                text: entry.modelData.label ?? ""
+                                color: entry.ink
+                                font.pixelSize: 13 * AppTypography.scale
+                                font.weight: 600
+                                elide: Text.ElideRight
+                            }
+                        }
+                        WsInkSurface {
+                            anchors.fill: parent
+                            objectName: "wsMenuTap"
+                            radius: 9
+                            enabled: entry.active
+                            onClicked: {
+                                const tap = entry.modelData.tap
+                                menu.close()
+                                tap()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

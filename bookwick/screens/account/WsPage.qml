@@ -1,0 +1,114 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+
+// The frame of a workspace page: the top bar, the page background, a scrolling body centred and at most
+// 1000 wide (padding 16 on a phone, 24 on a desktop, 40 above and below), the page head, and the page's
+// main action shown once: in a bottom action bar below 720 wide (the head stacked), else in the head.
+// It records the theme's brightness when it is built, so AppColors and WsUi agree.
+//   identity (text): the signed-in e-mail for the top bar; barTitle (text): the top bar's narrow title;
+//   back (function, optional): the top bar's back chip;
+//   eyebrow, title, subtitle (text): the page head;
+//   actionLabel, actionIcon (text): the main action; no label means the page offers none;
+//   actionTap (function, optional): absent shows the action disabled;
+//   actionName (text): objectName given to the action's button wherever it is shown;
+//   spacing (number, 16): the gap between the body's children.
+// Children go into the body column below the head and are stretched to its width.
+// The page's own head is named "wsPageMainHead". Read-only: narrow (the phone layout is in use), flickable (the scrolling body).
+Rectangle {
+    id: page
+    property string identity: ""
+    property string barTitle: ""
+    property var back: null
+    property string eyebrow: ""
+    property string title: ""
+    property string subtitle: ""
+    property string actionLabel: ""
+    property string actionIcon: ""
+    property var actionTap: null
+    property string actionName: "wsPageAction"
+    property alias spacing: body.spacing
+    default property alias content: body.data
+    readonly property bool narrow: WsPaint.isNarrow(width)
+    readonly property bool hasAction: actionLabel !== ""
+    readonly property alias flickable: flick
+    color: AppColors.background
+
+    Component.onCompleted: AppTheme.syncBrightness()
+
+    WsTopBar {
+        id: topBar
+        width: parent.width
+        identity: page.identity
+        title: page.barTitle
+        back: page.back
+    }
+
+    Flickable {
+        id: flick
+        objectName: "wsPageBody"
+        anchors.top: topBar.bottom
+        anchors.bottom: actionBar.visible ? actionBar.top : parent.bottom
+        width: parent.width
+        clip: true
+        contentWidth: width
+        contentHeight: frame.height + 80
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: frame
+            readonly property real pad: page.narrow ? 16 : 24
+            width: Math.min(page.width - 2 * pad, 1000)
+            x: (page.width - width) / 2
+            y: 40
+            spacing: 0
+
+            WsPageHead {
+                id: head
+                objectName: "wsPageMainHead"
+                width: parent.width
+                eyebrow: page.eyebrow
+                title: page.title
+                subtitle: page.subtitle
+                stacked: page.narrow
+                action: page.hasAction && !page.narrow ? headButton : null
+            }
+            Item { width: 1; height: body.children.length > 0 ? 24 : 0 }
+            Column {
+                id: body
+                width: parent.width
+                spacing: 16
+                onChildrenChanged: {
+                    for (let i = 0; i < children.length; ++i)
+                        children[i].width = Qt.binding(() => body.width)
+                }
+            }
+        }
+    }
+
+    WsActionBar {
+        id: actionBar
+        visible: page.hasAction && page.narrow
+        width: parent.width
+        anchors.bottom: parent.bottom
+        button: barButton
+    }
+
+    WsPrimaryButton {
+        id: headButton
+        objectName: page.actionName
+        visible: page.hasAction && !page.narrow
+        label: page.actionLabel
+        icon: page.actionIcon
+        tap: page.actionTap
+    }
+    WsPrimaryButton {
+        id: barButton
+        objectName: page.actionName
+        visible: page.hasAction && page.narrow
+        label: page.actionLabel
+        icon: page.actionIcon
+        tap: page.actionTap
+        large: true
+    }
+}

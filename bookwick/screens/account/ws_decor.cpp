@@ -1,0 +1,35 @@
+#include "screens/account/ws_decor.h"
+
+#include "screens/account/ws_ui.h"
+#include "screens/theme/app_brightness.h"
+
+WsDecor::WsDecor(QObject* parent) : QObject(parent) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    ++generation_;
+    Q_EMIT changed();
+  });
+}
+
+WsShadow WsDecor::buttonGlow(const QColor& color) {
+  QColor c = color;
+  c.setAlphaF(0.2f);
+  return WsShadow{c, 0, 4, 12, -2};
+}
+
+WsShadow WsDecor::resumeShadow() {
+  QColor c = WsUi::accent();
+  c.setAlpha(0x24);
+  return WsShadow{c, 0, 10, 26, -8};
+}
+
+QVariantMap WsDecor::monogramTint(const QString& name, bool muted) {
+  const auto [fill, ink] = WsUi::monogramTint(name, muted, AppBrightness::instance().dark());
+  return {{QStringLiteral("fill"), fill}, {QStringLiteral("ink"), ink}};
+}
+
+QString WsDecor::identityLetter(const QString& identity) {
+  if (identity.isEmpty()) return QStringLiteral("?");
+  // A character outside the basic plane is two code units; never cut it in half.
+  const int units = identity.size() > 1 && identity.at(0).isHighSurrogate() ? 2 : 1;
+  return identity.left(units).toUpper();
+}

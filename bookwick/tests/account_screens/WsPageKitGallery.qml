@@ -1,0 +1,116 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+
+// The workspace kit's page pieces, lists and rows on one page, for a person to look at; the page's
+// main action notes its taps in `calls`.
+WsPage {
+    id: gallery
+    property var calls: []
+    function note(name) { calls = calls.concat([name]) }
+
+    identity: "asha.krishnamurthy@example.com"
+    barTitle: "Workspaces"
+    back: function() { gallery.note("back") }
+    eyebrow: "WORKSPACES"
+    title: "Choose a workspace"
+    subtitle: "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
+    actionLabel: "New workspace"
+    actionIcon: "plus"
+    actionName: "newWorkspace"
+    actionTap: function() { gallery.note("new") }
+
+    WsResumeCard {
+        eyebrow: "WHERE YOU LEFT OFF"
+        name: "Gupta Traders & Sons"
+        roleLabel: "Owner"
+        meta: "Opened 2 hours ago · 3 companies"
+        compact: gallery.narrow
+        tap: function() {}
+        menu: [ WsMenuItem { label: "Rename"; icon: "✎"; tap: function() {} },
+                WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; tap: function() {} } ]
+    }
+    WsResumeCard {
+        eyebrow: "SAVED ON THIS DEVICE"
+        name: "Sunrise Exports"
+        roleLabel: "Viewer"
+        meta: "Opening…"
+        compact: gallery.narrow
+        busy: true
+    }
+
+    WsSectionHeader { title: "ALL WORKSPACES · 5"; trailing: "Sorted by last opened" }
+    WsListCard {
+        WsRow {
+            title: "Gupta Traders & Sons"
+            subtitle: "Owner · 3 companies · opened 2 hours ago"
+            chips: [ WsChip { label: "Owner"; fill: WsPaint.softFill; ink: WsPaint.accent },
+                     WsChip { label: "Same name"; fill: WsPaint.flagFill; ink: WsPaint.flagText } ]
+            tap: function() {}
+            menu: [ WsMenuItem { label: "Rename"; icon: "✎"; tap: function() {} },
+                    WsMenuItem { label: "Manage team"; icon: "plus"; tap: function() {} },
+                    WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; tap: function() {} } ]
+        }
+        WsRow {
+            title: "<b>Mehta</b> & Co. Chartered Accountants, Western Region Client Group"
+            subtitle: "Shared with you · Data Operator · a long line of detail that runs on past the width of a phone screen to show how it is cut"
+            chipData: [ { label: "Shared with you", fill: AppColors.iconBgPurple, ink: "#8B5CF6" } ]
+            tap: function() {}
+        }
+        WsRow {
+            title: "ravi@example.com"
+            subtitle: "Invited · waiting for them to accept"
+            muted: true
+            trailingText: "Pending"
+        }
+        WsRow {
+            title: "Sunrise Exports"
+            subtitle: "Viewer"
+            busy: true
+            menu: [ WsMenuItem { label: "Rename"; tap: function() {} } ]
+        }
+        WsRow {
+            title: "meera@example.com"
+            subtitle: "Accountant · invited yesterday"
+            menu: [ WsMenuItem { label: "Resend invite"; tap: function() {} } ]
+            notice: WsRowNotice {
+                indent: 63
+                title: "Invite e-mail not sent"
+                message: "The invitation is saved, but the e-mail could not be delivered. Resend it or copy the link."
+                actions: [ WsNoticeButton { label: "Resend"; icon: "refresh"; primary: true; tap: function() {} },
+                           WsNoticeButton { label: "Copy invite"; tap: function() {} },
+                           WsNoticeButton { label: "Not available" } ]
+            }
+        }
+    }
+
+    WsSectionHeader { title: "BUTTONS AND CHIPS" }
+    Flow {
+        spacing: 12
+        WsPrimaryButton { label: "Continue"; tap: function() {} }
+        WsPrimaryButton { label: "Delete"; color: AppColors.dangerFg; tap: function() {} }
+        WsPrimaryButton { label: "Save changes" }
+        WsPrimaryButton { label: "Send invite"; icon: "check"; large: true; tap: function() {} }
+        WsChip { label: "Admin"; fill: WsPaint.softFill; ink: WsPaint.accent }
+        WsChip { label: "Pending"; size: WsChipSize.Large; fill: WsPaint.flagFill; ink: WsPaint.flagText }
+        WsIdentityChip { identity: "" }
+        WsIdentityChip { identity: "ravi@example.com" }
+        WsMoreButton {
+            items: [ WsMenuItem { label: "Open"; tap: function() {} } ]
+            bordered: true
+            size: 36
+            radius: 10
+        }
+    }
+
+    WsSectionHeader { title: "PAGE HEAD, STACKED" }
+    WsPageHead {
+        eyebrow: "TEAM"
+        title: "Team & roles"
+        subtitle: "Invite people to this workspace and decide what each of them can open and change."
+        stacked: true
+        action: WsPrimaryButton { label: "Invite member"; icon: "plus"; tap: function() {} }
+    }
+
+    WsFooterNote { text: "Workspaces are kept in the cloud. Your books stay on this device until you sync them." }
+}
