@@ -31,7 +31,11 @@ Item {
         "mail": "M3.5 6 L20.5 6 L20.5 18 L3.5 18 Z M3.5 6.5 L12 13 L20.5 6.5",
         "block": "M12 3 A 9 9 0 1 1 11.99 3 M5.7 5.7 L18.3 18.3",
         "logout": "M10 4 L5 4 L5 20 L10 20 M15 8 L19 12 L15 16 M19 12 L9 12",
-        "add": "M12 5 L12 19 M5 12 L19 12"
+        "add": "M12 5 L12 19 M5 12 L19 12",
+        "chevron-left": "M15 5 L8 12 L15 19",
+        "chevron-right": "M9 5 L16 12 L9 19",
+        "refresh": "M19 12 A 7 7 0 1 1 16.9 7 M17 3 L17 7.2 L12.8 7.2",
+        "more": "M5 11 A 1 1 0 1 1 4.99 11 M12 11 A 1 1 0 1 1 11.99 11 M19 11 A 1 1 0 1 1 18.99 11"
     })
     readonly property var aliases: ({
         "delete": "trash", "delete-outline": "trash", "person-remove-outline": "person-remove",

@@ -113,6 +113,9 @@ Item {
                             WsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: entry.modelData.icon ?? ""
+                                // No icon takes no room.
+                                visible: (entry.modelData.icon ?? "") !== ""
+                                width: visible ? size : 0
                                 size: 15
                                 color: entry.destructive ? WsPaint.menuRed : AppColors.textSecondary
                             }

@@ -33,6 +33,9 @@ Rectangle {
         WsIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: button.icon
+            // No icon takes no room.
+            visible: button.icon !== ""
+            width: visible ? size : 0
             size: 14
             color: button.ink
         }

@@ -54,6 +54,9 @@ Item {
                 id: iconItem
                 anchors.verticalCenter: parent.verticalCenter
                 name: button.icon
+                // No icon takes no room.
+                visible: button.icon !== ""
+                width: visible ? size : 0
                 size: 16
                 color: button.ink
             }

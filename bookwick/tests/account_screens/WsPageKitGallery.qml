@@ -16,7 +16,7 @@ WsPage {
     title: "Choose a workspace"
     subtitle: "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
     actionLabel: "New workspace"
-    actionIcon: "plus"
+    actionIcon: "add"
     actionName: "newWorkspace"
     actionTap: function() { gallery.note("new") }
 
@@ -48,7 +48,7 @@ WsPage {
                      WsChip { label: "Same name"; fill: WsPaint.flagFill; ink: WsPaint.flagText } ]
             tap: function() {}
             menu: [ WsMenuItem { label: "Rename"; icon: "✎"; tap: function() {} },
-                    WsMenuItem { label: "Manage team"; icon: "plus"; tap: function() {} },
+                    WsMenuItem { label: "Manage team"; icon: "add"; tap: function() {} },
                     WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; tap: function() {} } ]
         }
         WsRow {
@@ -109,7 +109,7 @@ WsPage {
         title: "Team & roles"
         subtitle: "Invite people to this workspace and decide what each of them can open and change."
         stacked: true
-        action: WsPrimaryButton { label: "Invite member"; icon: "plus"; tap: function() {} }
+        action: WsPrimaryButton { label: "Invite member"; icon: "add"; tap: function() {} }
     }
 
     WsFooterNote { text: "Workspaces are kept in the cloud. Your books stay on this device until you sync them." }

@@ -212,6 +212,9 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         // The page records the theme's brightness as it is built.
         EXPECT_EQ(AppBrightness::instance().dark(), dark);
         EXPECT_EQ(root->property("color").value<QColor>(), AppColors::background());
+        // A button is as wide as its label: nothing is cut short.
+        for (QQuickItem* label : itemsNamed(root, "wsButtonLabel"))
+          EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         const QString name = QStringLiteral("ws_page_kit_%1_%2%3")
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
