@@ -32,6 +32,7 @@ OnbFamily OnbKit::family(int f) {
 }
 
 QString OnbKit::compact(const QVariant& x) const { return OnbFmt::compact(numberOf(x)); }
+QString OnbKit::money(const QVariant& x) const { return OnbFmt::money(numberOf(x)); }
 QString OnbKit::pctSigned(const QVariant& x) const { return OnbFmt::pctSigned(numberOf(x)); }
 QString OnbKit::displayCase(const QString& name) const { return OnbLedgerName::displayCase(name); }
 

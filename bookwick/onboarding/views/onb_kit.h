@@ -25,6 +25,7 @@ class OnbKit : public QObject {
 
   // Undefined, null and numbers that are not finite show as the dash.
   Q_INVOKABLE QString compact(const QVariant& x) const;
+  Q_INVOKABLE QString money(const QVariant& x) const;
   Q_INVOKABLE QString pctSigned(const QVariant& x) const;
   Q_INVOKABLE QString displayCase(const QString& name) const;
 

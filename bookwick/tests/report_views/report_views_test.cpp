@@ -1,6 +1,8 @@
 // The report kit's small views, loaded for real and driven as a user would: what each shows, in which
 // colour and size, and what a tap reports.
+#include "onboarding/onb_theme.h"
 #include "onboarding/views/onb_motion.h"
+#include "onboarding/views/onb_palette.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/report_views/view_host.h"
@@ -379,6 +381,29 @@ TEST_F(ReportViewsTest, LegendDrawsTheComparedSeriesAsAFaintBarOrAnOutline) {
   auto* outline = compares[1]->property("border").value<QObject*>();
   EXPECT_EQ(outline->property("width").toInt(), 1);
   EXPECT_NEAR(outline->property("color").value<QColor>().alphaF(), 0.45, 0.01);
+}
+
+TEST_F(ReportViewsTest, PaletteGivesEachFieldOfTheThemeInUse) {
+  const struct {
+    const char* name;
+    quint32 OnbTheme::*field;
+  } fields[] = {{"body", &OnbTheme::body},           {"selectedFill", &OnbTheme::selectedFill},
+                {"selectedInk", &OnbTheme::selectedInk}, {"warnInk", &OnbTheme::warnInk},
+                {"warnTint", &OnbTheme::warnTint},   {"dangerInk", &OnbTheme::dangerInk},
+                {"dangerTint", &OnbTheme::dangerTint}, {"page", &OnbTheme::page},
+                {"card", &OnbTheme::card},           {"fill", &OnbTheme::fill},
+                {"border", &OnbTheme::border},       {"track", &OnbTheme::track},
+                {"dangerFill", &OnbTheme::dangerFill}, {"ink", &OnbTheme::ink},
+                {"muted", &OnbTheme::muted},         {"accent", &OnbTheme::accent},
+                {"errorInk", &OnbTheme::errorInk}};
+  OnbPalette palette;
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    EXPECT_EQ(palette.property("isDark").toBool(), dark);
+    for (const auto& f : fields)
+      EXPECT_EQ(palette.property(f.name).value<QColor>(), argb(OnbTheme::of(dark).*f.field)) << f.name << dark;
+    EXPECT_EQ(palette.property("reportSupport").value<QColor>(), argb(dark ? 0xFF8A8A9A : 0xFF4B5563));
+  }
 }
 
 TEST(OnbMotionTest, TheEnvironmentSwitchesAnimationsOffAndDurationsBecomeZero) {
