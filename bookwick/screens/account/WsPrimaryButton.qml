@@ -7,6 +7,7 @@ import Velmora.Account
 //   tap (function, optional): absent (null) draws the button grey and it ignores taps;
 //   large (bool): the bottom-bar and narrow-dialog size;
 //   color (colour, optional): the fill when enabled, the accent when not set (dialogs pass the danger ink).
+// The label is white on the fill (dark on a fill too light for white, e.g. the dark theme's danger ink).
 // Its implicit width is its content's; a parent may make it wider (the content stays centred).
 Item {
     id: button
@@ -20,7 +21,7 @@ Item {
     readonly property real padX: large ? 22 : 18
     readonly property real padY: large ? 13 : 11
     readonly property color fill: active ? color : AppColors.pillBg
-    readonly property color ink: active ? "#FFFFFF" : AppColors.textSecondary
+    readonly property color ink: active ? WsDecor.buttonLabel(color) : AppColors.textSecondary
 
     // The content's natural width: icon, gap and the whole label.
     readonly property real naturalContentWidth: (icon !== "" ? 16 + 8 : 0) + Math.ceil(labelMetrics.advanceWidth) + 1

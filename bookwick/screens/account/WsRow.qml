@@ -60,6 +60,7 @@ Item {
 
         WsMonogram {
             id: monogram
+            objectName: "wsRowMonogram"
             x: row.padX
             y: row.wide ? (body.height - height) / 2 : row.padY
             name: row.title

@@ -29,6 +29,9 @@ class WsDecor : public QObject {
   static QColor brandEnd() { return QColor(0xFF2D8BE0u); }
   // The glow under an enabled primary button of fill `color`.
   Q_INVOKABLE static WsShadow buttonGlow(const QColor& color);
+  // The label colour on a filled button: white, unless white would be unreadable on that fill (below
+  // 3:1, as on the dark theme's light danger ink), then the dark page colour.
+  Q_INVOKABLE static QColor buttonLabel(const QColor& fill);
   // The accent glow under the resume card.
   static WsShadow resumeShadow();
   int generation() const { return generation_; }

@@ -1,7 +1,9 @@
 // The workspace kit's views driven with scripted taps: the top bar's switch at 720, the identity chip,
 // the primary button's two forms, the page head and the page's one main action, the row's trailing place,
 // the three-dot menu and the row notice; then a gallery of every piece for a person to look at.
+#include "screens/account/ws_decor.h"
 #include "screens/account/ws_shadow.h"
+#include "screens/account/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -17,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -194,6 +197,165 @@ TEST_F(WsPageKitTest, PageShowsItsMainActionOnceInTheBarOnAPhoneAndInTheHeadOnAD
     EXPECT_DOUBLE_EQ(left, phone ? 16.0 : 100.0);
     EXPECT_DOUBLE_EQ(pageHead->width(), phone ? width - 32.0 : 1000.0);
   }
+}
+
+TEST(WsPageKitColours, AButtonLabelIsWhiteUnlessTheFillIsTooLightForIt) {
+  const struct {
+    QColor fill;
+    QColor label;
+  } cases[] = {
+      {QColor(0xFF1A6FD8u), Qt::white},           // accent
+      {AppColors::dangerFgFor(false), Qt::white},  // light danger ink
+      {AppColors::dangerFgFor(true), QColor(0xFF121218u)},  // dark danger ink is pale
+      {QColor(Qt::white), QColor(0xFF121218u)},
+      {QColor(Qt::black), Qt::white},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WsDecor::buttonLabel(c.fill), c.label) << c.fill.name().toStdString();
+}
+
+TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRuns) {
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr);
+  QQuickItem* overlay = h.window()->contentItem();
+  QQuickItem* more = named(named(root, "menuRow"), "wsRowMore");
+  ASSERT_NE(more, nullptr);
+  EXPECT_FALSE(more->property("menuOpen").toBool());
+
+  auto entry = [&](const QString& label) -> QQuickItem* {
+    for (QQuickItem* e : itemsNamed(overlay, "wsMenuEntry"))
+      if (e->isVisible() && e->property("label").toString() == label) return e;
+    return nullptr;
+  };
+  tap(h, named(more, "wsMoreTap"));
+  ASSERT_TRUE(more->property("menuOpen").toBool());
+  ASSERT_NE(entry("Rename"), nullptr);
+  // The menu hangs 6 below the button's bottom-right corner and is 216 wide.
+  QQuickItem* panel = entry("Rename")->parentItem()->parentItem()->parentItem();
+  const QRectF button = sceneRect(more);
+  const QRectF menu = sceneRect(panel);
+  EXPECT_DOUBLE_EQ(menu.right(), button.right());
+  EXPECT_DOUBLE_EQ(menu.width(), 216.0);
+
+  // The destructive entry is menu red and set apart by a line; ordinary ones are ink.
+  EXPECT_EQ(entry("Delete")->property("labelColor").value<QColor>(), QColor(0xFFEF4444u));
+  EXPECT_EQ(entry("Rename")->property("labelColor").value<QColor>(), AppColors::textPrimary());
+  const auto lines = itemsNamed(overlay, "wsMenuSeparator");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](QQuickItem* i) { return i->isVisible(); }), 1);
+
+  // An entry without an action is drawn faint and a tap on it changes nothing.
+  EXPECT_DOUBLE_EQ(entry("Manage team")->opacity(), 0.5);
+  tap(h, entry("Manage team"));
+  EXPECT_TRUE(more->property("menuOpen").toBool());
+  EXPECT_TRUE(calls(root).isEmpty());
+
+  // Choosing closes first: the action already sees the menu closed.
+  tap(h, entry("Rename"));
+  EXPECT_EQ(calls(root), QStringList{"rename:closed"});
+  EXPECT_FALSE(more->property("menuOpen").toBool());
+  EXPECT_EQ(entry("Rename"), nullptr);
+
+  // A second tap on the button closes an open menu.
+  tap(h, named(more, "wsMoreTap"));
+  EXPECT_TRUE(more->property("menuOpen").toBool());
+  tap(h, named(more, "wsMoreTap"));
+  EXPECT_FALSE(more->property("menuOpen").toBool());
+}
+
+TEST_F(WsPageKitTest, ALoneDestructiveEntryHasNoLineAndAnEmptyMenuButtonTakesNoRoom) {
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr);
+  QQuickItem* empty = named(root, "emptyMore");
+  EXPECT_FALSE(empty->isVisible());
+  EXPECT_DOUBLE_EQ(empty->width(), 0.0);
+  EXPECT_DOUBLE_EQ(empty->height(), 0.0);
+
+  tap(h, named(named(root, "soloDestructive"), "wsMoreTap"));
+  bool shown = false;
+  for (QQuickItem* e : itemsNamed(h.window()->contentItem(), "wsMenuEntry")) shown |= e->isVisible();
+  EXPECT_TRUE(shown);
+  for (QQuickItem* line : itemsNamed(h.window()->contentItem(), "wsMenuSeparator")) EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(WsPageKitTest, RowTrailingPlaceByLayoutAndState) {
+  // What a row shows at its end: the spinner while busy, else its text, else the menu button, and the
+  // chevron on wide rows only.
+  const struct {
+    const char* row;
+    double width;
+    bool busy;
+    bool spinner, text, more, chevron;
+  } cases[] = {
+      {"menuRow", 1000, false, false, false, true, true},
+      {"menuRow", 600, false, false, false, true, false},
+      {"menuRow", 1000, true, true, false, false, false},
+      {"textRow", 1000, false, false, true, false, false},  // the text wins over its menu
+      {"textRow", 600, false, false, true, false, false},
+      {"bareRow", 1000, false, false, false, false, true},  // no menu: still the chevron
+      {"bareRow", 600, false, false, false, false, false},  // phone: nothing at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.width) + (c.busy ? " busy" : ""));
+    QmlHarness h;
+    QObject* root = load(h, {{"rowWidth", c.width}, {"rowBusy", c.busy}});
+    ASSERT_NE(root, nullptr);
+    QQuickItem* row = named(root, c.row);
+    EXPECT_EQ(row->property("wide").toBool(), c.width >= 720);
+    EXPECT_EQ(visibleNamed(row, "wsRowSpinner"), c.spinner);
+    EXPECT_EQ(visibleNamed(row, "wsRowTrailingText"), c.text);
+    EXPECT_EQ(visibleNamed(row, "wsRowMore"), c.more);
+    EXPECT_EQ(visibleNamed(row, "wsRowChevron"), c.chevron);
+  }
+}
+
+TEST_F(WsPageKitTest, BusyRowAndResumeCardIgnoreTaps) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy);
+    QmlHarness h;
+    QObject* root = load(h, {{"rowBusy", busy}});
+    ASSERT_NE(root, nullptr);
+    tap(h, named(named(root, "menuRow"), "wsRowTitle"));
+    tap(h, named(root, "resume"));
+    EXPECT_EQ(visibleNamed(named(root, "resume"), "wsResumeSpinner"), busy);
+    EXPECT_EQ(visibleNamed(named(root, "resume"), "wsResumeChevron"), !busy);
+    EXPECT_EQ(calls(root), busy ? QStringList{} : (QStringList{"open", "resume"}));
+  }
+}
+
+TEST_F(WsPageKitTest, MutedRowTakesTheGreyMonogramAndShowsItsTitleAsTyped) {
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr);
+  QQuickItem* muted = named(named(root, "textRow"), "wsRowMonogram");
+  EXPECT_EQ(muted->property("fill").value<QColor>(), AppColors::pillBg());
+  EXPECT_EQ(muted->property("ink").value<QColor>(), AppColors::textSecondary());
+  EXPECT_EQ(textNamed(muted, "wsMonogramText"), "R");
+  // Not muted: the name's own tint ("Gupta Traders" hashes to a coloured pair, not the grey one).
+  QQuickItem* tinted = named(named(root, "menuRow"), "wsRowMonogram");
+  const auto [fill, ink] = WsUi::monogramTint(QStringLiteral("Gupta Traders"), false, false);
+  EXPECT_EQ(tinted->property("fill").value<QColor>(), fill);
+  EXPECT_EQ(tinted->property("ink").value<QColor>(), ink);
+  EXPECT_EQ(textNamed(tinted, "wsMonogramText"), "GT");
+}
+
+TEST_F(WsPageKitTest, NoticeButtonsWithoutAnActionAreFaintAndInert) {
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr);
+  QQuickItem* notice = named(root, "notice");
+  EXPECT_EQ(textNamed(notice, "wsNoticeTitle"), "Invite e-mail not sent");
+  QQuickItem* copy = named(notice, "copyNotice");
+  QQuickItem* retry = named(notice, "retryNotice");
+  EXPECT_DOUBLE_EQ(copy->opacity(), 0.5);
+  EXPECT_DOUBLE_EQ(retry->opacity(), 1.0);
+  // Both sit inside the band, clear of its 63 inset.
+  EXPECT_GE(sceneRect(retry).left(), sceneRect(notice).left() + 63);
+  EXPECT_LE(sceneRect(copy).right(), sceneRect(notice).right() - 16 + 0.5);
+  tap(h, copy);
+  EXPECT_TRUE(calls(root).isEmpty());
+  tap(h, retry);
+  EXPECT_EQ(calls(root), QStringList{"retry"});
 }
 
 TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
