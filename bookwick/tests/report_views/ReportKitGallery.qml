@@ -2,10 +2,12 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// The report kit's small views together, for a person to look at in both themes and text scales.
-Rectangle {
+// The report kit's small views together on a report screen, for a person to look at in both themes and
+// text scales.
+OnbReportScreen {
     id: root
-    color: OnbPalette.page
+    title: "Money to collect"
+    subtitle: "Customers who owe you, as on 30 Apr 2025, compared with last month"
     readonly property bool twoColumns: width >= 1000
     readonly property real columnWidth: twoColumns ? (width - 48 - 16) / 2 : width - 48
     property alias rowCountMenu: rowCount
@@ -21,20 +23,26 @@ Rectangle {
             spacing: 16
             OnbCard {
                 objectName: "heroCard"
-                Column {
+                OnbDataCrossfade {
                     width: parent.width
-                    spacing: 8
-                    OnbHeroLabel { label: "Sales this month" }
-                    OnbHeroFigure { objectName: "heroFigure"; value: 12345678 }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        Repeater {
-                            model: [-4.2, 0, 12.5]
-                            OnbDeltaChip { objectName: "galleryChip"; change: modelData; basis: "last month" }
+                    dataKey: "2025-04"
+                    delegate: Component {
+                        Column {
+                            width: parent.width
+                            spacing: 8
+                            OnbHeroLabel { label: "Sales this month" }
+                            OnbHeroFigure { objectName: "heroFigure"; value: 12345678 }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    model: [-4.2, 0, 12.5]
+                                    OnbDeltaChip { objectName: "galleryChip"; change: modelData; basis: "last month" }
+                                }
+                            }
+                            OnbBasisLine { width: parent.width; text: "Based on 214 sales invoices, 1 Apr to 30 Apr" }
                         }
                     }
-                    OnbBasisLine { width: parent.width; text: "Based on 214 sales invoices, 1 Apr to 30 Apr" }
                 }
             }
             OnbCard {

@@ -30,11 +30,13 @@ TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
-        QObject* root = h.load(url, {}, QSize(width, width < 1000 ? 1200 : 820));
+        QObject* root = h.load(url, {}, QSize(width, width < 1000 ? 1260 : 880));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* content = h.window()->contentItem();
         // The kit's own decisions reach the screen: the hero, the three chips, the menu's entries.
-        EXPECT_EQ(h.find(QStringLiteral("heroFigure"))->property("text").toString(), QString::fromUtf8("₹1.23 Cr"));
+        const auto heroes = named(content, QStringLiteral("heroFigure"));
+        ASSERT_EQ(heroes.size(), 1);
+        EXPECT_EQ(heroes[0]->property("text").toString(), QString::fromUtf8("₹1.23 Cr"));
         QStringList chips;
         for (auto* t : named(content, QStringLiteral("deltaFigure"))) chips << t->property("text").toString();
         EXPECT_EQ(chips, (QStringList{"-4.2%", "0.0%", "+12.5%"}));
