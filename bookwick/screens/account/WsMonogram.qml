@@ -14,10 +14,7 @@ Item {
     property real radius: 11
     property real fontSize: 13
     property real letterSpacing: -0.2
-    readonly property var tint: {
-        WsDecor.generation  // re-read when the brightness changes
-        return WsDecor.monogramTint(name, muted)
-    }
+    readonly property var tint: WsDecor.monogramTint(name, muted, WsPaint.dark)
     readonly property color fill: tint.fill
     readonly property color ink: brand ? "#FFFFFF" : tint.ink
     implicitWidth: side

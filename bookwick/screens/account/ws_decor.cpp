@@ -1,16 +1,10 @@
 #include "screens/account/ws_decor.h"
 
 #include "screens/account/ws_ui.h"
-#include "screens/theme/app_brightness.h"
 
 #include <cmath>
 
-WsDecor::WsDecor(QObject* parent) : QObject(parent) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
-    ++generation_;
-    Q_EMIT changed();
-  });
-}
+WsDecor::WsDecor(QObject* parent) : QObject(parent) {}
 
 WsShadow WsDecor::buttonGlow(const QColor& color) {
   QColor c = color;
@@ -36,8 +30,8 @@ WsShadow WsDecor::resumeShadow() {
   return WsShadow{c, 0, 10, 26, -8};
 }
 
-QVariantMap WsDecor::monogramTint(const QString& name, bool muted) {
-  const auto [fill, ink] = WsUi::monogramTint(name, muted, AppBrightness::instance().dark());
+QVariantMap WsDecor::monogramTint(const QString& name, bool muted, bool dark) {
+  const auto [fill, ink] = WsUi::monogramTint(name, muted, dark);
   return {{QStringLiteral("fill"), fill}, {QStringLiteral("ink"), ink}};
 }
 

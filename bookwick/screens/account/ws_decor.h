@@ -1,7 +1,7 @@
 #pragma once
 // The workspace kit's marks for QML views: monogram tints, the glow under a primary button, the resume
 // card's shadow and the brand gradient. The rules live in WsUi; colours follow the brightness the
-// screen recorded (WsPaint holds the plain palette colours).
+// screen recorded (WsPaint holds the plain palette colours and the dark flag).
 #include "screens/account/ws_shadow.h"
 
 #include <QColor>
@@ -19,8 +19,6 @@ class WsDecor : public QObject {
   Q_PROPERTY(QColor brandMiddle READ brandMiddle CONSTANT)
   Q_PROPERTY(QColor brandEnd READ brandEnd CONSTANT)
   Q_PROPERTY(WsShadow resumeShadow READ resumeShadow CONSTANT)
-  // Bumped when the brightness changes, so bindings over monogramTint re-read it.
-  Q_PROPERTY(int generation READ generation NOTIFY changed)
  public:
   explicit WsDecor(QObject* parent = nullptr);
 
@@ -34,16 +32,9 @@ class WsDecor : public QObject {
   Q_INVOKABLE static QColor buttonLabel(const QColor& fill);
   // The accent glow under the resume card.
   static WsShadow resumeShadow();
-  int generation() const { return generation_; }
 
-  // {fill, ink} of a name's monogram in the recorded brightness.
-  Q_INVOKABLE static QVariantMap monogramTint(const QString& name, bool muted);
+  // {fill, ink} of a name's monogram; views pass WsPaint.dark, so the binding follows the brightness.
+  Q_INVOKABLE static QVariantMap monogramTint(const QString& name, bool muted, bool dark);
   // The first character of an identity upper-cased, or "?" when it is empty.
   Q_INVOKABLE static QString identityLetter(const QString& identity);
-
- Q_SIGNALS:
-  void changed();
-
- private:
-  int generation_ = 0;
 };

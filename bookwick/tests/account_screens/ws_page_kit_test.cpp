@@ -370,10 +370,20 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         QmlHarness h;
         QObject* root = h.load(kGallery, {}, QSize(width, 1900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-        h.settle(100);
+        h.settle(300);  // colour changes animate over 200 ms
         // The page records the theme's brightness as it is built.
         EXPECT_EQ(AppBrightness::instance().dark(), dark);
         EXPECT_EQ(root->property("color").value<QColor>(), AppColors::background());
+        // Monograms follow the recorded brightness too (the page records it after its rows are made).
+        const auto [fill, ink] = WsUi::monogramTint(QStringLiteral("ravi@example.com"), true, dark);
+        bool checked = false;
+        for (QQuickItem* mono : itemsNamed(root, "wsRowMonogram"))
+          if (textNamed(mono, "wsMonogramText") == "R") {
+            EXPECT_EQ(mono->property("fill").value<QColor>(), fill);
+            EXPECT_EQ(mono->property("ink").value<QColor>(), ink);
+            checked = true;
+          }
+        EXPECT_TRUE(checked);
         // A button is as wide as its label: nothing is cut short.
         for (QQuickItem* label : itemsNamed(root, "wsButtonLabel"))
           EXPECT_FALSE(label->property("truncated").toBool()) << label->property("text").toString().toStdString();
