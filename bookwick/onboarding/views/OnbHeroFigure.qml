@@ -20,5 +20,7 @@ VText {
     maximumLineCount: 1
     fontSizeMode: Text.HorizontalFit
     minimumPixelSize: 8
+    // Past the smallest readable size, the end is cut rather than drawn over its neighbours.
+    elide: Text.ElideRight
     horizontalAlignment: Text.AlignLeft
 }

@@ -67,6 +67,8 @@ Rectangle {
                 maximumLineCount: 1
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
+                // Past the smallest readable size, the end is cut rather than drawn over its neighbours.
+                elide: Text.ElideRight
             }
         }
     }

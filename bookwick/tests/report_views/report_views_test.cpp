@@ -213,6 +213,38 @@ TEST_F(ReportViewsTest, SegmentedArrangesStackedOverScrollingAndReportsEveryTap)
   }
 }
 
+TEST_F(ReportViewsTest, ScrollingSegmentsAreAsNarrowAsTheirOptionsAndScrollWhenWider) {
+  ViewHost v;
+  ASSERT_NE(v.load("Column { width: 600\n"
+                   "  OnbSegmented { objectName: 'roomy'; scrollable: true; values: [1, 2]; labels: ['A', 'B'];"
+                   " value: 1 }\n"
+                   "  Column { width: 160; OnbSegmented { objectName: 'tight'; scrollable: true;"
+                   " values: [1, 2, 3]; labels: ['All ledgers', 'Customers', 'Bank accounts']; value: 1 } } }"),
+            nullptr);
+  EXPECT_LT(v.one("roomy")->width(), 200);
+  EXPECT_DOUBLE_EQ(v.one("tight")->width(), 160);
+  const auto strips = v.all("segmentsScrolling");
+  ASSERT_EQ(strips.size(), 2);
+  EXPECT_GT(strips[1]->property("contentWidth").toDouble(), strips[1]->width());
+  // Each option keeps 14 px of room at each side of its label.
+  for (auto* o : v.all("segmentOption"))
+    EXPECT_DOUBLE_EQ(o->width(), o->childItems()[1]->property("implicitWidth").toDouble() + 28);
+}
+
+TEST_F(ReportViewsTest, CardPadsSixteenUnlessGivenAPaddingEvenZero) {
+  ViewHost v;
+  ASSERT_NE(v.load("Column { width: 300; spacing: 8\n"
+                   "  OnbCard { objectName: 'c16'; Item { objectName: 'i16'; width: 10; height: 10 } }\n"
+                   "  OnbCard { objectName: 'c0'; padding: 0; Item { objectName: 'i0'; width: 10; height: 10 } } }"),
+            nullptr);
+  EXPECT_EQ(v.one("i16")->mapToItem(v.one("c16"), QPointF(0, 0)), QPointF(16, 16));
+  EXPECT_DOUBLE_EQ(v.one("c16")->height(), 42);
+  EXPECT_EQ(v.one("i0")->mapToItem(v.one("c0"), QPointF(0, 0)), QPointF(0, 0));
+  EXPECT_DOUBLE_EQ(v.one("c0")->height(), 10);
+  EXPECT_DOUBLE_EQ(v.one("c0")->width(), 300);
+  EXPECT_DOUBLE_EQ(v.one("c16")->property("radius").toDouble(), 16);
+}
+
 TEST_F(ReportViewsTest, SegmentLabelWeightsFollowTheStyle) {
   ViewHost v;
   ASSERT_NE(v.load("Column { width: 600\n"
@@ -358,6 +390,17 @@ TEST_F(ReportViewsTest, TextActionTakesTapsInItsPaddingAndReportScreenHasTitleAn
   EXPECT_EQ(v.one("onbReportTitle")->property("text").toString(), QStringLiteral("Money to collect"));
   EXPECT_EQ(fontOf(v.one("onbReportTitle")).weight(), 800);
   EXPECT_GE(v.one("onbReportBody")->y(), v.one("onbReportBar")->height());
+  // A subtitle too long for the bar is drawn smaller on its one line; past the smallest size it is cut.
+  auto* subtitle = v.one("onbReportSubtitle");
+  const QString longer = QStringLiteral("Customers who owe you, as on 30 Apr 2025, compared with last month");
+  for (const auto& [width, cut] : std::initializer_list<std::pair<int, bool>>{{420, false}, {240, true}}) {
+    v.harness.root()->setProperty("width", width);
+    v.one("onbReportScreen")->setProperty("subtitle", longer);
+    v.harness.settle(20);
+    EXPECT_EQ(subtitle->property("lineCount").toInt(), 1) << width;
+    EXPECT_EQ(subtitle->property("truncated").toBool(), cut) << width;
+    EXPECT_LE(subtitle->property("contentWidth").toDouble(), subtitle->width() + 0.5) << width;
+  }
   EXPECT_EQ(colorOf(v.one("onbReportScreen")), argb(0xFFF7F8FA));
 }
 
