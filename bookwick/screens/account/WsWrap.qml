@@ -33,6 +33,11 @@ Item {
         implicitHeight = line.length > 0 ? y + lineHeight : 0
     }
 
+    function relayoutLater() {
+        // A child may outlive the wrap by a moment while a page is torn down.
+        if (typeof relayout === "function") Qt.callLater(relayout)
+    }
+
     onWidthChanged: Qt.callLater(relayout)
     onHGapChanged: Qt.callLater(relayout)
     onVGapChanged: Qt.callLater(relayout)
@@ -41,9 +46,10 @@ Item {
             const c = children[i]
             if (watched.indexOf(c) >= 0) continue
             watched.push(c)
-            c.widthChanged.connect(wrap, function() { Qt.callLater(wrap.relayout) })
-            c.heightChanged.connect(wrap, function() { Qt.callLater(wrap.relayout) })
-            c.visibleChanged.connect(wrap, function() { Qt.callLater(wrap.relayout) })
+            // Connected to a method of the wrap, so the links go when the wrap does.
+            c.widthChanged.connect(relayoutLater)
+            c.heightChanged.connect(relayoutLater)
+            c.visibleChanged.connect(relayoutLater)
         }
         Qt.callLater(relayout)
     }

@@ -94,6 +94,20 @@ TEST_F(WsPageKitTest, TopBarIsNarrowBelow720OfItsOwnWidth) {
   }
 }
 
+TEST_F(WsPageKitTest, ALongIdentityShrinksInsteadOfRunningOverTheBrand) {
+  QmlHarness h;
+  QObject* root = load(h, {{"barWidth", 720.0},
+                           {"identity", QStringLiteral("accounts.department.of.a.very.long.named.firm.with.many.partners@regional-office.example-company.co.in")}});
+  ASSERT_NE(root, nullptr);
+  QQuickItem* bar = named(root, "bar");
+  QQuickItem* chip = named(bar, "wsIdentityChip");
+  ASSERT_TRUE(chip->isVisible());
+  EXPECT_LT(chip->width(), chip->implicitWidth());
+  EXPECT_GE(sceneRect(chip).left(), sceneRect(named(bar, "wsBrand")).right());
+  EXPECT_DOUBLE_EQ(sceneRect(chip).right(), sceneRect(bar).right() - 18);
+  EXPECT_TRUE(named(chip, "wsIdentityText")->property("truncated").toBool());
+}
+
 TEST_F(WsPageKitTest, IdentityChipShowsTheFirstLetterOrAQuestionMark) {
   QmlHarness h;
   QObject* root = load(h);
@@ -356,6 +370,39 @@ TEST_F(WsPageKitTest, NoticeButtonsWithoutAnActionAreFaintAndInert) {
   EXPECT_TRUE(calls(root).isEmpty());
   tap(h, retry);
   EXPECT_EQ(calls(root), QStringList{"retry"});
+}
+
+TEST(WsPageKitList, LinesOnlyBetweenVisibleRowsAndTheNoticeRightBelowItsRow) {
+  QmlHarness h;
+  QObject* root = h.load(kGallery, {}, QSize(1200, 1900));
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  h.settle(100);
+  QQuickItem* card = named(root, "wsListCard");
+  ASSERT_NE(card, nullptr);
+  const auto rows = itemsNamed(card, "wsRow");
+  ASSERT_EQ(rows.size(), 5);
+  QList<double> lineTops;
+  for (QQuickItem* line : itemsNamed(card, "wsListCardLine")) lineTops << sceneRect(line).top();
+  std::sort(lineTops.begin(), lineTops.end());
+  // One line above every row but the first, exactly at its top edge.
+  QList<double> rowTops;
+  for (QQuickItem* row : rows) rowTops << sceneRect(row).top();
+  std::sort(rowTops.begin(), rowTops.end());
+  ASSERT_EQ(lineTops.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(lineTops[i] + 1, rowTops[i + 1]);
+
+  // Hiding a row takes its line away with it.
+  rows.first()->setVisible(false);
+  h.settle(50);
+  EXPECT_EQ(itemsNamed(card, "wsListCardLine").size(), 3);
+
+  // The notice hangs under its row, across the row's whole width.
+  QQuickItem* notice = named(card, "wsRowNotice");
+  QQuickItem* row = notice->parentItem()->parentItem();
+  ASSERT_EQ(row->objectName(), "wsRow");
+  EXPECT_DOUBLE_EQ(sceneRect(notice).width(), sceneRect(row).width());
+  EXPECT_DOUBLE_EQ(sceneRect(notice).bottom(), sceneRect(row).bottom());
+  EXPECT_DOUBLE_EQ(sceneRect(notice).top(), sceneRect(named(row, "wsRowTap")).bottom());
 }
 
 TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
