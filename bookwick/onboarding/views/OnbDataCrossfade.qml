@@ -11,6 +11,8 @@ Item {
     property int duration: 180
     property bool ready: false
     readonly property bool switching: fade.running
+    // The time the last switch took (0 when it was immediate).
+    property int lastSwitchMs: 0
     property Item current: null
     property Item outgoing: null
     property bool built: false
@@ -31,6 +33,7 @@ Item {
             outgoing = null
         }
         const incoming = make()
+        lastSwitchMs = current ? ms : 0
         if (ms <= 0 || !current) {
             if (current) {
                 current.visible = false

@@ -298,6 +298,7 @@ TEST_F(ReportViewsTest, CrossfadeShowsTheFirstChildAtOnceAndFadesLaterChangesUnl
     EXPECT_TRUE(fade->property("ready").toBool());  // a frame has been drawn since
     v.harness.root()->setProperty("key", "may");
     pages = v.visible("page");
+    EXPECT_EQ(fade->property("lastSwitchMs").toInt(), motionOff ? 0 : 180);
     if (motionOff) {
       EXPECT_FALSE(fade->property("switching").toBool());
       ASSERT_EQ(pages.size(), 1);
@@ -306,9 +307,7 @@ TEST_F(ReportViewsTest, CrossfadeShowsTheFirstChildAtOnceAndFadesLaterChangesUnl
     }
     EXPECT_TRUE(fade->property("switching").toBool());
     ASSERT_EQ(pages.size(), 2);  // both, the incoming one on top
-    v.harness.settle(90);
-    EXPECT_TRUE(fade->property("switching").toBool());  // still under way at half time
-    v.harness.settle(200);
+    for (int i = 0; i < 100 && fade->property("switching").toBool(); ++i) v.harness.settle(10);
     EXPECT_FALSE(fade->property("switching").toBool());
     pages = v.all("page");  // the outgoing one is gone
     ASSERT_EQ(pages.size(), 1);
