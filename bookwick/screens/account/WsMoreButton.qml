@@ -64,6 +64,8 @@ Item {
         y: more.height + 6
         width: 216
         padding: 6
+        // Near a window edge the menu is pushed back inside it.
+        margins: 8
         modal: false
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent

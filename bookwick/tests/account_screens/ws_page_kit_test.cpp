@@ -250,6 +250,7 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
   const QRectF menu = sceneRect(panel);
   EXPECT_DOUBLE_EQ(menu.right(), button.right());
   EXPECT_DOUBLE_EQ(menu.width(), 216.0);
+  EXPECT_DOUBLE_EQ(menu.top(), button.bottom() + 6);
 
   // The destructive entry is menu red and set apart by a line; ordinary ones are ink.
   EXPECT_EQ(entry("Delete")->property("labelColor").value<QColor>(), QColor(0xFFEF4444u));
@@ -287,7 +288,12 @@ TEST_F(WsPageKitTest, ALoneDestructiveEntryHasNoLineAndAnEmptyMenuButtonTakesNoR
 
   tap(h, named(named(root, "soloDestructive"), "wsMoreTap"));
   bool shown = false;
-  for (QQuickItem* e : itemsNamed(h.window()->contentItem(), "wsMenuEntry")) shown |= e->isVisible();
+  for (QQuickItem* e : itemsNamed(h.window()->contentItem(), "wsMenuEntry")) {
+    if (!e->isVisible()) continue;
+    shown = true;
+    // The button sits at the window's left edge: the menu is pushed inside instead of hanging off it.
+    EXPECT_GE(sceneRect(e).left(), 0.0);
+  }
   EXPECT_TRUE(shown);
   for (QQuickItem* line : itemsNamed(h.window()->contentItem(), "wsMenuSeparator")) EXPECT_FALSE(line->isVisible());
 }
