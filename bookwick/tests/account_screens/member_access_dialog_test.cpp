@@ -40,9 +40,10 @@ QQuickItem* shown(QmlHarness& h, const QString& name) {
 
 // Opens the dialog over a page `width` wide, runs `act` on it and gives how it ended (none if it never did).
 std::optional<MemberAccessOutcome> open(int width, const MemberAccessForm& form,
-                                        const std::function<void(QmlHarness&)>& act, const QString& shot = {}) {
+                                        const std::function<void(QmlHarness&)>& act, const QString& shot = {},
+                                        int height = 800) {
   QmlHarness h;
-  QObject* root = h.load(kHost, {}, QSize(width, 800));
+  QObject* root = h.load(kHost, {}, QSize(width, height));
   EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
   if (!root) return std::nullopt;
   std::optional<MemberAccessOutcome> outcome;
@@ -163,6 +164,26 @@ TEST(MemberAccessDialogTest, EditingOpensOnTheMembersOwnRoleAndSavesTheTappedOne
   EXPECT_EQ(outcome->result->email, "boss@example.com");
   EXPECT_EQ(outcome->result->role, "data_operator");
   EXPECT_TRUE(outcome->result->permissions.empty()) << "another role carries none of the old permissions";
+}
+
+// On a short screen the roles scroll between the fixed heading and actions; nothing leaves the window.
+TEST(MemberAccessDialogTest, OnAShortScreenTheContentScrollsAndTheActionsStay) {
+  open(
+      700, editForm(),
+      [](QmlHarness& h) {
+        QQuickItem* card = shown(h, QStringLiteral("ws-dialog-card"));
+        QQuickItem* content = shown(h, QStringLiteral("ws-dialog-content"));
+        ASSERT_TRUE(card && content);
+        EXPECT_TRUE(QRectF(0, 0, 700, 420).contains(sceneRect(card)));
+        EXPECT_NEAR(sceneRect(card).top(), 20, 0.5);  // the narrow margin
+        EXPECT_GT(content->property("contentHeight").toDouble(), content->height());
+        EXPECT_TRUE(content->property("interactive").toBool());
+        for (const char* name : {"memberDialogTitle", "memberDialogConfirm", "memberDialogCancel", "memberDialogRemove"})
+          EXPECT_TRUE(sceneRect(card).contains(sceneRect(shown(h, QString::fromLatin1(name))))) << name;
+        EXPECT_LE(sceneRect(content).bottom(), sceneRect(shown(h, QStringLiteral("memberDialogRemove"))).top());
+        tapItem(shown(h, QStringLiteral("memberDialogConfirm")));
+      },
+      QStringLiteral("member_access_edit_700x420"), 420);
 }
 
 // Cancel, a tap outside and the remove link all end without a result; only the link asks for removal.
