@@ -184,6 +184,23 @@ Rectangle {
         }
 
         Card {
+            caption: "A disclosure opened by the screen"
+            WsDisclosure {
+                width: parent.width
+                open: true
+                title: "Who can do what?"
+                subtitle: "Owners and admins manage the team; Data Operators only move data."
+                icon: "shield"
+                VText {
+                    text: "Admins manage the team. Data Operators fetch and upload data but see no reports."
+                    color: AppColors.textBody
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12.5 * AppTypography.scale
+                }
+            }
+        }
+
+        Card {
             caption: "A dialog card"
             WsDialog {
                 objectName: "dialog-sample"

@@ -23,7 +23,7 @@ struct Gallery {
   QmlHarness h;
   QObject* root = nullptr;
   explicit Gallery(int width = 1200) {
-    root = h.load(kGallery, {}, QSize(width, 1500));
+    root = h.load(kGallery, {}, QSize(width, width < 1000 ? 2900 : 1500));  // one column at 700
     h.settle();
   }
   ~Gallery() { EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString(); }
