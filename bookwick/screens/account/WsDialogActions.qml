@@ -51,60 +51,35 @@ Item {
             : Math.min(destructiveLink.implicitWidth, actions.width))
     }
 
-    // Stands in for the kit's filled button until it is shared.
-    component PrimaryStandIn: WsInkSurface {
-        id: primary
-        property string label
-        property string icon
-        property var onTap: null
-        property bool large: false
-        property color fill: WsPaint.accent
-        readonly property bool live: onTap !== null && onTap !== undefined
-        enabled: live
-        radius: large ? 12 : 11
-        color: live ? fill : AppColors.pillBg
-        ink: "white"
-        implicitWidth: (icon !== "" ? 24 : 0) + primaryLabel.implicitWidth + (large ? 44 : 36)
-        implicitHeight: primaryLabel.implicitHeight + (large ? 26 : 22)
-        onClicked: if (live) onTap()
-        Row {
-            anchors.centerIn: parent
-            spacing: 8
-            WsIcon {
-                visible: primary.icon !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                name: primary.icon
-                size: 16
-                color: primary.live ? "white" : AppColors.textSecondary
-            }
-            VText {
-                id: primaryLabel
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, primary.width - (primary.large ? 44 : 36)
-                                                           - (primary.icon !== "" ? 24 : 0)))
-                text: primary.label
-                color: primary.live ? "white" : AppColors.textSecondary
-                font.pixelSize: (primary.large ? 14.5 : 13.5) * AppTypography.scale
-                font.weight: Font.Bold
-                elide: Text.ElideRight
-            }
-        }
-    }
-
-    PrimaryStandIn {
+    // The kit's filled button, wrapped so the confirm button keeps one name, a disabled state and a
+    // clicked() that scripted callers may emit.
+    Item {
         id: confirmButton
         objectName: actions.confirmName
-        label: actions.confirmLabel
-        icon: actions.confirmIcon
-        onTap: actions.onConfirm
-        large: actions.arrangement === "stacked"
-        fill: actions.destructive ? AppColors.dangerFg : WsPaint.accent
+        signal clicked()
+        readonly property bool live: typeof actions.onConfirm === "function"
+        readonly property bool large: actions.arrangement === "stacked"
+        readonly property color color: primary.fill
+        enabled: live
+        implicitWidth: primary.implicitWidth
+        implicitHeight: primary.implicitHeight
+        onClicked: if (live) actions.onConfirm()
         width: actions.arrangement === "stacked" ? actions.width
              : Math.min(implicitWidth, Math.max(0, actions.width - cancelButton.width - 10))
+        height: implicitHeight
         x: actions.arrangement === "stacked" ? 0 : actions.width - width
         y: actions.arrangement === "row" ? (actions.implicitHeight - height) / 2
          : actions.arrangement === "split" ? actions.linkHeight + 8 + (actions.buttonsHeight - height) / 2
          : (actions.hasLink ? actions.linkHeight + 10 : 0)
+        WsPrimaryButton {
+            id: primary
+            anchors.fill: parent
+            label: actions.confirmLabel
+            icon: actions.confirmIcon
+            tap: confirmButton.live ? function() { confirmButton.clicked() } : null
+            large: confirmButton.large
+            color: actions.destructive ? AppColors.dangerFg : WsPaint.accent
+        }
     }
 
     WsInkSurface {

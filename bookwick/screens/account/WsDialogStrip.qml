@@ -13,7 +13,7 @@ Rectangle {
     readonly property bool danger: tone === "danger"
     readonly property color inkColor: danger ? AppColors.dangerFg : WsPaint.infoInk
     implicitWidth: 320
-    implicitHeight: Math.max(stripIcon.height, stripText.implicitHeight) + 22
+    implicitHeight: Math.max(stripIcon.y - 11 + stripIcon.height, stripText.implicitHeight) + 22
     radius: 12
     color: danger ? AppColors.dangerBg : WsPaint.softFill
     border.width: 1
@@ -24,7 +24,8 @@ Rectangle {
         id: stripIcon
         objectName: "ws-dialog-strip-icon"
         x: 13
-        y: 11
+        // Level with the first line of text, which is taller than the icon.
+        y: 11 + Math.max(0, (stripText.font.pixelSize * 1.4 - 16) / 2)
         name: strip.icon
         size: 16
         color: strip.inkColor
