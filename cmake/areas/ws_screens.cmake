@@ -5,7 +5,6 @@ add_subdirectory(${_acc}/screens/account ${CMAKE_BINARY_DIR}/bookwick/screens/ac
 target_sources(velmora_ui PRIVATE
   ${_acc}/screens/account/ws_ui.cpp
   ${_acc}/screens/account/member_access_form.cpp
-  ${_acc}/screens/account/workspace_picker_actions.cpp
   ${_acc}/screens/account/team_rows.cpp)
 
 # The report palette and text styles are plain values: the report kit's library holds them, and the
@@ -29,6 +28,8 @@ velmora_test(account_screens GUI
     ${_acc}/tests/account_screens/ws_page_kit_test.cpp
   LIBS velmora_account velmora_accountplugin velmora_ui velmora_uiplugin velmora_standin_cloud)
 target_compile_options(test_account_screens PRIVATE -Wno-subobject-linkage)
+# The workspace picker's own tests.
+target_sources(test_account_screens PRIVATE ${_acc}/tests/account_screens/workspace_picker_test.cpp)
 # Real taps and keys for the kit's views.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(test_account_screens PRIVATE Qt6::Test)

@@ -1,13 +1,36 @@
 #include "account_screens.h"
 
+#include "app_info.h"
+#include "screens/account/account_selection_screen_state.h"
+#include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/shell/first_screen_routing.h"
+#include "screens/shell/shell_services.h"
 
 #include <QUrl>
+
+namespace {
+
+// The picker's callers open the app for the chosen workspace, or sign out to the sign-in screen.
+QCoro::Task<void> openAppFor(AccountMembership) {
+  auto job = ShellServices::instance().initializeAppState();
+  co_await std::move(job);
+  Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), AppInfo::isPhone()}});
+}
+
+QCoro::Task<void> signOutToLogin() {
+  auto job = ShellServices::instance().logout();
+  co_await std::move(job);
+  Navigator::instance().replaceAll(ScreenIds::login);
+}
+
+}  // namespace
 
 void registerAccountScreens() {
   ScreenRegistry::registerScreen(ScreenIds::accountSelection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
   ScreenRegistry::registerScreen(QStringLiteral("accountSettings"),
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")));
+  AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
+  AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);
 }

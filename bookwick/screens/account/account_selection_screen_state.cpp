@@ -1,133 +1,489 @@
 #include "account_selection_screen_state.h"
 
+#include "entity_search/rank_entity_search.h"
+#include "screens/account/workspace_name_dialog_state.h"
+#include "screens/account/ws_confirm.h"
 #include "screens/account/ws_ui.h"
-#include "services/account_service.h"
+#include "screens/kit/navigator.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
 #include "utils/user_messages.h"
 
+#include <QHash>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QQuickItem>
 #include <exception>
 
 namespace {
+
 AccountSelectionServices& installed() {
   static AccountSelectionServices s = AccountSelectionServices::defaults();
   return s;
 }
-}  // namespace
 
-AccountSelectionServices AccountSelectionServices::defaults() {
-  AccountSelectionServices s;
-  s.loadAccounts = []() -> QCoro::Task<std::vector<AccountMembership>> {
-    auto job = AccountService::instance().loadAccounts();
-    co_return co_await std::move(job);
-  };
-  s.listInvitations = []() -> QCoro::Task<std::vector<AccountMembership>> {
-    auto job = AccountService::instance().listInvitations();
-    co_return co_await std::move(job);
-  };
-  s.savedMembership = []() -> QCoro::Task<std::optional<AccountMembership>> {
-    if (auto current = AccountService::instance().selectedAccount()) co_return current;
-    auto job = AccountService::instance().loadCachedSelectedAccount();
-    co_return co_await std::move(job);
-  };
-  return s;
+QHash<QString, WorkspacePickerActions::OnSelected>& selectedCallbacks() {
+  static QHash<QString, WorkspacePickerActions::OnSelected> named;
+  return named;
 }
+
+QHash<QString, WorkspacePickerActions::OnSignOut>& signOutCallbacks() {
+  static QHash<QString, WorkspacePickerActions::OnSignOut> named;
+  return named;
+}
+
+const QString kPrefix = QStringLiteral("[WORKSPACES] ");
+
+std::optional<AccountMembership> selectedNow(const AccountSelectionServices& s) {
+  return s.selectedAccount ? s.selectedAccount() : std::nullopt;
+}
+
+bool owns(const AccountMembership& m) { return m.role == QStringLiteral("owner"); }
+
+QString nameKey(const QString& name) { return name.trimmed().toLower(); }
+
+QVariantMap chip(const QString& label, const QColor& fill, const QColor& ink) {
+  return {{QStringLiteral("label"), label}, {QStringLiteral("fill"), fill}, {QStringLiteral("ink"), ink}};
+}
+
+std::vector<AccountMembership> membershipsFrom(const QVariant& list) {
+  std::vector<AccountMembership> out;
+  const QByteArray bytes = QJsonDocument::fromVariant(list).toJson(QJsonDocument::Compact);
+  const Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+  if (!parsed.is_array()) return out;
+  for (const Json& item : parsed)
+    if (item.is_object()) out.push_back(AccountMembership::fromJson(item));
+  return out;
+}
+
+QCoro::Task<void> openTeamScreen() {
+  auto page = Navigator::instance().push(QStringLiteral("accountSettings"));
+  co_await std::move(page);
+}
+
+QCoro::Task<void> finish(QCoro::Task<bool> action) { co_await std::move(action); }
+
+}  // namespace
 
 void AccountSelectionScreenState::setServices(AccountSelectionServices s) { installed() = std::move(s); }
 AccountSelectionServices& AccountSelectionScreenState::services() { return installed(); }
 
-AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent) : ScreenState(parent) {}
-
-void AccountSelectionScreenState::start() {
-  setShown(true);
-  launchAndLog(fullLoad(), QStringLiteral("[WORKSPACES] "));
+AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
+    : ScreenState(parent), nameDialog_(new WorkspaceNameDialogState(this)) {
+  setLoading(true);
+  confirm_ = [this](WsConfirm ask) { return showWsConfirm(view_, std::move(ask)); };
+  openTeam_ = [] { return openTeamScreen(); };
+  WorkspacePickerActions::Screen screen;
+  screen.shown = [this] { return isShown(); };
+  screen.workspacesListed = [this] { return int(workspaces_.size()); };
+  screen.saved = [this] { return saved_; };
+  screen.keepSaved = [this](const AccountMembership& m) {
+    saved_ = m;
+    Q_EMIT changed();
+  };
+  screen.fullLoad = [this] { return fullLoad(); };
+  screen.busyChanged = [this] {
+    Q_EMIT busyChanged();
+    Q_EMIT changed();  // rows and cards show their spinner
+  };
+  screen.showError = [this](const QString& text) { showNotice(text, QStringLiteral("error")); };
+  screen.showInfo = [this](const QString& text) { showNotice(text, QStringLiteral("info")); };
+  screen.confirm = [this](WsConfirm ask) { return confirm_(std::move(ask)); };
+  screen.askName = [this](WorkspacePickerActions::NameUse use, QString start) {
+    return nameDialog_->ask(use == WorkspacePickerActions::NameUse::rename ? WorkspaceNameDialogState::Use::rename
+                                                                           : WorkspaceNameDialogState::Use::create,
+                            std::move(start));
+  };
+  screen.openTeam = [this] { return openTeam_(); };
+  actions_ = std::make_unique<WorkspacePickerActions>(services(), std::move(screen));
 }
 
-void AccountSelectionScreenState::retry() { launchAndLog(fullLoad(), QStringLiteral("[WORKSPACES] ")); }
+// The actions go first: an action waiting on the name dialog wakes when the dialog goes, finds them
+// gone and stops.
+AccountSelectionScreenState::~AccountSelectionScreenState() { actions_.reset(); }
+
+void AccountSelectionScreenState::setView(QQuickItem* view) {
+  if (view_ == view) return;
+  view_ = view;
+  Q_EMIT changed();
+}
+
+void AccountSelectionScreenState::registerOnSelected(const QString& name, WorkspacePickerActions::OnSelected f) {
+  selectedCallbacks().insert(name, std::move(f));
+}
+
+void AccountSelectionScreenState::registerOnSignOut(const QString& name, WorkspacePickerActions::OnSignOut f) {
+  signOutCallbacks().insert(name, std::move(f));
+}
+
+void AccountSelectionScreenState::useCallbacks(const QString& onSelected, const QString& onSignOut) {
+  setOnSelected(selectedCallbacks().value(onSelected));
+  setOnSignOut(signOutCallbacks().value(onSignOut));
+}
+
+void AccountSelectionScreenState::setOnSelected(WorkspacePickerActions::OnSelected f) {
+  actions_->setOnSelected(std::move(f));
+}
+
+void AccountSelectionScreenState::setOnSignOut(WorkspacePickerActions::OnSignOut f) {
+  actions_->setOnSignOut(std::move(f));
+  Q_EMIT changed();
+}
+
+void AccountSelectionScreenState::start(const QVariant& initialAccounts, const QString& initialError) {
+  setShown(true);
+  launchAndLog(sessionSnapshot(), kPrefix);
+  launchAndLog(loadOpenedAt(), kPrefix);
+  if (!initialAccounts.isValid() || initialAccounts.isNull()) {
+    launchAndLog(fullLoad(), kPrefix);
+    return;
+  }
+  workspaces_ = membershipsFrom(initialAccounts);
+  if (!initialError.isEmpty() && workspaces_.empty()) {
+    setErrorText(initialError);
+    setLoading(false);
+    Q_EMIT changed();
+    return;
+  }
+  Q_EMIT changed();
+  launchAndLog(invitationsOnly(), kPrefix);
+}
+
+void AccountSelectionScreenState::retry() { launchAndLog(fullLoad(), kPrefix); }
+
+QCoro::Task<void> AccountSelectionScreenState::sessionSnapshot() {
+  QPointer<ScreenState> self(this);
+  auto emailCall = services().userEmail;
+  auto cachedCall = services().loadCachedSelectedAccount;
+  std::optional<QString> email;
+  if (emailCall) {
+    auto job = emailCall();
+    email = co_await std::move(job);
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  std::optional<AccountMembership> saved = selectedNow(services());
+  if (!saved && cachedCall) {
+    auto job = cachedCall();
+    saved = co_await std::move(job);
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  email_ = email;
+  if (saved) saved_ = saved;
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> AccountSelectionScreenState::loadOpenedAt() {
+  QPointer<ScreenState> self(this);
+  auto call = services().openedAt;
+  if (!call) co_return;
+  auto job = call();
+  auto times = co_await std::move(job);
+  if (!ScreenState::stillShown(self)) co_return;
+  openedAt_ = std::move(times);
+  Q_EMIT changed();
+}
 
 QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   QPointer<ScreenState> self(this);
   const quint64 token = beginRequest();
-  auto* me = this;
-  me->invitationError_.clear();
+  invitationError_.clear();
+  Q_EMIT changed();
+  auto loadCall = services().loadAccounts;
+  auto invitesCall = services().listInvitations;
+  auto cachedCall = services().loadCachedSelectedAccount;
   std::optional<QString> failure;
   std::vector<AccountMembership> accounts;
   try {
-    auto job = services().loadAccounts();
+    auto job = loadCall();
     accounts = co_await std::move(job);
   } catch (const std::exception& e) {
     failure = UserMessages::friendly(&e, QStringLiteral("load accounts"));
   }
   if (!ScreenState::stillShown(self, token)) co_return;
   if (failure) {
-    auto job = services().savedMembership();
-    auto saved = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (saved) me->saved_ = saved;
-    me->failRequest(token, *failure);
-    Q_EMIT me->changed();
+    // The list could not be fetched: the workspace used last on this device is still offered.
+    std::optional<AccountMembership> saved = selectedNow(services());
+    if (!saved && cachedCall) {
+      auto job = cachedCall();
+      saved = co_await std::move(job);
+      if (!ScreenState::stillShown(self, token)) co_return;
+    }
+    if (saved) saved_ = saved;
+    failRequest(token, *failure);
+    Q_EMIT changed();
     co_return;
   }
   std::vector<AccountMembership> invites;
   QString inviteError;
   try {
-    auto job = services().listInvitations();
+    auto job = invitesCall();
     invites = co_await std::move(job);
   } catch (const std::exception& e) {
     inviteError = UserMessages::friendly(&e, QStringLiteral("load invitations"));
   }
   if (!ScreenState::stillShown(self, token)) co_return;
-  auto savedJob = services().savedMembership();
-  auto saved = co_await std::move(savedJob);
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->workspaces_ = std::move(accounts);
-  me->invitations_ = std::move(invites);
-  me->invitationError_ = inviteError;
-  if (saved) me->saved_ = saved;
-  me->finishRequest(token, me->workspaces_.empty());
-  Q_EMIT me->changed();
+  workspaces_ = std::move(accounts);
+  invitations_ = std::move(invites);
+  invitationError_ = inviteError;
+  if (auto selected = selectedNow(services())) saved_ = selected;
+  finishRequest(token, workspaces_.empty());
+  Q_EMIT changed();
+  auto times = loadOpenedAt();
+  co_await std::move(times);
 }
 
-std::optional<AccountMembership> AccountSelectionScreenState::resumeMembership() const {
-  if (!saved_ || saved_->accountId.isEmpty()) return std::nullopt;
+QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
+  QPointer<ScreenState> self(this);
+  const quint64 token = beginRequest();
+  auto invitesCall = services().listInvitations;
+  std::optional<QString> failure;
+  std::vector<AccountMembership> invites;
+  try {
+    auto job = invitesCall();
+    invites = co_await std::move(job);
+  } catch (const std::exception& e) {
+    failure = UserMessages::friendly(&e, QStringLiteral("load invitations"));
+  }
+  if (!ScreenState::stillShown(self, token)) co_return;
+  if (failure && workspaces_.empty()) {
+    failRequest(token, *failure);
+  } else {
+    invitations_ = std::move(invites);
+    invitationError_ = failure.value_or(QString());
+    finishRequest(token, workspaces_.empty());
+  }
+  Q_EMIT changed();
+}
+
+void AccountSelectionScreenState::showNotice(const QString& text, const QString& kind) {
+  // A new notice takes the place of the one on show.
+  notice_ = text;
+  noticeKind_ = kind;
+  ++noticeSerial_;
+  Q_EMIT noticeChanged();
+}
+
+void AccountSelectionScreenState::dismissNotice() {
+  if (notice_.isEmpty()) return;
+  notice_.clear();
+  noticeKind_.clear();
+  Q_EMIT noticeChanged();
+}
+
+void AccountSelectionScreenState::launch(QCoro::Task<bool> action) { launchAndLog(finish(std::move(action)), kPrefix); }
+
+std::optional<AccountMembership> AccountSelectionScreenState::workspace(const QString& accountId) const {
   for (const auto& m : workspaces_)
-    if (m.accountId == saved_->accountId) return m;
+    if (m.accountId == accountId) return m;
   return std::nullopt;
 }
 
-QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m) {
-  const auto tint = WsUi::monogramTint(m.accountName, false, false);
+std::optional<AccountMembership> AccountSelectionScreenState::invitation(const QString& accountId) const {
+  for (const auto& m : invitations_)
+    if (m.accountId == accountId) return m;
+  return std::nullopt;
+}
+
+void AccountSelectionScreenState::selectWorkspace(const QString& accountId) {
+  if (auto m = workspace(accountId)) launch(actions_->select(*m));
+}
+
+void AccountSelectionScreenState::continueSaved() { launch(actions_->continueWithSaved()); }
+
+void AccountSelectionScreenState::createWorkspace() { launch(actions_->create()); }
+
+void AccountSelectionScreenState::menuAction(const QString& accountId, const QString& action) {
+  const auto m = workspace(accountId);
+  if (!m) return;
+  if (action == QStringLiteral("rename"))
+    launch(actions_->rename(*m));
+  else if (action == QStringLiteral("team"))
+    launch(actions_->manageTeam(*m));
+  else if (action == QStringLiteral("delete"))
+    launch(actions_->remove(*m));
+}
+
+void AccountSelectionScreenState::acceptInvitation(const QString& accountId) {
+  if (auto m = invitation(accountId)) launch(actions_->accept(*m));
+}
+
+void AccountSelectionScreenState::declineInvitation(const QString& accountId) {
+  if (auto m = invitation(accountId)) launch(actions_->decline(*m));
+}
+
+void AccountSelectionScreenState::signInAgain() { launch(actions_->signInAgain()); }
+
+void AccountSelectionScreenState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  Q_EMIT changed();
+}
+
+void AccountSelectionScreenState::setFilter(int filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  Q_EMIT changed();
+}
+
+std::optional<QDateTime> AccountSelectionScreenState::openedAt(const QString& accountId) const {
+  const auto it = openedAt_.constFind(accountId);
+  if (it == openedAt_.constEnd()) return std::nullopt;
+  return *it;
+}
+
+std::optional<AccountMembership> AccountSelectionScreenState::resumeMembership() const {
+  if (filtering() || workspaces_.empty()) return std::nullopt;
+  const AccountMembership* best = nullptr;
+  QDateTime bestAt;
+  for (const auto& m : workspaces_) {
+    const auto at = openedAt(m.accountId);
+    if (!at) continue;
+    if (!best || *at > bestAt) {  // of two equal times the earlier in the list stays
+      best = &m;
+      bestAt = *at;
+    }
+  }
+  if (best) return *best;
+  if (!saved_ || saved_->accountId.isEmpty()) return std::nullopt;
+  return workspace(saved_->accountId);
+}
+
+std::vector<AccountMembership> AccountSelectionScreenState::listed() const {
+  const auto resume = resumeMembership();
+  std::vector<AccountMembership> pool;
+  for (const auto& m : workspaces_) {
+    if (resume && m.accountId == resume->accountId) continue;
+    if (filter_ == 1 && !owns(m)) continue;
+    if (filter_ == 2 && owns(m)) continue;
+    pool.push_back(m);
+  }
+  const QString query = search_.trimmed().toLower();
+  if (query.isEmpty()) return pool;
+  // The member e-mail first, in list order; then the names, as the ranked search orders them.
+  std::vector<AccountMembership> out;
+  std::vector<entity_search::EntitySearchCandidate<std::size_t>> rest;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    if (pool[i].userEmail.toLower().contains(query))
+      out.push_back(pool[i]);
+    else
+      rest.push_back({i, pool[i].accountName, {}});
+  }
+  for (const auto& match : entity_search::rankEntitySearch(search_, rest)) out.push_back(pool[match.value]);
+  return out;
+}
+
+bool AccountSelectionScreenState::isDuplicate(const AccountMembership& m) const {
+  const QString key = nameKey(m.accountName);
+  if (key.isEmpty()) return false;
+  int same = 0;
+  for (const auto& other : workspaces_)
+    if (nameKey(other.accountName) == key) ++same;
+  return same >= 2;
+}
+
+QVariantList AccountSelectionScreenState::menuOf(const AccountMembership& m) const {
+  QVariantList out;
+  for (const auto& e : WorkspacePickerActions::menuEntries(m, int(workspaces_.size())))
+    out.append(QVariantMap{{QStringLiteral("action"), e.action},
+                           {QStringLiteral("label"), e.label},
+                           {QStringLiteral("icon"), e.icon},
+                           {QStringLiteral("destructive"), e.destructive}});
+  return out;
+}
+
+QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m) const {
+  const bool dark = AppBrightness::instance().dark();
+  const bool muted = m.companyCount == 0;
+  const auto tint = WsUi::monogramTint(m.accountName, muted, dark);
+  QVariantList chips;
+  if (owns(m))
+    chips.append(chip(m.roleLabel(), WsUi::softFill(dark), WsUi::accent()));
+  else
+    chips.append(chip(m.roleLabel(), AppColors::iconBgPurpleFor(dark), QColor(0xFF8B5CF6u)));
+  if (isDuplicate(m)) chips.append(chip(QStringLiteral("Duplicate name"), WsUi::flagFill(dark), WsUi::flagText(dark)));
+  if (!owns(m))
+    chips.append(chip(QStringLiteral("Shared with you"), AppColors::pillBgFor(dark), AppColors::textSecondaryFor(dark)));
+  const QString clause = WsMeta::accessClause(m.roleSummary());
   return {{QStringLiteral("id"), m.accountId},
           {QStringLiteral("name"), m.accountName},
+          {QStringLiteral("subtitle"), WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), false)},
+          {QStringLiteral("chips"), chips},
+          {QStringLiteral("menu"), menuOf(m)},
+          {QStringLiteral("muted"), muted},
           {QStringLiteral("initials"), WsUi::initials(m.accountName)},
           {QStringLiteral("tintFill"), tint.first},
           {QStringLiteral("tintInk"), tint.second},
           {QStringLiteral("roleLabel"), m.roleLabel()},
-          {QStringLiteral("owner"), m.role == QStringLiteral("owner")},
-          {QStringLiteral("summary"), m.roleSummary()}};
+          {QStringLiteral("owner"), owns(m)}};
+}
+
+QVariantMap AccountSelectionScreenState::cardOf(const AccountMembership& m) const {
+  const QString clause = WsMeta::accessClause(m.roleSummary());
+  return {{QStringLiteral("id"), m.accountId},
+          {QStringLiteral("name"), m.accountName},
+          {QStringLiteral("roleLabel"), m.roleLabel()},
+          {QStringLiteral("meta"), WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), true)},
+          {QStringLiteral("access"), m.roleLabel() + QStringLiteral(" · ") + clause},
+          {QStringLiteral("initials"), WsUi::initials(m.accountName)},
+          {QStringLiteral("menu"), menuOf(m)}};
 }
 
 QVariantList AccountSelectionScreenState::rows() const {
-  const auto resume = resumeMembership();
   QVariantList out;
-  for (const auto& m : workspaces_)
-    if (!resume || m.accountId != resume->accountId) out.append(rowOf(m));
+  for (const auto& m : listed()) out.append(rowOf(m));
   return out;
 }
 
 QVariantList AccountSelectionScreenState::invitations() const {
   QVariantList out;
-  for (const auto& m : invitations_) out.append(rowOf(m));
+  for (const auto& m : invitations_) {
+    QVariantMap card = cardOf(m);
+    card.remove(QStringLiteral("menu"));
+    out.append(card);
+  }
   return out;
 }
 
 QVariantMap AccountSelectionScreenState::resume() const {
   const auto m = resumeMembership();
-  return m ? rowOf(*m) : QVariantMap{};
+  return m ? cardOf(*m) : QVariantMap{};
 }
 
-QVariantMap AccountSelectionScreenState::saved() const { return saved_ ? rowOf(*saved_) : QVariantMap{}; }
+QVariantMap AccountSelectionScreenState::saved() const {
+  if (!saved_) return {};
+  QVariantMap card = cardOf(*saved_);
+  card.remove(QStringLiteral("menu"));  // the saved-workspace card has none
+  return card;
+}
 
 QString AccountSelectionScreenState::heading() const {
-  const auto n = QString::number(rows().size());
+  const QString n = QString::number(listed().size());
+  if (filtering()) return QStringLiteral("MATCHING WORKSPACES · ") + n;
   return resumeMembership() ? QStringLiteral("OTHER WORKSPACES · ") + n : QStringLiteral("ALL WORKSPACES · ") + n;
+}
+
+QString AccountSelectionScreenState::headingHint() const {
+  for (const auto& m : listed())
+    if (!WorkspacePickerActions::menuEntries(m, int(workspaces_.size())).empty())
+      return QStringLiteral("Rename and delete live in the row menu");
+  return {};
+}
+
+QString AccountSelectionScreenState::noMatchTitle() const {
+  const QString text = search_.trimmed();
+  if (text.isEmpty()) return QStringLiteral("Nothing in this filter yet");
+  return QStringLiteral("No workspace matches \"") + text + QStringLiteral("\"");
+}
+
+QVariantList AccountSelectionScreenState::segments() const {
+  int mine = 0;
+  for (const auto& m : workspaces_)
+    if (owns(m)) ++mine;
+  const int all = int(workspaces_.size());
+  auto segment = [](const char* wide, const char* phone, int count) {
+    return QVariantMap{{QStringLiteral("label"), QString::fromLatin1(wide)},
+                       {QStringLiteral("phoneLabel"), QString::fromLatin1(phone)},
+                       {QStringLiteral("count"), count}};
+  };
+  return {segment("All", "All", all), segment("Owned by me", "Mine", mine), segment("Shared", "Shared", all - mine)};
 }

@@ -3,14 +3,38 @@
 #include "services/account_service.h"
 #include "utils/user_messages.h"
 
+#include <exception>
+
+// Every action copies the call it makes into its own frame before waiting on it: the screen (and this
+// object with it) may go while the call runs, and a running call must not lose what it was made of.
+
+WorkspacePickerActions::WorkspacePickerActions(AccountSelectionServices services, Screen screen,
+                                               OnSelected onSelected, OnSignOut onSignOut)
+    : services_(std::move(services)),
+      screen_(std::move(screen)),
+      onSelected_(std::move(onSelected)),
+      onSignOut_(std::move(onSignOut)) {}
+
 WorkspacePickerActions::WorkspacePickerActions(AccountService& service, OnSelected onSelected)
-    : service_(service), onSelected_(std::move(onSelected)) {}
+    : WorkspacePickerActions(AccountSelectionServices::over(service), Screen{}, std::move(onSelected)) {}
+
+WorkspacePickerActions::~WorkspacePickerActions() { *alive_ = false; }
+
+std::vector<WorkspacePickerActions::MenuEntry> WorkspacePickerActions::menuEntries(const AccountMembership& m,
+                                                                                   int workspacesListed) {
+  std::vector<MenuEntry> out;
+  if (m.canManageWorkspace())
+    out.push_back({QStringLiteral("rename"), QStringLiteral("Rename workspace"), QStringLiteral("edit"), false});
+  if (m.canManageMembers())
+    out.push_back({QStringLiteral("team"), QStringLiteral("Manage team"), QStringLiteral("group"), false});
+  if (m.canDeleteWorkspace() && workspacesListed > 1)
+    out.push_back({QStringLiteral("delete"), QStringLiteral("Delete workspace"), QStringLiteral("delete"), true});
+  return out;
+}
 
 QStringList WorkspacePickerActions::menuFor(const AccountMembership& m, int workspacesListed) {
   QStringList out;
-  if (m.canManageWorkspace()) out << QStringLiteral("Rename workspace");
-  if (m.canManageMembers()) out << QStringLiteral("Manage team");
-  if (m.canDeleteWorkspace() && workspacesListed > 1) out << QStringLiteral("Delete workspace");
+  for (const auto& e : menuEntries(m, workspacesListed)) out << e.label;
   return out;
 }
 
@@ -19,22 +43,263 @@ std::optional<QString> WorkspacePickerActions::deleteRefusal(int workspacesListe
   return QStringLiteral("Keep at least one workspace. Create another workspace before deleting this one.");
 }
 
+void WorkspacePickerActions::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  if (screen_.busyChanged) screen_.busyChanged();
+}
+
+void WorkspacePickerActions::fail(const std::exception& e, const QString& whileDoing) {
+  lastError_ = UserMessages::friendly(&e, whileDoing);
+  if (shown() && screen_.showError) screen_.showError(lastError_);
+}
+
+void WorkspacePickerActions::info(const QString& text) {
+  if (shown() && screen_.showInfo) screen_.showInfo(text);
+}
+
+QCoro::Task<void> WorkspacePickerActions::reload() {
+  if (!screen_.fullLoad || !shown()) co_return;
+  auto load = screen_.fullLoad;
+  auto job = load();
+  co_await std::move(job);
+}
+
 QCoro::Task<bool> WorkspacePickerActions::select(AccountMembership m) {
   // Taken before the first suspension, so a second tap in the same frame finds it set.
   if (busy_) co_return false;
-  busy_ = true;
+  const auto alive = alive_;
+  setBusy(true);
   lastError_.clear();
+  auto selectCall = services_.selectAccount;
+  auto handOn = onSelected_;
   try {
-    QCoro::Task<void> selecting = service_.selectAccount(m);
+    auto selecting = selectCall(m);
     co_await std::move(selecting);
+    if (!*alive) co_return true;
     saved_ = m;
-    if (onSelected_) {
-      QCoro::Task<void> handing = onSelected_(m);
+    if (shown() && screen_.keepSaved) screen_.keepSaved(m);
+    if (handOn) {
+      auto handing = handOn(m);
       co_await std::move(handing);
     }
   } catch (const std::exception& e) {
-    lastError_ = UserMessages::friendly(&e, QStringLiteral("select account"));
+    if (*alive) fail(e, QStringLiteral("select account"));
   }
-  busy_ = false;
+  if (!*alive) co_return true;
+  if (shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::continueWithSaved() {
+  if (busy_ || !screen_.saved) co_return false;
+  const std::optional<AccountMembership> saved = screen_.saved();
+  if (!saved) co_return false;
+  auto job = select(*saved);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<bool> WorkspacePickerActions::create() {
+  if (busy_ || !screen_.askName) co_return false;
+  const auto alive = alive_;
+  auto ask = screen_.askName;
+  auto asking = ask(NameUse::create, QString());
+  const std::optional<QString> answer = co_await std::move(asking);
+  if (!*alive || busy_) co_return false;
+  const QString name = answer.value_or(QString()).trimmed();
+  if (name.isEmpty()) co_return true;
+  setBusy(true);
+  auto createCall = services_.createAccount;
+  auto handOn = onSelected_;
+  try {
+    auto creating = createCall(name);
+    const std::optional<AccountMembership> made = co_await std::move(creating);
+    if (!*alive) co_return true;
+    if (made && handOn) {
+      auto handing = handOn(*made);
+      co_await std::move(handing);
+    } else {
+      // Nobody takes the new workspace away: the list shows it.
+      auto load = reload();
+      co_await std::move(load);
+    }
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("create account"));
+  }
+  if (*alive && shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::rename(AccountMembership m) {
+  if (busy_ || !screen_.askName) co_return false;
+  const auto alive = alive_;
+  auto ask = screen_.askName;
+  auto asking = ask(NameUse::rename, m.accountName);
+  const std::optional<QString> answer = co_await std::move(asking);
+  if (!*alive || busy_) co_return false;
+  const QString name = answer.value_or(QString()).trimmed();
+  if (name.isEmpty() || name == m.accountName) co_return true;
+  setBusy(true);
+  auto updateCall = services_.updateAccount;
+  try {
+    auto renaming = updateCall(m.accountId, name);
+    co_await std::move(renaming);
+    if (!*alive) co_return true;
+    auto load = reload();
+    co_await std::move(load);
+    if (!*alive) co_return true;
+    info(QStringLiteral("Workspace renamed."));
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("rename workspace"));
+  }
+  if (*alive && shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::remove(AccountMembership m) {
+  if (busy_) co_return false;
+  const int listed = screen_.workspacesListed ? screen_.workspacesListed() : 0;
+  if (const auto refusal = deleteRefusal(listed)) {
+    lastError_ = *refusal;
+    if (shown() && screen_.showError) screen_.showError(*refusal);
+    co_return true;
+  }
+  if (!screen_.confirm) co_return true;
+  const auto alive = alive_;
+  WsConfirm ask;
+  ask.icon = QStringLiteral("delete");
+  ask.title = QStringLiteral("Delete ") + m.accountName + QStringLiteral("?");
+  ask.message = QStringLiteral("It disappears for everyone on it, and the cloud copy of every company in it is deleted.");
+  ask.consequence = QStringLiteral(
+      "Ledgers, vouchers and reports for those companies are removed from the cloud and cannot be recovered. Tally "
+      "data on the PC is not touched, so a company can be synced again into another workspace.");
+  ask.confirmLabel = QStringLiteral("Delete workspace");
+  ask.cancelLabel = QStringLiteral("Keep it");
+  auto confirmCall = screen_.confirm;
+  auto asking = confirmCall(std::move(ask));
+  const bool yes = co_await std::move(asking);
+  if (!*alive || !yes || busy_) co_return true;
+  setBusy(true);
+  auto deleteCall = services_.deleteAccount;
+  try {
+    auto deleting = deleteCall(m.accountId);
+    co_await std::move(deleting);
+    if (!*alive) co_return true;
+    auto load = reload();
+    co_await std::move(load);
+    if (!*alive) co_return true;
+    info(QStringLiteral("Workspace deleted."));
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("delete workspace"));
+  }
+  if (*alive && shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::manageTeam(AccountMembership m) {
+  if (busy_) co_return false;
+  const auto alive = alive_;
+  setBusy(true);
+  auto selectCall = services_.selectAccount;
+  bool selected = false;
+  try {
+    // The member calls act on the selected workspace.
+    auto selecting = selectCall(m);
+    co_await std::move(selecting);
+    selected = true;
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("select account"));
+  }
+  if (!*alive) co_return true;
+  if (selected) {
+    saved_ = m;
+    if (shown() && screen_.keepSaved) screen_.keepSaved(m);
+  }
+  if (shown()) setBusy(false);
+  if (!selected || !shown() || !screen_.openTeam) co_return true;
+  auto open = screen_.openTeam;
+  auto team = open();
+  co_await std::move(team);
+  if (!*alive || !shown()) co_return true;
+  // A rename or role change made meanwhile shows.
+  auto load = reload();
+  co_await std::move(load);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::accept(AccountMembership invitation) {
+  if (busy_) co_return false;
+  const auto alive = alive_;
+  setBusy(true);
+  auto acceptCall = services_.acceptInvitation;
+  auto handOn = onSelected_;
+  try {
+    auto accepting = acceptCall(invitation.accountId);
+    const std::optional<AccountMembership> joined = co_await std::move(accepting);
+    if (!*alive) co_return true;
+    if (!joined) {
+      auto load = reload();
+      co_await std::move(load);
+    } else if (handOn) {
+      auto handing = handOn(*joined);
+      co_await std::move(handing);
+    } else if (shown()) {
+      info(QStringLiteral("Invitation accepted."));
+      auto load = reload();
+      co_await std::move(load);
+    }
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("accept invitation"));
+  }
+  if (*alive && shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::decline(AccountMembership invitation) {
+  if (busy_) co_return false;
+  if (!screen_.confirm) co_return true;
+  const auto alive = alive_;
+  WsConfirm ask;
+  ask.icon = QStringLiteral("mail");
+  ask.title = QStringLiteral("Decline this invitation?");
+  ask.message = invitation.accountName +
+                QStringLiteral(" leaves your pending list. Whoever invited you can send it again.");
+  ask.confirmLabel = QStringLiteral("Decline");
+  ask.cancelLabel = QStringLiteral("Keep it");
+  auto confirmCall = screen_.confirm;
+  auto asking = confirmCall(std::move(ask));
+  const bool yes = co_await std::move(asking);
+  if (!*alive || !yes || busy_) co_return true;
+  setBusy(true);
+  auto declineCall = services_.declineInvitation;
+  try {
+    auto declining = declineCall(invitation.accountId);
+    co_await std::move(declining);
+    if (!*alive) co_return true;
+    auto load = reload();
+    co_await std::move(load);
+    if (!*alive) co_return true;
+    info(QStringLiteral("Invitation declined."));
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, QStringLiteral("decline invitation"));
+  }
+  if (*alive && shown()) setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<bool> WorkspacePickerActions::signInAgain() {
+  if (busy_ || !onSignOut_) co_return false;
+  const auto alive = alive_;
+  setBusy(true);
+  auto signOut = onSignOut_;
+  std::exception_ptr failure;
+  try {
+    auto job = signOut();
+    co_await std::move(job);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (*alive && shown()) setBusy(false);
+  if (failure) std::rethrow_exception(failure);
   co_return true;
 }

@@ -1,38 +1,97 @@
 #pragma once
-// The workspace picker's actions over the workspace service: one action at a time (a second tap
-// while one runs does nothing), the row menu from the membership's abilities, and the device's own
-// refusal to delete the only workspace.
+// The workspace picker's actions over the workspace service: one action at a time (a second tap while
+// one runs does nothing), the row menu from the membership's abilities, the device's own refusal to
+// delete the only workspace, and the notices that report each outcome. What the actions need of the
+// screen showing them (its dialogs, its reload, its notices) comes in as `Screen`.
 #include "models/account_model.h"
+#include "screens/account/account_selection_services.h"
+#include "screens/account/ws_confirm.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class AccountService;
 
 class WorkspacePickerActions {
  public:
   using OnSelected = std::function<QCoro::Task<void>(AccountMembership)>;
+  using OnSignOut = std::function<QCoro::Task<void>()>;
+  enum class NameUse { create, rename };
 
+  // What the actions ask of the screen. Absent hooks do nothing (a missing dialog answers no).
+  struct Screen {
+    std::function<bool()> shown;
+    std::function<int()> workspacesListed;  // every workspace the picker holds
+    std::function<std::optional<AccountMembership>()> saved;
+    std::function<void(const AccountMembership&)> keepSaved;
+    std::function<QCoro::Task<void>()> fullLoad;
+    std::function<void()> busyChanged;
+    std::function<void(const QString&)> showError;
+    std::function<void(const QString&)> showInfo;
+    std::function<QCoro::Task<bool>(WsConfirm)> confirm;
+    std::function<QCoro::Task<std::optional<QString>>(NameUse, QString start)> askName;
+    std::function<QCoro::Task<void>()> openTeam;  // completes when the team screen closes
+  };
+
+  struct MenuEntry {
+    QString action;  // "rename", "team", "delete"
+    QString label;
+    QString icon;
+    bool destructive = false;
+  };
+
+  WorkspacePickerActions(AccountSelectionServices services, Screen screen, OnSelected onSelected = {},
+                         OnSignOut onSignOut = {});
+  // Selecting only, over `service`, outside any screen.
   WorkspacePickerActions(AccountService& service, OnSelected onSelected);
+  ~WorkspacePickerActions();
+  WorkspacePickerActions(const WorkspacePickerActions&) = delete;
+  WorkspacePickerActions& operator=(const WorkspacePickerActions&) = delete;
 
   bool busy() const { return busy_; }
+  bool hasOnSelected() const { return bool(onSelected_); }
+  bool hasOnSignOut() const { return bool(onSignOut_); }
+  void setOnSelected(OnSelected f) { onSelected_ = std::move(f); }
+  void setOnSignOut(OnSignOut f) { onSignOut_ = std::move(f); }
   const std::optional<AccountMembership>& savedMembership() const { return saved_; }
+  // The last error notice (also kept when the screen has no notice of its own).
   const QString& lastError() const { return lastError_; }
 
-  // Entries of a workspace row's menu, in order.
+  // A workspace row's menu, in order; empty when the membership may do none of these.
+  static std::vector<MenuEntry> menuEntries(const AccountMembership& m, int workspacesListed);
   static QStringList menuFor(const AccountMembership& m, int workspacesListed);
   // The refusal shown before any question when deleting would leave no workspace; none otherwise.
   static std::optional<QString> deleteRefusal(int workspacesListed);
 
-  // Selects and hands the workspace on; false when another action was already running.
+  // Each answers false when it did not start because another action was running.
   QCoro::Task<bool> select(AccountMembership m);
+  QCoro::Task<bool> continueWithSaved();
+  QCoro::Task<bool> create();
+  QCoro::Task<bool> rename(AccountMembership m);
+  QCoro::Task<bool> remove(AccountMembership m);
+  QCoro::Task<bool> manageTeam(AccountMembership m);
+  QCoro::Task<bool> accept(AccountMembership invitation);
+  QCoro::Task<bool> decline(AccountMembership invitation);
+  // A failure of the sign-out is passed on to the caller.
+  QCoro::Task<bool> signInAgain();
 
  private:
-  AccountService& service_;
+  bool shown() const { return !screen_.shown || screen_.shown(); }
+  void setBusy(bool busy);
+  void fail(const std::exception& e, const QString& whileDoing);
+  void info(const QString& text);
+  QCoro::Task<void> reload();
+
+  AccountSelectionServices services_;
+  Screen screen_;
   OnSelected onSelected_;
+  OnSignOut onSignOut_;
+  // Cleared when this object goes: a running action checks it after every wait before touching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool busy_ = false;
   std::optional<AccountMembership> saved_;
   QString lastError_;

@@ -37,7 +37,7 @@ void install(const Script& s) {
     if (!s.invitations) throw std::runtime_error("Network is unreachable");
     co_return *s.invitations;
   };
-  services.savedMembership = [s]() -> QCoro::Task<std::optional<AccountMembership>> { co_return s.saved; };
+  services.selectedAccount = [s] { return s.saved; };
   AccountSelectionScreenState::setServices(services);
 }
 

@@ -1,0 +1,557 @@
+// The workspace picker's actions against the cloud stand-in, through the picker's own state: each
+// action's dialogs, what reaches the cloud, the notices, the busy guard, and the cloud refusing what the
+// role does not allow whatever the device offered.
+#include "core/clock.h"
+#include "platform/preferences_store.h"
+#include "screens/account/account_selection_screen_state.h"
+#include "screens/account/workspace_name_dialog_state.h"
+#include "services/account_service.h"
+#include "services/api/api_cache.h"
+#include "services/api/api_client.h"
+#include "services/api/cloud_session.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/workspace_routes.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using testing_support::run;
+using namespace cloud_standin;
+
+namespace {
+
+// Spins the event loop until `done` holds or two seconds pass.
+bool waitUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+class WorkspacePickerTest : public ::testing::Test {
+ protected:
+  WorkspacePickerTest() {
+    EXPECT_TRUE(standin.listen());
+    book = registerWorkspaceRoutes(standin);
+    prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
+    cache = std::make_unique<ApiCache>(home.path() + QStringLiteral("/api_cache.db"));
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
+                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-1"))),
+                                         options);
+    ApiClient::setInstance(client.get());
+    AccountService::Deps deps;
+    deps.cache = cache.get();
+    deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
+    service = std::make_unique<AccountService>(std::move(deps));
+    AccountSelectionScreenState::setServices(AccountSelectionServices::over(*service));
+  }
+  ~WorkspacePickerTest() override {
+    state.reset();
+    AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
+    ApiClient::setInstance(nullptr);
+  }
+
+  // Opens the picker as a caller without callbacks would, and waits for its first load.
+  AccountSelectionScreenState& open() {
+    state = std::make_unique<AccountSelectionScreenState>();
+    state->setConfirm([this](WsConfirm ask) -> QCoro::Task<bool> {
+      asked << ask;
+      co_return answer;
+    });
+    state->setOpenTeam([this]() -> QCoro::Task<void> {
+      teamOpenedOn << service->selectedAccount().value_or(AccountMembership()).accountId;
+      co_return;
+    });
+    state->start();
+    EXPECT_TRUE(waitUntil([this] { return !state->loading(); }));
+    return *state;
+  }
+
+  // Answers the next name dialog with `text` typed into its field and confirmed (none: cancelled).
+  void typeIntoNameDialog(std::optional<QString> text) {
+    auto* dialog = state->nameDialog();
+    auto c = std::make_shared<QMetaObject::Connection>();
+    *c = QObject::connect(dialog, &WorkspaceNameDialogState::changed, dialog, [=, this] {
+      if (!dialog->isOpen()) return;
+      QObject::disconnect(*c);
+      dialogSeen = {dialog->title(), dialog->text()};
+      QTimer::singleShot(0, dialog, [=] {
+        if (!text) return dialog->cancel();
+        dialog->setText(*text);
+        dialog->confirm();
+        if (dialog->isOpen()) dialog->cancel();  // a blank name cannot be confirmed: the user gives up
+      });
+    });
+  }
+
+  int calls(const char* name) const {
+    int n = 0;
+    for (const auto& r : standin.requests())
+      if (r.path.endsWith(QByteArray("/") + name)) ++n;
+    return n;
+  }
+
+  QString nameOf(const char* id) const {
+    for (const auto& a : book->accounts)
+      if (a.value("account_id", std::string()) == id) return QString::fromStdString(a.value("account_name", std::string()));
+    return QStringLiteral("(gone)");
+  }
+
+  AccountMembership ws(const char* id) {
+    auto m = state->workspace(QString::fromLatin1(id));
+    EXPECT_TRUE(m) << id;
+    return m.value_or(AccountMembership());
+  }
+
+  FakeClock clock{QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC)};
+  ScopedClock scopedClock{clock};
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  SettingsCloudSession session;
+  ScopedCloudSession scopedSession{session};
+  testing_support::TempHome home;
+  CloudStandin standin;
+  std::shared_ptr<WorkspaceBook> book;
+  std::unique_ptr<ApiCache> cache;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<AccountService> service;
+  std::unique_ptr<AccountSelectionScreenState> state;
+  QList<WsConfirm> asked;
+  bool answer = false;
+  QStringList teamOpenedOn;
+  std::pair<QString, QString> dialogSeen;
+};
+
+TEST_F(WorkspacePickerTest, AViewersRenameIsRefusedByTheCloudAndTheRefusalIsShown) {
+  auto& picker = open();
+  const auto viewer = ws("ws-2");
+  // The device offers a viewer no rename; the cloud refuses it all the same.
+  typeIntoNameDialog(QStringLiteral("Mine now"));
+  EXPECT_TRUE(run(picker.actions().rename(viewer)));
+  EXPECT_EQ(calls("updateAccount"), 1);
+  EXPECT_EQ(picker.noticeKind(), "error");
+  EXPECT_EQ(picker.notice(),
+            QString::fromUtf8("Couldn’t rename workspace. You do not have permission to do this in this workspace."));
+  EXPECT_EQ(nameOf("ws-2"), "Client Books");
+  EXPECT_FALSE(picker.busy());
+  EXPECT_TRUE(picker.nameDialog()->text().isEmpty()) << "the field is emptied after the dialog";
+}
+
+TEST_F(WorkspacePickerTest, RenameSendsOnlyAChangedNameThenReloadsAndSaysSo) {
+  auto& picker = open();
+  const auto owner = ws("ws-1");
+  const int loadsBefore = calls("listMyAccounts");
+
+  const struct {
+    std::optional<QString> typed;
+    bool sent;
+  } cases[] = {{std::nullopt, false},
+               {QStringLiteral("   "), false},
+               {QStringLiteral("Sharma Traders"), false},
+               {QStringLiteral("  Sharma Traders  "), false},
+               {QStringLiteral("  Sharma Traders Pvt "), true}};
+  int sent = 0;
+  for (const auto& c : cases) {
+    typeIntoNameDialog(c.typed);
+    run(picker.actions().rename(owner));
+    EXPECT_EQ(dialogSeen.first, "Rename workspace");
+    EXPECT_EQ(dialogSeen.second, "Sharma Traders") << "the dialog opens on the current name";
+    if (c.sent) ++sent;
+    EXPECT_EQ(calls("updateAccount"), sent) << c.typed.value_or("(cancelled)").toStdString();
+  }
+  EXPECT_EQ(nameOf("ws-1"), "Sharma Traders Pvt");
+  EXPECT_EQ(picker.notice(), "Workspace renamed.");
+  EXPECT_EQ(picker.noticeKind(), "info");
+  EXPECT_EQ(calls("listMyAccounts"), loadsBefore + 1) << "one full load, after the rename only";
+  EXPECT_EQ(ws("ws-1").accountName, "Sharma Traders Pvt");
+}
+
+TEST_F(WorkspacePickerTest, DeleteAsksFirstAndOnlyTrueDeletes) {
+  auto& picker = open();
+  const auto owner = ws("ws-1");
+  answer = false;
+  run(picker.actions().remove(owner));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].title, "Delete Sharma Traders?");
+  EXPECT_EQ(asked[0].confirmLabel, "Delete workspace");
+  EXPECT_EQ(asked[0].cancelLabel, "Keep it");
+  EXPECT_TRUE(asked[0].consequence.has_value());
+  EXPECT_EQ(calls("deleteAccount"), 0) << "Keep it deletes nothing";
+
+  answer = true;
+  run(picker.actions().remove(owner));
+  EXPECT_EQ(calls("deleteAccount"), 1);
+  EXPECT_EQ(nameOf("ws-1"), "(gone)");
+  EXPECT_EQ(picker.notice(), "Workspace deleted.");
+  EXPECT_FALSE(picker.workspace("ws-1")) << "the list was loaded again";
+  EXPECT_FALSE(picker.busy());
+}
+
+TEST_F(WorkspacePickerTest, DeletingTheOnlyWorkspaceIsRefusedOnTheDeviceBeforeAnyQuestion) {
+  book->accounts.erase(1);  // only ws-1 is left
+  auto& picker = open();
+  const auto only = ws("ws-1");
+  answer = true;
+  run(picker.actions().remove(only));
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(calls("deleteAccount"), 0);
+  EXPECT_EQ(picker.noticeKind(), "error");
+  EXPECT_EQ(picker.notice(), "Keep at least one workspace. Create another workspace before deleting this one.");
+  EXPECT_EQ(nameOf("ws-1"), "Sharma Traders");
+  // The owner's menu of the only workspace has no delete entry.
+  QStringList labels;
+  for (const auto& e : picker.resume().value("menu").toList()) labels << e.toMap().value("label").toString();
+  EXPECT_EQ(labels, (QStringList{"Rename workspace", "Manage team"}));
+}
+
+TEST_F(WorkspacePickerTest, CreateTakesATrimmedNameAndHandsTheNewWorkspaceOn) {
+  auto& picker = open();
+  auto* dialog = picker.nameDialog();
+  // A blank name cannot be confirmed, by the button or the done key.
+  typeIntoNameDialog(std::nullopt);
+  QObject::connect(dialog, &WorkspaceNameDialogState::changed, dialog, [dialog] {
+    if (!dialog->isOpen() || dialog->text() == "   ") return;
+    dialog->setText(QStringLiteral("   "));
+    EXPECT_FALSE(dialog->canConfirm());
+    dialog->submit();
+    EXPECT_TRUE(dialog->isOpen());
+  });
+  run(picker.actions().create());
+  QObject::disconnect(dialog, nullptr, dialog, nullptr);
+  EXPECT_EQ(dialogSeen.first, "Create a workspace");
+  EXPECT_EQ(dialogSeen.second, "");
+  EXPECT_EQ(calls("createAccount"), 0);
+  EXPECT_TRUE(dialog->text().isEmpty());
+
+  QStringList handed;
+  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId + ":" + m.accountName;
+    co_return;
+  });
+  typeIntoNameDialog(QStringLiteral("  Mehta Exports "));
+  run(picker.actions().create());
+  ASSERT_EQ(calls("createAccount"), 1);
+  EXPECT_EQ(handed, QStringList{"ws-100:Mehta Exports"});
+  EXPECT_EQ(service->selectedAccount()->accountId, "ws-100") << "a new workspace is selected";
+  EXPECT_FALSE(picker.busy());
+}
+
+TEST_F(WorkspacePickerTest, CreateWithoutACallerReloadsSoTheNewWorkspaceShows) {
+  auto& picker = open();
+  typeIntoNameDialog(QStringLiteral("Mehta Exports"));
+  run(picker.actions().create());
+  EXPECT_TRUE(picker.workspace("ws-100"));
+}
+
+TEST_F(WorkspacePickerTest, InvitationsAreDeclinedOnlyAfterAYesAndAcceptedIntoTheList) {
+  auto& picker = open();
+  ASSERT_EQ(picker.invitations().size(), 1);
+  const auto invite = *picker.invitation("ws-9");
+  answer = false;
+  run(picker.actions().decline(invite));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0].title, "Decline this invitation?");
+  EXPECT_EQ(asked[0].message, "Gupta & Sons leaves your pending list. Whoever invited you can send it again.");
+  EXPECT_FALSE(asked[0].consequence.has_value());
+  EXPECT_EQ(calls("declineAccountInvitation"), 0);
+
+  answer = true;
+  run(picker.actions().decline(invite));
+  EXPECT_EQ(calls("declineAccountInvitation"), 1);
+  EXPECT_EQ(picker.notice(), "Invitation declined.");
+  EXPECT_TRUE(picker.invitations().isEmpty());
+
+  // Accepting on a picker opened without a caller reports it and shows the joined workspace.
+  book->invitations.push_back({{"account_id", "ws-9"}, {"account_name", "Gupta & Sons"},
+                               {"user_email", "owner@example.com"}, {"role", "auditor"}, {"status", "invited"}});
+  run(picker.fullLoad());
+  run(picker.actions().accept(*picker.invitation("ws-9")));
+  EXPECT_EQ(picker.notice(), "Invitation accepted.");
+  EXPECT_TRUE(picker.workspace("ws-9"));
+  EXPECT_TRUE(picker.invitations().isEmpty());
+  EXPECT_EQ(service->selectedAccount()->accountId, "ws-9");
+}
+
+TEST_F(WorkspacePickerTest, AcceptingWithACallerHandsTheWorkspaceOnWithoutANotice) {
+  auto& picker = open();
+  QStringList handed;
+  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId;
+    co_return;
+  });
+  run(picker.actions().accept(*picker.invitation("ws-9")));
+  EXPECT_EQ(handed, QStringList{"ws-9"});
+  EXPECT_TRUE(picker.notice().isEmpty());
+}
+
+TEST_F(WorkspacePickerTest, ManageTeamSelectsTheWorkspaceFirstAndReloadsAfterTheTeamScreen) {
+  auto& picker = open();
+  run(service->selectAccount(ws("ws-2")));
+  const int loads = calls("listMyAccounts");
+  run(picker.actions().manageTeam(ws("ws-1")));
+  EXPECT_EQ(teamOpenedOn, QStringList{"ws-1"}) << "the member calls act on the selected workspace";
+  EXPECT_EQ(picker.savedMembership()->accountId, "ws-1");
+  EXPECT_EQ(calls("listMyAccounts"), loads + 1);
+  EXPECT_FALSE(picker.busy());
+}
+
+TEST_F(WorkspacePickerTest, AFailedSelectionIsReportedAndHandsNothingOn) {
+  auto failing = AccountSelectionServices::over(*service);
+  failing.selectAccount = [](AccountMembership) -> QCoro::Task<void> {
+    throw std::runtime_error("disk I/O failed");
+    co_return;
+  };
+  AccountSelectionScreenState::setServices(failing);
+  auto& picker = open();
+  QStringList handed;
+  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId;
+    co_return;
+  });
+  EXPECT_TRUE(run(picker.actions().select(ws("ws-1"))));
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_EQ(picker.notice(), QString::fromUtf8("Couldn’t select account. Please try again."));
+  EXPECT_FALSE(picker.busy());
+  run(picker.actions().manageTeam(ws("ws-1")));
+  EXPECT_TRUE(teamOpenedOn.isEmpty()) << "no team screen for a workspace that could not be selected";
+}
+
+TEST_F(WorkspacePickerTest, ASecondTapWhileTheFirstRunsDoesNothing) {
+  auto& picker = open();
+  QStringList handed;
+  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+  });
+  // Two taps as the page makes them, the second landing while the first is handing on.
+  picker.selectWorkspace("ws-1");
+  EXPECT_TRUE(picker.busy());
+  picker.selectWorkspace("ws-2");
+  picker.menuAction("ws-1", "rename");
+  picker.acceptInvitation("ws-9");
+  ASSERT_TRUE(waitUntil([&] { return !picker.busy(); }));
+  EXPECT_EQ(handed, QStringList{"ws-1"});
+  EXPECT_EQ(service->selectedAccount()->accountId, "ws-1");
+  EXPECT_FALSE(picker.nameDialog()->isOpen());
+  EXPECT_EQ(calls("acceptAccountInvitation"), 0);
+}
+
+TEST_F(WorkspacePickerTest, SignInAgainIsOfferedOnlyWithACallbackAndPassesItsFailureOn) {
+  auto& picker = open();
+  EXPECT_FALSE(picker.offersSignOut());
+  EXPECT_FALSE(run(picker.actions().signInAgain()));
+  int signedOut = 0;
+  picker.setOnSignOut([&]() -> QCoro::Task<void> {
+    ++signedOut;
+    if (signedOut == 2) throw std::runtime_error("sign-out failed");
+    co_return;
+  });
+  EXPECT_TRUE(picker.offersSignOut());
+  EXPECT_TRUE(run(picker.actions().signInAgain()));
+  EXPECT_THROW(run(picker.actions().signInAgain()), std::runtime_error);
+  EXPECT_EQ(signedOut, 2);
+  EXPECT_FALSE(picker.busy());
+  EXPECT_TRUE(picker.notice().isEmpty()) << "the caller reports its own failure";
+}
+
+TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) {
+  auto& first = open();
+  run(first.actions().select(ws("ws-1")));
+  state.reset();
+  // A new process: nothing in memory, the membership stored on the device.
+  service = std::make_unique<AccountService>(AccountService::Deps{{}, cache.get(), [](QString) -> QCoro::Task<void> { co_return; }});
+  AccountSelectionScreenState::setServices(AccountSelectionServices::over(*service));
+  standin.queueFault(QStringLiteral("listMyAccounts"), {Fault::Html502});
+  auto& picker = open();
+  EXPECT_EQ(picker.errorText(),
+            QString::fromUtf8("Couldn’t load accounts. Something went wrong on the server, not on this device. Please "
+                              "try again in a moment."));
+  ASSERT_TRUE(picker.savedMembership());
+  EXPECT_EQ(picker.saved().value("name"), "Sharma Traders");
+  QStringList handed;
+  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId;
+    co_return;
+  });
+  run(picker.actions().continueWithSaved());
+  EXPECT_EQ(handed, QStringList{"ws-1"});
+}
+
+// The list's own rules, over scripted answers.
+class WorkspacePickerListTest : public ::testing::Test {
+ protected:
+  ~WorkspacePickerListTest() override {
+    state.reset();
+    AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
+  }
+
+  static AccountMembership m(const char* id, const char* name, const char* role, const char* email = "me@example.com",
+                             std::optional<qint64> companies = 2) {
+    AccountMembership a(QString::fromLatin1(id), QString::fromUtf8(name), QString::fromLatin1(email),
+                        QString::fromLatin1(role));
+    a.companyCount = companies;
+    return a;
+  }
+
+  AccountSelectionScreenState& open(std::vector<AccountMembership> list, QMap<QString, QDateTime> opened = {},
+                                    std::optional<AccountMembership> saved = std::nullopt,
+                                    const QVariant& initialAccounts = {}, const QString& initialError = {}) {
+    AccountSelectionServices s;
+    s.loadAccounts = [this, list]() -> QCoro::Task<std::vector<AccountMembership>> {
+      ++loads;
+      co_return list;
+    };
+    s.listInvitations = [this]() -> QCoro::Task<std::vector<AccountMembership>> {
+      if (invitationsFail) throw std::runtime_error("Network is unreachable");
+      co_return std::vector<AccountMembership>{};
+    };
+    s.selectedAccount = [saved] { return saved; };
+    s.openedAt = [opened]() -> QCoro::Task<QMap<QString, QDateTime>> { co_return opened; };
+    AccountSelectionScreenState::setServices(s);
+    state = std::make_unique<AccountSelectionScreenState>();
+    state->start(initialAccounts, initialError);
+    EXPECT_TRUE(waitUntil([this] { return !state->loading(); }));
+    return *state;
+  }
+
+  static QStringList ids(const QVariantList& rows) {
+    QStringList out;
+    for (const auto& r : rows) out << r.toMap().value("id").toString();
+    return out;
+  }
+
+  std::unique_ptr<AccountSelectionScreenState> state;
+  int loads = 0;
+  bool invitationsFail = false;
+};
+
+TEST_F(WorkspacePickerListTest, TheOneToResumeIsTheLastOpenedElseTheSavedOne) {
+  const QDateTime t(QDate(2025, 3, 12), QTime(9, 0), Qt::UTC);
+  const std::vector<AccountMembership> list{m("a", "Alpha", "owner"), m("b", "Beta", "viewer"), m("c", "Gamma", "owner")};
+  const struct {
+    QMap<QString, QDateTime> opened;
+    std::optional<AccountMembership> saved;
+    const char* resume;  // "" for none
+  } cases[] = {
+      {{{"b", t}, {"c", t.addDays(1)}}, list[0], "c"},  // the latest time wins over the saved one
+      {{{"b", t}, {"c", t}}, std::nullopt, "b"},         // equal times: the earlier in the list
+      {{{"zz", t}}, list[1], "b"},                       // no listed workspace has a time: the saved one
+      {{}, m("gone", "Gone", "owner"), ""},              // saved but not listed
+      {{}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    auto& picker = open(list, c.opened, c.saved);
+    EXPECT_EQ(picker.resume().value("id").toString(), QString::fromLatin1(c.resume));
+    EXPECT_EQ(picker.rows().size(), *c.resume ? 2 : 3) << "the one to resume is not listed again";
+    EXPECT_EQ(picker.heading(), QString::fromUtf8(*c.resume ? "OTHER WORKSPACES · 2" : "ALL WORKSPACES · 3"));
+  }
+}
+
+TEST_F(WorkspacePickerListTest, SearchMatchesEmailsFirstThenRankedNamesAndFiltersByOwnership) {
+  const std::vector<AccountMembership> list{
+      m("a", "Sharma Traders", "owner", "ravi@sharma.in"), m("b", "Sharma Textiles", "viewer", "me@example.com"),
+      m("c", "Client Books", "admin", "me@example.com"), m("d", "Xpress Logistics", "owner", "d@firm.in")};
+  const QDateTime t(QDate(2025, 3, 12), QTime(9, 0), Qt::UTC);
+  auto& picker = open(list, {{"c", t}});
+  EXPECT_EQ(picker.resume().value("id"), "c");
+  const struct {
+    const char* search;
+    int filter;
+    QStringList rows;
+    const char* heading;
+  } cases[] = {
+      {"", 0, {"a", "b", "d"}, "OTHER WORKSPACES · 3"},
+      {"x", 0, {"b", "c"}, "MATCHING WORKSPACES · 2"},          // one letter: e-mails only ("example", never "Xpress")
+      {"ravi", 0, {"a"}, "MATCHING WORKSPACES · 1"},
+      {"  Client Books ", 0, {"c"}, "MATCHING WORKSPACES · 1"},  // the resume card's workspace is back in the list
+      {"Sharma", 0, {"a", "b"}, "MATCHING WORKSPACES · 2"},       // a by its e-mail first, once; b by name
+      {"", 1, {"a", "d"}, "MATCHING WORKSPACES · 2"},
+      {"", 2, {"b", "c"}, "MATCHING WORKSPACES · 2"},
+      {"zzzz", 1, {}, "MATCHING WORKSPACES · 0"},
+  };
+  for (const auto& c : cases) {
+    picker.setSearch(QString::fromLatin1(c.search));
+    picker.setFilter(c.filter);
+    EXPECT_EQ(ids(picker.rows()), c.rows) << c.search << " / " << c.filter;
+    EXPECT_EQ(picker.heading(), QString::fromUtf8(c.heading)) << c.search;
+    EXPECT_EQ(picker.resume().isEmpty(), picker.filtering());
+  }
+  EXPECT_EQ(picker.noMatchTitle(), "No workspace matches \"zzzz\"");
+  picker.setSearch("  ");
+  EXPECT_EQ(picker.noMatchTitle(), "Nothing in this filter yet");
+  // Counts cover every workspace whatever the search.
+  picker.setSearch("ravi");
+  QStringList segments;
+  for (const auto& s : picker.segments())
+    segments << QStringLiteral("%1/%2 %3").arg(s.toMap().value("label").toString(), s.toMap().value("phoneLabel").toString(),
+                                               s.toMap().value("count").toString());
+  EXPECT_EQ(segments, (QStringList{"All/All 4", "Owned by me/Mine 2", "Shared/Shared 2"}));
+}
+
+TEST_F(WorkspacePickerListTest, RowsCarryChipsMetaAndMenusByRole) {
+  AccountMembership empty = m("a", "  sharma traders", "owner", "me@example.com", 0);
+  empty.createdAt = QDateTime(QDate(2025, 1, 5), QTime(10, 0), Qt::UTC);
+  const std::vector<AccountMembership> list{empty, m("b", "Sharma Traders ", "viewer", "me@example.com", std::nullopt),
+                                            m("c", "", "admin"), m("d", " ", "owner")};
+  auto& picker = open(list);
+  const auto rows = picker.rows();
+  ASSERT_EQ(rows.size(), 4);
+  auto chips = [&](int i) {
+    QStringList out;
+    for (const auto& c : rows[i].toMap().value("chips").toList()) out << c.toMap().value("label").toString();
+    return out;
+  };
+  auto menu = [&](int i) {
+    QStringList out;
+    for (const auto& e : rows[i].toMap().value("menu").toList()) out << e.toMap().value("label").toString();
+    return out;
+  };
+  EXPECT_EQ(chips(0), (QStringList{"Owner", "Duplicate name"}));
+  EXPECT_EQ(chips(1), (QStringList{"Viewer", "Duplicate name", "Shared with you"}));
+  EXPECT_EQ(chips(2), (QStringList{"Admin", "Shared with you"})) << "empty names are never duplicates";
+  EXPECT_EQ(chips(3), QStringList{"Owner"});
+  EXPECT_TRUE(rows[0].toMap().value("muted").toBool());
+  EXPECT_EQ(rows[0].toMap().value("subtitle"), QString::fromUtf8("No companies yet · Created 5 Jan 2025 · Nothing synced from Tally"));
+  EXPECT_FALSE(rows[1].toMap().value("muted").toBool());
+  EXPECT_EQ(rows[1].toMap().value("subtitle"), "Can only view reports and company data")
+      << "an unknown count says nothing of companies or syncing";
+  EXPECT_EQ(menu(0), (QStringList{"Rename workspace", "Manage team", "Delete workspace"}));
+  EXPECT_TRUE(menu(1).isEmpty());
+  EXPECT_EQ(menu(2), (QStringList{"Rename workspace", "Manage team"}));
+  EXPECT_EQ(picker.headingHint(), "Rename and delete live in the row menu");
+  picker.setFilter(2);
+  picker.setSearch("Sharma");
+  EXPECT_EQ(ids(picker.rows()), QStringList{"b"});
+  EXPECT_EQ(picker.headingHint(), "") << "no listed row has a menu";
+}
+
+TEST_F(WorkspacePickerListTest, AHandedInListIsNotLoadedAgain) {
+  // An empty list with the caller's error: the error card at once.
+  auto& failed = open({m("a", "Alpha", "owner")}, {}, std::nullopt, QVariantList{}, QStringLiteral("Couldn’t load accounts."));
+  EXPECT_EQ(failed.errorText(), QStringLiteral("Couldn’t load accounts."));
+  EXPECT_EQ(loads, 0);
+  // A list: shown as given, only the invitations are asked for.
+  const QVariantList given{QVariantMap{{"account_id", "x"}, {"account_name", "Given Firm"}, {"role", "owner"}}};
+  auto& listed = open({m("a", "Alpha", "owner")}, {}, std::nullopt, given);
+  EXPECT_EQ(ids(listed.rows()), QStringList{"x"});
+  EXPECT_EQ(loads, 0);
+  // An empty list whose invitations fail: the page error.
+  invitationsFail = true;
+  auto& empty = open({}, {}, std::nullopt, QVariantList{});
+  EXPECT_EQ(empty.errorText(), QString::fromUtf8("Couldn’t load invitations. Couldn’t reach the server. Please check your connection and try again."));
+  auto& some = open({}, {}, std::nullopt, given);
+  EXPECT_TRUE(some.errorText().isEmpty());
+  EXPECT_FALSE(some.invitationError().isEmpty()) << "with workspaces the failure goes to the warning card";
+  EXPECT_EQ(loads, 0);
+}
+
+}  // namespace
