@@ -36,6 +36,7 @@ Item {
 
     Rectangle {
         id: face
+        objectName: "wsMoreFace"
         anchors.fill: parent
         radius: more.radius
         color: more.bordered ? AppColors.surface : more.menuOpen ? AppColors.pillBg : "transparent"

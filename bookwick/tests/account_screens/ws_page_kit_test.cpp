@@ -241,9 +241,13 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
       if (e->isVisible() && e->property("label").toString() == label) return e;
     return nullptr;
   };
+  // Unbordered: clear while closed, quiet fill while open.
+  EXPECT_EQ(colorOf(named(more, "wsMoreFace")).alpha(), 0);
   tap(h, named(more, "wsMoreTap"));
   ASSERT_TRUE(more->property("menuOpen").toBool());
   ASSERT_NE(entry("Rename"), nullptr);
+  h.settle(250);
+  EXPECT_EQ(colorOf(named(more, "wsMoreFace")), AppColors::pillBg());
   // The menu hangs 6 below the button's bottom-right corner and is 216 wide.
   QQuickItem* panel = entry("Rename")->parentItem()->parentItem()->parentItem();
   const QRectF button = sceneRect(more);
