@@ -30,8 +30,7 @@ Column {
         font.pixelSize: 14 * AppTypography.scale
         font.weight: Font.DemiBold
         color: AppColors.textPrimary
-        placeholderText: field.hint
-        placeholderTextColor: AppColors.textSecondary
+        EnterKey.type: Qt.EnterKeyDone
         leftPadding: 14
         rightPadding: 14
         topPadding: 13
@@ -44,6 +43,18 @@ Column {
             border.width: input.activeFocus ? 1.5 : 1
             border.color: input.activeFocus ? WsPaint.accent : AppColors.divider
             Behavior on border.color { ColorAnimation { duration: 200 } }
+        }
+        // The hint is lighter than the text, which the field's own placeholder cannot be.
+        VText {
+            objectName: "ws-dialog-field-hint"
+            visible: input.text === "" && input.preeditText === ""
+            x: input.leftPadding
+            width: input.width - input.leftPadding - input.rightPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.hint
+            color: AppColors.textSecondary
+            font.pixelSize: 14 * AppTypography.scale
+            elide: Text.ElideRight
         }
         onTextEdited: if (field.onChanged) field.onChanged(text)
         onAccepted: if (field.onSubmitted) field.onSubmitted(text)
