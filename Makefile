@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all setup configure build test run bench clean
+.PHONY: all setup configure build test run bench clean sanitize
 
 all: build
 
@@ -24,6 +24,17 @@ run: build
 
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+SANITIZE_BUILD ?= build-asan
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizers/lsan.supp:print_suppressions=0
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -Wno-dev -DVELMORA_SANITIZE=address,undefined > .configure-sanitize.log 2>&1 \
+		|| (cat .configure-sanitize.log; exit 1)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) -j $(JOBS) --output-on-failure
 
 clean:
 	rm -rf $(BUILD) .configure.log
