@@ -34,6 +34,9 @@ Flow {
                 id: pillLabel
                 objectName: "ws-pill-label"
                 x: 12
+                // A pill never gets wider than the row: a long label gives way, the count stays.
+                width: Math.min(implicitWidth, Math.max(0, pill.width - 30 - pillCount.implicitWidth))
+                elide: Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.modelData.label ?? ""
                 color: pill.chosen ? "white" : AppColors.textSecondary
@@ -43,7 +46,7 @@ Flow {
             VText {
                 id: pillCount
                 objectName: "ws-pill-count"
-                x: pillLabel.x + pillLabel.implicitWidth + 6
+                x: pillLabel.x + pillLabel.width + 6
                 anchors.verticalCenter: parent.verticalCenter
                 text: WsPaint.countText(pill.modelData.count)
                 color: pill.chosen ? Qt.rgba(1, 1, 1, 0.75) : AppColors.textSecondary

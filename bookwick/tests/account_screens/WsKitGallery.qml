@@ -140,6 +140,11 @@ Rectangle {
                     onChanged: function(i) { page.note("pill " + i) }
                 }
             }
+            WsFilterPills {
+                objectName: "pills-long"
+                width: 160
+                segments: [{ label: "Invitations waiting for an answer", count: 3 }]
+            }
             WsFilterPills { objectName: "pills-wide"; width: parent.width; segments: page.teamSegments; selected: 7 }
         }
 

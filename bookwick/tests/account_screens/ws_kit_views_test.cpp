@@ -197,6 +197,11 @@ TEST(WsSegmentsTest, PillsWrapWhenTheRowIsTooNarrow) {
   for (int i = 0; i < 3; ++i)
     EXPECT_LE(sceneRect(itemsNamed(narrow, QStringLiteral("ws-pill-%1").arg(i)).value(0)).right(),
               sceneRect(narrow).right() + 0.5);
+  // A label longer than the row gives way; the count stays inside the pill.
+  QQuickItem* longRow = g.at("pills-long");
+  const QRectF pill = sceneRect(itemsNamed(longRow, QStringLiteral("ws-pill-0")).value(0));
+  EXPECT_LE(pill.right(), sceneRect(longRow).right() + 0.5);
+  EXPECT_LE(sceneRect(itemsNamed(longRow, QStringLiteral("ws-pill-count")).value(0)).right(), pill.right());
 }
 
 }  // namespace
