@@ -53,7 +53,7 @@ Rectangle {
                     VText {
                         objectName: "teamSubtitle"
                         Layout.fillWidth: true
-                        text: (viewState.hasWorkspace, viewState.subtitle(page.narrow))
+                        text: page.narrow ? viewState.subtitleNarrow : viewState.subtitleWide
                         color: AppColors.textSecondary
                         font.pixelSize: 14 * page.s
                         wrapMode: Text.WordWrap
@@ -152,7 +152,7 @@ Rectangle {
                 objectName: "teamHeading"
                 visible: !viewState.loading && viewState.mayManage && viewState.rows.length > 0
                 Layout.fillWidth: true
-                text: (viewState.rows.length, viewState.search, viewState.filter, viewState.heading(page.narrow))
+                text: page.narrow ? viewState.headingNarrow : viewState.headingWide
                 color: AppColors.textSecondary
                 font.pixelSize: 12 * page.s
                 font.bold: true

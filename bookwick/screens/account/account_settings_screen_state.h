@@ -55,6 +55,10 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
   Q_PROPERTY(bool anyMenu READ anyMenu NOTIFY changed)
   Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
+  Q_PROPERTY(QString subtitleWide READ subtitleWide NOTIFY changed)
+  Q_PROPERTY(QString subtitleNarrow READ subtitleNarrow NOTIFY changed)
+  Q_PROPERTY(QString headingWide READ headingWide NOTIFY changed)
+  Q_PROPERTY(QString headingNarrow READ headingNarrow NOTIFY changed)
   Q_PROPERTY(QVariantList roleGuide READ roleGuide CONSTANT)
   Q_PROPERTY(QString roleGuideSubtitle READ roleGuideSubtitle CONSTANT)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
@@ -89,8 +93,12 @@ class AccountSettingsScreenState : public ScreenState {
   QString roleGuideSubtitle() const;
   QString snackText() const { return snackText_; }
   bool snackError() const { return snackError_; }
-  Q_INVOKABLE QString heading(bool narrow) const;
-  Q_INVOKABLE QString subtitle(bool narrow) const;
+  QString heading(bool narrow) const;
+  QString subtitle(bool narrow) const;
+  QString subtitleWide() const { return subtitle(false); }
+  QString subtitleNarrow() const { return subtitle(true); }
+  QString headingWide() const { return heading(false); }
+  QString headingNarrow() const { return heading(true); }
 
   Q_INVOKABLE void start();
   // "Invite member".
