@@ -242,8 +242,12 @@ TEST_F(TeamFlowsTest, TheCloudsRefusalIsShownWhateverTheScreenOffered) {
   EXPECT_TRUE(state.snackError());
   EXPECT_EQ(memberInCloud("ws-2", "friend@example.com"), nullptr);
 
-  run(state.removeFlow(QStringLiteral("ca@example.com")));
-  EXPECT_EQ(state.snackText(), QString::fromUtf8("Couldn’t remove member. ") + refused);
+  // Refused again and again: each time the same sentence, and the screen is never left busy.
+  for (int i = 0; i < 20; ++i) {
+    run(state.removeFlow(QStringLiteral("ca@example.com")));
+    ASSERT_EQ(state.snackText(), QString::fromUtf8("Couldn’t remove member. ") + refused) << i;
+    ASSERT_FALSE(state.busy()) << i;
+  }
   EXPECT_NE(memberInCloud("ws-2", "ca@example.com"), nullptr);
 
   run(state.resendFlow(QStringLiteral("ca@example.com")));
