@@ -1,258 +1,337 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmora
 import Velmora.Account
 
-// "Team & roles": who can open the selected workspace's books, for a viewer who may manage them.
-Rectangle {
-    id: page
+// "Team & roles": who can open the selected workspace's books, what each may do, and the invite, edit,
+// resend and remove actions for a viewer who may manage them.
+Item {
+    id: screen
     objectName: "accountSettingsScreen"
-    color: AppColors.background
     property alias screenState: viewState
-    readonly property bool narrow: width < 720
+    readonly property bool narrow: page.narrow
     readonly property real s: AppTypography.scale
-    AccountSettingsScreenState { id: viewState; host: page }
+    readonly property bool showsMembers: viewState.hasWorkspace && viewState.mayManage && !viewState.loading
 
-    Flickable {
+    AccountSettingsScreenState { id: viewState; host: screen }
+
+    // The rows as last shown: replaced only when what they show changed, so a redraw for another reason
+    // (busy, loading) keeps the row views and their open menus.
+    property var shownRows: []
+    property int rowSlots: 0
+    function syncRows() {
+        // A plain copy: the list read from the state would follow it, and nothing would notice a change.
+        const text = JSON.stringify(viewState.rows)
+        if (text === JSON.stringify(shownRows)) return
+        const next = JSON.parse(text)
+        shownRows = next
+        rowSlots = Math.max(rowSlots, next.length)
+    }
+    Connections {
+        target: viewState
+        function onChanged() { screen.syncRows() }
+    }
+
+    // Colours of a member chip by its tone.
+    function chipFill(tone) {
+        switch (tone) {
+        case "owner": return WsPaint.softFill
+        case "role": return WsPaint.dark ? "#2D2150" : "#F5F3FF"
+        case "pending": return WsPaint.flagFill
+        case "danger": return AppColors.iconBgRed
+        default: return AppColors.pillBg
+        }
+    }
+    function chipInk(tone) {
+        switch (tone) {
+        case "owner": return WsPaint.accent
+        case "role": return "#8B5CF6"
+        case "pending": return WsPaint.flagText
+        case "danger": return AppColors.dangerFg
+        default: return AppColors.textSecondary
+        }
+    }
+    function iconFor(action) {
+        switch (action) {
+        case "resend": return "send"
+        case "edit": return "tune"
+        case "remove": return "person-remove"
+        default: return ""
+        }
+    }
+    function menuFor(row) {
+        const out = []
+        for (let i = 0; i < row.menu.length; ++i) {
+            const item = row.menu[i]
+            out.push({ label: item.label, icon: iconFor(item.action), destructive: item.destructive,
+                       tap: viewState.busy ? null : () => viewState.act(row.email, item.action) })
+        }
+        return out
+    }
+
+    WsPage {
+        id: page
         anchors.fill: parent
-        anchors.bottomMargin: bottomBar.visible ? bottomBar.height : 0
-        contentHeight: column.implicitHeight + 48
-        clip: true
-        ColumnLayout {
-            id: column
-            x: page.narrow ? 16 : 32
-            y: 24
-            width: Math.min(page.width - 2 * x, 960)
-            spacing: 14
+        spacing: 0
+        identity: viewState.identity
+        barTitle: "Team & roles"
+        back: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        eyebrow: viewState.eyebrow
+        title: narrow ? "Who has access" : "Team & roles"
+        subtitle: narrow ? viewState.subtitleNarrow : viewState.subtitleWide
+        // Offered once: in the head when wide, in the bottom bar when narrow (absent there while loading).
+        actionLabel: viewState.hasWorkspace && viewState.mayManage && !(narrow && viewState.loading)
+                     ? "Invite member" : ""
+        actionIcon: "person-add"
+        actionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
+        actionName: "inviteButton"
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    VText {
-                        objectName: "teamEyebrow"
-                        visible: text !== ""
-                        Layout.fillWidth: true
-                        text: viewState.eyebrow
-                        color: AppColors.textSecondary
-                        font.pixelSize: 11 * page.s
-                        font.bold: true
-                        elide: Text.ElideRight
-                    }
-                    VText {
-                        objectName: "teamTitle"
-                        Layout.fillWidth: true
-                        text: page.narrow ? "Who has access" : "Team & roles"
-                        font.pixelSize: 24 * page.s
-                        font.bold: true
-                        wrapMode: Text.WordWrap
-                    }
-                    VText {
-                        objectName: "teamSubtitle"
-                        Layout.fillWidth: true
-                        text: page.narrow ? viewState.subtitleNarrow : viewState.subtitleWide
-                        color: AppColors.textSecondary
-                        font.pixelSize: 14 * page.s
-                        wrapMode: Text.WordWrap
-                    }
+        // No workspace, or a viewer who may not manage.
+        WsListCard {
+            objectName: "messageCard"
+            visible: !viewState.hasWorkspace || !viewState.mayManage
+            implicitHeight: messageColumn.height + 2 * 16 + 2
+            Column {
+                id: messageColumn
+                x: 24
+                width: parent.width - 48
+                topPadding: 16
+                bottomPadding: 16
+                spacing: 4
+                VText {
+                    objectName: "messageTitle"
+                    width: parent.width
+                    text: !viewState.hasWorkspace ? "No workspace is open" : "You cannot manage team access here"
+                    font.pixelSize: 13.5 * screen.s
+                    font.weight: 700
+                    wrapMode: Text.Wrap
                 }
-                Button {
-                    objectName: "inviteButton"
-                    visible: !page.narrow && viewState.hasWorkspace && viewState.mayManage
-                    enabled: !viewState.loading && !viewState.busy
-                    text: "+ Invite member"
-                    font.pixelSize: 14 * page.s
-                    onClicked: viewState.invite()
+                VText {
+                    objectName: "messageBody"
+                    width: parent.width
+                    text: !viewState.hasWorkspace
+                          ? "Choose a workspace first — team access is scoped to one workspace at a time."
+                          : viewState.restriction
+                    color: AppColors.textSecondary
+                    font.pixelSize: 12 * screen.s
+                    lineHeight: 1.4
+                    wrapMode: Text.Wrap
                 }
             }
+        }
 
-            BusyIndicator { visible: viewState.loading; running: visible; Layout.alignment: Qt.AlignHCenter }
+        Item {
+            objectName: "teamLoading"
+            visible: viewState.hasWorkspace && viewState.mayManage && viewState.loading
+            height: visible ? busyMark.height + 120 : 0
+            BusyIndicator { id: busyMark; anchors.centerIn: parent; running: parent.visible }
+        }
 
-            Rectangle {
-                objectName: "messageCard"
-                visible: !viewState.loading && (!viewState.hasWorkspace || !viewState.mayManage || !viewState.hasMembers)
-                Layout.fillWidth: true
-                implicitHeight: messageColumn.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ColumnLayout {
-                    id: messageColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 4
-                    VText {
-                        objectName: "messageTitle"
-                        Layout.fillWidth: true
-                        text: !viewState.hasWorkspace ? "No workspace is open"
-                              : !viewState.mayManage ? "You cannot manage team access here"
-                              : "Nobody else has access yet"
-                        font.bold: true
-                        font.pixelSize: 15 * page.s
-                        wrapMode: Text.WordWrap
-                    }
-                    VText {
-                        objectName: "messageBody"
-                        Layout.fillWidth: true
-                        text: !viewState.hasWorkspace ? "Choose a workspace first — team access is scoped to one workspace at a time."
-                              : !viewState.mayManage ? viewState.restriction
-                              : "Tap Invite member and they get access the moment they sign in with the email you invite."
-                        color: AppColors.textSecondary
-                        font.pixelSize: 13 * page.s
-                        wrapMode: Text.WordWrap
-                    }
-                }
-            }
+        Column {
+            objectName: "teamMembers"
+            visible: screen.showsMembers
+            spacing: 0
 
-            TextField {
-                objectName: "teamSearch"
-                visible: !viewState.loading && viewState.mayManage
-                Layout.fillWidth: true
-                placeholderText: "Search people by email"
-                font.pixelSize: 14 * page.s
-                onTextEdited: viewState.search = text
-            }
-            Flow {
-                visible: !viewState.loading && viewState.mayManage
-                Layout.fillWidth: true
-                spacing: 8
-                Repeater {
-                    model: viewState.segments
-                    delegate: Button {
-                        objectName: "teamSegment"
-                        text: modelData.label + " · " + modelData.count
-                        checkable: true
-                        checked: index === viewState.filter
-                        font.pixelSize: 13 * page.s
-                        onClicked: viewState.filter = index
-                    }
+            // The toolbar: search beside the segments when wide, the pills below it when narrow.
+            Item {
+                width: parent.width
+                height: screen.narrow ? search.height + 12 + pills.height : Math.max(search.height, segmented.height)
+                WsSearchField {
+                    id: search
+                    objectName: "teamSearch"
+                    width: screen.narrow ? parent.width : parent.width - 12 - segmented.width
+                    hint: "Search people by email"
+                    onChanged: function(text) { viewState.search = text }
+                }
+                WsSegmented {
+                    id: segmented
+                    objectName: "teamSegments"
+                    visible: !screen.narrow
+                    x: parent.width - width
+                    anchors.verticalCenter: search.verticalCenter
+                    segments: viewState.segments
+                    selected: viewState.filter
+                    onChanged: function(index) { viewState.filter = index }
+                }
+                WsFilterPills {
+                    id: pills
+                    objectName: "teamPills"
+                    visible: screen.narrow
+                    y: search.height + 12
+                    width: parent.width
+                    segments: viewState.segments
+                    selected: viewState.filter
+                    onChanged: function(index) { viewState.filter = index }
                 }
             }
-            Rectangle {
-                objectName: "teamNoMatch"
-                visible: !viewState.loading && viewState.mayManage && viewState.hasMembers && viewState.rows.length === 0
-                Layout.fillWidth: true
-                implicitHeight: noMatchColumn.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ColumnLayout {
-                    id: noMatchColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 4
-                    VText { objectName: "teamNoMatchTitle"; Layout.fillWidth: true; text: viewState.noMatchTitle; font.bold: true; font.pixelSize: 15 * page.s; wrapMode: Text.WordWrap }
-                    VText { Layout.fillWidth: true; text: "Clear the search and the filter to see everyone again."; color: AppColors.textSecondary; font.pixelSize: 13 * page.s; wrapMode: Text.WordWrap }
-                }
-            }
-            VText {
+            Item { width: 1; height: 24 }
+            WsSectionHeader {
                 objectName: "teamHeading"
-                visible: !viewState.loading && viewState.mayManage && viewState.rows.length > 0
-                Layout.fillWidth: true
-                text: page.narrow ? viewState.headingNarrow : viewState.headingWide
-                color: AppColors.textSecondary
-                font.pixelSize: 12 * page.s
-                font.bold: true
+                width: parent.width
+                title: screen.narrow ? viewState.headingNarrow : viewState.headingWide
+                trailing: !screen.narrow && viewState.anyMenu ? "Change role and remove live in the row menu" : ""
             }
-            Repeater {
-                model: viewState.loading ? [] : viewState.rows
-                delegate: Rectangle {
-                    objectName: "memberRow"
-                    Layout.fillWidth: true
-                    implicitHeight: memberColumn.implicitHeight + 20
-                    radius: 10
-                    color: AppColors.surface
-                    border.color: AppColors.divider
-                    ColumnLayout {
-                        id: memberColumn
-                        x: 12; y: 10
-                        width: parent.width - 24
-                        spacing: 4
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 8
-                            VText {
-                                objectName: "memberEmail"
-                                Layout.fillWidth: true
-                                text: modelData.email
-                                font.bold: true
-                                font.pixelSize: 14 * page.s
-                                elide: Text.ElideRight
-                            }
-                            VText {
-                                objectName: "memberTrailing"
-                                visible: text !== ""
-                                text: modelData.trailing
-                                color: AppColors.textSecondary
-                                font.pixelSize: 12 * page.s
-                            }
-                            VText {
-                                objectName: "memberMenu"
-                                visible: modelData.menu.length > 0
-                                text: "⋮"
-                                font.pixelSize: 18 * page.s
-                            }
+            Item { width: 1; height: 11 }
+
+            WsListCard {
+                objectName: "teamEmpty"
+                visible: !viewState.hasMembers || viewState.rows.length === 0
+                width: parent.width
+                implicitHeight: emptyColumn.height + 2
+                Column {
+                    id: emptyColumn
+                    x: 24
+                    width: parent.width - 48
+                    topPadding: 16
+                    bottomPadding: 16
+                    spacing: 4
+                    VText {
+                        objectName: viewState.hasMembers ? "teamNoMatchTitle" : "teamEmptyTitle"
+                        width: parent.width
+                        text: viewState.hasMembers ? viewState.noMatchTitle : "Nobody else has access yet"
+                        font.pixelSize: 13.5 * screen.s
+                        font.weight: 700
+                        wrapMode: Text.Wrap
+                    }
+                    VText {
+                        width: parent.width
+                        text: viewState.hasMembers ? "Clear the search and the filter to see everyone again."
+                                                   : "Tap Invite member and they get access the moment they sign in with the email you invite."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 12 * screen.s
+                        lineHeight: 1.4
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            WsListCard {
+                objectName: "teamList"
+                visible: screen.shownRows.length > 0
+                width: parent.width
+                // Row views are kept and refilled rather than made anew: a list that only grows by slots,
+                // each slot showing the row at its place, hidden when there is none.
+                Repeater {
+                    model: screen.rowSlots
+                    delegate: WsRow {
+                        id: memberRow
+                        required property int index
+                        readonly property var entry: index < screen.shownRows.length ? screen.shownRows[index] : null
+                        readonly property string email: entry ? entry.email : ""
+                        objectName: "memberRow"
+                        visible: entry !== null
+                        title: email
+                        subtitle: entry ? entry.meta : ""
+                        chipData: entry ? entry.chips.map(c => ({ label: c.label, fill: screen.chipFill(c.tone),
+                                                                  ink: screen.chipInk(c.tone) })) : []
+                        tap: entry && entry.tappable ? () => viewState.act(memberRow.email, "edit") : null
+                        menuData: entry ? screen.menuFor(entry) : []
+                        trailingText: entry ? entry.trailing : ""
+                        busy: viewState.busy
+                        notice: entry && entry.notice ? unsent : null
+                        WsRowNotice {
+                            id: unsent
+                            visible: memberRow.entry !== null && memberRow.entry.notice
+                            title: "The invite email did not go out from here."
+                            message: "Send them the app link yourself — they will see the invite the moment they sign in."
+                            indent: 63
+                            actions: [
+                                WsNoticeButton {
+                                    objectName: "copyInviteButton"
+                                    label: "Copy invite message"
+                                    icon: "mail"
+                                    primary: true
+                                    tap: viewState.busy ? null : () => viewState.act(memberRow.email, "copy")
+                                },
+                                WsNoticeButton {
+                                    objectName: "retryInviteButton"
+                                    label: "Try email again"
+                                    icon: "refresh"
+                                    tap: viewState.busy ? null : () => viewState.act(memberRow.email, "resend")
+                                }
+                            ]
                         }
-                        Flow {
-                            Layout.fillWidth: true
-                            spacing: 6
-                            visible: modelData.chips.length > 0
-                            Repeater {
-                                model: modelData.chips
-                                delegate: Rectangle {
-                                    width: chipText.implicitWidth + 14
-                                    height: chipText.implicitHeight + 6
-                                    radius: height / 2
-                                    color: AppColors.iconBgPurple
-                                    VText { id: chipText; objectName: "memberChip"; anchors.centerIn: parent; text: modelData.label; font.pixelSize: 11 * page.s }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 14 }
+            WsDisclosure {
+                objectName: "roleGuide"
+                width: parent.width
+                title: "Who can do what?"
+                subtitle: viewState.roleGuideSubtitle
+                icon: "info"
+                Column {
+                    width: parent ? parent.width : 0
+                    spacing: 12
+                    Repeater {
+                        model: viewState.roleGuide
+                        delegate: Row {
+                            required property var modelData
+                            width: parent.width
+                            spacing: 10
+                            WsIcon { name: modelData.icon; size: 16; color: WsPaint.accent }
+                            Column {
+                                width: parent.width - 26
+                                spacing: 2
+                                VText { width: parent.width; text: modelData.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
+                                VText {
+                                    objectName: "roleGuideText"
+                                    width: parent.width
+                                    text: modelData.description
+                                    color: AppColors.textSecondary
+                                    font.pixelSize: 12 * screen.s
+                                    lineHeight: 1.35
+                                    wrapMode: Text.Wrap
                                 }
                             }
                         }
-                        VText {
-                            objectName: "memberMeta"
-                            Layout.fillWidth: true
-                            text: modelData.meta
-                            color: AppColors.textSecondary
-                            font.pixelSize: 12 * page.s
-                            wrapMode: Text.WordWrap
-                        }
                     }
                 }
             }
-            VText {
+            Item { width: 1; height: 14 }
+            WsFooterNote {
                 objectName: "teamFooter"
-                visible: !viewState.loading && viewState.mayManage
-                Layout.fillWidth: true
+                width: parent.width
                 text: "Removing someone ends their access to this workspace's cloud data the moment you confirm — which is why it sits in the row menu, not on the row."
-                color: AppColors.textSecondary
-                font.pixelSize: 12 * page.s
-                wrapMode: Text.WordWrap
             }
         }
     }
 
+    // Outcomes float above the page; a new one replaces the one showing.
     Rectangle {
-        id: bottomBar
-        objectName: "teamBottomBar"
-        visible: page.narrow && viewState.hasWorkspace && viewState.mayManage && !viewState.loading
-        anchors.left: parent.left
-        anchors.right: parent.right
+        id: snack
+        objectName: "teamSnack"
+        property bool showing: false
+        visible: showing && viewState.snackText !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        height: bottomButton.implicitHeight + 24
-        color: AppColors.surface
-        Button {
-            id: bottomButton
-            anchors.centerIn: parent
+        anchors.bottomMargin: (screen.narrow && page.hasAction ? 76 : 0) + 16
+        width: Math.min(parent.width - 32, 560)
+        height: snackText.implicitHeight + 28
+        radius: 10
+        color: viewState.snackError ? AppColors.dangerFg : AppColors.successFg
+        VText {
+            id: snackText
+            objectName: "teamSnackText"
+            x: 16
             width: parent.width - 32
-            text: "+ Invite member"
-            enabled: !viewState.busy
-            font.pixelSize: 15 * page.s
-            onClicked: viewState.invite()
+            anchors.verticalCenter: parent.verticalCenter
+            text: viewState.snackText
+            color: AppColors.surface
+            font.pixelSize: 13.5 * screen.s
+            font.weight: 600
+            wrapMode: Text.Wrap
+        }
+        Timer { id: snackTimer; interval: 4000; onTriggered: snack.showing = false }
+        Connections {
+            target: viewState
+            function onSnackChanged() { snack.showing = true; snackTimer.restart() }
         }
     }
 
     Component.onCompleted: viewState.start()
+    // Rows let go while the page is still whole, not piecemeal as it is torn down.
+    Component.onDestruction: { rowSlots = 0; shownRows = [] }
 }

@@ -3,32 +3,21 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Account
 
-// The member access card as a modal over the screen: a tap outside or the back action closes it
-// without a result, as does the card's own cancel.
+// The member access dialog as a modal over the screen: a tap outside or the back action closes it
+// without a result, as do the dialog's own cancel and remove link.
+// Properties: dialogState (the dialog's MemberAccessDialogState); finished() once it has closed.
 Popup {
     id: popup
     objectName: "memberAccessPopup"
     property alias dialogState: card.dialogState
     signal finished()
-    readonly property bool narrow: parent ? parent.width < 720 : false
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     anchors.centerIn: parent
-    width: parent ? Math.min(820, parent.width - (narrow ? 32 : 40)) : 820
-    height: parent ? Math.min(card.implicitHeight, parent.height - (narrow ? 40 : 48)) : card.implicitHeight
     padding: 0
-    background: Item {}
-    contentItem: Flickable {
-        clip: true
-        contentWidth: width
-        contentHeight: card.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        MemberAccessDialog {
-            id: card
-            width: parent.width
-        }
-    }
+    background: null
+    contentItem: MemberAccessDialog { id: card }
     Connections {
         target: card.dialogState
         function onClosed() { popup.close() }

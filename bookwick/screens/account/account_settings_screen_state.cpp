@@ -259,7 +259,7 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   WsConfirm ask;
-  ask.icon = QStringLiteral("person_remove");
+  ask.icon = QStringLiteral("person-remove");
   ask.title = QStringLiteral("Remove access?");
   ask.message = email + QStringLiteral(
                             " loses access to this workspace. Their own sign-in and any other workspace they are on "
@@ -267,7 +267,7 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   ask.confirmLabel = QStringLiteral("Remove access");
   ask.cancelLabel = QStringLiteral("Keep access");
   ask.consequence = QStringLiteral("You can invite them again at any time.");
-  ask.consequenceIcon = QStringLiteral("undo");
+  ask.consequenceIcon = QStringLiteral("refresh");
   auto question = services().confirm(host_, std::move(ask));
   const bool yes = co_await std::move(question);
   if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
@@ -388,11 +388,11 @@ QVariantList AccountSettingsScreenState::rows() const {
 
 QVariantList AccountSettingsScreenState::roleGuide() const {
   return {QVariantMap{{QStringLiteral("label"), QStringLiteral("Owner")},
-                      {QStringLiteral("icon"), QStringLiteral("premium")},
+                      {QStringLiteral("icon"), QStringLiteral("shield")},
                       {QStringLiteral("description"),
                        QStringLiteral("Full control. The only one who sees the books and decides who has access.")}},
           QVariantMap{{QStringLiteral("label"), QStringLiteral("Data Operator")},
-                      {QStringLiteral("icon"), QStringLiteral("cloud_sync")},
+                      {QStringLiteral("icon"), QStringLiteral("refresh")},
                       {QStringLiteral("description"), kDataOperatorDoes}}};
 }
 

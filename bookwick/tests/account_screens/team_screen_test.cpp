@@ -1,14 +1,16 @@
 // "Team & roles" seen by an owner and by a viewer, at a phone and a desktop width and at large text;
-// the windows are saved for a person to look at.
+// the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/account_screens/workspace_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,9 +24,51 @@ AccountMember member(const char* email, const char* role, const char* status, Js
 const std::vector<AccountMember> kTeam = {
     member("me@example.com", "owner", "active"),
     member("clerk@example.com", "data_operator", "active"),
+    member("boss@example.com", "admin", "active", {{"permissions", {{"delete_workspace", true}}}}),
     member("late.joiner.with.a.long.address@example.com", "data_operator", "pending",
            {{"invitation_email_status", "sent"}}),
+    member("<b>unsent</b>@example.com", "data_operator", "pending", {{"invitation_email_status", "failed"}}),
 };
+
+// The shown texts of the items named `name`, in the order they stand on the page.
+QStringList textsNamed(QObject* root, const char* name) {
+  QList<QQuickItem*> items;
+  for (auto* item : itemsNamed(root, QString::fromLatin1(name)))
+    if (item->isVisible()) items << item;
+  std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) {
+    const QPointF pa = a->mapToScene({0, 0}), pb = b->mapToScene({0, 0});
+    return pa.y() < pb.y() - 0.5 || (qAbs(pa.y() - pb.y()) <= 0.5 && pa.x() < pb.x());
+  });
+  QStringList out;
+  for (auto* item : items) out << item->property("text").toString();
+  return out;
+}
+
+// Taps `item` as a person would: the page is first scrolled so that the item is in the window.
+void tapOnPage(QQuickItem* item) {
+  ASSERT_NE(item, nullptr);
+  QQuickItem* flick = item->parentItem();
+  while (flick && flick->objectName() != QLatin1String("wsPageBody")) flick = flick->parentItem();
+  if (flick) {
+    auto* content = flick->property("contentItem").value<QQuickItem*>();
+    const double y = item->mapToItem(content, QPointF(0, 0)).y() - flick->height() / 3;
+    const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    flick->setProperty("contentY", std::clamp(y, 0.0, most));
+  }
+  tapItem(item);
+}
+
+int shownCount(QObject* root, const char* name) {
+  int n = 0;
+  for (auto* item : itemsNamed(root, QString::fromLatin1(name))) n += item->isVisible() ? 1 : 0;
+  return n;
+}
+
+QQuickItem* shownItem(QQuickItem* root, const QString& name) {
+  for (auto* item : itemsNamed(root, name))
+    if (item->isVisible()) return item;
+  return nullptr;
+}
 
 class TeamScreenTest : public ::testing::Test {
  protected:
@@ -37,10 +81,13 @@ class TeamScreenTest : public ::testing::Test {
     s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
     s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> { co_return kTeam; };
     s.restrictionMessage = [](const QString&) { return QStringLiteral("Your role cannot manage team access."); };
+    s.copyText = [this](const QString& text) { copied << text; };
     AccountSettingsScreenState::setServices(s);
   }
 
-  void showAll(const char* shot, const std::function<void(QObject*, int)>& check) {
+  // Loads the page at each width and text scale, runs `check` and saves the window as `shot`_<width>[_x1.3];
+  // `check` gets that suffix for shots of its own.
+  void showAll(const char* shot, const std::function<void(QmlHarness&, QObject*, int, const QString&)>& check) {
     MemoryPreferencesStore prefs;
     ScopedPreferences scoped(prefs);
     for (const int width : {700, 1200})
@@ -48,65 +95,114 @@ class TeamScreenTest : public ::testing::Test {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
         QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
-                               QSize(width, 800));
+                               QSize(width, 900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* state = root->property("screenState").value<QObject*>();
         for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
         h.settle();
-        check(root, width);
+        const QString suffix = QStringLiteral("%1%2").arg(width).arg(scale > 1 ? "_x1.3" : "");
+        check(h, root, width, suffix);
+        h.settle();
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-        h.savePng(QStringLiteral("%1_%2%3").arg(QString::fromLatin1(shot)).arg(width).arg(scale > 1 ? "_x1.3" : ""));
+        h.savePng(QString::fromLatin1(shot) + QLatin1Char('_') + suffix);
       }
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
+
+  QStringList copied;
 };
 
-TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsAndMenus) {
+TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsMenusAndTheUnsentInvite) {
   install("owner");
-  showAll("team_owner", [](QObject* root, int width) {
-    EXPECT_EQ(textNamed(root, "teamEyebrow"), QString::fromUtf8("SHARMA TRADERS · YOU ARE OWNER"));
-    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 3);
-    EXPECT_EQ(textNamed(root, "memberTrailing"), "That's you");
-    QStringList segments;
-    for (auto* item : itemsNamed(root, "teamSegment")) segments << item->property("text").toString();
-    EXPECT_EQ(segments.size(), 3);
-    EXPECT_TRUE(segments.contains(QString::fromUtf8("Invited · 1"))) << segments.join('|').toStdString();
-    QStringList metas;
-    for (auto* item : itemsNamed(root, "memberMeta")) metas << item->property("text").toString();
-    EXPECT_TRUE(metas.contains(QString::fromUtf8(
-        "Invited · Becomes a Data Operator the moment they sign in · Invite email sent")));
-    EXPECT_EQ(visibleNamed(root, "inviteButton"), width >= 720);
-    EXPECT_EQ(visibleNamed(root, "teamBottomBar"), width < 720);
+  showAll("team_owner", [this](QmlHarness& h, QObject* root, int width, const QString& suffix) {
+    h.savePng(QStringLiteral("team_owner_top_") + suffix);
+    EXPECT_EQ(textNamed(root, "wsPageEyebrow"), QString::fromUtf8("SHARMA TRADERS · YOU ARE OWNER"));
+    EXPECT_EQ(textNamed(root, "wsPageTitle"), width < 720 ? "Who has access" : "Team & roles");
+    EXPECT_EQ(shownCount(root, "memberRow"), 5);
+    EXPECT_EQ(textsNamed(root, "wsRowTrailingText"), QStringList{"That's you"});
+    EXPECT_EQ(textsNamed(root, width < 720 ? "ws-pill-count" : "ws-segment-count"), (QStringList{"5", "3", "2"}));
+    EXPECT_TRUE(textsNamed(root, "wsRowSubtitle")
+                    .contains(QString::fromUtf8(
+                        "Invited · Becomes a Data Operator the moment they sign in · Invite email sent")));
+    QStringList chips = textsNamed(root, "wsChipLabel");
+    EXPECT_TRUE(chips.contains("Can delete workspace") && chips.contains("Invite pending") && chips.contains("You"))
+        << chips.join('|').toStdString();
+    // The invite button once: in the head when wide, in the bottom bar when narrow.
+    EXPECT_EQ(itemsNamed(root, "wsActionBar").value(0)->isVisible(), width < 720);
+    EXPECT_TRUE(visibleNamed(root, "inviteButton"));
+    EXPECT_EQ(textNamed(root, "wsSectionTitle"), width < 720 ? QString::fromUtf8("PEOPLE · 5")
+                                                              : QString::fromUtf8("PEOPLE IN THIS WORKSPACE · 5"));
+    EXPECT_EQ(visibleNamed(root, "wsSectionTrailing"), width >= 720);
     EXPECT_FALSE(visibleNamed(root, "messageCard"));
+    // The address with markup is shown as typed.
+    EXPECT_TRUE(textsNamed(root, "wsRowTitle").contains("<b>unsent</b>@example.com"));
+
+    // Only the invite whose e-mail failed carries the notice, and its copy button fills the clipboard.
+    ASSERT_EQ(shownCount(root, "wsRowNotice"), 1);
+    EXPECT_EQ(textNamed(root, "wsNoticeTitle"), "The invite email did not go out from here.");
+    copied.clear();
+    tapOnPage(shownItem(qobject_cast<QQuickItem*>(root), QStringLiteral("copyInviteButton")));
+    h.settle();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_TRUE(copied[0].endsWith(QString::fromUtf8("as a Data Operator."))) << copied[0].toStdString();
+    EXPECT_EQ(textNamed(root, "teamSnackText"), "Invite message copied. Send it to them however you like.");
+
+    // The role guide starts closed; its header opens it.
+    EXPECT_FALSE(visibleNamed(root, "ws-disclosure-body"));
+    tapOnPage(shownItem(qobject_cast<QQuickItem*>(root), QStringLiteral("ws-disclosure-header")));
+    h.settle();
+    EXPECT_TRUE(visibleNamed(root, "ws-disclosure-body"));
+    EXPECT_TRUE(textsNamed(root, "roleGuideText").contains(
+        "Full control. The only one who sees the books and decides who has access."));
+    auto* flick = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
   });
 }
 
 TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
   install("owner");
-  showAll("team_search", [](QObject* root, int width) {
+  showAll("team_search", [](QmlHarness& h, QObject* root, int width, const QString&) {
+    auto* page = qobject_cast<QQuickItem*>(root);
     auto* state = root->property("screenState").value<QObject*>();
-    state->setProperty("filter", 2);
-    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 1);
-    if (width >= 720) EXPECT_EQ(textNamed(root, "teamHeading"), QString::fromUtf8("MATCHING PEOPLE · 1"));
-    state->setProperty("search", " nobody ");
-    EXPECT_TRUE(itemsNamed(root, "memberRow").isEmpty());
-    EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"nobody\"");
-    EXPECT_FALSE(visibleNamed(root, "messageCard"));
-    state->setProperty("search", "");
-    state->setProperty("filter", 0);
-    EXPECT_EQ(itemsNamed(root, "memberRow").size(), 3);
+    // Choosing "Invited" in the segments (wide) or the pills (narrow).
+    tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-2" : "ws-segment-2")));
+    h.settle();
+    EXPECT_EQ(state->property("filter").toInt(), 2);
+    EXPECT_EQ(shownCount(root, "memberRow"), 2);
+    if (width >= 720) EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("MATCHING PEOPLE · 2"));
+    tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
+    typeText(h.window(), QStringLiteral(" NOBODY "));
+    h.settle();
+    EXPECT_EQ(state->property("search").toString(), " NOBODY ");
+    EXPECT_EQ(shownCount(root, "memberRow"), 0);
+    EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"NOBODY\"");
+    EXPECT_EQ(textsNamed(root, width < 720 ? "ws-pill-count" : "ws-segment-count"), (QStringList{"5", "3", "2"}))
+        << "the counts ignore the search";
+    tapOnPage(shownItem(page, QStringLiteral("ws-search-clear")));
+    h.settle();
+    EXPECT_EQ(state->property("search").toString(), "");
+    tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-0" : "ws-segment-0")));
+    h.settle();
+    EXPECT_EQ(shownCount(root, "memberRow"), 5);
+    tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-2" : "ws-segment-2")));
+    tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
+    typeText(h.window(), QStringLiteral("CLERK"));
+    h.settle();
+    EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"CLERK\"");
   });
 }
 
 TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
   install("viewer");
-  showAll("team_viewer", [](QObject* root, int) {
+  showAll("team_viewer", [](QmlHarness&, QObject* root, int, const QString&) {
     EXPECT_EQ(textNamed(root, "messageTitle"), "You cannot manage team access here");
     EXPECT_EQ(textNamed(root, "messageBody"),
               "Your role cannot manage team access. Ask the workspace Owner if your role needs to change.");
-    EXPECT_TRUE(itemsNamed(root, "memberRow").isEmpty());
+    EXPECT_EQ(shownCount(root, "memberRow"), 0);
     EXPECT_FALSE(visibleNamed(root, "inviteButton"));
-    EXPECT_FALSE(visibleNamed(root, "teamBottomBar"));
+    EXPECT_FALSE(visibleNamed(root, "wsActionBar"));
+    EXPECT_FALSE(visibleNamed(root, "teamMembers"));
   });
 }
 
@@ -117,12 +213,6 @@ TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
 namespace {
 
 using testing_support::run;
-
-QQuickItem* shownItem(QQuickItem* root, const QString& name) {
-  for (auto* item : itemsNamed(root, name))
-    if (item->isVisible()) return item;
-  return nullptr;
-}
 
 class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
  protected:
@@ -142,15 +232,27 @@ class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
     for (int i = 0; i < 200 && state && (state->loading() || state->busy()); ++i) h.settle(10);
     h.settle();
   }
-  // Chooses `action` from the row menu of `email`, as a person does.
-  static void chooseFromRowMenu(QmlHarness&, AccountSettingsScreenState* state, const QString& email,
-                                const QString& action) {
-    state->act(email, action);
+  // Opens the row menu of `email` and chooses the entry `label`, with taps as a person does.
+  static void chooseFromRowMenu(QmlHarness& h, const QString& email, const QString& label) {
+    QQuickItem* row = nullptr;
+    for (auto* item : itemsNamed(h.window()->contentItem(), QStringLiteral("memberRow")))
+      if (item->property("title").toString() == email) row = item;
+    ASSERT_NE(row, nullptr) << email.toStdString();
+    QQuickItem* more = shownItem(row, QStringLiteral("wsMoreTap"));
+    ASSERT_NE(more, nullptr) << "no menu on " << email.toStdString();
+    tapOnPage(more);
+    h.settle(100);
+    QQuickItem* entry = nullptr;
+    for (auto* item : itemsNamed(h.window()->contentItem(), QStringLiteral("wsMenuEntry")))
+      if (item->isVisible() && item->property("label").toString() == label) entry = item;
+    ASSERT_NE(entry, nullptr) << label.toStdString();
+    tapItem(entry);
+    h.settle(100);
   }
   static bool press(QmlHarness& h, const QString& name) {
     QQuickItem* item = shownItem(h.window()->contentItem(), name);
     if (!item) return false;
-    QMetaObject::invokeMethod(item, "clicked");
+    tapItem(item);
     return true;
   }
 };
@@ -166,8 +268,7 @@ TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsT
   QmlHarness h;
   auto* state = open(h, 1200);
   ASSERT_NE(state, nullptr);
-  chooseFromRowMenu(h, state, QStringLiteral("asha@example.com"), QStringLiteral("edit"));
-  h.settle(100);
+  chooseFromRowMenu(h, QStringLiteral("asha@example.com"), QStringLiteral("Change what they may do"));
   EXPECT_EQ(textNamed(h.window()->contentItem(), "memberDialogTitle"), "Edit access");
   h.savePng(QStringLiteral("team_edit_admin_1200"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
@@ -184,6 +285,8 @@ TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsT
 
 // The device believes it owns ws-2; the cloud knows the user is a viewer there and refuses.
 TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCloudsRefusal) {
+  book->members["ws-2"].push_back(
+      {{"account_id", "ws-2"}, {"user_email", "helper@example.com"}, {"role", "data_operator"}, {"status", "active"}});
   AccountMembership believed = membershipOf("ws-2");
   believed.role = QStringLiteral("owner");
   run(service->selectAccount(believed));
@@ -192,21 +295,21 @@ TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCl
   ASSERT_NE(state, nullptr);
   const QString refused = QStringLiteral("You do not have permission to do this in this workspace.");
 
-  chooseFromRowMenu(h, state, QStringLiteral("ca@example.com"), QStringLiteral("remove"));
-  h.settle(100);
+  chooseFromRowMenu(h, QStringLiteral("helper@example.com"), QStringLiteral("Remove from workspace"));
+  h.savePng(QStringLiteral("team_remove_ask_700"));
   ASSERT_TRUE(press(h, QStringLiteral("wsConfirmButton")));
   h.settle(50);
   waitIdle(h, state);
   EXPECT_EQ(state->snackText(), QString::fromUtf8("Couldn’t remove member. ") + refused);
-  EXPECT_NE(memberInCloud("ws-2", "ca@example.com"), nullptr);
+  EXPECT_NE(memberInCloud("ws-2", "helper@example.com"), nullptr);
 
-  state->invite();
+  ASSERT_TRUE(press(h, QStringLiteral("inviteButton")));
   h.settle(100);
   QQuickItem* field = shownItem(h.window()->contentItem(), QStringLiteral("memberEmailField"));
   ASSERT_NE(field, nullptr);
-  field->setProperty("text", QStringLiteral("friend@example.com"));
-  QMetaObject::invokeMethod(field, "textEdited");
+  typeText(h.window(), QStringLiteral("friend@example.com"));
   h.settle();
+  h.savePng(QStringLiteral("team_invite_700"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
   h.settle(50);
   waitIdle(h, state);
