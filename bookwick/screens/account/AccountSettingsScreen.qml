@@ -90,13 +90,13 @@ Item {
         WsListCard {
             objectName: "messageCard"
             visible: !viewState.hasWorkspace || !viewState.mayManage
-            implicitHeight: messageColumn.height + 2 * 16 + 2
+            implicitHeight: messageColumn.height + 2
             Column {
                 id: messageColumn
-                x: 24
-                width: parent.width - 48
-                topPadding: 16
-                bottomPadding: 16
+                x: 16
+                width: parent.width - 32
+                topPadding: 24
+                bottomPadding: 24
                 spacing: 4
                 VText {
                     objectName: "messageTitle"
@@ -180,10 +180,10 @@ Item {
                 implicitHeight: emptyColumn.height + 2
                 Column {
                     id: emptyColumn
-                    x: 24
-                    width: parent.width - 48
-                    topPadding: 16
-                    bottomPadding: 16
+                    x: 16
+                    width: parent.width - 32
+                    topPadding: 24
+                    bottomPadding: 24
                     spacing: 4
                     VText {
                         objectName: viewState.hasMembers ? "teamNoMatchTitle" : "teamEmptyTitle"

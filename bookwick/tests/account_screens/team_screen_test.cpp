@@ -206,6 +206,23 @@ TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
   });
 }
 
+TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
+  AccountSettingsServices s;
+  s.viewer = []() -> QCoro::Task<std::optional<AccountMembership>> { co_return std::nullopt; };
+  s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
+    ADD_FAILURE() << "no list without a workspace";
+    co_return {};
+  };
+  AccountSettingsScreenState::setServices(s);
+  showAll("team_no_workspace", [](QmlHarness&, QObject* root, int, const QString&) {
+    EXPECT_EQ(textNamed(root, "wsPageSubtitle"), "Choose a workspace before managing who can open its books.");
+    EXPECT_EQ(textNamed(root, "messageTitle"), "No workspace is open");
+    EXPECT_FALSE(visibleNamed(root, "wsPageEyebrow"));
+    EXPECT_FALSE(visibleNamed(root, "inviteButton"));
+    EXPECT_FALSE(visibleNamed(root, "teamMembers"));
+  });
+}
+
 }  // namespace
 
 // The screen over the cloud stand-in with its real dialogs: what a person does on the page reaches
@@ -270,6 +287,7 @@ TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsT
   ASSERT_NE(state, nullptr);
   chooseFromRowMenu(h, QStringLiteral("asha@example.com"), QStringLiteral("Change what they may do"));
   EXPECT_EQ(textNamed(h.window()->contentItem(), "memberDialogTitle"), "Edit access");
+  h.settle(250);
   h.savePng(QStringLiteral("team_edit_admin_1200"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
   h.settle(50);
@@ -308,7 +326,7 @@ TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCl
   QQuickItem* field = shownItem(h.window()->contentItem(), QStringLiteral("memberEmailField"));
   ASSERT_NE(field, nullptr);
   typeText(h.window(), QStringLiteral("friend@example.com"));
-  h.settle();
+  h.settle(300);
   h.savePng(QStringLiteral("team_invite_700"));
   ASSERT_TRUE(press(h, QStringLiteral("memberDialogConfirm")));
   h.settle(50);
