@@ -2,7 +2,9 @@
 // the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
+#include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/account_screens/workspace_cloud.h"
@@ -204,6 +206,37 @@ TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
     EXPECT_FALSE(visibleNamed(root, "wsActionBar"));
     EXPECT_FALSE(visibleNamed(root, "teamMembers"));
   });
+}
+
+// The chips take the dark theme's colours when the app is dark.
+TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
+  install("owner");
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  for (const bool dark : {false, true})
+    for (const int width : {700, 1200}) {
+      ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+      QmlHarness h;
+      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
+                             QSize(width, 900));
+      ASSERT_NE(root, nullptr);
+      auto* state = root->property("screenState").value<QObject*>();
+      for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
+      h.settle();
+      QMap<QString, QPair<QColor, QColor>> chips;  // label -> fill, ink
+      for (auto* chip : itemsNamed(root, "wsChip"))
+        if (chip->isVisible())
+          chips.insert(chip->property("label").toString(),
+                       {chip->property("fill").value<QColor>(), chip->property("ink").value<QColor>()});
+      EXPECT_EQ(chips.value("Data Operator").first, QColor(dark ? 0xFF2D2150u : 0xFFF5F3FFu)) << dark;
+      EXPECT_EQ(chips.value("Data Operator").second, QColor(0xFF8B5CF6u));
+      EXPECT_EQ(chips.value("Owner").second, QColor(0xFF1A6FD8u));
+      EXPECT_EQ(chips.value("Can delete workspace").second, QColor(dark ? 0xFFFCA5A5u : 0xFF991B1Bu)) << dark;
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      if (dark) h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
+    }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+  AppBrightness::instance().syncBrightness();
 }
 
 TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
