@@ -23,11 +23,18 @@ QCoro::Task<bool> showWsConfirm(QQuickItem* context, WsConfirm ask) {
   if (ask.consequenceIcon) props.insert(QStringLiteral("consequenceIcon"), *ask.consequenceIcon);
   QPointer<QObject> dialog = component.createWithInitialProperties(props);
   if (!dialog) co_return false;
-  auto reply = std::make_unique<WsConfirmReply>();
-  QObject::connect(dialog, SIGNAL(answered(bool)), reply.get(), SLOT(take(bool)));
-  // A dialog torn down with its window never answers: that counts as not confirmed.
+  // Drawn over the whole window, but owned by the screen that asked: it goes when that screen goes.
+  dialog->setParent(context);
+  // The answer arrives one turn later, never from inside the dialog's own signal or destructor, and the
+  // carrier goes by deleteLater: this frame may end while the carrier is still emitting.
+  struct LaterDelete {
+    void operator()(QObject* o) const { o->deleteLater(); }
+  };
+  std::unique_ptr<WsConfirmReply, LaterDelete> reply(new WsConfirmReply);
+  QObject::connect(dialog, SIGNAL(answered(bool)), reply.get(), SLOT(take(bool)), Qt::QueuedConnection);
+  // A dialog torn down with its window or screen never answers: that counts as not confirmed.
   WsConfirmReply* r = reply.get();
-  QObject::connect(dialog, &QObject::destroyed, r, [r] { r->take(false); });
+  QObject::connect(dialog, &QObject::destroyed, r, [r] { r->take(false); }, Qt::QueuedConnection);
   QMetaObject::invokeMethod(dialog, "open");
   auto wait = qCoro(reply.get(), &WsConfirmReply::done);
   co_await std::move(wait);

@@ -18,7 +18,8 @@ struct WsConfirm {
   std::optional<QString> consequenceIcon;
 };
 
-// Shows the dialog over the window of `context`; false at once when there is no window to show it in.
+// Shows the dialog over the window of `context`; false at once when there is no window to show it in,
+// and false when `context` is destroyed while the dialog is open (the dialog goes with it).
 QCoro::Task<bool> showWsConfirm(QQuickItem* context, WsConfirm ask);
 
 // Carries the dialog's one answer to the awaiting call.

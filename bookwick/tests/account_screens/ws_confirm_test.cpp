@@ -6,6 +6,8 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <functional>
@@ -77,6 +79,27 @@ TEST(WsConfirmTest, ADialogTornDownWithItsScreenAnswersFalse) {
   h.reset();
   for (int i = 0; i < 20 && !answer; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
+  QmlHarness h;
+  QObject* root = h.load(kHost, {}, QSize(700, 640));
+  ASSERT_NE(root, nullptr);
+  QQmlComponent screenComponent(&h.engine());
+  screenComponent.setData("import QtQuick\nItem { anchors.fill: parent }", QUrl());
+  QPointer<QQuickItem> screen = qobject_cast<QQuickItem*>(screenComponent.create());
+  ASSERT_NE(screen, nullptr);
+  screen->setParentItem(qobject_cast<QQuickItem*>(root));
+  std::optional<bool> answer;
+  auto run = [&]() -> QCoro::Task<void> { answer = co_await showWsConfirm(screen, deleteAsk()); };
+  auto task = run();
+  h.settle(100);
+  ASSERT_NE(shown(h, "wsConfirmTitle"), nullptr);
+  delete screen.data();
+  for (int i = 0; i < 20 && !answer; ++i) h.settle(10);
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  EXPECT_EQ(shown(h, "wsConfirmTitle"), nullptr) << "the dialog went with its screen";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 // With and without a consequence, at both widths and text scales: the strip, its icon and the card's size.
