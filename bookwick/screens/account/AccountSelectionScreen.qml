@@ -1,315 +1,587 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velmora
 import Velmora.Account
 
-// The workspace picker: the page head, then loading, the error card, or the list with the one to resume.
-Rectangle {
-    id: page
+// The workspace picker: the page head, then loading, the error card, or the one to resume, the
+// invitations, the searched and filtered list with its row menus, and the notices of the actions.
+// What it shows and every decision come from AccountSelectionScreenState.
+// Parameters (all optional): initialAccounts (membership objects the caller already loaded),
+// initialError (the caller's failed load, shown when that list is empty), errorText (the start-up
+// route's failure: an empty list with that error), selectedHandler / signOutHandler (the names of the
+// callbacks to hand a chosen workspace to and to sign out with; "" for none).
+Item {
+    id: screen
     objectName: "accountSelectionScreen"
-    color: AppColors.background
     property alias screenState: viewState
-    readonly property bool narrow: width < 720
-    readonly property real s: AppTypography.scale
+    property var initialAccounts: undefined
+    property string initialError: ""
+    property string errorText: ""
+    property string selectedHandler: "openApp"
+    property string signOutHandler: "signOut"
+
     AccountSelectionScreenState { id: viewState }
 
-    Flickable {
+    WsPage {
+        id: page
         anchors.fill: parent
-        anchors.bottomMargin: bottomBar.visible ? bottomBar.height : 0
-        contentHeight: column.implicitHeight + 48
-        clip: true
-        ColumnLayout {
-            id: column
-            x: page.narrow ? 16 : 32
-            y: 24
-            width: Math.min(page.width - 2 * x, 960)
-            spacing: 16
+        readonly property real s: AppTypography.scale
+        readonly property bool listShown: !viewState.loading && viewState.errorText === ""
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 16
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
-                    VText {
-                        objectName: "pageTitle"
-                        Layout.fillWidth: true
-                        text: "Choose a workspace"
-                        font.pixelSize: 24 * page.s
-                        font.bold: true
-                        wrapMode: Text.WordWrap
-                    }
-                    VText {
-                        objectName: "pageSubtitle"
-                        Layout.fillWidth: true
-                        text: page.narrow ? "One firm or client group per workspace."
-                                          : "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
-                        color: AppColors.textSecondary
-                        font.pixelSize: 14 * page.s
-                        wrapMode: Text.WordWrap
-                    }
+        identity: viewState.email
+        barTitle: "Workspaces"
+        back: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        title: "Choose a workspace"
+        subtitle: narrow ? "One firm or client group per workspace."
+                         : "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
+        actionLabel: narrow && !listShown ? "" : "New workspace"
+        actionIcon: "add"
+        actionTap: viewState.busy ? null : function() { viewState.createWorkspace() }
+        actionName: "newWorkspaceButton"
+
+        function menuOf(id, entries) {
+            return entries.map(e => ({
+                label: e.label,
+                icon: e.icon === "edit" ? "✎" : (e.icon === "group" ? "person-add" : e.icon),
+                destructive: e.destructive,
+                tap: function() { viewState.menuAction(id, e.action) }
+            }))
+        }
+
+        // A quiet button with a line around it, or without one (a text button).
+        component LineButton: Item {
+            id: lineButton
+            property string label
+            property string icon
+            property color ink: WsPaint.accent
+            property color edge: AppColors.divider
+            property bool outlined: true
+            property var tap: null
+            readonly property bool active: typeof tap === "function"
+            implicitWidth: lineRow.implicitWidth + 2 * 16
+            implicitHeight: Math.max(40, lineLabel.implicitHeight + 22)
+            opacity: active ? 1 : 0.5
+            Rectangle {
+                anchors.fill: parent
+                radius: 11
+                color: "transparent"
+                border.width: lineButton.outlined ? 1 : 0
+                border.color: lineButton.edge
+            }
+            Row {
+                id: lineRow
+                anchors.centerIn: parent
+                spacing: 8
+                WorkspacePickerIcon {
+                    visible: lineButton.icon !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: lineButton.icon
+                    color: lineButton.ink
                 }
-                Button {
-                    objectName: "newWorkspaceButton"
-                    visible: !page.narrow
-                    text: "+ New workspace"
-                    font.pixelSize: 14 * page.s
+                VText {
+                    id: lineLabel
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: lineButton.label
+                    color: lineButton.ink
+                    font.pixelSize: 13.5 * AppTypography.scale
+                    font.weight: 700
                 }
             }
+            WsInkSurface {
+                anchors.fill: parent
+                objectName: lineButton.objectName + "Tap"
+                radius: 11
+                enabled: lineButton.active
+                onClicked: lineButton.tap()
+            }
+        }
 
+        // Phone: who is signed in, under the head.
+        Item {
+            objectName: "emailLine"
+            visible: page.narrow && viewState.email.trim() !== ""
+            implicitHeight: emailText.implicitHeight
+            WorkspacePickerIcon {
+                id: personIcon
+                name: "person"
+                size: 14
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            VText {
+                id: emailText
+                objectName: "emailText"
+                x: personIcon.width + 6
+                width: parent.width - x
+                text: viewState.email.trim()
+                color: AppColors.textSecondary
+                font.pixelSize: 12.5 * page.s
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Item {
+            visible: viewState.loading
+            height: visible ? 96 : 0
             BusyIndicator {
                 objectName: "loadingIndicator"
-                visible: viewState.loading
-                running: visible
-                Layout.alignment: Qt.AlignHCenter
+                anchors.centerIn: parent
+                running: parent.visible
             }
+        }
 
-            // The list could not refresh.
-            Rectangle {
-                objectName: "errorCard"
-                visible: !viewState.loading && viewState.errorText !== ""
-                Layout.fillWidth: true
-                implicitHeight: errorColumn.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.dangerBg
-                ColumnLayout {
-                    id: errorColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 10
-                    VText {
-                        objectName: "errorTitle"
-                        Layout.fillWidth: true
-                        text: "⚠ Workspace list could not refresh"
-                        font.bold: true
-                        font.pixelSize: 16 * page.s
-                        wrapMode: Text.WordWrap
+        // The list could not refresh: the workspace saved on this device is still offered.
+        Rectangle {
+            objectName: "errorCard"
+            visible: !viewState.loading && viewState.errorText !== ""
+            height: visible ? errorColumn.implicitHeight + 2 * errorColumn.y : 0
+            radius: 16
+            color: AppColors.surface
+            border.color: AppColors.dangerBg
+            Column {
+                id: errorColumn
+                x: page.narrow ? 16 : 20
+                y: page.narrow ? 16 : 20
+                width: parent.width - 2 * x
+                spacing: 14
+                Item {
+                    width: parent.width
+                    height: Math.max(errorIcon.height, errorTexts.implicitHeight)
+                    WorkspacePickerIcon {
+                        id: errorIcon
+                        name: "error"
+                        size: 20
+                        color: AppColors.dangerFg
                     }
-                    VText {
-                        objectName: "errorText"
-                        Layout.fillWidth: true
-                        text: viewState.errorText
-                        color: AppColors.textSecondary
-                        font.pixelSize: 14 * page.s
-                        wrapMode: Text.WordWrap
-                    }
-                    VText {
-                        objectName: "freshSignInText"
-                        visible: viewState.saved.id === undefined
-                        Layout.fillWidth: true
-                        text: "No previous workspace is saved on this device, so Velmora needs a fresh sign-in before opening cloud-scoped data."
-                        color: AppColors.textSecondary
-                        font.pixelSize: 14 * page.s
-                        wrapMode: Text.WordWrap
-                    }
-                    Rectangle {
-                        objectName: "savedPanel"
-                        visible: viewState.saved.id !== undefined
-                        Layout.fillWidth: true
-                        implicitHeight: savedColumn.implicitHeight + 24
-                        radius: 10
-                        color: AppColors.iconBgBlue
-                        border.color: AppColors.infoBg
-                        ColumnLayout {
-                            id: savedColumn
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 2
-                            VText {
-                                Layout.fillWidth: true
-                                text: "Saved workspace on this device"
-                                color: AppColors.infoFg
-                                font.bold: true
-                                font.pixelSize: 12 * page.s
-                                wrapMode: Text.WordWrap
-                            }
-                            VText {
-                                objectName: "savedName"
-                                Layout.fillWidth: true
-                                text: viewState.saved.name ?? ""
-                                font.bold: true
-                                font.pixelSize: 14 * page.s
-                                elide: Text.ElideRight
-                            }
-                            VText {
-                                Layout.fillWidth: true
-                                text: (viewState.saved.roleLabel ?? "") + " · " + (viewState.saved.summary ?? "")
-                                color: AppColors.textSecondary
-                                font.pixelSize: 12 * page.s
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                            }
+                    Column {
+                        id: errorTexts
+                        x: errorIcon.width + 10
+                        width: parent.width - x
+                        spacing: 4
+                        VText {
+                            objectName: "errorTitle"
+                            width: parent.width
+                            text: "Workspace list could not refresh"
+                            color: AppColors.textPrimary
+                            font.pixelSize: 15 * page.s
+                            font.weight: 700
+                            wrapMode: Text.WordWrap
                         }
-                    }
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Button { objectName: "retryButton"; text: "↻ Retry"; font.pixelSize: 14 * page.s; onClicked: viewState.retry() }
-                        Button {
-                            objectName: "continueButton"
-                            visible: viewState.saved.id !== undefined
-                            text: "Continue to app"
-                            font.pixelSize: 14 * page.s
+                        VText {
+                            objectName: "errorText"
+                            width: parent.width
+                            text: viewState.errorText
+                            color: AppColors.textSecondary
+                            font.pixelSize: 13 * page.s
+                            wrapMode: Text.WordWrap
                         }
                     }
                 }
-            }
-
-            // Where the user left off.
-            Rectangle {
-                objectName: "resumeCard"
-                visible: !viewState.loading && viewState.errorText === "" && viewState.resume.id !== undefined
-                Layout.fillWidth: true
-                implicitHeight: resumeColumn.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ColumnLayout {
-                    id: resumeColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 4
-                    VText {
-                        Layout.fillWidth: true
-                        text: "WHERE YOU LEFT OFF"
-                        color: AppColors.textSecondary
-                        font.pixelSize: 11 * page.s
-                        font.bold: true
-                    }
-                    VText {
-                        objectName: "resumeName"
-                        Layout.fillWidth: true
-                        text: viewState.resume.name ?? ""
-                        font.pixelSize: 18 * page.s
-                        font.bold: true
-                        elide: Text.ElideRight
-                    }
-                    VText {
-                        Layout.fillWidth: true
-                        text: viewState.resume.roleLabel ?? ""
-                        color: AppColors.textSecondary
-                        font.pixelSize: 13 * page.s
-                        wrapMode: Text.WordWrap
-                    }
-                }
-            }
-
-            // The invitation error never hides the workspaces.
-            Rectangle {
-                objectName: "invitationWarning"
-                visible: !viewState.loading && viewState.invitationError !== ""
-                Layout.fillWidth: true
-                implicitHeight: warnText.implicitHeight + 24
-                radius: 10
-                color: AppColors.iconBgAmber
-                border.color: AppColors.warningBg
                 VText {
-                    id: warnText
-                    x: 12; y: 12
-                    width: parent.width - 24
-                    text: "ⓘ " + viewState.invitationError
-                    color: AppColors.warningFg
+                    objectName: "freshSignInText"
+                    visible: viewState.saved.id === undefined
+                    width: parent.width
+                    text: "No previous workspace is saved on this device, so Velmora needs a fresh sign-in before opening cloud-scoped data."
+                    color: AppColors.textSecondary
                     font.pixelSize: 13 * page.s
                     wrapMode: Text.WordWrap
                 }
+                // The compact saved-workspace panel.
+                Rectangle {
+                    objectName: "savedPanel"
+                    visible: viewState.saved.id !== undefined
+                    width: parent.width
+                    height: visible ? Math.max(savedIcon.height, savedColumn.implicitHeight) + 24 : 0
+                    radius: 12
+                    color: AppColors.iconBgBlue
+                    border.color: AppColors.infoBg
+                    WorkspacePickerIcon {
+                        id: savedIcon
+                        x: 12; y: 12
+                        name: "building"
+                        size: 18
+                        color: WsPaint.accent
+                    }
+                    Column {
+                        id: savedColumn
+                        x: savedIcon.x + savedIcon.width + 10
+                        y: 12
+                        width: parent.width - x - 12
+                        spacing: 2
+                        VText {
+                            width: parent.width
+                            text: "Saved workspace on this device"
+                            color: AppColors.infoFg
+                            font.pixelSize: 11.5 * page.s
+                            font.weight: 700
+                            wrapMode: Text.WordWrap
+                        }
+                        VText {
+                            objectName: "savedName"
+                            width: parent.width
+                            text: viewState.saved.name ?? ""
+                            color: AppColors.textPrimary
+                            font.pixelSize: 14 * page.s
+                            font.weight: 700
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        VText {
+                            objectName: "savedAccess"
+                            width: parent.width
+                            text: viewState.saved.access ?? ""
+                            color: AppColors.textSecondary
+                            font.pixelSize: 12 * page.s
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+                WsWrap {
+                    width: parent.width
+                    height: implicitHeight
+                    hGap: 10
+                    vGap: 10
+                    WsPrimaryButton {
+                        objectName: "retryButton"
+                        label: "Retry"
+                        icon: "refresh"
+                        tap: viewState.busy ? null : function() { viewState.retry() }
+                    }
+                    LineButton {
+                        objectName: "continueButton"
+                        visible: viewState.saved.id !== undefined
+                        label: "Continue to app"
+                        icon: "login"
+                        tap: viewState.busy ? null : function() { viewState.continueSaved() }
+                    }
+                    LineButton {
+                        objectName: "signInAgainButton"
+                        visible: viewState.offersSignOut
+                        outlined: false
+                        label: "Sign in again"
+                        icon: "person"
+                        tap: viewState.busy ? null : function() { viewState.signInAgain() }
+                    }
+                }
             }
+        }
 
-            ColumnLayout {
-                objectName: "invitationSection"
-                visible: !viewState.loading && viewState.errorText === "" && viewState.invitations.length > 0
-                Layout.fillWidth: true
-                spacing: 8
-                VText {
-                    text: "INVITATIONS · " + viewState.invitations.length
-                    color: AppColors.textSecondary
-                    font.pixelSize: 12 * page.s
-                    font.bold: true
-                }
-                Repeater {
-                    model: viewState.invitations
-                    delegate: WsRowView { objectName: "invitationRow"; Layout.fillWidth: true; row: modelData; scale_: page.s }
-                }
-            }
+        WsResumeCard {
+            objectName: "resumeCard"
+            visible: page.listShown && viewState.resume.id !== undefined
+            eyebrow: "WHERE YOU LEFT OFF"
+            name: viewState.resume.name ?? ""
+            roleLabel: viewState.resume.roleLabel ?? ""
+            meta: viewState.resume.meta ?? ""
+            tap: viewState.busy ? null : function() { viewState.selectWorkspace(viewState.resume.id) }
+            menuData: page.menuOf(viewState.resume.id, viewState.resume.menu ?? [])
+            busy: viewState.busy
+            compact: page.narrow
+        }
 
-            VText {
-                objectName: "sectionHeading"
-                visible: !viewState.loading && viewState.errorText === "" && viewState.hasWorkspaces
-                Layout.fillWidth: true
-                text: viewState.heading
-                color: AppColors.textSecondary
-                font.pixelSize: 12 * page.s
-                font.bold: true
-            }
-            Repeater {
-                model: !viewState.loading && viewState.errorText === "" ? viewState.rows : []
-                delegate: WsRowView { objectName: "workspaceRow"; Layout.fillWidth: true; row: modelData; scale_: page.s }
-            }
-            Rectangle {
-                objectName: "noMatchCard"
-                visible: !viewState.loading && viewState.errorText === "" && viewState.hasWorkspaces && viewState.rows.length === 0
-                Layout.fillWidth: true
-                implicitHeight: noMatch.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ColumnLayout {
-                    id: noMatch
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    VText { Layout.fillWidth: true; text: "Nothing in this filter yet"; font.bold: true; font.pixelSize: 14 * page.s; wrapMode: Text.WordWrap }
-                    VText { Layout.fillWidth: true; text: "Clear the search and the filter to see every workspace again."; color: AppColors.textSecondary; font.pixelSize: 13 * page.s; wrapMode: Text.WordWrap }
-                }
+        // The invitations could not be loaded; the workspaces still show.
+        Rectangle {
+            objectName: "invitationWarning"
+            visible: page.listShown && viewState.invitationError !== ""
+            height: visible ? Math.max(warnIcon.height, warnText.implicitHeight) + 24 : 0
+            radius: 12
+            color: AppColors.iconBgAmber
+            border.color: AppColors.warningBg
+            WsIcon {
+                id: warnIcon
+                x: 12; y: 12
+                name: "info"
+                size: 16
+                color: AppColors.warningFg
             }
             VText {
-                objectName: "footerNote"
-                visible: !viewState.loading && viewState.errorText === "" && viewState.hasWorkspaces
-                Layout.fillWidth: true
-                text: "Deleting a workspace removes its cloud data for everyone in it — that is why it sits in the row menu, not on the row itself."
-                color: AppColors.textSecondary
-                font.pixelSize: 12 * page.s
+                id: warnText
+                objectName: "invitationWarningText"
+                x: warnIcon.x + warnIcon.width + 10
+                y: 12
+                width: parent.width - x - 12
+                text: viewState.invitationError
+                color: AppColors.warningFg
+                font.pixelSize: 12.5 * page.s
                 wrapMode: Text.WordWrap
             }
-            Rectangle {
-                objectName: "emptyCard"
-                visible: !viewState.loading && viewState.errorText === "" && !viewState.hasWorkspaces && viewState.saved.id === undefined
-                Layout.fillWidth: true
-                implicitHeight: emptyColumn.implicitHeight + 32
-                radius: 12
-                color: AppColors.surface
-                border.color: AppColors.divider
-                ColumnLayout {
-                    id: emptyColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    VText { objectName: "emptyTitle"; Layout.fillWidth: true; text: "No workspace found for this login."; font.bold: true; font.pixelSize: 14 * page.s; wrapMode: Text.WordWrap }
-                    VText { Layout.fillWidth: true; text: "Tap New workspace, then fetch companies from Tally."; color: AppColors.textSecondary; font.pixelSize: 13 * page.s; wrapMode: Text.WordWrap }
+        }
+
+        WsListCard {
+            objectName: "invitationSection"
+            visible: page.listShown && viewState.invitations.length > 0
+            Item {
+                width: parent.width
+                height: inviteHead.implicitHeight + 28
+                Rectangle {
+                    id: mailTile
+                    x: 16; y: 14
+                    width: 32; height: 32
+                    radius: 10
+                    color: WsPaint.softFill
+                    WsIcon { anchors.centerIn: parent; name: "mail"; size: 16; color: WsPaint.accent }
+                }
+                Column {
+                    id: inviteHead
+                    x: mailTile.x + mailTile.width + 12
+                    y: 14
+                    width: parent.width - x - 16
+                    spacing: 3
+                    VText {
+                        width: parent.width
+                        text: "Workspace invitations"
+                        color: AppColors.textPrimary
+                        font.pixelSize: 13.5 * page.s
+                        font.weight: 700
+                        wrapMode: Text.WordWrap
+                    }
+                    VText {
+                        width: parent.width
+                        text: "Accept only if you want this workspace to appear in your account."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 11.5 * page.s
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+            Repeater {
+                model: viewState.invitations
+                delegate: Item {
+                    id: invite
+                    objectName: "invitationCard"
+                    required property var modelData
+                    // From 520 the buttons sit at the end of the text; below they go under it.
+                    readonly property bool beside: width >= 520
+                    height: invite.beside ? Math.max(inviteText.implicitHeight, buttons.height) + 28
+                                          : inviteText.implicitHeight + 12 + buttons.height + 28
+                    Column {
+                        id: inviteText
+                        x: 16; y: 14
+                        width: invite.beside ? parent.width - 32 - buttons.width - 16 : parent.width - 32
+                        spacing: 3
+                        VText {
+                            objectName: "invitationName"
+                            width: parent.width
+                            text: invite.modelData.name
+                            color: AppColors.textPrimary
+                            font.pixelSize: 14 * page.s
+                            font.weight: 700
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        VText {
+                            objectName: "invitationAccess"
+                            width: parent.width
+                            text: invite.modelData.access
+                            color: AppColors.textSecondary
+                            font.pixelSize: 12 * page.s
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                    Row {
+                        id: buttons
+                        objectName: "invitationButtons"
+                        x: invite.beside ? parent.width - 16 - width : 16
+                        y: invite.beside ? (invite.height - height) / 2 : inviteText.y + inviteText.implicitHeight + 12
+                        height: Math.max(declineButton.implicitHeight, acceptButton.implicitHeight)
+                        spacing: 10
+                        LineButton {
+                            id: declineButton
+                            objectName: "declineButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Decline"
+                            ink: AppColors.dangerFg
+                            edge: AppColors.dangerBg
+                            tap: viewState.busy ? null : function() { viewState.declineInvitation(invite.modelData.id) }
+                        }
+                        WsPrimaryButton {
+                            id: acceptButton
+                            objectName: "acceptButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Accept"
+                            tap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.modelData.id) }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Search and subsets: a segmented control beside the search on a desktop, pills below it on a phone.
+        Item {
+            objectName: "toolbar"
+            visible: page.listShown && viewState.hasWorkspaces
+            height: visible ? (page.narrow ? search.height + 12 + pills.height : Math.max(search.height, segmented.height)) : 0
+            WsSearchField {
+                id: search
+                width: page.narrow ? parent.width : parent.width - 12 - segmented.width
+                hint: "Search workspaces"
+                fieldName: "workspaceSearch"
+                onChanged: function(text) { viewState.search = text }
+            }
+            WsSegmented {
+                id: segmented
+                visible: !page.narrow
+                x: parent.width - width
+                anchors.verticalCenter: search.verticalCenter
+                segments: viewState.segments
+                selected: viewState.filter
+                onChanged: function(index) { viewState.filter = index }
+            }
+            WsFilterPills {
+                id: pills
+                visible: page.narrow
+                y: search.height + 12
+                width: parent.width
+                segments: viewState.segments.map(s => ({ label: s.phoneLabel, count: s.count }))
+                selected: viewState.filter
+                onChanged: function(index) { viewState.filter = index }
+            }
+        }
+
+        WsSectionHeader {
+            objectName: "sectionHeading"
+            visible: page.listShown && viewState.hasWorkspaces
+            title: viewState.heading
+            trailing: page.narrow ? "" : viewState.headingHint
+        }
+
+        WsListCard {
+            objectName: "workspaceList"
+            visible: page.listShown && viewState.hasWorkspaces && viewState.rows.length > 0
+            Repeater {
+                model: page.listShown ? viewState.rows : []
+                delegate: WsRow {
+                    objectName: "workspaceRow"
+                    required property var modelData
+                    title: modelData.name
+                    subtitle: modelData.subtitle
+                    chipData: modelData.chips
+                    muted: modelData.muted
+                    busy: viewState.busy
+                    tap: function() { viewState.selectWorkspace(modelData.id) }
+                    menuData: page.menuOf(modelData.id, modelData.menu)
+                }
+            }
+        }
+
+        WsListCard {
+            objectName: "noMatchCard"
+            visible: page.listShown && viewState.hasWorkspaces && viewState.rows.length === 0
+            Column {
+                padding: 18
+                spacing: 4
+                VText {
+                    objectName: "noMatchTitle"
+                    width: parent.width - 36
+                    text: viewState.noMatchTitle
+                    color: AppColors.textPrimary
+                    font.pixelSize: 14 * page.s
+                    font.weight: 700
+                    wrapMode: Text.WordWrap
+                }
+                VText {
+                    width: parent.width - 36
+                    text: "Clear the search and the filter to see every workspace again."
+                    color: AppColors.textSecondary
+                    font.pixelSize: 12.5 * page.s
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+
+        WsFooterNote {
+            objectName: "footerNote"
+            visible: page.listShown && viewState.hasWorkspaces
+            text: "Deleting a workspace removes its cloud data for everyone in it — that is why it sits in the row menu, not on the row itself."
+        }
+
+        WsResumeCard {
+            objectName: "savedCard"
+            visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id !== undefined
+            eyebrow: "SAVED ON THIS DEVICE"
+            name: viewState.saved.name ?? ""
+            roleLabel: viewState.saved.roleLabel ?? ""
+            meta: viewState.saved.meta ?? ""
+            tap: viewState.busy ? null : function() { viewState.continueSaved() }
+            busy: viewState.busy
+            compact: width < 720
+        }
+
+        WsListCard {
+            objectName: "emptyCard"
+            visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id === undefined
+            Column {
+                padding: 18
+                spacing: 4
+                VText {
+                    objectName: "emptyTitle"
+                    width: parent.width - 36
+                    text: "No workspace found for this login."
+                    color: AppColors.textPrimary
+                    font.pixelSize: 14 * page.s
+                    font.weight: 700
+                    wrapMode: Text.WordWrap
+                }
+                VText {
+                    width: parent.width - 36
+                    text: "Tap New workspace, then fetch companies from Tally."
+                    color: AppColors.textSecondary
+                    font.pixelSize: 12.5 * page.s
+                    wrapMode: Text.WordWrap
                 }
             }
         }
     }
 
-    // On a phone the main action sits at the bottom.
+    // The outcome of an action, floating over the page for a few seconds; a new one takes its place.
     Rectangle {
-        id: bottomBar
-        objectName: "bottomBar"
-        visible: page.narrow && !viewState.loading && viewState.errorText === ""
-        anchors.left: parent.left
-        anchors.right: parent.right
+        id: snack
+        objectName: "pickerNotice"
+        z: 10
+        visible: viewState.notice !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        height: bottomButton.implicitHeight + 24
-        color: AppColors.surface
-        Button {
-            id: bottomButton
-            objectName: "newWorkspaceBottomButton"
-            anchors.centerIn: parent
+        anchors.bottomMargin: 16 + (page.narrow && page.hasAction ? 76 : 0)
+        width: Math.min(parent.width - 32, 560)
+        height: noticeText.implicitHeight + 28
+        radius: 10
+        color: viewState.noticeKind === "error" ? AppColors.dangerFg : AppColors.successFg
+        VText {
+            id: noticeText
+            objectName: "pickerNoticeText"
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 32
-            text: "+ New workspace"
-            font.pixelSize: 15 * page.s
+            text: viewState.notice
+            color: AppColors.surface
+            font.pixelSize: 13.5 * page.s
+            wrapMode: Text.WordWrap
+        }
+        Timer {
+            id: noticeTimer
+            interval: 4000
+            onTriggered: viewState.dismissNotice()
+        }
+        Connections {
+            target: viewState
+            function onNoticeChanged() { if (viewState.notice !== "") noticeTimer.restart() }
         }
     }
 
-    Component.onCompleted: viewState.start()
+    WorkspaceNameDialog {
+        dialogState: viewState.nameDialog
+    }
+
+    Component.onCompleted: {
+        viewState.view = screen
+        viewState.useCallbacks(selectedHandler, signOutHandler)
+        if (initialAccounts === undefined && errorText !== "")
+            viewState.start([], errorText)
+        else
+            viewState.start(initialAccounts, initialError)
+    }
 }

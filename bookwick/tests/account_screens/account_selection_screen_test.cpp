@@ -1,12 +1,15 @@
 // The workspace picker page in its main states, each driven by scripted calls, at a phone and a desktop
-// width and at large text; the windows are saved for a person to look at.
+// width and at large text; the windows are saved for a person to look at. Taps go through the page's
+// own controls.
 #include "platform/preferences_store.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
-#include "tests/account_screens/screen_items.h"
 
+#include <QCoro/QCoroTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -16,18 +19,31 @@ namespace {
 
 using List = std::vector<AccountMembership>;
 
-AccountMembership ws(const char* id, const char* name, const char* role) {
-  return AccountMembership(QString::fromLatin1(id), QString::fromUtf8(name), QStringLiteral("me@example.com"),
-                           QString::fromLatin1(role));
+AccountMembership ws(const char* id, const char* name, const char* role, std::optional<qint64> companies = 3) {
+  AccountMembership m(QString::fromLatin1(id), QString::fromUtf8(name), QStringLiteral("asha@example.in"),
+                      QString::fromLatin1(role));
+  m.companyCount = companies;
+  m.createdAt = QDateTime(QDate(2025, 1, 5), QTime(10, 0), Qt::UTC);
+  return m;
 }
+
+const QDateTime kOpened(QDate(2025, 3, 12), QTime(9, 30), Qt::UTC);
 
 struct Script {
   std::optional<List> accounts;  // none: the load fails
   std::optional<List> invitations;
   std::optional<AccountMembership> saved;
+  QMap<QString, QDateTime> opened;
 };
 
+// What the scripted service was asked to select, in order.
+QStringList& selections() {
+  static QStringList s;
+  return s;
+}
+
 void install(const Script& s) {
+  selections().clear();
   AccountSelectionServices services;
   services.loadAccounts = [s]() -> QCoro::Task<List> {
     if (!s.accounts) throw std::runtime_error("Network is unreachable");
@@ -38,92 +54,225 @@ void install(const Script& s) {
     co_return *s.invitations;
   };
   services.selectedAccount = [s] { return s.saved; };
+  services.userEmail = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("asha@sharmatraders.in"); };
+  services.openedAt = [s]() -> QCoro::Task<QMap<QString, QDateTime>> { co_return s.opened; };
+  // Selecting takes a moment, as storing on the device does.
+  services.selectAccount = [](AccountMembership m) -> QCoro::Task<void> {
+    selections() << m.accountId;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+  };
   AccountSelectionScreenState::setServices(services);
+}
+
+// The visible items named `name`, top to bottom.
+QList<QQuickItem*> inOrder(QObject* root, const char* name) {
+  QList<QQuickItem*> out;
+  for (auto* item : itemsNamed(root, QString::fromLatin1(name)))
+    if (item->isVisible()) out << item;
+  std::stable_sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+    return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+  });
+  return out;
+}
+
+QString joinedTexts(QObject* root, const char* name) {
+  QStringList out;
+  for (auto* item : inOrder(root, name)) out << item->property("text").toString();
+  return out.join('|');
 }
 
 class AccountSelectionScreenTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    AccountSelectionScreenState::registerOnSignOut(QStringLiteral("test-sign-out"),
+                                                   []() -> QCoro::Task<void> { co_return; });
+  }
   void TearDown() override { AccountSelectionScreenState::setServices(AccountSelectionServices::defaults()); }
 
+  static QVariantMap noCallbacks() {
+    return {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}};
+  }
+
   // Loads the page at each width and text scale, checks it with `check` and saves it as `shot`.
-  void showAll(const char* shot, const std::function<void(QObject*, int)>& check) {
-    MemoryPreferencesStore prefs;
-    ScopedPreferences scoped(prefs);
+  void showAll(const char* shot, const std::function<void(QObject*, int)>& check,
+               const QVariantMap& properties = noCallbacks()) {
     for (const int width : {700, 1200})
       for (const double scale : {1.0, 1.3}) {
-        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        LookScope look(false, scale);
         QmlHarness h;
-        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), {},
-                               QSize(width, 800));
+        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), properties,
+                               QSize(width, 900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* state = root->property("screenState").value<QObject*>();
         ASSERT_NE(state, nullptr);
         for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-        h.settle();
+        h.settle(300);
         EXPECT_FALSE(state->property("loading").toBool());
         check(root, width);
-        // The phone's action bar stands in for the head's button.
-        EXPECT_EQ(visibleNamed(root, QStringLiteral("newWorkspaceButton")), width >= 720);
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         h.savePng(QStringLiteral("%1_%2%3").arg(QString::fromLatin1(shot)).arg(width).arg(scale > 1 ? "_x1.3" : ""));
       }
-    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
 };
 
 TEST_F(AccountSelectionScreenTest, EmptyListShowsTheEmptyCard) {
-  install({List{}, List{}, std::nullopt});
-  showAll("workspaces_empty", [](QObject* root, int) {
+  install({List{}, List{}, std::nullopt, {}});
+  showAll("workspaces_empty", [](QObject* root, int width) {
     EXPECT_EQ(textNamed(root, "emptyTitle"), "No workspace found for this login.");
     EXPECT_FALSE(visibleNamed(root, "sectionHeading"));
+    EXPECT_FALSE(visibleNamed(root, "toolbar"));
     EXPECT_FALSE(visibleNamed(root, "errorCard"));
+    // The phone's action bar stands in for the head's button; the e-mail line is the phone's.
+    EXPECT_EQ(visibleNamed(root, "wsActionBar"), width < 720);
+    EXPECT_EQ(visibleNamed(root, "wsPageHeadAction"), width >= 720);
+    EXPECT_EQ(visibleNamed(root, "emailLine"), width < 720);
   });
 }
 
 TEST_F(AccountSelectionScreenTest, TheOnlyWorkspaceOpenedBeforeIsTheOneToResume) {
   const auto mine = ws("ws-1", "Sharma & Sons Accounting Services Private Limited", "owner");
-  install({List{mine}, List{}, mine});
-  showAll("workspaces_resume", [](QObject* root, int) {
+  install({List{mine}, List{}, std::nullopt, {{"ws-1", kOpened}}});
+  showAll("workspaces_resume", [](QObject* root, int width) {
     EXPECT_TRUE(visibleNamed(root, "resumeCard"));
-    EXPECT_EQ(textNamed(root, "resumeName"), "Sharma & Sons Accounting Services Private Limited");
-    EXPECT_EQ(textNamed(root, "sectionHeading"), QString::fromUtf8("OTHER WORKSPACES · 0"));
-    EXPECT_TRUE(visibleNamed(root, "noMatchCard"));
+    EXPECT_EQ(textNamed(root, "wsResumeName"), "Sharma & Sons Accounting Services Private Limited");
+    EXPECT_EQ(textNamed(root, "wsResumeMeta"), QString::fromUtf8("3 companies · Last opened 12 Mar 2025 · Full access: team, company data, sync, and review"));
+    EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("OTHER WORKSPACES · 0"));
+    EXPECT_EQ(textNamed(root, "noMatchTitle"), "Nothing in this filter yet");
     EXPECT_FALSE(visibleNamed(root, "workspaceRow"));
+    // The only workspace's menu offers no delete, so the heading gives no hint about the row menu.
+    EXPECT_EQ(textNamed(root, "wsSectionTrailing"), "");
+    EXPECT_EQ(visibleNamed(root, "ws-segmented"), width >= 720);
+    EXPECT_EQ(visibleNamed(root, "ws-filter-pills"), width < 720);
   });
 }
 
-TEST_F(AccountSelectionScreenTest, InvitationsAreListedBesideTheWorkspaces) {
-  install({List{ws("ws-1", "Gupta Traders", "owner"), ws("ws-2", "<b>Mehta</b> Exports", "viewer")},
-           List{ws("ws-9", "Kapoor Holdings", "admin")}, std::nullopt});
-  showAll("workspaces_invitations", [](QObject* root, int) {
+TEST_F(AccountSelectionScreenTest, InvitationsAreListedAboveTheWorkspaces) {
+  auto empty = ws("ws-3", " sharma traders", "owner", 0);
+  install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "<b>Mehta</b> Exports", "viewer", std::nullopt), empty},
+           List{ws("ws-9", "Kapoor Holdings", "admin")}, std::nullopt, {}});
+  showAll("workspaces_invitations", [](QObject* root, int width) {
     EXPECT_TRUE(visibleNamed(root, "invitationSection"));
-    EXPECT_EQ(itemsNamed(root, "invitationRow").size(), 1);
-    EXPECT_EQ(textNamed(root, "sectionHeading"), QString::fromUtf8("ALL WORKSPACES · 2"));
+    EXPECT_EQ(joinedTexts(root, "invitationName"), "Kapoor Holdings");
+    EXPECT_EQ(joinedTexts(root, "invitationAccess"),
+              QString::fromUtf8("Admin · Can manage team, manage company data, sync, and review"));
+    EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("ALL WORKSPACES · 3"));
+    EXPECT_EQ(textNamed(root, "wsSectionTrailing"), width >= 720 ? "Rename and delete live in the row menu" : "");
     // Names from the cloud are shown as typed, never as markup.
-    QStringList names;
-    for (auto* item : itemsNamed(root, "rowName")) names << item->property("text").toString();
-    EXPECT_TRUE(names.contains("<b>Mehta</b> Exports"));
+    EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Sharma Traders|<b>Mehta</b> Exports| sharma traders");
+    const QString chips = joinedTexts(root, "wsChipLabel");
+    EXPECT_EQ(chips.count("Duplicate name"), 2) << chips.toStdString();
+    EXPECT_EQ(chips.count("Shared with you"), 1) << chips.toStdString();
+    // The invitation's buttons sit beside the text from 520 wide and below it under.
+    auto* card = itemsNamed(root, "invitationCard").value(0);
+    auto* buttons = itemsNamed(root, "invitationButtons").value(0);
+    ASSERT_TRUE(card && buttons);
+    const bool beside = card->width() >= 520;
+    EXPECT_EQ(buttons->x() > 16, beside);
   });
 }
 
 TEST_F(AccountSelectionScreenTest, AFailedLoadOffersTheWorkspaceSavedOnTheDevice) {
-  install({std::nullopt, List{}, ws("ws-3", "Saved Firm", "admin")});
-  showAll("workspaces_error_saved", [](QObject* root, int) {
-    EXPECT_TRUE(visibleNamed(root, "errorCard"));
-    EXPECT_FALSE(textNamed(root, "errorText").isEmpty());
-    EXPECT_EQ(textNamed(root, "savedName"), "Saved Firm");
-    EXPECT_TRUE(visibleNamed(root, "continueButton"));
-    EXPECT_FALSE(visibleNamed(root, "freshSignInText"));
-    EXPECT_FALSE(visibleNamed(root, "bottomBar"));
-  });
+  install({std::nullopt, List{}, ws("ws-3", "Saved Firm", "admin"), {}});
+  auto properties = noCallbacks();
+  properties.insert(QStringLiteral("signOutHandler"), QStringLiteral("test-sign-out"));
+  showAll(
+      "workspaces_error_saved",
+      [](QObject* root, int) {
+        EXPECT_TRUE(visibleNamed(root, "errorCard"));
+        EXPECT_EQ(textNamed(root, "errorText"),
+                  QString::fromUtf8("Couldn’t load accounts. Couldn’t reach the server. Please check your connection "
+                                    "and try again."));
+        EXPECT_EQ(textNamed(root, "savedName"), "Saved Firm");
+        EXPECT_EQ(textNamed(root, "savedAccess"),
+                  QString::fromUtf8("Admin · Can manage team, manage company data, sync, and review"));
+        EXPECT_TRUE(visibleNamed(root, "continueButton"));
+        EXPECT_TRUE(visibleNamed(root, "signInAgainButton"));
+        EXPECT_FALSE(visibleNamed(root, "freshSignInText"));
+        EXPECT_FALSE(visibleNamed(root, "wsActionBar"));
+      },
+      properties);
 }
 
 TEST_F(AccountSelectionScreenTest, AFailedLoadWithNothingSavedAsksForAFreshSignIn) {
-  install({std::nullopt, List{}, std::nullopt});
+  install({std::nullopt, List{}, std::nullopt, {}});
   showAll("workspaces_error_unsaved", [](QObject* root, int) {
     EXPECT_TRUE(visibleNamed(root, "freshSignInText"));
     EXPECT_FALSE(visibleNamed(root, "continueButton"));
+    EXPECT_FALSE(visibleNamed(root, "signInAgainButton")) << "no sign-out callback, no button";
   });
+}
+
+TEST_F(AccountSelectionScreenTest, AnErrorHandedInWithAnEmptyListIsShownWithoutLoading) {
+  install({List{ws("ws-1", "Never Loaded", "owner")}, List{}, std::nullopt, {}});
+  auto properties = noCallbacks();
+  properties.insert(QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again."));
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), properties,
+                         QSize(1200, 800));
+  ASSERT_NE(root, nullptr);
+  h.settle();
+  EXPECT_EQ(textNamed(root, "errorText"), QStringLiteral("Couldn’t load accounts. Please try again."));
+  EXPECT_FALSE(visibleNamed(root, "workspaceRow"));
+  tapItem(itemsNamed(root, "retryButton").value(0));
+  h.settle();
+  EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Never Loaded") << "Retry loads";
+}
+
+TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
+  install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "viewer")}, List{}, std::nullopt, {}});
+  QmlHarness h;
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+                         QSize(1200, 800));
+  ASSERT_NE(root, nullptr);
+  h.settle();
+  auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+  ASSERT_NE(state, nullptr);
+  QStringList handed;
+  state->setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
+    handed << m.accountId;
+    co_return;
+  });
+  const auto taps = inOrder(root, "wsRowTap");
+  ASSERT_EQ(taps.size(), 2);
+  tapItem(taps[0]);
+  tapItem(taps[1]);  // lands while the first is still selecting
+  tapItem(taps[0]);
+  EXPECT_TRUE(state->busy());
+  for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+  EXPECT_EQ(selections(), QStringList{"ws-1"});
+  EXPECT_EQ(handed, QStringList{"ws-1"});
+  // The chosen workspace is now the one to resume; the other row is left.
+  ASSERT_EQ(inOrder(root, "wsRowTap").size(), 1);
+  tapItem(inOrder(root, "wsRowTap")[0]);
+  for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+  EXPECT_EQ(handed, (QStringList{"ws-1", "ws-2"})) << "a later tap works again";
+}
+
+TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
+  install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "viewer"),
+                ws("ws-3", "Sharma Textiles", "admin")},
+           List{}, std::nullopt, {{"ws-2", kOpened}}});
+  for (const int width : {700, 1200}) {
+    QmlHarness h;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+                           QSize(width, 900));
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    EXPECT_EQ(textNamed(root, "wsResumeName"), "Client Books");
+    tapItem(itemsNamed(root, "workspaceSearch").value(0));
+    typeText(h.window(), QStringLiteral("sharma"));
+    h.settle();
+    EXPECT_FALSE(visibleNamed(root, "resumeCard"));
+    EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("MATCHING WORKSPACES · 2"));
+    // "Shared": the admin's workspace only.
+    const QString segment = width >= 720 ? QStringLiteral("ws-segment-2") : QStringLiteral("ws-pill-2");
+    tapItem(itemsNamed(root, segment).value(0));
+    h.settle();
+    EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Sharma Textiles");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    h.settle(300);  // colour changes animate
+    h.savePng(QStringLiteral("workspaces_search_%1").arg(width));
+  }
 }
 
 }  // namespace

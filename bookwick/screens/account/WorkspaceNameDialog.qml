@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+
+// The workspace name dialog over the picker, for creating or renaming a workspace. Everything it shows
+// and answers lives in its WorkspaceNameDialogState; a tap outside or the back action cancels.
+Popup {
+    id: popup
+    objectName: "workspaceNameDialog"
+    property WorkspaceNameDialogState dialogState: null
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: parent
+    padding: 0
+    background: null
+    onClosed: if (dialogState) dialogState.cancel()
+
+    Connections {
+        target: popup.dialogState
+        function onChanged() {
+            if (popup.dialogState.open && !popup.opened && !popup.visible) {
+                field.text = popup.dialogState.text
+                popup.open()
+                field.input.forceActiveFocus()
+            } else if (!popup.dialogState.open && popup.visible) {
+                popup.close()
+            }
+        }
+    }
+
+    contentItem: WsDialog {
+        id: card
+        icon: popup.dialogState ? (popup.dialogState.renaming ? "✎" : "⌂") : ""
+        title: popup.dialogState ? popup.dialogState.title : ""
+        message: popup.dialogState ? popup.dialogState.message : ""
+        maxWidth: 520
+        tone: "info"
+        titleName: "workspaceNameTitle"
+        messageName: "workspaceNameMessage"
+        WsDialogField {
+            id: field
+            label: popup.dialogState ? popup.dialogState.fieldLabel : ""
+            hint: popup.dialogState ? popup.dialogState.hint : ""
+            help: popup.dialogState ? popup.dialogState.help : ""
+            fieldName: "workspaceNameField"
+            onChanged: function(text) { popup.dialogState.text = text }
+            onSubmitted: function() { popup.dialogState.submit() }
+        }
+        WsDialogStrip {
+            objectName: "workspaceNameStrip"
+            visible: popup.dialogState !== null && popup.dialogState.strip !== ""
+            tone: "info"
+            icon: "shield"
+            text: popup.dialogState ? popup.dialogState.strip : ""
+        }
+        actions: WsDialogActions {
+            confirmLabel: popup.dialogState ? popup.dialogState.confirmLabel : ""
+            confirmIcon: popup.dialogState && popup.dialogState.renaming ? "✎" : "add"
+            cancelLabel: "Cancel"
+            confirmName: "workspaceNameConfirm"
+            cancelName: "workspaceNameCancel"
+            onConfirm: popup.dialogState && popup.dialogState.canConfirm ? function() { popup.dialogState.confirm() } : null
+            onCancel: function() { popup.dialogState.cancel() }
+        }
+    }
+}
