@@ -11,6 +11,9 @@
 #include "services/api/cloud_session.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -384,6 +387,131 @@ TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) 
   });
   run(picker.actions().continueWithSaved());
   EXPECT_EQ(handed, QStringList{"ws-1"});
+}
+
+// The same actions through the page: the dialogs and the notice a person sees.
+class WorkspacePickerPageTest : public WorkspacePickerTest {
+ protected:
+  QObject* load(QmlHarness& h, int width = 1200) {
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")),
+                           {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}},
+                           QSize(width, 900));
+    EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    page = root ? qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>()) : nullptr;
+    EXPECT_TRUE(page && waitUntil([this] { return !page->loading(); }));
+    h.settle(100);
+    return root;
+  }
+  static QQuickItem* shown(QObject* root, const char* name) {
+    for (auto* item : itemsNamed(root, QString::fromLatin1(name)))
+      if (item->isVisible()) return item;
+    return nullptr;
+  }
+  // Dialogs open over the window, outside the page's own items.
+  static QQuickItem* inWindow(QmlHarness& h, const char* name) { return shown(h.window()->contentItem(), name); }
+  void waitIdle(QmlHarness& h) {
+    waitUntil([this] { return !page->busy(); });
+    h.settle(300);
+  }
+  AccountSelectionScreenState* page = nullptr;
+};
+
+TEST_F(WorkspacePickerPageTest, AViewersRenameShowsTheCloudsRefusal) {
+  for (const int width : {700, 1200}) {
+    LookScope look(false, width < 720 ? 1.3 : 1.0);
+    QmlHarness h;
+    QObject* root = load(h, width);
+    ASSERT_TRUE(root && page);
+    // What a rename entry does, on the viewer's workspace.
+    page->menuAction(QStringLiteral("ws-2"), QStringLiteral("rename"));
+    h.settle(300);
+    auto* field = inWindow(h, "workspaceNameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text"), "Client Books");
+    field->forceActiveFocus();
+    QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(h.window(), QStringLiteral("Mine now"));
+    h.settle();
+    tapItem(inWindow(h, "workspaceNameConfirm"));
+    waitIdle(h);
+    EXPECT_EQ(textNamed(root, "pickerNoticeText"),
+              QString::fromUtf8("Couldn’t rename workspace. You do not have permission to do this in this workspace."));
+    EXPECT_EQ(nameOf("ws-2"), "Client Books");
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    h.savePng(QStringLiteral("workspaces_rename_refused_%1").arg(width));
+  }
+}
+
+TEST_F(WorkspacePickerPageTest, TheOnlyWorkspaceCannotBeDeletedFromThePage) {
+  book->accounts.erase(1);
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_TRUE(root && page);
+  // Its menu offers rename and team only.
+  tapItem(shown(root, "wsResumeMore"));
+  h.settle(300);
+  QStringList entries;
+  for (auto* e : itemsNamed(h.window()->contentItem(), "wsMenuEntry"))
+    if (e->isVisible()) entries << e->property("label").toString();
+  entries.sort();
+  EXPECT_EQ(entries, (QStringList{"Manage team", "Rename workspace"}));
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settle(300);
+  // And asked to delete anyway, the device refuses before any question.
+  page->menuAction(QStringLiteral("ws-1"), QStringLiteral("delete"));
+  waitIdle(h);
+  EXPECT_EQ(inWindow(h, "wsConfirmDialog"), nullptr);
+  EXPECT_EQ(textNamed(root, "pickerNoticeText"),
+            "Keep at least one workspace. Create another workspace before deleting this one.");
+  EXPECT_EQ(calls("deleteAccount"), 0);
+  h.savePng(QStringLiteral("workspaces_delete_refused_1200"));
+}
+
+TEST_F(WorkspacePickerPageTest, DecliningAnInvitationAsksThroughTheConfirmation) {
+  QmlHarness h;
+  QObject* root = load(h, 700);
+  ASSERT_TRUE(root && page);
+  tapItem(shown(root, "declineButton"));
+  h.settle(300);
+  ASSERT_NE(inWindow(h, "wsConfirmButton"), nullptr);
+  EXPECT_EQ(textNamed(h.window()->contentItem(), "wsConfirmTitle"), "Decline this invitation?");
+  tapItem(inWindow(h, "wsCancelButton"));
+  waitIdle(h);
+  EXPECT_EQ(calls("declineAccountInvitation"), 0);
+  tapItem(shown(root, "declineButton"));
+  h.settle(300);
+  tapItem(inWindow(h, "wsConfirmButton"));
+  waitIdle(h);
+  EXPECT_EQ(calls("declineAccountInvitation"), 1);
+  EXPECT_EQ(textNamed(root, "pickerNoticeText"), "Invitation declined.");
+  EXPECT_FALSE(visibleNamed(root, "invitationSection"));
+}
+
+TEST_F(WorkspacePickerPageTest, CreatingThroughTheNameDialog) {
+  for (const int width : {700, 1200}) {
+    LookScope look(false, 1.3);
+    QmlHarness h;
+    QObject* root = load(h, width);
+    ASSERT_TRUE(root && page);
+    tapItem(shown(root, "newWorkspaceButton"));
+    h.settle(300);
+    EXPECT_EQ(textNamed(h.window()->contentItem(), "workspaceNameTitle"), "Create a workspace");
+    EXPECT_TRUE(inWindow(h, "workspaceNameStrip"));
+    h.savePng(QStringLiteral("workspaces_create_dialog_%1_x1.3").arg(width));
+    // Spaces only: the confirm button and the done key do nothing.
+    typeText(h.window(), QStringLiteral("   "));
+    QTest::keyClick(h.window(), Qt::Key_Return);
+    tapItem(inWindow(h, "workspaceNameConfirm"));
+    h.settle();
+    EXPECT_TRUE(page->nameDialog()->isOpen());
+    typeText(h.window(), QStringLiteral("Mehta Exports "));
+    QTest::keyClick(h.window(), Qt::Key_Return);
+    waitIdle(h);
+    EXPECT_FALSE(page->nameDialog()->isOpen());
+    EXPECT_TRUE(page->workspace(QStringLiteral("ws-%1").arg(width == 700 ? 100 : 101)));
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
+  EXPECT_EQ(calls("createAccount"), 2);
 }
 
 // The list's own rules, over scripted answers.
