@@ -2,6 +2,8 @@
 // width and at large text; the windows are saved for a person to look at. Taps go through the page's
 // own controls.
 #include "platform/preferences_store.h"
+#include "screens/account/account_screens.h"
+#include "screens/shell/shell_services.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
@@ -273,6 +275,41 @@ TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
     h.settle(300);  // colour changes animate
     h.savePng(QStringLiteral("workspaces_search_%1").arg(width));
   }
+}
+
+TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndSignInAgainSignsOut) {
+  registerAccountScreens();
+  QStringList shellCalls;
+  ShellServices shell = ShellServices::defaults();
+  shell.initializeAppState = [&]() -> QCoro::Task<void> {
+    shellCalls << "initialize app state";
+    co_return;
+  };
+  shell.logout = [&]() -> QCoro::Task<void> {
+    shellCalls << "log out";
+    co_return;
+  };
+  ShellServices::setInstance(&shell);
+  install({std::nullopt, List{}, ws("ws-3", "Saved Firm", "admin"), {}});
+  {
+    QmlHarness h;
+    // As the start-up route opens it: only its failure as a parameter.
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")),
+                           {{QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again.")}},
+                           QSize(1200, 800));
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_NE(state, nullptr);
+    tapItem(itemsNamed(root, "continueButton").value(0));
+    for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+    EXPECT_EQ(selections(), QStringList{"ws-3"});
+    EXPECT_EQ(shellCalls, QStringList{"initialize app state"});
+    tapItem(itemsNamed(root, "signInAgainButton").value(0));
+    for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+    EXPECT_EQ(shellCalls, (QStringList{"initialize app state", "log out"}));
+  }
+  ShellServices::setInstance(nullptr);
 }
 
 }  // namespace
