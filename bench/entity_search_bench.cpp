@@ -3,6 +3,8 @@
 //   bench_entity_search                   Google Benchmark runs, then a keystroke-by-keystroke table
 //   bench_entity_search --type-once [Q]   type every query once (or rank Q twenty times) and stop, for
 //                                         instruction counts under callgrind
+//   bench_entity_search --dump            print every keystroke's full ranking (and its first 20) on a
+//                                         warm cache, to compare the output of two builds
 //
 // Goal: every keystroke's ranking of all names under 16 ms on one thread with a warm cache, with the
 // cache within its bound (8192 texts, 1,000,000 characters). The cold first query (empty cache) is
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "bench/entity_search_names.h"
@@ -170,7 +173,30 @@ void keystrokeTable() {
 
 }  // namespace
 
+// Every keystroke's full ranking and its limited one, one match a line, exact to the last bit of the score.
+void dumpRankings() {
+  EntitySearchTextPreparation cache;
+  rankMs(QStringLiteral("warm up"), &cache);
+  QStringList queries = kTyped;
+  queries << QStringLiteral("shree ganesh") << QStringLiteral("Mehta Hardware Pvt Ltd") << QStringLiteral("2 brothers");
+  for (const QString& q : queries)
+    for (qsizetype n = 1; n <= q.size(); ++n) {
+      const QString typed = q.left(n);
+      for (const std::optional<int> limit : {std::optional<int>(), std::optional<int>(kLimit)}) {
+        const auto matches = entity_search::rankEntitySearch(typed, book(), {.limit = limit, .preparation = &cache});
+        std::printf("## \"%s\" limit %d: %zu\n", typed.toUtf8().constData(), limit.value_or(-1), matches.size());
+        for (const auto& m : matches)
+          std::printf("%d %.17g %s %s\n", m.value, m.score, entity_search::entitySearchTierText(m.tier).toUtf8().constData(),
+                      m.wording.toUtf8().constData());
+      }
+    }
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--dump") == 0) {
+    dumpRankings();
+    return 0;
+  }
   // --type-once: type every query once on a warm cache and stop (for instruction counts under callgrind).
   // --type-once QUERY: rank only that text, twenty times.
   if (argc >= 2 && std::strcmp(argv[1], "--type-once") == 0) {
