@@ -7,8 +7,8 @@
 //                                         warm cache, to compare the output of two builds
 //
 // Goal: every keystroke's ranking of all names under 16 ms on one thread with a warm cache, with the
-// cache within its bound (8192 texts, 1,000,000 characters). The cold first query (empty cache) is
-// reported beside it.
+// keyed texts within their bound (8192 texts, 1,000,000 characters) and the whole list kept prepared
+// (its memory reported). The cold first query (empty cache) is reported beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -169,6 +169,11 @@ void keystrokeTable() {
                       cache.usedCharacters() <= EntitySearchTextPreparation::kMaxCharacters
                   ? "within"
                   : "EXCEEDED");
+  const auto keptWordings = cache.keptListWordings();
+  std::printf("kept lists: %d (%lld wordings), %.2f MB, %.0f bytes per wording; bound: %d lists, %.0f MB\n",
+              cache.keptListCount(), (long long)keptWordings, double(cache.keptListBytes()) / 1e6,
+              keptWordings ? double(cache.keptListBytes()) / double(keptWordings) : 0.0,
+              EntitySearchTextPreparation::kMaxKeptLists, double(EntitySearchTextPreparation::kMaxKeptListBytes) / 1e6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "entity_search/entity_search_text_preparation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -39,6 +40,63 @@ struct StoredText {
   }
 };
 
+// A candidate list's prepared wordings in list order, in storage of exactly their size. Each raw text is
+// held as a copy: while the copy lives, a string with the same characters pointer and length cannot have
+// changed (a shared string is copied before it is written), so recognising the list again is one compare
+// per wording.
+struct KeptList {
+  std::vector<QString> raws;
+  std::unique_ptr<char16_t[]> chars;
+  std::unique_ptr<SearchToken[]> tokens;
+  std::vector<PreparedText> views;
+  std::int64_t bytes = 0;
+  mutable std::atomic<std::uint64_t> lastUse{0};
+
+  KeptList(std::span<const QString* const> from, std::span<const PreparedText> prepared) {
+    std::size_t charCount = 0, tokenCount = 0;
+    for (const PreparedText& p : prepared) {
+      charCount += std::size_t(p.washed.size() + p.compact.size());
+      tokenCount += p.tokens.size();
+    }
+    chars = std::make_unique_for_overwrite<char16_t[]>(std::max<std::size_t>(charCount, 1));
+    tokens = std::make_unique_for_overwrite<SearchToken[]>(std::max<std::size_t>(tokenCount, 1));
+    raws.reserve(from.size());
+    views.reserve(prepared.size());
+    char16_t* c = chars.get();
+    SearchToken* t = tokens.get();
+    for (std::size_t i = 0; i < prepared.size(); ++i) {
+      raws.push_back(*from[i]);
+      const PreparedText& p = prepared[i];
+      const auto wl = std::size_t(p.washed.size()), cl = std::size_t(p.compact.size());
+      if (wl) std::memcpy(c, p.washed.utf16(), wl * sizeof(char16_t));
+      if (cl) std::memcpy(c + wl, p.compact.utf16(), cl * sizeof(char16_t));
+      const char16_t* compact = c + wl;
+      for (std::size_t k = 0; k < p.tokens.size(); ++k) {
+        SearchToken token = p.tokens[k];
+        token.text = QStringView(compact + (token.text.utf16() - p.compact.utf16()), token.text.size());
+        t[k] = token;
+      }
+      views.push_back({QStringView(c, qsizetype(wl)), QStringView(compact, qsizetype(cl)),
+                       std::span<const SearchToken>(t, p.tokens.size())});
+      c += wl + cl;
+      t += p.tokens.size();
+    }
+    bytes = std::int64_t(sizeof(KeptList) + charCount * sizeof(char16_t) + tokenCount * sizeof(SearchToken) +
+                         raws.size() * sizeof(QString) + views.size() * sizeof(PreparedText));
+  }
+
+  bool holds(std::span<const QString* const> texts) const {
+    if (texts.size() != raws.size()) return false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const QString& kept = raws[i];
+      const QString& text = *texts[i];
+      if (kept.size() != text.size()) return false;
+      if (kept.constData() != text.constData() && !sameText(kept, text)) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace detail
 
 namespace {
@@ -62,6 +120,22 @@ struct EntitySearchTextPreparation::Impl {
   std::vector<std::int32_t> slotEntry;  // -1: empty
   std::int64_t used = 0;
   std::int64_t heldBytes = 0;
+  std::vector<std::shared_ptr<const detail::KeptList>> lists;
+  std::int64_t listBytes = 0;
+  std::atomic<std::uint64_t> listClock{0};
+
+  // Keeps list, letting the least recently ranked ones go until it fits. Caller holds the lock.
+  void keep(std::shared_ptr<const detail::KeptList> list) {
+    while (!lists.empty() && (int(lists.size()) >= kMaxKeptLists || listBytes + list->bytes > kMaxKeptListBytes)) {
+      auto oldest = std::min_element(lists.begin(), lists.end(), [](const auto& a, const auto& b) {
+        return a->lastUse.load(std::memory_order_relaxed) < b->lastUse.load(std::memory_order_relaxed);
+      });
+      listBytes -= (*oldest)->bytes;
+      lists.erase(oldest);
+    }
+    listBytes += list->bytes;
+    lists.push_back(std::move(list));
+  }
 
   const detail::StoredText* find(QStringView raw, std::uint64_t h) const {
     if (slotEntry.empty()) return nullptr;
@@ -113,6 +187,55 @@ std::int64_t EntitySearchTextPreparation::usedCharacters() const {
 std::int64_t EntitySearchTextPreparation::heldBytes() const {
   std::shared_lock lock(d->mutex);
   return d->heldBytes + std::int64_t(d->slotEntry.size() * (sizeof(std::uint64_t) + sizeof(std::int32_t)));
+}
+
+int EntitySearchTextPreparation::keptListCount() const {
+  std::shared_lock lock(d->mutex);
+  return int(d->lists.size());
+}
+
+std::int64_t EntitySearchTextPreparation::keptListWordings() const {
+  std::shared_lock lock(d->mutex);
+  std::int64_t total = 0;
+  for (const auto& l : d->lists) total += std::int64_t(l->raws.size());
+  return total;
+}
+
+std::int64_t EntitySearchTextPreparation::keptListBytes() const {
+  std::shared_lock lock(d->mutex);
+  return d->listBytes;
+}
+
+std::span<const detail::PreparedText> detail::PreparationAccess::views(const KeptList& list) { return list.views; }
+
+std::shared_ptr<const detail::KeptList> detail::PreparationAccess::keptList(EntitySearchTextPreparation& cache,
+                                                                            std::span<const QString* const> raws,
+                                                                            TextArena& arena, Scratch& scratch) {
+  // Below this a list costs more to check and keep than to prepare; above the other it cannot fit.
+  constexpr std::size_t kSmallList = 64;
+  constexpr std::size_t kLeastBytesPerWording = sizeof(QString) + sizeof(PreparedText);
+  if (raws.size() < kSmallList ||
+      raws.size() > std::size_t(EntitySearchTextPreparation::kMaxKeptListBytes) / kLeastBytesPerWording)
+    return nullptr;
+  auto& d = *cache.d;
+  {
+    std::shared_lock lock(d.mutex);
+    for (const auto& list : d.lists)
+      if (list->holds(raws)) {
+        list->lastUse.store(++d.listClock, std::memory_order_relaxed);
+        return list;
+      }
+  }
+  // Full lookups: the kept forms serve every later query.
+  std::vector<PreparedText> prepared;
+  prepareAll(&cache, raws, arena, prepared, scratch, TokenLookups{});
+  auto list = std::make_shared<KeptList>(raws, prepared);
+  list->lastUse.store(++d.listClock, std::memory_order_relaxed);
+  if (list->bytes > EntitySearchTextPreparation::kMaxKeptListBytes) return list;  // for this call only
+  std::unique_lock lock(d.mutex);
+  // Another thread may have kept the same list meanwhile.
+  if (std::none_of(d.lists.begin(), d.lists.end(), [&](const auto& l) { return l->holds(raws); })) d.keep(list);
+  return list;
 }
 
 void detail::PreparationAccess::prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws,

@@ -15,6 +15,7 @@
 namespace entity_search {
 
 namespace detail {
+struct KeptList;
 struct PreparedText;
 struct TokenLookups;
 class TextArena;
@@ -25,6 +26,8 @@ class EntitySearchTextPreparation {
  public:
   static constexpr int kMaxEntries = 8192;
   static constexpr std::int64_t kMaxCharacters = 1'000'000;
+  static constexpr int kMaxKeptLists = 4;
+  static constexpr std::int64_t kMaxKeptListBytes = std::int64_t(64) << 20;
 
   EntitySearchTextPreparation();
   ~EntitySearchTextPreparation();
@@ -38,6 +41,10 @@ class EntitySearchTextPreparation {
   std::int64_t usedCharacters() const;
   // Bytes the kept texts occupy (characters, tokens and the map's nodes), for measuring the bound.
   std::int64_t heldBytes() const;
+  // The candidate lists kept whole: how many, how many wordings and the bytes they hold.
+  int keptListCount() const;
+  std::int64_t keptListWordings() const;
+  std::int64_t keptListBytes() const;
 
  private:
   friend struct detail::PreparationAccess;
@@ -57,6 +64,14 @@ struct PreparationAccess {
   };
   static void prepareAll(EntitySearchTextPreparation* cache, std::span<const QString* const> raws, TextArena& arena,
                          std::vector<PreparedText>& out, Scratch& scratch, const TokenLookups& unkept);
+  // The prepared wordings of a whole candidate list, in list order: a kept list when the cache has this
+  // one, else prepared now (through the keyed texts, as prepareAll) and kept when it fits. Null for a
+  // short list, or one that plainly cannot fit: the caller then prepares it with prepareAll. The views
+  // stay valid while the returned list and the cache live.
+  static std::shared_ptr<const KeptList> keptList(EntitySearchTextPreparation& cache,
+                                                  std::span<const QString* const> raws, TextArena& arena,
+                                                  Scratch& scratch);
+  static std::span<const PreparedText> views(const KeptList& list);
 };
 }  // namespace detail
 

@@ -58,22 +58,32 @@ void rankWordings(const QString& query, RankingScratch& scratch, std::optional<i
   scratch.arena.reset();
   std::vector<RankedWording>& matches = scratch.matches;
   matches.clear();
-  std::vector<PreparedText>& prepared = scratch.prepared;
+  std::vector<PreparedText>& preparedHere = scratch.prepared;
   const std::span<const QString* const> wordings = scratch.wordings;
   const std::span<const WordingRange> candidates = scratch.ranges;
 
   const QString* queryText = &query;
-  PreparationAccess::prepareAll(preparation, std::span<const QString* const>(&queryText, 1), scratch.arena, prepared,
-                                scratch.preparation, TokenLookups{});
-  const PreparedText q = prepared.front();
+  PreparationAccess::prepareAll(preparation, std::span<const QString* const>(&queryText, 1), scratch.arena,
+                                preparedHere, scratch.preparation, TokenLookups{});
+  const PreparedText q = preparedHere.front();
   if (q.compact.isEmpty() || meaningfulLength(query) < 2) return;
 
   std::uint32_t queryGroups = 0;
   for (const SearchToken& t : q.tokens)
     if (t.phonetic >= 0) queryGroups |= 1u << t.phonetic;
   const SpellingMask spellings = phoneticSpellingMask(queryGroups);
-  PreparationAccess::prepareAll(preparation, wordings, scratch.arena, prepared, scratch.preparation,
-                                TokenLookups{false, queryGroups != 0, false, &spellings});
+  // A list ranked through this cache before is already prepared whole; otherwise each wording is
+  // prepared for this call, with only the lookups this query can use.
+  std::shared_ptr<const KeptList> kept;
+  if (preparation) kept = PreparationAccess::keptList(*preparation, wordings, scratch.arena, scratch.preparation);
+  std::span<const PreparedText> prepared;
+  if (kept) {
+    prepared = PreparationAccess::views(*kept);
+  } else {
+    PreparationAccess::prepareAll(preparation, wordings, scratch.arena, preparedHere, scratch.preparation,
+                                  TokenLookups{false, queryGroups != 0, false, &spellings});
+    prepared = preparedHere;
+  }
   const bool exactSomewhere =
       std::any_of(prepared.begin(), prepared.end(), [&](const PreparedText& w) { return sameWashed(w, q); });
   const std::vector<SiblingEntry> siblings = qualifierSiblingWordings(q.tokens, candidates, prepared, exactSomewhere);

@@ -27,6 +27,7 @@ velmora_test(entity_search
     ${_es}/tests/ranking_test.cpp
     ${_es}/tests/phonetic_siblings_test.cpp
     ${_es}/tests/clear_winner_test.cpp
+    ${_es}/tests/kept_list_test.cpp
   LIBS velmora_entity_search)
 
 velmora_bench(entity_search
