@@ -577,6 +577,7 @@ Item {
     }
 
     Component.onCompleted: {
+        AppTheme.syncBrightness()
         viewState.view = screen
         viewState.useCallbacks(selectedHandler, signOutHandler)
         if (initialAccounts === undefined && errorText !== "")

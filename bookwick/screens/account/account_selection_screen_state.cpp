@@ -71,6 +71,8 @@ AccountSelectionServices& AccountSelectionScreenState::services() { return insta
 AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
     : ScreenState(parent), nameDialog_(new WorkspaceNameDialogState(this)) {
   setLoading(true);
+  // Chip colours follow the theme.
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSelectionScreenState::changed);
   confirm_ = [this](WsConfirm ask) { return showWsConfirm(view_, std::move(ask)); };
   openTeam_ = [] { return openTeamScreen(); };
   WorkspacePickerActions::Screen screen;
