@@ -6,6 +6,8 @@
 #include "screens/shell/shell_services.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/app_colors.h"
+#include "screens/theme/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
@@ -310,6 +312,40 @@ TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndS
     EXPECT_EQ(shellCalls, (QStringList{"initialize app state", "log out"}));
   }
   ShellServices::setInstance(nullptr);
+}
+
+TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520AndTheDarkThemeColoursTheChips) {
+  install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "viewer")},
+           List{ws("ws-9", "Kapoor Holdings", "admin")}, std::nullopt, {}});
+  // The invitation card is the page width less 16 on each side and the list card's edges.
+  for (const int card : {519, 520}) {
+    QmlHarness h;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+                           QSize(card + 34, 900));
+    ASSERT_NE(root, nullptr);
+    h.settle();
+    auto* invite = inOrder(root, "invitationCard").value(0);
+    auto* buttons = inOrder(root, "invitationButtons").value(0);
+    ASSERT_TRUE(invite && buttons);
+    EXPECT_EQ(invite->width(), card);
+    const bool below = buttons->y() > inOrder(root, "invitationAccess").value(0)->mapToItem(invite, QPointF()).y();
+    EXPECT_EQ(below, card < 520) << card;
+  }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::Dark);
+  {
+    LookScope look(true, 1.0);
+    QmlHarness h;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+                           QSize(1200, 900));
+    ASSERT_NE(root, nullptr);
+    h.settle(300);
+    QStringList fills;
+    for (auto* chip : inOrder(root, "wsChip")) fills << chip->property("fill").value<QColor>().name();
+    EXPECT_TRUE(fills.contains(AppColors::iconBgPurpleFor(true).name())) << fills.join(' ').toStdString();
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    h.savePng(QStringLiteral("workspaces_invitations_dark_1200"));
+  }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
 }
 
 }  // namespace
