@@ -147,6 +147,18 @@ TEST_F(WorkspacePickerTest, AViewersRenameIsRefusedByTheCloudAndTheRefusalIsShow
   EXPECT_EQ(nameOf("ws-2"), "Client Books");
   EXPECT_FALSE(picker.busy());
   EXPECT_TRUE(picker.nameDialog()->text().isEmpty()) << "the field is emptied after the dialog";
+
+  // The same refusal many times in a row leaves the picker usable.
+  for (int i = 0; i < 20; ++i) {
+    typeIntoNameDialog(QStringLiteral("Mine now %1").arg(i));
+    EXPECT_TRUE(run(picker.actions().rename(viewer))) << i;
+    EXPECT_FALSE(picker.busy()) << i;
+  }
+  EXPECT_EQ(calls("updateAccount"), 21);
+  EXPECT_TRUE(picker.notice().startsWith(QString::fromUtf8("Couldn’t rename workspace.")));
+  typeIntoNameDialog(QStringLiteral("Sharma Traders Pvt"));
+  run(picker.actions().rename(ws("ws-1")));
+  EXPECT_EQ(picker.notice(), "Workspace renamed.") << "an allowed action still works afterwards";
 }
 
 TEST_F(WorkspacePickerTest, RenameSendsOnlyAChangedNameThenReloadsAndSaysSo) {
