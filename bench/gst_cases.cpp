@@ -11,11 +11,20 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 
 using namespace gst_recon;
 using namespace gst_bench;
 
 namespace {
+
+// With GST_CASES_DUMP=<prefix> set, each run writes every output it produced (rows with their buckets and
+// sentences, cases, note evidence, the pool's claims) to <prefix>.<name>, so two builds can be compared byte for byte.
+std::ofstream dumpFile(const std::string& name) {
+  const char* prefix = std::getenv("GST_CASES_DUMP");
+  return prefix ? std::ofstream(std::string(prefix) + "." + name) : std::ofstream();
+}
 
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -51,6 +60,20 @@ void BM_GstCasesYear(benchmark::State& state) {
     for (auto it = join.missingByPortal.constBegin(); it != join.missingByPortal.constEnd(); ++it)
       open += join.rows[size_t(it.value())].published() == GstBucket::missingInBooks;
     benchmark::DoNotOptimize(surface.cases.data());
+    if (auto f = dumpFile("year" + std::to_string(portal)); f.is_open()) {
+      for (const auto& r : join.rows) {
+        const auto b = r.published();
+        f << (b ? textForm(*b).toStdString() : std::string("withdrawn")) << '\t' << r.correctionWhy().toStdString() << '\t'
+          << gstMatchedRow(r).dump() << '\n';
+      }
+      for (const auto& c : surface.cases) f << "case\t" << c.dump() << '\n';
+      for (auto it = surface.noteEvidenceByKey.constBegin(); it != surface.noteEvidenceByKey.constEnd(); ++it)
+        f << "note\t" << it.key().toStdString() << '\t' << it.value().sentence.toStdString() << '\n';
+      for (int i : corrections.pool.claimedOrder()) f << "claimed\t" << i << '\n';
+      for (const auto& c : corrections.pool.candidates()) f << "pool\t" << c.dump() << '\n';
+      for (int i : corrections.withdrawnWithoutReason) f << "withdrawnWithoutReason\t" << i << '\n';
+      f << "closing\t" << corrections.closingLine.toStdString() << '\n';
+    }
   }
   state.counters["total_ms"] = total;
   state.counters["cases"] = double(cases);
@@ -101,6 +124,12 @@ void BM_GstPairEvidence(benchmark::State& state) {
     const auto r = gstSingleVoucherCases(portal, pool);
     cases = r.cases.size();
     benchmark::DoNotOptimize(r.cases.data());
+    if (auto f = dumpFile("pairs" + std::to_string(bills)); f.is_open()) {
+      for (const auto& c : r.cases) f << c.dump() << '\n';
+      QStringList keys(r.portalKeys.begin(), r.portalKeys.end());
+      keys.sort();
+      for (const auto& k : keys) f << "key\t" << k.toStdString() << '\n';
+    }
   }
   state.counters["cases"] = double(cases);
   state.counters["ns_per_pair"] = benchmark::Counter(double(bills) * double(vouchers), benchmark::Counter::kIsIterationInvariantRate |

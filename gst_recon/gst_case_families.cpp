@@ -251,10 +251,11 @@ struct PairSide {
   double value = 0, filed = 0, sum = 0, gst = 0;
   qint64 day = 0;
   QString date, month, gstin, pan, name, number;
-  QStringList refs, refCores;
+  std::vector<CrDocNo> docs;  // the voucher's references, or the bill's number
   QString narration;
   bool account = false;
   qint64 nameId = 0;
+  int panId = 0;  // 0 when there is no PAN
 };
 
 double amountSim(const PairSide& p, double value) {
@@ -295,14 +296,15 @@ std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
 // narration could carry the number: a necessary condition only, the exact reading follows.
 bool couldBeStrongRef(const PairSide& p, const PairSide& b) {
   if (p.number.size() > 4 && b.narration.contains(p.number)) return true;
-  for (qsizetype i = 0; i < b.refs.size(); ++i) {
-    const QString& r = b.refs[i];
+  const CrDocNo& bill = p.docs.front();
+  for (const CrDocNo& ref : b.docs) {
+    const QString& r = ref.normalized;
     if (r.isEmpty() || p.number.isEmpty()) continue;
     if (r == p.number) return true;
     const QString& shorter = r.size() <= p.number.size() ? r : p.number;
     const QString& longer = r.size() <= p.number.size() ? p.number : r;
     if (shorter.size() >= 5 && longer.contains(shorter)) return true;
-    if (!b.refCores[i].isEmpty() && b.refCores[i] == p.refCores.value(0)) return true;
+    if (!ref.core().isEmpty() && ref.core() == bill.core()) return true;
   }
   return false;
 }
@@ -316,6 +318,8 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   std::vector<double> bvalue(bookRows.size());
   std::vector<PairSide> side(bookRows.size());
   QHash<QString, qint64> nameIds;
+  QHash<QString, int> panIds;
+  auto panIdOf = [&](const QString& pan) { return pan.isEmpty() ? 0 : panIds.insert(pan, panIds.value(pan, int(panIds.size()) + 1)).value(); };
   for (size_t j = 0; j < bookRows.size(); ++j) {
     const Json& b = bookRows[j];
     bdate[j] = crBookDate(b);
@@ -331,12 +335,12 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     v.month = crMonth(v.date);
     v.gstin = crBookGstin(b);
     v.pan = crPan(v.gstin);
+    v.panId = panIdOf(v.pan);
     v.name = crBookParty(b);
     v.account = gstIsAccountLedger(v.name);
     v.nameId = nameIds.insert(v.name, nameIds.value(v.name, qint64(nameIds.size()))).value();
     for (const QString& r : crBookReferenceValues(b)) {
-      v.refs << normalizeDocNo(r);
-      v.refCores << crInvoiceNumberCore(r);
+      v.docs.push_back(CrDocNo::read(r));
     }
     v.narration = normalizeDocNo(s(b, "narration"));
   }
@@ -358,7 +362,6 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   int billNo = 0;
   for (const Json& row : portalRows) {
     if (crIsInformation(row) || crMoneyAt(row, "portalTax") <= 0) continue;
-    const double total = crEffectivePortalTotal(row);
     PairSide p;
     p.filed = crMoneyAt(row, "portalValue");
     p.sum = crMoney(crMoneyAt(row, "portalTaxable") + crMoneyAt(row, "portalTax"));
@@ -368,10 +371,11 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     p.month = crMonth(p.date);
     p.gstin = s(row, "gstin").trimmed().toUpper();
     p.pan = crPan(p.gstin);
+    p.panId = panIdOf(p.pan);
     p.name = s(row, "supplier");
     p.nameId = nameIds.insert(p.name, nameIds.value(p.name, qint64(nameIds.size()))).value();
     p.number = normalizeDocNo(s(row, "portalInvoiceNo"));
-    p.refCores << crInvoiceNumberCore(s(row, "portalInvoiceNo"));
+    p.docs.push_back(CrDocNo::read(s(row, "portalInvoiceNo")));
     auto nameOf = [&](const PairSide& v) {
       const qint64 key = (p.nameId << 32) | v.nameId;
       auto it = names.constFind(key);
@@ -399,39 +403,64 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
         for (auto it = lo; it != hi; ++it) add(it->second);
       }
       if (!p.pan.isEmpty())
-        for (int j : byPan.value(p.pan)) add(j);
+        if (auto it = byPan.constFind(p.pan); it != byPan.constEnd())
+          for (int j : *it) add(j);
       for (int j : noGstin) add(j);
     }
+    std::optional<double> total;  // read once a pair passes
     for (int j : reads) {
       const PairSide& v = side[size_t(j)];
-      // The gate with the best reference any voucher could have: a pair that fails it fails for certain.
-      const bool samePan = !p.pan.isEmpty() && p.pan == v.pan;
+      // crPairEvidence's gate on the pre-read sides; its sentences are built only for the pairs that pass.
+      const bool samePan = p.panId != 0 && p.panId == v.panId;
       const bool other = !p.gstin.isEmpty() && !v.gstin.isEmpty() && !samePan;
       const double a = amountSim(p, v.value);
       const auto g = gstSim(p.gst, v.gst);
       const auto d = dateSim(p, v);
       const bool A = a >= 0.95, Gs = g && *g >= 0.75, anyDate = d && *d > 0, nearDate = d && *d >= 0.45, closeDate = d && *d >= 0.9;
-      bool possible = false;
+      std::optional<std::optional<double>> refRead;
+      auto ref = [&]() -> std::optional<double> {
+        if (!refRead) {
+          std::optional<double> best;
+          for (const CrDocNo& r : v.docs) {
+            const auto x = crDocSimilarity(p.docs.front(), r);
+            if (x && (!best || *x > *best)) best = x;
+          }
+          if (p.number.size() > 4 && v.narration.contains(p.number) && !(best && *best >= 0.85)) best = 0.85;
+          refRead = best;
+        }
+        return *refRead;
+      };
+      auto refAtLeast = [&](double x) {
+        if (x >= 0.7 && !couldBeStrongRef(p, v)) return false;
+        const auto r = ref();
+        return r && *r >= x;
+      };
+      auto exactRef = [&] {
+        if (!couldBeStrongRef(p, v)) return false;
+        const auto r = ref();
+        return r && *r == 1.0;
+      };
+      bool pass = false;
       if (other) {
-        possible = A && Gs && nearDate;
-        if (possible) {
+        if (A && Gs && nearDate) {
           const auto nm = nameOf(v);
-          possible = nm && *nm >= 0.5;
+          pass = nm && *nm >= 0.5 && exactRef();
         }
       } else if (samePan) {
-        possible = (A && Gs && anyDate) || (Gs && closeDate) || nearDate || couldBeStrongRef(p, v);
+        pass = (A && Gs && anyDate) || (Gs && closeDate) || refAtLeast(0.7) || (nearDate && refAtLeast(0.4));
       } else if (v.account) {
-        possible = (A || nearDate) && (couldBeStrongRef(p, v) || (A && Gs && closeDate));
+        pass = (A && Gs && closeDate) || ((A || nearDate) && refAtLeast(0.7));
       } else {
         const auto nm = nameOf(v);
         if (nm && *nm >= 0.5)
-          possible = (A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || couldBeStrongRef(p, v);
+          pass = (A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || refAtLeast(0.7);
         else if (nm && *nm >= 0.3)
-          possible = A && Gs && closeDate;
+          pass = A && Gs && closeDate && exactRef();
       }
-      if (!possible) continue;
+      if (!pass) continue;
+      if (!total) total = crEffectivePortalTotal(row);
       if (auto ev = crPairEvidence(row, bookRows[size_t(j)]))
-        cands.push_back({j, std::move(*ev), crDateGap(p.date, bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - total)});
+        cands.push_back({j, std::move(*ev), crDateGap(p.date, bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - *total)});
     }
     if (cands.empty()) continue;
     out.portalKeys.insert(crPortalKey(row));

@@ -360,13 +360,23 @@ QString crInvoiceNumberCore(const QString& s) {
 }
 
 std::optional<double> crDocSimilarity(const QString& a, const QString& b) {
-  const QString A = normalizeDocNo(a), B = normalizeDocNo(b);
+  return crDocSimilarity(CrDocNo::read(a), CrDocNo::read(b));
+}
+
+CrDocNo CrDocNo::read(const QString& raw) { return {raw, normalizeDocNo(raw), {}}; }
+const QString& CrDocNo::core() const {
+  if (!core_) core_ = crInvoiceNumberCore(raw);
+  return *core_;
+}
+
+std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b) {
+  const QString &A = a.normalized, &B = b.normalized;
   if (A.isEmpty() || B.isEmpty()) return std::nullopt;
   if (A == B) return 1.0;
   const QString& shorter = A.size() <= B.size() ? A : B;
   const QString& longer = A.size() <= B.size() ? B : A;
   if (shorter.size() >= 5 && longer.contains(shorter)) return double(shorter.size()) / double(longer.size()) >= 0.65 ? 0.9 : 0.7;
-  const QString ca = crInvoiceNumberCore(a), cb = crInvoiceNumberCore(b);
+  const QString &ca = a.core(), &cb = b.core();
   if (!ca.isEmpty() && ca == cb) return 0.72;
   if (A.size() == B.size()) {
     const int d = crEditDistance(A, B);

@@ -54,6 +54,14 @@ struct GstIdentityPoints {
 };
 GstIdentityPoints crIdentityPoints(const Json& portalRow, const Json& bookRow);
 std::optional<double> crDocSimilarity(const QString& a, const QString& b);
+// A document number read once (normalised form and invoice-number core) for comparing against many others.
+struct CrDocNo {
+  QString raw, normalized;
+  mutable std::optional<QString> core_;  // read on first use: most comparisons end before it
+  static CrDocNo read(const QString& raw);
+  const QString& core() const;
+};
+std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b);
 int crDocPoints(const QStringList& portalDocNos, const QStringList& booksRefs);
 int crEditDistance(const QString& a, const QString& b);
 bool crIsVisualPair(QChar x, QChar y);

@@ -9,6 +9,7 @@
 #include "services/gst/gst_decision_case.h"
 
 #include <QDate>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace gst_recon;
@@ -192,6 +193,45 @@ TEST(GstDecisionSurface, SingleVoucherEvidenceAndNoteSupersession) {
   EXPECT_EQ(nsIso("20240410"), "2024-04-10");
   EXPECT_EQ(nsIso("10-04-2024"), "2024-04-10");
   EXPECT_EQ(nsIso("10/04/2024"), "");
+}
+
+// The family's candidate search must raise a voucher exactly when the full pair evidence passes it, with the same
+// score: random bills and vouchers near each other on every reading (identity, name, reference, money, date).
+TEST(GstDecisionSurface, SingleVoucherSearchAgreesWithPairEvidence) {
+  std::mt19937 rng(20240610);
+  auto pick = [&](std::initializer_list<const char*> xs) { return QString::fromUtf8(xs.begin()[rng() % xs.size()]); };
+  const auto gstins = {"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "27PQRST6789K1Z2", "", " 27abcde1234f1z5 "};
+  const auto numbers = {"INV-0012", "INV/24-25/0012", "INV-OO12", "INV-0021", "INV-0013", "12", "ACME-INV-0012-X", "INV-00123", ""};
+  int passed = 0, pairs = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const double tax = std::vector<double>{1800, 1799.5, 1790, 900}[rng() % 4];
+    const double value = std::vector<double>{11800, 11800, 11805, 11830, 12100, 30000}[rng() % 6];
+    Json bill = portalRow(pick(numbers), pick({"2024-06-10", "2024-06-03", "2024-06-28", "2024-07-09", "2024-10-20", "2024-13-40"}), value, tax,
+                          pick(gstins));
+    bill["supplier"] = json::fromQString(pick({"Acme Traders", "Acme Trading Co", "Zenith Steel", "ACME TRADERS PVT LTD", ""}));
+    Json v = Json::object();
+    v["voucherType"] = json::fromQString(pick({"Purchase", "Journal", "Payment", "Receipt"}));
+    v["voucherNumber"] = "P" + std::to_string(i);
+    v["bookDate"] = json::fromQString(pick({"20240610", "20240611", "20240616", "20240624", "20240705", "20240901", "20241201", "2024-06-10"}));
+    v["booksValue"] = std::vector<double>{11800, 11800, 11800.4, 11810, 11850, 12300, 20000}[rng() % 7];
+    v["booksGst"] = std::vector<double>{1800, 1800.5, 1795, 1785, 1700}[rng() % 5];
+    v["gstin"] = json::fromQString(pick(gstins));
+    v["supplier"] = json::fromQString(pick({"Acme Traders", "Acme Trading", "Zenith Steel", "HDFC Bank", "Cash", "Acmee Traders"}));
+    v["booksInvoiceNo"] = json::fromQString(pick(numbers));
+    v["narration"] = json::fromQString(pick({"", "being goods received vide INV-0012", "bill INV/24-25/0021 dated"}));
+    if (rng() % 4 == 0) v["billRefs"] = json::fromQString(pick(numbers) + u'|' + pick(numbers));
+    const auto ev = crPairEvidence(bill, v);
+    const auto found = gstSingleVoucherCases({bill}, {v});
+    ++pairs;
+    ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << bill.dump() << "\n" << v.dump();
+    if (ev) {
+      ++passed;
+      EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << bill.dump() << "\n" << v.dump();
+    }
+  }
+  // Both outcomes are well represented, so the agreement means something.
+  EXPECT_GT(passed, pairs / 20);
+  EXPECT_LT(passed, pairs - pairs / 20);
 }
 
 TEST(GstDecisionCase, FromEngineRow) {
