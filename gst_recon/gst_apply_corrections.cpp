@@ -196,7 +196,25 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   const std::vector<GstCandidate>& cands = pool.views();
   watch.lap("pool");
 
-  auto restDicts = [&] { return pick(portalDicts, open); };
+  // The open bills' dicts, carried from one stage to the next instead of copied afresh: each stage's list is
+  // taken from the last one's by position, and only a bill the last list lacked is copied.
+  std::vector<int> restOpen, restAt(portalDicts.size(), -1);
+  std::vector<Json> rest;
+  auto restDicts = [&]() -> const std::vector<Json>& {
+    if (restOpen == open) return rest;
+    for (size_t k = 0; k < restOpen.size(); ++k) restAt[size_t(restOpen[k])] = int(k);
+    std::vector<Json> next;
+    next.reserve(open.size());
+    for (int p : open) {
+      int& at = restAt[size_t(p)];
+      next.push_back(at >= 0 ? std::move(rest[size_t(at)]) : portalDicts[size_t(p)]);
+      at = -1;  // a second mention copies
+    }
+    for (int p : restOpen) restAt[size_t(p)] = -1;
+    rest = std::move(next);
+    restOpen = open;
+    return rest;
+  };
   auto cite = [&](int i) {
     const Json& c = pool.candidates()[size_t(i)];
     QStringList parts{(s(c, "voucherType") + u' ' + s(c, "voucherNumber")).trimmed()};
