@@ -345,19 +345,20 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     v.narration = normalizeDocNo(s(b, "narration"));
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
-  // A voucher of another PAN can only pass within 31 days of the bill; of the same PAN, or without a
-  // GSTIN, at any distance. So each bill reads its date window plus those two lists, not every voucher.
-  std::vector<std::pair<qint64, int>> byDay;
+  // A voucher of another PAN can only pass within 31 days of the bill and with its total agreeing (within the
+  // value tolerance of the filed total or of taxable + GST); of the same PAN, or without a GSTIN, at any
+  // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
+  std::vector<std::pair<double, int>> byValue;  // vouchers with a GSTIN; a NaN total never agrees
   QHash<QString, std::vector<int>> byPan;
   std::vector<int> noGstin;
   for (int j : eligible) {
-    byDay.emplace_back(side[size_t(j)].day, j);
+    if (!side[size_t(j)].gstin.isEmpty() && !std::isnan(side[size_t(j)].value)) byValue.emplace_back(side[size_t(j)].value, j);
     if (side[size_t(j)].gstin.isEmpty())
       noGstin.push_back(j);
     else if (!side[size_t(j)].pan.isEmpty())
       byPan[side[size_t(j)].pan].push_back(j);
   }
-  std::sort(byDay.begin(), byDay.end());
+  std::sort(byValue.begin(), byValue.end());
   std::vector<int> stamp(bookRows.size(), -1);
   int billNo = 0;
   for (const Json& row : portalRows) {
@@ -397,11 +398,15 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       auto add = [&](int j) {
         if (stamp[size_t(j)] != billNo) stamp[size_t(j)] = billNo, reads.push_back(j);
       };
-      if (p.day != 0) {
-        auto lo = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(p.day - 31, -1));
-        auto hi = std::upper_bound(byDay.begin(), byDay.end(), std::make_pair(p.day + 31, INT_MAX));
-        for (auto it = lo; it != hi; ++it) add(it->second);
-      }
+      if (p.day != 0)
+        for (const double target : {p.sum, p.filed}) {
+          if (std::isnan(target)) continue;
+          // The agreeing band, widened a little so rounding cannot drop a voucher; the gate decides exactly.
+          const double w = std::max(0.01, crValueTol(target)) + 1e-6 * (1 + std::fabs(target));
+          auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(target - w, -1));
+          for (; it != byValue.end() && it->first <= target + w; ++it)
+            if (std::llabs(side[size_t(it->second)].day - p.day) <= 31) add(it->second);
+        }
       if (!p.pan.isEmpty())
         if (auto it = byPan.constFind(p.pan); it != byPan.constEnd())
           for (int j : *it) add(j);
