@@ -36,7 +36,7 @@ struct StoredText {
       tokens[k] = t;
     }
     view = {QStringView(chars.get(), qsizetype(wl)), QStringView(compact, qsizetype(cl)),
-            std::span<const SearchToken>(tokens.get(), from.tokens.size())};
+            std::span<const SearchToken>(tokens.get(), from.tokens.size()), from.characters};
   }
 };
 
@@ -77,7 +77,7 @@ struct KeptList {
         t[k] = token;
       }
       views.push_back({QStringView(c, qsizetype(wl)), QStringView(compact, qsizetype(cl)),
-                       std::span<const SearchToken>(t, p.tokens.size())});
+                       std::span<const SearchToken>(t, p.tokens.size()), p.characters});
       c += wl + cl;
       t += p.tokens.size();
     }

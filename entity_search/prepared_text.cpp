@@ -263,9 +263,9 @@ PreparedText prepareText(QStringView raw, TextArena& arena, std::int64_t* cost, 
     }
   }
   if (cost) *cost = std::int64_t(raw.size()) + std::int64_t(washedLength) + 2 * std::int64_t(compactLength);
-  return {washedBuilt ? QStringView(washedStart, qsizetype(washedLength)) : QStringView(),
-          QStringView(compact, qsizetype(compactLength)),
-          std::span<const SearchToken>(tokens, spans.size())};
+  const QStringView compactView(compact, qsizetype(compactLength));
+  return {washedBuilt ? QStringView(washedStart, qsizetype(washedLength)) : QStringView(), compactView,
+          std::span<const SearchToken>(tokens, spans.size()), characterSet(compactView)};
 }
 
 namespace {

@@ -25,6 +25,7 @@ struct PreparedText {
   QStringView washed;
   QStringView compact;
   std::span<const SearchToken> tokens;
+  std::uint64_t characters = 0;  // characterSet of the compact form; 0 when not worked out
 };
 
 // Washed texts equal.

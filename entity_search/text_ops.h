@@ -24,6 +24,25 @@ inline bool sameText(QStringView a, QStringView b) {
   return a.size() == b.size() && sameUnits(unitsOf(a), unitsOf(b), a.size());
 }
 
+// Which characters a text holds, folded into 64 bits (ASCII letters and digits each their own bit): a
+// text cannot equal, begin with, contain or be made of words beginning another text whose set holds a
+// bit its own lacks. Zero only for the empty text.
+inline std::uint64_t characterSet(QStringView text) {
+  std::uint64_t set = 0;
+  const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = units[i];
+    const unsigned bit = c >= u'a' && c <= u'z'   ? unsigned(c - u'a')
+                         : c >= u'0' && c <= u'9' ? 26u + unsigned(c - u'0')
+                                                  : 36u + unsigned(c % 28u);
+    set |= std::uint64_t(1) << bit;
+  }
+  return set;
+}
+
+// Every character of part occurs in whole, as far as their sets tell; true when either set is unknown.
+inline bool mayHoldAll(std::uint64_t whole, std::uint64_t part) { return whole == 0 || (part & ~whole) == 0; }
+
 inline bool beginsWith(QStringView text, QStringView prefix) {
   return prefix.size() <= text.size() && sameUnits(unitsOf(text), unitsOf(prefix), prefix.size());
 }

@@ -226,15 +226,19 @@ std::optional<double> tokenTypoScore(Tokens query, Tokens wording) {
 std::optional<ScoredWording> entitySearchScore(const QueryContext& query, const PreparedText& wording) {
   const PreparedText& q = query.text();
   if (wording.compact.isEmpty()) return std::nullopt;
-  if (sameWashed(q, wording)) return ScoredWording{1.0, EntitySearchTier::exact};
-  if (sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
+  // Equal, prefix, word-prefix and contained texts all need every query character in the wording;
+  // most wordings lack one, and their character sets say so at once.
+  const bool holdsQuery = mayHoldAll(wording.characters, q.characters);
+  if (holdsQuery && sameWashed(q, wording)) return ScoredWording{1.0, EntitySearchTier::exact};
+  if (holdsQuery && sameText(q.compact, wording.compact)) return ScoredWording{0.98, EntitySearchTier::compact};
   if (query.endsInCorporateWord() && trailingCorporateEquivalent(q.tokens, wording.tokens))
     return ScoredWording{0.97, EntitySearchTier::compact};
-  if ((washedBeginsWith(wording, q) || beginsWith(wording.compact, q.compact)) &&
+  if (holdsQuery && (washedBeginsWith(wording, q) || beginsWith(wording.compact, q.compact)) &&
       queryNumericAnchorsPresent(q.tokens, wording.tokens))
     return ScoredWording{0.95, EntitySearchTier::compact};
-  if (allTokenPrefixes(q.tokens, wording.tokens)) return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
-  if (safeContains(q, wording)) {
+  if (holdsQuery && allTokenPrefixes(q.tokens, wording.tokens))
+    return ScoredWording{0.93, EntitySearchTier::tokenPrefix};
+  if ((holdsQuery || mayHoldAll(q.characters, wording.characters)) && safeContains(q, wording)) {
     if (containsText(wording.compact, q.compact)) return ScoredWording{0.90, EntitySearchTier::tokenPrefix};
     return ScoredWording{0.73, EntitySearchTier::phraseFallback};
   }

@@ -1,8 +1,12 @@
-// Whole candidate lists kept prepared by the cache between searches: they must rank exactly like texts
-// prepared afresh, and a list that changed must never be served from its old forms.
+// The fast paths of a search must rank exactly like the plain one: whole candidate lists kept prepared by
+// the cache between searches (and never served stale once a list changed), and the character-set test
+// that skips score steps a wording cannot pass.
 #include <QRandomGenerator>
 
 #include "entity_search/tests/search_test_support.h"
+#include "entity_search/text_arena.h"
+#include "entity_search/text_ops.h"
+#include "entity_search/wording_score.h"
 
 namespace entity_search {
 namespace {
@@ -87,6 +91,37 @@ TEST(KeptLists, RankLikeFreshlyPreparedTextsOverRandomNamesAndQueries) {
   EXPECT_GT(matched, 1000);              // the comparisons were mostly over real results
   EXPECT_EQ(cache.keptListCount(), 1);   // and they went through the kept list
   EXPECT_GE(cache.keptListWordings(), 400);
+}
+
+TEST(CharacterSets, SkipOnlyStepsThatCannotMatch) {
+  // Each pair scored with the character sets and with them unknown (no step skipped).
+  QRandomGenerator rng(404);
+  const Candidates book = randomBook(rng, 300);
+  int scored = 0, skipped = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const auto& c = book[std::size_t(rng.bounded(int(book.size())))];
+    // Half the queries come from the wording itself, so the early steps match often.
+    const QString query = rng.bounded(2) ? randomQuery(rng, {c}) : randomQuery(rng, book);
+    const QString& wording = c.aliases.isEmpty() || rng.bounded(2) ? c.name : c.aliases.front();
+    detail::TextArena arena;
+    const detail::PreparedText q = detail::prepareText(query, arena);
+    const detail::PreparedText w = detail::prepareText(wording, arena);
+    if (q.compact.isEmpty()) continue;
+    ASSERT_EQ(q.characters, detail::characterSet(q.compact));
+    detail::PreparedText qUnknown = q, wUnknown = w;
+    qUnknown.characters = wUnknown.characters = 0;
+    const auto fast = detail::entitySearchScore(detail::QueryContext(q), w);
+    const auto plain = detail::entitySearchScore(detail::QueryContext(qUnknown), wUnknown);
+    ASSERT_EQ(fast.has_value(), plain.has_value()) << query.toStdString() << " | " << wording.toStdString();
+    if (plain) {
+      ASSERT_EQ(fast->score, plain->score) << query.toStdString() << " | " << wording.toStdString();
+      ASSERT_EQ(fast->tier, plain->tier) << query.toStdString() << " | " << wording.toStdString();
+    }
+    scored += plain.has_value();
+    skipped += !detail::mayHoldAll(w.characters, q.characters);
+  }
+  EXPECT_GT(scored, 2000);
+  EXPECT_GT(skipped, 4000);
 }
 
 TEST(KeptLists, AChangedListIsPreparedAgain) {
