@@ -102,6 +102,26 @@ TEST(WsConfirmTest, AScreenClosedUnderTheDialogTakesItAlongAndAnswersFalse) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// Asked and dismissed many times over one screen, no dialog is left behind.
+TEST(WsConfirmTest, RepeatedQuestionsLeaveNoDialogsBehind) {
+  QmlHarness h;
+  QObject* root = h.load(kHost, {}, QSize(700, 640));
+  ASSERT_NE(root, nullptr);
+  for (int i = 0; i < 12; ++i) {
+    std::optional<bool> answer;
+    auto run = [&]() -> QCoro::Task<void> { answer = co_await showWsConfirm(qobject_cast<QQuickItem*>(root), deleteAsk()); };
+    auto task = run();
+    h.settle(20);
+    pressKey(h.window(), i % 2 ? Qt::Key_Escape : Qt::Key_Return);  // the back key, or nothing on Return
+    if (!answer) tapNamed(h, "wsCancelButton");
+    for (int k = 0; k < 30 && !answer; ++k) h.settle(5);
+    ASSERT_EQ(answer, std::optional<bool>(false)) << i;
+  }
+  h.settle(50);
+  EXPECT_TRUE(root->findChildren<QObject*>(QStringLiteral("wsConfirmDialog")).isEmpty());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // With and without a consequence, at both widths and text scales: the strip, its icon and the card's size.
 TEST(WsConfirmTest, TheRedStripShowsOnlyWithAConsequence) {
   struct Case {
