@@ -39,6 +39,19 @@ std::vector<T> pickRows(const std::vector<T>& items, const std::vector<int>& idx
   for (int i : idx) out.push_back(items[size_t(i)]);
   return out;
 }
+// Copies of the rows pointed at, for the few groups that are read row by row.
+std::vector<Json> pickRows(const std::vector<const Json*>& items, const std::vector<int>& idx) {
+  std::vector<Json> out;
+  out.reserve(idx.size());
+  for (int i : idx) out.push_back(*items[size_t(i)]);
+  return out;
+}
+std::vector<Json> copyRows(const std::vector<const Json*>& items) {
+  std::vector<Json> out;
+  out.reserve(items.size());
+  for (const Json* r : items) out.push_back(*r);
+  return out;
+}
 
 bool isOneOf(const QString& t, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* x) { return t == QLatin1String(x); });
@@ -740,10 +753,11 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
                                          const std::vector<Json>& bookRows) {
   auto ordered = [](auto& keys, auto& map, const QString& key, const Json& row) {
     if (!map.contains(key)) keys.push_back(key);
-    map[key].push_back(row);
+    map[key].push_back(&row);
   };
   std::vector<QString> dayKeys, monthKeys;
-  QHash<QString, std::vector<Json>> dayGroups, monthGroups, bookDays, bookMonths;
+  // Rows are grouped by pointer: only the few groups that reach a selection are copied.
+  QHash<QString, std::vector<const Json*>> dayGroups, monthGroups, bookDays, bookMonths;
   for (const Json& r : portalRows) {
     if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
     const QString date = s(r, "portalDate"), gstin = s(r, "gstin").trimmed().toUpper();
@@ -753,8 +767,8 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
   for (const Json& b : bookRows) {
     const QString type = crBookType(b).trimmed().toLower(), date = crBookDate(b);
     if (!(crBookGst(b) > 0) || date.isEmpty() || !isOneOf(type, {"journal", "payment", "contra"})) continue;
-    bookDays[date].push_back(b);
-    bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(b);
+    bookDays[date].push_back(&b);
+    bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(&b);
   }
   std::vector<std::pair<QSet<QString>, QSet<QString>>> earlier;
   for (const Json& c : earlierCases) earlier.emplace_back(keySet(c, "portalKeys"), keySet(c, "bookKeys"));
@@ -804,9 +818,11 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
         il.join(QStringLiteral(", ")) + u'.');
     found.push_back(std::move(c));
   };
+  const std::vector<const Json*> none;
   for (const QString& key : dayKeys) {
     const auto& group = dayGroups[key];
-    const auto D = bookDays.value(key.section(u'|', 0, 0));
+    const auto dayAt = bookDays.constFind(key.section(u'|', 0, 0));
+    const auto& D = dayAt == bookDays.constEnd() ? none : *dayAt;
     if (D.empty() || group.size() > 12 || D.size() > 18) continue;
     for (int k = 1; k <= std::min<int>(4, int(group.size())); ++k)
       forEachSelection(int(group.size()), k, [&](const std::vector<int>& idx) {
@@ -814,9 +830,9 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
         double g = 0;
         for (const Json& r : P) g += crMoneyAt(r, "portalTax");
         const double G = crMoney(g);
-        std::vector<Json> B;
-        for (const Json& b : D)
-          if (crBookGst(b) <= G + crGstTol(G)) B.push_back(b);
+        std::vector<const Json*> B;
+        for (const Json* b : D)
+          if (crBookGst(*b) <= G + crGstTol(G)) B.push_back(b);
         for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
           forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
             consider(P, pickRows(B, w), QStringLiteral("every row is on the same date"), 10);
@@ -826,15 +842,16 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
       });
   }
   for (const QString& key : monthKeys) {
-    const auto& group = monthGroups[key];
-    const auto M = bookMonths.value(key.section(u'|', 0, 0));
-    if (M.empty() || group.size() > 12 || M.size() > 18) continue;
+    const auto monthAt = bookMonths.constFind(key.section(u'|', 0, 0));
+    const auto& M = monthAt == bookMonths.constEnd() ? none : *monthAt;
+    if (M.empty() || monthGroups[key].size() > 12 || M.size() > 18) continue;
+    const std::vector<Json> group = copyRows(monthGroups[key]);
     double g = 0;
     for (const Json& r : group) g += crMoneyAt(r, "portalTax");
     const double G = crMoney(g);
-    std::vector<Json> B;
-    for (const Json& b : M)
-      if (crBookGst(b) <= G + crGstTol(G)) B.push_back(b);
+    std::vector<const Json*> B;
+    for (const Json* b : M)
+      if (crBookGst(*b) <= G + crGstTol(G)) B.push_back(b);
     for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
       forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
         consider(group, pickRows(B, w), QStringLiteral("this is the complete unresolved supplier-month group"), 6);
@@ -859,11 +876,23 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       books.push_back({j, crBookGst(bookRows[j]), crBookValue(bookRows[j]), d, day(d)});
     }
   std::vector<Json> out;
+  std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
   for (const Json& row : portalRows) {
-    if (crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    if (crIsInformation(row)) continue;
     const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
     const QString pd = s(row, "portalDate");
     const qint64 pday = day(pd);
+    near.clear();
+    for (const BookFacts& f : books) {
+      if (f.gst > crGstTol(tax)) continue;
+      // Both amounts are already whole paise, so the closeness test needs no second rounding.
+      if (std::fabs(f.value - total) > crValueTol(total)) continue;
+      const qint64 gap = pday == 0 || f.day == 0 ? 9999 : std::llabs(pday - f.day);
+      if (gap >= 121) continue;
+      near.emplace_back(&f, gap);
+    }
+    // The bill's key is built only when some voucher could be its evidence.
+    if (near.empty() || singleVoucherKeys.contains(crPortalKey(row))) continue;
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -871,13 +900,9 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       qint64 score;
     };
     std::vector<Cand> cands;
-    for (const BookFacts& f : books) {
+    for (const auto& [fp, gap] : near) {
+      const BookFacts& f = *fp;
       const Json& book = bookRows[f.j];
-      if (f.gst > crGstTol(tax)) continue;
-      // Both amounts are already whole paise, so the closeness test needs no second rounding.
-      if (std::fabs(f.value - total) > crValueTol(total)) continue;
-      const qint64 gap = pday == 0 || f.day == 0 ? 9999 : std::llabs(pday - f.day);
-      if (gap >= 121) continue;
       const QString& bd = f.date;
       const size_t j = f.j;
       const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});

@@ -70,12 +70,18 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
   std::vector<char> primary(books.size());
   std::vector<QString> bookSupplier(books.size());
   QHash<QString, std::vector<int>> byGstin;
+  // Supplier names repeat across bills and vouchers: each (bill name, voucher name) is compared once.
+  QHash<QString, int> nameIds;
+  auto nameId = [&](const QString& name) { return nameIds.insert(name, nameIds.value(name, int(nameIds.size()))).value(); };
+  std::vector<int> bookSupplierId(books.size());
+  QHash<qint64, bool> namesAgree;
   for (size_t j = 0; j < books.size(); ++j) {
     bookDay[j] = day(s(books[j], "bookDate"));
     bookValue[j] = n(books[j], "booksValue");
     bookGst[j] = n(books[j], "booksGst");
     primary[j] = primaryTypes.contains(s(books[j], "voucherType"));
     bookSupplier[j] = s(books[j], "supplier");
+    bookSupplierId[j] = nameId(bookSupplier[j]);
     byGstin[s(books[j], "gstin").trimmed().toUpper()].push_back(int(j));
   }
   for (size_t i = 0; i < portal.size(); ++i) {
@@ -87,13 +93,19 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
     if (isTrue(p, "reverseCharge") || isTrue(p, "isAmendment") || isTrue(p, "negligible") || isTrue(p, "prevYearFiledLate")) continue;
     if (n(p, "amendedFrom") != 0 || !gstCloseToPaisa(v, x + t)) continue;
     const QString supplier = s(p, "supplier");
+    const qint64 supplierId = nameId(supplier);
     std::vector<int> cands;
-    for (int jj : byGstin.value(g)) {
+    const auto sameGstin = byGstin.constFind(g);
+    if (sameGstin == byGstin.constEnd()) continue;  // no voucher to merge
+    for (int jj : *sameGstin) {
       const size_t j = size_t(jj);
       if (bookDay[j] == 0 || !within(bookDay[j], d, 45)) continue;
       if (!primary[j]) continue;
       if (!(bookValue[j] > 0) || !(bookGst[j] > 0)) continue;
-      if (!gstNamesAgree(supplier, bookSupplier[j])) continue;
+      const qint64 key = (supplierId << 32) | bookSupplierId[j];
+      auto agree = namesAgree.constFind(key);
+      if (agree == namesAgree.constEnd()) agree = namesAgree.insert(key, gstNamesAgree(supplier, bookSupplier[j]));
+      if (!*agree) continue;
       cands.push_back(int(j));
     }
     if (cands.size() > 12) continue;
