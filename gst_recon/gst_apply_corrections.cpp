@@ -469,6 +469,11 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     pairMaps.reserve(pairs.size());
     for (const GstMatchPair& pr : pairs) {
       const GstDoc& D = *docs[size_t(pr.portalIndex)];
+      // Only an amendment can supersede a bill; any other pair is read for that flag alone.
+      if (!D.isAmendment()) {
+        pairMaps.push_back(Json::object());
+        continue;
+      }
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;
       Json m = Json::object();
       m["gstin"] = json::fromQString(D.supplierGstin());
@@ -527,12 +532,15 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
       m["portalTax"] = r.portalTax;
       return m;
     };
-    auto dicts = [&](const std::vector<int>& list) {
+    // A voucher naming fewer than two bills settles nothing here, so its dict is left empty (read as no references).
+    auto dicts = [&](const std::vector<int>& list, bool needsReferences) {
       std::vector<Json> d;
-      for (int i : list) d.push_back(billRefDict(i));
+      d.reserve(list.size());
+      for (int i : list)
+        d.push_back(needsReferences && billRefs.value(rows[size_t(i)].voucherGuid).size() < 2 ? Json::object() : billRefDict(i));
       return d;
     };
-    for (const auto& f : gstTallyBillReferences(dicts(I), dicts(A), dicts(M), dicts(N))) {
+    for (const auto& f : gstTallyBillReferences(dicts(I, false), dicts(A, true), dicts(M, true), dicts(N, true))) {
       const std::vector<int>& from = f.source == QLatin1String("differs") ? A : f.source == QLatin1String("matched") ? M : N;
       GstBvpRow& R = rows[size_t(from[size_t(f.rowIndex)])];
       const qsizetype count = qsizetype(f.actionIndices.size()) + (f.source == QLatin1String("nip") ? 0 : 1);
