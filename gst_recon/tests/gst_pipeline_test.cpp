@@ -25,6 +25,16 @@ struct Year {
   std::vector<GstBookRow> noGstin;
   std::vector<GstBookRow> universe;
   std::vector<Json> notes;
+  QHash<QString, QStringList> billRefs;
+  std::vector<GstMatchPair> pairs;
+  std::vector<GstBooksEntry> withSupplierGstin;
+
+  // A document the join already paired with a voucher.
+  void matched(const Filed& f, const QString& voucherNumber) {
+    docs.push_back(filed(f));
+    withSupplierGstin.push_back({.docNo = f.number, .gstin = f.gstin, .v = book({.gstin = f.gstin, .number = voucherNumber, .party = f.name})});
+    pairs.push_back({.booksIndex = int(withSupplierGstin.size() - 1), .portalIndex = int(docs.size() - 1)});
+  }
 
   void portalOnly(const Filed& f) {
     docs.push_back(filed(f));
@@ -45,8 +55,8 @@ struct Year {
     throw std::runtime_error("no row " + what.toStdString());
   }
   GstCorrectionsResult run() {
-    return gstApplyCorrections([](const GstDoc&) { return 0.0; }, universe, QStringLiteral("20240401"), missingByPortal, noGstin, {}, rows, {},
-                               docs, {}, notes, {});
+    return gstApplyCorrections([](const GstDoc&) { return 0.0; }, universe, QStringLiteral("20240401"), missingByPortal, noGstin, {}, rows, pairs,
+                               docs, billRefs, notes, withSupplierGstin);
   }
 };
 
@@ -173,6 +183,55 @@ TEST(GstCorrectionPipeline, YearFixtureSentencesCreatedRowsAndClaimOrder) {
   EXPECT_TRUE(out.closingLine.isEmpty());
   // Every row a stage settled carries a sentence; the ones left open carry none.
   for (const auto& r : y.rows) EXPECT_EQ(r.withdrawn() || r.published() != r.bucket(), !r.correctionWhy().isEmpty()) << r.voucherNumber.toStdString();
+}
+
+// A voucher whose own bill references name open bills that come to its value settles them; one naming a single
+// bill, or bills that do not add up, settles nothing.
+TEST(GstCorrectionPipeline, VoucherBillReferencesSettleTheBillsTheyName) {
+  Year y;
+  y.universe.push_back(book({.type = "Purchase"}));
+  y.portalOnly({.gstin = G, .number = "B-1", .date = "2024-05-02", .value = 1180, .tax = 180, .name = "Acme Traders"});
+  y.portalOnly({.gstin = G, .number = "B-2", .date = "2024-05-20", .value = 2360, .tax = 360, .name = "Acme Traders"});
+  y.portalOnly({.gstin = G, .number = "B-3", .date = "2024-05-25", .value = 590, .tax = 90, .name = "Acme Traders"});
+  y.portalOnly({.gstin = G, .number = "B-4", .date = "2024-05-26", .value = 700, .tax = 100, .name = "Acme Traders"});
+  y.portalOnly({.gstin = G, .number = "B-5", .date = "2024-05-27", .value = 800, .tax = 120, .name = "Acme Traders"});
+  auto voucher = [&](const char* guid, const char* number, double value, double gst) {
+    y.booksOnly({.gstin = G, .supplier = "Acme Traders", .date = "2024-12-20", .booksValue = value, .booksGst = gst, .voucherGuid = guid,
+                 .voucherNumber = number, .voucherType = "Journal"});
+  };
+  voucher("g-1", "J1", 3540, 540);
+  y.billRefs.insert("g-1", {"B-1", "B/2"});
+  voucher("g-2", "J2", 590, 90);
+  y.billRefs.insert("g-2", {"B-3"});
+  voucher("g-3", "J3", 9999, 220);
+  y.billRefs.insert("g-3", {"B-4", "B-5"});
+  y.run();
+  const QString settled = "NOT A MISSING BILL. Tally’s own bill references on Journal J1 name B-1, B-2 as the bills it settles, and those bills "
+                          "come to exactly what the voucher carries. One voucher, 2 bills.";
+  EXPECT_EQ(y.row("B-1").correctionWhy(), settled);
+  EXPECT_EQ(y.row("B-2").correctionWhy(), settled);
+  EXPECT_EQ(y.row("J1").correctionWhy(), settled);
+  for (const char* open : {"B-3", "B-4", "B-5", "J2", "J3"}) EXPECT_FALSE(y.row(open).correctionWhy().startsWith("NOT A MISSING BILL")) << open;
+}
+
+// An open bill the portal later amended, the amendment already matched: only the amendment among the matched
+// pairs is read, and the bill names it and its voucher.
+TEST(GstCorrectionPipeline, AmendedBillIsSupersededByItsMatchedAmendment) {
+  Year y;
+  y.universe.push_back(book({.type = "Purchase"}));
+  const Json period{{"returnPeriod", "052024"}};
+  y.portalOnly({.gstin = G, .number = "A-1", .date = "2024-05-02", .value = 1180, .tax = 180, .name = "Acme Traders", .extra = period});
+  y.portalOnly({.gstin = G, .number = "A-2", .date = "2024-05-03", .value = 2360, .tax = 360, .name = "Acme Traders", .extra = period});
+  y.matched({.gstin = G, .number = "M-1", .date = "2024-05-02", .value = 1180, .tax = 180, .name = "Acme Traders", .extra = period}, "V1");
+  y.matched({.gstin = G, .number = "A-1R", .date = "2024-05-02", .value = 1180, .tax = 180, .name = "Acme Traders",
+             .extra = {{"returnPeriod", "072024"}, {"isAmendment", true}, {"originalDocNo", "A-1"}, {"originalDocDate", "2024-05-02"}}},
+            "V2");
+  y.run();
+  EXPECT_EQ(y.row("A-1").correctionWhy(),
+            "The portal itself replaced this document with A-1R, and that one is already matched to your V2. It is a portal correction, not a "
+            "purchase anybody failed to record.");
+  EXPECT_TRUE(y.row("A-1").withdrawn());
+  EXPECT_FALSE(y.row("A-2").correctionWhy().startsWith("The portal itself replaced"));
 }
 
 TEST(GstCorrectionPipeline, NothingOpenOnThePortalSide) {
