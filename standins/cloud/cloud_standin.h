@@ -120,7 +120,7 @@ class CloudStandin : public QObject {
   // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
   void setHoldStreams(bool on) { holdStreams_ = on; }
 
-  QList<RecordedRequest> requests() const { return requests_; }
+  const QList<RecordedRequest>& requests() const { return requests_; }
   int countFor(const QByteArray& path) const;
   void clearRequests() { requests_.clear(); }
 
