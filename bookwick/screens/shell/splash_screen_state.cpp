@@ -39,8 +39,11 @@ QCoro::Task<void> SplashScreenState::checkLoginStatus() {
   if (services.splashDelay.count() > 0) {
     QTimer timer;
     timer.setSingleShot(true);
+    // A splash that goes away during the pause ends the wait at once and its check with it.
+    connect(this, &QObject::destroyed, &timer, [&timer] { timer.start(0); });
     timer.start(services.splashDelay);
     co_await timer;
+    if (!self) co_return;
   }
 
   SplashFacts facts;

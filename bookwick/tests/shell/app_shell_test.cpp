@@ -155,6 +155,24 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
   }
 }
 
+// A splash that leaves during its pause asks nothing more: its check ends with the page instead of
+// resuming later against whatever services are installed by then.
+TEST_F(AppShellTest, ASplashThatLeavesDuringItsPauseAsksNothingMore) {
+  ASSERT_NE(loadRoot(), nullptr);
+  services.splashDelay = std::chrono::milliseconds(150);
+  int asked = 0;
+  services.sessionTokenStored = [&asked]() -> QCoro::Task<bool> {
+    ++asked;
+    co_return false;
+  };
+  QPointer<QObject> splash = openScreen(ScreenIds::splash);
+  ASSERT_TRUE(splash);
+  Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));
+  harness->settle(500);
+  EXPECT_FALSE(splash) << "the splash page is gone";
+  EXPECT_EQ(asked, 0);
+}
+
 // The pattern's own rules: a page that leaves is no longer shown, late replies are dropped, an awaited
 // page gives its result, and an id with no screen opens the "not built yet" page.
 TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
