@@ -21,7 +21,12 @@ class MessageHelperTest : public ::testing::Test {
     clock.setAutoAdvance(false);
     helper.clear();
   }
-  ~MessageHelperTest() override { helper.clear(); }
+  ~MessageHelperTest() override {
+    helper.clear();
+    // The notices' 3-second waits sleep on this clock: let them run out before it goes.
+    clock.advance(MessageHelper::kShownFor);
+    settle();
+  }
   void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
   }

@@ -25,11 +25,15 @@ QCoro::Task<int> failing() {
 TEST(WithTimeout, GivesTheValueInTimeAndTimesOutOtherwise) {
   EXPECT_EQ(run(withTimeout(slowValue(5ms, 7), 2s, QStringLiteral("late"))), 7);
   try {
-    run(withTimeout(slowValue(2s, 7), 30ms, QStringLiteral("Tally did not answer.")));
+    run(withTimeout(slowValue(300ms, 7), 30ms, QStringLiteral("Tally did not answer.")));
     FAIL() << "no time-out";
   } catch (const TimeoutError& e) {
     EXPECT_EQ(e.userMessage(), QStringLiteral("Tally did not answer."));
   }
+  // The abandoned task runs on; let it end so nothing of it outlives the test.
+  bool drained = false;
+  QTimer::singleShot(400, [&] { drained = true; });
+  while (!drained) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TEST(WithTimeout, PassesTheTasksOwnFailureThrough) {
