@@ -271,7 +271,12 @@ Item {
                             required property var modelData
                             width: parent.width
                             spacing: 10
-                            WsIcon { name: modelData.icon; size: 16; color: WsPaint.accent }
+                            WsIcon {
+                                name: modelData.icon
+                                size: 16
+                                color: WsPaint.accent
+                                layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
+                            }
                             Column {
                                 width: parent.width - 26
                                 spacing: 2

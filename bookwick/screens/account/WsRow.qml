@@ -170,6 +170,7 @@ Item {
                 name: "chevron-right"
                 size: 18
                 color: AppColors.textSecondary
+                layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
             }
         }
     }

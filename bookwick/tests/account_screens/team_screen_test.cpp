@@ -6,6 +6,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/left_over_pixels.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/account_screens/workspace_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -104,7 +105,7 @@ class TeamScreenTest : public ::testing::Test {
         h.settle();
         const QString suffix = QStringLiteral("%1%2").arg(width).arg(scale > 1 ? "_x1.3" : "");
         check(h, root, width, suffix);
-        h.settle();
+        h.settle(300);  // colour changes animate over 200 ms
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         h.savePng(QString::fromLatin1(shot) + QLatin1Char('_') + suffix);
       }
@@ -187,11 +188,15 @@ TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
     tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-0" : "ws-segment-0")));
     h.settle();
     EXPECT_EQ(shownCount(root, "memberRow"), 5);
+    // Whatever a row drew stays inside the part of the window each frame repaints (not over the bar).
+    EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "everyone again";
     tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-2" : "ws-segment-2")));
     tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
     typeText(h.window(), QStringLiteral("CLERK"));
     h.settle();
     EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"CLERK\"");
+    // The rows' pieces went with the rows: nothing of them is left on the page.
+    EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "no match";
   });
 }
 
@@ -233,7 +238,10 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
       EXPECT_EQ(chips.value("Owner").second, QColor(0xFF1A6FD8u));
       EXPECT_EQ(chips.value("Can delete workspace").second, QColor(dark ? 0xFFFCA5A5u : 0xFF991B1Bu)) << dark;
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
-      if (dark) h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
+      if (dark) {
+        h.settle(300);  // colour changes animate over 200 ms
+        h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
+      }
     }
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
   AppBrightness::instance().syncBrightness();

@@ -47,6 +47,8 @@ QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
 
 QmlHarness::~QmlHarness() {
   d->root.reset();
+  // Items the view let go of later (a layer's source, say) go while their window still exists.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   d->ownWindow.reset();
   QCoreApplication::processEvents();
   QStringList left;
