@@ -25,8 +25,16 @@ QString textOr(const Json& row, const char* key, const char* fallback) {
 }  // namespace
 
 std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows) {
-  QHash<QString, Json> index;
-  for (const Json& m : matchedRows) index.insert(s(m, "gstin").toUpper() + u'|' + normalizeDocNo(s(m, "portalInvoiceNo")), m);
+  // Matched rows by GSTIN and number (the last of a key wins), built only when a twin is looked up.
+  QHash<QString, const Json*> index;
+  bool indexed = false;
+  auto twinOf = [&](const QString& key) -> const Json* {
+    if (!indexed) {
+      for (const Json& m : matchedRows) index.insert(s(m, "gstin").toUpper() + u'|' + normalizeDocNo(s(m, "portalInvoiceNo")), &m);
+      indexed = true;
+    }
+    return index.value(key, nullptr);
+  };
   std::vector<Json> out;
   for (const Json& row : portalRows) {
     const QString dup = s(row, "dupFiling");
@@ -35,7 +43,7 @@ std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const
       std::optional<Json> twin;
       if (auto it = row.find("dupFilingEvidence"); it != row.end() && it->is_object())
         twin = *it;
-      else if (auto hit = index.constFind(s(row, "gstin").toUpper() + u'|' + normalizeDocNo(dup)); hit != index.constEnd())
+      else if (const Json* hit = twinOf(s(row, "gstin").toUpper() + u'|' + normalizeDocNo(dup)))
         twin = *hit;
       const qint64 gap = twin ? crDateGap(s(row, "portalDate"), s(*twin, "portalDate")) : 9999;
       const bool sameMonth = twin && crSameMonth(s(row, "portalDate"), s(*twin, "portalDate"));
