@@ -372,7 +372,8 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
     std::sort(cands.begin(), cands.end());
     for (int c : cands) {
       const GstCandidate& k = candidates[size_t(c)];
-      if (!k.supplier.trimmed().isEmpty() && k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) <= 0.01 &&
+      // The money tests first: they are cheap and few vouchers pass them.
+      if (k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) <= 0.01 && !k.supplier.trimmed().isEmpty() &&
           gstNamesAgree(s(first, "supplier"), k.supplier))
         taxOnly[k.supplier.toUpper()].push_back(c);
     }
