@@ -45,23 +45,32 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   QHash<QString, std::vector<int>> booksByDate, portalByDate;  // dates compare as text
   for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].push_back(int(j));
   for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].push_back(int(q));
+  // What both sweeps compare, read once per row.
+  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
+  for (size_t j = 0; j < books.size(); ++j) bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = s(books[j], "booksInvoiceNo");
+  for (size_t q = 0; q < portal.size(); ++q) portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = s(portal[q], "portalInvoiceNo");
+  const std::vector<int> none;
+  auto onDate = [&](const QHash<QString, std::vector<int>>& byDate, const QString& date) -> const std::vector<int>& {
+    const auto it = byDate.constFind(date);
+    return it == byDate.constEnd() ? none : *it;
+  };
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
       if (pairedP[size_t(pi)]) continue;
       const Json& P = portal[size_t(pi)];
-      const QString gstin = s(P, "gstin").toUpper(), date = s(P, "portalDate");
+      const QString& gstin = portalGstin[size_t(pi)];
+      const QString date = s(P, "portalDate");
       if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
-      for (int jj : booksByDate.value(date)) {
+      for (int jj : onDate(booksByDate, date)) {
         const size_t j = size_t(jj);
-        const Json& B = books[j];
         if (pairedB[j]) continue;
-        if (matchGstin && s(B, "gstin").toUpper() != gstin) continue;
-        auto reason = gstSameDocument(s(B, "booksInvoiceNo"), s(P, "portalInvoiceNo"));
+        if (matchGstin && bookGstin[j] != gstin) continue;
+        auto reason = gstSameDocument(bookNo[j], portalNo[size_t(pi)]);
         if (!reason) continue;
         if (!matchGstin) {
-          const QString digits = docDigitsAndLetters(s(B, "booksInvoiceNo"));
+          const QString digits = docDigitsAndLetters(bookNo[j]);
           if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || allDigits(digits)) continue;
           reason = GstWrongAmountReason::staleGstin;
         }
@@ -71,12 +80,11 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
       }
       if (count != 1) continue;
       int back = -1, backCount = 0;
-      for (int qq : portalByDate.value(date)) {
+      for (int qq : onDate(portalByDate, date)) {
         const size_t q = size_t(qq);
         if (pairedP[q]) continue;
-        const Json& Q = portal[q];
-        if (matchGstin && s(Q, "gstin").toUpper() != gstin) continue;
-        if (!gstSameDocument(s(books[size_t(cand)], "booksInvoiceNo"), s(Q, "portalInvoiceNo"))) continue;
+        if (matchGstin && portalGstin[q] != gstin) continue;
+        if (!gstSameDocument(bookNo[size_t(cand)], portalNo[q])) continue;
         back = int(q);
         ++backCount;
       }
