@@ -876,6 +876,16 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       books.push_back({j, crBookGst(bookRows[j]), crBookValue(bookRows[j]), d, day(d)});
     }
   std::vector<Json> out;
+  // Vouchers by value, so a bill reads only those near its total (a NaN value passes the closeness test, so
+  // those are always read).
+  std::vector<std::pair<double, size_t>> byValue;
+  std::vector<size_t> unordered, reads;
+  for (size_t k = 0; k < books.size(); ++k)
+    if (std::isnan(books[k].value))
+      unordered.push_back(k);
+    else
+      byValue.emplace_back(books[k].value, k);
+  std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
   for (const Json& row : portalRows) {
     if (crIsInformation(row)) continue;
@@ -883,7 +893,18 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
     const QString pd = s(row, "portalDate");
     const qint64 pday = day(pd);
     near.clear();
-    for (const BookFacts& f : books) {
+    reads = unordered;
+    if (std::isfinite(total)) {
+      const double w = crValueTol(total) + 1e-6 * (1 + std::fabs(total));  // a little wide; the exact test follows
+      for (auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(total - w, size_t(0)));
+           it != byValue.end() && it->first <= total + w; ++it)
+        reads.push_back(it->second);
+    } else {
+      for (const auto& [v, k] : byValue) reads.push_back(k);
+    }
+    std::sort(reads.begin(), reads.end());
+    for (size_t k : reads) {
+      const BookFacts& f = books[k];
       if (f.gst > crGstTol(tax)) continue;
       // Both amounts are already whole paise, so the closeness test needs no second rounding.
       if (std::fabs(f.value - total) > crValueTol(total)) continue;
