@@ -3,6 +3,7 @@
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
@@ -240,6 +241,10 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       if (dark) {
         h.settle(300);  // colour changes animate over 200 ms
+        // The shot shows the theme's colours, not a step of the change to them.
+        if (width < 720)
+          EXPECT_EQ(shownItem(qobject_cast<QQuickItem*>(root), QStringLiteral("ws-pill-1"))->property("color").value<QColor>(),
+                    AppColors::surface());
         h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
       }
     }
