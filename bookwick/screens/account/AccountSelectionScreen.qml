@@ -30,13 +30,13 @@ Item {
 
         identity: viewState.email
         barTitle: "Workspaces"
-        back: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
         title: "Choose a workspace"
         subtitle: narrow ? "One firm or client group per workspace."
                          : "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
         actionLabel: narrow && !listShown ? "" : "New workspace"
         actionIcon: "add"
-        actionTap: viewState.busy ? null : function() { viewState.createWorkspace() }
+        onActionTap: viewState.busy ? null : function() { viewState.createWorkspace() }
         actionName: "newWorkspaceButton"
 
         function menuOf(id, entries) {
@@ -44,7 +44,7 @@ Item {
                 label: e.label,
                 icon: e.icon === "edit" ? "✎" : (e.icon === "group" ? "person-add" : e.icon),
                 destructive: e.destructive,
-                tap: function() { viewState.menuAction(id, e.action) }
+                onTap: function() { viewState.menuAction(id, e.action) }
             }))
         }
 
@@ -56,8 +56,8 @@ Item {
             property color ink: WsPaint.accent
             property color edge: AppColors.divider
             property bool outlined: true
-            property var tap: null
-            readonly property bool active: typeof tap === "function"
+            property var onTap: null
+            readonly property bool active: typeof onTap === "function"
             implicitWidth: lineRow.implicitWidth + 2 * 16
             implicitHeight: Math.max(40, lineLabel.implicitHeight + 22)
             opacity: active ? 1 : 0.5
@@ -92,7 +92,7 @@ Item {
                 objectName: lineButton.objectName + "Tap"
                 radius: 11
                 enabled: lineButton.active
-                onClicked: lineButton.tap()
+                onClicked: lineButton.onTap()
             }
         }
 
@@ -247,14 +247,14 @@ Item {
                         objectName: "retryButton"
                         label: "Retry"
                         icon: "refresh"
-                        tap: viewState.busy ? null : function() { viewState.retry() }
+                        onTap: viewState.busy ? null : function() { viewState.retry() }
                     }
                     LineButton {
                         objectName: "continueButton"
                         visible: viewState.saved.id !== undefined
                         label: "Continue to app"
                         icon: "login"
-                        tap: viewState.busy ? null : function() { viewState.continueSaved() }
+                        onTap: viewState.busy ? null : function() { viewState.continueSaved() }
                     }
                     LineButton {
                         objectName: "signInAgainButton"
@@ -262,7 +262,7 @@ Item {
                         outlined: false
                         label: "Sign in again"
                         icon: "person"
-                        tap: viewState.busy ? null : function() { viewState.signInAgain() }
+                        onTap: viewState.busy ? null : function() { viewState.signInAgain() }
                     }
                 }
             }
@@ -275,7 +275,7 @@ Item {
             name: viewState.resume.name ?? ""
             roleLabel: viewState.resume.roleLabel ?? ""
             meta: viewState.resume.meta ?? ""
-            tap: viewState.busy ? null : function() { viewState.selectWorkspace(viewState.resume.id) }
+            onTap: viewState.busy ? null : function() { viewState.selectWorkspace(viewState.resume.id) }
             menuData: page.menuOf(viewState.resume.id, viewState.resume.menu ?? [])
             busy: viewState.busy
             compact: page.narrow
@@ -396,14 +396,14 @@ Item {
                             label: "Decline"
                             ink: AppColors.dangerFg
                             edge: AppColors.dangerBg
-                            tap: viewState.busy ? null : function() { viewState.declineInvitation(invite.modelData.id) }
+                            onTap: viewState.busy ? null : function() { viewState.declineInvitation(invite.modelData.id) }
                         }
                         WsPrimaryButton {
                             id: acceptButton
                             objectName: "acceptButton"
                             anchors.verticalCenter: parent.verticalCenter
                             label: "Accept"
-                            tap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.modelData.id) }
+                            onTap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.modelData.id) }
                         }
                     }
                 }
@@ -462,7 +462,7 @@ Item {
                     chipData: modelData.chips
                     muted: modelData.muted
                     busy: viewState.busy
-                    tap: function() { viewState.selectWorkspace(modelData.id) }
+                    onTap: function() { viewState.selectWorkspace(modelData.id) }
                     menuData: page.menuOf(modelData.id, modelData.menu)
                 }
             }
@@ -506,7 +506,7 @@ Item {
             name: viewState.saved.name ?? ""
             roleLabel: viewState.saved.roleLabel ?? ""
             meta: viewState.saved.meta ?? ""
-            tap: viewState.busy ? null : function() { viewState.continueSaved() }
+            onTap: viewState.busy ? null : function() { viewState.continueSaved() }
             busy: viewState.busy
             compact: width < 720
         }

@@ -64,7 +64,7 @@ Item {
         for (let i = 0; i < row.menu.length; ++i) {
             const item = row.menu[i]
             out.push({ label: item.label, icon: iconFor(item.action), destructive: item.destructive,
-                       tap: viewState.busy ? null : () => viewState.act(row.email, item.action) })
+                       onTap: viewState.busy ? null : () => viewState.act(row.email, item.action) })
         }
         return out
     }
@@ -75,7 +75,7 @@ Item {
         spacing: 0
         identity: viewState.identity
         barTitle: "Team & roles"
-        back: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
         eyebrow: viewState.eyebrow
         title: narrow ? "Who has access" : "Team & roles"
         subtitle: narrow ? viewState.subtitleNarrow : viewState.subtitleWide
@@ -83,7 +83,7 @@ Item {
         actionLabel: viewState.hasWorkspace && viewState.mayManage && !(narrow && viewState.loading)
                      ? "Invite member" : ""
         actionIcon: "person-add"
-        actionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
+        onActionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
         actionName: "inviteButton"
 
         // No workspace, or a viewer who may not manage.
@@ -224,7 +224,7 @@ Item {
                         subtitle: entry ? entry.meta : ""
                         chipData: entry ? entry.chips.map(c => ({ label: c.label, fill: screen.chipFill(c.tone),
                                                                   ink: screen.chipInk(c.tone) })) : []
-                        tap: entry && entry.tappable ? () => viewState.act(memberRow.email, "edit") : null
+                        onTap: entry && entry.tappable ? () => viewState.act(memberRow.email, "edit") : null
                         menuData: entry ? screen.menuFor(entry) : []
                         trailingText: entry ? entry.trailing : ""
                         busy: viewState.busy
@@ -241,13 +241,13 @@ Item {
                                     label: "Copy invite message"
                                     icon: "mail"
                                     primary: true
-                                    tap: viewState.busy ? null : () => viewState.act(memberRow.email, "copy")
+                                    onTap: viewState.busy ? null : () => viewState.act(memberRow.email, "copy")
                                 },
                                 WsNoticeButton {
                                     objectName: "retryInviteButton"
                                     label: "Try email again"
                                     icon: "refresh"
-                                    tap: viewState.busy ? null : () => viewState.act(memberRow.email, "resend")
+                                    onTap: viewState.busy ? null : () => viewState.act(memberRow.email, "resend")
                                 }
                             ]
                         }

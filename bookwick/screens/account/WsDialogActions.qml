@@ -76,7 +76,7 @@ Item {
             anchors.fill: parent
             label: actions.confirmLabel
             icon: actions.confirmIcon
-            tap: confirmButton.live ? function() { confirmButton.clicked() } : null
+            onTap: confirmButton.live ? function() { confirmButton.clicked() } : null
             large: confirmButton.large
             color: actions.destructive ? AppColors.dangerFg : WsPaint.accent
         }

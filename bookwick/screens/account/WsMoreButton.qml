@@ -4,11 +4,11 @@ import Velmora
 import Velmora.Account
 
 // The three-dot button that opens a row's menu, 6 below its bottom-right corner, 216 wide.
-//   items (list of WsMenuItem) and itemData (list of {label, icon, tap, destructive}, for menus made
+//   items (list of WsMenuItem) and itemData (list of {label, icon, onTap, destructive}, for menus made
 //   from a model): the entries, items first; with none it shows nothing and takes no room;
 //   size (side, 32), radius (9), bordered (bool): bordered is always surface with a line; unbordered is
 //   clear while closed and quiet fill while open.
-// Choosing an entry closes the menu first, then calls the entry's tap. Read-only: menuOpen.
+// Choosing an entry closes the menu first, then calls the entry's onTap. Read-only: menuOpen.
 Item {
     id: more
     objectName: "wsMoreButton"
@@ -84,7 +84,7 @@ Item {
                     required property var modelData
                     required property int index
                     readonly property bool destructive: !!modelData.destructive
-                    readonly property bool active: typeof modelData.tap === "function"
+                    readonly property bool active: typeof modelData.onTap === "function"
                     readonly property color ink: destructive ? WsPaint.menuRed : AppColors.textPrimary
                     width: 204
                     // A line sets a destructive entry apart from those above it.
@@ -138,9 +138,9 @@ Item {
                             radius: 9
                             enabled: entry.active
                             onClicked: {
-                                const tap = entry.modelData.tap
+                                const onTap = entry.modelData.onTap
                                 menu.close()
-                                tap()
+                                onTap()
                             }
                         }
                     }

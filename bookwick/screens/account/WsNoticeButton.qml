@@ -4,16 +4,16 @@ import Velmora.Account
 
 // A button of a row notice, in flag ink.
 //   label (text); icon (WsIcon name or glyph, optional);
-//   tap (function, optional): absent draws it at half strength and it ignores taps;
+//   onTap (function, optional): absent draws it at half strength and it ignores taps;
 //   primary (bool): surface fill with a flag-ink border and a bold label.
 Rectangle {
     id: button
     objectName: "wsNoticeButton"
     property string label: ""
     property string icon: ""
-    property var tap: null
+    property var onTap: null
     property bool primary: false
-    readonly property bool active: typeof tap === "function"
+    readonly property bool active: typeof onTap === "function"
     readonly property color ink: WsPaint.flagText
     readonly property real padX: primary ? 13 : 11
     implicitWidth: content.implicitWidth + 2 * padX
@@ -57,6 +57,6 @@ Rectangle {
         radius: 9
         ink: button.ink
         enabled: button.active
-        onClicked: button.tap()
+        onClicked: button.onTap()
     }
 }

@@ -7,10 +7,10 @@ import Velmora.Account
 // main action shown once: in a bottom action bar below 720 wide (the head stacked), else in the head.
 // It records the theme's brightness when it is built, so AppColors and WsUi agree.
 //   identity (text): the signed-in e-mail for the top bar; barTitle (text): the top bar's narrow title;
-//   back (function, optional): the top bar's back chip;
+//   onBack (function, optional): the top bar's back chip;
 //   eyebrow, title, subtitle (text): the page head;
 //   actionLabel, actionIcon (text): the main action; no label means the page offers none;
-//   actionTap (function, optional): absent shows the action disabled;
+//   onActionTap (function, optional): absent shows the action disabled;
 //   actionName (text): objectName given to the action's button wherever it is shown;
 //   spacing (number, 16): the gap between the body's children.
 // Children go into the body column below the head and are stretched to its width.
@@ -19,13 +19,13 @@ Rectangle {
     id: page
     property string identity: ""
     property string barTitle: ""
-    property var back: null
+    property var onBack: null
     property string eyebrow: ""
     property string title: ""
     property string subtitle: ""
     property string actionLabel: ""
     property string actionIcon: ""
-    property var actionTap: null
+    property var onActionTap: null
     property string actionName: "wsPageAction"
     property alias spacing: body.spacing
     default property alias content: body.data
@@ -41,7 +41,7 @@ Rectangle {
         width: parent.width
         identity: page.identity
         title: page.barTitle
-        back: page.back
+        onBack: page.onBack
     }
 
     Flickable {
@@ -100,7 +100,7 @@ Rectangle {
         visible: page.hasAction && !page.narrow
         label: page.actionLabel
         icon: page.actionIcon
-        tap: page.actionTap
+        onTap: page.onActionTap
     }
     WsPrimaryButton {
         id: barButton
@@ -108,7 +108,7 @@ Rectangle {
         visible: page.hasAction && page.narrow
         label: page.actionLabel
         icon: page.actionIcon
-        tap: page.actionTap
+        onTap: page.onActionTap
         large: true
     }
 }

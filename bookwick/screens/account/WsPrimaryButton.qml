@@ -4,7 +4,7 @@ import Velmora.Account
 
 // The kit's one filled button.
 //   label (text); icon (WsIcon name or a glyph, optional);
-//   tap (function, optional): absent (null) draws the button grey and it ignores taps;
+//   onTap (function, optional): absent (null) draws the button grey and it ignores taps;
 //   large (bool): the bottom-bar and narrow-dialog size;
 //   color (colour, optional): the fill when enabled, the accent when not set (dialogs pass the danger ink).
 // The label is white on the fill (dark on a fill too light for white, e.g. the dark theme's danger ink).
@@ -13,10 +13,10 @@ Item {
     id: button
     property string label: ""
     property string icon: ""
-    property var tap: null
+    property var onTap: null
     property bool large: false
     property color color: WsPaint.accent
-    readonly property bool active: typeof tap === "function"
+    readonly property bool active: typeof onTap === "function"
     readonly property real s: AppTypography.scale
     readonly property real padX: large ? 22 : 18
     readonly property real padY: large ? 13 : 11
@@ -80,7 +80,7 @@ Item {
             radius: face.radius
             ink: "#FFFFFF"
             enabled: button.active
-            onClicked: button.tap()
+            onClicked: button.onTap()
         }
     }
 }

@@ -5,8 +5,8 @@ import Velmora.Account
 // The card that offers to go back into a workspace: a brand-gradient monogram, the eyebrow, the name with
 // its role chip and a meta line; at the end the menu button and a chevron, or a spinner while busy.
 //   eyebrow (text, e.g. "WHERE YOU LEFT OFF"); name (text, plain); roleLabel (text); meta (text);
-//   tap (function, optional): a tap on the card; ignored while busy;
-//   menu (list of WsMenuItem); menuData (list of {label, icon, tap, destructive}, for rows made from a
+//   onTap (function, optional): a tap on the card; ignored while busy;
+//   menu (list of WsMenuItem); menuData (list of {label, icon, onTap, destructive}, for rows made from a
 //   model; shown after menu); busy (bool);
 //   compact (bool): the phone layout (items aligned to the top).
 Item {
@@ -16,7 +16,7 @@ Item {
     property string name: ""
     property string roleLabel: ""
     property string meta: ""
-    property var tap: null
+    property var onTap: null
     property list<QtObject> menu
     property var menuData: []
     // The menu's entries, declared ones first.
@@ -46,8 +46,8 @@ Item {
             anchors.fill: parent
             objectName: "wsResumeTap"
             radius: 18
-            enabled: typeof card.tap === "function" && !card.busy
-            onClicked: card.tap()
+            enabled: typeof card.onTap === "function" && !card.busy
+            onClicked: card.onTap()
         }
         WsRoundedFrame {
             anchors.fill: parent

@@ -8,8 +8,8 @@ import Velmora.Account
 //   title (text: a workspace name or an e-mail, shown as plain text); subtitle (text);
 //   chips (list of Items, usually WsChips); chipData (list of {label, fill, ink}: more small chips, for
 //   rows made from a model);
-//   tap (function, optional): what a tap on the row does; ignored while busy;
-//   menu (list of WsMenuItem); menuData (list of {label, icon, tap, destructive}, for rows made from a
+//   onTap (function, optional): what a tap on the row does; ignored while busy;
+//   menu (list of WsMenuItem); menuData (list of {label, icon, onTap, destructive}, for rows made from a
 //   model; shown after menu); trailingText (text);
 //   notice (a WsRowNotice, optional): shown full width right below the row;
 //   muted (bool: grey monogram); busy (bool: an operation on this row is running).
@@ -20,7 +20,7 @@ Item {
     property string subtitle: ""
     property list<Item> chips
     property var chipData: []
-    property var tap: null
+    property var onTap: null
     property list<QtObject> menu
     property var menuData: []
     // The menu's entries, declared ones first.
@@ -54,8 +54,8 @@ Item {
         WsInkSurface {
             anchors.fill: parent
             objectName: "wsRowTap"
-            enabled: typeof row.tap === "function" && !row.busy
-            onClicked: row.tap()
+            enabled: typeof row.onTap === "function" && !row.busy
+            onClicked: row.onTap()
         }
 
         WsMonogram {

@@ -6,13 +6,13 @@ import Velmora.Account
 // at the end; below 720: back chip and the title.
 //   identity (text, optional): the signed-in e-mail; only spaces shows no chip;
 //   title (text): shown on narrow widths;
-//   back (function, optional): when given, a back chip leads the bar and calls it.
+//   onBack (function, optional): when given, a back chip leads the bar and calls it.
 Rectangle {
     id: bar
     objectName: "wsTopBar"
     property string identity: ""
     property string title: ""
-    property var back: null
+    property var onBack: null
     readonly property bool narrow: WsPaint.isNarrow(width)
     readonly property string shownIdentity: identity.trim()
     readonly property real s: AppTypography.scale
@@ -29,7 +29,7 @@ Rectangle {
     Rectangle {
         id: backChip
         objectName: "wsBackChip"
-        visible: typeof bar.back === "function"
+        visible: typeof bar.onBack === "function"
         x: 18
         anchors.verticalCenter: parent.verticalCenter
         width: 30
@@ -46,7 +46,7 @@ Rectangle {
             anchors.fill: parent
             radius: 9
             enabled: backChip.visible
-            onClicked: bar.back()
+            onClicked: bar.onBack()
         }
     }
 

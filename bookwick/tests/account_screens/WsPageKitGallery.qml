@@ -11,14 +11,14 @@ WsPage {
 
     identity: "asha.krishnamurthy@example.com"
     barTitle: "Workspaces"
-    back: function() { gallery.note("back") }
+    onBack: function() { gallery.note("back") }
     eyebrow: "WORKSPACES"
     title: "Choose a workspace"
     subtitle: "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
     actionLabel: "New workspace"
     actionIcon: "add"
     actionName: "newWorkspace"
-    actionTap: function() { gallery.note("new") }
+    onActionTap: function() { gallery.note("new") }
 
     WsResumeCard {
         eyebrow: "WHERE YOU LEFT OFF"
@@ -26,9 +26,9 @@ WsPage {
         roleLabel: "Owner"
         meta: "Opened 2 hours ago · 3 companies"
         compact: gallery.narrow
-        tap: function() {}
-        menu: [ WsMenuItem { label: "Rename"; icon: "✎"; tap: function() {} },
-                WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; tap: function() {} } ]
+        onTap: function() {}
+        menu: [ WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() {} },
+                WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; onTap: function() {} } ]
     }
     WsResumeCard {
         eyebrow: "SAVED ON THIS DEVICE"
@@ -46,16 +46,16 @@ WsPage {
             subtitle: "Owner · 3 companies · opened 2 hours ago"
             chips: [ WsChip { label: "Owner"; fill: WsPaint.softFill; ink: WsPaint.accent },
                      WsChip { label: "Same name"; fill: WsPaint.flagFill; ink: WsPaint.flagText } ]
-            tap: function() {}
-            menu: [ WsMenuItem { label: "Rename"; icon: "✎"; tap: function() {} },
-                    WsMenuItem { label: "Manage team"; icon: "add"; tap: function() {} },
-                    WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; tap: function() {} } ]
+            onTap: function() {}
+            menu: [ WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() {} },
+                    WsMenuItem { label: "Manage team"; icon: "add"; onTap: function() {} },
+                    WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; onTap: function() {} } ]
         }
         WsRow {
             title: "<b>Mehta</b> & Co. Chartered Accountants, Western Region Client Group"
             subtitle: "Shared with you · Data Operator · a long line of detail that runs on past the width of a phone screen to show how it is cut"
             chipData: [ { label: "Shared with you", fill: AppColors.iconBgPurple, ink: "#8B5CF6" } ]
-            tap: function() {}
+            onTap: function() {}
         }
         WsRow {
             title: "ravi@example.com"
@@ -67,18 +67,18 @@ WsPage {
             title: "Sunrise Exports"
             subtitle: "Viewer"
             busy: true
-            menu: [ WsMenuItem { label: "Rename"; tap: function() {} } ]
+            menu: [ WsMenuItem { label: "Rename"; onTap: function() {} } ]
         }
         WsRow {
             title: "meera@example.com"
             subtitle: "Accountant · invited yesterday"
-            menu: [ WsMenuItem { label: "Resend invite"; tap: function() {} } ]
+            menu: [ WsMenuItem { label: "Resend invite"; onTap: function() {} } ]
             notice: WsRowNotice {
                 indent: 63
                 title: "Invite e-mail not sent"
                 message: "The invitation is saved, but the e-mail could not be delivered. Resend it or copy the link."
-                actions: [ WsNoticeButton { label: "Resend"; icon: "refresh"; primary: true; tap: function() {} },
-                           WsNoticeButton { label: "Copy invite"; tap: function() {} },
+                actions: [ WsNoticeButton { label: "Resend"; icon: "refresh"; primary: true; onTap: function() {} },
+                           WsNoticeButton { label: "Copy invite"; onTap: function() {} },
                            WsNoticeButton { label: "Not available" } ]
             }
         }
@@ -87,16 +87,16 @@ WsPage {
     WsSectionHeader { title: "BUTTONS AND CHIPS" }
     Flow {
         spacing: 12
-        WsPrimaryButton { label: "Continue"; tap: function() {} }
-        WsPrimaryButton { label: "Delete"; color: AppColors.dangerFg; tap: function() {} }
+        WsPrimaryButton { label: "Continue"; onTap: function() {} }
+        WsPrimaryButton { label: "Delete"; color: AppColors.dangerFg; onTap: function() {} }
         WsPrimaryButton { label: "Save changes" }
-        WsPrimaryButton { label: "Send invite"; icon: "check"; large: true; tap: function() {} }
+        WsPrimaryButton { label: "Send invite"; icon: "check"; large: true; onTap: function() {} }
         WsChip { label: "Admin"; fill: WsPaint.softFill; ink: WsPaint.accent }
         WsChip { label: "Pending"; size: WsChipSize.Large; fill: WsPaint.flagFill; ink: WsPaint.flagText }
         WsIdentityChip { identity: "" }
         WsIdentityChip { identity: "ravi@example.com" }
         WsMoreButton {
-            items: [ WsMenuItem { label: "Open"; tap: function() {} } ]
+            items: [ WsMenuItem { label: "Open"; onTap: function() {} } ]
             bordered: true
             size: 36
             radius: 10
@@ -109,7 +109,7 @@ WsPage {
         title: "Team & roles"
         subtitle: "Invite people to this workspace and decide what each of them can open and change."
         stacked: true
-        action: WsPrimaryButton { label: "Invite member"; icon: "add"; tap: function() {} }
+        action: WsPrimaryButton { label: "Invite member"; icon: "add"; onTap: function() {} }
     }
 
     WsFooterNote { text: "Workspaces are kept in the cloud. Your books stay on this device until you sync them." }

@@ -23,7 +23,7 @@ Rectangle {
             width: host.barWidth
             identity: host.identity
             title: "Workspaces"
-            back: function() { host.note("back") }
+            onBack: function() { host.note("back") }
         }
         Row {
             spacing: 12
@@ -37,7 +37,7 @@ Rectangle {
                 objectName: "dangerButton"
                 label: "Delete"
                 color: AppColors.dangerFg
-                tap: function() { host.note("delete") }
+                onTap: function() { host.note("delete") }
             }
         }
         WsPageHead {
@@ -53,7 +53,7 @@ Rectangle {
             title: "Team & roles"
             subtitle: "Who can open this workspace."
             stacked: host.headStacked
-            action: WsPrimaryButton { objectName: "headAction"; label: "Invite member"; tap: function() { host.note("invite") } }
+            action: WsPrimaryButton { objectName: "headAction"; label: "Invite member"; onTap: function() { host.note("invite") } }
         }
         WsRow {
             id: menuRowItem
@@ -62,11 +62,11 @@ Rectangle {
             title: "Gupta Traders"
             subtitle: "Owner · 3 companies"
             busy: host.rowBusy
-            tap: function() { host.note("open") }
+            onTap: function() { host.note("open") }
             menu: [
-                WsMenuItem { label: "Rename"; icon: "✎"; tap: function() { host.note("rename:" + (host.findNamed(menuRowItem, "wsRowMore").menuOpen ? "open" : "closed")) } },
+                WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() { host.note("rename:" + (host.findNamed(menuRowItem, "wsRowMore").menuOpen ? "open" : "closed")) } },
                 WsMenuItem { label: "Manage team" },
-                WsMenuItem { label: "Delete"; destructive: true; tap: function() { host.note("deleteRow") } }
+                WsMenuItem { label: "Delete"; destructive: true; onTap: function() { host.note("deleteRow") } }
             ]
         }
         WsRow {
@@ -76,7 +76,7 @@ Rectangle {
             subtitle: "Invited"
             trailingText: "2 days ago"
             muted: true
-            menu: [ WsMenuItem { label: "Resend"; tap: function() { host.note("resend") } } ]
+            menu: [ WsMenuItem { label: "Resend"; onTap: function() { host.note("resend") } } ]
         }
         WsRow {
             objectName: "bareRow"
@@ -86,7 +86,7 @@ Rectangle {
         }
         WsMoreButton {
             objectName: "soloDestructive"
-            items: [ WsMenuItem { label: "Remove"; destructive: true; tap: function() { host.note("remove") } } ]
+            items: [ WsMenuItem { label: "Remove"; destructive: true; onTap: function() { host.note("remove") } } ]
         }
         WsMoreButton { objectName: "emptyMore"; items: [] }
         WsRowNotice {
@@ -96,7 +96,7 @@ Rectangle {
             title: "Invite e-mail not sent"
             message: "The invitation exists, but the e-mail did not go out."
             actions: [
-                WsNoticeButton { objectName: "retryNotice"; label: "Resend"; primary: true; tap: function() { host.note("retry") } },
+                WsNoticeButton { objectName: "retryNotice"; label: "Resend"; primary: true; onTap: function() { host.note("retry") } },
                 WsNoticeButton { objectName: "copyNotice"; label: "Copy invite" }
             ]
         }
@@ -108,7 +108,7 @@ Rectangle {
             roleLabel: "Owner"
             meta: "3 companies"
             busy: host.rowBusy
-            tap: function() { host.note("resume") }
+            onTap: function() { host.note("resume") }
         }
     }
 
