@@ -275,7 +275,6 @@ Item {
                                 name: modelData.icon
                                 size: 16
                                 color: WsPaint.accent
-                                layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
                             }
                             Column {
                                 width: parent.width - 26

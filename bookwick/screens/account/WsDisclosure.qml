@@ -77,6 +77,8 @@ Rectangle {
     Rectangle {
         objectName: "ws-disclosure-line"
         visible: disclosure.open
+        // The software renderer can leave a newly shown one-pixel line out of a partial repaint.
+        layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
         y: header.height
         width: disclosure.width
         height: 1

@@ -12,6 +12,9 @@ Item {
     property color color: AppColors.textSecondary
     implicitWidth: size
     implicitHeight: size
+    // The software renderer paints a shape past its ancestors' clip and leaves it behind on partial
+    // redraws; drawn through a layer, it stays inside the clip.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
 
     readonly property var outlines: ({
         "search": "M10.5 4.5 A 6 6 0 1 1 10.49 4.5 M15 15 L20 20",

@@ -38,9 +38,6 @@ Rectangle {
             width: visible ? size : 0
             size: 14
             color: button.ink
-            // Drawn through a layer on the software renderer: a shape there paints past the part of the
-            // window a frame repaints (over the bar above it) and leaves those pixels behind.
-            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
         }
         VText {
             objectName: "wsNoticeButtonLabel"

@@ -170,7 +170,6 @@ Item {
                 name: "chevron-right"
                 size: 18
                 color: AppColors.textSecondary
-                layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
             }
         }
     }

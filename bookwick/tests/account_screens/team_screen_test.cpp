@@ -161,6 +161,8 @@ TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsMenusAndTheUnsentInvite)
     auto* flick = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
     ASSERT_NE(flick, nullptr);
     flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+    // Scrolled under the top bar, the search field's icon and the guide's line keep to the page.
+    EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "scrolled to the end";
   });
 }
 
