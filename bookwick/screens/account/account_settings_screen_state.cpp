@@ -183,75 +183,40 @@ QCoro::Task<void> AccountSettingsScreenState::editFlow(QString email) {
 
 QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bool editing) {
   if (busy_) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
   const QString email = result.email.trimmed().toLower();
   if (!TeamRows::validEmail(email)) {
     fail(QStringLiteral("Enter a valid email address."));
     co_return;
   }
-  setBusy(true);
-  std::optional<QString> failure;
-  std::optional<AccountMember> saved;
-  try {
-    auto job = services().inviteMember(email, result.role, result.permissions);
-    saved = co_await std::move(job);
-    if (ScreenState::stillShown(self)) {
-      auto reload = me->load();
-      co_await std::move(reload);
-    }
-  } catch (const std::exception& e) {
-    failure = UserMessages::friendly(&e, QStringLiteral("add member"));
-  }
-  if (!ScreenState::stillShown(self)) co_return;
-  if (failure) {
-    me->fail(*failure);
-  } else if (editing) {
-    me->inform(QStringLiteral("Member access saved."));
-  } else {
-    const QString status = saved ? saved->invitationEmailStatus : QString();
-    if (status == QStringLiteral("sent"))
-      me->inform(QStringLiteral("Invitation saved and email sent."));
-    else if (status == QStringLiteral("not_configured"))
-      me->inform(QString::fromUtf8("Invitation saved. We could not email them — send them the app link yourself."));
-    else if (status == QStringLiteral("failed"))
-      me->inform(QStringLiteral("Invitation saved, but the email did not go out."));
-    else
-      me->inform(QStringLiteral("Invitation saved. They will see it after login."));
-  }
-  me->setBusy(false);
+  auto job = callThenReload(
+      [invite = services().inviteMember, email, role = result.role, permissions = result.permissions] {
+        return invite(email, role, permissions);
+      },
+      QStringLiteral("add member"), [editing](const std::optional<AccountMember>& saved) {
+        if (editing) return QStringLiteral("Member access saved.");
+        const QString status = saved ? saved->invitationEmailStatus : QString();
+        if (status == QStringLiteral("sent")) return QStringLiteral("Invitation saved and email sent.");
+        if (status == QStringLiteral("not_configured"))
+          return QString::fromUtf8("Invitation saved. We could not email them — send them the app link yourself.");
+        if (status == QStringLiteral("failed")) return QStringLiteral("Invitation saved, but the email did not go out.");
+        return QStringLiteral("Invitation saved. They will see it after login.");
+      });
+  co_await std::move(job);
 }
 
 QCoro::Task<void> AccountSettingsScreenState::resendFlow(QString email) {
   if (busy_) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  setBusy(true);
-  std::optional<QString> failure;
-  std::optional<AccountMember> sent;
-  try {
-    auto job = services().resendInvitation(email);
-    sent = co_await std::move(job);
-    if (ScreenState::stillShown(self)) {
-      auto reload = me->load();
-      co_await std::move(reload);
-    }
-  } catch (const std::exception& e) {
-    failure = UserMessages::friendly(&e, QStringLiteral("send invite email"));
-  }
-  if (!ScreenState::stillShown(self)) co_return;
-  const QString status = sent ? sent->invitationEmailStatus : QString();
-  if (failure)
-    me->fail(*failure);
-  else if (status == QStringLiteral("sent"))
-    me->inform(QStringLiteral("Invite email sent."));
-  else if (status == QStringLiteral("not_configured"))
-    me->inform(QString::fromUtf8("Invite saved. We could not email them — send them the app link yourself."));
-  else if (status == QStringLiteral("failed"))
-    me->inform(QStringLiteral("Invite email did not go out. Try again in a moment."));
-  else
-    me->inform(QStringLiteral("Invite is still pending."));
-  me->setBusy(false);
+  auto job = callThenReload(
+      [resend = services().resendInvitation, email] { return resend(email); }, QStringLiteral("send invite email"),
+      [](const std::optional<AccountMember>& sent) {
+        const QString status = sent ? sent->invitationEmailStatus : QString();
+        if (status == QStringLiteral("sent")) return QStringLiteral("Invite email sent.");
+        if (status == QStringLiteral("not_configured"))
+          return QString::fromUtf8("Invite saved. We could not email them — send them the app link yourself.");
+        if (status == QStringLiteral("failed")) return QStringLiteral("Invite email did not go out. Try again in a moment.");
+        return QStringLiteral("Invite is still pending.");
+      });
+  co_await std::move(job);
 }
 
 QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
@@ -271,23 +236,40 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   auto question = services().confirm(host_, std::move(ask));
   const bool yes = co_await std::move(question);
   if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
-  me->setBusy(true);
+  auto job = me->callThenReload(
+      [remove = services().removeMember, email]() -> QCoro::Task<std::optional<AccountMember>> {
+        auto removing = remove(email);
+        co_await std::move(removing);
+        co_return std::nullopt;
+      },
+      QStringLiteral("remove member"),
+      [](const std::optional<AccountMember>&) { return QStringLiteral("Member access removed."); });
+  co_await std::move(job);
+}
+
+QCoro::Task<void> AccountSettingsScreenState::callThenReload(
+    std::function<QCoro::Task<std::optional<AccountMember>>()> call, QString whileDoing,
+    std::function<QString(const std::optional<AccountMember>&)> notice) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  setBusy(true);
   std::optional<QString> failure;
+  std::optional<AccountMember> returned;
   try {
-    auto job = services().removeMember(email);
-    co_await std::move(job);
+    auto job = call();
+    returned = co_await std::move(job);
     if (ScreenState::stillShown(self)) {
       auto reload = me->load();
       co_await std::move(reload);
     }
   } catch (const std::exception& e) {
-    failure = UserMessages::friendly(&e, QStringLiteral("remove member"));
+    failure = UserMessages::friendly(&e, whileDoing);
   }
   if (!ScreenState::stillShown(self)) co_return;
   if (failure)
     me->fail(*failure);
   else
-    me->inform(QStringLiteral("Member access removed."));
+    me->inform(notice(returned));
   me->setBusy(false);
 }
 

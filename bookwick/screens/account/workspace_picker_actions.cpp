@@ -65,6 +65,24 @@ QCoro::Task<void> WorkspacePickerActions::reload() {
   co_await std::move(job);
 }
 
+QCoro::Task<void> WorkspacePickerActions::callThenReload(std::function<QCoro::Task<void>()> call, QString notice,
+                                                         QString whileDoing) {
+  const auto alive = alive_;
+  setBusy(true);
+  try {
+    auto calling = call();
+    co_await std::move(calling);
+    if (!*alive) co_return;
+    auto load = reload();
+    co_await std::move(load);
+    if (!*alive) co_return;
+    info(notice);
+  } catch (const std::exception& e) {
+    if (*alive) fail(e, whileDoing);
+  }
+  if (*alive && shown()) setBusy(false);
+}
+
 QCoro::Task<bool> WorkspacePickerActions::select(AccountMembership m) {
   // Taken before the first suspension, so a second tap in the same frame finds it set.
   if (busy_) co_return false;
@@ -139,20 +157,14 @@ QCoro::Task<bool> WorkspacePickerActions::rename(AccountMembership m) {
   if (!*alive || busy_) co_return false;
   const QString name = answer.value_or(QString()).trimmed();
   if (name.isEmpty() || name == m.accountName) co_return true;
-  setBusy(true);
-  auto updateCall = services_.updateAccount;
-  try {
-    auto renaming = updateCall(m.accountId, name);
-    co_await std::move(renaming);
-    if (!*alive) co_return true;
-    auto load = reload();
-    co_await std::move(load);
-    if (!*alive) co_return true;
-    info(QStringLiteral("Workspace renamed."));
-  } catch (const std::exception& e) {
-    if (*alive) fail(e, QStringLiteral("rename workspace"));
-  }
-  if (*alive && shown()) setBusy(false);
+  // The renamed record comes back with the list.
+  auto job = callThenReload(
+      [call = services_.updateAccount, id = m.accountId, name]() -> QCoro::Task<void> {
+        auto renaming = call(id, name);
+        co_await std::move(renaming);
+      },
+      QStringLiteral("Workspace renamed."), QStringLiteral("rename workspace"));
+  co_await std::move(job);
   co_return true;
 }
 
@@ -179,20 +191,9 @@ QCoro::Task<bool> WorkspacePickerActions::remove(AccountMembership m) {
   auto asking = confirmCall(std::move(ask));
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes || busy_) co_return true;
-  setBusy(true);
-  auto deleteCall = services_.deleteAccount;
-  try {
-    auto deleting = deleteCall(m.accountId);
-    co_await std::move(deleting);
-    if (!*alive) co_return true;
-    auto load = reload();
-    co_await std::move(load);
-    if (!*alive) co_return true;
-    info(QStringLiteral("Workspace deleted."));
-  } catch (const std::exception& e) {
-    if (*alive) fail(e, QStringLiteral("delete workspace"));
-  }
-  if (*alive && shown()) setBusy(false);
+  auto job = callThenReload([call = services_.deleteAccount, id = m.accountId] { return call(id); },
+                            QStringLiteral("Workspace deleted."), QStringLiteral("delete workspace"));
+  co_await std::move(job);
   co_return true;
 }
 
@@ -270,20 +271,9 @@ QCoro::Task<bool> WorkspacePickerActions::decline(AccountMembership invitation) 
   auto asking = confirmCall(std::move(ask));
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes || busy_) co_return true;
-  setBusy(true);
-  auto declineCall = services_.declineInvitation;
-  try {
-    auto declining = declineCall(invitation.accountId);
-    co_await std::move(declining);
-    if (!*alive) co_return true;
-    auto load = reload();
-    co_await std::move(load);
-    if (!*alive) co_return true;
-    info(QStringLiteral("Invitation declined."));
-  } catch (const std::exception& e) {
-    if (*alive) fail(e, QStringLiteral("decline invitation"));
-  }
-  if (*alive && shown()) setBusy(false);
+  auto job = callThenReload([call = services_.declineInvitation, id = invitation.accountId] { return call(id); },
+                            QStringLiteral("Invitation declined."), QStringLiteral("decline invitation"));
+  co_await std::move(job);
   co_return true;
 }
 

@@ -85,6 +85,9 @@ class WorkspacePickerActions {
   void fail(const std::exception& e, const QString& whileDoing);
   void info(const QString& text);
   QCoro::Task<void> reload();
+  // The picker busy while `call` runs, then the list loaded again and `notice` shown; a failure shows as
+  // an error about `whileDoing`. `call` is kept in the frame, so it may carry what it was made of.
+  QCoro::Task<void> callThenReload(std::function<QCoro::Task<void>()> call, QString notice, QString whileDoing);
 
   AccountSelectionServices services_;
   Screen screen_;

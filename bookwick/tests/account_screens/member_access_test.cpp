@@ -3,7 +3,7 @@
 // member without the right is refused by the cloud whatever the device showed.
 #include "screens/account/member_access_form.h"
 #include "screens/account/workspace_picker_actions.h"
-#include "tests/account_screens/workspace_cloud.h"
+#include "tests/support/workspace_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "utils/user_messages.h"

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "screens/account/team_rows.h"
-#include "tests/account_screens/workspace_cloud.h"
+#include "tests/support/workspace_cloud.h"
 #include "tests/support/qt_print.h"
 
 #include <QCoro/QCoroTimer>

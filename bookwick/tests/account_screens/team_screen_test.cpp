@@ -9,7 +9,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/left_over_pixels.h"
 #include "tests/account_screens/screen_items.h"
-#include "tests/account_screens/workspace_cloud.h"
+#include "tests/support/workspace_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

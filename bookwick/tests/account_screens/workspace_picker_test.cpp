@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/workspace_cloud.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -37,30 +38,14 @@ bool waitUntil(const std::function<bool()>& done) {
   return done();
 }
 
-class WorkspacePickerTest : public ::testing::Test {
+class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
  protected:
   WorkspacePickerTest() {
-    EXPECT_TRUE(standin.listen());
-    book = registerWorkspaceRoutes(standin);
-    prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
-    cache = std::make_unique<ApiCache>(home.path() + QStringLiteral("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-1"))),
-                                         options);
-    ApiClient::setInstance(client.get());
-    AccountService::Deps deps;
-    deps.cache = cache.get();
-    deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
-    service = std::make_unique<AccountService>(std::move(deps));
     AccountSelectionScreenState::setServices(AccountSelectionServices::over(*service));
   }
   ~WorkspacePickerTest() override {
     state.reset();
     AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
-    ApiClient::setInstance(nullptr);
   }
 
   // Opens the picker as a caller without callbacks would, and waits for its first load.
@@ -115,18 +100,6 @@ class WorkspacePickerTest : public ::testing::Test {
     return m.value_or(AccountMembership());
   }
 
-  FakeClock clock{QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC)};
-  ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  SettingsCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  testing_support::TempHome home;
-  CloudStandin standin;
-  std::shared_ptr<WorkspaceBook> book;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<AccountService> service;
   std::unique_ptr<AccountSelectionScreenState> state;
   QList<WsConfirm> asked;
   bool answer = false;

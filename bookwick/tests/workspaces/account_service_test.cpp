@@ -11,6 +11,7 @@
 #include "standins/cloud/workspace_routes.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/workspace_cloud.h"
 #include "utils/secure_storage.h"
 #include "utils/user_messages.h"
 
@@ -21,29 +22,13 @@ using namespace cloud_standin;
 
 namespace {
 
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  AccountServiceTest() {
-    EXPECT_TRUE(standin.listen());
-    book = registerWorkspaceRoutes(standin);
-    prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
-    cache = std::make_unique<ApiCache>(home.path() + QStringLiteral("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-1"))),
-                                         options);
-    ApiClient::setInstance(client.get());
-    AccountService::Deps deps;
-    deps.cache = cache.get();
-    deps.attachLegacyCompanies = [this](QString id) -> QCoro::Task<void> {
-      attached.append(id);
-      co_return;
-    };
-    service = std::make_unique<AccountService>(std::move(deps));
-  }
-  ~AccountServiceTest() override { ApiClient::setInstance(nullptr); }
+  AccountServiceTest()
+      : WorkspaceCloud([this](QString id) -> QCoro::Task<void> {
+          attached.append(id);
+          co_return;
+        }) {}
 
   // Counts the selection notices from now on.
   std::shared_ptr<int> countChanges() {
@@ -54,25 +39,6 @@ class AccountServiceTest : public ::testing::Test {
 
   std::optional<QString> pref(const char* key) const { return prefs.text(QString::fromLatin1(key)); }
   QByteArray lastAccountHeader() const { return standin.requests().last().header("x-account-id"); }
-  AccountMembership membershipOf(const char* id) {
-    for (const auto& m : run(service->loadAccounts()))
-      if (m.accountId == QLatin1String(id)) return m;
-    ADD_FAILURE() << "no workspace " << id;
-    return {};
-  }
-
-  FakeClock clock{QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC)};
-  ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  SettingsCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  testing_support::TempHome home;
-  CloudStandin standin;
-  std::shared_ptr<WorkspaceBook> book;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<AccountService> service;
   QStringList attached;
 };
 

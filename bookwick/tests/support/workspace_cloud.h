@@ -12,11 +12,15 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 class WorkspaceCloud {
  public:
-  WorkspaceCloud() {
+  using AttachLegacy = std::function<QCoro::Task<void>(QString accountId)>;
+
+  // `attachLegacy` stands for the service's hook that moves old company rows into a first selection.
+  explicit WorkspaceCloud(AttachLegacy attachLegacy = [](QString) -> QCoro::Task<void> { co_return; }) {
     EXPECT_TRUE(standin.listen());
     book = cloud_standin::registerWorkspaceRoutes(standin);
     prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
@@ -30,7 +34,7 @@ class WorkspaceCloud {
     ApiClient::setInstance(client.get());
     AccountService::Deps deps;
     deps.cache = cache.get();
-    deps.attachLegacyCompanies = [](QString) -> QCoro::Task<void> { co_return; };
+    deps.attachLegacyCompanies = std::move(attachLegacy);
     service = std::make_unique<AccountService>(std::move(deps));
   }
   ~WorkspaceCloud() { ApiClient::setInstance(nullptr); }
