@@ -25,6 +25,17 @@ Json* findBy(Json& list, const char* key, const std::string& value) {
   return nullptr;
 }
 
+// A workspace name of nothing but white space (spaces, tabs, line feeds) is no name.
+bool blankName(const std::string& name) { return QString::fromStdString(name).trimmed().isEmpty(); }
+
+// Active owners of a member list.
+int activeOwners(const Json& list) {
+  int n = 0;
+  for (const Json& x : list)
+    if (x.is_object() && x.value("role", std::string()) == "owner" && x.value("status", std::string()) == "active") ++n;
+  return n;
+}
+
 void eraseBy(Json& list, const char* key, const std::string& value) {
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->is_object() && it->value(key, std::string()) == value) {
@@ -97,7 +108,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
        }},
       {"createAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string name = text(body, "accountName");
-         if (name.empty()) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+         if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
          Json m{{"account_id", "ws-" + std::to_string(b.nextId++)},
                 {"account_name", name},
                 {"user_email", r.header("x-user-email").toStdString()},
@@ -116,7 +127,9 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          Json* m = findBy(b.accounts, "account_id", text(body, "accountId"));
          if (!m) return std::pair{404, refusal("not_found", "That workspace was not found.")};
          if (!mayManageWorkspace(m)) return forbidden();
-         (*m)["account_name"] = text(body, "accountName");
+         const std::string name = text(body, "accountName");
+         if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+         (*m)["account_name"] = name;
          return std::pair{200, ok(Json{{"account", *m}})};
        }},
       {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
@@ -147,6 +160,8 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
       {"listAccountMembers", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
          const std::string id = r.header("x-account-id").toStdString();
          if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+         // Only someone on the workspace sees who else is.
+         if (!callerIn(b, id)) return forbidden();
          return std::pair{200, ok(Json{{"members", b.members.value(id, Json::array())}})};
        }},
       {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
@@ -160,6 +175,9 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          Json* m = findBy(list, "user_email", email);
          const bool callerOwns = hasRole(caller, {"owner"});
          if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();
+         if (m && hasRole(m, {"owner"}) && m->value("status", std::string()) == "active" && text(body, "role") != "owner" &&
+             activeOwners(list) < 2)
+           return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
          if (!m) {
            // A new member waits as "pending" until they sign in; the team screen counts that status.
            list.push_back({{"account_id", id}, {"user_email", email}, {"status", "pending"}});
@@ -186,10 +204,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
          if (m && hasRole(m, {"owner"})) {
            if (!hasRole(caller, {"owner"})) return forbidden();
-           int activeOwners = 0;
-           for (const Json& x : list)
-             if (hasRole(&x, {"owner"}) && x.value("status", std::string()) == "active") ++activeOwners;
-           if (m->value("status", std::string()) == "active" && activeOwners < 2)
+           if (m->value("status", std::string()) == "active" && activeOwners(list) < 2)
              return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
          }
          if (m) eraseBy(list, "user_email", text(body, "email"));

@@ -154,6 +154,37 @@ TEST_F(WorkspaceRightsTest, TheCloudRefusesWhatTheRoleDoesNotAllow) {
   EXPECT_NE(refusal(service->removeMember(QStringLiteral("owner@example.com")), "remove member"), "(accepted)");
 }
 
+TEST_F(WorkspaceRightsTest, TheCloudRefusesCraftedRequestsTheScreensNeverSend) {
+  run(service->selectAccount(membershipOf("ws-1")));
+
+  // An owner demoting themselves would leave the workspace with nobody to manage it.
+  EXPECT_NE(refusal(service->inviteMember(QStringLiteral("owner@example.com"), QStringLiteral("viewer")), "add member"),
+            "(accepted)");
+  ASSERT_NE(memberInCloud("ws-1", "owner@example.com"), nullptr);
+  EXPECT_EQ((*memberInCloud("ws-1", "owner@example.com"))["role"], "owner");
+  // With a second active owner the same change goes through.
+  book->members["ws-1"].push_back(
+      {{"account_id", "ws-1"}, {"user_email", "co@example.com"}, {"role", "owner"}, {"status", "active"}});
+  EXPECT_EQ(refusal(service->inviteMember(QStringLiteral("owner@example.com"), QStringLiteral("admin")), "add member"),
+            "(accepted)");
+  EXPECT_EQ((*memberInCloud("ws-1", "owner@example.com"))["role"], "admin");
+
+  // A workspace name of only white space is no name, whatever the device sent.
+  for (const char* blank : {"", "   ", "\n", " \t\n "}) {
+    EXPECT_NE(refusal(service->updateAccount(QStringLiteral("ws-1"), QString::fromLatin1(blank)), "rename"),
+              "(accepted)")
+        << '"' << blank << '"';
+    EXPECT_NE(refusal(service->createAccount(QString::fromLatin1(blank)), "create"), "(accepted)")
+        << '"' << blank << '"';
+  }
+  EXPECT_EQ(book->accounts[0]["account_name"], "Sharma Traders");
+  EXPECT_EQ(book->accounts.size(), 2u);
+
+  // Someone taken off a workspace no longer sees who is on it.
+  book->accounts.erase(0);
+  EXPECT_NE(refusal(service->listMembers(), "list members"), "(accepted)");
+}
+
 TEST_F(WorkspaceRightsTest, DeletingTheOnlyWorkspaceIsRefusedOnTheDevice) {
   EXPECT_EQ(WorkspacePickerActions::deleteRefusal(1),
             "Keep at least one workspace. Create another workspace before deleting this one.");
