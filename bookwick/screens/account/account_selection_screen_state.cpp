@@ -374,13 +374,10 @@ std::vector<AccountMembership> AccountSelectionScreenState::listed() const {
   return out;
 }
 
-bool AccountSelectionScreenState::isDuplicate(const AccountMembership& m) const {
-  const QString key = nameKey(m.accountName);
-  if (key.isEmpty()) return false;
-  int same = 0;
-  for (const auto& other : workspaces_)
-    if (nameKey(other.accountName) == key) ++same;
-  return same >= 2;
+QHash<QString, int> AccountSelectionScreenState::nameCounts() const {
+  QHash<QString, int> out;
+  for (const auto& m : workspaces_) ++out[nameKey(m.accountName)];
+  return out;
 }
 
 QVariantList AccountSelectionScreenState::menuOf(const AccountMembership& m) const {
@@ -393,7 +390,7 @@ QVariantList AccountSelectionScreenState::menuOf(const AccountMembership& m) con
   return out;
 }
 
-QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m) const {
+QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts) const {
   const bool dark = AppBrightness::instance().dark();
   const bool muted = m.companyCount == 0;
   const auto tint = WsUi::monogramTint(m.accountName, muted, dark);
@@ -402,7 +399,9 @@ QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m) const
     chips.append(chip(m.roleLabel(), WsUi::softFill(dark), WsUi::accent()));
   else
     chips.append(chip(m.roleLabel(), AppColors::iconBgPurpleFor(dark), QColor(0xFF8B5CF6u)));
-  if (isDuplicate(m)) chips.append(chip(QStringLiteral("Duplicate name"), WsUi::flagFill(dark), WsUi::flagText(dark)));
+  const QString key = nameKey(m.accountName);
+  if (!key.isEmpty() && nameCounts.value(key) >= 2)
+    chips.append(chip(QStringLiteral("Duplicate name"), WsUi::flagFill(dark), WsUi::flagText(dark)));
   if (!owns(m))
     chips.append(chip(QStringLiteral("Shared with you"), AppColors::pillBgFor(dark), AppColors::textSecondaryFor(dark)));
   const QString clause = WsMeta::accessClause(m.roleSummary());
@@ -432,7 +431,8 @@ QVariantMap AccountSelectionScreenState::cardOf(const AccountMembership& m) cons
 
 QVariantList AccountSelectionScreenState::rows() const {
   QVariantList out;
-  for (const auto& m : listed()) out.append(rowOf(m));
+  const auto counts = nameCounts();
+  for (const auto& m : listed()) out.append(rowOf(m, counts));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "screens/kit/screen_state.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QQuickItem>
@@ -124,9 +125,10 @@ class AccountSelectionScreenState : public ScreenState {
   void showNotice(const QString& text, const QString& kind);
   void launch(QCoro::Task<bool> action);
   std::optional<QDateTime> openedAt(const QString& accountId) const;
-  bool isDuplicate(const AccountMembership& m) const;
+  // How many listed workspaces share each name key; counted once per list, not once per row.
+  QHash<QString, int> nameCounts() const;
   QVariantList menuOf(const AccountMembership& m) const;
-  QVariantMap rowOf(const AccountMembership& m) const;
+  QVariantMap rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts) const;
   QVariantMap cardOf(const AccountMembership& m) const;
 
   std::vector<AccountMembership> workspaces_;

@@ -163,6 +163,29 @@ TEST_F(WorkspacePickerTest, RenameSendsOnlyAChangedNameThenReloadsAndSaysSo) {
   EXPECT_EQ(ws("ws-1").accountName, "Sharma Traders Pvt");
 }
 
+TEST_F(WorkspacePickerTest, TwentyFailedRenamesInARowEachShowAndTheNextOneWorks) {
+  auto& picker = open();
+  const auto owner = ws("ws-1");
+  const int loadsBefore = calls("listMyAccounts");
+  for (int i = 0; i < 20; ++i) standin.queueFault(QStringLiteral("updateAccount"), {i % 2 ? Fault::Drop : Fault::Html502});
+  int serial = picker.noticeSerial();
+  for (int i = 0; i < 20; ++i) {
+    typeIntoNameDialog(QStringLiteral("Try %1").arg(i));
+    EXPECT_TRUE(run(picker.actions().rename(owner))) << i;
+    EXPECT_FALSE(picker.busy()) << i;
+    EXPECT_EQ(picker.noticeKind(), "error") << i;
+    EXPECT_TRUE(picker.notice().startsWith(QString::fromUtf8("Couldn’t rename workspace."))) << i;
+    EXPECT_GT(picker.noticeSerial(), serial) << "the same error shows again each time";
+    serial = picker.noticeSerial();
+  }
+  EXPECT_EQ(nameOf("ws-1"), "Sharma Traders");
+  EXPECT_EQ(calls("listMyAccounts"), loadsBefore) << "no reload after a failure";
+  typeIntoNameDialog(QStringLiteral("Sharma Traders Pvt"));
+  run(picker.actions().rename(owner));
+  EXPECT_EQ(picker.notice(), "Workspace renamed.");
+  EXPECT_EQ(nameOf("ws-1"), "Sharma Traders Pvt");
+}
+
 TEST_F(WorkspacePickerTest, DeleteAsksFirstAndOnlyTrueDeletes) {
   auto& picker = open();
   const auto owner = ws("ws-1");
@@ -668,3 +691,37 @@ TEST_F(WorkspacePickerListTest, AHandedInListIsNotLoadedAgain) {
 }
 
 }  // namespace
+
+TEST_F(WorkspacePickerListTest, AThousandWorkspacesStayQuickToSearch) {
+  std::vector<AccountMembership> list;
+  std::vector<QByteArray> names;
+  for (int i = 0; i < 1000; ++i) {
+    names.push_back(QStringLiteral("Traders %1 & Co").arg(i % 500).toUtf8());  // every name twice
+    const QByteArray id = QByteArray::number(i);
+    list.push_back(m(id.constData(), names.back().constData(), i % 3 ? "owner" : "viewer"));
+  }
+  auto& picker = open(list);
+  ASSERT_EQ(picker.rows().size(), 1000);
+  QStringList chips;
+  for (const auto& c : picker.rows().first().toMap().value("chips").toList()) chips << c.toMap().value("label").toString();
+  EXPECT_TRUE(chips.contains("Duplicate name")) << "a twin name is still flagged";
+  QElapsedTimer t;
+  t.start();
+  const QString typed = QStringLiteral("traders 12");
+  qint64 slowest = 0;
+  for (int n = 0; n <= typed.size(); ++n) {
+    const qint64 before = t.elapsed();
+    picker.setSearch(typed.left(n));
+    // What the page reads after each keystroke.
+    const auto rows = picker.rows();
+    picker.heading();
+    picker.headingHint();
+    picker.segments();
+    picker.resume();
+    slowest = std::max(slowest, t.elapsed() - before);
+  }
+  EXPECT_EQ(ids(picker.rows()).mid(0, 2), (QStringList{"12", "512"}));
+  // Each row once took a pass over every workspace: a quarter of a second a keystroke at this size.
+  EXPECT_LT(slowest, 100) << "slowest keystroke over 1000 workspaces, ms";
+  std::printf("slowest keystroke over 1000 workspaces: %lld ms\n", static_cast<long long>(slowest));
+}
