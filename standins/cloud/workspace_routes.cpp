@@ -172,6 +172,8 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          Json& list = b.members[id];
          if (!list.is_array()) list = Json::array();
          const std::string email = text(body, "email");
+         if (QString::fromStdString(email).trimmed().isEmpty())
+           return std::pair{400, refusal("invalid_email", "Enter a valid email address.")};
          Json* m = findBy(list, "user_email", email);
          const bool callerOwns = hasRole(caller, {"owner"});
          if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();

@@ -179,6 +179,10 @@ TEST_F(WorkspaceRightsTest, TheCloudRefusesCraftedRequestsTheScreensNeverSend) {
   }
   EXPECT_EQ(book->accounts[0]["account_name"], "Sharma Traders");
   EXPECT_EQ(book->accounts.size(), 2u);
+  // Nor is an invitation to nobody.
+  const auto membersBefore = book->members["ws-1"].size();
+  EXPECT_NE(refusal(service->inviteMember(QString(), QStringLiteral("viewer")), "add member"), "(accepted)");
+  EXPECT_EQ(book->members["ws-1"].size(), membersBefore);
 
   // Someone taken off a workspace no longer sees who is on it.
   book->accounts.erase(0);
