@@ -37,7 +37,5 @@ QVariantMap WsDecor::monogramTint(const QString& name, bool muted, bool dark) {
 
 QString WsDecor::identityLetter(const QString& identity) {
   if (identity.isEmpty()) return QStringLiteral("?");
-  // A character outside the basic plane is two code units; never cut it in half.
-  const int units = identity.size() > 1 && identity.at(0).isHighSurrogate() ? 2 : 1;
-  return identity.left(units).toUpper();
+  return WsUi::leadingCharacters(identity, 1).toUpper();
 }

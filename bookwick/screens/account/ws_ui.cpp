@@ -9,16 +9,23 @@ QColor WsUi::softBorder(bool dark) { return dark ? AppColors::infoBgFor(true) : 
 QColor WsUi::flagFill(bool dark) { return dark ? AppColors::warningBgFor(true) : QColor(0xFFFEF3DCu); }
 QColor WsUi::flagText(bool dark) { return dark ? AppColors::warningFgFor(true) : QColor(0xFFB26A00u); }
 
+QString WsUi::leadingCharacters(const QString& text, int n) {
+  int units = 0;
+  for (int i = 0; i < n && units < text.size(); ++i)
+    units += units + 1 < text.size() && text.at(units).isHighSurrogate() && text.at(units + 1).isLowSurrogate() ? 2 : 1;
+  return text.left(units);
+}
+
 QString WsUi::initials(const QString& name) {
   if (name.contains(QLatin1Char('@'))) {
     const QString t = name.trimmed();
-    return t.isEmpty() ? QStringLiteral("?") : t.left(1).toUpper();
+    return t.isEmpty() ? QStringLiteral("?") : leadingCharacters(t, 1).toUpper();
   }
   static const QRegularExpression space(QStringLiteral("\\s+"));
   const QStringList pieces = name.trimmed().split(space, Qt::SkipEmptyParts);
   if (pieces.isEmpty()) return QStringLiteral("?");
-  if (pieces.size() >= 2) return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
-  return pieces[0].left(2).toUpper();
+  if (pieces.size() >= 2) return (leadingCharacters(pieces[0], 1) + leadingCharacters(pieces[1], 1)).toUpper();
+  return leadingCharacters(pieces[0], 2).toUpper();
 }
 
 int WsUi::tintIndex(const QString& name) {

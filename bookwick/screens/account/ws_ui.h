@@ -22,6 +22,9 @@ class WsUi {
 
   // One or two upper-case characters, or "?".
   static QString initials(const QString& name);
+  // The first `n` characters of `text`: a character outside the basic plane is two code units and is never
+  // cut in half.
+  static QString leadingCharacters(const QString& text, int n);
   // Fill first, ink second.
   static std::pair<QColor, QColor> monogramTint(const QString& name, bool muted, bool dark);
   // Position in the tint list for a name, hashed over its UTF-16 units as passed.

@@ -27,6 +27,12 @@ TEST(WsUiInitials, Table) {
       {"  @ ", "@"},
       {"Ünal  Öz", "ÜÖ"},
       {"one two three", "OT"},
+      // Characters outside the basic plane are two code units each and stay whole.
+      {"\U0001F600 Traders", "\U0001F600T"},
+      {"\U0001D400\U0001D401cme", "\U0001D400\U0001D401"},
+      {"\U0001F600", "\U0001F600"},
+      {"\U0001F600@example.com", "\U0001F600"},
+      {"\xD8\xB4\xD8\xB1\xD9\x83\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x86\xD9\x88\xD8\xB1", "\xD8\xB4\xD8\xA7"},  // right to left
   };
   for (const auto& c : cases)
     EXPECT_EQ(WsUi::initials(QString::fromUtf8(c.name)), QString::fromUtf8(c.initials)) << c.name;
