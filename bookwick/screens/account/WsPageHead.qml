@@ -39,7 +39,7 @@ Item {
             font.pixelSize: 10.5 * head.s
             font.weight: 800
             font.letterSpacing: 1.1
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap  // a long name with no spaces breaks anywhere
         }
         Item { visible: head.eyebrow !== ""; width: 1; height: 7 }
         VText {
@@ -50,7 +50,7 @@ Item {
             font.pixelSize: 28 * head.s
             font.weight: 800
             font.letterSpacing: -0.7
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap  // a long name with no spaces breaks anywhere
         }
         Item { width: 1; height: 7 }
         VText {
@@ -60,7 +60,7 @@ Item {
             color: AppColors.textSecondary
             font.pixelSize: 13.5 * head.s
             lineHeight: 1.5
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap  // a long name with no spaces breaks anywhere
         }
     }
 

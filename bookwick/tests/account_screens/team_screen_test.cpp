@@ -78,9 +78,9 @@ class TeamScreenTest : public ::testing::Test {
  protected:
   void TearDown() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
 
-  void install(const char* role) {
+  void install(const char* role, const QString& workspace = QStringLiteral("Sharma Traders")) {
     AccountSettingsServices s;
-    const AccountMembership viewer(QStringLiteral("ws-1"), QStringLiteral("Sharma Traders"),
+    const AccountMembership viewer(QStringLiteral("ws-1"), workspace,
                                    QStringLiteral("me@example.com"), QString::fromLatin1(role));
     s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
     s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> { co_return kTeam; };
@@ -115,6 +115,27 @@ class TeamScreenTest : public ::testing::Test {
 
   QStringList copied;
 };
+
+TEST_F(TeamScreenTest, AWorkspaceNameWithoutSpacesStaysInsideTheHead) {
+  install("owner", QStringLiteral("Sharma") + QString(120, QLatin1Char('X')) + QStringLiteral("Traders"));
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  for (const int width : {700, 1200}) {
+    QmlHarness h;
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {}, QSize(width, 900));
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<QObject*>();
+    for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
+    h.settle();
+    EXPECT_TRUE(textNamed(root, "wsPageEyebrow").contains(QStringLiteral("XXXXXXXXXX")));
+    for (const char* name : {"wsPageEyebrow", "wsPageSubtitle"}) {
+      auto* text = itemsNamed(root, QString::fromLatin1(name)).value(0);
+      ASSERT_NE(text, nullptr) << name;
+      EXPECT_LE(text->property("contentWidth").toDouble(), text->width() + 0.5) << name << " at " << width;
+    }
+    h.savePng(QStringLiteral("team_long_name_%1").arg(width));
+  }
+}
 
 TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsMenusAndTheUnsentInvite) {
   install("owner");
