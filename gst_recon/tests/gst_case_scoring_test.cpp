@@ -81,7 +81,9 @@ TEST(GstCaseScoring, MoneyAndRoundingAgreeWithPythonDecimal) {
   for (size_t i = 0; i < values.size(); ++i) {
     const QStringList parts = lines[qsizetype(i)].split(u'\t');
     EXPECT_EQ(hexDouble(crMoney(values[i])), hexDouble(std::strtod(parts[0].toStdString().c_str(), nullptr))) << hexDouble(values[i]);
-    if (std::fabs(values[i]) < 1e15) EXPECT_EQ(crRound(values[i]), parts[1].toLongLong()) << hexDouble(values[i]);
+    if (std::fabs(values[i]) < 1e15) {
+      EXPECT_EQ(crRound(values[i]), parts[1].toLongLong()) << hexDouble(values[i]);
+    }
   }
 }
 

@@ -197,7 +197,9 @@ TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
     h.settle();
     EXPECT_EQ(state->property("filter").toInt(), 2);
     EXPECT_EQ(shownCount(root, "memberRow"), 2);
-    if (width >= 720) EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("MATCHING PEOPLE · 2"));
+    if (width >= 720) {
+      EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("MATCHING PEOPLE · 2"));
+    }
     tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
     typeText(h.window(), QStringLiteral(" NOBODY "));
     h.settle();
@@ -265,9 +267,10 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
       if (dark) {
         h.settle(300);  // colour changes animate over 200 ms
         // The shot shows the theme's colours, not a step of the change to them.
-        if (width < 720)
+        if (width < 720) {
           EXPECT_EQ(shownItem(qobject_cast<QQuickItem*>(root), QStringLiteral("ws-pill-1"))->property("color").value<QColor>(),
                     AppColors::surface());
+        }
         h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
       }
     }

@@ -85,8 +85,12 @@ TEST_F(WsPageKitTest, TopBarIsNarrowBelow720OfItsOwnWidth) {
     EXPECT_EQ(visibleNamed(bar, "wsTopBarTitle"), c.title);
     EXPECT_EQ(visibleNamed(bar, "wsBrand"), c.brand);
     EXPECT_EQ(visibleNamed(bar, "wsIdentityChip"), c.chip);
-    if (c.chip) EXPECT_EQ(textNamed(bar, "wsIdentityText"), "asha@example.com");  // trimmed
-    if (c.title) EXPECT_EQ(textNamed(bar, "wsTopBarTitle"), "Workspaces");
+    if (c.chip) {
+      EXPECT_EQ(textNamed(bar, "wsIdentityText"), "asha@example.com");  // trimmed
+    }
+    if (c.title) {
+      EXPECT_EQ(textNamed(bar, "wsTopBarTitle"), "Workspaces");
+    }
     // The back chip leads the bar in both layouts and calls back.
     EXPECT_TRUE(visibleNamed(bar, "wsBackChip"));
     tap(h, named(bar, "wsBackChip"));
