@@ -22,7 +22,6 @@ double parsedOrZero(const Json& v) {
   return n(wrap, "v");
 }
 
-QString textAt(const Json& row, const char* key) { return s(row, key); }
 QString firstNonEmpty(const Json& row, const char* shortKey, const char* longKey) {
   const QString t = s(row, shortKey);
   return t.isEmpty() ? s(row, longKey) : t;

@@ -62,8 +62,9 @@ TEST(IngestChunking, RequestsOfFiveHundredWithNoParentSplit) {
     std::map<QString, std::size_t> chunkOf;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
       for (std::size_t i = 1; i < chunks[k].size(); ++i)
-        if (IngestApi::scopeText(scope, rows[chunks[k][i]]) == IngestApi::scopeText(scope, rows[chunks[k][i - 1]]))
+        if (IngestApi::scopeText(scope, rows[chunks[k][i]]) == IngestApi::scopeText(scope, rows[chunks[k][i - 1]])) {
           EXPECT_EQ(chunks[k][i], chunks[k][i - 1] + 1);
+        }
       for (std::size_t i : chunks[k]) {
         const auto [it, fresh] = chunkOf.try_emplace(IngestApi::scopeText(scope, rows[i]), k);
         EXPECT_EQ(it->second, k);
