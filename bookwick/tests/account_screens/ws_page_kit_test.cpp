@@ -139,11 +139,11 @@ TEST_F(WsPageKitTest, PrimaryButtonWithoutTapIsGreyAndInert) {
   EXPECT_EQ(colorOf(part(root, "dangerButton", "wsButtonLabel")), QColor(Qt::white));
   QQuickItem* glow = part(root, "dangerButton", "wsButtonGlow");
   ASSERT_TRUE(glow->isVisible());
-  const WsShadow spec = glow->property("shadow").value<WsShadow>();
+  const WsShadow shadow = glow->property("shadow").value<WsShadow>();
   QColor faint = red;
   faint.setAlphaF(0.2f);
-  EXPECT_EQ(spec.color, faint);
-  EXPECT_EQ(std::tuple(spec.dx, spec.dy, spec.blur, spec.spread), std::tuple(0.0, 4.0, 12.0, -2.0));
+  EXPECT_EQ(shadow.color, faint);
+  EXPECT_EQ(std::tuple(shadow.dx, shadow.dy, shadow.blur, shadow.spread), std::tuple(0.0, 4.0, 12.0, -2.0));
   tap(h, named(root, "dangerButton"));
   EXPECT_EQ(calls(root), QStringList{"delete"});
 }
