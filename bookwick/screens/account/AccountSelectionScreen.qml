@@ -72,7 +72,7 @@ Item {
                 id: lineRow
                 anchors.centerIn: parent
                 spacing: 8
-                WorkspacePickerIcon {
+                WsIcon {
                     visible: lineButton.icon !== ""
                     anchors.verticalCenter: parent.verticalCenter
                     name: lineButton.icon
@@ -101,7 +101,7 @@ Item {
             objectName: "emailLine"
             visible: page.narrow && viewState.email.trim() !== ""
             implicitHeight: emailText.implicitHeight
-            WorkspacePickerIcon {
+            WsIcon {
                 id: personIcon
                 name: "person"
                 size: 14
@@ -147,7 +147,7 @@ Item {
                 Item {
                     width: parent.width
                     height: Math.max(errorIcon.height, errorTexts.implicitHeight)
-                    WorkspacePickerIcon {
+                    WsIcon {
                         id: errorIcon
                         name: "error"
                         size: 20
@@ -195,7 +195,7 @@ Item {
                     radius: 12
                     color: AppColors.iconBgBlue
                     border.color: AppColors.infoBg
-                    WorkspacePickerIcon {
+                    WsIcon {
                         id: savedIcon
                         x: 12; y: 12
                         name: "building"
@@ -538,37 +538,17 @@ Item {
     }
 
     // The outcome of an action, floating over the page for a few seconds; a new one takes its place.
-    Rectangle {
+    WsNoticeBar {
         id: snack
         objectName: "pickerNotice"
-        z: 10
-        visible: viewState.notice !== ""
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16 + (page.narrow && page.hasAction ? 76 : 0)
-        width: Math.min(parent.width - 32, 560)
-        height: noticeText.implicitHeight + 28
-        radius: 10
-        color: viewState.noticeKind === "error" ? AppColors.dangerFg : AppColors.successFg
-        VText {
-            id: noticeText
-            objectName: "pickerNoticeText"
-            x: 16
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 32
-            text: viewState.notice
-            color: AppColors.surface
-            font.pixelSize: 13.5 * page.s
-            wrapMode: Text.WordWrap
-        }
-        Timer {
-            id: noticeTimer
-            interval: 4000
-            onTriggered: viewState.dismissNotice()
-        }
+        textName: "pickerNoticeText"
+        text: viewState.notice
+        error: viewState.noticeKind === "error"
+        lifted: page.narrow && page.hasAction
+        onExpired: viewState.dismissNotice()
         Connections {
             target: viewState
-            function onNoticeChanged() { if (viewState.notice !== "") noticeTimer.restart() }
+            function onNoticeChanged() { if (viewState.notice !== "") snack.restart() }
         }
     }
 

@@ -304,34 +304,18 @@ Item {
     }
 
     // Outcomes float above the page; a new one replaces the one showing.
-    Rectangle {
+    WsNoticeBar {
         id: snack
         objectName: "teamSnack"
         property bool showing: false
-        visible: showing && viewState.snackText !== ""
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: (screen.narrow && page.hasAction ? 76 : 0) + 16
-        width: Math.min(parent.width - 32, 560)
-        height: snackText.implicitHeight + 28
-        radius: 10
-        color: viewState.snackError ? AppColors.dangerFg : AppColors.successFg
-        VText {
-            id: snackText
-            objectName: "teamSnackText"
-            x: 16
-            width: parent.width - 32
-            anchors.verticalCenter: parent.verticalCenter
-            text: viewState.snackText
-            color: AppColors.surface
-            font.pixelSize: 13.5 * screen.s
-            font.weight: 600
-            wrapMode: Text.Wrap
-        }
-        Timer { id: snackTimer; interval: 4000; onTriggered: snack.showing = false }
+        textName: "teamSnackText"
+        text: showing ? viewState.snackText : ""
+        error: viewState.snackError
+        lifted: screen.narrow && page.hasAction
+        onExpired: showing = false
         Connections {
             target: viewState
-            function onSnackChanged() { snack.showing = true; snackTimer.restart() }
+            function onSnackChanged() { snack.showing = true; snack.restart() }
         }
     }
 

@@ -38,7 +38,11 @@ Item {
         "chevron-left": "M15 5 L8 12 L15 19",
         "chevron-right": "M9 5 L16 12 L9 19",
         "refresh": "M19 12 A 7 7 0 1 1 16.9 7 M17 3 L17 7.2 L12.8 7.2",
-        "more": "M5 11 A 1 1 0 1 1 4.99 11 M12 11 A 1 1 0 1 1 11.99 11 M19 11 A 1 1 0 1 1 18.99 11"
+        "more": "M5 11 A 1 1 0 1 1 4.99 11 M12 11 A 1 1 0 1 1 11.99 11 M19 11 A 1 1 0 1 1 18.99 11",
+        "person": "M12 4 A 3.8 3.8 0 1 1 11.99 4 M4.5 20.5 C4.5 16.6 7.8 14 12 14 C16.2 14 19.5 16.6 19.5 20.5",
+        "building": "M5 20.5 L5 4 L14 4 L14 20.5 M14 9 L19 9 L19 20.5 M3 20.5 L21 20.5 M8 8 L11 8 M8 12 L11 12 M8 16 L11 16",
+        "login": "M14 4 L19 4 L19 20 L14 20 M9 8 L13 12 L9 16 M13 12 L3 12",
+        "error": "M12 3 A 9 9 0 1 1 11.99 3 M12 7.5 L12 13 M12 16.4 L12 16.6"
     })
     readonly property var aliases: ({
         "delete": "trash", "delete-outline": "trash", "person-remove-outline": "person-remove",
