@@ -46,6 +46,9 @@ SqliteDb::SqliteDb(const QString& path, const Options& options) : path_(path) {
       const QByteArray key = options.key->toUtf8();
       const int krc = sqlite3_key_v2(db_, "main", key.constData(), int(key.size()));
       if (krc != SQLITE_OK) fail(krc);
+      // The cipher covers the file, not SQLite's temporary files: sorts and temporary tables of an
+      // encrypted database stay in memory so no decrypted row reaches the disk.
+      exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
     sqlite3_busy_timeout(db_, options.busyTimeoutMs);
     // Reading the schema proves the file is a database (and the key right) before anyone relies on it.

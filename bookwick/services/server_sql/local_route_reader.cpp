@@ -40,6 +40,16 @@ int lrrProgress(void* p) {
   return ctx->shared->abandon.load() || ctx->sem->lateNow() ? 1 : 0;
 }
 
+bool lrrFunctionAllowed(const char* name) {
+  if (!name) return false;
+  if (sqlite3_strnicmp(name, "sqlite3mc", 9) == 0) return false;
+  static const char* const kDenied[] = {"load_extension", "fts3_tokenizer", "fts5", "rtreecheck", "rtreenode",
+                                        "rtreedepth", "fts3_exprtest_rebalance"};
+  for (const char* d : kDenied)
+    if (sqlite3_stricmp(name, d) == 0) return false;
+  return true;
+}
+
 // The first denial the authorizer gave for the statement being prepared.
 struct LrrAuth {
   QString denied;
@@ -54,8 +64,9 @@ int lrrAuthorize(void* p, int action, const char* arg1, const char* arg2, const 
     case SQLITE_RECURSIVE:
       return SQLITE_OK;
     case SQLITE_FUNCTION:
-      // Every function but the one that loads code: SQLite's own functions are part of the server's SQL.
-      if (arg2 && sqlite3_stricmp(arg2, "load_extension") == 0) what = "load_extension";
+      // SQLite's own functions are part of the server's SQL; those that load code, reach the cipher's
+      // settings or exist only to debug an extension are not.
+      if (!lrrFunctionAllowed(arg2)) what = arg2 ? arg2 : "an unnamed function";
       if (!what) return SQLITE_OK;
       break;
     case SQLITE_INSERT:

@@ -7,8 +7,15 @@
 
 #include "database/sqlite_db.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 #include <chrono>
 
@@ -108,6 +115,11 @@ TEST_F(LocalRunner, ServerSqlCanOnlyReadTheCopy) {
       {"CREATE TABLE t(x)", "a schema change"},
       {"DROP TABLE ledgers", "a schema change"},
       {"SELECT load_extension('/tmp/x.so')", "load_extension"},
+      // The cipher's settings: read or changed, they are not the server's business.
+      {"SELECT sqlite3mc_config('cipher')", "sqlite3mc_config"},
+      {"SELECT sqlite3mc_config('main', 'cipher', 'rc4')", "sqlite3mc_config"},
+      {"SELECT SQLITE3MC_CODEC_DATA('cipher_salt')", "sqlite3mc_codec_data"},
+      {"SELECT sqlite3mc_version()", "sqlite3mc_version"},
       {QStringLiteral("VACUUM INTO '%1'").arg(other), ""},
       {"BEGIN", "a transaction"},
   };
@@ -218,3 +230,47 @@ TEST_F(LocalRunner, ResultsAndValuesAreBounded) {
   EXPECT_TRUE(refusal({plain("SELECT length(printf('%.*c', 200000, 'x'))")}, small).startsWith(QStringLiteral("sqlite: ")));
   EXPECT_EQ(run({plain("SELECT count(*) AS n FROM ledgers")}, small)[0][0][0].second, PgValue(qint64(4)));
 }
+
+#ifdef __linux__
+// A large sort, DISTINCT and GROUP BY over a decrypted copy spill to temporary files unless they are kept in
+// memory; such files would hold plain rows. The temporary folder is watched for any file made in it.
+TEST(LocalRunnerCopy, SortsOfADecryptedCopyWriteNoTemporaryFile) {
+  QTemporaryDir dir;
+  QTemporaryDir temp;
+  ASSERT_TRUE(dir.isValid() && temp.isValid());
+  const QString path = dir.filePath(QStringLiteral("company_big.db"));
+  {
+    SqliteDb::Options o;
+    o.key = kKey;
+    SqliteDb db(path, o);
+    db.exec(QStringLiteral(
+        "CREATE TABLE vouchers(id INTEGER PRIMARY KEY, narration TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000)"
+        " INSERT INTO vouchers SELECT i, printf('%08d plain narration ', (i * 7919) % 300000) || hex(randomblob(20))"
+        " FROM n;"));
+  }
+  const QByteArray tempPath = temp.path().toUtf8();
+  sqlite3_temp_directory = sqlite3_mprintf("%s", tempPath.constData());
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, tempPath.constData(), IN_CREATE), 0);
+  LocalRunOptions slowMachine;
+  slowMachine.budget = 60s;
+  slowMachine.wait = 90s;
+  const LocalResult r = runLocalStatements(
+      path, kKey,
+      {plain("SELECT narration FROM vouchers ORDER BY narration LIMIT 1 OFFSET 299990"),
+       plain("SELECT count(*) AS n FROM (SELECT DISTINCT narration FROM vouchers)"),
+       plain("SELECT count(*) AS n FROM (SELECT substr(narration, 1, 30) AS k, count(*) FROM vouchers GROUP BY k)")},
+      slowMachine);
+  char events[4096];
+  const auto made = read(watch, events, sizeof events);
+  close(watch);
+  sqlite3_free(sqlite3_temp_directory);
+  sqlite3_temp_directory = nullptr;
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1][0][0].second, PgValue(qint64(300000)));
+  EXPECT_LE(made, 0) << "a temporary file was made beside the copy's decrypted rows";
+  EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+#endif
