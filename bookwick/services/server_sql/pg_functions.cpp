@@ -126,31 +126,60 @@ PgNum numMod(const PgNum& a, const PgNum& b) {
   return PgNum(r, s);
 }
 
+// Whole months and days as PostgreSQL reads an interval: items of an optional sign, digits and a unit
+// (mon, mons, month, months, day, days), each unit at most once. PostgreSQL rejects a unit given twice
+// ("1 month 1 month") and reads a unit run into a sign or digits ("1 month+2 days") as one field it
+// rejects; the device refuses those and every form it does not read.
+struct MonthsDays {
+  std::int64_t months = 0;
+  std::int64_t days = 0;
+};
+
+MonthsDays readInterval(const QString& iv) {
+  const auto refuseIt = [&iv]() { fnRefuse(QStringLiteral("an interval the device does not read: ") + iv); };
+  MonthsDays out;
+  bool haveMonths = false, haveDays = false;
+  const qsizetype n = iv.size();
+  qsizetype i = 0;
+  const auto skip = [&] {
+    while (i < n && fnSpace(iv[i])) ++i;
+  };
+  for (skip(); i < n; skip()) {
+    bool negative = false;
+    if (iv[i] == u'+' || iv[i] == u'-') {
+      negative = iv[i] == u'-';
+      ++i;
+      skip();
+    }
+    const qsizetype digits = i;
+    std::int64_t count = 0;
+    for (; i < n && iv[i] >= u'0' && iv[i] <= u'9'; ++i) {
+      count = count * 10 + (iv[i].unicode() - '0');
+      if (count > 100000000) refuseIt();
+    }
+    if (i == digits) refuseIt();
+    skip();
+    const qsizetype word = i;
+    while (i < n && iv[i] >= u'a' && iv[i] <= u'z') ++i;
+    if (i < n && !fnSpace(iv[i])) refuseIt();
+    const QStringView unit = QStringView(iv).mid(word, i - word);
+    const bool month = unit == u"mon" || unit == u"mons" || unit == u"month" || unit == u"months";
+    const bool day = unit == u"day" || unit == u"days";
+    if ((!month && !day) || (month && haveMonths) || (day && haveDays)) refuseIt();
+    (month ? haveMonths : haveDays) = true;
+    (month ? out.months : out.days) = negative ? -count : count;
+  }
+  if (!haveMonths && !haveDays) refuseIt();
+  return out;
+}
+
 QString dateAddInterval(const QString& ts, const QString& interval) {
   const PgTimestamp t = PgTimestamp::parse(ts);
-  const QString iv = fnTrim(interval).toLower();
-  static const QRegularExpression re(QStringLiteral("([+-]?)\\s*(\\d+)\\s*(months?|mons?|days?)\\b"));
-  QString joined;
-  std::int64_t months = 0, days = 0;
-  bool any = false;
-  for (auto it = re.globalMatch(iv); it.hasNext();) {
-    const auto m = it.next();
-    any = true;
-    joined += m.captured(0);
-    bool ok = false;
-    const qint64 n = m.captured(2).toLongLong(&ok);
-    if (!ok || n > 100000000) fnRefuse(QStringLiteral("an interval the device does not read: ") + iv);
-    const qint64 signedN = m.captured(1) == QLatin1String("-") ? -n : n;
-    if (m.captured(3).startsWith(QLatin1String("mon")))
-      months += signedN;
-    else
-      days += signedN;
-  }
-  const auto squeeze = [](QString s) {
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-  };
-  if (!any || squeeze(joined) != squeeze(iv)) fnRefuse(QStringLiteral("an interval the device does not read: ") + iv);
+  // PostgreSQL folds only ASCII letters.
+  QString iv = fnTrim(interval);
+  for (QChar& c : iv)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+  const auto [months, days] = readInterval(iv);
   const std::int64_t index = std::int64_t(t.year) * 12 + (t.month - 1) + months;
   const std::int64_t year = index >= 0 ? index / 12 : -((-index + 11) / 12);
   const int month = int(index - year * 12) + 1;

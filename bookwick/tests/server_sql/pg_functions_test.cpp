@@ -367,3 +367,63 @@ TEST(PgAggregates, GroupStateIsBounded) {
   PgFunctions::kMaxGroupRows = rows;
   PgFunctions::kMaxGroupChars = chars;
 }
+
+namespace {
+
+// One random case: PostgreSQL's answer or error against the device's. The device may refuse what
+// PostgreSQL answers, never answer what PostgreSQL rejects or answer differently. Counts the answers.
+void expectAgreesOrRefuses(const QString& pgSql, const QString& deviceSql, int& answered) {
+  const PgCluster::Result pg = PgCluster::shared().query(pgSql);
+  DeviceDb device;
+  const DeviceOutcome dev = device.run(deviceSql);
+  if (dev.failed) return;
+  ++answered;
+  ASSERT_FALSE(pg.failed) << deviceSql.toStdString() << "\n  PostgreSQL rejects it (" << pg.error.toStdString()
+                          << ") but the device answered " << dev.text.toStdString();
+  const auto& v = pg.rows.at(0).at(0);
+  EXPECT_EQ(dev.text.toStdString(), (v ? *v : QStringLiteral("NULL")).toStdString()) << deviceSql.toStdString();
+}
+
+}  // namespace
+
+TEST(PgFunctions, IntervalTextsAreReadOnlyAsPostgresReadsThem) {
+  expectSqlCases({
+      pair("SELECT ('2024-01-31'::timestamp + '1 month 1 month'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '1 month 1 month')"),
+      pair("SELECT ('2024-01-31'::timestamp + '26 Month+21 days'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '26 Month+21 days')"),
+      pair("SELECT ('2024-01-31'::timestamp + '1 day 2 days'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '1 day 2 days')"),
+      pair("SELECT ('2024-01-31'::timestamp + '1 mon 2 months'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '1 mon 2 months')"),
+      pair("SELECT ('2024-01-31'::timestamp + '1 month-2 days'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '1 month-2 days')"),
+      pair("SELECT ('2024-01-31'::timestamp + '1+2 days'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '1+2 days')"),
+      pair("SELECT ('2024-01-31 10:00:00'::timestamp + ' 26 Months +21 DAYS '::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31 10:00:00', ' 26 Months +21 DAYS ')"),
+      pair("SELECT ('2024-01-31'::timestamp + '- 1 mon'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '- 1 mon')"),
+      pair("SELECT ('2024-01-31'::timestamp + '3days 1month'::interval)::text",
+           "SELECT pg_date_add_interval('2024-01-31', '3days 1month')"),
+  });
+  // Random texts of one to three items (sign, count, unit) with the separators and slips texts have.
+  std::mt19937_64 rng(29);
+  const QStringList signs = {"", "", "-", "+", "- ", "+ "};
+  const QStringList counts = {"1", "26", "0", "007", "12", "1.5", ""};
+  const QStringList gaps = {" ", "", "  ", "\t"};
+  const QStringList units = {"month", "Months", "mon", "MONS", "day", "Days", "d", "year", "hour", "days ago", "mon,"};
+  const QStringList joins = {" ", " ", "", ", ", "  "};
+  int answered = 0;
+  for (int k = 0; k < 200; ++k) {
+    QString iv = QStringLiteral(" ").repeated(int(rng() % 2));
+    for (int n = 1 + int(rng() % 3); n > 0; --n) {
+      iv += signs[int(rng() % signs.size())] + counts[int(rng() % counts.size())] + gaps[int(rng() % gaps.size())] +
+            units[int(rng() % units.size())];
+      if (n > 1) iv += joins[int(rng() % joins.size())];
+    }
+    expectAgreesOrRefuses(QStringLiteral("SELECT ('2024-01-31 10:00:00'::timestamp + '%1'::interval)::text").arg(iv),
+                          QStringLiteral("SELECT pg_date_add_interval('2024-01-31 10:00:00', '%1')").arg(iv), answered);
+  }
+  EXPECT_GT(answered, 20) << "the random texts hardly ever formed an interval the device reads";
+}
