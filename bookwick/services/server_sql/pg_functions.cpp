@@ -211,19 +211,78 @@ PgValue jsonResult(const JValue* v, bool asText) {
   return v ? PgValue(PgJsonb::text(*v)) : PgValue();
 }
 
-// An integer path step: optional sign and decimal digits, or 0x and hexadecimal digits.
+// An array index as PostgreSQL reads a path step: C's strtol in base 10 (leading white space, an optional
+// sign, decimal digits, nothing after), within the 32-bit range; anything else picks no element.
 std::optional<std::int64_t> pathIndex(const QString& step) {
-  QString s = step;
+  qsizetype i = 0;
+  const qsizetype n = step.size();
+  while (i < n && fnSpace(step[i])) ++i;
   bool negative = false;
-  if (s.startsWith(u'-') || s.startsWith(u'+')) negative = s[0] == u'-', s = s.mid(1);
-  bool ok = false;
-  qint64 v = 0;
-  if (s.startsWith(QLatin1String("0x")) || s.startsWith(QLatin1String("0X")))
-    v = s.mid(2).toLongLong(&ok, 16);
-  else if (!s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-    v = s.toLongLong(&ok, 10);
-  if (!ok) return std::nullopt;
-  return negative ? -v : v;
+  if (i < n && (step[i] == u'-' || step[i] == u'+')) negative = step[i++] == u'-';
+  if (i >= n) return std::nullopt;
+  std::int64_t v = 0;
+  for (; i < n; ++i) {
+    if (step[i] < u'0' || step[i] > u'9') return std::nullopt;
+    v = v * 10 + (step[i].unicode() - '0');
+    if (v > std::int64_t(INT32_MAX) + 1) return std::nullopt;
+  }
+  v = negative ? -v : v;
+  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
+  return v;
+}
+
+// The steps of a path literal as PostgreSQL's text[] input reads a one-dimensional array: elements between
+// braces separated by commas, white space around an element dropped, a backslash keeping the next
+// character, an unquoted NULL a null step. What that input rejects ("{a,}", "{", text after the closing
+// brace) and what the device does not read (quoted elements, nested braces, bounds) refuse.
+std::vector<std::optional<QString>> pathSteps(const QString& path) {
+  const auto malformed = [] { fnRefuse(QStringLiteral("a JSON path")); };
+  std::vector<std::optional<QString>> steps;
+  const qsizetype n = path.size();
+  qsizetype i = 0;
+  const auto skip = [&] {
+    while (i < n && fnSpace(path[i])) ++i;
+  };
+  skip();
+  if (i >= n || path[i] != u'{') malformed();
+  ++i;
+  skip();
+  if (i < n && path[i] == u'}') {
+    ++i;
+  } else {
+    for (;;) {
+      QString step;
+      qsizetype kept = 0;  // the length without trailing white space that was not escaped
+      bool escaped = false;
+      skip();
+      while (i < n && path[i] != u',' && path[i] != u'}') {
+        const QChar c = path[i];
+        if (c == u'"') fnRefuse(QStringLiteral("a quoted JSON path step"));
+        if (c == u'{') malformed();
+        if (c == u'\\') {
+          if (++i >= n) malformed();
+          escaped = true;
+          step += path[i++];
+          kept = step.size();
+          continue;
+        }
+        step += c;
+        ++i;
+        if (!fnSpace(c)) kept = step.size();
+      }
+      if (i >= n) malformed();
+      step.truncate(kept);
+      if (step.isEmpty() && !escaped) malformed();
+      if (!escaped && step.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        steps.emplace_back(std::nullopt);
+      else
+        steps.emplace_back(step);
+      if (path[i++] == u'}') break;
+    }
+  }
+  skip();
+  if (i != n) malformed();
+  return steps;
 }
 
 std::vector<FnEntry> scalarTable();
@@ -551,24 +610,19 @@ PgValue jsonbGetBody(FnArgs& a) {
 PgValue jsonbPathBody(FnArgs& a) {
   const qint64 asText = PgFunctions::integer(a.v[2]);
   if (pgIsNull(a.v[0]) || pgIsNull(a.v[1])) return {};
+  const std::vector<std::optional<QString>> steps = pathSteps(PgFunctions::text(a.v[1]));
+  // A null step gives NULL, as a chain of -> with a NULL key would.
+  for (const auto& step : steps)
+    if (!step) return {};
   const JPtr j = PgJsonb::parseCached(PgFunctions::text(a.v[0]));
-  const QString path = PgFunctions::text(a.v[1]).trimmed();
-  if (!path.startsWith(u'{') || !path.endsWith(u'}') || path.size() < 2) fnRefuse(QStringLiteral("a JSON path"));
-  const QString inner = path.mid(1, path.size() - 2).trimmed();
-  if (inner.isEmpty()) return jsonResult(j.get(), asText == 1);
   JPtr cur = j;
-  for (const QString& raw : inner.split(u',')) {
-    const QString step = raw.trimmed();
-    if (step.contains(u'"')) fnRefuse(QStringLiteral("a quoted JSON path step"));
-  }
-  for (const QString& raw : inner.split(u',')) {
-    const QString step = raw.trimmed();
+  for (const auto& step : steps) {
     JPtr next;
     if (cur->isArr()) {
-      if (const auto idx = pathIndex(step)) next = jsonElemAt(cur, *idx);
+      if (const auto idx = pathIndex(*step)) next = jsonElemAt(cur, *idx);
     } else if (cur->isObj()) {
       for (const auto& [k, m] : cur->members)
-        if (k == step) next = m;
+        if (k == *step) next = m;
     }
     if (!next) return {};
     cur = next;

@@ -427,3 +427,32 @@ TEST(PgFunctions, IntervalTextsAreReadOnlyAsPostgresReadsThem) {
   }
   EXPECT_GT(answered, 20) << "the random texts hardly ever formed an interval the device reads";
 }
+
+TEST(PgFunctions, JsonPathLiteralsAreReadAsPostgresReadsTextArrays) {
+  const QString doc = QStringLiteral(
+      R"({"a": [10, {"b": 7, "0x1": 1, "a,b": 2, "NULL": 3}, [5, 6]], "0": "zero", "a,b": "comma", "NULL": "n",)"
+      R"( "{a}": "braces", " a": "space", "1": {"1": "one"}, "-1": "minus", "a b": "ab"})");
+  const auto both = [&doc](const QString& path, const QString& refusal = {}) {
+    return pair(QStringLiteral("SELECT ('%1'::jsonb #>> '%2')").arg(doc, path),
+                QStringLiteral("SELECT pg_jsonb_path('%1', '%2', 1)").arg(doc, path), refusal);
+  };
+  expectSqlCases({
+      both("{a,0x1}"), both("{a,1,0x1}"), both("{NULL}"), both("{a,NULL}"), both("{null}"), both(R"({N\ULL})"),
+      both(R"({a\,b})"), both("{{a}}", QStringLiteral("a JSON path")), both("{a,}"), both("{,a}"), both("{a,,b}"), both("{"), both("{a} x"),
+      both("{a}}"), both(" { a , 1 , b } "), both("{ }"), both("{a b}"), both(R"({\ a})"), both("{1,1}"),
+      both("{a,-1,0}"), both("{a,+1,b}"), both("{a,4294967297}"), both("{a,-4294967295}"), both("{a,01}"),
+      both("{a,1 }"), both(R"({a,1\ })"), both("a,0"), both("{-1}"),
+  });
+  std::mt19937_64 rng(31);
+  const QStringList pieces = {"{", "}", ",", " ", "\\", "a", "b", "0", "1", "-1", "+", "0x1", "NULL", "null",
+                              "{a}", "a,b", "x", "2"};
+  int answered = 0;
+  for (int k = 0; k < 400; ++k) {
+    QString path = k % 2 ? QStringLiteral("{") : QString();
+    for (int n = int(rng() % 7); n > 0; --n) path += pieces[int(rng() % pieces.size())];
+    if (k % 4 < 2) path += u'}';
+    expectAgreesOrRefuses(QStringLiteral("SELECT ('%1'::jsonb #>> '%2')").arg(doc, path),
+                          QStringLiteral("SELECT pg_jsonb_path('%1', '%2', 1)").arg(doc, path), answered);
+  }
+  EXPECT_GT(answered, 40) << "the random paths hardly ever formed a path the device reads";
+}
