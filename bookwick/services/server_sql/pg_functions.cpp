@@ -881,6 +881,10 @@ PgValue intDivBody(FnArgs& a) {
   if (y == 0) fnRefuse(QStringLiteral("division by zero"));
   if (y == -1) {
     if (x == std::numeric_limits<qint64>::min()) fnRefuse(QStringLiteral("bigint out of range"));
+    // The operands may be PostgreSQL integers or smallints, whose own least value has no negation in
+    // its type; the device cannot tell the types apart, so it answers neither.
+    if (x == std::numeric_limits<std::int32_t>::min()) fnRefuse(QStringLiteral("integer out of range"));
+    if (x == std::numeric_limits<std::int16_t>::min()) fnRefuse(QStringLiteral("smallint out of range"));
     return -x;
   }
   return x / y;

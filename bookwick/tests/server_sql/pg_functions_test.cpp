@@ -456,3 +456,15 @@ TEST(PgFunctions, JsonPathLiteralsAreReadAsPostgresReadsTextArrays) {
   }
   EXPECT_GT(answered, 40) << "the random paths hardly ever formed a path the device reads";
 }
+
+TEST(PgFunctions, SmallIntegerOperandsAtTheirLeastValue) {
+  // PostgreSQL's integer and smallint have no negation of their least value; as bigints the division is fine.
+  // The device does not know which the operands were, so it answers neither.
+  expectSqlCases({
+      pair("SELECT (-2147483648)::int / (-1)::int", "SELECT pg_int_div(-2147483648, -1)", "integer out of range"),
+      pair("SELECT (-32768)::smallint / (-1)::smallint", "SELECT pg_int_div(-32768, -1)", "smallint out of range"),
+      pair("SELECT (-2147483648)::int % (-1)::int", "SELECT pg_int_mod(-2147483648, -1)"),
+      pair("SELECT (-2147483647)::int / (-1)::int", "SELECT pg_int_div(-2147483647, -1)"),
+      pair("SELECT (-2147483649)::bigint / -1", "SELECT pg_int_div(-2147483649, -1)"),
+  });
+}
