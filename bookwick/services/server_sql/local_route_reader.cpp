@@ -206,8 +206,8 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   std::optional<SqliteDb> db;
   try {
     db.emplace(path, open);
-  } catch (const SqliteNotADatabaseError& e) {
-    // The key does not open the file (or it is no database).
+  } catch (const SqliteError& e) {
+    // The key does not open the file, or the file is no database, damaged or cut short.
     throw LocalReadRefused(QStringLiteral("sqlite: ") + e.userMessage());
   }
   sqlite3* h = db->handle();

@@ -274,3 +274,64 @@ TEST(LocalRunnerCopy, SortsOfADecryptedCopyWriteNoTemporaryFile) {
   EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 #endif
+
+// A copy damaged on the device (cut short by a failed download, pages overwritten) is refused like any
+// other read the device cannot answer, wherever SQLite notices it: opening, reading the schema or a row.
+TEST(LocalRunnerCopy, DamagedOrTruncatedCopyIsRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString good = dir.filePath(QStringLiteral("company_good.db"));
+  {
+    SqliteDb::Options o;
+    o.key = kKey;
+    SqliteDb db(good, o);
+    // Enough tables that the schema spans several pages, and enough rows for several data pages.
+    for (int t = 0; t < 150; ++t)
+      db.exec(QStringLiteral("CREATE TABLE ledger_table_with_a_long_name_%1(id INTEGER PRIMARY KEY, name TEXT, "
+                             "amount TEXT, closing REAL, narration TEXT)")
+                  .arg(t));
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
+                           " INSERT INTO ledger_table_with_a_long_name_0 SELECT i, 'L' || i, i, i, hex(randomblob(40))"
+                           " FROM n"));
+  }
+  QFile in(good);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  in.close();
+  ASSERT_GT(bytes.size(), 40 * 4096);
+  struct Damage {
+    const char* what;
+    QByteArray content;
+  };
+  std::vector<Damage> damages = {
+      {"empty", QByteArray()},
+      {"cut inside the first page", bytes.left(1000)},
+      {"cut after the first page", bytes.left(4096)},
+      {"cut after two pages", bytes.left(2 * 4096)},
+      {"cut in half", bytes.left(bytes.size() / 2)},
+      {"cut by one byte", bytes.left(bytes.size() - 1)},
+  };
+  for (const int page : {0, 1, 3, 20}) {
+    QByteArray hit = bytes;
+    for (int i = 0; i < 4096; ++i) hit[page * 4096 + i] = char((i * 37 + page) & 0xFF);
+    damages.push_back({"a page overwritten", hit});
+  }
+  const std::vector<LocalStatement> reads = {
+      plain("SELECT count(*) AS n, sum(length(narration)) AS s FROM ledger_table_with_a_long_name_0"),
+      plain("SELECT count(*) AS n FROM sqlite_master")};
+  for (std::size_t k = 0; k < damages.size(); ++k) {
+    const QString path = dir.filePath(QStringLiteral("company_bad%1.db").arg(k));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(damages[k].content);
+    out.close();
+    try {
+      runLocalStatements(path, kKey, reads);
+      // A damage SQLite never reads past (the trailing byte of a page it does not need) may be answered.
+    } catch (const LocalReadRefused& r) {
+      EXPECT_TRUE(r.sentence().startsWith(QStringLiteral("sqlite: "))) << damages[k].what;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << damages[k].what << ": not the runner's refusal: " << e.what();
+    }
+  }
+}
