@@ -19,17 +19,19 @@ int onbBlend(int a, int b, double t) { return int(std::lround(a + (b - a) * t));
 
 }  // namespace
 
+// Muted text is the app's secondary text, a shade deeper (lighter when dark) than the first palette so it
+// reads at 4.5:1 on the quiet fill too.
 const OnbTheme& OnbTheme::light() {
   static const OnbTheme t{false,      0xFF334155, 0xFFEAF2FD, 0xFF0B4FA8, 0xFF92400E, 0xFFFEF3C7,
                           0xFFB91C1C, 0xFFFFFBFB, 0xFFF7F8FA, 0xFFFFFFFF, 0xFFF3F4F6, 0xFFE5E7EB,
-                          0xFFF3F4F6, 0xFFFEE2E2, 0xFF1A1A2E, 0xFF6B7280, 0xFF1A6FD8, 0xFF991B1B};
+                          0xFFF3F4F6, 0xFFFEE2E2, 0xFF1A1A2E, 0xFF646B79, 0xFF1A6FD8, 0xFF991B1B};
   return t;
 }
 
 const OnbTheme& OnbTheme::dark() {
   static const OnbTheme t{true,       0xFFE8E8ED, 0xFF1E2A3D, 0xFF93C5FD, 0xFFFFC24B, 0xFF4B3516,
                           0xFFFCA5A5, 0xFF261A1C, 0xFF121218, 0xFF1E1E2A, 0xFF252535, 0xFF2C2C3A,
-                          0xFF252535, 0xFF4D1F1F, 0xFFE8E8ED, 0xFF8A8A9A, 0xFF93C5FD, 0xFFFCA5A5};
+                          0xFF252535, 0xFF4D1F1F, 0xFFE8E8ED, 0xFF9494A4, 0xFF93C5FD, 0xFFFCA5A5};
   return t;
 }
 

@@ -53,7 +53,7 @@ Item {
             id: lineButton
             property string label
             property string icon
-            property color ink: WsPaint.accent
+            property color ink: WsPaint.accentInk
             property color edge: AppColors.divider
             property bool outlined: true
             property var onTap: null
@@ -200,7 +200,7 @@ Item {
                         x: 12; y: 12
                         name: "building"
                         size: 18
-                        color: WsPaint.accent
+                        color: WsPaint.accentInk
                     }
                     Column {
                         id: savedColumn
@@ -230,7 +230,7 @@ Item {
                             objectName: "savedAccess"
                             width: parent.width
                             text: viewState.saved.access ?? ""
-                            color: AppColors.textSecondary
+                            color: AppColors.textBody
                             font.pixelSize: 12 * page.s
                             wrapMode: Text.WordWrap
                             maximumLineCount: 2
@@ -321,7 +321,7 @@ Item {
                     width: 32; height: 32
                     radius: 10
                     color: WsPaint.softFill
-                    WsIcon { anchors.centerIn: parent; name: "mail"; size: 16; color: WsPaint.accent }
+                    WsIcon { anchors.centerIn: parent; name: "mail"; size: 16; color: WsPaint.accentInk }
                 }
                 Column {
                     id: inviteHead

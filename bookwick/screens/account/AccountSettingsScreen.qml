@@ -33,24 +33,8 @@ Item {
     }
 
     // Colours of a member chip by its tone.
-    function chipFill(tone) {
-        switch (tone) {
-        case "owner": return WsPaint.softFill
-        case "role": return WsPaint.dark ? "#2D2150" : "#F5F3FF"
-        case "pending": return WsPaint.flagFill
-        case "danger": return AppColors.iconBgRed
-        default: return AppColors.pillBg
-        }
-    }
-    function chipInk(tone) {
-        switch (tone) {
-        case "owner": return WsPaint.accent
-        case "role": return "#8B5CF6"
-        case "pending": return WsPaint.flagText
-        case "danger": return AppColors.dangerFg
-        default: return AppColors.textSecondary
-        }
-    }
+    function chipFill(tone) { return WsPaint.chipTint(tone, WsPaint.dark).fill }
+    function chipInk(tone) { return WsPaint.chipTint(tone, WsPaint.dark).ink }
     function iconFor(action) {
         switch (action) {
         case "resend": return "send"
@@ -274,7 +258,7 @@ Item {
                             WsIcon {
                                 name: modelData.icon
                                 size: 16
-                                color: WsPaint.accent
+                                color: WsPaint.accentInk
                             }
                             Column {
                                 width: parent.width - 26

@@ -37,7 +37,9 @@ Rectangle {
     implicitWidth: Math.max(0, Math.min(maxWidth, screenWidth - 2 * marginX))
     implicitHeight: fixedHeight + (hasContent ? 18 + contentView.height : 0)
     radius: 18
-    color: AppColors.surface
+    color: AppColors.raisedSurface
+    border.width: 1
+    border.color: AppColors.raisedBorder
 
     onActionsChanged: placeActions()
     Component.onCompleted: placeActions()
@@ -67,7 +69,7 @@ Rectangle {
                 anchors.centerIn: parent
                 name: dialog.icon
                 size: 21
-                color: dialog.tone === "danger" ? AppColors.dangerFg : WsPaint.accent
+                color: dialog.tone === "danger" ? AppColors.dangerFg : WsPaint.accentInk
             }
         }
         Column {

@@ -37,7 +37,7 @@ Rectangle {
             height: 32
             radius: 10
             color: WsPaint.softFill
-            WsIcon { anchors.centerIn: parent; name: disclosure.icon; size: 16; color: WsPaint.accent }
+            WsIcon { anchors.centerIn: parent; name: disclosure.icon; size: 16; color: WsPaint.accentInk }
         }
         Column {
             id: headerTexts

@@ -49,7 +49,7 @@ Flow {
                 x: pillLabel.x + pillLabel.width + 6
                 anchors.verticalCenter: parent.verticalCenter
                 text: WsPaint.countText(pill.modelData.count)
-                color: pill.chosen ? Qt.rgba(1, 1, 1, 0.75) : AppColors.textSecondary
+                color: pill.chosen ? "white" : AppColors.textSecondary
                 font.pixelSize: 11.5 * AppTypography.scale
                 font.weight: Font.DemiBold
             }

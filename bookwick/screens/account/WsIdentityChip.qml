@@ -24,7 +24,7 @@ Rectangle {
             objectName: "wsIdentityLetter"
             anchors.centerIn: parent
             text: WsDecor.identityLetter(chip.identity)
-            color: WsPaint.accent
+            color: WsPaint.accentInk
             font.pixelSize: 11.5 * chip.s
             font.weight: 800
         }

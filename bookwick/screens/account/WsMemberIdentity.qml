@@ -29,7 +29,7 @@ Rectangle {
         VText {
             anchors.centerIn: parent
             text: WsPaint.initials(identity.email)
-            color: WsPaint.accent
+            color: WsPaint.accentInk
             font.pixelSize: 13 * identity.s
             font.weight: Font.ExtraBold
         }

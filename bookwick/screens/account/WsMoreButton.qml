@@ -72,9 +72,9 @@ Item {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         background: Rectangle {
             radius: 14
-            color: AppColors.surface
+            color: AppColors.raisedSurface
             border.width: 1
-            border.color: AppColors.divider
+            border.color: AppColors.raisedBorder
         }
         contentItem: Column {
             Repeater {

@@ -35,7 +35,7 @@ Item {
             visible: head.eyebrow !== ""
             width: parent.width
             text: head.eyebrow
-            color: WsPaint.accent
+            color: WsPaint.accentInk
             font.pixelSize: 10.5 * head.s
             font.weight: 800
             font.letterSpacing: 1.1

@@ -79,7 +79,7 @@ Item {
             objectName: "wsResumeEyebrow"
             width: parent.width
             text: card.eyebrow
-            color: WsPaint.accent
+            color: WsPaint.accentInk
             font.pixelSize: 10.5 * card.s
             font.weight: 800
             font.letterSpacing: 1.1
@@ -114,7 +114,7 @@ Item {
                 label: card.roleLabel
                 size: WsChipSize.Large
                 fill: WsPaint.softFill
-                ink: WsPaint.accent
+                ink: WsPaint.accentInk
             }
         }
         VText {

@@ -395,15 +395,14 @@ QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m, const
   const bool muted = m.companyCount == 0;
   const auto tint = WsUi::monogramTint(m.accountName, muted, dark);
   QVariantList chips;
-  if (owns(m))
-    chips.append(chip(m.roleLabel(), WsUi::softFill(dark), WsUi::accent()));
-  else
-    chips.append(chip(m.roleLabel(), AppColors::iconBgPurpleFor(dark), QColor(0xFF8B5CF6u)));
+  auto toned = [&](const QString& label, const QString& tone) {
+    const auto [fill, ink] = WsUi::chipTint(tone, dark);
+    chips.append(chip(label, fill, ink));
+  };
+  toned(m.roleLabel(), owns(m) ? QStringLiteral("owner") : QStringLiteral("role"));
   const QString key = nameKey(m.accountName);
-  if (!key.isEmpty() && nameCounts.value(key) >= 2)
-    chips.append(chip(QStringLiteral("Duplicate name"), WsUi::flagFill(dark), WsUi::flagText(dark)));
-  if (!owns(m))
-    chips.append(chip(QStringLiteral("Shared with you"), AppColors::pillBgFor(dark), AppColors::textSecondaryFor(dark)));
+  if (!key.isEmpty() && nameCounts.value(key) >= 2) toned(QStringLiteral("Duplicate name"), QStringLiteral("pending"));
+  if (!owns(m)) toned(QStringLiteral("Shared with you"), QString());
   const QString clause = WsMeta::accessClause(m.roleSummary());
   return {{QStringLiteral("id"), m.accountId},
           {QStringLiteral("name"), m.accountName},

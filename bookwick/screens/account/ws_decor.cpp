@@ -2,8 +2,6 @@
 
 #include "screens/account/ws_ui.h"
 
-#include <cmath>
-
 WsDecor::WsDecor(QObject* parent) : QObject(parent) {}
 
 WsShadow WsDecor::buttonGlow(const QColor& color) {
@@ -12,17 +10,7 @@ WsShadow WsDecor::buttonGlow(const QColor& color) {
   return WsShadow{c, 0, 4, 12, -2};
 }
 
-namespace {
-double luminance(const QColor& c) {
-  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-}
-}  // namespace
-
-QColor WsDecor::buttonLabel(const QColor& fill) {
-  const double whiteContrast = 1.05 / (luminance(fill) + 0.05);
-  return whiteContrast >= 3.0 ? QColor(Qt::white) : QColor(0xFF121218u);
-}
+QColor WsDecor::buttonLabel(const QColor& fill) { return WsUi::buttonLabel(fill); }
 
 WsShadow WsDecor::resumeShadow() {
   QColor c = WsUi::accent();

@@ -12,7 +12,8 @@ WsPaint::WsPaint(QObject* parent) : QObject(parent) {
 
 bool WsPaint::dark() const { return AppBrightness::instance().dark(); }
 QColor WsPaint::accent() const { return WsUi::accent(); }
-QColor WsPaint::menuRed() const { return WsUi::menuRed(); }
+QColor WsPaint::accentInk() const { return WsUi::accentInk(dark()); }
+QColor WsPaint::menuRed() const { return WsUi::menuRed(dark()); }
 QColor WsPaint::softFill() const { return WsUi::softFill(dark()); }
 QColor WsPaint::softBorder() const { return WsUi::softBorder(dark()); }
 QColor WsPaint::flagFill() const { return WsUi::flagFill(dark()); }
@@ -21,6 +22,11 @@ QColor WsPaint::infoInkFor(bool dark) { return dark ? AppColors::infoFgFor(true)
 double WsPaint::wideFrom() const { return WsUi::kWideFrom; }
 bool WsPaint::isNarrow(double width) const { return WsUi::isNarrow(width); }
 QString WsPaint::initials(const QString& name) const { return WsUi::initials(name); }
+
+QVariantMap WsPaint::chipTint(const QString& tone, bool dark) const {
+  const auto [fill, ink] = WsUi::chipTint(tone, dark);
+  return {{QStringLiteral("fill"), fill}, {QStringLiteral("ink"), ink}};
+}
 
 QString WsPaint::countText(const QVariant& count) const {
   bool ok = false;

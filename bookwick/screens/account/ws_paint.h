@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class WsPaint : public QObject {
@@ -13,7 +14,8 @@ class WsPaint : public QObject {
   QML_SINGLETON
   Q_PROPERTY(bool dark READ dark NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent CONSTANT)
-  Q_PROPERTY(QColor menuRed READ menuRed CONSTANT)
+  Q_PROPERTY(QColor accentInk READ accentInk NOTIFY changed)
+  Q_PROPERTY(QColor menuRed READ menuRed NOTIFY changed)
   Q_PROPERTY(QColor softFill READ softFill NOTIFY changed)
   Q_PROPERTY(QColor softBorder READ softBorder NOTIFY changed)
   Q_PROPERTY(QColor flagFill READ flagFill NOTIFY changed)
@@ -26,6 +28,7 @@ class WsPaint : public QObject {
 
   bool dark() const;
   QColor accent() const;
+  QColor accentInk() const;
   QColor menuRed() const;
   QColor softFill() const;
   QColor softBorder() const;
@@ -38,6 +41,8 @@ class WsPaint : public QObject {
 
   Q_INVOKABLE bool isNarrow(double width) const;
   Q_INVOKABLE QString initials(const QString& name) const;
+  // {fill, ink} of a member chip by tone; views pass WsPaint.dark, so the binding follows the brightness.
+  Q_INVOKABLE QVariantMap chipTint(const QString& tone, bool dark) const;
   // A segment's count as a whole decimal number; anything that is not a finite number shows "0".
   Q_INVOKABLE QString countText(const QVariant& count) const;
 

@@ -13,8 +13,11 @@ class WsUi {
   static constexpr double kWideFrom = 720.0;
   static bool isNarrow(double width) { return !(width >= kWideFrom); }
 
+  // The accent as a fill (buttons, the chosen pill); accentInk is the accent as text or an icon.
   static QColor accent() { return QColor(0xFF1A6FD8u); }
-  static QColor menuRed() { return QColor(0xFFEF4444u); }
+  static QColor accentInk(bool dark);
+  // A destructive menu entry's label and icon.
+  static QColor menuRed(bool dark);
   static QColor softFill(bool dark);
   static QColor softBorder(bool dark);
   static QColor flagFill(bool dark);
@@ -27,6 +30,10 @@ class WsUi {
   static QString leadingCharacters(const QString& text, int n);
   // Fill first, ink second.
   static std::pair<QColor, QColor> monogramTint(const QString& name, bool muted, bool dark);
+  // A member chip's fill and ink by its tone: "owner", "role", "pending", "danger", anything else quiet.
+  static std::pair<QColor, QColor> chipTint(const QString& tone, bool dark);
+  // The label on a filled button: white or the dark page colour, whichever reads better on the fill.
+  static QColor buttonLabel(const QColor& fill);
   // Position in the tint list for a name, hashed over its UTF-16 units as passed.
   static int tintIndex(const QString& name);
 };

@@ -4,7 +4,7 @@ import Velmora
 // Shown in place of a screen that could not be built, and when start-up cannot go on.
 Rectangle {
     objectName: "appErrorScreen"
-    color: "#F7F8FA"
+    color: AppColors.backgroundFor(false)
 
     Column {
         anchors.centerIn: parent
@@ -24,7 +24,7 @@ Rectangle {
             text: "Something went wrong on this screen"
             font.pixelSize: 16 * AppTypography.scale
             font.bold: true
-            color: "#1A1A2E"
+            color: AppColors.textPrimaryFor(false)
         }
         VText {
             objectName: "appErrorText"
@@ -33,7 +33,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: "You can switch to another tab and come back, or restart the app if the issue persists."
             font.pixelSize: 12.5 * AppTypography.scale
-            color: "#6B7280"
+            color: AppColors.textSecondaryFor(false)
         }
     }
 }

@@ -90,7 +90,7 @@ Rectangle {
                         id: deskTab
                         objectName: "desktopTab_" + modelData
                         readonly property bool selected: viewState.currentTab === index
-                        readonly property color tint: selected ? AppColors.brand : AppColors.mutedText
+                        readonly property color tint: selected ? AppColors.brandInk : AppColors.mutedText
                         width: tabRow.implicitWidth + 8
                         height: parent.height
                         Rectangle { visible: deskTab.selected; width: parent.width; height: 2.5; color: AppColors.brand }
@@ -167,7 +167,7 @@ Rectangle {
                     id: phoneTab
                     objectName: "phoneTab_" + modelData
                     readonly property bool selected: viewState.currentTab === index
-                    readonly property color tint: selected ? AppColors.brand : AppColors.mutedText
+                    readonly property color tint: selected ? AppColors.brandInk : AppColors.mutedText
                     x: index * bottomBar.tabWidth + (index >= 2 ? bottomBar.gap : 0)
                     width: bottomBar.tabWidth
                     height: bottomBar.height

@@ -4,12 +4,17 @@ import Velmora
 import Velmora.Shell
 
 // The only screen when the app database cannot be read; the way on is a confirmed reset.
+// Its page is light in either theme, so every colour on it is the light theme's.
 Rectangle {
     id: page
     objectName: "dbCorruptScreen"
-    color: "#F7F8FA"
+    color: AppColors.backgroundFor(false)
     property alias screenState: viewState
     readonly property color warning: "#EF4444"
+    // White reads at 3.8:1 on the warning colour; the filled buttons take the deeper error red.
+    readonly property color warningFill: AppColors.error
+    readonly property color ink: AppColors.textPrimaryFor(false)
+    readonly property color mutedInk: AppColors.textSecondaryFor(false)
 
     DbCorruptScreenState { id: viewState }
     Component.onCompleted: viewState.start()
@@ -41,7 +46,7 @@ Rectangle {
                 text: "Local data is unreadable"
                 font.pixelSize: 17 * AppTypography.scale
                 font.bold: true
-                color: AppColors.text
+                color: page.ink
             }
             Item { width: 1; height: 8 }
             VText {
@@ -52,7 +57,7 @@ Rectangle {
                 lineHeight: 1.45
                 text: "Velmora couldn't open its local database. This usually means the file was corrupted by a forced shutdown or disk issue. Resetting will erase local data only — your Tally company data is unaffected and can be re-synced."
                 font.pixelSize: 13 * AppTypography.scale
-                color: AppColors.mutedText
+                color: page.mutedInk
             }
             Item { width: 1; height: 24 }
             Button {
@@ -73,7 +78,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: 10; color: page.warning; opacity: resetButton.enabled ? 1 : 0.7 }
+                background: Rectangle { radius: 10; color: page.warningFill; opacity: resetButton.enabled ? 1 : 0.7 }
             }
 
             // The confirmation: nothing is deleted before the user says so here.
@@ -90,7 +95,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     text: "Erase the local database on this computer? Your Tally company data is not touched."
                     font.pixelSize: 13 * AppTypography.scale
-                    color: AppColors.text
+                    color: page.ink
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -101,8 +106,8 @@ Rectangle {
                         text: "Cancel"
                         leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
                         onClicked: viewState.cancelReset()
-                        contentItem: VText { text: cancelButton.text; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                        background: Rectangle { radius: 10; color: "white"; border.color: AppColors.line }
+                        contentItem: VText { text: cancelButton.text; color: page.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
+                        background: Rectangle { radius: 10; color: AppColors.surfaceFor(false); border.color: AppColors.lineFor(false) }
                     }
                     Button {
                         id: confirmButton
@@ -111,7 +116,7 @@ Rectangle {
                         leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
                         onClicked: viewState.confirmReset()
                         contentItem: VText { text: confirmButton.text; color: "white"; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                        background: Rectangle { radius: 10; color: page.warning }
+                        background: Rectangle { radius: 10; color: page.warningFill }
                     }
                 }
             }

@@ -92,11 +92,11 @@ Flickable {
                     onClicked: Navigator.open("demoCompanyPicker", {})
                     contentItem: Row {
                         spacing: 6
-                        VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brand; anchors.verticalCenter: parent.verticalCenter }
+                        VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brandInk; anchors.verticalCenter: parent.verticalCenter }
                         VText {
                             objectName: "showSampleBooksLabel"
                             text: sampleButton.text
-                            color: AppColors.brand
+                            color: AppColors.brandInk
                             font.pixelSize: 13.5 * AppTypography.scale
                             font.bold: true
                             anchors.verticalCenter: parent.verticalCenter

@@ -54,7 +54,7 @@ Rectangle {
             font.pixelSize: 14 * AppTypography.scale
             font.weight: Font.Medium
             font.letterSpacing: 0.5
-            color: "#8A94A6"
+            color: AppColors.textSecondaryFor(false)
         }
         Item { width: 1; height: 48 }
         BusyIndicator {

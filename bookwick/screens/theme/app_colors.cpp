@@ -2,6 +2,9 @@
 
 #include "screens/theme/app_brightness.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 bool dark() { return AppBrightness::instance().dark(); }
 }  // namespace
@@ -10,16 +13,29 @@ AppColors::AppColors(QObject* parent) : QObject(parent) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AppColors::changed);
 }
 
-QColor AppColors::background() { return dark() ? QColor(0x12, 0x12, 0x18) : QColor(0xF7, 0xF8, 0xFA); }
-QColor AppColors::surface() { return dark() ? QColor(0x1E, 0x1E, 0x2A) : QColor(Qt::white); }
-QColor AppColors::text() { return dark() ? QColor(0xE8, 0xE8, 0xED) : QColor(0x1A, 0x1A, 0x2E); }
-QColor AppColors::mutedText() { return dark() ? QColor(0x8A, 0x8A, 0x9A) : QColor(0x6B, 0x72, 0x80); }
-QColor AppColors::line() { return dark() ? QColor(0x2C, 0x2C, 0x3A) : QColor(0xE5, 0xE7, 0xEB); }
+QColor AppColors::backgroundFor(bool isDark) { return QColor(isDark ? 0xFF121218u : 0xFFF7F8FAu); }
+QColor AppColors::background() { return backgroundFor(dark()); }
+QColor AppColors::surfaceFor(bool isDark) { return QColor(isDark ? 0xFF1E1E2Au : 0xFFFFFFFFu); }
+QColor AppColors::surface() { return surfaceFor(dark()); }
+QColor AppColors::text() { return textPrimaryFor(dark()); }
+QColor AppColors::mutedText() { return textSecondaryFor(dark()); }
+QColor AppColors::lineFor(bool isDark) { return dividerFor(isDark); }
+QColor AppColors::line() { return lineFor(dark()); }
+// Brand blue itself is 3.4:1 on the dark surface and 4.3:1 on the light blue tints: a shade of it for each.
+QColor AppColors::brandInkFor(bool isDark) { return QColor(isDark ? 0xFF7CB8F5u : 0xFF1763D0u); }
+QColor AppColors::brandInk() { return brandInkFor(dark()); }
+QColor AppColors::raisedSurfaceFor(bool isDark) { return QColor(isDark ? 0xFF262636u : 0xFFFFFFFFu); }
+QColor AppColors::raisedSurface() { return raisedSurfaceFor(dark()); }
+QColor AppColors::raisedBorderFor(bool isDark) { return QColor(isDark ? 0xFF4A4A60u : 0xFFDCDFE4u); }
+QColor AppColors::raisedBorder() { return raisedBorderFor(dark()); }
+QColor AppColors::focusRingFor(bool isDark) { return brandInkFor(isDark); }
+QColor AppColors::focusRing() { return focusRingFor(dark()); }
 QColor AppColors::chartSectionTitle() { return dark() ? QColor(0xD0, 0xD0, 0xDA) : QColor(0x4A, 0x4A, 0x5A); }
 
 QColor AppColors::textPrimaryFor(bool isDark) { return QColor(isDark ? 0xFFE8E8EDu : 0xFF1A1A2Eu); }
 QColor AppColors::textPrimary() { return textPrimaryFor(dark()); }
-QColor AppColors::textSecondaryFor(bool isDark) { return QColor(isDark ? 0xFF8A8A9Au : 0xFF6B7280u); }
+// A shade past the first palette's 0x6B7280 / 0x8A8A9A, which fell under 4.5:1 on the quiet fills.
+QColor AppColors::textSecondaryFor(bool isDark) { return QColor(isDark ? 0xFF9494A4u : 0xFF646B79u); }
 QColor AppColors::textSecondary() { return textSecondaryFor(dark()); }
 QColor AppColors::textBodyFor(bool isDark) { return QColor(isDark ? 0xFFB4B4C2u : 0xFF4B5563u); }
 QColor AppColors::textBody() { return textBodyFor(dark()); }
@@ -57,3 +73,15 @@ QColor AppColors::iconBgRedFor(bool isDark) { return QColor(isDark ? 0xFF4D1F1Fu
 QColor AppColors::iconBgRed() { return iconBgRedFor(dark()); }
 QColor AppColors::iconBgPurpleFor(bool isDark) { return QColor(isDark ? 0xFF2D2150u : 0xFFF5F3FFu); }
 QColor AppColors::iconBgPurple() { return iconBgPurpleFor(dark()); }
+
+namespace {
+double relativeLuminance(const QColor& c) {
+  auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+}  // namespace
+
+double AppColors::contrast(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}

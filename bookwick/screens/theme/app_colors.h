@@ -40,6 +40,13 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor iconBgAmber READ iconBgAmber NOTIFY changed)
   Q_PROPERTY(QColor iconBgRed READ iconBgRed NOTIFY changed)
   Q_PROPERTY(QColor iconBgPurple READ iconBgPurple NOTIFY changed)
+  // Brand blue where it is text or an icon on the page or a surface (the fill stays `brand`).
+  Q_PROPERTY(QColor brandInk READ brandInk NOTIFY changed)
+  // Dialogs and menus: a surface and an edge that stand apart from the page and the cards under them.
+  Q_PROPERTY(QColor raisedSurface READ raisedSurface NOTIFY changed)
+  Q_PROPERTY(QColor raisedBorder READ raisedBorder NOTIFY changed)
+  // The ring around the control that has keyboard focus.
+  Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
  public:
   explicit AppColors(QObject* parent = nullptr);
 
@@ -48,6 +55,18 @@ class AppColors : public QObject {
   static QColor text();       // primary text
   static QColor mutedText();  // secondary text
   static QColor line();
+  // The same colours for a named theme: a page that keeps one look whatever the theme reads these.
+  Q_INVOKABLE static QColor backgroundFor(bool dark);
+  Q_INVOKABLE static QColor surfaceFor(bool dark);
+  Q_INVOKABLE static QColor lineFor(bool dark);
+  static QColor brandInk();
+  Q_INVOKABLE static QColor brandInkFor(bool dark);
+  static QColor raisedSurface();
+  static QColor raisedSurfaceFor(bool dark);
+  static QColor raisedBorder();
+  static QColor raisedBorderFor(bool dark);
+  static QColor focusRing();
+  static QColor focusRingFor(bool dark);
   static QColor brand() { return QColor(0x1A, 0x6F, 0xD8); }
   static QColor chartSectionTitle();
   // Notice backgrounds.
@@ -58,9 +77,9 @@ class AppColors : public QObject {
 
   // Named roles: each answers by the recorded brightness; the For form names the theme.
   static QColor textPrimary();
-  static QColor textPrimaryFor(bool dark);
+  Q_INVOKABLE static QColor textPrimaryFor(bool dark);
   static QColor textSecondary();
-  static QColor textSecondaryFor(bool dark);
+  Q_INVOKABLE static QColor textSecondaryFor(bool dark);
   static QColor textBody();
   static QColor textBodyFor(bool dark);
   static QColor divider();
@@ -97,6 +116,9 @@ class AppColors : public QObject {
   static QColor iconBgRedFor(bool dark);
   static QColor iconBgPurple();
   static QColor iconBgPurpleFor(bool dark);
+
+  // Contrast of two opaque colours as the accessibility guidelines measure it: 1 (same) to 21.
+  static double contrast(const QColor& a, const QColor& b);
 
  Q_SIGNALS:
   void changed();

@@ -6,12 +6,14 @@
 #include "screens/shell/shell_services.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/theme_mode_notifier.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QCoro/QCoroTimer>
 #include <QQuickItem>
@@ -312,6 +314,44 @@ TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndS
     EXPECT_EQ(shellCalls, (QStringList{"initialize app state", "log out"}));
   }
   ShellServices::setInstance(nullptr);
+}
+
+// The picker's states in the dark theme at text scale 1.3, on a phone and a desktop: every text and icon
+// reads against what is drawn behind it (chips, rows, the resume card, invitations, the error card).
+TEST_F(AccountSelectionScreenTest, EveryStateReadsInTheDarkThemeAtLargeText) {
+  const auto mine = ws("ws-1", "Sharma & Sons Accounting Services Private Limited", "owner");
+  const struct {
+    const char* shot;
+    Script script;
+  } states[] = {
+      {"resume", {List{mine, ws("ws-2", "Client Books", "viewer")}, List{}, std::nullopt, {{"ws-1", kOpened}}}},
+      {"invitations", {List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "<b>Mehta</b> Exports", "viewer", std::nullopt),
+                            ws("ws-3", " sharma traders", "owner", 0)},
+                       List{ws("ws-9", "Kapoor Holdings", "admin")}, std::nullopt, {}}},
+      {"error_saved", {std::nullopt, List{}, ws("ws-3", "Saved Firm", "admin"), {}}},
+      {"empty", {List{}, List{}, std::nullopt, {}}},
+  };
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::Dark);
+  for (const auto& state : states)
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+      SCOPED_TRACE(QStringLiteral("%1 at %2").arg(state.shot).arg(size.width()).toStdString());
+      install(state.script);
+      LookScope look(true, 1.3);
+      QmlHarness h;
+      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(), size);
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      auto* viewState = root->property("screenState").value<QObject*>();
+      for (int i = 0; i < 100 && viewState->property("loading").toBool(); ++i) h.settle(10);
+      h.settle(300);  // colour changes animate over 200 ms
+      ASSERT_TRUE(AppBrightness::instance().dark());
+      const text_contrast::Report seen = text_contrast::measure(h.window());
+      EXPECT_GT(seen.measured, 5);
+      EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      h.savePng(QStringLiteral("workspaces_%1_dark_%2_x1.3").arg(state.shot, size.width() < 720 ? "phone" : "desktop"));
+    }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+  AppBrightness::instance().syncBrightness();
 }
 
 TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520AndTheDarkThemeColoursTheChips) {

@@ -46,7 +46,7 @@ TEST(OnbThemeTest, ChangeColours) {
 
 TEST(OnbTextTest, DefaultsAndOverrides) {
   EXPECT_EQ(OnbText::reportSupport(false), 0xFF4B5563u);
-  EXPECT_EQ(OnbText::reportSupport(true), 0xFF8A8A9Au);
+  EXPECT_EQ(OnbText::reportSupport(true), 0xFF9494A4u);
   EXPECT_EQ(*OnbText::metric(false).size, 14.5);
   EXPECT_TRUE(OnbText::metric(false).tabular);
   EXPECT_EQ(*OnbText::title(false).size, 17);

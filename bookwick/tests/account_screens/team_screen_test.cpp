@@ -2,6 +2,7 @@
 // the windows are saved for a person to look at. Then the page over the cloud stand-in, driven by taps.
 #include "platform/preferences_store.h"
 #include "screens/account/account_settings_screen_state.h"
+#include "screens/account/ws_ui.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -12,6 +13,7 @@
 #include "tests/support/workspace_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QQuickWindow>
 #include <algorithm>
@@ -260,8 +262,8 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
           chips.insert(chip->property("label").toString(),
                        {chip->property("fill").value<QColor>(), chip->property("ink").value<QColor>()});
       EXPECT_EQ(chips.value("Data Operator").first, QColor(dark ? 0xFF2D2150u : 0xFFF5F3FFu)) << dark;
-      EXPECT_EQ(chips.value("Data Operator").second, QColor(0xFF8B5CF6u));
-      EXPECT_EQ(chips.value("Owner").second, QColor(0xFF1A6FD8u));
+      EXPECT_EQ(chips.value("Data Operator").second, WsUi::chipTint(QStringLiteral("role"), dark).second);
+      EXPECT_EQ(chips.value("Owner").second, WsUi::chipTint(QStringLiteral("owner"), dark).second);
       EXPECT_EQ(chips.value("Can delete workspace").second, QColor(dark ? 0xFFFCA5A5u : 0xFF991B1Bu)) << dark;
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       if (dark) {
@@ -273,6 +275,11 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
         }
         h.savePng(QStringLiteral("team_owner_dark_%1").arg(width));
       }
+      // Every text and icon on the page reads against what is drawn behind it.
+      const text_contrast::Report seen = text_contrast::measure(h.window());
+      EXPECT_GT(seen.measured, 10);
+      EXPECT_TRUE(seen.faults.empty()) << (dark ? "dark " : "light ") << width << "\n"
+                                       << seen.describe().join('\n').toStdString();
     }
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
   AppBrightness::instance().syncBrightness();

@@ -59,8 +59,8 @@ TEST(WsUiMonogram, TintTableInBothThemes) {
     bool dark;
     QRgb fill, ink;
   } cases[] = {
-      {"c", false, 0xFFE8F1FD, 0xFF1A6FD8}, {"a", false, 0xFFF1EBFE, 0xFF8B5CF6}, {"b", false, 0xFFE7F7EE, 0xFF16A34A},
-      {"c", true, 0xFF1E3A5F, 0xFF2D8BE0},  {"a", true, 0xFF2D2150, 0xFF8B5CF6},  {"b", true, 0xFF1A4D32, 0xFF16A34A},
+      {"c", false, 0xFFE8F1FD, 0xFF1763D0}, {"a", false, 0xFFF1EBFE, 0xFF7C3AED}, {"b", false, 0xFFE7F7EE, 0xFF157A3B},
+      {"c", true, 0xFF1E3A5F, 0xFF7CB8F5},  {"a", true, 0xFF2D2150, 0xFFA78BFA},  {"b", true, 0xFF1A4D32, 0xFF4ADE80},
   };
   for (const auto& c : cases) {
     const auto [fill, ink] = WsUi::monogramTint(QString::fromLatin1(c.name), false, c.dark);
@@ -68,9 +68,9 @@ TEST(WsUiMonogram, TintTableInBothThemes) {
     EXPECT_EQ(rgb(ink), c.ink) << c.name << " dark " << c.dark;
   }
   EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, false).first), 0xFFF3F4F6u) << "muted: quiet fill";
-  EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, false).second), 0xFF6B7280u);
+  EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, false).second), 0xFF646B79u);
   EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, true).first), 0xFF252535u);
-  EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, true).second), 0xFF8A8A9Au);
+  EXPECT_EQ(rgb(WsUi::monogramTint(QStringLiteral("a"), true, true).second), 0xFF9494A4u);
 }
 
 TEST(WsUiLayout, PhoneBelow720) {
@@ -85,7 +85,7 @@ TEST(WsUiPalette, KitColoursBorrowTheAppRolesWhenDark) {
   EXPECT_EQ(rgb(WsUi::softFill(true)), 0xFF1E3A5Fu);
   EXPECT_EQ(rgb(WsUi::softBorder(false)), 0xFFB9D5F6u);
   EXPECT_EQ(rgb(WsUi::softBorder(true)), 0xFF1E3A8Au);
-  EXPECT_EQ(rgb(WsUi::flagText(false)), 0xFFB26A00u);
+  EXPECT_EQ(rgb(WsUi::flagText(false)), 0xFF8F5A00u);
   EXPECT_EQ(rgb(WsUi::flagText(true)), 0xFFFCD34Du);
   EXPECT_EQ(rgb(WsUi::flagFill(false)), 0xFFFEF3DCu);
   EXPECT_EQ(rgb(WsUi::flagFill(true)), 0xFF78350Fu);

@@ -261,7 +261,7 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
   EXPECT_DOUBLE_EQ(menu.top(), button.bottom() + 6);
 
   // The destructive entry is menu red and set apart by a line; ordinary ones are ink.
-  EXPECT_EQ(entry("Delete")->property("labelColor").value<QColor>(), QColor(0xFFEF4444u));
+  EXPECT_EQ(entry("Delete")->property("labelColor").value<QColor>(), WsUi::menuRed(false));
   EXPECT_EQ(entry("Rename")->property("labelColor").value<QColor>(), AppColors::textPrimary());
   const auto lines = itemsNamed(overlay, "wsMenuSeparator");
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](QQuickItem* i) { return i->isVisible(); }), 1);

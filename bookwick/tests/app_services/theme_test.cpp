@@ -114,7 +114,7 @@ TEST_F(ThemeTest, StylesFollowTheBrightnessRecord) {
   EXPECT_EQ(AppShadows::cardBorder().color, QColor(0x2C, 0x2C, 0x3A));
   EXPECT_EQ(AppColors::surface(), QColor(0x1E, 0x1E, 0x2A));
   EXPECT_EQ(AppTypography::pageTitle().color, QColor(0xE8, 0xE8, 0xED));
-  EXPECT_EQ(AppTypography::itemSubtitle().color, QColor(0x8A, 0x8A, 0x9A));
+  EXPECT_EQ(AppTypography::itemSubtitle().color, AppColors::textSecondaryFor(true));
   EXPECT_EQ(AppTheme::material(true).scaffoldBackground, QColor(0x12, 0x12, 0x18));
   EXPECT_EQ(AppTheme::material(false).outlinedButtonOutline, QColor(0xE5, 0xE7, 0xEB));
 }

@@ -256,7 +256,7 @@ TEST_F(ReportViewsTest, SegmentLabelWeightsFollowTheStyle) {
   const struct {
     int weight, pixelSize;
     quint32 color;
-  } want[] = {{600, 15, 0xFF1A1A2E}, {500, 15, 0xFF6B7280}, {700, 13, 0xFF1A1A2E}, {500, 13, 0xFF6B7280}};
+  } want[] = {{600, 15, 0xFF1A1A2E}, {500, 15, 0xFF646B79}, {700, 13, 0xFF1A1A2E}, {500, 13, 0xFF646B79}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(fontOf(labels[i]).weight(), want[i].weight) << i;
     EXPECT_EQ(fontOf(labels[i]).pixelSize(), want[i].pixelSize) << i;
@@ -277,7 +277,7 @@ TEST_F(ReportViewsTest, PillToggleReportsATapOnTheSelectedOptionToo) {
   EXPECT_EQ(labels[0]->property("text").toString(), QStringLiteral("Biggest"));
   EXPECT_EQ(fontOf(labels[0]).weight(), 700);
   EXPECT_EQ(fontOf(labels[1]).weight(), 500);
-  EXPECT_EQ(colorOf(labels[1]), argb(0xFF6B7280));
+  EXPECT_EQ(colorOf(labels[1]), argb(0xFF646B79));
   v.tap(options[0]);
   v.tap(options[1]);
   EXPECT_EQ(got(v), (QVariantList{"biggest", "oldest"}));
@@ -360,7 +360,7 @@ TEST_F(ReportViewsTest, ViewsTakeTheDarkPaletteAndTheTextScale) {
   auto* kicker = v.one("kicker");
   EXPECT_EQ(kicker->property("text").toString(), QStringLiteral("SALES THIS MONTH"));
   EXPECT_EQ(colorOf(card), argb(0xFFFFFFFF));
-  EXPECT_EQ(colorOf(kicker), argb(0xFF6B7280));
+  EXPECT_EQ(colorOf(kicker), argb(0xFF646B79));
   EXPECT_EQ(fontOf(kicker).pixelSize(), 11);
   EXPECT_EQ(kicker->mapToItem(card, QPointF(0, 0)), QPointF(16, 16));
   EXPECT_DOUBLE_EQ(card->height(), 16 + kicker->height() + 16);
@@ -368,7 +368,7 @@ TEST_F(ReportViewsTest, ViewsTakeTheDarkPaletteAndTheTextScale) {
   testing_support::run(FontScaleNotifier::instance().setScale(1.3));
   EXPECT_EQ(colorOf(card), argb(0xFF1E1E2A));
   EXPECT_EQ(colorOf(card->property("border").value<QObject*>()), argb(0xFF2C2C3A));
-  EXPECT_EQ(colorOf(kicker), argb(0xFF8A8A9A));
+  EXPECT_EQ(colorOf(kicker), argb(0xFF9494A4));
   EXPECT_EQ(fontOf(kicker).pixelSize(), 14);  // 11 × 1.3
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
@@ -444,7 +444,7 @@ TEST_F(ReportViewsTest, PaletteGivesEachFieldOfTheThemeInUse) {
     EXPECT_EQ(palette.property("isDark").toBool(), dark);
     for (const auto& f : fields)
       EXPECT_EQ(palette.property(f.name).value<QColor>(), argb(OnbTheme::of(dark).*f.field)) << f.name << dark;
-    EXPECT_EQ(palette.property("reportSupport").value<QColor>(), argb(dark ? 0xFF8A8A9A : 0xFF4B5563));
+    EXPECT_EQ(palette.property("reportSupport").value<QColor>(), argb(dark ? 0xFF9494A4 : 0xFF4B5563));
   }
 }
 

@@ -5,7 +5,10 @@
 #include "screens/main/app_state.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/first_screen_routing.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/theme_mode_notifier.h"
 #include "shell_test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -153,6 +156,57 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
       harness->settle();
     }
   }
+}
+
+// Every page of the shell in the dark theme at text scale 1.3, and the unreadable-database page in both
+// themes: each text and icon reads against what is drawn behind it. That page keeps its light page in the
+// dark theme, so its texts must keep the light theme's colours.
+TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
+  services.splashDelay = std::chrono::milliseconds(60000);  // stays up to be measured
+  setTextScale(1.3);
+  const struct {
+    const char* id;
+    bool phone;
+    bool company;
+    bool dark;
+    const char* shot;
+  } pages[] = {
+      {"dbCorrupt", false, false, true, "dark_db_corrupt_desktop_130"},
+      {"dbCorrupt", true, false, true, "dark_db_corrupt_phone_130"},
+      {"dbCorrupt", false, false, false, "light_db_corrupt_desktop_130"},
+      {"splash", true, false, true, "dark_splash_phone_130"},
+      {"appError", false, false, true, "dark_app_error_desktop_130"},
+      {"notBuiltExample", false, false, true, "dark_not_built_desktop_130"},
+      {"appShell", false, true, true, "dark_shell_desktop_company_130"},
+      {"appShell", true, false, true, "dark_shell_phone_nocompany_130"},
+      {"appShell", true, true, true, "dark_shell_phone_company_130"},
+  };
+  ScreenRegistry::registerPlaceholder(QStringLiteral("notBuiltExample"), QStringLiteral("Purchase orders"));
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.shot);
+    ThemeModeNotifier::instance().publish(p.dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+    AppBrightness::instance().syncBrightness();
+    AppInfo::setPhone(p.phone);
+    if (p.company) selectCompany(QStringLiteral("Shree Traders"));
+    else AppState::setSelectedCompany(std::nullopt);
+    ASSERT_NE(loadRoot(p.phone ? QSize(390, 844) : QSize(1280, 800)), nullptr);
+    const QString id = QString::fromLatin1(p.id);
+    const QVariantMap props = id == ScreenIds::appShell ? QVariantMap{{QStringLiteral("isMobile"), p.phone}} : QVariantMap{};
+    ASSERT_NE(openScreen(id == QStringLiteral("appError") ? Navigator::errorScreenId() : id, props), nullptr);
+    if (id == ScreenIds::dbCorrupt) {
+      QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetLocalDataButton")), "clicked");  // the question shows
+      ASSERT_NE(findOnPage(QStringLiteral("resetConfirmText")), nullptr);
+    }
+    harness->settle(1000);  // entrance and colour animations end
+    const text_contrast::Report seen = text_contrast::measure(harness->window());
+    EXPECT_GE(seen.measured, 2);
+    EXPECT_TRUE(seen.faults.empty()) << seen.describe().join(QLatin1Char('\n')).toStdString();
+    harness->savePng(QString::fromLatin1(p.shot));
+    Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));  // a splash leaves; its decision stops
+    harness->settle();
+  }
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+  AppBrightness::instance().syncBrightness();
 }
 
 // A splash that leaves during its pause asks nothing more: its check ends with the page instead of
