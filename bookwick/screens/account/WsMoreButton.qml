@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Account
 
-// The three-dot button that opens a row's menu, 6 below its bottom-right corner, 216 wide.
+// The three-dot button that opens a row's menu, 6 below its bottom-right corner: at least 216 wide,
+// wider for a longer entry, never wider than the window (there a long entry wraps, it is never cut).
 //   items (list of WsMenuItem) and itemData (list of {label, icon, onTap, destructive}, for menus made
 //   from a model): the entries, items first; with none it shows nothing and takes no room;
 //   size (side, 32), radius (9), bordered (bool): bordered is always surface with a line; unbordered is
@@ -63,7 +64,8 @@ Item {
         objectName: "wsMoreMenu"
         x: more.width - width
         y: more.height + 6
-        width: 216
+        readonly property real room: (more.Window.width > 0 ? more.Window.width : 1200) - 2 * margins
+        width: Math.min(room, Math.max(216, entryColumn.implicitWidth + leftPadding + rightPadding))
         padding: 6
         // Near a window edge the menu is pushed back inside it.
         margins: 8
@@ -77,6 +79,7 @@ Item {
             border.color: AppColors.raisedBorder
         }
         contentItem: Column {
+            id: entryColumn
             Repeater {
                 model: more.entries
                 delegate: Column {
@@ -86,11 +89,20 @@ Item {
                     readonly property bool destructive: !!modelData.destructive
                     readonly property bool active: typeof modelData.onTap === "function"
                     readonly property color ink: destructive ? WsPaint.menuRed : AppColors.textPrimary
-                    width: 204
+                    readonly property bool hasIcon: (modelData.icon ?? "") !== ""
+                    readonly property real iconSize: 15 * AppTypography.scale
+                    // Icon, gap and the whole label, 10 in from each side: the menu is as wide as its widest
+                    // entry; the entry's parts span the menu.
+                    width: 20 + (hasIcon ? iconSize + 10 : 0) + Math.ceil(labelMetrics.advanceWidth) + 1
+                    TextMetrics {
+                        id: labelMetrics
+                        font: entryLabel.font
+                        text: entryLabel.text
+                    }
                     // A line sets a destructive entry apart from those above it.
                     Item {
                         visible: entry.destructive && entry.index > 0
-                        width: parent.width
+                        width: entryColumn.width
                         height: 9
                         Rectangle {
                             objectName: "wsMenuSeparator"
@@ -105,31 +117,33 @@ Item {
                         property string label: entry.modelData.label ?? ""
                         property bool destructive: entry.destructive
                         property color labelColor: entry.ink
-                        width: parent.width
+                        width: entryColumn.width
                         height: entryRow.implicitHeight + 18
                         opacity: entry.active ? 1 : 0.5
                         Row {
                             id: entryRow
                             x: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: (entry.modelData.icon ?? "") !== "" ? 10 : 0
+                            spacing: entry.hasIcon ? 10 : 0
                             WsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: entry.modelData.icon ?? ""
                                 // No icon takes no room.
-                                visible: (entry.modelData.icon ?? "") !== ""
+                                visible: entry.hasIcon
                                 width: visible ? size : 0
-                                size: 15
+                                size: entry.iconSize
                                 color: entry.destructive ? WsPaint.menuRed : AppColors.textSecondary
                             }
                             VText {
+                                id: entryLabel
+                                objectName: "wsMenuLabel"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 204 - 20 - x)
+                                width: Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth) + 1, entryColumn.width - 20 - x))
                                 text: entry.modelData.label ?? ""
                                 color: entry.ink
                                 font.pixelSize: 13 * AppTypography.scale
                                 font.weight: 600
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                             }
                         }
                         WsInkSurface {

@@ -285,6 +285,73 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
   AppBrightness::instance().syncBrightness();
 }
 
+// A row menu is as wide as its longest entry (never wider than the window): on a phone and a desktop, at
+// text scale 1.0 (light) and 1.3 (dark), no entry is elided or wrapped, each lies inside the menu and the
+// window, the icons grow with the text, and every text in the open menu reads against the menu.
+TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
+  install("owner");
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3}) {
+      const bool dark = scale > 1;
+      SCOPED_TRACE(QStringLiteral("%1 wide at %2").arg(size.width()).arg(scale).toStdString());
+      ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      QmlHarness h;
+      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {}, size);
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      auto* state = root->property("screenState").value<QObject*>();
+      for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
+      h.settle();
+      const QRectF window(0, 0, size.width(), size.height());
+      QStringList seenLabels;
+      bool shot = false;
+      for (QQuickItem* more : itemsNamed(root, QStringLiteral("wsRowMore"))) {
+        if (!more->isVisible()) continue;
+        tapOnPage(itemsNamed(more, QStringLiteral("wsMoreTap")).value(0));
+        h.settle(250);
+        ASSERT_TRUE(more->property("menuOpen").toBool());
+        QQuickItem* panel = nullptr;
+        for (QQuickItem* entry : itemsNamed(h.window()->contentItem(), QStringLiteral("wsMenuEntry"))) {
+          if (!entry->isVisible()) continue;
+          if (!panel) panel = entry->parentItem()->parentItem()->parentItem();
+          QQuickItem* label = itemsNamed(entry, QStringLiteral("wsMenuLabel")).value(0);
+          ASSERT_NE(label, nullptr);
+          const QString text = label->property("text").toString();
+          seenLabels << text;
+          EXPECT_FALSE(label->property("truncated").toBool()) << text.toStdString();
+          EXPECT_EQ(label->property("lineCount").toInt(), 1) << text.toStdString();
+          EXPECT_LE(label->implicitWidth(), label->width() + 0.5) << text.toStdString();
+          EXPECT_TRUE(window.contains(sceneRect(label))) << text.toStdString();
+          EXPECT_LE(sceneRect(label).right(), sceneRect(panel).right() - 6) << text.toStdString();
+          for (QQuickItem* icon : entry->childItems().value(0)->childItems())
+            if (QString::fromLatin1(icon->metaObject()->className()).startsWith("WsIcon") && icon->isVisible()) {
+              EXPECT_NEAR(icon->width(), 15 * scale, 0.01) << text.toStdString();
+            }
+        }
+        ASSERT_NE(panel, nullptr);
+        EXPECT_GE(panel->width(), 216);
+        EXPECT_TRUE(window.contains(sceneRect(panel)));
+        const text_contrast::Report seen = text_contrast::measure(h.window());
+        EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+        if (!shot && seenLabels.contains(QStringLiteral("Change what they may do"))) {
+          h.savePng(QStringLiteral("team_menu_%1_%2%3")
+                        .arg(size.width() < 720 ? "phone" : "desktop", dark ? "dark" : "light", dark ? "_x1.3" : ""));
+          shot = true;
+        }
+        pressKey(h.window(), Qt::Key_Escape);
+        h.settle(250);
+        EXPECT_FALSE(more->property("menuOpen").toBool());
+      }
+      EXPECT_TRUE(seenLabels.contains(QStringLiteral("Change what they may do")));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    }
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+  AppBrightness::instance().syncBrightness();
+}
+
 TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
   AccountSettingsServices s;
   s.viewer = []() -> QCoro::Task<std::optional<AccountMembership>> { co_return std::nullopt; };

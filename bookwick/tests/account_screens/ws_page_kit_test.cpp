@@ -252,7 +252,7 @@ TEST_F(WsPageKitTest, MoreButtonTogglesItsMenuAndClosesItBeforeTheChosenEntryRun
   ASSERT_NE(entry("Rename"), nullptr);
   h.settle(250);
   EXPECT_EQ(colorOf(named(more, "wsMoreFace")), AppColors::pillBg());
-  // The menu hangs 6 below the button's bottom-right corner and is 216 wide.
+  // The menu hangs 6 below the button's bottom-right corner and is 216 wide (its entries are shorter).
   QQuickItem* panel = entry("Rename")->parentItem()->parentItem()->parentItem();
   const QRectF button = sceneRect(more);
   const QRectF menu = sceneRect(panel);
