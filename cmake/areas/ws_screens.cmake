@@ -17,6 +17,7 @@ velmora_test(account_screens GUI
   SOURCES
     ${_acc}/tests/account_screens/ws_kit_test.cpp
     ${_acc}/tests/account_screens/theme_contrast_test.cpp
+    ${_acc}/tests/account_screens/ws_focus_test.cpp
     ${_acc}/tests/account_screens/member_access_test.cpp
     ${_acc}/tests/account_screens/onb_theme_test.cpp
     ${_acc}/tests/account_screens/team_rows_test.cpp

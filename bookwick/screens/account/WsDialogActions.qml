@@ -42,13 +42,43 @@ Item {
         if (placedLink && placedLink !== destructiveLink) placedLink.visible = false
         placedLink = destructiveLink
         if (!destructiveLink) return
-        destructiveLink.parent = actions
+        destructiveLink.parent = linkSlot
         destructiveLink.visible = true
         destructiveLink.x = 0
         destructiveLink.y = Qt.binding(() => arrangement === "row" ? (implicitHeight - linkHeight) / 2 : 0)
         destructiveLink.width = Qt.binding(() => arrangement === "row"
             ? Math.max(0, Math.min(destructiveLink.implicitWidth, cancelButton.x - 10))
             : Math.min(destructiveLink.implicitWidth, actions.width))
+    }
+
+    // Keyboard focus follows the items' order, which is reading order: the link (held here, over the whole
+    // actions), cancel, confirm.
+    Item {
+        id: linkSlot
+        anchors.fill: parent
+    }
+
+    WsInkSurface {
+        id: cancelButton
+        objectName: actions.cancelName
+        radius: 11
+        implicitWidth: cancelText.implicitWidth + 28
+        implicitHeight: cancelText.implicitHeight + 22
+        width: Math.min(implicitWidth, actions.width)
+        x: actions.arrangement === "stacked" ? (actions.width - width) / 2 : confirmButton.x - 10 - width
+        y: actions.arrangement === "stacked" ? confirmButton.y + confirmButton.height + 4
+         : confirmButton.y + (confirmButton.height - height) / 2
+        onClicked: if (actions.onCancel) actions.onCancel()
+        VText {
+            id: cancelText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, cancelButton.width - 28)
+            text: actions.cancelLabel
+            color: AppColors.textSecondary
+            font.pixelSize: 13.5 * actions.s
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
     }
 
     // The kit's filled button, wrapped so the confirm button keeps one name, a disabled state and a
@@ -79,29 +109,6 @@ Item {
             onTap: confirmButton.live ? function() { confirmButton.clicked() } : null
             large: confirmButton.large
             color: actions.destructive ? AppColors.dangerFg : WsPaint.accent
-        }
-    }
-
-    WsInkSurface {
-        id: cancelButton
-        objectName: actions.cancelName
-        radius: 11
-        implicitWidth: cancelText.implicitWidth + 28
-        implicitHeight: cancelText.implicitHeight + 22
-        width: Math.min(implicitWidth, actions.width)
-        x: actions.arrangement === "stacked" ? (actions.width - width) / 2 : confirmButton.x - 10 - width
-        y: actions.arrangement === "stacked" ? confirmButton.y + confirmButton.height + 4
-         : confirmButton.y + (confirmButton.height - height) / 2
-        onClicked: if (actions.onCancel) actions.onCancel()
-        VText {
-            id: cancelText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, cancelButton.width - 28)
-            text: actions.cancelLabel
-            color: AppColors.textSecondary
-            font.pixelSize: 13.5 * actions.s
-            font.weight: Font.Bold
-            elide: Text.ElideRight
         }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import Velmora
 
 // A tappable surface of the kit: hover and press highlight inside its own rounded shape, colour changes
-// over 200 ms, and a tap reported as clicked() while enabled.
+// over 200 ms, and a tap reported as clicked() while enabled. While enabled it takes keyboard focus in
+// reading order, shows the focus ring, and Space or Enter taps it.
 // Properties: color (the fill), radius, ink (the highlight's colour), hovered, pressed (read-only).
 Rectangle {
     id: surface
@@ -11,7 +12,15 @@ Rectangle {
     readonly property bool pressed: tapArea.pressed
     signal clicked()
     color: "transparent"
+    activeFocusOnTab: enabled
     Behavior on color { ColorAnimation { duration: 200 } }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (surface.enabled) surface.clicked()
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -28,4 +37,5 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: surface.clicked()
     }
+    WsFocusRing {}
 }

@@ -66,4 +66,5 @@ Rectangle {
         }
         WsIcon { anchors.centerIn: parent; name: "close"; size: 15; color: AppColors.textSecondary }
     }
+    WsFocusRing { control: input }
 }

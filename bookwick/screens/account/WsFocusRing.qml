@@ -1,0 +1,20 @@
+import QtQuick
+import Velmora
+
+// The ring on a kit control that has keyboard focus, drawn just inside its parent's edge (so no clip can
+// hide it) with the parent's corner radius. Shown only while focus moves by keyboard: a click never
+// leaves a ring behind.
+//   control: the item whose focus counts (the parent by default; a search box passes its text field).
+Rectangle {
+    objectName: "wsFocusRing"
+    property Item control: parent
+    // AppFocus is read first, so the input watch is running before the first key press.
+    readonly property bool shown: AppFocus.fromKeyboard && control !== null && control.activeFocus
+    anchors.fill: parent
+    radius: parent && parent.radius !== undefined ? parent.radius : 0
+    z: 1000
+    visible: shown
+    color: "transparent"
+    border.width: 2
+    border.color: AppColors.focusRing
+}

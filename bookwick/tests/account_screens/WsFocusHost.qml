@@ -1,0 +1,56 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+
+// Kit controls in reading order, for the keyboard tests; every callback notes its name in `calls`.
+Rectangle {
+    id: host
+    color: AppColors.background
+    property var calls: []
+    function note(name) { calls = calls.concat([name]) }
+
+    Column {
+        x: 24
+        y: 24
+        width: 600
+        spacing: 12
+        WsTopBar {
+            objectName: "bar"
+            width: 600
+            identity: "asha@example.com"
+            title: "Workspaces"
+            onBack: function() { host.note("back") }
+        }
+        WsPrimaryButton { objectName: "create"; label: "New workspace"; onTap: function() { host.note("create") } }
+        WsPrimaryButton { objectName: "inert"; label: "Not now" }
+        WsSearchField { objectName: "search"; width: 400; hint: "Search workspaces" }
+        WsSegmented {
+            objectName: "segments"
+            segments: [{ label: "All", count: 3 }, { label: "Mine", count: 1 }]
+            onChanged: function(i) { host.note("segment " + i) }
+        }
+        WsFilterPills {
+            objectName: "pills"
+            width: 600
+            segments: [{ label: "All", count: 3 }, { label: "Shared", count: 2 }]
+            onChanged: function(i) { host.note("pill " + i) }
+        }
+        WsRow {
+            objectName: "row"
+            width: 600
+            title: "Sharma Traders"
+            subtitle: "3 companies"
+            onTap: function() { host.note("row") }
+            menuData: [{ label: "Rename", icon: "tune", onTap: function() { host.note("rename") } },
+                       { label: "Delete", icon: "trash", destructive: true, onTap: function() { host.note("delete") } }]
+        }
+        WsDialogActions {
+            objectName: "actions"
+            width: 500
+            confirmLabel: "Save"
+            onConfirm: function() { host.note("confirm") }
+            onCancel: function() { host.note("cancel") }
+            destructiveLink: WsDialogDestructiveLink { label: "Remove"; onTap: function() { host.note("remove") } }
+        }
+    }
+}
