@@ -32,6 +32,7 @@ velmora_test(server_sql
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_values_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/pg_functions_test.cpp
     ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/local_route_reader_test.cpp
+    ${CMAKE_SOURCE_DIR}/bookwick/tests/server_sql/local_limits_test.cpp
   LIBS velmora_pg_semantics velmora_standin_pg_cluster)
 
 velmora_bench(pg_semantics

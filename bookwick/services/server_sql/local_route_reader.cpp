@@ -40,6 +40,14 @@ int lrrProgress(void* p) {
   return ctx->shared->abandon.load() || ctx->sem->lateNow() ? 1 : 0;
 }
 
+// A copy locked by a writer is waited for only while the run has budget left.
+int lrrBusy(void* p, int count) {
+  auto* ctx = static_cast<LrrProgress*>(p);
+  if (ctx->shared->abandon.load() || ctx->sem->lateNow()) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(count < 20 ? 1 : 10));
+  return 1;
+}
+
 bool lrrFunctionAllowed(const char* name) {
   if (!name) return false;
   if (sqlite3_strnicmp(name, "sqlite3mc", 9) == 0) return false;
@@ -199,20 +207,25 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   // Checked before the key goes anywhere near SQL.
   if (!localKeyShapeOk(key)) throw LocalReadRefused(QStringLiteral("bad key shape"));
   PgSemantics::beginWorkerRun();
+  // The budget covers opening the copy too: a copy locked by a writer is waited for at most that long.
+  PgSemantics sem(options.clock);
+  sem.startClock(options.budget);
+  sem.setStopFlag(&shared.abandon);
   SqliteDb::Options open;
   open.readOnly = true;
   open.create = false;
   open.key = key;
+  open.busyTimeoutMs = int(std::clamp<std::int64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(options.budget).count(), 0, INT32_MAX));
   std::optional<SqliteDb> db;
   try {
     db.emplace(path, open);
   } catch (const SqliteError& e) {
+    if (sem.lateNow()) throw LocalReadRefused(kLate);
     // The key does not open the file, or the file is no database, damaged or cut short.
     throw LocalReadRefused(QStringLiteral("sqlite: ") + e.userMessage());
   }
   sqlite3* h = db->handle();
-  PgSemantics sem(options.clock);
-  sem.startClock(options.budget);
   PgSemantics::clearLastRefusal();
   bool anyGuard = false;
   for (const LocalStatement& s : statements) anyGuard = anyGuard || s.guard.has_value();
@@ -227,6 +240,7 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   sqlite3_set_authorizer(h, lrrAuthorize, &auth);
   LrrProgress progress{&sem, &shared};
   sqlite3_progress_handler(h, 1000, lrrProgress, &progress);
+  sqlite3_busy_handler(h, lrrBusy, &progress);
   {
     std::lock_guard<std::mutex> lock(shared.m);
     shared.handle = h;
@@ -463,13 +477,17 @@ LocalResult runLocalStatements(const QString& path, const QString& key, const st
     std::unique_lock<std::mutex> lock(shared->m);
     inTime = shared->cv.wait_for(lock, options.wait, [&] { return shared->done; });
     if (!inTime) {
-      // Stop the statement where it is; the worker then closes its connection and ends.
+      // Stop the statement where it is; functions inside it see the flag at their next check. The worker
+      // then closes its connection and ends on its own: the caller does not wait for it.
       shared->abandon = true;
       if (shared->handle) sqlite3_interrupt(shared->handle);
     }
   }
+  if (!inTime) {
+    worker.detach();
+    throw LocalReadRefused(kLate);
+  }
   worker.join();
-  if (!inTime) throw LocalReadRefused(kLate);
   if (shared->error) std::rethrow_exception(shared->error);
   return std::move(shared->result);
 }

@@ -45,6 +45,7 @@ class JsonReader {
       // Read one value (or open a container).
       if (at_ >= n_) jsonBad();
       JPtr value;
+      if ((++nodes_ & 0xFFF) == 0) PgSemantics::checkpoint();
       const char16_t c = s_[at_].unicode();
       if (c == '{' || c == '[') {
         ++at_;
@@ -227,6 +228,7 @@ class JsonReader {
   const QString& s_;
   const qsizetype n_;
   qsizetype at_ = 0;
+  qsizetype nodes_ = 0;
 };
 
 thread_local QString tJsonCacheText;

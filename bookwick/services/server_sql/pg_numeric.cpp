@@ -144,12 +144,14 @@ PgNum PgNum::parse(const QString& text) {
   if (i != e) pgNumBadSyntax(text);
 
   std::int64_t scale = static_cast<std::int64_t>(fracDigits) - exponent;
-  mpz_class value(digits.empty() ? std::string("0") : digits, 10);
-  if (negative) value = -value;
   if (scale > kMaxScale) pgNumOverflow();
-  if (value == 0) return PgNum(mpz_class(0), scale < 0 ? 0 : static_cast<int>(scale));
-  // Check the size before expanding, so no input can make a huge number.
-  if (pgNumDigitCount(value) - scale > kMaxIntegerDigits) pgNumOverflow();
+  // The size is checked on the digits, before any number is made of them: a text of millions of digits
+  // is refused at once rather than converted.
+  const std::size_t significant = digits.size() - std::min(digits.size(), digits.find_first_not_of('0'));
+  if (significant == 0) return PgNum(mpz_class(0), scale < 0 ? 0 : static_cast<int>(scale));
+  if (std::int64_t(significant) - scale > kMaxIntegerDigits) pgNumOverflow();
+  mpz_class value(digits, 10);
+  if (negative) value = -value;
   if (scale < 0) {
     value *= pow10(static_cast<std::uint32_t>(-scale));
     scale = 0;

@@ -509,6 +509,32 @@ PgLikeMatcher::PgLikeMatcher(const QString& pattern, const QString& escape, bool
     if (insensitive && u >= 'A' && u <= 'Z') u = char16_t(u + 32);
     toks_.push_back({Lit, u});
   }
+  for (qsizetype i = 0; i < qsizetype(toks_.size());) {
+    if (toks_[std::size_t(i)].kind == Any) {
+      anyWildcard_ = true;
+      if (i == 0) leadingAny_ = true;
+      trailingAny_ = true;
+      ++i;
+      continue;
+    }
+    trailingAny_ = false;
+    Run r{i, 0, false, {}};
+    while (i < qsizetype(toks_.size()) && toks_[std::size_t(i)].kind != Any) {
+      r.hasOne = r.hasOne || toks_[std::size_t(i)].kind == One;
+      ++i;
+    }
+    r.size = i - r.begin;
+    if (!r.hasOne) {
+      r.fail.assign(std::size_t(r.size), 0);
+      for (qsizetype j = 1, k = 0; j < r.size; ++j) {
+        const char16_t c = toks_[std::size_t(r.begin + j)].unit;
+        while (k > 0 && toks_[std::size_t(r.begin + k)].unit != c) k = r.fail[std::size_t(k - 1)];
+        if (toks_[std::size_t(r.begin + k)].unit == c) ++k;
+        r.fail[std::size_t(j)] = k;
+      }
+    }
+    runs_.push_back(std::move(r));
+  }
 }
 
 bool PgLikeMatcher::matches(const QString& subject) const {

@@ -2,6 +2,8 @@
 // PostgreSQL patterns on the device: a PostgreSQL regular expression is translated into the engine's
 // syntax (PCRE2, 16-bit, ECMAScript meaning on UTF-16 code units) and refused wherever the two could
 // differ; LIKE is matched by our own code on UTF-16 code units.
+#include "services/server_sql/pg_semantics.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -46,7 +48,11 @@ class PgRegex {
 // pattern that is not ASCII.
 const PgRegex& regExpOf(const QString& pattern);
 
-// A compiled LIKE pattern: literal code units, one-unit and any-run wildcards.
+// A compiled LIKE pattern: literal code units, one-unit and any-run wildcards. The pattern is read as runs of
+// literals and one-unit wildcards between any-run wildcards: the first run must start the subject, the last
+// must end it and each run between is taken where it first occurs after the one before (the leftmost place
+// never loses a match). Runs of literals only are found in linear time; every search checks the run's
+// budget as it goes.
 class PgLikeMatcher {
  public:
   PgLikeMatcher(const QString& pattern, const QString& escape, bool insensitive);
@@ -61,7 +67,29 @@ class PgLikeMatcher {
     Kind kind;
     char16_t unit;
   };
+  // A run of literals and one-unit wildcards between two any-run wildcards.
+  struct Run {
+    qsizetype begin;
+    qsizetype size;
+    bool hasOne;
+    std::vector<qsizetype> fail;  // literal runs only: the failure function of the search
+  };
+  template <class C>
+  char16_t unitAt(const C* s, qsizetype i) const {
+    char16_t c = static_cast<char16_t>(s[i]);
+    if (insensitive_ && c >= 'A' && c <= 'Z') c = char16_t(c + 32);
+    return c;
+  }
+  template <class C>
+  bool fitsAt(const Run& r, const C* s, qsizetype at) const;
+  template <class C>
+  qsizetype find(const Run& r, const C* s, qsizetype from, qsizetype end) const;
+
   std::vector<Tok> toks_;
+  std::vector<Run> runs_;
+  bool anyWildcard_ = false;
+  bool leadingAny_ = false;
+  bool trailingAny_ = false;
   bool insensitive_;
   bool hasOne_ = false;
 };
@@ -83,24 +111,60 @@ class PgPreparedLike {
 };
 
 template <class C>
-bool PgLikeMatcher::matchUnits(const C* s, qsizetype n) const {
-  const qsizetype m = static_cast<qsizetype>(toks_.size());
-  qsizetype pi = 0, si = 0, starP = -1, starS = 0;
-  while (si < n) {
-    char16_t c = static_cast<char16_t>(s[si]);
-    if (insensitive_ && c >= 'A' && c <= 'Z') c = char16_t(c + 32);
-    if (pi < m && (toks_[pi].kind == One || (toks_[pi].kind == Lit && toks_[pi].unit == c))) {
-      ++pi, ++si;
-    } else if (pi < m && toks_[pi].kind == Any) {
-      starP = pi++;
-      starS = si;
-    } else if (starP >= 0) {
-      pi = starP + 1;
-      si = ++starS;
-    } else {
-      return false;
+bool PgLikeMatcher::fitsAt(const Run& r, const C* s, qsizetype at) const {
+  for (qsizetype k = 0; k < r.size; ++k) {
+    const Tok& t = toks_[std::size_t(r.begin + k)];
+    if (t.kind == Lit && t.unit != unitAt(s, at + k)) return false;
+  }
+  return true;
+}
+
+template <class C>
+qsizetype PgLikeMatcher::find(const Run& r, const C* s, qsizetype from, qsizetype end) const {
+  if (r.size > end - from) return -1;
+  if (!r.hasOne) {
+    for (qsizetype i = from, k = 0; i < end; ++i) {
+      const char16_t c = unitAt(s, i);
+      while (k > 0 && toks_[std::size_t(r.begin + k)].unit != c) k = r.fail[std::size_t(k - 1)];
+      if (toks_[std::size_t(r.begin + k)].unit == c) ++k;
+      if (k == r.size) return i - r.size + 1;
+      if ((i & 0xFFFF) == 0) PgSemantics::checkpoint();
+    }
+    return -1;
+  }
+  qsizetype work = 0;
+  for (qsizetype at = from; at + r.size <= end; ++at) {
+    if (fitsAt(r, s, at)) return at;
+    work += r.size;
+    if (work > 0xFFFF) {
+      work = 0;
+      PgSemantics::checkpoint();
     }
   }
-  while (pi < m && toks_[pi].kind == Any) ++pi;
-  return pi == m;
+  return -1;
+}
+
+template <class C>
+bool PgLikeMatcher::matchUnits(const C* s, qsizetype n) const {
+  if (!anyWildcard_) return runs_.empty() ? n == 0 : (runs_[0].size == n && fitsAt(runs_[0], s, 0));
+  qsizetype from = 0, end = n;
+  std::size_t first = 0, last = runs_.size();
+  if (!leadingAny_) {
+    const Run& r = runs_.front();
+    if (r.size > n || !fitsAt(r, s, 0)) return false;
+    from = r.size;
+    first = 1;
+  }
+  if (!trailingAny_) {
+    const Run& r = runs_.back();
+    if (r.size > end - from || !fitsAt(r, s, n - r.size)) return false;
+    end = n - r.size;
+    --last;
+  }
+  for (std::size_t k = first; k < last; ++k) {
+    const qsizetype at = find(runs_[k], s, from, end);
+    if (at < 0) return false;
+    from = at + runs_[k].size;
+  }
+  return true;
 }

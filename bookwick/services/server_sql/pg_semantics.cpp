@@ -15,6 +15,8 @@ namespace {
 
 // One per worker thread: a run lives on one worker, so nothing here is shared between threads.
 thread_local QString tPgLastRefusal;
+// The run whose clock this thread started last (each worker runs one at a time).
+thread_local PgSemantics* tPgCurrentRun = nullptr;
 
 const QString kPgLate = QStringLiteral("the device took longer than its time limit");
 
@@ -370,7 +372,16 @@ void PgSemantics::noteDivergence(const QString& note) {
   if (!divergenceNote) divergenceNote = note;
 }
 
+PgSemantics::~PgSemantics() {
+  if (tPgCurrentRun == this) tPgCurrentRun = nullptr;
+}
+
+void PgSemantics::checkpoint() {
+  if (PgSemantics* run = tPgCurrentRun; run && run->lateNow()) refuse(kPgLate);
+}
+
 void PgSemantics::startClock(std::chrono::microseconds budget) {
+  tPgCurrentRun = this;
   clock_ = clockSource_ ? clockSource_ : &Clock::instance();
   clockStart_ = clock_->monotonic();
   budget_ = budget;
@@ -382,6 +393,11 @@ bool PgSemantics::late() {
   if (late_) return true;
   if (!started_) return false;
   if (++ticks_ % 256 != 0) return false;
+  if (stop_ && stop_->load(std::memory_order_relaxed)) {
+    late_ = true;
+    noteDivergence(kPgLate);
+    return true;
+  }
   const auto used = std::chrono::duration_cast<std::chrono::microseconds>(clock_->monotonic() - clockStart_);
   if (used > budget_) {
     late_ = true;
@@ -394,7 +410,8 @@ bool PgSemantics::late() {
 bool PgSemantics::lateNow() {
   if (late_) return true;
   if (!started_) return false;
-  if (std::chrono::duration_cast<std::chrono::microseconds>(clock_->monotonic() - clockStart_) > budget_) {
+  if ((stop_ && stop_->load(std::memory_order_relaxed)) ||
+      std::chrono::duration_cast<std::chrono::microseconds>(clock_->monotonic() - clockStart_) > budget_) {
     late_ = true;
     noteDivergence(kPgLate);
   }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <gmpxx.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,7 @@ class PgSemantics {
  public:
   // `clock` defaults to the process clock when the statement clock starts.
   explicit PgSemantics(const Clock* clock = nullptr) : clockSource_(clock) {}
+  ~PgSemantics();
   PgSemantics(const PgSemantics&) = delete;
   PgSemantics& operator=(const PgSemantics&) = delete;
 
@@ -70,8 +72,13 @@ class PgSemantics {
   // Records a divergence note; the first note of a run wins.
   void noteDivergence(const QString& note);
 
-  // The statement clock.
+  // The statement clock. Starting it makes this the run of the calling thread (see checkpoint).
   void startClock(std::chrono::microseconds budget);
+  // Set by the caller that waits for the run: once true, the run counts as past its budget.
+  void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+  // Work inside one function call (a long LIKE, a search, a parse) calls this every few thousand steps:
+  // it refuses with the time-limit sentence when the calling thread's run is past its budget. No run, no check.
+  static void checkpoint();
   bool late();
   void tick();
   // Reads the clock now (no tick count): whether the run is past its budget. Notes it as late() does.
@@ -131,7 +138,42 @@ class PgSemantics {
   std::int64_t ticks_ = 0;
   bool started_ = false;
   bool late_ = false;
+  const std::atomic<bool>* stop_ = nullptr;
 };
+
+// The first occurrence of `needle` in `hay` at or after `from` that `accept` takes as a start, or -1. Linear
+// however the two texts repeat themselves (Knuth-Morris-Pratt), and it checks the run's budget as it goes.
+template <class C, class Accept>
+qsizetype pgFind(const C* hay, qsizetype n, const C* needle, qsizetype m, qsizetype from, Accept accept) {
+  if (m == 0) return from <= n ? from : -1;
+  if (m > n - from) return -1;
+  std::vector<qsizetype> fail(static_cast<std::size_t>(m), 0);
+  for (qsizetype i = 1, k = 0; i < m; ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = fail[std::size_t(k - 1)];
+    if (needle[i] == needle[k]) ++k;
+    fail[std::size_t(i)] = k;
+    if ((i & 0xFFFF) == 0) PgSemantics::checkpoint();
+  }
+  for (qsizetype i = from, k = 0; i < n; ++i) {
+    while (k > 0 && hay[i] != needle[k]) k = fail[std::size_t(k - 1)];
+    if (hay[i] == needle[k]) ++k;
+    if (k == m) {
+      if (accept(i - m + 1)) return i - m + 1;
+      k = fail[std::size_t(k - 1)];
+    }
+    if ((i & 0xFFFF) == 0) PgSemantics::checkpoint();
+  }
+  return -1;
+}
+
+template <class C>
+qsizetype pgFind(const C* hay, qsizetype n, const C* needle, qsizetype m, qsizetype from = 0) {
+  return pgFind(hay, n, needle, m, from, [](qsizetype) { return true; });
+}
+
+inline qsizetype pgFind(const QString& hay, const QString& needle, qsizetype from = 0) {
+  return pgFind(hay.utf16(), hay.size(), needle.utf16(), needle.size(), from);
+}
 
 // The running state of one exact sum (one aggregate group or window frame).
 class ExactSum {

@@ -316,7 +316,7 @@ QString md5Hex(const QString& text) {
 }
 
 std::int64_t strpos(const QString& text, const QString& sub) {
-  const int at = text.indexOf(sub);
+  const qsizetype at = pgFind(text, sub);
   if (at < 0) return 0;
   return QStringView(text).left(at).toUcs4().size() + 1;
 }
@@ -324,8 +324,18 @@ std::int64_t strpos(const QString& text, const QString& sub) {
 QString splitPart(const QString& text, const QString& delimiter, std::int64_t n) {
   if (n == 0) PgSemantics::refuse(QStringLiteral("field position must not be zero"));
   if (delimiter.isEmpty()) return n == 1 || n == -1 ? text : QString();
-  const QStringList fields = text.split(delimiter);
-  const std::int64_t count = fields.size();
-  if (n > 0) return n <= count ? fields[n - 1] : QString();
-  return -n <= count ? fields[count + n] : QString();
+  // Where each delimiter starts, left to right without overlap; a field to the left is found without the rest.
+  std::vector<qsizetype> cuts;
+  for (qsizetype from = 0; n < 0 || std::int64_t(cuts.size()) < n;) {
+    const qsizetype at = pgFind(text, delimiter, from);
+    if (at < 0) break;
+    cuts.push_back(at);
+    from = at + delimiter.size();
+  }
+  const auto count = std::int64_t(cuts.size()) + 1;
+  const std::int64_t k = n > 0 ? n - 1 : count + n;
+  if (k < 0 || k >= count) return QString();
+  const qsizetype begin = k == 0 ? 0 : cuts[std::size_t(k - 1)] + delimiter.size();
+  const qsizetype end = k < std::int64_t(cuts.size()) ? cuts[std::size_t(k)] : text.size();
+  return text.mid(begin, end - begin);
 }

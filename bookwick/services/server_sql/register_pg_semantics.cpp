@@ -84,6 +84,80 @@ void regLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   });
 }
 
+// SQLite's instr(X, Y) with its meaning unchanged (a 1-based position in characters of text, in bytes when
+// both are blobs; 0 when absent; NULL for a NULL), found in linear time and within the run's budget: the
+// engine's own search compares at every position and cannot be stopped.
+void regInstr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  regGuarded(ctx, [&] {
+    const int th = sqlite3_value_type(argv[0]), tn = sqlite3_value_type(argv[1]);
+    if (th == SQLITE_NULL || tn == SQLITE_NULL) return sqlite3_result_null(ctx);
+    qsizetype nh = sqlite3_value_bytes(argv[0]), nn = sqlite3_value_bytes(argv[1]);
+    if (nn == 0) return sqlite3_result_int(ctx, 1);
+    const unsigned char* h = nullptr;
+    const unsigned char* needle = nullptr;
+    std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> c1(nullptr, sqlite3_value_free), c2(nullptr, sqlite3_value_free);
+    bool isText = true;
+    if (th == SQLITE_BLOB && tn == SQLITE_BLOB) {
+      h = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+      needle = static_cast<const unsigned char*>(sqlite3_value_blob(argv[1]));
+      isText = false;
+    } else if (th != SQLITE_BLOB && tn != SQLITE_BLOB) {
+      h = sqlite3_value_text(argv[0]);
+      needle = sqlite3_value_text(argv[1]);
+    } else {
+      c1.reset(sqlite3_value_dup(argv[0]));
+      c2.reset(sqlite3_value_dup(argv[1]));
+      if (!c1 || !c2) throw std::bad_alloc();
+      h = sqlite3_value_text(c1.get());
+      nh = sqlite3_value_bytes(c1.get());
+      needle = sqlite3_value_text(c2.get());
+      nn = sqlite3_value_bytes(c2.get());
+    }
+    if (!needle || (nh && !h)) throw std::bad_alloc();
+    // Text is searched from character starts only, as the engine steps over continuation bytes.
+    const auto start = [&](qsizetype at) { return !isText || at == 0 || (h[at] & 0xC0) != 0x80; };
+    const qsizetype at = pgFind(h, nh, needle, nn, 0, start);
+    qsizetype n = 0;
+    if (at >= 0) {
+      n = 1;
+      for (qsizetype i = 1; i <= at; ++i)
+        if (start(i)) ++n;
+    }
+    sqlite3_result_int64(ctx, n);
+  });
+}
+
+// SQLite's replace(X, Y, Z) with its meaning unchanged (bytes of the texts, leftmost occurrences that do not
+// overlap; an empty Y gives X), in linear time and within the run's budget.
+void regReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  regGuarded(ctx, [&] {
+    const unsigned char* str = sqlite3_value_text(argv[0]);
+    if (!str) return sqlite3_result_null(ctx);
+    const qsizetype nstr = sqlite3_value_bytes(argv[0]);
+    const unsigned char* pattern = sqlite3_value_text(argv[1]);
+    if (!pattern) return sqlite3_result_null(ctx);
+    if (pattern[0] == 0) return sqlite3_result_text(ctx, reinterpret_cast<const char*>(str), int(nstr), SQLITE_TRANSIENT);
+    const qsizetype npattern = sqlite3_value_bytes(argv[1]);
+    const unsigned char* rep = sqlite3_value_text(argv[2]);
+    if (!rep) return sqlite3_result_null(ctx);
+    const qsizetype nrep = sqlite3_value_bytes(argv[2]);
+    const qsizetype limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1);
+    std::string out;
+    qsizetype from = 0;
+    for (;;) {
+      const qsizetype at = pgFind(str, nstr, pattern, npattern, from);
+      if (at < 0) break;
+      if (qsizetype(out.size()) + (at - from) + nrep > limit) return sqlite3_result_error_toobig(ctx);
+      out.append(reinterpret_cast<const char*>(str + from), std::size_t(at - from));
+      out.append(reinterpret_cast<const char*>(rep), std::size_t(nrep));
+      from = at + npattern;
+    }
+    if (qsizetype(out.size()) + (nstr - from) > limit) return sqlite3_result_error_toobig(ctx);
+    out.append(reinterpret_cast<const char*>(str + from), std::size_t(nstr - from));
+    sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  });
+}
+
 constexpr int kRegFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 
 }  // namespace
@@ -166,6 +240,8 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                nullptr),
            "PG_EN");
 
+  scalar("instr", 2, regInstr);
+  scalar("replace", 3, regReplace);
   scalar("like", 2, regLike<false>);
   scalar("like", 3, regLike<false>);
   scalar("glob", 2, regLike<true>);

@@ -1,0 +1,276 @@
+// The bounds of on-device SQL under hostile input: work inside one function call stops at the budget, the
+// caller never waits past its own limit, rows and jsonb values are bounded before they take memory, and the
+// same refusal many times in a row leaves no thread or memory behind.
+#include "services/server_sql/local_route_reader.h"
+
+#include "database/sqlite_db.h"
+#include "services/server_sql/pg_functions.h"
+#include "services/server_sql/register_pg_semantics.h"
+#include "tests/server_sql/pg_oracle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+
+using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+namespace {
+
+const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+const QString kLate = QStringLiteral("the device took longer than its time limit");
+
+LocalStatement plain(const QString& sql, std::vector<PgValue> binds = {}) {
+  return {sql, std::move(binds), std::nullopt};
+}
+
+// Threads of this process (Linux).
+int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// Waits until the process is back to `threads` threads; false after `limit`.
+bool threadsSettle(int threads, std::chrono::milliseconds limit = 10s) {
+  const auto until = Steady::now() + limit;
+  while (threadCount() > threads) {
+    if (Steady::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class LocalLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("company_limits.db"));
+    SqliteDb::Options o;
+    o.key = kKey;
+    SqliteDb db(path_, o);
+    db.exec(QStringLiteral("CREATE TABLE ledgers(name TEXT, amount TEXT); INSERT INTO ledgers VALUES ('Cash', '1.50');"));
+  }
+
+  struct Outcome {
+    bool refused = false;
+    QString sentence;
+    std::chrono::milliseconds took{0};
+  };
+
+  Outcome run(const std::vector<LocalStatement>& statements, const LocalRunOptions& options) {
+    Outcome out;
+    const auto start = Steady::now();
+    try {
+      runLocalStatements(path_, kKey, statements, options);
+    } catch (const LocalReadRefused& r) {
+      out.refused = true;
+      out.sentence = r.sentence();
+    }
+    out.took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start);
+    return out;
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+const QString kTwoMillion = QString(2'000'000, u'a');
+const QString kNearMiss = QString(29'999, u'a') + u'b';
+
+}  // namespace
+
+// Each of these ran for many seconds inside one call, where the engine cannot interrupt it: each now ends
+// within the budget, answered or refused.
+TEST_F(LocalLimits, LongWorkInsideOneCallEndsWithinTheBudget) {
+  LocalRunOptions options;
+  options.budget = 2s;
+  options.wait = 30s;  // longer than any of these may take: the budget alone must end them
+  struct Case {
+    const char* sql;
+    std::vector<PgValue> binds;
+    bool answered;  // a linear search answers; a search with one-unit wildcards may run into the budget
+  } cases[] = {
+      {"SELECT ? LIKE ?", {kTwoMillion, u'%' + kNearMiss + u'%'}, true},
+      {"SELECT ? LIKE ?", {kTwoMillion, kNearMiss + u'%' + kNearMiss}, true},
+      {"SELECT glob(?, ?)", {u'%' + kNearMiss.toUpper() + u'%', kTwoMillion}, true},
+      {"SELECT ? LIKE ?", {kTwoMillion, u'%' + QString(15'000, u'a') + u'_' + QString(15'000, u'a') + QStringLiteral("b%")}, false},
+      {"SELECT instr(?, ?)", {kTwoMillion, kNearMiss}, true},
+      {"SELECT length(replace(?, ?, 'x'))", {kTwoMillion, kNearMiss}, true},
+      {"SELECT pg_strpos(?, ?)", {kTwoMillion, kNearMiss}, true},
+      {"SELECT pg_split_part(?, ?, -1) = ''", {kTwoMillion, kNearMiss}, true},
+      {"SELECT pg_jsonb_typeof(?)", {u'[' + QStringLiteral("1,").repeated(6'000'000) + QStringLiteral("1]")}, false},
+      {"SELECT pg_jsonb_len(?)", {u'[' + QStringLiteral("[1],").repeated(99'999) + QStringLiteral("[1]]")}, true},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = run({plain(QString::fromLatin1(c.sql), c.binds)}, options);
+    EXPECT_LT(out.took, options.budget + 1s) << c.sql << " took " << out.took.count() << " ms";
+    if (c.answered) {
+      EXPECT_FALSE(out.refused) << c.sql << ": " << out.sentence.toStdString();
+    }
+  }
+}
+
+// The engine's own trim compares every character with every trimmed one and never looks at the clock: the
+// caller still has its refusal at its limit, and the worker ends on its own later.
+TEST_F(LocalLimits, CallerNeverWaitsForAWorkerThatCannotBeStopped) {
+  const int threads = threadCount();
+  LocalRunOptions options;
+  options.budget = 60s;
+  options.wait = 300ms;
+  const QString chars = QString(40'000, u'b') + u'a';
+  const Outcome out = run({plain("SELECT length(trim(?, ?))", {QString(40'000, u'a'), chars})}, options);
+  EXPECT_TRUE(out.refused);
+  EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+  EXPECT_LT(out.took, 1500ms);
+  EXPECT_TRUE(threadsSettle(threads, 60s)) << "the worker never ended";
+}
+
+// A copy a writer holds locked is waited for only as long as the budget, and the wait ends in the runner's
+// refusal.
+TEST_F(LocalLimits, ALockedCopyIsWaitedForAtMostTheBudget) {
+  SqliteDb::Options o;
+  o.key = kKey;
+  SqliteDb writer(path_, o);
+  writer.exec(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO ledgers VALUES ('Bank', '2');"));
+  LocalRunOptions options;
+  options.budget = 1s;
+  const Outcome out = run({plain("SELECT count(*) FROM ledgers")}, options);
+  EXPECT_TRUE(out.refused);
+  EXPECT_EQ(out.sentence.toStdString(), kLate.toStdString());
+  EXPECT_LT(out.took, options.budget + 700ms);
+  writer.exec(QStringLiteral("ROLLBACK"));
+  EXPECT_FALSE(run({plain("SELECT count(*) FROM ledgers")}, options).refused);
+}
+
+namespace {
+
+// A connection with the functions the runner installs and its clock and progress check, in memory.
+struct FunctionBench {
+  PgSemantics sem;
+  sqlite3* db = nullptr;
+  explicit FunctionBench(std::chrono::microseconds budget) {
+    PgSemantics::beginWorkerRun();
+    sqlite3_open(":memory:", &db);
+    registerPgSemantics(db, sem, true);
+    registerPgFunctions(db, sem);
+    sem.startClock(budget);
+    sqlite3_progress_handler(db, 1000, [](void* p) { return static_cast<PgSemantics*>(p)->lateNow() ? 1 : 0; }, &sem);
+  }
+  ~FunctionBench() { sqlite3_close(db); }
+};
+
+struct FunctionName {
+  QString name;
+  int args;
+};
+
+// The scalar functions the runner installs over SQLite's, and SQLite's own text functions the server's SQL
+// may call.
+std::vector<FunctionName> textFunctions() {
+  FunctionBench bench(1s);
+  std::vector<FunctionName> out;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(bench.db, "SELECT name, narg FROM pragma_function_list WHERE type = 's' AND builtin = 0 "
+                               "UNION SELECT name, narg FROM pragma_function_list WHERE type = 's' AND name IN "
+                               "('trim', 'ltrim', 'rtrim', 'printf', 'format', 'hex', 'quote', 'unicode', 'char', "
+                               "'json', 'json_extract', 'json_array_length', 'unhex', 'soundex', 'concat', 'concat_ws', "
+                               "'octet_length', 'coalesce', 'ifnull', 'nullif', 'typeof', 'abs', 'cast') ORDER BY 1, 2",
+                     -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const int narg = sqlite3_column_int(st, 1);
+    if (narg < 0) {
+      for (int n = 1; n <= 4; ++n) out.push_back({name, n});
+    } else {
+      out.push_back({name, narg});
+    }
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+}  // namespace
+
+// Every text function, with a 2,000,000-character argument in each place and ordinary values in the others,
+// answers or refuses within the budget.
+TEST(LocalLimitsFunctions, EveryTextFunctionTakesATwoMillionCharacterArgumentWithinTheBudget) {
+  const auto budget = LocalRunOptions{}.budget;
+  const std::vector<FunctionName> functions = textFunctions();
+  ASSERT_GT(functions.size(), 60u);
+  const QByteArray bigTexts[] = {
+      QByteArray(2'000'000, 'a'),
+      "[" + QByteArray("1,").repeated(999'999) + "1]",
+      QByteArray("%a_").repeated(666'667).left(2'000'000),
+      QByteArray(2'000'000, '7'),
+  };
+  // Ordinary values for the other places: texts, a type code, a whole number.
+  const std::vector<std::variant<QByteArray, qint64>> others = {QByteArray("a"), QByteArray("t"), qint64(1),
+                                                                 QByteArray("{a}")};
+  int calls = 0, late = 0;
+  std::chrono::milliseconds slowest{0};
+  QString slowestCall;
+  for (const FunctionName& f : functions) {
+    QStringList marks;
+    for (int i = 0; i < f.args; ++i) marks << QStringLiteral("?");
+    const QByteArray sql = QStringLiteral("SELECT %1(%2)").arg(f.name, marks.join(u',')).toUtf8();
+    FunctionBench bench(budget);
+    for (int big = 0; big < f.args; ++big) {
+      for (const QByteArray& text : bigTexts) {
+        for (const auto& other : others) {
+          bench.sem.startClock(budget);
+          sqlite3_stmt* st = nullptr;
+          // A function of any number of arguments may still want more than this many.
+          if (sqlite3_prepare_v2(bench.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) continue;
+          for (int i = 0; i < f.args; ++i) {
+            if (i == big)
+              sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_STATIC);
+            else if (const auto* t = std::get_if<QByteArray>(&other))
+              sqlite3_bind_text(st, i + 1, t->constData(), int(t->size()), SQLITE_STATIC);
+            else
+              sqlite3_bind_int64(st, i + 1, std::get<qint64>(other));
+          }
+          const auto start = Steady::now();
+          while (sqlite3_step(st) == SQLITE_ROW) {
+          }
+          const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start);
+          sqlite3_finalize(st);
+          ++calls;
+          if (bench.sem.lateNow()) ++late;
+          if (took > slowest) {
+            slowest = took;
+            slowestCall = QStringLiteral("%1 with the long text in place %2").arg(f.name).arg(big + 1);
+          }
+          EXPECT_LT(took, budget) << sql.constData() << " with the long text in place " << big + 1;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(late, 0) << "calls that ran into the budget";
+  std::cout << calls << " calls; the slowest took " << slowest.count() << " ms (" << slowestCall.toStdString() << ")\n";
+}
+
+// LIKE, ILIKE, instr and replace now search in linear time; on random short texts they still answer exactly
+// as PostgreSQL does (its strpos and replace mean what SQLite's instr and replace mean on text).
+TEST(LocalLimitsFunctions, LinearSearchesAnswerAsPostgresDoes) {
+  std::mt19937_64 rng(1217);
+  const auto text = [&rng](const char* alphabet, int most) {
+    QString s;
+    for (int n = int(rng() % (most + 1)); n > 0; --n) s += QChar(alphabet[rng() % std::strlen(alphabet)]);
+    return s;
+  };
+  std::vector<SqlCase> cases;
+  for (int k = 0; k < 300; ++k) {
+    const QString s = text("aAbab", 9), p = text("aAb_%%", 6), n = text("aab", 3);
+    cases.push_back({QStringLiteral("SELECT ('%1' LIKE '%2')::int, ('%1' ILIKE '%2')::int, strpos('%1', '%3'), "
+                                    "replace('%1', '%3', '-')")
+                         .arg(s, p, n),
+                     QStringLiteral("SELECT '%1' LIKE '%2', glob('%2', '%1'), instr('%1', '%3'), replace('%1', '%3', '-')")
+                         .arg(s, p, n)});
+  }
+  expectSqlCases(cases);
+}
