@@ -8,7 +8,6 @@ Item {
     property real hGap: 8
     property real vGap: 4
     implicitHeight: 0
-    property var watched: []
 
     function relayout() {
         let x = 0, y = 0, lineHeight = 0, line = []
@@ -33,25 +32,17 @@ Item {
         implicitHeight = line.length > 0 ? y + lineHeight : 0
     }
 
-    function relayoutLater() {
-        // A child may outlive the wrap by a moment while a page is torn down.
-        if (typeof relayout === "function") Qt.callLater(relayout)
-    }
-
-    onWidthChanged: Qt.callLater(relayout)
-    onHGapChanged: Qt.callLater(relayout)
-    onVGapChanged: Qt.callLater(relayout)
-    onChildrenChanged: {
+    // What the lines depend on, as a binding rather than links from each child: a page is torn down with
+    // its contexts first and its items after, and a binding goes quiet with the wrap's context, where a
+    // link from a child would still call into the wrap while the child is taken apart.
+    readonly property var shape: {
+        const out = [width, hGap, vGap]
         for (let i = 0; i < children.length; ++i) {
             const c = children[i]
-            if (watched.indexOf(c) >= 0) continue
-            watched.push(c)
-            // Connected to a method of the wrap, so the links go when the wrap does.
-            c.widthChanged.connect(relayoutLater)
-            c.heightChanged.connect(relayoutLater)
-            c.visibleChanged.connect(relayoutLater)
+            out.push(c.width, c.height, c.visible)
         }
-        Qt.callLater(relayout)
+        return out
     }
+    onShapeChanged: Qt.callLater(relayout)
     Component.onCompleted: relayout()
 }

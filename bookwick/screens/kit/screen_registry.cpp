@@ -33,3 +33,9 @@ QString ScreenRegistry::titleFor(const QString& id) {
 }
 
 QUrl ScreenRegistry::notBuiltView() { return QUrl(QStringLiteral("qrc:/Velmora/screens/kit/NotBuiltScreen.qml")); }
+
+QStringList ScreenRegistry::ids() {
+  QStringList out = entries().keys();
+  out.sort();
+  return out;
+}

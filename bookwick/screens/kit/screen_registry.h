@@ -2,6 +2,7 @@
 // Screens opened by id: each area registers its views here, so a screen that is not built yet opens a
 // clear "not built yet" page instead of failing.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -13,4 +14,6 @@ class ScreenRegistry {
   static std::optional<QUrl> viewFor(const QString& id);
   static QString titleFor(const QString& id);
   static QUrl notBuiltView();
+  // Every registered id, built or named for later, sorted.
+  static QStringList ids();
 };
