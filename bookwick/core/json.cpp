@@ -23,7 +23,12 @@ static const Json* member(const Json& obj, std::string_view key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString toQString(const std::string& s) {
+  // QString::fromUtf8 drops a leading byte-order mark; a text's own U+FEFF is a character like any other.
+  if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    return QChar(0xFEFF) + QString::fromUtf8(s.data() + 3, qsizetype(s.size() - 3));
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 std::string toStd(const QString& s) {
   // Most texts are ASCII: copied straight across (short ones without any allocation).

@@ -35,6 +35,13 @@ TEST(JsonFields, StringsKeepUnicode) {
   const Json obj = Json::parse(R"({"name":"Rāmā Traders ₹"})");
   EXPECT_EQ(json::string(obj, "name"), QStringLiteral("Rāmā Traders ₹"));
   EXPECT_EQ(json::textForm(json::fromQString(QStringLiteral("₹ 5"))), QStringLiteral("₹ 5"));
+  // A text's own leading U+FEFF is a character: keys and ids built from it must match the server's.
+  const QString withMark = QChar(0xFEFF) + QStringLiteral("INV-1");
+  const Json doc = json::parse(QByteArrayView("{\"no\":\"\xEF\xBB\xBFINV-1\",\"esc\":\"\\ufeffINV-1\"}"));
+  EXPECT_EQ(json::string(doc, "no"), withMark);
+  EXPECT_EQ(json::string(doc, "esc"), withMark);
+  EXPECT_EQ(json::textForm(doc["no"]), withMark);
+  EXPECT_EQ(json::textForm(json::fromQString(withMark)), withMark);
 }
 
 TEST(JsonText, ValuesPrintAsTheAppPrintsThem) {
