@@ -22,9 +22,6 @@ constexpr std::array<const char*, 19> kCarriedKeys{
 
 GstDoc::GstDoc(Json map) {
   if (!map.is_object()) throw FormatError(QStringLiteral("A portal document could not be read."));
-  const Json* rates = find(map, "taxRates");
-  if (rates && !rates->is_null() && !rates->is_array())
-    throw FormatError(QStringLiteral("A portal document could not be read: its tax rates are not a list."));
   map_ = std::make_shared<const Json>(std::move(map));
 }
 
@@ -47,7 +44,11 @@ double GstDoc::d(std::string_view key) const {
 QList<double> GstDoc::taxRates() const {
   QList<double> out;
   const Json* v = find(*map_, "taxRates");
-  if (!v || !v->is_array()) return out;  // the constructor refused anything but null or a list
+  if (!v || v->is_null()) return out;
+  // Only this read fails on a malformed list, so one bad document does not refuse the whole register.
+  if (!v->is_array())
+    throw FormatError(QStringLiteral("The portal document %1 of %2 could not be read: its tax rates are not a list.")
+                          .arg(docNo(), supplierName().isEmpty() ? supplierGstin() : supplierName()));
   for (const auto& e : *v)
     if (e.is_number()) out << e.get<double>();
   return out;
@@ -96,7 +97,12 @@ std::vector<GstDocPtr> gstRegisterDocs(const Json& reply) {
   if (!rows || rows->is_null()) return out;
   if (!rows->is_array()) throw FormatError(QStringLiteral("The portal register could not be read."));
   out.reserve(rows->size());
-  for (const auto& e : *rows) out.push_back(GstDoc::make(e));
+  for (const auto& e : *rows) {
+    if (!e.is_object())
+      throw FormatError(QStringLiteral("The portal register could not be read: its document %1 is not a record.")
+                            .arg(out.size() + 1));
+    out.push_back(GstDoc::make(e));
+  }
   return out;
 }
 

@@ -63,12 +63,28 @@ TEST(GstDoc, ReadersKeepIntegersApartFromRealsAndTextApartFromFlags) {
   EXPECT_DOUBLE_EQ(doc(R"({"cgst":90,"sgst":90})")->totalTax(), 0);  // the heads are never added up
 }
 
-TEST(GstDoc, MalformedTaxRatesFailWhenTheDocumentIsRead) {
-  for (const char* bad : {R"({"taxRates":18})", R"({"taxRates":"18"})", R"({"taxRates":{"a":1}})", "[1]", "\"x\""})
-    EXPECT_THROW(doc(bad), FormatError) << bad;
-  // A register reply with one such document fails as a whole, as a format error the caller reports.
-  EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"taxRates":5}]})")), FormatError);
-  EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[1]})")), FormatError);
+TEST(GstDoc, MalformedTaxRatesFailOnlyTheirOwnRead) {
+  for (const char* bad : {R"({"docNo":"A-9","supplierName":"Ravi Traders","taxRates":18})",
+                          R"({"docNo":"A-9","supplierName":"Ravi Traders","taxRates":"18"})",
+                          R"({"docNo":"A-9","supplierName":"Ravi Traders","taxRates":{"a":1}})"}) {
+    const auto d = doc(bad);  // the document itself reads
+    EXPECT_EQ(d->docNo(), "A-9");
+    try {
+      (void)d->taxRates();
+      ADD_FAILURE() << "tax rates read from " << bad;
+    } catch (const FormatError& e) {
+      // The error names the document, so one bad row can be found in a register of thousands.
+      EXPECT_TRUE(e.userMessage().contains("A-9") && e.userMessage().contains("Ravi Traders")) << e.userMessage().toStdString();
+    }
+  }
+  for (const char* bad : {"[1]", "\"x\""}) EXPECT_THROW(doc(bad), FormatError) << bad;
+  // One such document leaves the rest of the register readable.
+  const auto docs = gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1","igst":9},{"docNo":"2","taxRates":5}]})"));
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_DOUBLE_EQ(docs[0]->igst(), 9);
+  EXPECT_EQ(docs[0]->taxRates(), QList<double>{});
+  EXPECT_THROW((void)docs[1]->taxRates(), FormatError);
+  EXPECT_THROW(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},1]})")), FormatError);
   EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":null})")).size(), 0u);
   EXPECT_EQ(gstRegisterDocs(Json::parse(R"({"rows":[{"docNo":"1"},{"docNo":"2"}]})")).size(), 2u);
 }
