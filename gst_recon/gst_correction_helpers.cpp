@@ -45,11 +45,9 @@ qint64 day(const QString& raw) {
 }
 
 std::optional<double> gstParseDecimal(const QString& text) {
+  // Words ("NaN", "Infinity") are not amounts; they read as no number, like any other word.
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
-  if (t == QLatin1String("NaN")) return std::nan("");
-  if (t == QLatin1String("Infinity") || t == QLatin1String("+Infinity")) return HUGE_VAL;
-  if (t == QLatin1String("-Infinity")) return -HUGE_VAL;
   // sign? (digits [. digits?] | . digits) ([eE] sign? digits)?
   qsizetype i = 0;
   const qsizetype n = t.size();
@@ -70,7 +68,10 @@ std::optional<double> gstParseDecimal(const QString& text) {
   }
   if (i != n) return std::nullopt;
   const std::string ascii = t.toStdString();
-  return std::strtod(ascii.c_str(), nullptr);
+  const double v = std::strtod(ascii.c_str(), nullptr);
+  // Digits past a double's range (1e400) read as no number, as a word does, rather than as an infinity.
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 double n(const Json& map, std::string_view key) {

@@ -31,8 +31,8 @@ QString gstIsoDate(const QString& text);
 // Length-prefixed join so ("AB","C") and ("A","BC") stay apart.
 QString joinKey(const QString& a, const QString& b);
 
-// A decimal number in text: optional sign, fraction and exponent, white space around allowed, also
-// NaN and Infinity. A thousands separator makes it unreadable.
+// A decimal number in text: optional sign, fraction and exponent, white space around allowed. A word
+// (NaN, Infinity), a thousands separator or digits past a double's range make it unreadable.
 std::optional<double> gstParseDecimal(const QString& text);
 
 }  // namespace gst_recon

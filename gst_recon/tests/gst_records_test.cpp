@@ -4,6 +4,7 @@
 #include "gst_recon/gst_book_row.h"
 #include "gst_recon/gst_books_rules.h"
 #include "gst_recon/gst_bvp_row.h"
+#include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_correction_rows.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_doc.h"
@@ -142,6 +143,15 @@ TEST(GstBookRow, ReadsAmountsHeadsAndTexts) {
   // Thousands separators read 0, as the server's engine reads them; the next amount then wins.
   EXPECT_DOUBLE_EQ(read(R"({"all_credit":"1,180.50","total_amount":99})").second.value, 99);
   EXPECT_DOUBLE_EQ(read(R"({"all_credit":"word","amount":""})").second.value, 0);
+  // Words read 0 like any other word, and so do digits past a double's range; the next amount then wins.
+  for (const char* word : {"Infinity", "-Infinity", "+Infinity", "NaN", "1e400", " -1E999 "}) {
+    const Json map{{"all_credit", word}, {"party_credit", 0}, {"total_amount", 250}, {"gst", word}};
+    const auto row = gstBookRowFromMap(map).second;
+    EXPECT_DOUBLE_EQ(row.value, 250) << word;
+    EXPECT_DOUBLE_EQ(row.gst, 0) << word;
+    EXPECT_FALSE(gstParseDecimal(QString::fromLatin1(word))) << word;
+  }
+
   EXPECT_DOUBLE_EQ(read(R"({"all_credit":0,"party_credit":-500,"total_amount":700})").second.value, 500);
   EXPECT_THROW(gstBookRowFromMap(Json::array()), FormatError);
 
