@@ -2,6 +2,7 @@
 
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_recon_error.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,7 +24,7 @@ DocChoice chooseDocNo(const GstBookRow& row) {
 
 // The date part is the raw books date read through gstYmd: the server keys it the same way.
 QString valueKey(const QString& gstin, const GstBookRow& row) {
-  return gstin.toUpper() + u'|' + QString::number(qint64(std::round(row.value))) + u'|' + gstYmd(row.date);
+  return gstin.toUpper() + u'|' + QString::number(gstCheckedWhole(row.value, row.value)) + u'|' + gstYmd(row.date);
 }
 
 struct PrimaryBill {

@@ -3,6 +3,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_pysim.h"
+#include "gst_recon/gst_recon_error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -239,8 +240,8 @@ qint64 crRound(double x) {
   if (!std::isfinite(x)) return 0;
   const double f = std::floor(x);
   const double diff = x - f;
-  if (diff != 0.5) return qint64(std::round(x));
-  return std::fmod(f, 2.0) == 0 ? qint64(f) : qint64(f) + 1;
+  if (diff != 0.5) return gstCheckedWhole(x, x);
+  return gstCheckedWhole(std::fmod(f, 2.0) == 0 ? f : f + 1, x);
 }
 
 QSet<QString> crNameTokens(const QString& name) {

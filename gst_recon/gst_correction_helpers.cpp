@@ -1,6 +1,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 
 #include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_recon_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,20 +18,18 @@ double tol(double x) {
 }
 
 qint64 paise(double x) {
-  const double y = x * 100;
-  if (!std::isfinite(y)) return 0;
-  return qint64(std::round(y));
+  if (!std::isfinite(x)) return 0;
+  return gstCheckedWhole(x * 100, x);
 }
 
 qint64 pyPaise(double x) {
   if (!std::isfinite(x)) return 0;
   const double y = x * 100;
-  if (!std::isfinite(y)) return 0;
   const double f = std::floor(y);
-  if (y - f != 0.5) return qint64(std::round(y));
+  if (y - f != 0.5) return gstCheckedWhole(y, x);
   const double r = std::fmod(f, 2.0);
   const bool even = r == 0;  // fmod keeps the sign; -0.0 and 0 both compare equal to 0
-  return qint64(even ? f : f + 1);
+  return gstCheckedWhole(even ? f : f + 1, x);
 }
 
 qint64 day(const QString& raw) {
@@ -45,8 +44,8 @@ qint64 day(const QString& raw) {
 }
 
 std::optional<double> gstParseDecimal(const QString& text) {
-  // Words ("NaN", "Infinity") are not amounts; they read as no number, like any other word.
   const QString t = text.trimmed();
+  // Words ("NaN", "Infinity") are not amounts; they read as no number, like any other word.
   if (t.isEmpty()) return std::nullopt;
   // sign? (digits [. digits?] | . digits) ([eE] sign? digits)?
   qsizetype i = 0;

@@ -3,6 +3,7 @@
 #include "gst_recon/gst_books_universe.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_no_gstin_pairing.h"
+#include "gst_recon/gst_recon_error.h"
 
 #include <QHash>
 #include <chrono>
@@ -58,7 +59,7 @@ void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
 
 // Supplier GSTIN in upper case and the value to the rupee: where a second filing of a paired bill shows.
 QString dupKey(const GstMatchCandidate& doc) {
-  return doc.gstin.toUpper() + u'|' + QString::number(qint64(std::round(doc.value)));
+  return doc.gstin.toUpper() + u'|' + QString::number(gstCheckedWhole(doc.value, doc.value));
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "gst_recon/gst_money.h"
 
+#include "gst_recon/gst_recon_error.h"
+
 #include <gmpxx.h>
 
 #include <cmath>
@@ -24,6 +26,18 @@ QString gstFixed(double amount, int places) {
     digits.insert(digits.size() - places, u'.');
   }
   return negative ? u'-' + digits : digits;
+}
+
+GstAmountRangeError::GstAmountRangeError(double amount)
+    : FormatError(QStringLiteral("An amount of ₹%1 is too large to reconcile; amounts must stay below "
+                                 "₹92,23,37,20,36,85,47,758.")
+                      .arg(std::isfinite(amount) ? gstFixed(amount, 2) : QString::number(amount))) {}
+
+qint64 gstCheckedWhole(double value, double rupees) {
+  const double r = std::round(value);
+  // 2^63 is exact as a double; anything at or past it (and NaN) has no qint64.
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw GstAmountRangeError(rupees);
+  return qint64(r);
 }
 
 double gstRoundToPaise(double amount) {

@@ -1,11 +1,16 @@
 // The books side keys vouchers and drops journals and payments that repeat or settle a primary bill; the
 // portal side keeps one preferred copy per supplier and number.
 #include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_case_rows.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_recon_error.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_portal_side.h"
 #include "gst_test_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 
 using namespace gst_recon;
 using namespace gst_fixtures;
@@ -59,6 +64,30 @@ TEST(GstBooksSide, ValueKeyUsesTheRawBooksDateAndHalfRupeesAwayFromZero) {
   EXPECT_EQ(side.journalDupes, 1);
   ASSERT_EQ(side.withSupplierGstin.size(), 2u);
   EXPECT_EQ(side.withSupplierGstin[1].docNo, "C");
+}
+
+TEST(GstBooksSide, AmountsPastWholePaiseRangeAreRefusedNotKeyedAlike) {
+  // Both amounts used to land on one key, so the journal was dropped as a repeat of the purchase.
+  const std::vector<GstBookRow> rows = {
+      book({.gstin = G, .reference = "A", .value = 1e20, .gst = 1, .date = "2024-05-07"}),
+      book({.type = "Journal", .gstin = G, .reference = "B", .value = 3e19, .gst = 1, .date = "2024-05-07"}),
+  };
+  EXPECT_THROW(gstBooksSide(rows), GstAmountRangeError);
+  try {
+    gstBooksSide(rows);
+  } catch (const GstAmountRangeError& e) {
+    EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("An amount of \u20b9100000000000000000000.00 is too large")))
+        << e.userMessage().toStdString();
+  }
+  // Every whole-number reading of money refuses such an amount; a non-finite one still reads 0.
+  for (double x : {1e17, -1e17, 9.3e16, 1e300}) {
+    EXPECT_THROW(paise(x), GstAmountRangeError) << x;
+    EXPECT_THROW(pyPaise(x), GstAmountRangeError) << x;
+    EXPECT_THROW(crRound(x * 100), GstAmountRangeError) << x;
+  }
+  EXPECT_EQ(paise(9.2e16), qint64(9.2e18));  // just inside the range
+  EXPECT_EQ(pyPaise(std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(crRound(std::nan("")), 0);
 }
 
 TEST(GstPortalSide, PrefersCopiesAndCarriesSupplierStatus) {
