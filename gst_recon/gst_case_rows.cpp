@@ -137,7 +137,13 @@ QString crBookRef(const Json& b) {
   return out.join(QStringLiteral(" | "));
 }
 
-QString crFixed2(double amount) { return QString::number(amount, 'f', 2); }
+QString crFixed2(double amount) {
+  // Correctly rounded from the double's exact value, an exact half to even, as the server's engine prints;
+  // Qt's fixed format sends exact halves up.
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed, 2);
+  return QString::fromLatin1(buf, qsizetype(res.ptr - buf));
+}
 
 QString crBookKey(const Json& b) {
   return QStringList{crBookType(b), crBookVno(b), firstNonEmpty(b, "date", "bookDate"), crFixed2(crBookValue(b)), crFixed2(crBookGst(b))}.join(u'|');

@@ -1,6 +1,7 @@
 // Parity with the server's engine: the ratio, the candidate identifier with its canonical JSON text, and
 // the paise and money roundings are checked against Python 3's own standard library on generated inputs
 // (long texts with repeats, characters outside the BMP, quotes, backslashes, control characters).
+#include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_pysim.h"
@@ -57,7 +58,7 @@ for line in sys.stdin:
         elif a >= 1e5: compact = str(fixed(x / 1e5, 2)) + ' L'
         elif a >= 1e3: compact = str(fixed(x / 1e3, 1)) + ' K'
         else: compact = str(fixed(x, 0))
-        out = '\t'.join([str(pyp), str(paise), to_paise, money, compact])
+        out = '\t'.join([str(pyp), str(paise), to_paise, money, compact, '%.2f' % x, str(round(x))])
     sys.stdout.write(out + '\n')
 )PY";
 
@@ -228,9 +229,11 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
                                 0.005,  -0.005,   99999.995, 9999999.995, 1e12 + 0.5, 0.015, 10.005, 1.115,
                                 // the compact text's thresholds and the rounding across them
                                 999.49, 999.999, 1000,  -999.5,  99999.99, 99949.99, 100000, 9999999.99,
-                                9994999.99, 10000000, -10000000, -0.4, 1e-9, -1e-9, 0.5, 1.5};
+                                9994999.99, 10000000, -10000000, -0.4, 1e-9, -1e-9, 0.5, 1.5,
+                                // exact half-paise ties among large amounts, where a fixed text must round to even
+                                7e13 + 0.125, 7e13 + 0.375, -7e13 - 0.125, 1e15 + 0.125, 2.5e14 + 0.625, 9e15 + 0.5};
   std::uniform_int_distribution<int> cents(-100000000, 100000000);
-  std::uniform_int_distribution<int> kind(0, 4);
+  std::uniform_int_distribution<int> kind(0, 5);
   std::uniform_real_distribution<double> real(-1e9, 1e9);
   for (int i = 0; i < 400; ++i) {
     switch (kind(rng)) {
@@ -238,7 +241,8 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
       case 1: values.push_back(cents(rng) / 100.0 + 0.005); break;    // half-paise ties, mostly inexact
       case 2: values.push_back(cents(rng) / 8.0); break;              // exact binary fractions: true ties
       case 3: values.push_back(cents(rng) / 100000.0); break;         // small amounts, below a thousand too
-      default: values.push_back(real(rng)); break;
+      case 4: values.push_back(real(rng)); break;
+      default: values.push_back(7e13 + cents(rng) * 1e6 + (2 * kind(rng) + 1) / 8.0); break;  // large exact ties
     }
   }
   std::vector<Json> requests;
@@ -248,11 +252,13 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
   for (size_t i = 0; i < values.size(); ++i) {
     const double x = values[i];
     const QStringList p = replies[qsizetype(i)].split(u'\t');
-    ASSERT_EQ(p.size(), 5) << replies[qsizetype(i)].toStdString();
+    ASSERT_EQ(p.size(), 7) << replies[qsizetype(i)].toStdString();
     EXPECT_EQ(QString::number(pyPaise(x)), p[0]) << hexDouble(x);
     EXPECT_EQ(QString::number(paise(x)), p[1]) << hexDouble(x);
     EXPECT_EQ(gstRoundToPaise(x), std::strtod(p[2].toLatin1().constData(), nullptr)) << hexDouble(x);
     EXPECT_EQ(gstIndianMoney(x), p[3]) << hexDouble(x);
     EXPECT_EQ(gstCompact(x), p[4]) << hexDouble(x);
+    EXPECT_EQ(crFixed2(x), p[5]) << hexDouble(x);
+    EXPECT_EQ(QString::number(crRound(x)), p[6]) << hexDouble(x);
   }
 }
