@@ -190,6 +190,27 @@ TEST(GstDecisionSurface, SingleVoucherEvidenceAndNoteSupersession) {
   ASSERT_TRUE(evs[0].replacement.has_value());
   const auto lone = gstNoteSupersession({open}, {}, {note});
   EXPECT_TRUE(lone[0].sentence.contains("No other document from this supplier carries this amount, so the note can only refer to this bill."));
+  // The replacement window ends 30 days after the note: a day later the invoice is only another document.
+  const auto day30 = gstNoteSupersession({open}, {matchedRow("NEW-30", "2024-05-12")}, {note});
+  ASSERT_EQ(day30.size(), 1u);
+  ASSERT_TRUE(day30[0].replacement.has_value());
+  EXPECT_FALSE(day30[0].sentence.contains(" other document"));
+  const auto day31 = gstNoteSupersession({open}, {matchedRow("NEW-31", "2024-05-13")}, {note});
+  ASSERT_EQ(day31.size(), 1u);
+  EXPECT_FALSE(day31[0].replacement.has_value());
+  EXPECT_TRUE(day31[0].sentence.contains("No replacement invoice for the same amount was filed within 30 days."));
+  EXPECT_TRUE(day31[0].sentence.contains(" This supplier filed 1 other document for the same amount in this year"));
+  // One credit note explains one document: the first open document in order takes it, the second gets none.
+  const auto twice = gstNoteSupersession({open, portalRow("OLD-2", "2024-04-10")}, {}, {note});
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice[0].portalInvoiceNo, "OLD-1");
+  EXPECT_EQ(twice[0].index, 0);
+  // A second note of the same amount explains the second document.
+  Json note2 = note;
+  note2["docNo"] = "CN-10";
+  const auto both = gstNoteSupersession({open, portalRow("OLD-2", "2024-04-10")}, {}, {note, note2});
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_TRUE(both[1].sentence.startsWith("The supplier filed credit note CN-10 "));
   EXPECT_EQ(nsIso("20240410"), "2024-04-10");
   EXPECT_EQ(nsIso("10-04-2024"), "2024-04-10");
   EXPECT_EQ(nsIso("10/04/2024"), "");
