@@ -17,4 +17,14 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: AppColors.focusRing
+    // On a fill of the ring's own hue (a primary button, the chosen pill) this line carries the ring.
+    Rectangle {
+        objectName: "wsFocusRingInner"
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: Math.max(0, parent.radius - 2)
+        color: "transparent"
+        border.width: 1.5
+        border.color: AppColors.focusRingInner
+    }
 }

@@ -30,6 +30,8 @@ QColor AppColors::raisedBorderFor(bool isDark) { return QColor(isDark ? 0xFF4A4A
 QColor AppColors::raisedBorder() { return raisedBorderFor(dark()); }
 QColor AppColors::focusRingFor(bool isDark) { return brandInkFor(isDark); }
 QColor AppColors::focusRing() { return focusRingFor(dark()); }
+QColor AppColors::focusRingInnerFor(bool isDark) { return surfaceFor(isDark); }
+QColor AppColors::focusRingInner() { return focusRingInnerFor(dark()); }
 QColor AppColors::chartSectionTitle() { return dark() ? QColor(0xD0, 0xD0, 0xDA) : QColor(0x4A, 0x4A, 0x5A); }
 
 QColor AppColors::textPrimaryFor(bool isDark) { return QColor(isDark ? 0xFFE8E8EDu : 0xFF1A1A2Eu); }

@@ -45,8 +45,10 @@ class AppColors : public QObject {
   // Dialogs and menus: a surface and an edge that stand apart from the page and the cards under them.
   Q_PROPERTY(QColor raisedSurface READ raisedSurface NOTIFY changed)
   Q_PROPERTY(QColor raisedBorder READ raisedBorder NOTIFY changed)
-  // The ring around the control that has keyboard focus.
+  // The ring around the control that has keyboard focus, and the line just inside it that keeps the ring
+  // visible on a filled control of the ring's own hue.
   Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
+  Q_PROPERTY(QColor focusRingInner READ focusRingInner NOTIFY changed)
  public:
   explicit AppColors(QObject* parent = nullptr);
 
@@ -67,6 +69,8 @@ class AppColors : public QObject {
   static QColor raisedBorderFor(bool dark);
   static QColor focusRing();
   static QColor focusRingFor(bool dark);
+  static QColor focusRingInner();
+  static QColor focusRingInnerFor(bool dark);
   static QColor brand() { return QColor(0x1A, 0x6F, 0xD8); }
   static QColor chartSectionTitle();
   // Notice backgrounds.

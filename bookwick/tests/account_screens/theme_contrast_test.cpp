@@ -8,6 +8,7 @@
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_theme.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +135,27 @@ TEST(ThemeContrast, DialogsAndMenusStandApartFromThePage) {
     EXPECT_GE(AppColors::contrast(edge, AppColors::raisedSurfaceFor(dark)), 1.2) << (dark ? "dark" : "light");
   }
   EXPECT_NE(AppColors::raisedSurfaceFor(true), AppColors::surfaceFor(true)) << "a dark dialog is lighter than a card";
+}
+
+// The focus ring is two lines, the ring and a line just inside it: on whatever a control is filled with,
+// one of them stands out at 3:1.
+TEST(ThemeContrast, TheFocusRingShowsOnEveryFill) {
+  const Pair fills[] = {
+      {"page", AppColors::backgroundFor, AppColors::backgroundFor},
+      {"card", AppColors::surfaceFor, AppColors::surfaceFor},
+      {"dialog", AppColors::raisedSurfaceFor, AppColors::raisedSurfaceFor},
+      {"quiet fill", AppColors::pillBgFor, AppColors::pillBgFor},
+      {"primary button and chosen pill", accentFill, accentFill},
+      {"destructive button", AppColors::dangerFgFor, AppColors::dangerFgFor},
+      {"soft fill", WsUi::softFill, WsUi::softFill},
+  };
+  for (const bool dark : {false, true})
+    for (const Pair& f : fills) {
+      const QColor fill = f.ground(dark);
+      const double best = std::max(AppColors::contrast(AppColors::focusRingFor(dark), fill),
+                                   AppColors::contrast(AppColors::focusRingInnerFor(dark), fill));
+      EXPECT_GE(best, 3.0) << f.what << (dark ? " (dark)" : " (light)");
+    }
 }
 
 TEST(ThemeContrast, RatioMatchesKnownValues) {

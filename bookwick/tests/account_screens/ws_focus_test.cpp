@@ -62,6 +62,8 @@ TEST(WsKitKeyboard, TabVisitsEveryLiveControlInReadingOrderWithItsRing) {
     const QList<QQuickItem*> rings = shownRings(h.window());
     ASSERT_EQ(rings.size(), 1) << want.first.toStdString();
     EXPECT_EQ(rings.first()->property("control").value<QQuickItem*>(), focused) << want.first.toStdString();
+    if (want.first == "ws-search-input" || want.first == "ws-pill-1" || want.first == "wsMoreTap")
+      h.savePng(QStringLiteral("ws_focus_ring_") + want.first);
   }
   // Backwards too.
   pressKey(h.window(), Qt::Key_Backtab);
