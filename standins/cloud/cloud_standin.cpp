@@ -22,10 +22,20 @@ QByteArray reasonFor(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 400:
+      return "Bad Request";
     case 401:
       return "Unauthorized";
+    case 403:
+      return "Forbidden";
     case 404:
       return "Not Found";
+    case 409:
+      return "Conflict";
+    case 413:
+      return "Content Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
     case 500:
       return "Internal Server Error";
     case 502:
@@ -54,6 +64,16 @@ struct Connection {
   QByteArray buffer;
   bool served = false;
 };
+
+// Answers a request the stand-in will not read and closes the connection.
+void refuseRequest(QTcpSocket* socket, int status, const char* code, const char* message) {
+  const QByteArray body = QByteArray::fromStdString(
+      Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}}.dump());
+  socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) +
+                "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  socket->disconnectFromHost();
+}
 
 }  // namespace
 
@@ -250,9 +270,19 @@ void CloudStandin::onConnection() {
     auto conn = std::make_shared<Connection>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, conn] {
+      // One request a connection: whatever follows it is read and dropped, never kept.
+      if (conn->served) {
+        socket->readAll();
+        return;
+      }
       conn->buffer += socket->readAll();
-      if (conn->served) return;
-      const int headEnd = conn->buffer.indexOf("\r\n\r\n");
+      const qsizetype headEnd = conn->buffer.indexOf("\r\n\r\n");
+      if ((headEnd < 0 && conn->buffer.size() > kMaxHeadBytes) || headEnd + 4 > kMaxHeadBytes) {
+        conn->served = true;
+        conn->buffer.clear();
+        refuseRequest(socket, 431, "head_too_large", "The request head is larger than 16 KiB.");
+        return;
+      }
       if (headEnd < 0) return;
       const QList<QByteArray> lines = conn->buffer.left(headEnd).split('\n');
       RecordedRequest request;
@@ -260,6 +290,7 @@ void CloudStandin::onConnection() {
       request.method = first.value(0);
       request.path = first.value(1);
       qint64 length = 0;
+      bool lengthSeen = false, lengthBad = false;
       for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const int colon = line.indexOf(':');
@@ -267,11 +298,32 @@ void CloudStandin::onConnection() {
         const QByteArray name = line.left(colon).trimmed();
         const QByteArray value = line.mid(colon + 1).trimmed();
         request.headers.append({name, value});
-        if (name.compare("content-length", Qt::CaseInsensitive) == 0) length = value.toLongLong();
+        if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
+          bool ok = false;
+          const qint64 n = value.toLongLong(&ok);
+          lengthBad = lengthBad || !ok || n < 0 || (lengthSeen && n != length);
+          lengthSeen = true;
+          length = n;
+        } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
+          lengthBad = true;  // bodies come with a stated length only
+        }
+      }
+      if (lengthBad) {
+        conn->served = true;
+        conn->buffer.clear();
+        refuseRequest(socket, 400, "bad_request", "The request's body length is not a single plain number.");
+        return;
+      }
+      if (length > kMaxBodyBytes) {
+        conn->served = true;
+        conn->buffer.clear();
+        refuseRequest(socket, 413, "body_too_large", "The request body is larger than 16 MiB.");
+        return;
       }
       if (conn->buffer.size() - (headEnd + 4) < length) return;
       request.body = conn->buffer.mid(headEnd + 4, length);
       conn->served = true;
+      conn->buffer.clear();
       requests_.append(request);
       Q_EMIT requestRecorded();
       serve(socket, request);

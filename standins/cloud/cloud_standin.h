@@ -90,6 +90,11 @@ struct FaultPlan {
 class CloudStandin : public QObject {
   Q_OBJECT
  public:
+  // What one request may carry: a larger head is answered 431, a larger stated body 413, and the
+  // connection is closed either way.
+  static constexpr qsizetype kMaxHeadBytes = 16 * 1024;
+  static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+
   using Handler = std::function<void(const RecordedRequest&, std::shared_ptr<Responder>)>;
 
   // The fixtures shipped with the stand-in.

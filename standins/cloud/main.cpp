@@ -77,7 +77,11 @@ std::unique_ptr<IngestDatabase> openIngest(const QString& conninfo, const QStrin
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Cloud service stand-in"));
+  parser.setApplicationDescription(
+      QStringLiteral("Cloud service stand-in. A request head may hold at most %1 KiB and a body at most %2 MiB: a "
+                     "larger head is answered 431, a larger body 413, and the connection is closed.")
+          .arg(cloud_standin::CloudStandin::kMaxHeadBytes / 1024)
+          .arg(cloud_standin::CloudStandin::kMaxBodyBytes / (1024 * 1024)));
   parser.addHelpOption();
   QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                 QStringLiteral("port"), QStringLiteral("0"));

@@ -6,7 +6,9 @@
 #include "tests/api/api_test_support.h"
 
 #include <QEventLoop>
+#include <QCoreApplication>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -240,4 +242,81 @@ TEST_F(StandinTest, TypedWrappersReadTheStandinReplies) {
   const int before = standin.requests().size();
   EXPECT_FALSE(run(CompanyMetaApi().fetch(QStringLiteral("   "))).has_value());
   EXPECT_EQ(standin.requests().size(), before) << "a blank guid makes no call";
+}
+
+namespace {
+
+// Sends raw bytes to the stand-in and gives what came back; `closed` tells whether the stand-in closed the
+// connection within 5 s.
+QByteArray exchange(quint16 port, const QList<QByteArray>& pieces, bool* closed) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  EXPECT_TRUE(socket.waitForConnected(5000));
+  QByteArray got;
+  QEventLoop loop;
+  QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] { got += socket.readAll(); });
+  QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  // Pieces go one event-loop turn apart, so the stand-in sees a head that grows.
+  for (const QByteArray& piece : pieces) {
+    if (socket.state() != QAbstractSocket::ConnectedState) break;
+    socket.write(piece);
+    socket.flush();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  if (socket.state() == QAbstractSocket::ConnectedState) loop.exec();
+  got += socket.readAll();
+  *closed = socket.state() != QAbstractSocket::ConnectedState;
+  return got;
+}
+
+QByteArray post(const QByteArray& extraHeaders, const QByteArray& body) {
+  return "POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+         extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+TEST_F(StandinTest, AnOversizedOrUnmeasuredRequestIsRefusedAndItsConnectionClosed) {
+  const QByteArray args = R"({"companyGuid":"C1"})";
+  const QByteArray bigHeader = "X-Padding: " + QByteArray(CloudStandin::kMaxHeadBytes, 'a') + "\r\n";
+  struct Case {
+    const char* what;
+    QList<QByteArray> pieces;
+    const char* status;
+  };
+  // A head that never ends arrives in small pieces: it must be cut off, not kept growing.
+  QList<QByteArray> endless;
+  for (int i = 0; i < 40; ++i) endless << (i == 0 ? QByteArray("POST /v1/rpc/x HTTP/1.1\r\n") : QByteArray(1024, 'h'));
+  const Case cases[] = {
+      {"a head over 16 KiB", {post(bigHeader, args)}, "HTTP/1.1 431 "},
+      {"a head that never ends", endless, "HTTP/1.1 431 "},
+      {"a stated body over the limit",
+       {"POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nContent-Length: " + QByteArray::number(CloudStandin::kMaxBodyBytes + 1) +
+        "\r\n\r\n{\"companyGuid\":"},
+       "HTTP/1.1 413 "},
+      {"a negative length", {"POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nContent-Length: -5\r\n\r\n{}"}, "HTTP/1.1 400 "},
+      {"two different lengths",
+       {"POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 20\r\n\r\n{}"},
+       "HTTP/1.1 400 "},
+      {"a chunked body", {"POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n"},
+       "HTTP/1.1 400 "},
+  };
+  // Each refusal many times over: the stand-in keeps nothing of them and still serves a good request.
+  for (int round = 0; round < 5; ++round)
+    for (const Case& c : cases) {
+      bool closed = false;
+      const QByteArray reply = exchange(standin.port(), c.pieces, &closed);
+      EXPECT_TRUE(reply.startsWith(c.status)) << c.what << ": " << reply.left(80).toStdString();
+      EXPECT_TRUE(closed) << c.what;
+    }
+  EXPECT_TRUE(standin.requests().isEmpty()) << "no refused request reached a handler";
+
+  // The largest head allowed, and a body near the limit, are served.
+  const QByteArray fits = "X-Padding: " + QByteArray(CloudStandin::kMaxHeadBytes - 400, 'a') + "\r\n";
+  bool closed = false;
+  EXPECT_TRUE(exchange(standin.port(), {post(fits, args)}, &closed).startsWith("HTTP/1.1 200 "));
+  const QByteArray bigBody = R"({"companyGuid":"C1","pad":")" + QByteArray(8 * 1024 * 1024, 'p') + "\"}";
+  EXPECT_TRUE(exchange(standin.port(), {post({}, bigBody)}, &closed).startsWith("HTTP/1.1 200 "));
+  EXPECT_EQ(standin.requests().size(), 2);
 }
