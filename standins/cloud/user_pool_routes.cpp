@@ -312,6 +312,14 @@ void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<R
   poolFail(out, "UnknownOperationException", QStringLiteral("Unknown operation"));
 }
 
+bool UserPool::loopbackRedirect(const QString& uri) {
+  const QUrl url(uri, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme() != QLatin1String("http") || !url.userInfo().isEmpty() || url.hasFragment())
+    return false;
+  // QUrl gives the host lower-cased; "localhost." and other spellings are not the listener's.
+  return url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost");
+}
+
 void UserPool::handleAuthorize(const RecordedRequest& request, const std::shared_ptr<Responder>& out) {
   const QUrlQuery q(QUrl(QString::fromLatin1(request.path)).query());
   const QString redirect = q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
@@ -319,6 +327,8 @@ void UserPool::handleAuthorize(const RecordedRequest& request, const std::shared
       q.queryItemValue(QStringLiteral("response_type")) != QLatin1String("code") ||
       q.queryItemValue(QStringLiteral("code_challenge_method")) != QLatin1String("S256"))
     return out->reply(400, "text/plain", "bad authorize request");
+  // A code goes only where the app client is registered to receive it; anywhere else, no redirect at all.
+  if (!loopbackRedirect(redirect)) return out->reply(400, "text/plain", "redirect_mismatch");
   QUrl target(redirect);
   QUrlQuery back;
   if (!authorizeError_.isEmpty()) {

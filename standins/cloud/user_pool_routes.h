@@ -19,6 +19,9 @@ class UserPool {
  public:
   static inline const QString kPoolId = QStringLiteral("ap-south-1_StandIn01");
   static inline const QString kClientId = QStringLiteral("standinclient0001");
+  // Whether the hosted sign-in may send a code to this address: the app's own loopback listener only
+  // (http, 127.0.0.1 or localhost, any port and path).
+  static bool loopbackRedirect(const QString& uri);
 
   UserPool();
   ~UserPool();

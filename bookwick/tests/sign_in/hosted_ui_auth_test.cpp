@@ -325,3 +325,50 @@ TEST_F(HostedUiAuthTest, AnOrphanedTokenIsClearedAtStartOnlyWithoutAnySession) {
   EXPECT_TRUE(log.contains(QStringLiteral("treating this device as signed out")));
   EXPECT_FALSE(run(AuthService::clearOrphanedToken()));  // nothing stored any more
 }
+
+TEST_F(HostedUiAuthTest, TheCodeIsSentOnlyToTheAppsLoopbackListener) {
+  struct Case {
+    QString redirect;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {QStringLiteral("http://localhost:%1/").arg(port), true},
+      {QStringLiteral("http://127.0.0.1:1/back?x=1"), true},
+      {QStringLiteral("http://LOCALHOST:65535/"), true},
+      {QStringLiteral("https://localhost:%1/").arg(port), false},
+      {QStringLiteral("http://evil.example.com/"), false},
+      {QStringLiteral("http://localhost.evil.example.com:%1/").arg(port), false},
+      {QStringLiteral("http://127.0.0.1:80@evil.example.com/"), false},
+      {QStringLiteral("http://user@localhost:%1/").arg(port), false},
+      {QStringLiteral("http://127.0.0.2:%1/").arg(port), false},
+      {QStringLiteral("http://10.0.0.5:%1/").arg(port), false},
+      {QStringLiteral("//evil.example.com/"), false},
+      {QStringLiteral("javascript:alert(1)"), false},
+      {QStringLiteral("http://localhost:%1/#frag").arg(port), false},
+      {QStringLiteral("http://localhost:99999/"), false},
+  };
+  for (const Case& c : cases) {
+    QUrl authorize(standin.baseUrl() + QStringLiteral("/oauth2/authorize"));
+    authorize.setQuery(QUrlQuery{{QStringLiteral("response_type"), QStringLiteral("code")},
+                                 {QStringLiteral("client_id"), cloud_standin::UserPool::kClientId},
+                                 {QStringLiteral("redirect_uri"), QString::fromLatin1(QUrl::toPercentEncoding(c.redirect))},
+                                 {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+                                 {QStringLiteral("code_challenge"), QStringLiteral("abc")},
+                                 {QStringLiteral("state"), QStringLiteral("s")}});
+    QNetworkAccessManager nam;
+    QNetworkRequest request(authorize);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = nam.get(request);
+    run([](QNetworkReply* r) -> QCoro::Task<void> { co_await qCoro(r).waitForFinished(); }(reply));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    reply->deleteLater();
+    if (c.allowed) {
+      EXPECT_EQ(status, 302) << c.redirect.toStdString();
+      EXPECT_TRUE(QUrlQuery(location).hasQueryItem(QStringLiteral("code"))) << c.redirect.toStdString();
+    } else {
+      EXPECT_EQ(status, 400) << c.redirect.toStdString();
+      EXPECT_TRUE(location.isEmpty()) << c.redirect.toStdString();
+    }
+  }
+}
