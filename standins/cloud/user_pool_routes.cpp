@@ -54,6 +54,7 @@ Json UserPool::joinReasonsOf(const QString& username) const {
 bool UserPool::refreshTokenRevoked(const QString& token) const { return revoked_.value(token, false); }
 
 QString UserPool::newCode(User& user) {
+  user.wrongCodes = 0;
   user.code = QString::number(100000 + QByteArray::fromHex(CognitoSrp::randomHex(4)).toHex().toUInt(nullptr, 16) % 900000);
   if (echo_) {
     std::printf("user pool: code for %s is %s\n", qPrintable(user.username), qPrintable(user.code));
@@ -266,8 +267,15 @@ void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<R
       newCode(*it);
       return poolOk(out, Json{{"CodeDeliveryDetails", {{"DeliveryMedium", "EMAIL"}, {"AttributeName", "email"}}}});
     }
-    if (poolText(body, "ConfirmationCode") != it->code || it->code.isEmpty())
-      return poolFail(out, "CodeMismatchException", QStringLiteral("Invalid verification code provided, please try again."));
+    if (it->code.isEmpty())
+      return poolFail(out, "ExpiredCodeException", QStringLiteral("Invalid code provided, please request a code again."));
+    if (poolText(body, "ConfirmationCode") != it->code) {
+      if (++it->wrongCodes < kCodeTries)
+        return poolFail(out, "CodeMismatchException", QStringLiteral("Invalid verification code provided, please try again."));
+      // Guessing ends here: even the right code is refused until a new one is sent.
+      it->code.clear();
+      return poolFail(out, "LimitExceededException", QStringLiteral("Attempt limit exceeded, please try after some time."));
+    }
     if (op == "ConfirmSignUp") {
       it->confirmed = true;
     } else {

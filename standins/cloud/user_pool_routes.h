@@ -19,6 +19,8 @@ class UserPool {
  public:
   static inline const QString kPoolId = QStringLiteral("ap-south-1_StandIn01");
   static inline const QString kClientId = QStringLiteral("standinclient0001");
+  // Wrong tries a confirmation or reset code takes; the last of them ends it until a new one is asked for.
+  static constexpr int kCodeTries = 5;
   // Whether the hosted sign-in may send a code to this address: the app's own loopback listener only
   // (http, 127.0.0.1 or localhost, any port and path).
   static bool loopbackRedirect(const QString& uri);
@@ -67,6 +69,7 @@ class UserPool {
     QList<QPair<QString, QString>> attributes;
     bool confirmed = false;
     QString code;
+    int wrongCodes = 0;  // wrong tries at the current code; at kCodeTries it is ended
   };
   struct SrpSession {
     QString username;

@@ -264,3 +264,37 @@ TEST_F(AuthServiceTest, JoinReasonsHeldUntilSentAfterSignIn) {
   EXPECT_EQ(run(JoinReasonsService::pending()), std::nullopt);
   EXPECT_FALSE(prefs.contains(JoinReasonsService::kPendingKey));
 }
+
+TEST_F(AuthServiceTest, AFewWrongCodesEndTheCodeUntilANewOneIsSent) {
+  const QString email = QStringLiteral("guess@example.com");
+  ASSERT_TRUE(ok(run(AuthService::signup(email, QStringLiteral("G"), QStringLiteral("Secret123"), QString()))));
+  const auto wrongFor = [&] {
+    const QString right = *pool.lastCode(email);
+    return right == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+  };
+  // The confirmation code, then the reset code: each takes a few wrong tries, then is ended for good.
+  struct Step {
+    std::function<QVariantMap(const QString&)> tryCode;
+    std::function<void()> askAgain;
+    const char* doneText;
+  };
+  const Step steps[] = {
+      {[&](const QString& c) { return run(AuthService::verifyOtp(email, c)); },
+       [&] { run(AuthService::sendOtp(email)); }, "Email verified successfully!"},
+      {[&](const QString& c) { return run(AuthService::resetPassword(QStringLiteral("NewSecret9"), c)); },
+       [&] { run(AuthService::forgotPassword(email)); }, "Password reset successful!"},
+  };
+  for (const Step& s : steps) {
+    if (&s == &steps[1]) s.askAgain();  // a reset starts with its request
+    const QString right = *pool.lastCode(email);
+    for (int i = 1; i < cloud_standin::UserPool::kCodeTries; ++i)
+      EXPECT_EQ(msg(s.tryCode(wrongFor())), QStringLiteral("Invalid verification code. Please try again.")) << i;
+    EXPECT_EQ(msg(s.tryCode(wrongFor())), QStringLiteral("Attempt limit exceeded. Please try again later."));
+    EXPECT_EQ(msg(s.tryCode(right)), QStringLiteral("Code has expired. Please request a new one."))
+        << "the right code no longer works once guessing ended it";
+    s.askAgain();
+    EXPECT_EQ(msg(s.tryCode(wrongFor())), QStringLiteral("Invalid verification code. Please try again."));
+    EXPECT_EQ(msg(s.tryCode(*pool.lastCode(email))), QString::fromLatin1(s.doneText)) << "a new code starts afresh";
+  }
+  EXPECT_TRUE(ok(run(AuthService::login(email, QStringLiteral("NewSecret9")))));
+}
