@@ -92,6 +92,7 @@ struct CloudThread {
       store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
       standin = new cloud_standin::CloudStandin();
       standin->listen();
+      standin->addToken("tok-1", QStringLiteral("owner@example.com"));  // the owner of ws-1
       cloud->store = store.get();
       cloud->workspaces = cloud_standin::registerWorkspaceRoutes(*standin);
       cloud_standin::registerIngestRoutes(*standin, cloud);

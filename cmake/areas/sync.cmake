@@ -25,6 +25,7 @@ velmora_test(sync
     ${_sy}/bookwick/tests/sync/sync_rows_test.cpp
     ${_sy}/bookwick/tests/sync/aws_sync_service_test.cpp
     ${_sy}/bookwick/tests/sync/ingest_standin_test.cpp
+    ${_sy}/bookwick/tests/sync/cloud_standin_access_test.cpp
     ${_sy}/bench/tally_parse_render.cpp
   LIBS velmora_sync velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
        velmora_sample_books velmora_standin_tally)

@@ -7,6 +7,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 
 #ifndef VELMORA_CLOUD_FIXTURES
 #define VELMORA_CLOUD_FIXTURES ""
@@ -64,6 +67,64 @@ struct Connection {
   QByteArray buffer;
   bool served = false;
 };
+
+constexpr int kMaxJsonDepth = 64;
+
+// Why a JSON body cannot be taken as it is, or null when it can: a number that no value of the service holds
+// as written (an integer beyond 64 bits, more digits than a double keeps, beyond a double's range), or
+// nesting deeper than kMaxJsonDepth. One pass over the text, without recursion.
+const char* jsonBodyProblem(const QByteArray& body) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return "The request is nested too deeply.";
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      qsizetype end = i;
+      bool integer = true;
+      while (end < body.size() && (std::isdigit(uchar(body[end])) || std::strchr("+-.eE", body[end]))) {
+        integer = integer && !std::strchr(".eE", body[end]);
+        ++end;
+      }
+      const QByteArray number = body.mid(i, end - i);
+      i = end - 1;
+      bool ok = false;
+      if (integer) {
+        if (number.startsWith('-'))
+          number.toLongLong(&ok);
+        else
+          number.toULongLong(&ok);
+        if (!ok) return "A number in the request is out of range.";
+        continue;
+      }
+      const double value = number.toDouble(&ok);
+      qsizetype exponent = number.indexOf('e');
+      if (exponent < 0) exponent = number.indexOf('E');
+      // The significant digits of the mantissa.
+      QByteArray digits = exponent < 0 ? number : number.left(exponent);
+      digits.replace("-", "").replace(".", "");
+      while (digits.startsWith('0')) digits.remove(0, 1);
+      while (digits.endsWith('0')) digits.chop(1);
+      if (!ok || !std::isfinite(value) || digits.size() > 17 || (value == 0 && !digits.isEmpty()))
+        return "A number in the request is out of range.";
+    }
+  }
+  return nullptr;
+}
 
 // Answers a request the stand-in will not read and closes the connection.
 void refuseRequest(QTcpSocket* socket, int status, const char* code, const char* message) {
@@ -324,6 +385,7 @@ void CloudStandin::onConnection() {
       request.body = conn->buffer.mid(headEnd + 4, length);
       conn->served = true;
       conn->buffer.clear();
+      request.user = userOf(request);
       requests_.append(request);
       Q_EMIT requestRecorded();
       serve(socket, request);
@@ -331,15 +393,35 @@ void CloudStandin::onConnection() {
   }
 }
 
+namespace {
+QByteArray bearerOf(const RecordedRequest& request) {
+  const QByteArray auth = request.header("authorization");
+  return auth.startsWith("Bearer ") ? auth.mid(7).trimmed() : QByteArray();
+}
+}  // namespace
+
+QString CloudStandin::userOf(const RecordedRequest& request) const {
+  const QByteArray token = bearerOf(request);
+  if (token.isEmpty()) return {};
+  if (const auto fixed = fixedTokens_.constFind(token); fixed != fixedTokens_.constEnd()) return *fixed;
+  if (!bearerCheck_ || !tokenOwner_ || !bearerCheck_(token)) return {};
+  return tokenOwner_(token);
+}
+
 void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
   auto responder = std::make_shared<Responder>(socket);
   if (bearerCheck_ && request.path.startsWith("/v1/")) {
-    const QByteArray auth = request.header("authorization");
-    if (!auth.startsWith("Bearer ") || !bearerCheck_(auth.mid(7).trimmed())) {
+    const QByteArray token = bearerOf(request);
+    if (token.isEmpty() || (!fixedTokens_.contains(token) && !bearerCheck_(token))) {
       responder->replyJson(401, Json{{"ok", false}, {"error", {{"code", "unauthorized"}, {"message", "Token expired"}}}});
       return;
     }
   }
+  if (request.path.startsWith("/v1/"))
+    if (const char* problem = jsonBodyProblem(request.body)) {
+      responder->replyJson(400, Json{{"ok", false}, {"error", {{"code", "invalid_request"}, {"message", problem}}}});
+      return;
+    }
   const Route* best = nullptr;
   for (const Route& r : routes_)
     if (r.method == request.method && request.path.startsWith(r.prefix) &&
@@ -420,6 +502,11 @@ bool CloudStandin::applyFault(const RecordedRequest& request, const QString& cal
 }
 
 void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Responder> responder) {
+  if (callGate_)
+    if (const auto refused = callGate_(request)) {
+      responder->replyJson(refused->first, refused->second);
+      return;
+    }
   const QString name = QString::fromUtf8(request.path.mid(kRpcPrefix.size()));
   const Json body = request.json();
   auto normal = [this, name, body, responder] {

@@ -27,6 +27,9 @@ struct RecordedRequest {
   QByteArray path;
   QList<QPair<QByteArray, QByteArray>> headers;  // in the order received, names as sent
   QByteArray body;
+  // The e-mail of the user the bearer token belongs to, as the stand-in resolved it; empty when the request
+  // carries no token it knows. Never taken from a header the caller chose.
+  QString user;
 
   // The first value of a header, matched without regard to case; empty when absent.
   QByteArray header(const QByteArray& name) const;
@@ -120,6 +123,13 @@ class CloudStandin : public QObject {
   // When set, every /v1/ request must carry "Authorization: Bearer <token>" that the check accepts;
   // others get 401 "unauthorized".
   void setBearerCheck(std::function<bool(const QByteArray& token)> check) { bearerCheck_ = std::move(check); }
+  // Who an accepted bearer token belongs to (their e-mail; empty: nobody). Set with the user pool.
+  void setTokenOwner(std::function<QString(const QByteArray& token)> owner) { tokenOwner_ = std::move(owner); }
+  // A check every call answered from the fixtures passes first: a refusal (status, envelope) or nothing.
+  using CallGate = std::function<std::optional<std::pair<int, Json>>(const RecordedRequest&)>;
+  void setCallGate(CallGate gate) { callGate_ = std::move(gate); }
+  // A fixed token of one user, for a caller that signs in without the user pool; it passes the bearer check.
+  void addToken(const QByteArray& token, const QString& email) { fixedTokens_.insert(token, email); }
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();
   // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
@@ -138,6 +148,7 @@ class CloudStandin : public QObject {
 
  private:
   void onConnection();
+  QString userOf(const RecordedRequest& request) const;
   void serve(QTcpSocket* socket, const RecordedRequest& request);
   void serveRpc(const RecordedRequest& request, std::shared_ptr<Responder> responder);
   void serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder);
@@ -159,6 +170,9 @@ class CloudStandin : public QObject {
   quint64 releases_ = 0;
   bool holdStreams_ = true;
   std::function<bool(const QByteArray&)> bearerCheck_;
+  std::function<QString(const QByteArray&)> tokenOwner_;
+  QHash<QByteArray, QString> fixedTokens_;
+  CallGate callGate_;
   bool tls_ = false;
 };
 

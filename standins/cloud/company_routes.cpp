@@ -18,18 +18,32 @@ QString key(const RecordedRequest& r, const QString& guid) {
   return QString::fromUtf8(r.header("x-account-id")) + QChar(0x1f) + guid;
 }
 
+// Answers the refusal when the caller may not make the call; true when they may.
+bool admitted(const WorkspaceBook& workspaces, const RecordedRequest& r, WorkspaceRight right,
+              const std::shared_ptr<Responder>& out) {
+  const auto refused = refuseUnlessMember(workspaces, r, right);
+  if (refused) out->replyJson(refused->status, refused->envelope);
+  return !refused;
+}
+
 }  // namespace
 
-std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, bool withList) {
+std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces,
+                                                   bool withList) {
   auto book = std::make_shared<CompanyBook>();
-  standin.addRoute("POST", "/v1/rpc/getCompanyType", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+  if (!workspaces) workspaces = std::make_shared<WorkspaceBook>();
+  standin.addRoute("POST", "/v1/rpc/getCompanyType", [book, workspaces](const RecordedRequest& r,
+                                                                         std::shared_ptr<Responder> out) {
+    if (!admitted(*workspaces, r, WorkspaceRight::Read, out)) return;
     const QString guid = textOf(r.json(), "companyGuid");
     if (guid.isEmpty()) return out->replyJson(400, companyRefusal("invalid_request", "companyGuid is required."));
     const auto it = book->types.constFind(key(r, guid));
     out->replyJson(200, companyOk(Json{{"companyGuid", json::toStd(guid)},
                                 {"companyType", it == book->types.constEnd() ? Json(nullptr) : json::fromQString(*it)}}));
   });
-  standin.addRoute("POST", "/v1/rpc/setCompanyType", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+  standin.addRoute("POST", "/v1/rpc/setCompanyType", [book, workspaces](const RecordedRequest& r,
+                                                                         std::shared_ptr<Responder> out) {
+    if (!admitted(*workspaces, r, WorkspaceRight::Sync, out)) return;
     const Json body = r.json();
     const QString guid = textOf(body, "companyGuid");
     const QString type = textOf(body, "companyType");
@@ -41,7 +55,9 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, bool w
     out->replyJson(200, companyOk(Json{{"companyGuid", json::toStd(guid)}, {"companyType", json::toStd(type)}}));
   });
   if (withList)
-    standin.addRoute("POST", "/v1/rpc/listMyCompanies", [book](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+    standin.addRoute("POST", "/v1/rpc/listMyCompanies", [book, workspaces](const RecordedRequest& r,
+                                                                            std::shared_ptr<Responder> out) {
+      if (!admitted(*workspaces, r, WorkspaceRight::Read, out)) return;
       const Json list = book->companies.value(QString::fromUtf8(r.header("x-account-id")), Json::array());
       out->replyJson(200, companyOk(Json{{"companies", list}}));
     });

@@ -1,9 +1,12 @@
 #pragma once
 // The cloud's company calls: "getCompanyType" / "setCompanyType" kept per workspace and company, and a
 // "listMyCompanies" answered from a per-workspace list that tests fill (the program's stand-in keeps the
-// fixture file for the list). Registered on a CloudStandin with registerCompanyRoutes.
+// fixture file for the list). Registered on a CloudStandin with registerCompanyRoutes. Each call acts on the
+// selected workspace ("x-account-id") for a member of it: reading takes any member, setting a type the
+// sync right.
 #include "core/json.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/workspace_routes.h"
 
 #include <QHash>
 #include <memory>
@@ -15,7 +18,8 @@ struct CompanyBook {
   QHash<QString, Json> companies;     // workspace id -> array of company rows
 };
 
-// Adds the type routes; with `withList`, "listMyCompanies" too.
-std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, bool withList = false);
+// Adds the type routes; with `withList`, "listMyCompanies" too. `workspaces` says who is on which workspace.
+std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces,
+                                                   bool withList = false);
 
 }  // namespace cloud_standin

@@ -14,25 +14,12 @@ Json refusal(const std::string& code, const std::string& message, const Json& de
   return Json{{"ok", false}, {"error", error}};
 }
 
-// The sync right: the roles owner, admin and data_operator, or the permission sync_data.
-bool maySync(const WorkspaceBook* book, const std::string& accountId) {
-  if (!book || accountId.empty()) return false;
-  for (const Json& m : book->accounts) {
-    if (!m.is_object() || m.value("account_id", std::string()) != accountId) continue;
-    const std::string role = m.value("role", std::string());
-    if (role == "owner" || role == "admin" || role == "data_operator") return true;
-    const auto p = m.find("permissions");
-    if (p != m.end() && p->is_object()) {
-      const auto s = p->find("sync_data");
-      return s != p->end() && s->is_boolean() && s->get<bool>();
-    }
-    return false;
-  }
-  return false;
+// The caller's standing for an ingest path: reads need membership of the selected workspace, writes the
+// sync right there. The company's own holder is checked by the store, in the request's transaction.
+std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const RecordedRequest& request, bool writes) {
+  if (!cloud.workspaces) return AccessRefusal{403, refusal("role_restricted", "No workspace is known here.")};
+  return refuseUnlessMember(*cloud.workspaces, request, writes ? WorkspaceRight::Sync : WorkspaceRight::Read);
 }
-
-const char* const kRoleRefusal =
-    "You don’t have access to sync data in this workspace. Ask an owner or admin of this workspace to do it for you.";
 
 }  // namespace
 
@@ -44,11 +31,11 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       r->replyJson(404, refusal("not_found", "No such ingest path."));
       return;
     }
-    const std::string account = request.header("x-account-id").toStdString();
-    if (IngestStore::writes(what) && !maySync(cloud->workspaces.get(), account)) {
-      r->replyJson(403, refusal("role_restricted", kRoleRefusal));
+    if (const auto refused = refuseCaller(*cloud, request, IngestStore::writes(what))) {
+      r->replyJson(refused->status, refused->envelope);
       return;
     }
+    const std::string account = request.header("x-account-id").toStdString();
     if (auto it = cloud->failNext.find(what); it != cloud->failNext.end() && it->second > 0) {
       --it->second;
       r->replyJson(500, refusal("internal", "The upload could not be stored."));
@@ -62,13 +49,14 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   });
   standin.addRoute("POST", "/v1/rpc/setCompanySyncProcess",
                    [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                     const std::string account = request.header("x-account-id").toStdString();
-                     if (!maySync(cloud->workspaces.get(), account)) {
-                       r->replyJson(403, refusal("role_restricted", kRoleRefusal));
+                     if (const auto refused = refuseCaller(*cloud, request, true)) {
+                       r->replyJson(refused->status, refused->envelope);
                        return;
                      }
+                     const std::string account = request.header("x-account-id").toStdString();
                      try {
-                       r->replyJson(200, Json{{"ok", true}, {"data", cloud->store->setSyncProcess(request.json())}});
+                       r->replyJson(200, Json{{"ok", true},
+                                              {"data", cloud->store->setSyncProcess(request.json(), account)}});
                      } catch (const IngestRefusal& e) {
                        r->replyJson(e.status, refusal(e.code, e.what(), e.details));
                      }

@@ -1,7 +1,8 @@
 #pragma once
 // The cloud's ingest paths (/v1/ingest/<table>, company, ensureSchema, ops/<op>) and the sync-state call,
-// answered from PostgreSQL. Writes need the sync right in the caller's workspace (the "x-account-id"
-// header, looked up in the workspace book), whatever the client checked.
+// answered from PostgreSQL. The caller is the bearer token's user: reads need membership of the selected
+// workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
+// read and written only by the workspace that holds it.
 #include "core/json.h"
 
 #include <map>

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -95,17 +96,34 @@ std::string textOf(const Json& body, const char* key) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Indexed texts stay well inside what one PostgreSQL index entry holds (2704 bytes).
+constexpr size_t kMaxCompanyBytes = 256;
+constexpr int kMaxIndexedBytes = 2048;
+
 std::string requireCompany(const Json& body) {
   const std::string c = textOf(body, "companyGuid");
   if (c.empty()) throw IngestRefusal(400, "invalid_request", "companyGuid is required.");
+  if (c.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "companyGuid is too long.");
   return c;
+}
+
+// Whether a value is absent, null, or an integer a bigint holds.
+bool bigintOrNothing(const Json& v) {
+  if (v.is_null()) return true;
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX);
+  return v.is_number_integer();
 }
 
 Json requireRows(const Json& body) {
   const auto it = body.find("rows");
   if (it == body.end() || !it->is_array()) throw IngestRefusal(400, "invalid_request", "rows must be a list.");
-  for (const Json& r : *it)
+  for (const Json& r : *it) {
     if (!r.is_object()) throw IngestRefusal(400, "invalid_request", "Every row must be an object.");
+    // Reads compare these as numbers: a row must not carry one that no read can take.
+    for (const char* counter : {"alter_id", "capture_version"})
+      if (const auto v = r.find(counter); v != r.end() && !bigintOrNothing(*v))
+        throw IngestRefusal(400, "invalid_request", std::string(counter) + " must be a whole number.");
+  }
   return *it;
 }
 
@@ -171,6 +189,12 @@ const std::vector<Reference>& references() {
   return r;
 }
 
+// A row's alteration id as a bigint; null unless it was stored as a number (rows are checked on the way in,
+// so this guards only what was stored before).
+const char* const kAlterId =
+    "CASE WHEN jsonb_typeof(row->'alter_id') = 'number' AND (row->>'alter_id')::numeric BETWEEN "
+    "-9223372036854775808 AND 9223372036854775807 THEN trunc((row->>'alter_id')::numeric)::bigint END";
+
 const char* const kVoucherChildren =
     "('voucher_ledger_entries','voucher_inventory_entries','voucher_batch_allocations','voucher_bill_allocations',"
     "'udf_values')";
@@ -216,9 +240,40 @@ bool IngestStore::writes(const std::string& what) {
   return false;
 }
 
+void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
+  if (accountId.empty()) throw IngestRefusal(400, "no_workspace_selected", "Choose a workspace first.");
+  if (company.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "company_guid is too long.");
+  const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
+                               "WHERE company_guid = $1 FOR UPDATE", {company});
+  if (held->rows() > 0 && !held->isNull(0, 0)) {
+    if (held->text(0, 0) == accountId) return;
+    Json details{{"reason", "company_claimed"},
+                 {"workspaceName", nullptr},
+                 {"ownerEmail", held->isNull(0, 1) ? Json() : Json(held->text(0, 1))},
+                 {"companyName", held->isNull(0, 2) ? Json() : Json(held->text(0, 2))}};
+    throw IngestRefusal(409, "company_claimed", "This company is connected to another workspace.", details);
+  }
+  if (!claim) return;
+  // The first write of a member with the sync right connects the company to their workspace.
+  run(conn_,
+      "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ($1, $2, jsonb_build_object('company_guid', "
+      "$1::text)) ON CONFLICT (company_guid) DO UPDATE SET account_id = EXCLUDED.account_id",
+      {company, accountId});
+}
+
 Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId) {
   if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
   Transaction tx(conn_);
+  // Every path acts on one company, and only the workspace that holds it may read or change it.
+  if (what == "company") {
+    const auto it = body.find("company");
+    if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
+    const std::string guid = textOf(*it, "company_guid");
+    if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
+    holdFor(guid, accountId, writes(what));
+  } else if (knows(what)) {
+    holdFor(requireCompany(body), accountId, writes(what));
+  }
   Json data;
   if (what == "company")
     data = company(body, accountId);
@@ -240,6 +295,12 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
   const std::string rows = requireRows(body).dump();
   const TableDef& def = tables().at(table);
   const std::string scope = exprOf(def.scope), key = keyExprOf(def.key);
+  const auto tooLong = run(conn_,
+                           "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" + scope +
+                               ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
+                           {rows, std::to_string(kMaxIndexedBytes)});
+  if (tooLong->text(0, 0) != "0")
+    throw IngestRefusal(400, "invalid_request", "A row's identity, parent or name is too long.");
   if (def.scope) {
     const std::string parents = textList(body, "parentKeys", true).value_or("[]");
     run(conn_,
@@ -272,15 +333,6 @@ Json IngestStore::company(const Json& body, const std::string& accountId) {
   if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
   const std::string guid = textOf(*it, "company_guid");
   if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
-  const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
-                               "WHERE company_guid = $1", {guid});
-  if (held->rows() > 0 && !held->isNull(0, 0) && held->text(0, 0) != accountId) {
-    Json details{{"reason", "company_claimed"},
-                 {"workspaceName", nullptr},
-                 {"ownerEmail", held->isNull(0, 1) ? Json() : Json(held->text(0, 1))},
-                 {"companyName", held->isNull(0, 2) ? Json() : Json(held->text(0, 2))}};
-    throw IngestRefusal(409, "company_claimed", "This company is connected to another workspace.", details);
-  }
   run(conn_,
       "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ($1, $2, $3::jsonb)"
       " ON CONFLICT (company_guid) DO UPDATE SET account_id = EXCLUDED.account_id, row = EXCLUDED.row",
@@ -353,8 +405,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     const std::string table = textOf(body, "table");
     if (!tables().count(table)) throw IngestRefusal(400, "invalid_request", "Unknown table.");
     const auto r = run(conn_,
-                       "SELECT max((row->>'alter_id')::numeric)::bigint FROM ingest_rows WHERE company_guid = $1 "
-                       "AND tbl = $2",
+                       std::string("SELECT max(") + kAlterId + ") FROM ingest_rows WHERE company_guid = $1 AND tbl = $2",
                        {company, table});
     return Json{{"value", r->isNull(0, 0) ? Json() : Json(std::stoll(r->text(0, 0)))}};
   }
@@ -377,12 +428,14 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   }
   if (name == "voucherGuidsBelowCaptureVersion") {
     const auto version = body.find("version"), limit = body.find("limit");
-    if (version == body.end() || !version->is_number_integer() || limit == body.end() || !limit->is_number_integer())
-      throw IngestRefusal(400, "invalid_request", "version and limit must be integers.");
+    if (version == body.end() || !bigintOrNothing(*version) || version->is_null() || limit == body.end() ||
+        !limit->is_number_integer() || limit->get<std::int64_t>() < 0 || limit->get<std::int64_t>() > 100000)
+      throw IngestRefusal(400, "invalid_request", "version and limit must be whole numbers (limit 0 to 100000).");
     const auto r = run(conn_,
                        "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                        " AND row->>'date' >= $2 AND row->>'date' <= $3"
-                       " AND coalesce((row->>'capture_version')::numeric, 0) < $4::numeric"
+                       " AND CASE jsonb_typeof(row->'capture_version') WHEN 'number' THEN"
+                       "  (row->>'capture_version')::numeric ELSE 0 END < $4::numeric"
                        " ORDER BY row->>'date', key LIMIT $5::bigint",
                        {company, textOf(body, "fromYmd"), textOf(body, "toYmd"), version->dump(), limit->dump()});
     Json guids = Json::array();
@@ -402,7 +455,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   }
   if (name == "voucherAlterIdsInRange") {
     const auto r = run(conn_,
-                       "SELECT key, (row->>'alter_id')::numeric::bigint FROM ingest_rows WHERE company_guid = $1"
+                       std::string("SELECT key, ") + kAlterId + " FROM ingest_rows WHERE company_guid = $1"
                        " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY id",
                        {company, textOf(body, "fromYmd"), textOf(body, "toYmd")});
     Json index = Json::object();
@@ -457,12 +510,13 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   throw IngestRefusal(404, "not_found", "No such ingest operation.");
 }
 
-Json IngestStore::setSyncProcess(const Json& body) {
+Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId) {
   if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
   const std::string company = requireCompany(body), state = textOf(body, "state");
   if (state != "not_start" && state != "in_progress" && state != "complete")
     throw IngestRefusal(400, "invalid_request", "Unknown sync state.");
   Transaction tx(conn_);
+  holdFor(company, accountId, false);
   const auto r = run(conn_,
                      "UPDATE ingest_companies SET sync_state = $2, device_id = $3 WHERE company_guid = $1 "
                      "RETURNING company_guid",

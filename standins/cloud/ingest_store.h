@@ -29,10 +29,13 @@ class IngestStore {
   explicit IngestStore(pg_conn* conn);
 
   // `what`: the table of /v1/ingest/<table>, "company", "ensureSchema", or "ops/<op>". Gives the reply's
-  // data object; throws IngestRefusal. `accountId` is the caller's workspace (company claims).
+  // data object; throws IngestRefusal. `accountId` is the caller's workspace, already checked to be theirs:
+  // a company held by another workspace is refused (409 "company_claimed"), and a write to a company no
+  // workspace holds yet connects it to this one.
   Json handle(const std::string& what, const Json& body, const std::string& accountId);
-  // The named call that records a company's sync state and the device that set it.
-  Json setSyncProcess(const Json& body);
+  // The named call that records a company's sync state and the device that set it, for the workspace that
+  // holds the company.
+  Json setSyncProcess(const Json& body, const std::string& accountId);
 
   // Whether the path names something this store answers, and whether it writes.
   static bool knows(const std::string& what);
@@ -44,6 +47,8 @@ class IngestStore {
   Json company(const Json& body, const std::string& accountId);
   Json closings(const char* table, const char* dateColumn, bool scoped, const Json& body);
   Json resolveForeignKeys(const std::string& company);
+  // Refuses unless the company is free or held by `accountId`; with `claim`, a free one becomes theirs.
+  void holdFor(const std::string& company, const std::string& accountId, bool claim);
   pg_conn* conn_;
 };
 

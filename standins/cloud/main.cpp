@@ -128,7 +128,13 @@ int main(int argc, char** argv) {
   // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
   cloud_standin::LocalRouteCloud localRoutes;
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes);
-  cloud_standin::registerCompanyRoutes(standin);
+  cloud_standin::registerCompanyRoutes(standin, workspaces);
+  // The figures answered from fixtures are a workspace's books: only its members read them.
+  standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
+    const auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
+    if (!refused) return std::nullopt;
+    return std::pair{refused->status, refused->envelope};
+  });
   // The sign-in user pool; from here on every cloud call needs one of its tokens.
   cloud_standin::UserPool userPool;
   userPool.setEcho(true);

@@ -121,6 +121,17 @@ bool UserPool::bearerAccepted(const QByteArray& token) const {
   return false;
 }
 
+QString UserPool::ownerOf(const QByteArray& token) const {
+  if (!bearerAccepted(token)) return {};
+  const auto claims = verified(token);
+  // A deleted user's tokens name nobody, though their signature still holds until they expire.
+  const auto it = poolText(*claims, "token_use") == QLatin1String("access")
+                      ? users_.constFind(poolText(*claims, "username"))
+                      : std::find_if(users_.constBegin(), users_.constEnd(),
+                                     [&](const User& u) { return u.sub == poolText(*claims, "sub"); });
+  return it == users_.constEnd() ? QString() : attribute(*it, QStringLiteral("email")).trimmed().toLower();
+}
+
 Json UserPool::issue(const User& user, bool withRefresh) {
   const qint64 now = Clock::instance().nowUtc().toSecsSinceEpoch();
   const std::string origin = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
@@ -442,6 +453,7 @@ void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool) {
     standin.addRoute("POST", path,
                      [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleProfile(r, out); });
   standin.setBearerCheck([&pool](const QByteArray& token) { return pool.bearerAccepted(token); });
+  standin.setTokenOwner([&pool](const QByteArray& token) { return pool.ownerOf(token); });
 }
 
 }  // namespace cloud_standin

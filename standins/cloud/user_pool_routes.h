@@ -51,6 +51,8 @@ class UserPool {
   bool refreshTokenRevoked(const QString& token) const;
 
   bool bearerAccepted(const QByteArray& token) const;
+  // The e-mail of the user an accepted token was issued to; empty for any other token.
+  QString ownerOf(const QByteArray& token) const;
   // The join reasons last sent for the user with that e-mail (null when none).
   Json joinReasonsOf(const QString& username) const;
 

@@ -55,11 +55,30 @@ void seed(WorkspaceBook& book) {
   book.members = doc.value("members", Json::object());
 }
 
-// The signed-in user's own membership of a workspace, as the cloud holds it.
-const Json* callerIn(const WorkspaceBook& b, const std::string& accountId) {
-  for (const Json& m : b.accounts)
-    if (m.is_object() && m.value("account_id", std::string()) == accountId) return &m;
+// Whether a row names this user (e-mail addresses compare without case or surrounding space).
+bool isUser(const Json& row, const QString& user) {
+  if (!row.is_object() || user.trimmed().isEmpty()) return false;
+  const auto it = row.find("user_email");
+  return it != row.end() && it->is_string() &&
+         QString::fromStdString(it->get<std::string>()).trimmed().compare(user.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+Json* ownRow(Json& list, const std::string& accountId, const QString& user) {
+  for (Json& m : list)
+    if (isUser(m, user) && m.value("account_id", std::string()) == accountId) return &m;
   return nullptr;
+}
+
+const Json* callerIn(const WorkspaceBook& b, const std::string& accountId, const QString& user) {
+  return membershipOf(b, user, accountId);
+}
+
+// Rows of other users are theirs alone; anything that is not a row at all is passed on as it is.
+Json visibleTo(const Json& list, const QString& user) {
+  Json out = Json::array();
+  for (const Json& row : list)
+    if (!row.is_object() || isUser(row, user)) out.push_back(row);
+  return out;
 }
 
 bool granted(const Json* m, const char* permission) {
@@ -84,6 +103,27 @@ std::pair<int, Json> forbidden() {
   return {403, refusal("forbidden", "You do not have permission to do this in this workspace.")};
 }
 
+std::pair<int, Json> signInFirst() { return {401, refusal("unauthorized", "Sign in first.")}; }
+
+// A member's role changes on the team list and in their own membership alike.
+void setMemberAccess(WorkspaceBook& b, const std::string& accountId, const std::string& email, const Json& role,
+                     const Json& permissions) {
+  const QString user = QString::fromStdString(email);
+  for (Json* list : {&b.accounts, &b.invitations})
+    if (Json* row = ownRow(*list, accountId, user)) {
+      (*row)["role"] = role;
+      (*row)["permissions"] = permissions;
+    }
+}
+
+// Everything that lets this user into the workspace: membership and open invitation.
+void dropAccess(WorkspaceBook& b, const std::string& accountId, const std::string& email) {
+  const QString user = QString::fromStdString(email);
+  for (Json* list : {&b.accounts, &b.invitations})
+    for (auto it = list->begin(); it != list->end();)
+      it = isUser(*it, user) && it->value("account_id", std::string()) == accountId ? list->erase(it) : it + 1;
+}
+
 void mailInvite(const WorkspaceBook& b, Json& member) {
   member["invitation_email_status"] = b.inviteEmailStatus;
   if (b.inviteEmailStatus == "sent" || b.inviteEmailError.empty())
@@ -96,22 +136,54 @@ using Call = std::function<std::pair<int, Json>(WorkspaceBook&, const RecordedRe
 
 }  // namespace
 
+const Json* membershipOf(const WorkspaceBook& book, const QString& user, const std::string& workspace) {
+  if (workspace.empty()) return nullptr;
+  for (const Json& m : book.accounts)
+    if (isUser(m, user) && m.value("account_id", std::string()) == workspace &&
+        m.value("status", std::string("active")) == "active")
+      return &m;
+  return nullptr;
+}
+
+std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const RecordedRequest& request,
+                                                WorkspaceRight right) {
+  if (request.user.trimmed().isEmpty()) return AccessRefusal{401, refusal("unauthorized", "Sign in first.")};
+  const std::string workspace = request.header("x-account-id").toStdString();
+  const Json* m = membershipOf(book, request.user, workspace);
+  if (right == WorkspaceRight::Sync) {
+    // The roles that sync, or the permission sync_data granted to the member whatever their role.
+    const Json perms = m ? m->value("permissions", Json::object()) : Json::object();
+    const bool granted = perms.is_object() && perms.contains("sync_data") && perms["sync_data"].is_boolean() &&
+                         perms["sync_data"].get<bool>();
+    const bool may = hasRole(m, {"owner", "admin", "data_operator"}) || granted;
+    if (!may)
+      return AccessRefusal{403, refusal("role_restricted",
+                                        "You don’t have access to sync data in this workspace. Ask an owner or admin "
+                                        "of this workspace to do it for you.")};
+    return std::nullopt;
+  }
+  if (workspace.empty()) return AccessRefusal{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+  if (!m) return AccessRefusal{403, refusal("forbidden", "You are not a member of this workspace.")};
+  return std::nullopt;
+}
+
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
   auto book = std::make_shared<WorkspaceBook>();
   seed(*book);
   const std::vector<std::pair<const char*, Call>> calls = {
-      {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest&, const Json&) {
-         return std::pair{200, ok(Json{{"accounts", b.accounts}})};
+      {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+         return std::pair{200, ok(Json{{"accounts", visibleTo(b.accounts, r.user)}})};
        }},
-      {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest&, const Json&) {
-         return std::pair{200, ok(Json{{"invitations", b.invitations}})};
+      {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+         return std::pair{200, ok(Json{{"invitations", visibleTo(b.invitations, r.user)}})};
        }},
       {"createAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string name = text(body, "accountName");
          if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+         // The owner is whoever the token names, whatever else the request says.
          Json m{{"account_id", "ws-" + std::to_string(b.nextId++)},
                 {"account_name", name},
-                {"user_email", r.header("x-user-email").toStdString()},
+                {"user_email", r.user.trimmed().toLower().toStdString()},
                 {"role", "owner"},
                 {"status", "active"},
                 {"permissions", Json::object()},
@@ -123,51 +195,67 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
                            {"status", "active"}}});
          return std::pair{200, ok(Json{{"account", m}})};
        }},
-      {"updateAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
-         Json* m = findBy(b.accounts, "account_id", text(body, "accountId"));
-         if (!m) return std::pair{404, refusal("not_found", "That workspace was not found.")};
-         if (!mayManageWorkspace(m)) return forbidden();
+      {"updateAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         const std::string id = text(body, "accountId");
+         const Json* caller = callerIn(b, id, r.user);
+         if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+         if (!mayManageWorkspace(caller)) return forbidden();
          const std::string name = text(body, "accountName");
          if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
-         (*m)["account_name"] = name;
-         return std::pair{200, ok(Json{{"account", *m}})};
+         // The name is the workspace's: every member's listing shows the new one.
+         for (Json* list : {&b.accounts, &b.invitations})
+           for (Json& row : *list)
+             if (row.is_object() && row.value("account_id", std::string()) == id) row["account_name"] = name;
+         return std::pair{200, ok(Json{{"account", *callerIn(b, id, r.user)}})};
        }},
-      {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+      {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string id = text(body, "accountId");
-         const Json* caller = callerIn(b, id);
+         const Json* caller = callerIn(b, id, r.user);
          if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
          if (!mayDeleteWorkspace(caller)) return forbidden();
-         if (b.accounts.size() == 1)
+         if (visibleTo(b.accounts, r.user).size() == 1)
            return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
-         eraseBy(b.accounts, "account_id", id);
+         for (Json* list : {&b.accounts, &b.invitations})
+           for (auto it = list->begin(); it != list->end();)
+             it = it->is_object() && it->value("account_id", std::string()) == id ? list->erase(it) : it + 1;
          b.members.erase(id);
          return std::pair{200, ok(Json::object())};
        }},
-      {"acceptAccountInvitation", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
+      {"acceptAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string id = text(body, "accountId");
-         Json* inv = findBy(b.invitations, "account_id", id);
+         Json* inv = ownRow(b.invitations, id, r.user);
          if (!inv) return std::pair{404, refusal("not_found", "That invitation was not found.")};
          Json m = *inv;
          m["status"] = "active";
-         eraseBy(b.invitations, "account_id", id);
+         dropAccess(b, id, m.value("user_email", std::string()));
          b.accounts.push_back(m);
+         if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
+           if (Json* member = ownRow(*list, id, r.user)) (*member)["status"] = "active";
          return std::pair{200, ok(Json{{"account", m}})};
        }},
-      {"declineAccountInvitation", [](WorkspaceBook& b, const RecordedRequest&, const Json& body) {
-         eraseBy(b.invitations, "account_id", text(body, "accountId"));
+      {"declineAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+         const std::string id = text(body, "accountId");
+         if (Json* inv = ownRow(b.invitations, id, r.user)) {
+           const std::string email = inv->value("user_email", std::string());
+           for (auto it = b.invitations.begin(); it != b.invitations.end();)
+             it = isUser(*it, r.user) && it->value("account_id", std::string()) == id ? b.invitations.erase(it) : it + 1;
+           if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
+             if (Json* member = ownRow(*list, id, r.user); member && member->value("status", std::string()) != "active")
+               eraseBy(*list, "user_email", member->value("user_email", email));
+         }
          return std::pair{200, ok(Json::object())};
        }},
       {"listAccountMembers", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
          const std::string id = r.header("x-account-id").toStdString();
          if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
          // Only someone on the workspace sees who else is.
-         if (!callerIn(b, id)) return forbidden();
+         if (!callerIn(b, id, r.user)) return forbidden();
          return std::pair{200, ok(Json{{"members", b.members.value(id, Json::array())}})};
        }},
       {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string id = r.header("x-account-id").toStdString();
          if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
-         const Json* caller = callerIn(b, id);
+         const Json* caller = callerIn(b, id, r.user);
          if (!mayManageTeam(caller)) return forbidden();
          Json& list = b.members[id];
          if (!list.is_array()) list = Json::array();
@@ -180,19 +268,29 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          if (m && hasRole(m, {"owner"}) && m->value("status", std::string()) == "active" && text(body, "role") != "owner" &&
              activeOwners(list) < 2)
            return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
+         const Json role = text(body, "role");
+         const Json permissions = body.value("permissions", Json::object());
          if (!m) {
            // A new member waits as "pending" until they sign in; the team screen counts that status.
            list.push_back({{"account_id", id}, {"user_email", email}, {"status", "pending"}});
            m = &list.back();
            mailInvite(b, *m);
+           if (!ownRow(b.accounts, id, QString::fromStdString(email)) &&
+               !ownRow(b.invitations, id, QString::fromStdString(email)))
+             b.invitations.push_back({{"account_id", id},
+                                      {"account_name", caller->value("account_name", std::string())},
+                                      {"user_email", email},
+                                      {"status", "invited"}});
          }
-         (*m)["role"] = text(body, "role");
-         (*m)["permissions"] = body.value("permissions", Json::object());
+         (*m)["role"] = role;
+         (*m)["permissions"] = permissions;
+         setMemberAccess(b, id, email, role, permissions);
          return std::pair{200, ok(Json{{"member", *m}})};
        }},
       {"resendAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         if (!mayManageTeam(callerIn(b, r.header("x-account-id").toStdString()))) return forbidden();
-         Json& list = b.members[r.header("x-account-id").toStdString()];
+         const std::string id = r.header("x-account-id").toStdString();
+         if (!mayManageTeam(callerIn(b, id, r.user))) return forbidden();
+         Json& list = b.members[id];
          Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
          if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
          mailInvite(b, *m);
@@ -200,7 +298,7 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
        }},
       {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
          const std::string id = r.header("x-account-id").toStdString();
-         const Json* caller = callerIn(b, id);
+         const Json* caller = callerIn(b, id, r.user);
          if (!mayManageTeam(caller)) return forbidden();
          Json& list = b.members[id];
          Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
@@ -209,13 +307,21 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
            if (m->value("status", std::string()) == "active" && activeOwners(list) < 2)
              return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
          }
-         if (m) eraseBy(list, "user_email", text(body, "email"));
+         if (m) {
+           // A removed member loses the workspace itself, not only their line on the team list.
+           dropAccess(b, id, text(body, "email"));
+           eraseBy(list, "user_email", text(body, "email"));
+         }
          return std::pair{200, ok(Json::object())};
        }},
   };
   for (const auto& [name, fn] : calls) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [book, fn](const RecordedRequest& r, std::shared_ptr<Responder> responder) {
+                       if (r.user.trimmed().isEmpty()) {
+                         const auto [status, envelope] = signInFirst();
+                         return responder->replyJson(status, envelope);
+                       }
                        const auto [status, envelope] = fn(*book, r, r.json());
                        responder->replyJson(status, envelope);
                      });

@@ -1,23 +1,47 @@
 #pragma once
 // The cloud's workspace calls (accounts, invitations, members) held in memory, seeded from the
-// workspaces fixture. Member calls act on the workspace named by the "x-account-id" header.
+// workspaces fixture. The caller is the user of the bearer token; member calls act on the workspace named by
+// the "x-account-id" header, and only for someone on it with the right to.
 #include "core/json.h"
 
+#include <QString>
 #include <memory>
+#include <optional>
 
 namespace cloud_standin {
 
 class CloudStandin;
 
+struct RecordedRequest;
+
 struct WorkspaceBook {
-  Json accounts = Json::array();     // memberships of the signed-in user
-  Json invitations = Json::array();  // pending invitations of the signed-in user
+  Json accounts = Json::array();     // memberships of every user, each row naming its user in "user_email"
+  Json invitations = Json::array();  // pending invitations, each naming the invited user in "user_email"
   Json members = Json::object();     // workspace id -> member list
   int nextId = 100;
   // What the cloud's mailer does with an invite e-mail: "sent", "not_configured" or "failed".
   std::string inviteEmailStatus = "sent";
   std::string inviteEmailError;  // carried with a mail that did not go out
 };
+
+// The user's own active membership of a workspace; null when they have none.
+const Json* membershipOf(const WorkspaceBook& book, const QString& user, const std::string& workspace);
+
+// What a call needs of its caller in the workspace it names.
+enum class WorkspaceRight {
+  Read,  // any active member, a viewer too
+  Sync,  // owner, admin, data operator, or a custom role granted "sync_data"
+};
+
+struct AccessRefusal {
+  int status;
+  Json envelope;
+};
+
+// The one gate for a call on the selected workspace ("x-account-id"): a signed-in user, an active member
+// there, holding the right. Gives the refusal to send, or nothing when the call may go on.
+std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const RecordedRequest& request,
+                                                WorkspaceRight right);
 
 // Adds the routes; the book is shared so a test can change what the cloud holds.
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin);

@@ -23,6 +23,7 @@ class WorkspaceCloud {
   explicit WorkspaceCloud(AttachLegacy attachLegacy = [](QString) -> QCoro::Task<void> { co_return; }) {
     EXPECT_TRUE(standin.listen());
     book = cloud_standin::registerWorkspaceRoutes(standin);
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
     prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\"owner@example.com\"}"));
     cache = std::make_unique<ApiCache>(home.path() + QStringLiteral("/api_cache.db"));
     ApiClient::Options options;

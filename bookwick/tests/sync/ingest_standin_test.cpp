@@ -28,6 +28,7 @@ class IngestStandinTest : public ApiFixture {
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));  // the signed-in owner of ws-1
     cloud->store = store.get();
     cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
     cloud_standin::registerIngestRoutes(standin, cloud);
@@ -245,6 +246,11 @@ TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
   const auto refused = run(service->syncCompanyModels({company}, QStringLiteral("ws-1"), QString(), std::nullopt));
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused.begin()->second.claim()->ownerEmail, QStringLiteral("boss@example.com"));
+  // Nor may this workspace read or change another's company's books.
+  EXPECT_THROW(run(service->getCompanySyncProcess(co)), ApiException);
+  EXPECT_THROW(run(service->resetCompanyDataForFreshFullSync(co)), ApiException);
+  EXPECT_EQ(count("vouchers"), vouchers.size() - gone.size());
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_companies SET account_id = 'ws-1'"));
 
   // Reset keeps the company's registration but drops its books; delete drops everything.
   run(service->resetCompanyDataForFreshFullSync(co));

@@ -42,6 +42,7 @@ class SyncRunStandinTest : public ApiFixture {
     pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"_s);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", u"owner@example.com"_s);  // the signed-in owner of ws-1
     cloud->store = store.get();
     cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
     cloud_standin::registerIngestRoutes(standin, cloud);

@@ -36,7 +36,8 @@ class CompanySelectionTest : public ApiFixture {
     AppState::setCompanies({});
     AppState::setSelectedCompany(std::nullopt);
     EXPECT_TRUE(standin.listen());
-    types = cloud_standin::registerCompanyRoutes(standin, true);
+    standin.addToken("tok-1", u"owner@example.com"_s);  // the owner of ws-1
+    types = cloud_standin::registerCompanyRoutes(standin, cloud_standin::registerWorkspaceRoutes(standin), true);
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();
     options.cache = cache.get();

@@ -214,7 +214,8 @@ TEST_F(AccountServiceTest, MembersOfTheSelectedWorkspace) {
 }
 
 TEST_F(AccountServiceTest, OddListingsAndStoredMemberships) {
-  book->accounts = Json::array({5, {{"account_id", ""}, {"role", "owner"}}, {{"account_id", "ws-7"}, {"role", "owner"}}});
+  book->accounts = Json::array({5, {{"account_id", ""}, {"user_email", "owner@example.com"}, {"role", "owner"}},
+                                {{"account_id", "ws-7"}, {"user_email", "owner@example.com"}, {"role", "owner"}}});
   const auto list = run(service->loadAccounts());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(service->selectedAccount()->accountId, "ws-7");
