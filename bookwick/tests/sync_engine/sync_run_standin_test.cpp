@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "services/api/http_transport.h"
 #include "services/aws_sync_service.h"
+#include "services/report_sync_service.h"
 #include "services/sync_service.h"
 #include "services/tally_service.h"
 #include "services/tally_xml_parser.h"
@@ -229,19 +230,19 @@ TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNot
 
   // A second start: nothing changed, nothing is sent.
   messages.clear();
-  const int before = cloud->served;
+  const qsizetype before = standin.requests().size();
   ASSERT_FALSE(incremental());
   EXPECT_TRUE(messages.contains(u"No changes to refresh"_s));
   EXPECT_EQ(logRows().front().voucherCount, 0);
   EXPECT_EQ(logRows().front().status, u"OK"_s);
   // Only the questions (highest ids, older captures, the linking) went to the cloud; no rows were written.
   const QList<cloud_standin::RecordedRequest> reqs = standin.requests();
-  int writes = 0;
-  for (qsizetype i = 0; i < reqs.size(); ++i)
+  QStringList writes;
+  for (qsizetype i = before; i < reqs.size(); ++i)
     if (reqs[i].path.startsWith("/v1/ingest/") && !reqs[i].path.startsWith("/v1/ingest/ops/") &&
         !reqs[i].path.startsWith("/v1/ingest/ensureSchema"))
-      ++writes;
-  Q_UNUSED(before);
+      writes << QString::fromUtf8(reqs[i].path);
+  EXPECT_EQ(writes, QStringList{});
   expectExactlyTheBooks();
 }
 
@@ -415,4 +416,105 @@ TEST_F(SyncRunStandinTest, TheCleanUpsShareOfTheFlagKeepsFullRunsOut) {
   EXPECT_TRUE(logRows().isEmpty());
   (*release)();
   EXPECT_FALSE(SyncService::isSyncRunning());
+}
+
+namespace {
+
+// Tally's replies as they come, except that every Trial Balance ends with its first line's name once more,
+// carrying the second line's figures. Remembers, per period, the two names.
+class RepeatedNameTransport final : public TallyTransport {
+ public:
+  struct Repeat {
+    QString from, to, first, second;
+  };
+  QList<Repeat> repeats;
+
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, std::chrono::milliseconds stallLimit) override {
+    TallyHttpReply reply = co_await net_.post(std::move(url), body, stallLimit);
+    if (!body.contains("<ID>Trial Balance</ID>")) co_return reply;
+    QByteArray& b = reply.body;
+    const qsizetype first = b.indexOf("<DSPACCNAME>");
+    const qsizetype second = first < 0 ? -1 : b.indexOf("<DSPACCNAME>", first + 1);
+    const qsizetype end = b.lastIndexOf("</ENVELOPE>");
+    if (second < 0 || end < 0) co_return reply;
+    const qsizetype third = b.indexOf("<DSPACCNAME>", second + 1);
+    const QByteArray firstName = b.mid(first, b.indexOf("</DSPACCNAME>", first) + 13 - first);
+    const qsizetype secondNameEnd = b.indexOf("</DSPACCNAME>", second) + 13;
+    const QByteArray secondFigures = b.mid(secondNameEnd, (third < 0 ? end : third) - secondNameEnd);
+    repeats.append({between(body, "<SVFROMDATE>", "</SVFROMDATE>"), between(body, "<SVTODATE>", "</SVTODATE>"),
+                    between(b.mid(first), "<DSPDISPNAME>", "</DSPDISPNAME>"),
+                    between(b.mid(second), "<DSPDISPNAME>", "</DSPDISPNAME>")});
+    b.insert(end, firstName + secondFigures);
+    co_return reply;
+  }
+
+ private:
+  static QString between(const QByteArray& text, const char* open, const char* close) {
+    const qsizetype from = text.indexOf(open) + qsizetype(std::strlen(open));
+    return QString::fromUtf8(text.mid(from, text.indexOf(close, from) - from)).replace(u"&amp;"_s, u"&"_s).trimmed();
+  }
+  NetworkTallyTransport net_;
+};
+
+}  // namespace
+
+// The report step: a report type Tally fails to give never costs the other types or periods, and of two
+// lines with one name in one report the later is kept.
+TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfTwoSameNamedLines) {
+  ASSERT_FALSE(fullSync());
+  PgCluster& pg = PgCluster::shared();
+  pg.exec(u"DROP TABLE IF EXISTS reports_before"_s);
+  pg.exec(u"CREATE TABLE reports_before AS SELECT row - 'created_at' - 'updated_at' AS row FROM ingest_rows "
+          u"WHERE tbl = 'reports'"_s);
+  const auto reportsDiffer = [&](const char* types) {
+    return value(u"SELECT count(*) FROM ((SELECT row FROM reports_before WHERE row->>'type' IN (%1) EXCEPT ALL "
+                 u"SELECT row - 'created_at' - 'updated_at' FROM ingest_rows WHERE tbl = 'reports' AND row->>'type' "
+                 u"IN (%1)) UNION ALL (SELECT row - 'created_at' - 'updated_at' FROM ingest_rows WHERE tbl = "
+                 u"'reports' AND row->>'type' IN (%1) EXCEPT ALL SELECT row FROM reports_before WHERE row->>'type' "
+                 u"IN (%1))) d"_s.arg(QLatin1String(types)))
+        .toLongLong();
+  };
+  const QString guid = text(books.company.guid);
+  const QString name = text(books.company.name);
+  const QString start = text(books.company.startingFrom);
+
+  // Tally fails every Profit and Loss: the Balance Sheets and Trial Balances of every period still arrive whole.
+  pg.exec(u"DELETE FROM ingest_rows WHERE tbl = 'reports'"_s);
+  tallyStandin.setFaultOn(tally_standin::Fault::HttpStatus, "<ID>Profit and Loss</ID>");
+  ReportSyncService reports(*tally, *aws);
+  const ReportSyncResult failed = run(reports.syncReports(guid, name, {}, start));
+  tallyStandin.setFault(tally_standin::Fault::None, 0);
+  EXPECT_GT(failed.periods, 12);
+  EXPECT_EQ(failed.failures.size(), failed.periods);
+  EXPECT_GT(count("reports"), 0);
+  EXPECT_EQ(reportsDiffer("'BalanceSheet', 'TrialBalance'"), 0);
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'reports' AND row->>'type' = 'ProfitLoss'"_s), u"0"_s);
+
+  // Each Trial Balance names its first line twice, the second time with the figures of its second line.
+  auto transport = std::make_shared<RepeatedNameTransport>();
+  TallyServiceOptions options;
+  options.transport = transport;
+  options.stallLimit = std::chrono::milliseconds(5000);
+  TallyService repeating(options);
+  ReportSyncService again(repeating, *aws);
+  const ReportSyncResult r = run(again.syncReports(guid, name, {}, start));
+  EXPECT_TRUE(r.failures.isEmpty());
+  EXPECT_EQ(reportsDiffer("'BalanceSheet', 'ProfitLoss'"), 0);
+  ASSERT_EQ(transport->repeats.size(), r.periods);
+  const auto figures = [&](const char* table, const QString& from, const QString& to, const QString& line) {
+    return value(u"SELECT string_agg(concat_ws('/', row->>'amount', row->>'debit', row->>'credit'), ' ') FROM %1 "
+                 u"WHERE %2 row->>'type' = 'TrialBalance' AND row->>'start_date' = '%3' AND row->>'end_date' = '%4' "
+                 u"AND row->>'name' = '%5'"_s.arg(QLatin1String(table),
+                                                 QLatin1String(QByteArrayView(table) == "ingest_rows" ? "tbl = 'reports' AND" : ""),
+                                                 from, to, QString(line).replace(u"'"_s, u"''"_s)));
+  };
+  int differing = 0;
+  for (const auto& rep : transport->repeats) {
+    SCOPED_TRACE((rep.from + u".."_s + rep.to + u" "_s + rep.first).toStdString());
+    const QString kept = figures("ingest_rows", rep.from, rep.to, rep.first);
+    EXPECT_FALSE(kept.contains(u' ')) << "one row for the name: " << kept.toStdString();
+    EXPECT_EQ(kept.toStdString(), figures("ingest_rows", rep.from, rep.to, rep.second).toStdString());
+    if (figures("reports_before", rep.from, rep.to, rep.first) != kept) ++differing;
+  }
+  EXPECT_GT(differing, 0);  // the later line's figures differ from the earlier's somewhere
 }
