@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "database/database_helper.h"
+#include "platform/preferences_store.h"
 #include "services/api/cached_api_client.h"
 #include "services/aws_sync_service.h"
 #include "services/sync_access.h"
@@ -13,6 +14,7 @@
 #include "utils/secure_storage.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
+
+// The digits of a stored date ("2023-04-01", "20230401"), when they are exactly a valid yyyyMMdd.
+QDate storedDate(const QString& text) {
+  QString digits;
+  for (const QChar c : text)
+    if (c >= u'0' && c <= u'9') digits += c;
+  return digits.size() == 8 ? QDate::fromString(digits, u"yyyyMMdd"_s) : QDate();
+}
+
+QString owedKey(const QString& companyGuid) { return u"sync/rebuild_owed/"_s + companyGuid; }
 
 QString textOf(const Json& row, const char* key) {
   const auto v = json::string(row, key);
@@ -52,10 +64,18 @@ CleanupSyncDeps& engineHooks() {
 
 // The program's own wiring for every hook the caller left empty.
 void fillDefaults(CleanupSyncDeps& d) {
+  std::shared_ptr<TallyService> ownTally;
+  TallyService* tally = d.tally;
+  if (!tally) {
+    ownTally = std::make_shared<TallyService>();
+    tally = ownTally.get();
+  }
+  AwsSyncService* aws = d.aws ? d.aws : &AwsSyncService::instance();
   if (!d.takeRunFlag) d.takeRunFlag = engineHooks().takeRunFlag;
   if (!d.refreshStockClosing) d.refreshStockClosing = engineHooks().refreshStockClosing;
   if (!d.refreshLedgerClosing) d.refreshLedgerClosing = engineHooks().refreshLedgerClosing;
   if (!d.reports) d.reports = engineHooks().reports;
+  if (!d.refreshLedgerBalances) d.refreshLedgerBalances = engineHooks().refreshLedgerBalances;
   if (!d.accessGate)
     d.accessGate = []() -> QCoro::Task<void> {
       auto gate = SyncAccess::requireSyncAccess();
@@ -74,20 +94,18 @@ void fillDefaults(CleanupSyncDeps& d) {
       co_await std::move(ready);
     };
   if (!d.tallyGuids)
-    d.tallyGuids = [](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
-      TallyService tally;
-      auto fetch = tally.getAllVouchersGuid(company, from, to);
+    d.tallyGuids = [tally, ownTally](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
+      auto fetch = tally->getAllVouchersGuid(company, from, to);
       const QString xml = co_await std::move(fetch);
       co_return TallyXmlParser::parseVoucherGuids(xml);
     };
-  if (!d.cloudGuidDates)
-    d.cloudGuidDates = [](QString guid) { return AwsSyncService::instance().getAllVoucherGuidDates(guid); };
+  if (!d.cloudGuidDates) d.cloudGuidDates = [aws](QString guid) { return aws->getAllVoucherGuidDates(guid); };
   if (!d.deleteVouchers)
-    d.deleteVouchers = [](QStringList guids, QString company) {
-      return AwsSyncService::instance().deleteVouchersByGuids(std::move(guids), std::move(company));
+    d.deleteVouchers = [aws](QStringList guids, QString company) {
+      return aws->deleteVouchersByGuids(std::move(guids), std::move(company));
     };
   if (!d.stockItemGuidByName)
-    d.stockItemGuidByName = [](QString guid) { return AwsSyncService::instance().getStockItemGuidByNameMap(guid); };
+    d.stockItemGuidByName = [aws](QString guid) { return aws->getStockItemGuidByNameMap(guid); };
   if (!d.invalidateCompany)
     d.invalidateCompany = [](QString guid) -> QCoro::Task<void> {
       auto drop = CachedApiClient::instance().invalidateForCompany(guid);
@@ -114,11 +132,54 @@ QList<CleanupWindow> CleanupSync::buildCleanupWindows(const QDate& start, const 
   return out;
 }
 
+std::optional<OwedRebuild> CleanupSync::owedRebuild(const QString& companyGuid) {
+  const std::optional<QString> text = PreferencesStore::instance().text(owedKey(companyGuid));
+  if (!text) return std::nullopt;
+  const Json j = Json::parse(text->toStdString(), nullptr, false);
+  OwedRebuild owed;
+  owed.since = j.is_object() ? json::string(j, "since").value_or(QString()) : QString();
+  // An unreadable note still owes a rebuild: of everything, from the books' start.
+  if (j.is_object())
+    if (const Json* items = json::array(j, "items")) {
+      QStringList list;
+      for (const Json& g : *items)
+        if (g.is_string()) list << QString::fromStdString(g.get<std::string>());
+      owed.items = list;
+    }
+  return owed;
+}
+
+void CleanupSync::addOwedRebuild(const QString& companyGuid, const OwedRebuild& add) {
+  OwedRebuild owed = add;
+  if (const auto before = owedRebuild(companyGuid)) {
+    if (before->since.isEmpty() || (!owed.since.isEmpty() && before->since < owed.since)) owed.since = before->since;
+    if (!before->items || !owed.items) {
+      owed.items.reset();
+    } else {
+      for (const QString& g : *before->items)
+        if (!owed.items->contains(g)) owed.items->append(g);
+    }
+  }
+  Json j = Json::object();
+  j["since"] = json::fromQString(owed.since);
+  if (owed.items) {
+    Json items = Json::array();
+    for (const QString& g : *owed.items) items.push_back(json::fromQString(g));
+    j["items"] = std::move(items);
+  } else {
+    j["items"] = nullptr;
+  }
+  PreferencesStore::instance().setValue(owedKey(companyGuid), QString::fromStdString(j.dump()));
+}
+
+void CleanupSync::clearOwedRebuild(const QString& companyGuid) { PreferencesStore::instance().remove(owedKey(companyGuid)); }
+
 QCoro::Task<CleanupResult> CleanupSync::detectAndDeleteMissingVouchers(Progress progress) {
   auto gate = deps_.accessGate();
   co_await std::move(gate);
-  if (!deps_.takeRunFlag || !deps_.refreshStockClosing || !deps_.refreshLedgerClosing || !deps_.reports)
-    throw std::logic_error("clean-up needs the sync run's flag, closing refresh and report step");
+  if (!deps_.takeRunFlag || !deps_.refreshStockClosing || !deps_.refreshLedgerClosing || !deps_.reports ||
+      !deps_.refreshLedgerBalances)
+    throw std::logic_error("clean-up needs the sync run's flag, closing refresh, ledger balances and report step");
   auto release = deps_.takeRunFlag();
   if (!release) co_return CleanupResult{0, 0, u"A sync is already running"_s};
   struct Releaser {
@@ -141,7 +202,7 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
     co_return CleanupResult{0, 0, u"No company is selected, so there was nothing to check."_s};
 
   const QDate today = Clock::instance().nowUtc().toLocalTime().date();
-  QDate start = row ? QDate::fromString(textOf(*row, "starting_from"), u"yyyyMMdd"_s) : QDate();
+  QDate start = row ? storedDate(textOf(*row, "starting_from")) : QDate();
   if (!start.isValid()) start = DateUtils::getFyStartDate(today);
   const QDate end = DateUtils::getFyEndDate(today);
   const QString scanFrom = ymd(start);
@@ -176,12 +237,18 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
   QStringList toRemove;
   QString refreshFrom;
   int outside = 0;
+  const auto yearOf = [&](const QString& date) {
+    for (int i = 0; i < n; ++i)
+      if (date >= windows[i].from && date <= windows[i].to) return i;
+    return -1;
+  };
   for (const QString& g : cloudGuids) {
-    if (g.isEmpty() || inTally.contains(g)) continue;
+    if (g.isEmpty()) continue;
+    if (inTally.contains(g)) continue;
     const QString date = cloud.value(g).trimmed();
     // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
     // compared, so its absence from Tally's answer says nothing.
-    if (!isEightDigits(date) || date < scanFrom || date > scanTo) {
+    if (!isEightDigits(date) || yearOf(date) < 0) {
       ++outside;
       continue;
     }
@@ -191,11 +258,20 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
   if (outside > 0)
     vlog::print(u"[CLEANUP] "_s + QString::number(outside) + u" cloud vouchers dated outside "_s + scanFrom +
                 u"-"_s + scanTo + u" left alone"_s);
+
+  // A rebuild a failed run still owes is done now, with or without anything to remove.
+  const std::optional<OwedRebuild> owedBefore = owedRebuild(guid);
   if (toRemove.isEmpty()) {
+    if (owedBefore) {
+      auto again = rebuild(guid, name, *owedBefore, scanFrom, report);
+      co_await std::move(again);
+    }
     report(1.0, u"Nothing to remove"_s);
     co_return CleanupResult{0, int(inTally.size()), std::nullopt};
   }
 
+  // From the first delete on, the rebuild is owed until it is done.
+  addOwedRebuild(guid, OwedRebuild{refreshFrom, std::nullopt});
   const int total = int(toRemove.size());
   QSet<QString> movedItems;
   bool itemsUnknown = false;
@@ -208,8 +284,29 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
     else
       itemsUnknown = true;
   }
+  OwedRebuild owed{refreshFrom, std::nullopt};
+  if (!itemsUnknown) {
+    QStringList items(movedItems.begin(), movedItems.end());
+    std::sort(items.begin(), items.end());
+    owed.items = items;
+  }
+  // The exact items replace the "every item" placeholder written before the deletes, keeping what an
+  // earlier run still owed.
+  clearOwedRebuild(guid);
+  if (owedBefore) addOwedRebuild(guid, *owedBefore);
+  addOwedRebuild(guid, owed);
+  const std::optional<OwedRebuild> all = owedRebuild(guid);
+  auto rebuilt = rebuild(guid, name, all ? *all : owed, scanFrom, report);
+  co_await std::move(rebuilt);
+  report(1.0, u"Clean Up complete"_s);
+  co_return CleanupResult{total, int(inTally.size()), std::nullopt};
+}
+
+QCoro::Task<void> CleanupSync::rebuild(QString guid, QString name, OwedRebuild owed, QString reportsFrom,
+                                       Progress report) {
+  const QString since = owed.since.isEmpty() ? reportsFrom : owed.since;
   QStringList items;
-  if (itemsUnknown) {
+  if (!owed.items) {
     auto mapRead = deps_.stockItemGuidByName(guid);
     const QHash<QString, QString> byName = co_await std::move(mapRead);
     QSet<QString> all;
@@ -217,23 +314,24 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
       if (!g.trimmed().isEmpty()) all.insert(g.trimmed());
     items = QStringList(all.begin(), all.end());
     vlog::print(u"[CLEANUP] the delete did not report which stock items moved — refreshing all "_s +
-                QString::number(items.size()) + u" items from "_s + refreshFrom);
+                QString::number(items.size()) + u" items from "_s + since);
   } else {
-    items = QStringList(movedItems.begin(), movedItems.end());
+    items = *owed.items;
   }
   std::sort(items.begin(), items.end());
 
   report(0.82, u"Rebuilding stock closing balances…"_s);
-  auto stock = deps_.refreshStockClosing(guid, name, items, refreshFrom);
+  auto stock = deps_.refreshStockClosing(guid, name, items, since);
   co_await std::move(stock);
   report(0.88, u"Rebuilding ledger closing balances…"_s);
-  auto ledgers = deps_.refreshLedgerClosing(guid, name, refreshFrom);
+  auto ledgers = deps_.refreshLedgerClosing(guid, name, since);
   co_await std::move(ledgers);
+  auto balances = deps_.refreshLedgerBalances(guid, name);
+  co_await std::move(balances);
   report(0.93, u"Rebuilding reports…"_s);
-  auto reports = deps_.reports(guid, name, scanFrom, [&](double f, QString m) { report(0.93 + 0.06 * f, m); });
+  auto reports = deps_.reports(guid, name, reportsFrom, [&](double f, QString m) { report(0.93 + 0.06 * f, m); });
   co_await std::move(reports);
+  clearOwedRebuild(guid);
   auto drop = deps_.invalidateCompany(guid);
   co_await std::move(drop);
-  report(1.0, u"Clean Up complete"_s);
-  co_return CleanupResult{total, int(inTally.size()), std::nullopt};
 }

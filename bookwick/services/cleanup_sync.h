@@ -6,6 +6,10 @@
 // Only vouchers dated inside the scanned range are ever deleted: a voucher the scan could not have seen
 // (an earlier year, a later date, no date) stays. A year Tally answers with nothing, or a reply that
 // fails, stops the run before anything is deleted.
+//
+// What the deleted vouchers fed (closings, ledger balances, reports) is owed from the first delete until
+// it has been rebuilt; the debt is kept in the preferences, so a run that failed in between leaves it to
+// the next clean-up or sync.
 #include "core/json.h"
 
 #include <QDate>
@@ -19,6 +23,14 @@
 
 class AwsSyncService;
 class TallyService;
+
+// A rebuild of derived rows still owed after vouchers left the cloud: from `since` (yyyyMMdd), for the
+// stock items named (none: every item).
+struct OwedRebuild {
+  QString since;
+  std::optional<QStringList> items;
+  bool operator==(const OwedRebuild&) const = default;
+};
 
 struct CleanupResult {
   int deleted = 0;
@@ -36,6 +48,8 @@ struct CleanupWindow {
 
 // What the run needs from outside; each left empty is the program's own.
 struct CleanupSyncDeps {
+  TallyService* tally = nullptr;  // for the Tally reads left empty; none: a TallyService of its own
+  AwsSyncService* aws = nullptr;  // for the cloud calls left empty; none: AwsSyncService::instance()
   // Throws SyncFailure when the role may not sync.
   std::function<QCoro::Task<void>()> accessGate;
   // The selected company's row (company_guid, company_name, starting_from); none when nothing is selected.
@@ -51,6 +65,8 @@ struct CleanupSyncDeps {
   std::function<QCoro::Task<QHash<QString, QString>>(QString guid)> stockItemGuidByName;
   std::function<QCoro::Task<void>(QString guid, QString name, QStringList items, QString since)> refreshStockClosing;
   std::function<QCoro::Task<void>(QString guid, QString name, QString since)> refreshLedgerClosing;
+  // The ledger masters' balances, read again from Tally.
+  std::function<QCoro::Task<void>(QString guid, QString name)> refreshLedgerBalances;
   // The report step (its own failures absorbed).
   std::function<QCoro::Task<void>(QString guid, QString name, QString since, std::function<void(double, QString)>)>
       reports;
@@ -71,7 +87,13 @@ class CleanupSync {
   QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress);
   static QList<CleanupWindow> buildCleanupWindows(const QDate& start, const QDate& end);
 
+  // The rebuild owed for a company (kept in the preferences), and its settling.
+  static std::optional<OwedRebuild> owedRebuild(const QString& companyGuid);
+  static void addOwedRebuild(const QString& companyGuid, const OwedRebuild& owed);
+  static void clearOwedRebuild(const QString& companyGuid);
+
  private:
   QCoro::Task<CleanupResult> runHoldingFlag(Progress progress);
+  QCoro::Task<void> rebuild(QString guid, QString name, OwedRebuild owed, QString reportsFrom, Progress report);
   CleanupSyncDeps deps_;
 };

@@ -126,6 +126,9 @@ void SyncService::linkEngine() {
   cleanup.refreshLedgerClosing = [engine](QString guid, QString name, QString since) {
     return engine->refreshLedgerClosingFor(std::move(guid), std::move(name), std::move(since));
   };
+  cleanup.refreshLedgerBalances = [engine](QString guid, QString name) {
+    return engine->refreshLedgerBalancesFor(std::move(guid), std::move(name));
+  };
   cleanup.reports = [engine](QString guid, QString name, QString since, std::function<void(double, QString)> p) {
     return engine->syncReportsFor(std::move(guid), std::move(name), std::move(since), std::move(p));
   };
@@ -148,6 +151,22 @@ QCoro::Task<void> SyncService::refreshLedgerClosingFor(QString guid, QString nam
   auto job = refreshLedgerClosing(run, std::move(since));
   co_await std::move(job);
   if (!run.unsaved.isEmpty()) throw VelmoraError(u"Could not store "_s + run.unsaved.join(u"; "_s) + u"."_s);
+}
+
+QCoro::Task<void> SyncService::refreshLedgerBalancesFor(QString guid, QString name) {
+  Run run;
+  run.guid = guid;
+  run.name = name;
+  auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : DatabaseHelper::instance().getSelectedCompanyByGuid();
+  const std::optional<Json> row = co_await std::move(rowJob);
+  if (row) {
+    run.startDate = toTallyYmd(json::string(*row, "starting_from")).value_or(QString());
+    run.endDate = toTallyYmd(json::string(*row, "ending_at")).value_or(QString());
+  }
+  if (run.startDate.isEmpty()) run.startDate = toTallyYmd(DateUtils::getCurrentFyStartDate()).value_or(QString());
+  if (run.endDate.isEmpty()) run.endDate = toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(QString());
+  auto job = refreshLedgerBalances(run);
+  co_await std::move(job);
 }
 
 QCoro::Task<void> SyncService::syncReportsFor(QString guid, QString name, QString since, Progress progress) {
@@ -615,8 +634,25 @@ QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> SyncService::s
     if (!v.date.isEmpty() && (!earliest || v.date < *earliest)) earliest = v.date;
     for (const InventoryEntry& e : v.inventoryEntries) names.insert(e.stockItemName);
   }
+  // An altered voucher also leaves what it was: its old date and old stock lines fed the closings too.
+  bool altered = false;
+  if (!changedSet.isEmpty()) {
+    auto datesJob = aws().getAllVoucherGuidDates(run.guid);
+    const QHash<QString, QString> stored = co_await std::move(datesJob);
+    for (const QString& g : changedSet) {
+      const auto it = stored.constFind(g);
+      if (it == stored.constEnd()) continue;
+      altered = true;
+      const QString old = it->trimmed();
+      if (old.size() == 8 && (!earliest || old < *earliest)) earliest = old;
+    }
+  }
   QStringList items;
-  if (!names.isEmpty()) {
+  if (altered) {
+    // The cloud cannot say which items an altered voucher's old lines moved: every item is refreshed.
+    auto all = allStockItemGuids(run);
+    items = co_await std::move(all);
+  } else if (!names.isEmpty()) {
     auto mapJob = aws().getStockItemGuidByNameMap(run.guid);
     const QHash<QString, QString> byName = co_await std::move(mapJob);
     for (const QString& nm : names)
@@ -754,6 +790,26 @@ QCoro::Task<void> SyncService::refreshStockClosing(Run& run, QStringList items, 
   co_await std::move(godowns);
   if (!c.complete())
     run.unsaved << u"stock closings of %1 (Tally did not answer)"_s.arg(monthsText(c.failedMonths));
+}
+
+QCoro::Task<void> SyncService::refreshLedgerBalances(Run& run) {
+  auto job = tally().getAllLedgers(run.name, 0, run.startDate, run.endDate);
+  const QString xml = co_await std::move(job);
+  const QList<Ledger> list = TallyXmlParser::parseLedgers(xml);
+  vlog::print(u"[INCR] ledger balances refreshed — %1 ledger(s)"_s.arg(list.size()));
+  if (list.isEmpty()) co_return;
+  auto save = aws().syncLedgerModels(list, run.guid);
+  co_await std::move(save);
+}
+
+QCoro::Task<QStringList> SyncService::allStockItemGuids(Run& run) {
+  auto mapJob = aws().getStockItemGuidByNameMap(run.guid);
+  const QHash<QString, QString> byName = co_await std::move(mapJob);
+  QStringList out;
+  for (const QString& g : byName)
+    if (!g.trimmed().isEmpty() && !out.contains(g.trimmed())) out << g.trimmed();
+  std::sort(out.begin(), out.end());
+  co_return out;
 }
 
 QCoro::Task<void> SyncService::saveGodown(Run& run, QList<GodownStockClosing> rows, bool withDeleteDates) {
@@ -937,6 +993,8 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
     run.report(1.0, u"All data synced"_s);
     auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
     co_await std::move(complete);
+    // Every derived row was built again from the books.
+    CleanupSync::clearOwedRebuild(run.guid);
     logged = true;
     logger().logSync(run.guid, run.name,
                      u"full_sync, duration=%1s, groups=%2, ledgers=%3, stock=%4, phone_summary=%5"_s
@@ -1060,7 +1118,23 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       auto job = syncNewVouchersByAlterId(run, run.startDate, scanEnd, highest[u"vouchers"_s], vp);
       std::tie(parsed, voucherItems, earliest) = co_await std::move(job);
     }
-    if (parsed == 0 && mastersChanged == 0 && !reconcile) {
+    // A clean-up that failed after deleting left its rebuild to this run.
+    const std::optional<OwedRebuild> owed = CleanupSync::owedRebuild(run.guid);
+    if (owed) {
+      vlog::print(u"[INCR] a rebuild is owed from %1 — refreshing it"_s.arg(owed->since));
+      const QString owedSince = owed->since.isEmpty() ? run.startDate : owed->since;
+      if (!earliest || owedSince < *earliest) earliest = owedSince;
+      QStringList owedItems;
+      if (owed->items) {
+        owedItems = *owed->items;
+      } else {
+        auto all = allStockItemGuids(run);
+        owedItems = co_await std::move(all);
+      }
+      for (const QString& g : owedItems)
+        if (!voucherItems.contains(g)) voucherItems << g;
+    }
+    if (parsed == 0 && mastersChanged == 0 && !reconcile && !owed) {
       vlog::print(u"[INCR] no new vouchers and no master changes — skipping stock + ledger closing balances and "
                   u"reports"_s);
       run.report(0.95, u"No changes to refresh"_s);
@@ -1082,6 +1156,11 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       const QString since = (reconcile || run.ledgers > 0 || !earliest) ? run.startDate : *earliest;
       auto ledger = refreshLedgerClosing(run, since);
       co_await std::move(ledger);
+      // A ledger's balance moves with its vouchers without its own alteration id changing.
+      if (parsed > 0 || owed) {
+        auto balances = refreshLedgerBalances(run);
+        co_await std::move(balances);
+      }
       run.report(0.92, u"Syncing reports…"_s);
       auto reports = syncReports(run, run.startDate, [&](double f, QString m) { run.report(0.92 + 0.03 * f, m); });
       run.unsaved += co_await std::move(reports);
@@ -1096,6 +1175,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     auto flush = up.flushUdfDescriptions(run.guid);
     co_await std::move(flush);
     if (!run.unsaved.isEmpty()) throw RefusalError(u"not stored: "_s + run.unsaved.join(u"; "_s));
+    if (owed) CleanupSync::clearOwedRebuild(run.guid);
     if (reconcile) {
       auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
       co_await std::move(complete);

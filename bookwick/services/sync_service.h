@@ -71,6 +71,8 @@ class SyncService {
   // stored, the reports print and absorb their failures.
   QCoro::Task<void> refreshStockClosingFor(QString guid, QString name, QStringList items, QString since);
   QCoro::Task<void> refreshLedgerClosingFor(QString guid, QString name, QString since);
+  // The ledger masters read again whole, so that their balances follow vouchers that changed or left.
+  QCoro::Task<void> refreshLedgerBalancesFor(QString guid, QString name);
   QCoro::Task<void> syncReportsFor(QString guid, QString name, QString since, Progress progress);
   // Called with the new value whenever the single-run flag changes.
   static void setRunningListener(std::function<void(bool)> listener);
@@ -119,6 +121,8 @@ class SyncService {
   QCoro::Task<void> syncStockClosing(Run& run, QString startDate);
   QCoro::Task<void> refreshLedgerClosing(Run& run, QString since);
   QCoro::Task<void> refreshStockClosing(Run& run, QStringList items, QString since);
+  QCoro::Task<void> refreshLedgerBalances(Run& run);
+  QCoro::Task<QStringList> allStockItemGuids(Run& run);
   QCoro::Task<void> saveGodown(Run& run, QList<GodownStockClosing> rows, bool withDeleteDates);
   QCoro::Task<QStringList> syncReports(Run& run, QString since, Progress progress);
   QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> syncNewVouchersByAlterId(

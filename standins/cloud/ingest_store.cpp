@@ -486,7 +486,10 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     run(conn_,
         std::string("DELETE FROM ingest_rows WHERE company_guid = $1 AND ((tbl = 'vouchers' AND key IN (SELECT "
                     "jsonb_array_elements_text($2::jsonb))) OR (tbl IN ") +
-            kVoucherChildren + " AND scope IN (SELECT jsonb_array_elements_text($2::jsonb))))",
+            kVoucherChildren +
+            " AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)))"
+            // The user-field descriptions of a removed voucher go with it.
+            " OR (tbl = 'udf_descriptions' AND row->>'parent_guid' IN (SELECT jsonb_array_elements_text($2::jsonb))))",
         {company, *guids});
     Json items = Json::array();
     for (int i = 0; i < moved->rows(); ++i)

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "services/api/http_transport.h"
 #include "services/aws_sync_service.h"
+#include "services/cleanup_sync.h"
 #include "services/report_sync_service.h"
 #include "services/sync_service.h"
 #include "services/tally_service.h"
@@ -79,7 +80,8 @@ class SyncRunStandinTest : public ApiFixture {
     tally = std::make_unique<TallyService>(to);
   }
 
-  SyncService makeService() {
+  SyncService makeService() { return SyncService(serviceDeps()); }
+  SyncServiceDeps serviceDeps() {
     SyncServiceDeps d;
     d.tally = tally.get();
     d.aws = aws.get();
@@ -93,7 +95,7 @@ class SyncRunStandinTest : public ApiFixture {
     d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
     d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
     d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
-    return SyncService(std::move(d));
+    return d;
   }
 
   // Runs and gives the failure's text, or none when the run completed.
@@ -169,6 +171,61 @@ class SyncRunStandinTest : public ApiFixture {
     return value(u"SELECT sync_state FROM ingest_companies LIMIT 1"_s);
   }
 
+  // Every cloud row but the stamps of when it was written, kept as the table `name`.
+  void snapshot(const QString& name) {
+    PgCluster::shared().exec(u"DROP TABLE IF EXISTS %1"_s.arg(name));
+    PgCluster::shared().exec(
+        u"CREATE TABLE %1 AS SELECT tbl, row - 'created_at' - 'updated_at' AS row FROM ingest_rows"_s.arg(name));
+  }
+  // Per table, how many rows one snapshot holds that the other does not ("table: n, ...").
+  std::string differences(const QString& a, const QString& b) {
+    const auto r = PgCluster::shared().query(
+        u"SELECT tbl, count(*) FROM ((SELECT tbl, row FROM %1 EXCEPT ALL SELECT tbl, row FROM %2) UNION ALL "
+        u"(SELECT tbl, row FROM %2 EXCEPT ALL SELECT tbl, row FROM %1)) d GROUP BY tbl ORDER BY tbl"_s.arg(a, b));
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    QStringList out;
+    for (const auto& row : r.rows) out << *row[0] + u": "_s + *row[1];
+    return out.join(u", "_s).toStdString();
+  }
+  // The cloud holds, table by table, exactly what a fresh full run of the same books leaves.
+  void expectSameAsFreshFullRun() {
+    snapshot(u"snap_after"_s);
+    const auto failure = fullSync();
+    ASSERT_FALSE(failure) << failure->toStdString();
+    snapshot(u"snap_fresh"_s);
+    EXPECT_EQ(differences(u"snap_after"_s, u"snap_fresh"_s), "");
+  }
+
+  // The clean-up over both stand-ins, with the company's start stored as the program stores it.
+  CleanupResult cleanUp() {
+    engine = std::make_unique<SyncService>(serviceDeps());
+    CleanupSyncDeps d;
+    d.tally = tally.get();
+    d.aws = aws.get();
+    const sb::Company& c = books.company;
+    const QString start = QDate::fromString(text(c.startingFrom), u"yyyyMMdd"_s).toString(Qt::ISODate);
+    d.selectedCompany = [c, start]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", json::toStd(start)}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.invalidateCompany = [](QString) -> QCoro::Task<void> { co_return; };
+    d.takeRunFlag = &SyncService::tryTakeRunFlag;
+    SyncService* e = engine.get();
+    d.refreshStockClosing = [e](QString guid, QString name, QStringList items, QString since) {
+      return e->refreshStockClosingFor(guid, name, items, since);
+    };
+    d.refreshLedgerClosing = [e](QString guid, QString name, QString since) {
+      return e->refreshLedgerClosingFor(guid, name, since);
+    };
+    d.refreshLedgerBalances = [e](QString guid, QString name) { return e->refreshLedgerBalancesFor(guid, name); };
+    d.reports = [e](QString guid, QString name, QString since, std::function<void(double, QString)> p) {
+      return e->syncReportsFor(guid, name, since, p);
+    };
+    CleanupSync cleanup(std::move(d));
+    return run(cleanup.detectAndDeleteMissingVouchers({}));
+  }
+
   const sb::Books& books;
   QTemporaryDir dir;
   tally_standin::TallyStandin tallyStandin;
@@ -180,6 +237,7 @@ class SyncRunStandinTest : public ApiFixture {
   std::unique_ptr<AwsSyncService> aws;
   std::unique_ptr<TallyService> tally;
   std::unique_ptr<SyncLogger> logger;
+  std::unique_ptr<SyncService> engine;
   QStringList messages;
 };
 
@@ -416,6 +474,121 @@ TEST_F(SyncRunStandinTest, TheCleanUpsShareOfTheFlagKeepsFullRunsOut) {
   EXPECT_TRUE(logRows().isEmpty());
   (*release)();
   EXPECT_FALSE(SyncService::isSyncRunning());
+}
+
+namespace {
+
+// The books with the vouchers at `indices` deleted, as Tally would hold them after the deletions.
+sb::Books without(sb::Books b, std::vector<std::size_t> indices) {
+  std::sort(indices.rbegin(), indices.rend());
+  for (const std::size_t i : indices) b.vouchers.erase(b.vouchers.begin() + std::ptrdiff_t(i));
+  return b;
+}
+
+// Indices of the first `n` vouchers dated in [from, to] (yyyyMMdd) for which `pick` holds.
+std::vector<std::size_t> vouchersIn(const sb::Books& b, const std::string& from, const std::string& to, std::size_t n,
+                                    const std::function<bool(const sb::Voucher&)>& pick = {}) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < b.vouchers.size() && out.size() < n; ++i)
+    if (b.vouchers[i].date >= from && b.vouchers[i].date <= to && (!pick || pick(b.vouchers[i]))) out.push_back(i);
+  return out;
+}
+
+}  // namespace
+
+// Three vouchers deleted in Tally, in both years: a scan of every year from the books' start removes exactly
+// the three, their user-field rows and what they fed.
+TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedInEveryYear) {
+  ASSERT_FALSE(fullSync());
+  std::vector<std::size_t> gone = vouchersIn(books, "20230401", "20240331", 1, [](const sb::Voucher& v) {
+    return !v.udfs.empty() && !v.stockLines.empty();
+  });
+  for (const std::size_t i : vouchersIn(books, "20230401", "20240331", 1)) gone.push_back(i);
+  for (const std::size_t i : vouchersIn(books, "20240401", "20250331", 1)) gone.push_back(i);
+  ASSERT_EQ(gone.size(), 3u);
+  ASSERT_NE(gone[0], gone[1]);
+  tallyStandin.replaceBooks(without(books, gone));
+  const qint64 before = count("vouchers");
+
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r.message.value_or(QString()).toStdString(), "");
+  EXPECT_EQ(r.deleted, 3);
+  EXPECT_EQ(r.scanned, int(books.vouchers.size()) - 3);
+  EXPECT_EQ(count("vouchers"), before - 3);
+  expectSameAsFreshFullRun();
+}
+
+// A clean-up that fails after deleting: the next clean-up, or the next incremental run, rebuilds what the
+// deleted vouchers fed.
+TEST_F(SyncRunStandinTest, ARebuildOwedByAFailedCleanUpIsDoneByTheNextRun) {
+  for (const bool nextIsIncremental : {false, true}) {
+    SCOPED_TRACE(nextIsIncremental ? "next: incremental" : "next: clean-up");
+    tallyStandin.replaceBooks(books);
+    ASSERT_FALSE(fullSync());
+    tallyStandin.replaceBooks(without(books, {std::size_t(3), books.vouchers.size() - 4}));
+    const qint64 before = count("vouchers");
+    tallyStandin.setFaultOn(tally_standin::Fault::HttpStatus, "LedgerClosing");
+    EXPECT_THROW(cleanUp(), std::exception);
+    EXPECT_EQ(count("vouchers"), before - 2);
+    tallyStandin.setFault(tally_standin::Fault::None, 0);
+    if (nextIsIncremental) {
+      const auto failure = incremental();
+      ASSERT_FALSE(failure) << failure->toStdString();
+    } else {
+      const CleanupResult r = cleanUp();
+      EXPECT_EQ(r.message.value_or(QString()).toStdString(), "");
+      EXPECT_EQ(r.deleted, 0);
+    }
+    expectSameAsFreshFullRun();
+  }
+}
+
+// Edits in Tally, each followed by an incremental run: the cloud ends as a fresh full run of the edited books
+// leaves it (closings of every month between an old and a new date, of an item a voucher no longer moves,
+// and the ledger masters' balances).
+TEST_F(SyncRunStandinTest, AnIncrementalRunAfterEditsLeavesWhatAFreshRunWould) {
+  ASSERT_FALSE(fullSync());
+  sb::Books edited = books;
+  qint64 top = 0;
+  for (const auto& v : edited.vouchers) top = std::max<qint64>(top, v.alterId);
+  for (const auto& l : edited.ledgers) top = std::max<qint64>(top, l.alterId);
+  for (const auto& i : edited.stockItems) top = std::max<qint64>(top, i.alterId);
+  struct Edit {
+    const char* name;
+    std::function<bool(const sb::Voucher&)> pick;
+    std::function<void(sb::Voucher&)> apply;
+  };
+  const Edit edits[] = {
+      {"a voucher with stock re-dated from April 2023 to February 2025",
+       [](const sb::Voucher& v) { return v.date.rfind("202304", 0) == 0 && !v.stockLines.empty(); },
+       [](sb::Voucher& v) { v.date = v.effectiveDate = "20250215"; }},
+      {"a stock line removed, its item moved by no other line of the voucher",
+       [](const sb::Voucher& v) {
+         if (v.stockLines.size() < 2) return false;
+         for (std::size_t i = 0; i + 1 < v.stockLines.size(); ++i)
+           if (v.stockLines[i].itemName == v.stockLines.back().itemName) return false;
+         return true;
+       },
+       [](sb::Voucher& v) { v.stockLines.pop_back(); }},
+      {"two ledger lines' amounts changed",
+       [](const sb::Voucher& v) { return v.ledgerLines.size() >= 2 && v.date < "20240401"; },
+       [](sb::Voucher& v) {
+         v.ledgerLines[0].amount += 123456;
+         v.ledgerLines[1].amount -= 123456;
+       }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    const auto at = std::find_if(edited.vouchers.begin(), edited.vouchers.end(), e.pick);
+    ASSERT_NE(at, edited.vouchers.end());
+    e.apply(*at);
+    at->alterId = ++top;
+    at->narration += " (edited)";
+    tallyStandin.replaceBooks(edited);
+    const auto failure = incremental();
+    ASSERT_FALSE(failure) << failure->toStdString();
+    expectSameAsFreshFullRun();
+  }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "platform/preferences_store.h"
 #include "services/cleanup_sync.h"
 #include "services/sync_failure.h"
 #include "tests/support/qt_print.h"
@@ -23,6 +24,8 @@ struct World {
   QString startingFrom = u"20220401"_s;
   bool selected = true;
   std::optional<QString> failWindowFrom;  // a Tally read of this window throws
+  bool failLedgerRefresh = false;
+  int ledgerBalanceRefreshes = 0;
   bool deleteNamesItems = true;
   bool flagHeld = false;
   int flagTaken = 0;
@@ -73,7 +76,12 @@ struct World {
       co_return;
     };
     d.refreshLedgerClosing = [this](QString, QString, QString since) -> QCoro::Task<void> {
+      if (failLedgerRefresh) throw VelmoraError(u"Could not store ledger closings"_s);
       ledgerSince = since;
+      co_return;
+    };
+    d.refreshLedgerBalances = [this](QString, QString) -> QCoro::Task<void> {
+      ++ledgerBalanceRefreshes;
       co_return;
     };
     d.reports = [this](QString, QString, QString since, std::function<void(double, QString)>) -> QCoro::Task<void> {
@@ -110,6 +118,8 @@ class CleanupSyncTest : public ::testing::Test {
   // A day in the year 2024-25.
   FakeClock clock{QDateTime(QDate(2024, 11, 20), QTime(6, 0), Qt::UTC)};
   ScopedClock scoped{clock};
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
   World w;
   QList<std::pair<double, QString>> progress;
 
@@ -306,6 +316,63 @@ TEST_F(CleanupSyncTest, RefusalsBeforeAnythingIsRead) {
   CleanupSync gated(deps);
   EXPECT_THROW(run(gated.detectAndDeleteMissingVouchers({})), SyncFailure);
   EXPECT_EQ(w.flagTaken, taken);
+}
+
+// A clean-up that fails after deleting owes its rebuild; the next run that finds nothing to remove does it.
+TEST_F(CleanupSyncTest, ARebuildLeftOwedByAFailedRunIsDoneByTheNext) {
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+  w.cloud.insert(u"gone-b"_s, u"20230701"_s);
+  w.failLedgerRefresh = true;
+  EXPECT_THROW(cleanUp(), VelmoraError);
+  EXPECT_EQ(w.deleted.size(), 2);
+  const auto owed = CleanupSync::owedRebuild(u"c-1"_s);
+  ASSERT_TRUE(owed);
+  EXPECT_EQ(owed->since, u"20230701"_s);
+  EXPECT_EQ(owed->items, (QStringList{u"item-gone-a"_s}));  // the fake names the first GUID of a slice
+  EXPECT_TRUE(prefs.keys().contains(u"sync/rebuild_owed/c-1"_s));
+
+  w.failLedgerRefresh = false;
+  w.stockSince.reset();
+  const CleanupResult r = cleanUp();
+  EXPECT_EQ(r, (CleanupResult{0, 3, std::nullopt}));
+  EXPECT_EQ(w.stockSince, u"20230701"_s);
+  EXPECT_EQ(w.stockItems, (QStringList{u"item-gone-a"_s}));
+  EXPECT_EQ(w.ledgerSince, u"20230701"_s);
+  EXPECT_EQ(w.ledgerBalanceRefreshes, 1);
+  EXPECT_EQ(w.reportsSince, u"20220401"_s);
+  EXPECT_FALSE(CleanupSync::owedRebuild(u"c-1"_s));
+
+  // Settled: the run after finds nothing and rebuilds nothing.
+  w.ledgerSince.reset();
+  cleanUp();
+  EXPECT_FALSE(w.ledgerSince);
+}
+
+TEST_F(CleanupSyncTest, OwedRebuildsAddUp) {
+  CleanupSync::addOwedRebuild(u"c-1"_s, {u"20240501"_s, QStringList{u"i-1"_s}});
+  CleanupSync::addOwedRebuild(u"c-1"_s, {u"20230901"_s, QStringList{u"i-2"_s, u"i-1"_s}});
+  EXPECT_EQ(CleanupSync::owedRebuild(u"c-1"_s), (OwedRebuild{u"20230901"_s, QStringList{u"i-2"_s, u"i-1"_s}}));
+  CleanupSync::addOwedRebuild(u"c-1"_s, {u"20250101"_s, std::nullopt});
+  EXPECT_EQ(CleanupSync::owedRebuild(u"c-1"_s), (OwedRebuild{u"20230901"_s, std::nullopt}));
+  EXPECT_FALSE(CleanupSync::owedRebuild(u"c-2"_s));
+  // A note that cannot be read still owes everything from the books' start.
+  prefs.setValue(u"sync/rebuild_owed/c-3"_s, u"{not json"_s);
+  EXPECT_EQ(CleanupSync::owedRebuild(u"c-3"_s), (OwedRebuild{QString(), std::nullopt}));
+  CleanupSync::clearOwedRebuild(u"c-1"_s);
+  EXPECT_FALSE(CleanupSync::owedRebuild(u"c-1"_s));
+}
+
+// The program stores the books' start with dashes; the scan still starts there.
+TEST_F(CleanupSyncTest, AStartStoredWithDashesScansEveryYearFromIt) {
+  w.startingFrom = u"2022-04-01"_s;
+  w.seedThreeYears();
+  w.cloud.insert(u"gone-old"_s, u"20220901"_s);
+  const CleanupResult r = cleanUp();
+  ASSERT_EQ(w.tallyReads.size(), 3);
+  EXPECT_EQ(w.tallyReads[0][1], u"20220401"_s);
+  EXPECT_EQ(w.deleted, (QStringList{u"gone-old"_s}));
+  EXPECT_EQ(r.deleted, 1);
 }
 
 }  // namespace
