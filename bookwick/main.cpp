@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
   // --full-sync [--resume]: one full sync of the selected company, then the program ends.
   if (args.contains(QStringLiteral("--full-sync")))
     return waitForTask(runFullSyncCommand(args.contains(QStringLiteral("--resume"))));
+  // --clean-up [--confirm-removal CODE]: removes what Tally no longer holds, then the program ends.
+  if (args.contains(QStringLiteral("--clean-up"))) {
+    const qsizetype at = args.indexOf(QStringLiteral("--confirm-removal"));
+    return waitForTask(runCleanupCommand(at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString()));
+  }
 
   if (measure) {
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceLaunch, firstScreen] {

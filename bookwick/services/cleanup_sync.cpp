@@ -7,12 +7,15 @@
 #include "services/api/cached_api_client.h"
 #include "services/aws_sync_service.h"
 #include "services/sync_access.h"
+#include "services/tally_request_text.h"
 #include "services/tally_service.h"
 #include "services/tally_sync_preflight_service.h"
 #include "services/tally_xml_parser.h"
 #include "utils/date_utils.h"
 #include "utils/secure_storage.h"
 
+#include <QCryptographicHash>
+#include <QLocale>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +35,8 @@ QDate storedDate(const QString& text) {
 }
 
 QString owedKey(const QString& companyGuid) { return u"sync/rebuild_owed/"_s + companyGuid; }
+
+QString count(qint64 n) { return QLocale(QLocale::English, QLocale::India).toString(n); }
 
 QString textOf(const Json& row, const char* key) {
   const auto v = json::string(row, key);
@@ -97,7 +102,12 @@ void fillDefaults(CleanupSyncDeps& d) {
     d.tallyGuids = [tally, ownTally](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
       auto fetch = tally->getAllVouchersGuid(company, from, to);
       const QString xml = co_await std::move(fetch);
-      co_return TallyXmlParser::parseVoucherGuids(xml);
+      co_return TallyXmlParser::parseVoucherGuidEntries(xml);
+    };
+  if (!d.tallyVoucherCount)
+    d.tallyVoucherCount = [tally, ownTally](QString company, QString from, QString to) -> QCoro::Task<qint64> {
+      auto fetch = tally->getVoucherCount(company, from, to);
+      co_return co_await std::move(fetch);
     };
   if (!d.cloudGuidDates) d.cloudGuidDates = [aws](QString guid) { return aws->getAllVoucherGuidDates(guid); };
   if (!d.deleteVouchers)
@@ -130,6 +140,11 @@ QList<CleanupWindow> CleanupSync::buildCleanupWindows(const QDate& start, const 
     cursor = last.addDays(1);
   }
   return out;
+}
+
+int CleanupSync::removableWithoutAsking(int cloudVouchersOfYear) {
+  const int share = int(std::int64_t(cloudVouchersOfYear) * kAskShare / 100);
+  return std::min(kAskMax, std::max(kAskMin, share));
 }
 
 std::optional<OwedRebuild> CleanupSync::owedRebuild(const QString& companyGuid) {
@@ -174,7 +189,7 @@ void CleanupSync::addOwedRebuild(const QString& companyGuid, const OwedRebuild& 
 
 void CleanupSync::clearOwedRebuild(const QString& companyGuid) { PreferencesStore::instance().remove(owedKey(companyGuid)); }
 
-QCoro::Task<CleanupResult> CleanupSync::detectAndDeleteMissingVouchers(Progress progress) {
+QCoro::Task<CleanupResult> CleanupSync::detectAndDeleteMissingVouchers(Progress progress, QString confirmation) {
   auto gate = deps_.accessGate();
   co_await std::move(gate);
   if (!deps_.takeRunFlag || !deps_.refreshStockClosing || !deps_.refreshLedgerClosing || !deps_.reports ||
@@ -186,11 +201,35 @@ QCoro::Task<CleanupResult> CleanupSync::detectAndDeleteMissingVouchers(Progress 
     std::function<void()> fn;
     ~Releaser() { fn(); }
   } releaser{std::move(*release)};
-  auto run = runHoldingFlag(std::move(progress));
+  auto run = runHoldingFlag(std::move(progress), std::move(confirmation));
   co_return co_await std::move(run);
 }
 
-QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
+namespace {
+
+QString untrustedListSentence(const QString& label) {
+  return u"Tally's list for FY "_s + label + u" does not add up, so nothing was removed."_s;
+}
+
+QString malformedListSentence(const QString& label) {
+  return u"Tally's list for FY "_s + label +
+         u" holds a voucher without a proper GUID, so nothing was removed. Check that period in Tally and try again."_s;
+}
+
+// The same set of GUIDs always gives the same confirmation.
+QString confirmationOf(QStringList guids) {
+  guids.sort();
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  for (const QString& g : guids) {
+    hash.addData(g.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+  }
+  return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
+}  // namespace
+
+QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QString confirmation) {
   const auto report = [&](double f, const QString& m) {
     if (progress) progress(f, m);
   };
@@ -221,12 +260,30 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
     report(0.7 * i / n, u"Reading FY "_s + w.label + u" from Tally ("_s + QString::number(i + 1) + u" of "_s +
                             QString::number(n) + u")…"_s);
     auto read = deps_.tallyGuids(name, w.from, w.to);
-    const QStringList guids = co_await std::move(read);
-    if (guids.isEmpty()) {
+    const QStringList entries = co_await std::move(read);
+    if (entries.isEmpty()) {
       vlog::print(noVouchersLine(w));
       co_return CleanupResult{0, 0, noVouchersSentence(w.label)};
     }
-    for (const QString& g : guids) inTally.insert(g);
+    // An entry without a GUID of Tally's shape is a voucher the list cannot vouch for.
+    int malformed = 0;
+    for (const QString& g : entries)
+      if (!looksLikeTallyGuid(g)) ++malformed;
+    if (malformed > 0) {
+      vlog::print(u"[CLEANUP] FY "_s + w.label + u": "_s + QString::number(malformed) +
+                  u" list entries without a well-formed GUID — nothing removed"_s);
+      co_return CleanupResult{0, 0, malformedListSentence(w.label)};
+    }
+    const QSet<QString> year(entries.cbegin(), entries.cend());
+    auto counted = deps_.tallyVoucherCount(name, w.from, w.to);
+    const qint64 tallyCount = co_await std::move(counted);
+    if (tallyCount != qint64(year.size()) || year.size() != entries.size()) {
+      vlog::print(u"[CLEANUP] FY "_s + w.label + u": the list holds "_s + QString::number(entries.size()) +
+                  u" entries ("_s + QString::number(year.size()) + u" distinct), Tally counts "_s +
+                  QString::number(tallyCount) + u" — nothing removed"_s);
+      co_return CleanupResult{0, 0, untrustedListSentence(w.label)};
+    }
+    inTally.unite(year);
   }
 
   report(0.72, u"Reading what the cloud is holding…"_s);
@@ -237,6 +294,8 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
   QStringList toRemove;
   QString refreshFrom;
   int outside = 0;
+  QList<int> cloudOfYear(n, 0);
+  QList<int> goneOfYear(n, 0);
   const auto yearOf = [&](const QString& date) {
     for (int i = 0; i < n; ++i)
       if (date >= windows[i].from && date <= windows[i].to) return i;
@@ -244,14 +303,17 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
   };
   for (const QString& g : cloudGuids) {
     if (g.isEmpty()) continue;
-    if (inTally.contains(g)) continue;
     const QString date = cloud.value(g).trimmed();
     // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
     // compared, so its absence from Tally's answer says nothing.
-    if (!isEightDigits(date) || yearOf(date) < 0) {
+    const int y = isEightDigits(date) ? yearOf(date) : -1;
+    if (y >= 0) ++cloudOfYear[y];
+    if (inTally.contains(g)) continue;
+    if (y < 0) {
       ++outside;
       continue;
     }
+    ++goneOfYear[y];
     toRemove.append(g);
     if (refreshFrom.isEmpty() || date < refreshFrom) refreshFrom = date;
   }
@@ -268,6 +330,19 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress) {
     }
     report(1.0, u"Nothing to remove"_s);
     co_return CleanupResult{0, int(inTally.size()), std::nullopt};
+  }
+
+  QStringList tooMany;
+  for (int i = 0; i < n; ++i)
+    if (goneOfYear[i] > removableWithoutAsking(cloudOfYear[i]))
+      tooMany << count(goneOfYear[i]) + u" of the "_s + count(cloudOfYear[i]) + u" vouchers of FY "_s + windows[i].label;
+  const QString planned = confirmationOf(toRemove);
+  if (!tooMany.isEmpty() && confirmation != planned) {
+    const QString question = u"Tally no longer lists "_s + tooMany.join(u", "_s) +
+                             u" that the cloud holds. That is more than a clean-up removes without asking (5% of a "
+                             u"year, at most 50 vouchers). Remove them from the cloud?"_s;
+    vlog::print(u"[CLEANUP] asking before removing "_s + QString::number(toRemove.size()) + u" vouchers"_s);
+    throw CleanupNeedsConfirmation(question, planned);
   }
 
   // From the first delete on, the rebuild is owed until it is done.

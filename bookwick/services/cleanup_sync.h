@@ -4,12 +4,15 @@
 // difference and rebuilds what those vouchers fed (closings, reports).
 //
 // Only vouchers dated inside the scanned range are ever deleted: a voucher the scan could not have seen
-// (an earlier year, a later date, no date) stays. A year Tally answers with nothing, or a reply that
-// fails, stops the run before anything is deleted.
+// (an earlier year, a later date, no date) stays. Nothing is deleted unless every year's list can be
+// trusted: a year Tally answers with nothing, a list entry without a proper GUID, a list that disagrees
+// with Tally's own count of the year's vouchers, or a reply that fails stops the run first. A removal
+// larger than the share a year may lose without asking (see kAskShare) of a year is not done until the user confirms it (CleanupNeedsConfirmation).
 //
 // What the deleted vouchers fed (closings, ledger balances, reports) is owed from the first delete until
 // it has been rebuilt; the debt is kept in the preferences, so a run that failed in between leaves it to
 // the next clean-up or sync.
+#include "core/errors.h"
 #include "core/json.h"
 
 #include <QDate>
@@ -23,6 +26,20 @@
 
 class AwsSyncService;
 class TallyService;
+
+// The run would remove more of a year than it may without asking. `question` is the sentence to show;
+// running again with `confirmation` removes exactly the vouchers asked about (a different set asks again).
+class CleanupNeedsConfirmation : public RefusalError {
+ public:
+  CleanupNeedsConfirmation(QString question, QString confirmation)
+      : RefusalError(question), question_(std::move(question)), confirmation_(std::move(confirmation)) {}
+  const QString& question() const { return question_; }
+  const QString& confirmation() const { return confirmation_; }
+
+ private:
+  QString question_;
+  QString confirmation_;
+};
 
 // A rebuild of derived rows still owed after vouchers left the cloud: from `since` (yyyyMMdd), for the
 // stock items named (none: every item).
@@ -55,9 +72,11 @@ struct CleanupSyncDeps {
   // The selected company's row (company_guid, company_name, starting_from); none when nothing is selected.
   std::function<QCoro::Task<std::optional<Json>>()> selectedCompany;
   std::function<QCoro::Task<void>(QString guid, QString name)> preflight;
-  // Every voucher GUID Tally holds in a window; throws when the reply failed, is a Tally error or is not
-  // well-formed.
+  // The GUID of every entry of Tally's voucher list of a window, as listed ("" for an entry without one);
+  // throws when the reply failed, is a Tally error or is not well-formed.
   std::function<QCoro::Task<QStringList>(QString company, QString from, QString to)> tallyGuids;
+  // Tally's own count of the vouchers in a window, from another report than the list.
+  std::function<QCoro::Task<qint64>(QString company, QString from, QString to)> tallyVoucherCount;
   // GUID -> yyyyMMdd date ("" when the cloud has none).
   std::function<QCoro::Task<QHash<QString, QString>>(QString guid)> cloudGuidDates;
   // The stock items the deleted vouchers moved; none when the cloud did not say.
@@ -79,12 +98,19 @@ class CleanupSync {
  public:
   using Progress = std::function<void(double fraction, QString message)>;
   static constexpr int kDeleteSlice = 500;
+  // A year may lose up to 5% of the vouchers the cloud holds for it, but never more than 50, without the
+  // user being asked; up to 5 vouchers a year never ask.
+  static constexpr int kAskShare = 5;  // percent
+  static constexpr int kAskMax = 50;
+  static constexpr int kAskMin = 5;
+  static int removableWithoutAsking(int cloudVouchersOfYear);
 
   explicit CleanupSync(CleanupSyncDeps deps = {});
   // The sync engine's flag, closing refresh and report step for every clean-up (installed at start-up).
   static void setEngine(CleanupSyncDeps engineHooks);
 
-  QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress);
+  // `confirmation`: the one a CleanupNeedsConfirmation carried, when the user agreed to its question.
+  QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress, QString confirmation = {});
   static QList<CleanupWindow> buildCleanupWindows(const QDate& start, const QDate& end);
 
   // The rebuild owed for a company (kept in the preferences), and its settling.
@@ -93,7 +119,7 @@ class CleanupSync {
   static void clearOwedRebuild(const QString& companyGuid);
 
  private:
-  QCoro::Task<CleanupResult> runHoldingFlag(Progress progress);
+  QCoro::Task<CleanupResult> runHoldingFlag(Progress progress, QString confirmation);
   QCoro::Task<void> rebuild(QString guid, QString name, OwedRebuild owed, QString reportsFrom, Progress report);
   CleanupSyncDeps deps_;
 };

@@ -1,6 +1,7 @@
 #include "services/sync_command.h"
 
 #include "core/errors.h"
+#include "services/cleanup_sync.h"
 #include "services/sync_service.h"
 
 #include <cstdio>
@@ -33,6 +34,36 @@ QCoro::Task<int> runFullSyncCommand(bool resume) {
     co_return 0;
   } catch (const std::exception& e) {
     std::printf("Sync failed: %s\n", qPrintable(errorText(e)));
+    co_return 1;
+  }
+}
+
+QCoro::Task<int> runCleanupCommand(QString confirmation) {
+  CleanupSync cleanup;
+  int lastPercent = -1;
+  try {
+    auto job = cleanup.detectAndDeleteMissingVouchers(
+        [&lastPercent](double f, QString message) {
+          const int p = int(f * 100);
+          if (p == lastPercent) return;
+          lastPercent = p;
+          std::printf("%3d%%  %s\n", p, qPrintable(message));
+          std::fflush(stdout);
+        },
+        confirmation);
+    const CleanupResult result = co_await std::move(job);
+    if (result.message) {
+      std::printf("%s\n", qPrintable(*result.message));
+      co_return 2;
+    }
+    std::printf("Clean-up done: %d removed, %d vouchers checked in Tally.\n", result.deleted, result.scanned);
+    co_return 0;
+  } catch (const CleanupNeedsConfirmation& ask) {
+    std::printf("%s\nNothing was removed. To remove them, run again with --clean-up --confirm-removal %s\n",
+                qPrintable(ask.question()), qPrintable(ask.confirmation()));
+    co_return 3;
+  } catch (const std::exception& e) {
+    std::printf("Clean-up failed: %s\n", qPrintable(errorText(e)));
     co_return 1;
   }
 }

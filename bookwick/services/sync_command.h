@@ -4,3 +4,8 @@
 #include <qcoro/qcorotask.h>
 
 QCoro::Task<int> runFullSyncCommand(bool resume);
+
+// The --clean-up switch: removes from the cloud the vouchers Tally no longer holds. A removal larger than
+// the clean-up makes without asking prints its question and the code that confirms it
+// (--confirm-removal CODE). Gives 0 done, 1 failed, 2 refused or stopped, 3 a question was asked.
+QCoro::Task<int> runCleanupCommand(QString confirmation);

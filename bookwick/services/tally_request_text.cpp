@@ -345,6 +345,16 @@ QString TallyRequestText::allVouchers(const QString& company, const QString& fro
                                   true);
 }
 
+QString TallyRequestText::voucherCountByType(const QString& company, const QString& from, const QString& to) {
+  return voucherCollectionRequest({QStringLiteral("VoucherCountByType"),
+                                   {QStringLiteral("<BY>VoucherTypeName : $VoucherTypeName</BY>"),
+                                    QStringLiteral("<AGGRCOMPUTE>VoucherCount : SUM : 1</AGGRCOMPUTE>"),
+                                    QStringLiteral("<FETCH>VoucherTypeName, VoucherCount</FETCH>")},
+                                   {},
+                                   {}},
+                                  company, from, to, false);
+}
+
 QString TallyRequestText::changedVoucherGuids(const QString& company, qint64 alterIdFloor, const QString& from,
                                               const QString& to) {
   return voucherCollectionRequest(

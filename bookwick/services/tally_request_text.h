@@ -35,6 +35,9 @@ struct TallyRequestText {
   static QString voucherGuids(const QString& company, const QString& from, const QString& to);
   static QString voucherGuidAlterIds(const QString& company, const QString& from, const QString& to);
   static QString allVouchers(const QString& company, const QString& from, const QString& to);
+  // The number of vouchers in the period, one total per voucher type (a second answer to hold a GUID list
+  // against).
+  static QString voucherCountByType(const QString& company, const QString& from, const QString& to);
   static QString changedVoucherGuids(const QString& company, qint64 alterIdFloor, const QString& from,
                                      const QString& to);
   // Throws RefusalError when a GUID is not of the GUID shape or the list is empty.

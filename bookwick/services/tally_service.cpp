@@ -411,6 +411,23 @@ QCoro::Task<QString> TallyService::getAllVouchersGuid(QString company, QString f
   return fetchExport(TallyRequestText::allVouchers(company, fromDate, toDate));
 }
 
+QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromDate, QString toDate) {
+  const QString reply = co_await fetchExport(TallyRequestText::voucherCountByType(company, fromDate, toDate));
+  static const QRegularExpression countRe(QStringLiteral("<VOUCHERCOUNT>([^<]*)</VOUCHERCOUNT>"));
+  qint64 total = 0;
+  bool any = false;
+  for (auto it = countRe.globalMatch(reply); it.hasNext();) {
+    bool ok = false;
+    const qint64 n = it.next().captured(1).trimmed().toLongLong(&ok, 10);
+    if (!ok || n < 0) throw FormatError(QStringLiteral("Tally's voucher count could not be read."));
+    total += n;
+    any = true;
+  }
+  // A period without vouchers has no type to total: an empty collection is a count of 0.
+  if (!any && !reply.contains(QStringLiteral("<COLLECTION"))) throw FormatError(QStringLiteral("Tally's voucher count could not be read."));
+  co_return total;
+}
+
 QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fromDate, QString toDate,
                                                      QStringList guids) {
   const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);

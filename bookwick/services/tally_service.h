@@ -131,6 +131,9 @@ class TallyService {
                                                     QString toDate);
   QCoro::Task<QMap<QString, qint64>> fetchVoucherGuidAlterIds(QString company, QString fromDate, QString toDate);
   QCoro::Task<QString> getAllVouchersGuid(QString company, QString fromDate, QString toDate);
+  // How many vouchers Tally counts in the period (its per-type totals added up); FormatError when the
+  // reply carries no count.
+  QCoro::Task<qint64> getVoucherCount(QString company, QString fromDate, QString toDate);
   // Up to 3 attempts, 3 s then 5 s apart.
   QCoro::Task<QString> fetchVoucherBatch(QString company, QString fromDate, QString toDate, QStringList guids);
   QCoro::Task<QStringList> getAllVouchersBatched(QString company, QString fromDate, QString toDate,

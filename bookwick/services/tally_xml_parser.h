@@ -53,6 +53,8 @@ class TallyXmlParser {
   // Vouchers, and the bare GUIDs of a reply (first-seen order, no repeats).
   static QList<Voucher> parseVouchers(const QString& xml);
   static QStringList parseVoucherGuids(const QString& xml);
+  // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
+  static QStringList parseVoucherGuidEntries(const QString& xml);
 
   // User-defined values of every `elementName` master in the reply, as upload rows.
   static QList<Json> parseEntityUdfs(const QString& xml, const QString& elementName, const QString& parentTable,

@@ -107,6 +107,17 @@ QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
   return out;
 }
 
+QStringList TallyXmlParser::parseVoucherGuidEntries(const QString& xml) {
+  tally_xml::Reply reply;
+  tally_xml::load(reply, xml);
+  QStringList out;
+  forEachDescendant(reply.doc, "VOUCHER", [&](Node el) {
+    const Node guid = el.child("GUID");
+    out.append(guid ? tally_xml::innerText(guid).trimmed() : QString());
+  });
+  return out;
+}
+
 namespace {
 
 enum VoucherTag {

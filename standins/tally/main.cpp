@@ -1,5 +1,6 @@
 // Serves generated books as a Tally would, until stopped:
 // tally_standin [--port N] [--seed S] [--size small] [--fault KIND[xN]] [--http-status S] [--trickle-gap MS]
+//               [--short-by N]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
                  QStringLiteral("status"), QStringLiteral("500")});
   cli.addOption({QStringLiteral("trickle-gap"), QStringLiteral("Milliseconds between the pieces of a trickle reply."),
                  QStringLiteral("ms"), QStringLiteral("100")});
+  cli.addOption({QStringLiteral("short-by"),
+                 QStringLiteral("How many vouchers a short-list reply leaves out. The voucher-list faults (short-list, "
+                                "blank-guid, odd-guid) go to voucher lists only; other requests pass untouched."),
+                 QStringLiteral("n"), QStringLiteral("1")});
   cli.process(app);
 
   const auto size = sample_books::sizeFromName(cli.value(QStringLiteral("size")).toStdString());
@@ -56,13 +61,16 @@ int main(int argc, char** argv) {
   bool gapOk = false;
   const int httpStatus = cli.value(QStringLiteral("http-status")).toInt(&statusOk, 10);
   const int trickleGap = cli.value(QStringLiteral("trickle-gap")).toInt(&gapOk, 10);
-  if (!statusOk || httpStatus < 100 || httpStatus > 599 || !gapOk || trickleGap < 0) {
-    std::fprintf(stderr, "tally_standin: bad --http-status or --trickle-gap\n");
+  bool shortOk = false;
+  const int shortBy = cli.value(QStringLiteral("short-by")).toInt(&shortOk, 10);
+  if (!statusOk || httpStatus < 100 || httpStatus > 599 || !gapOk || trickleGap < 0 || !shortOk || shortBy < 1) {
+    std::fprintf(stderr, "tally_standin: bad --http-status, --trickle-gap or --short-by\n");
     return 2;
   }
   tally_standin::TallyStandin standin(sample_books::generate(seed, *size));
   if (fault) standin.setFault(*fault, faultCount, httpStatus);
   standin.setTrickleGap(trickleGap);
+  standin.setShortBy(shortBy);
   if (!standin.start(static_cast<quint16>(port))) {
     std::fprintf(stderr, "tally_standin: cannot listen on 127.0.0.1:%u\n", port);
     return 1;

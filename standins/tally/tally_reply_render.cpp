@@ -277,6 +277,7 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
       r.id == QLatin1String("ChangedVoucherGUIDs"))
     return voucherList(r, false);
   if (r.id == QLatin1String("VoucherGuidAlterIds")) return voucherList(r, true);
+  if (r.id == QLatin1String("VoucherCountByType")) return voucherCount(r);
   if (r.id == QLatin1String("VoucherBatch")) return voucherBatch(r);
   if (r.id == QLatin1String("LedgerClosing")) return ledgerClosings(r);
   if (r.id == QLatin1String("StockClosing")) return stockClosings(r);
@@ -735,6 +736,25 @@ QByteArray ReplyRenderer::voucherList(const ParsedRequest& r, bool withAlterIds)
       if (withAlterIds) x.leafRaw("ALTERID", " " + std::to_string(v.alterId));
       x.close("VOUCHER");
     }
+  }
+  x.close("COLLECTION");
+  envelopeClose(x);
+  return x.bytes();
+}
+
+QByteArray ReplyRenderer::voucherCount(const ParsedRequest& r) const {
+  std::map<std::string, std::int64_t> byType;
+  if (isOurCompany(r.company))
+    for (const auto& v : books_.vouchers)
+      if (inWindow(v.date, r)) ++byType[v.voucherType];
+  Xml x;
+  envelopeOpen(x);
+  x.open("COLLECTION");
+  for (const auto& [type, n] : byType) {
+    x.open("VOUCHER");
+    x.leaf("VOUCHERTYPENAME", type);
+    x.leafRaw("VOUCHERCOUNT", " " + std::to_string(n));
+    x.close("VOUCHER");
   }
   x.close("COLLECTION");
   envelopeClose(x);

@@ -45,6 +45,8 @@ class ReplyRenderer {
   QByteArray voucherTypes() const;
   QByteArray voucherList(const ParsedRequest& r, bool withAlterIds) const;
   QByteArray voucherBatch(const ParsedRequest& r) const;
+  // The vouchers of the window counted per voucher type.
+  QByteArray voucherCount(const ParsedRequest& r) const;
   QByteArray ledgerClosings(const ParsedRequest& r) const;
   QByteArray stockClosings(const ParsedRequest& r) const;
   QByteArray stockSummary(const ParsedRequest& r) const;

@@ -42,6 +42,46 @@ QByteArray withInvalidUtf8(QByteArray body) {
   return body;
 }
 
+bool isListFault(Fault f) { return f == Fault::ShortList || f == Fault::BlankGuid || f == Fault::OddGuid; }
+
+bool isVoucherList(const QByteArray& body) {
+  const auto r = parseRequest(body);
+  if (!r || r->type != QLatin1String("Collection")) return false;
+  return r->id == QLatin1String("VoucherGUIDs") || r->id == QLatin1String("AllVouchers") ||
+         r->id == QLatin1String("ChangedVoucherGUIDs") || r->id == QLatin1String("VoucherGuidAlterIds");
+}
+
+// Where each <VOUCHER ...>...</VOUCHER> of a list reply starts and ends (lists do not nest vouchers).
+QList<std::pair<qsizetype, qsizetype>> voucherSpans(const QByteArray& reply) {
+  QList<std::pair<qsizetype, qsizetype>> out;
+  for (qsizetype at = reply.indexOf("<VOUCHER "); at >= 0; at = reply.indexOf("<VOUCHER ", at)) {
+    const qsizetype end = reply.indexOf("</VOUCHER>", at);
+    if (end < 0) break;
+    out.append({at, end + 10});
+    at = end + 10;
+  }
+  return out;
+}
+
+QByteArray withoutLastVouchers(QByteArray reply, int n) {
+  const auto spans = voucherSpans(reply);
+  for (qsizetype i = spans.size() - 1; i >= 0 && i >= spans.size() - n; --i)
+    reply.remove(spans[i].first, spans[i].second - spans[i].first);
+  return reply;
+}
+
+QByteArray withMiddleGuid(QByteArray reply, bool blank) {
+  const auto spans = voucherSpans(reply);
+  if (spans.isEmpty()) return reply;
+  const auto [from, to] = spans[spans.size() / 2];
+  const qsizetype open = reply.indexOf("<GUID>", from);
+  const qsizetype close = reply.indexOf("</GUID>", open);
+  if (open < 0 || close < 0 || close > to) return reply;
+  const QByteArray guid = reply.mid(open + 6, close - open - 6);
+  reply.replace(open + 6, close - open - 6, blank ? QByteArray() : "{" + guid + "}");
+  return reply;
+}
+
 struct FaultName {
   Fault fault;
   const char* name;
@@ -51,7 +91,8 @@ constexpr FaultName kFaultNames[] = {
     {Fault::HttpStatus, "http-status"},     {Fault::TallyErrorReply, "line-error"}, {Fault::Silence, "silence"},
     {Fault::CutOff, "cutoff"},              {Fault::CutOffDeclared, "cutoff-declared"},
     {Fault::InvalidUtf8, "invalid-utf8"},   {Fault::Trickle, "trickle"},        {Fault::StatusZero, "status-zero"},
-    {Fault::NotTally, "not-tally"},
+    {Fault::NotTally, "not-tally"},         {Fault::ShortList, "short-list"},   {Fault::BlankGuid, "blank-guid"},
+    {Fault::OddGuid, "odd-guid"},
 };
 
 }  // namespace
@@ -141,7 +182,8 @@ void TallyStandin::onReadable(QTcpSocket* socket) {
 
 void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
   Fault fault = Fault::None;
-  if (fault_ != Fault::None && faultCount_ != 0 && (faultOn_.isEmpty() || body.contains(faultOn_))) {
+  if (fault_ != Fault::None && faultCount_ != 0 && (faultOn_.isEmpty() || body.contains(faultOn_)) &&
+      (!isListFault(fault_) || isVoucherList(body))) {
     fault = fault_;
     if (faultCount_ > 0 && --faultCount_ == 0) fault_ = Fault::None;
   }
@@ -180,6 +222,8 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
   }
   QByteArray reply = renderer_->answer(body);
   if (fault == Fault::InvalidUtf8) reply = withInvalidUtf8(reply);
+  if (fault == Fault::ShortList) reply = withoutLastVouchers(reply, shortBy_);
+  if (fault == Fault::BlankGuid || fault == Fault::OddGuid) reply = withMiddleGuid(reply, fault == Fault::BlankGuid);
   if (fault == Fault::CutOff || fault == Fault::CutOffDeclared) {
     // Cut inside an element: just after the first '<' past the middle.
     qsizetype cut = reply.indexOf('<', reply.size() / 2);

@@ -28,6 +28,10 @@ enum class Fault {
   Trickle,          // a good reply sent in eight pieces, `trickleGap` apart (a slow but live Tally)
   NotTally,         // status 200 with a plain page of another program that took the port
   StatusZero,       // status 200 with a reply whose HEADER says STATUS 0 and nothing else
+  // Voucher lists only (other requests neither get nor count these):
+  ShortList,        // a well-formed list missing its last `shortBy` vouchers
+  BlankGuid,        // one voucher of the list (the middle one) with an empty GUID
+  OddGuid,          // one voucher of the list (the middle one) with a GUID of another shape
 };
 
 // "silence", "cutoff", ... (case ignored; "None" excluded) or nullopt.
@@ -50,6 +54,8 @@ class TallyStandin : public QObject {
   // The next `count` requests (all, when negative) get `fault`; then replies are good again.
   void setFault(Fault fault, int count = -1, int httpStatus = 500);
   void setTrickleGap(int milliseconds) { trickleGapMs_ = milliseconds; }
+  // How many vouchers a short-list reply leaves out.
+  void setShortBy(int vouchers) { shortBy_ = vouchers; }
   // As setFault, but only requests whose body holds `bodyPart` get the fault (and count).
   void setFaultOn(Fault fault, QByteArray bodyPart, int count = -1, int httpStatus = 500);
   // The books as they now are (an edit in Tally); replies from now on come from them.
@@ -79,6 +85,7 @@ class TallyStandin : public QObject {
   int faultStatus_ = 500;
   QByteArray faultOn_;
   int trickleGapMs_ = 100;
+  int shortBy_ = 1;
 };
 
 }  // namespace tally_standin

@@ -197,7 +197,7 @@ class SyncRunStandinTest : public ApiFixture {
   }
 
   // The clean-up over both stand-ins, with the company's start stored as the program stores it.
-  CleanupResult cleanUp() {
+  CleanupResult cleanUp(QString confirmation = {}) {
     engine = std::make_unique<SyncService>(serviceDeps());
     CleanupSyncDeps d;
     d.tally = tally.get();
@@ -223,7 +223,7 @@ class SyncRunStandinTest : public ApiFixture {
       return e->syncReportsFor(guid, name, since, p);
     };
     CleanupSync cleanup(std::move(d));
-    return run(cleanup.detectAndDeleteMissingVouchers({}));
+    return run(cleanup.detectAndDeleteMissingVouchers({}, confirmation));
   }
 
   const sb::Books& books;
@@ -496,9 +496,9 @@ std::vector<std::size_t> vouchersIn(const sb::Books& b, const std::string& from,
 
 }  // namespace
 
-// Three vouchers deleted in Tally, in both years: a scan of every year from the books' start removes exactly
-// the three, their user-field rows and what they fed.
-TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedInEveryYear) {
+// Three vouchers deleted in Tally, in both years: lists Tally cannot vouch for remove nothing; a sound scan of
+// every year from the books' start removes exactly the three, their user-field rows and what they fed.
+TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedAndNothingOnAListItCannotTrust) {
   ASSERT_FALSE(fullSync());
   std::vector<std::size_t> gone = vouchersIn(books, "20230401", "20240331", 1, [](const sb::Voucher& v) {
     return !v.udfs.empty() && !v.stockLines.empty();
@@ -510,11 +510,50 @@ TEST_F(SyncRunStandinTest, TheCleanUpRemovesExactlyWhatTallyDeletedInEveryYear) 
   tallyStandin.replaceBooks(without(books, gone));
   const qint64 before = count("vouchers");
 
+  struct Case {
+    const char* name;
+    tally_standin::Fault fault;
+    QString message;
+  };
+  const QString malformed = u"Tally's list for FY 2023-24 holds a voucher without a proper GUID, so nothing was "
+                            u"removed. Check that period in Tally and try again."_s;
+  for (const Case& c : {Case{"an entry with an empty GUID", tally_standin::Fault::BlankGuid, malformed},
+                        Case{"a GUID of another shape", tally_standin::Fault::OddGuid, malformed},
+                        Case{"a well-formed list one voucher short", tally_standin::Fault::ShortList,
+                             u"Tally's list for FY 2023-24 does not add up, so nothing was removed."_s}}) {
+    SCOPED_TRACE(c.name);
+    tallyStandin.setFaultOn(c.fault, "AllVouchers", 1);
+    const CleanupResult r = cleanUp();
+    EXPECT_EQ(r.message.value_or(QString()).toStdString(), c.message.toStdString());
+    EXPECT_EQ(r.deleted, 0);
+    EXPECT_EQ(count("vouchers"), before);
+  }
+
+  tallyStandin.setFault(tally_standin::Fault::None, 0);
   const CleanupResult r = cleanUp();
   EXPECT_EQ(r.message.value_or(QString()).toStdString(), "");
   EXPECT_EQ(r.deleted, 3);
   EXPECT_EQ(r.scanned, int(books.vouchers.size()) - 3);
   EXPECT_EQ(count("vouchers"), before - 3);
+  expectSameAsFreshFullRun();
+}
+
+TEST_F(SyncRunStandinTest, AHeavyCleanUpAsksFirstAndRemovesOnlyOnceConfirmed) {
+  ASSERT_FALSE(fullSync());
+  // Six of one year: more than the five a year may lose without asking.
+  tallyStandin.replaceBooks(without(books, vouchersIn(books, "20240401", "20250331", 6)));
+  const qint64 before = count("vouchers");
+  QString code;
+  try {
+    cleanUp();
+    ADD_FAILURE() << "no question was asked";
+  } catch (const CleanupNeedsConfirmation& ask) {
+    EXPECT_TRUE(ask.question().startsWith(u"Tally no longer lists 6 of the "_s)) << ask.question().toStdString();
+    EXPECT_TRUE(ask.question().contains(u" vouchers of FY 2024-25 that the cloud holds."_s));
+    code = ask.confirmation();
+  }
+  EXPECT_EQ(count("vouchers"), before);
+  EXPECT_EQ(cleanUp(code).deleted, 6);
   expectSameAsFreshFullRun();
 }
 

@@ -24,6 +24,8 @@ struct World {
   QString startingFrom = u"20220401"_s;
   bool selected = true;
   std::optional<QString> failWindowFrom;  // a Tally read of this window throws
+  QMap<QString, QStringList> listed;      // window start -> the list Tally gives instead of its vouchers
+  QMap<QString, qint64> counted;          // window start -> the count Tally gives instead of the real one
   bool failLedgerRefresh = false;
   int ledgerBalanceRefreshes = 0;
   bool deleteNamesItems = true;
@@ -51,10 +53,18 @@ struct World {
     d.tallyGuids = [this](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
       tallyReads.append({company, from, to});
       if (failWindowFrom == from) throw VelmoraError(u"Tally could not answer VoucherGUIDs"_s);
+      if (listed.contains(from)) co_return listed.value(from);
       QStringList out;
       for (auto it = tally.begin(); it != tally.end(); ++it)
         if (it.value() >= from && it.value() <= to) out.append(it.key());
       co_return out;
+    };
+    d.tallyVoucherCount = [this](QString, QString from, QString to) -> QCoro::Task<qint64> {
+      if (counted.contains(from)) co_return counted.value(from);
+      qint64 n = 0;
+      for (const QString& date : tally)
+        if (date >= from && date <= to) ++n;
+      co_return n;
     };
     d.cloudGuidDates = [this](QString) -> QCoro::Task<QHash<QString, QString>> {
       QHash<QString, QString> copy = cloud;
@@ -123,9 +133,10 @@ class CleanupSyncTest : public ::testing::Test {
   World w;
   QList<std::pair<double, QString>> progress;
 
-  CleanupResult cleanUp() {
+  CleanupResult cleanUp(QString confirmation = {}) {
     CleanupSync sync(w.deps());
-    return run(sync.detectAndDeleteMissingVouchers([this](double f, QString m) { progress.append({f, m}); }));
+    return run(sync.detectAndDeleteMissingVouchers([this](double f, QString m) { progress.append({f, m}); },
+                                                   confirmation));
   }
 };
 
@@ -254,7 +265,15 @@ TEST_F(CleanupSyncTest, AFailedTallyReadDeletesNothingAndReachesTheCaller) {
 TEST_F(CleanupSyncTest, DeletesGoInSlicesOf500) {
   w.seedThreeYears();
   for (int i = 0; i < 1201; ++i) w.cloud.insert(u"gone-%1"_s.arg(i, 4, 10, QChar(u'0')), u"20241001"_s);
-  const CleanupResult r = cleanUp();
+  QString confirmation;
+  try {
+    cleanUp();
+  } catch (const CleanupNeedsConfirmation& ask) {
+    confirmation = ask.confirmation();
+  }
+  ASSERT_FALSE(confirmation.isEmpty());
+  progress.clear();
+  const CleanupResult r = cleanUp(confirmation);
   EXPECT_EQ(w.sliceSizes, (QList<int>{500, 500, 201}));
   EXPECT_EQ(r.deleted, 1201);
   EXPECT_EQ(QSet<QString>(w.deleted.begin(), w.deleted.end()).size(), 1201);
@@ -316,6 +335,73 @@ TEST_F(CleanupSyncTest, RefusalsBeforeAnythingIsRead) {
   CleanupSync gated(deps);
   EXPECT_THROW(run(gated.detectAndDeleteMissingVouchers({})), SyncFailure);
   EXPECT_EQ(w.flagTaken, taken);
+}
+
+// A year's list that cannot be trusted stops the run before the cloud is read, naming the year.
+TEST_F(CleanupSyncTest, AnUntrustworthyListOfAnyYearDeletesNothing) {
+  struct Case {
+    const char* name;
+    QStringList list;            // Tally's list for 2023-24
+    std::optional<qint64> count; // Tally's count for 2023-24
+    QString message;
+  };
+  const QString notAddingUp = u"Tally's list for FY 2023-24 does not add up, so nothing was removed."_s;
+  const QString malformed = u"Tally's list for FY 2023-24 holds a voucher without a proper GUID, so nothing was "
+                            u"removed. Check that period in Tally and try again."_s;
+  const Case cases[] = {
+      {"an entry without a GUID", {u"t-20230615"_s, u""_s}, std::nullopt, malformed},
+      {"a GUID of another shape", {u"t-20230615"_s, u"{t-20230616}"_s}, std::nullopt, malformed},
+      {"a GUID with a line break", {u"t-20230615"_s, u"t-2023\n0616"_s}, std::nullopt, malformed},
+      {"a list shorter than Tally's count", {u"t-20230615"_s}, 2, notAddingUp},
+      {"a list longer than Tally's count", {u"t-20230615"_s, u"t-20230616"_s}, 1, notAddingUp},
+      {"the same GUID twice", {u"t-20230615"_s, u"t-20230615"_s}, 2, notAddingUp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w = World{};
+    w.seedThreeYears();
+    w.tally.insert(u"t-20230616"_s, u"20230616"_s);
+    w.cloud.insert(u"t-20230616"_s, u"20230616"_s);
+    w.cloud.insert(u"gone-a"_s, u"20240805"_s);
+    w.listed[u"20230401"_s] = c.list;
+    if (c.count) w.counted[u"20230401"_s] = *c.count;
+    const CleanupResult r = cleanUp();
+    EXPECT_EQ(r, (CleanupResult{0, 0, c.message}));
+    EXPECT_TRUE(w.deleted.isEmpty());
+    EXPECT_EQ(w.tallyReads.size(), 2);  // the later year is never read
+    EXPECT_FALSE(w.ledgerSince);
+    EXPECT_EQ(w.flagReleased, 1);
+  }
+}
+
+TEST_F(CleanupSyncTest, ALargeRemovalAsksFirstAndDeletesOnlyTheSetConfirmed) {
+  EXPECT_EQ(CleanupSync::removableWithoutAsking(0), 5);
+  EXPECT_EQ(CleanupSync::removableWithoutAsking(400), 20);
+  EXPECT_EQ(CleanupSync::removableWithoutAsking(5000), 50);
+
+  w.seedThreeYears();
+  // 2024-25 holds 1 + 6 vouchers in the cloud; Tally lost 6 of them: more than the 5 a year may lose unasked.
+  for (int i = 0; i < 6; ++i) w.cloud.insert(u"gone-%1"_s.arg(i), u"20241001"_s);
+  QString code;
+  try {
+    cleanUp();
+    ADD_FAILURE() << "no question was asked";
+  } catch (const CleanupNeedsConfirmation& ask) {
+    EXPECT_EQ(ask.question(), u"Tally no longer lists 6 of the 7 vouchers of FY 2024-25 that the cloud holds. That is "
+                              u"more than a clean-up removes without asking (5% of a year, at most 50 vouchers). "
+                              u"Remove them from the cloud?"_s);
+    code = ask.confirmation();
+  }
+  EXPECT_TRUE(w.deleted.isEmpty());
+  EXPECT_FALSE(CleanupSync::owedRebuild(u"c-1"_s));
+
+  // Another voucher went meanwhile: the confirmed set is not the set now planned, so it asks again.
+  w.cloud.insert(u"gone-6"_s, u"20241002"_s);
+  EXPECT_THROW(cleanUp(code), CleanupNeedsConfirmation);
+  EXPECT_TRUE(w.deleted.isEmpty());
+  w.cloud.remove(u"gone-6"_s);
+  EXPECT_EQ(cleanUp(code).deleted, 6);
+  EXPECT_EQ(w.deleted.size(), 6);
 }
 
 // A clean-up that fails after deleting owes its rebuild; the next run that finds nothing to remove does it.
