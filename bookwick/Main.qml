@@ -20,6 +20,23 @@ Window {
         anchors.fill: parent
     }
 
+    // The way back from any page opened over another, for the whole window. An open dialog takes Escape
+    // first (it blocks these while it is up); the first page is never closed.
+    Shortcut {
+        objectName: "backShortcut"
+        sequences: ["Esc", "Alt+Left", "Back"]
+        context: Qt.WindowShortcut
+        enabled: Navigator.depth > 1
+        onActivated: Navigator.back()
+    }
+    MouseArea {
+        objectName: "backMouseButton"
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        enabled: Navigator.depth > 1
+        onClicked: Navigator.back()
+    }
+
     // A message with one button over any screen (the navigator's notices).
     Popup {
         id: notice
@@ -27,7 +44,7 @@ Window {
         property string title: ""
         property string text: ""
         modal: true
-        closePolicy: Popup.NoAutoClose
+        closePolicy: Popup.CloseOnEscape
         anchors.centerIn: parent
         width: Math.min(window.width - 48, 400)
         padding: 24
@@ -43,11 +60,13 @@ Window {
                 anchors.right: parent.right
                 text: "OK"
                 leftPadding: 22; rightPadding: 22; topPadding: 10; bottomPadding: 10
-                onClicked: { notice.close(); Navigator.closeNotice() }
+                onClicked: notice.close()
                 contentItem: VText { text: okButton.text; color: "white"; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
                 background: Rectangle { radius: 10; color: AppColors.brand }
             }
         }
+        // However it closes (the button or Escape), whoever waits for it goes on.
+        onClosed: Navigator.closeNotice()
         Connections {
             target: Navigator
             function onNoticeRequested(title, text) { notice.title = title; notice.text = text; notice.open() }

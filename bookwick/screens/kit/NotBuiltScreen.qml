@@ -1,13 +1,23 @@
 import QtQuick
+import QtQuick.Controls
 import Velmora
 
-// What a screen id shows until its screen exists.
+// What a screen id shows until its screen exists. Opened over another page it leads with a way back.
 Rectangle {
     id: page
     objectName: "notBuiltScreen"
     property string screenId: ""
     property string title: ""
+    // On the navigator's stack above its root (not a tab's content).
+    readonly property bool pushed: StackView.index > 0
     color: AppColors.background
+
+    PageBar {
+        id: bar
+        visible: page.pushed
+        width: parent.width
+        title: page.title
+    }
 
     Column {
         anchors.centerIn: parent

@@ -149,6 +149,12 @@ void Navigator::pop(const QVariant& result) {
   Q_EMIT currentChanged();
 }
 
+bool Navigator::back() {
+  if (pages_.size() < 2 || !host_) return false;
+  pop();
+  return true;
+}
+
 QCoro::Task<void> Navigator::showNotice(QString title, QString text) {
   Q_EMIT noticeRequested(title, text);
   co_await qCoro(this, &Navigator::noticeClosed);

@@ -1,10 +1,20 @@
 import QtQuick
+import QtQuick.Controls
 import Velmora
 
 // Shown in place of a screen that could not be built, and when start-up cannot go on.
 Rectangle {
+    id: page
     objectName: "appErrorScreen"
+    // On the navigator's stack above its first page: it leads with a way back.
+    readonly property bool pushed: StackView.index > 0
     color: AppColors.backgroundFor(false)
+
+    PageBar {
+        visible: page.pushed
+        width: parent.width
+        dark: false
+    }
 
     Column {
         anchors.centerIn: parent

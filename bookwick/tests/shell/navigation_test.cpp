@@ -1,23 +1,56 @@
-// Every registered page opens and closes through the navigator, as the program does it, without a QML
-// warning.
+// The way back: every page the app opens over another can be left by its back control, Escape, Alt+Left
+// and the mouse's back button, an open dialog takes Escape first, and the first page stays. Every
+// registered page opens and closes through the navigator, as the program does it, without a QML warning.
+#include "app_info.h"
 #include "screens/account/account_screens.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/account/account_settings_screen_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
+#include "screens/main/app_state.h"
 #include "screens/shell/first_screen_routing.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/theme_mode_notifier.h"
 #include "shell_test_support.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
 #include "tests/support/workspace_cloud.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velmora_AccountPlugin)
 
 namespace {
 
+enum class Way { BackControl, Escape, AltLeft, MouseBack };
+constexpr Way kEveryWay[] = {Way::BackControl, Way::Escape, Way::AltLeft, Way::MouseBack};
+
+const char* nameOf(Way way) {
+  switch (way) {
+    case Way::BackControl: return "the back control";
+    case Way::Escape: return "Escape";
+    case Way::AltLeft: return "Alt+Left";
+    case Way::MouseBack: return "the mouse's back button";
+  }
+  return "";
+}
+
+void selectCompany() {
+  AppCompany c;
+  c.companyGuid = QStringLiteral("guid-7");
+  c.companyName = QStringLiteral("Shree Traders");
+  AppState::setSelectedCompany(c);
+}
+
 class NavigationTest : public ShellFixture {
  protected:
   void TearDown() override {
+    AppInfo::setPhone(false);
+    ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+    AppBrightness::instance().syncBrightness();
     ShellFixture::TearDown();
     // Other shell tests meet the workspace screens as names for later.
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSelection, QStringLiteral("Choose a workspace"));
@@ -36,6 +69,30 @@ class NavigationTest : public ShellFixture {
     testing_support::run(cloud->service->selectAccount(cloud->membershipOf("ws-1")));
   }
 
+  QQuickWindow* window() const { return harness->window(); }
+
+  // The page's own back control, when one is shown.
+  QQuickItem* backControl() const {
+    for (const char* name : {"backButton", "wsBackChip"}) {
+      if (auto* item = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(name)))) return item;
+    }
+    return nullptr;
+  }
+
+  void leaveBy(Way way) {
+    switch (way) {
+      case Way::BackControl:
+        if (QQuickItem* back = backControl()) tapItem(back);
+        else ADD_FAILURE() << "no back control on " << currentId().toStdString();
+        break;
+      case Way::Escape: QTest::keyClick(window(), Qt::Key_Escape); break;
+      case Way::AltLeft: QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier); break;
+      case Way::MouseBack:
+        QTest::mouseClick(window(), Qt::BackButton, Qt::NoModifier, QPoint(window()->width() / 2, window()->height() / 2));
+        break;
+    }
+  }
+
   // Fails on the warnings so far, naming where they came from, and starts afresh.
   void expectNoWarnings(const std::string& where) {
     EXPECT_TRUE(harness->warnings().isEmpty()) << where << ":\n" << harness->warnings().join('\n').toStdString();
@@ -44,6 +101,138 @@ class NavigationTest : public ShellFixture {
 
   std::unique_ptr<WorkspaceCloud> cloud;
 };
+
+// The shell's controls that open a page over it: each page has a back control inside the window, and
+// each way back returns to the same shell; at the shell itself every way leaves it in place.
+TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
+  const struct {
+    bool phone;
+    bool company;
+    const char* control;
+    const char* opens;
+  } openers[] = {
+      {false, true, "companySwitcherChip", "companySwitcher"},
+      {false, true, "notificationBell", "notifications"},
+      {true, true, "askVelmoraTabButton", "assistant"},
+      {true, true, "addVoucherFab", "mobileVoucherEntry"},
+      {true, false, "companyFetchButton", "companyFetch"},
+      {true, false, "showSampleBooksButton", "demoCompanyPicker"},
+  };
+  for (const auto& o : openers) {
+    SCOPED_TRACE(o.control);
+    if (o.company) selectCompany();
+    else AppState::setSelectedCompany(std::nullopt);
+    AppInfo::setPhone(o.phone);
+    const QSize size = o.phone ? QSize(390, 844) : QSize(1280, 800);
+    ASSERT_NE(loadRoot(size), nullptr);
+    QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), o.phone}});
+    ASSERT_NE(shell, nullptr);
+    for (const Way way : kEveryWay) {
+      auto* opener = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(o.control)));
+      ASSERT_NE(opener, nullptr);
+      tapItem(opener);
+      ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(o.opens); })) << "opened " << currentId().toStdString();
+      harness->settle();
+      QQuickItem* back = backControl();
+      ASSERT_NE(back, nullptr) << o.opens << " has no way back";
+      EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(sceneRect(back))) << "back control outside the window";
+      leaveBy(way);
+      EXPECT_TRUE(waitFor([&] { return currentPage() == shell; })) << "not left by " << nameOf(way);
+      EXPECT_EQ(Navigator::instance().depth(), 1);
+    }
+    for (const Way way : {Way::Escape, Way::AltLeft, Way::MouseBack}) {
+      leaveBy(way);
+      harness->settle();
+      EXPECT_EQ(currentPage(), shell) << "the first page left by " << nameOf(way);
+      EXPECT_EQ(Navigator::instance().depth(), 1);
+    }
+    expectNoWarnings(o.control);
+  }
+}
+
+// A page that could not be built over another is left like any other.
+TEST_F(NavigationTest, TheErrorPageInPlaceOfAPageOverAnotherLeadsBack) {
+  ASSERT_NE(loadRoot(), nullptr);
+  QObject* root = openScreen(QStringLiteral("notifications"));
+  Navigator::instance().open(Navigator::errorScreenId());
+  ASSERT_TRUE(waitFor([&] { return currentId() == Navigator::errorScreenId(); }));
+  harness->settle();
+  ASSERT_NE(backControl(), nullptr);
+  leaveBy(Way::BackControl);
+  EXPECT_TRUE(waitFor([&] { return currentPage() == root; }));
+  EXPECT_EQ(backControl(), nullptr) << "the first page offers no way back";
+}
+
+// The team page opened from the picker: Escape closes its open dialog first, then the page itself.
+TEST_F(NavigationTest, EscapeClosesTheTopDialogThenTheTeamPage) {
+  useWorkspaceScreens();
+  ASSERT_NE(loadRoot(), nullptr);
+  QObject* picker = openScreen(ScreenIds::accountSelection,
+                               {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}});
+  ASSERT_NE(picker, nullptr);
+  Navigator::instance().open(QStringLiteral("accountSettings"));
+  ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String("accountSettings"); }));
+  auto* team = qobject_cast<AccountSettingsScreenState*>(currentPage()->property("screenState").value<QObject*>());
+  ASSERT_NE(team, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !team->loading() && team->mayManage(); }));
+  harness->settle();
+
+  team->invite();
+  const auto dialogShown = [&] { return visibleNamed(window()->contentItem(), QStringLiteral("memberDialogTitle")); };
+  ASSERT_TRUE(waitFor(dialogShown));
+  harness->settle();
+  QTest::keyClick(window(), Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return !dialogShown(); })) << "the dialog stays open";
+  harness->settle();
+  EXPECT_EQ(currentId(), QStringLiteral("accountSettings")) << "Escape closed the page under the dialog";
+
+  QTest::keyClick(window(), Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return currentPage() == picker; }));
+  harness->settle(200);
+  expectNoWarnings("closing the team page");
+}
+
+// The pages with their way back at a phone's and a desktop's size, light and dark, at large text: the
+// back control lies inside the window, clear of the page's title. The windows are saved for a person.
+TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
+  useWorkspaceScreens();
+  for (const bool phone : {true, false})
+    for (const bool dark : {false, true}) {
+      ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+      AppBrightness::instance().syncBrightness();
+      setTextScale(1.3);
+      AppInfo::setPhone(phone);
+      const QSize size = phone ? QSize(390, 844) : QSize(1280, 800);
+      ASSERT_NE(loadRoot(size), nullptr);
+      const QString tag = QStringLiteral("%1_%2").arg(phone ? "phone" : "desktop", dark ? "dark" : "light");
+      openScreen(ScreenIds::accountSelection,
+                 {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}});
+      const struct {
+        const char* id;
+        const char* title;
+      } pages[] = {{"notifications", "notBuiltTitle"}, {"appError", "appErrorTitle"}, {"accountSettings", "wsPageTitle"}};
+      for (const auto& p : pages) {
+        SCOPED_TRACE(p.id);
+        Navigator::instance().open(QString::fromLatin1(p.id));
+        ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(p.id); }));
+        auto* state = currentPage()->property("screenState").value<QObject*>();
+        if (state) waitFor([&] { return !state->property("loading").toBool(); });
+        harness->settle(300);
+        QQuickItem* back = backControl();
+        ASSERT_NE(back, nullptr);
+        const QRectF backRect = sceneRect(back);
+        EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(backRect)) << tag.toStdString();
+        if (auto* title = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(p.title)))) {
+          EXPECT_FALSE(backRect.intersects(sceneRect(title))) << "the back control covers the title at " << tag.toStdString();
+        }
+        harness->savePng(QStringLiteral("way_back_%1_%2_x1.3").arg(QString::fromLatin1(p.id), tag));
+        Navigator::instance().back();
+        ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
+      }
+      harness->settle(100);
+      expectNoWarnings(tag.toStdString());
+    }
+}
 
 // Every registered id, as the first page and over another page, opened and closed the way the program
 // does it; the pages that load wait for their answers before they go.
@@ -66,7 +255,7 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
     QObject* under = currentPage();
     Navigator::instance().open(id);
     harness->settle(150);
-    while (Navigator::instance().depth() > 1) Navigator::instance().pop();
+    while (Navigator::instance().depth() > 1) Navigator::instance().back();
     EXPECT_TRUE(waitFor([&] { return currentPage() == under; }));
     harness->settle(100);
     expectNoWarnings(id.toStdString() + " over another page");
