@@ -7,6 +7,48 @@
 
 namespace {
 
+// SQLite's allocator wrapped to count per thread. Installed before SQLite starts (at load, before any
+// database is opened); SQLite refuses a change once it runs, and then nothing is counted.
+thread_local std::int64_t tSqliteBytes = 0;
+thread_local std::int64_t tSqliteCap = 0;  // 0: no bound
+thread_local bool tSqliteCapHit = false;
+sqlite3_mem_methods gSqliteBase{};
+
+bool sqliteOverCap(std::int64_t more) {
+  if (tSqliteCap == 0 || tSqliteBytes + more <= tSqliteCap) return false;
+  tSqliteCapHit = true;
+  return true;
+}
+
+void* sqliteCountMalloc(int n) {
+  if (sqliteOverCap(n)) return nullptr;
+  void* p = gSqliteBase.xMalloc(n);
+  if (p) tSqliteBytes += gSqliteBase.xSize(p);
+  return p;
+}
+
+void sqliteCountFree(void* p) {
+  if (p) tSqliteBytes -= gSqliteBase.xSize(p);
+  gSqliteBase.xFree(p);
+}
+
+void* sqliteCountRealloc(void* p, int n) {
+  const int before = p ? gSqliteBase.xSize(p) : 0;
+  if (sqliteOverCap(std::int64_t(n) - before)) return nullptr;
+  void* q = gSqliteBase.xRealloc(p, n);
+  if (q) tSqliteBytes += gSqliteBase.xSize(q) - before;
+  return q;
+}
+
+const bool gSqliteCounted = [] {
+  if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &gSqliteBase) != SQLITE_OK || !gSqliteBase.xSize) return false;
+  static sqlite3_mem_methods counting = gSqliteBase;
+  counting.xMalloc = sqliteCountMalloc;
+  counting.xFree = sqliteCountFree;
+  counting.xRealloc = sqliteCountRealloc;
+  return sqlite3_config(SQLITE_CONFIG_MALLOC, &counting) == SQLITE_OK;
+}();
+
 QString messageOf(sqlite3* db, int code) {
   if (db && sqlite3_errcode(db) != SQLITE_OK) return QString::fromUtf8(sqlite3_errmsg(db));
   return QString::fromUtf8(sqlite3_errstr(code));
@@ -18,6 +60,14 @@ QString messageOf(sqlite3* db, int code) {
 }
 
 }  // namespace
+
+bool limitSqliteBytesOfThisThread(std::int64_t bytes) {
+  tSqliteCap = bytes > 0 ? tSqliteBytes + bytes : 0;
+  tSqliteCapHit = false;
+  return gSqliteCounted;
+}
+
+bool sqliteBytesLimitReached() { return tSqliteCapHit; }
 
 SqliteError::SqliteError(int code, QString message) : VelmoraError(std::move(message)), code_(code) {}
 

@@ -36,6 +36,14 @@ class SqliteNotADatabaseError : public SqliteError {
 
 class SqliteStatement;
 
+// Bounds what SQLite may allocate on the calling thread, from now on, to `bytes` more than the thread holds
+// now (0 lifts the bound): an allocation past it fails as SQLite's own out-of-memory, before the memory is
+// taken. So a worker bounds what its connection takes, values, sorts and temporary tables included. False
+// when SQLite started before its allocations could be counted (then nothing is bounded).
+bool limitSqliteBytesOfThisThread(std::int64_t bytes);
+// Whether an allocation on this thread was refused since the bound was set.
+bool sqliteBytesLimitReached();
+
 class SqliteDb {
  public:
   struct Options {

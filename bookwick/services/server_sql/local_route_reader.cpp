@@ -18,6 +18,7 @@
 namespace {
 
 const QString kLate = QStringLiteral("the device took longer than its time limit");
+const QString kNoMemory = QStringLiteral("a read larger than the device's memory allows");
 
 // What the caller and the worker share: the answer, and the handle the caller may interrupt.
 struct LrrShared {
@@ -108,6 +109,7 @@ int lrrAuthorize(void* p, int action, const char* arg1, const char* arg2, const 
 }
 
 [[noreturn]] void lrrSqliteFailed(sqlite3* db, PgSemantics& sem, int rc, const LrrShared& shared) {
+  if ((rc & 0xFF) == SQLITE_NOMEM && sqliteBytesLimitReached()) throw LocalReadRefused(kNoMemory);
   if ((rc & 0xFF) == SQLITE_INTERRUPT && (shared.abandon.load() || sem.lateNow())) throw LocalReadRefused(kLate);
   QString detail = sem.failingFunctionNote.value_or(QString());
   if (detail.isEmpty()) detail = PgSemantics::lastRefusal();
@@ -156,8 +158,8 @@ struct LrrBudget {
     else
       chars += 8;
   }
-  void check() const {
-    if (rows > options.maxRows || chars > options.maxChars)
+  void check(qsizetype more = 0) const {
+    if (rows > options.maxRows || chars + more > options.maxChars)
       throw LocalReadRefused(QStringLiteral("a result larger than the device returns (%1 rows, %2 characters)")
                                  .arg(options.maxRows)
                                  .arg(options.maxChars));
@@ -189,6 +191,14 @@ std::vector<LocalRow> lrrRunOne(sqlite3* db, const LocalStatement& s, PgSemantic
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) lrrSqliteFailed(db, sem, rc, shared);
+    // The row's size is known before any value is copied out (a blob of zeros is not even made yet): a row
+    // past the bound is refused before it takes memory.
+    qsizetype rowBytes = 0;
+    for (int c = 0; c < columns; ++c) {
+      const int type = sqlite3_column_type(st.get(), c);
+      if (type == SQLITE_TEXT || type == SQLITE_BLOB) rowBytes += sqlite3_column_bytes(st.get(), c);
+    }
+    budget.check(rowBytes);
     LocalRow row;
     row.reserve(size_t(columns));
     for (int c = 0; c < columns; ++c) {
@@ -207,6 +217,11 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
   // Checked before the key goes anywhere near SQL.
   if (!localKeyShapeOk(key)) throw LocalReadRefused(QStringLiteral("bad key shape"));
   PgSemantics::beginWorkerRun();
+  // What SQLite takes for the batch, the copy's pages, values, sorts and temporary tables, is bounded.
+  limitSqliteBytesOfThisThread(options.maxSqliteBytes);
+  struct Unbound {
+    ~Unbound() { limitSqliteBytesOfThisThread(0); }
+  } unbound;
   // The budget covers opening the copy too: a copy locked by a writer is waited for at most that long.
   PgSemantics sem(options.clock);
   sem.startClock(options.budget);
@@ -222,6 +237,7 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
     db.emplace(path, open);
   } catch (const SqliteError& e) {
     if (sem.lateNow()) throw LocalReadRefused(kLate);
+    if (sqliteBytesLimitReached()) throw LocalReadRefused(kNoMemory);
     // The key does not open the file, or the file is no database, damaged or cut short.
     throw LocalReadRefused(QStringLiteral("sqlite: ") + e.userMessage());
   }
@@ -463,6 +479,9 @@ LocalResult runLocalStatements(const QString& path, const QString& key, const st
     std::exception_ptr error;
     try {
       result = lrrRunBatch(path, key, statements, options, *shared);
+    } catch (const std::bad_alloc&) {
+      // What the batch held is freed by now; the caller gets the runner's refusal, not the failure.
+      error = std::make_exception_ptr(LocalReadRefused(kNoMemory));
     } catch (...) {
       error = std::current_exception();
     }

@@ -59,6 +59,8 @@ struct LocalRunOptions {
   qsizetype maxRows = 2'000'000;
   qsizetype maxChars = 200'000'000;
   int maxValueBytes = 200'000'000;
+  // What SQLite itself may take for the batch (sorts, groups and temporary tables are kept in memory).
+  std::int64_t maxSqliteBytes = 512'000'000;
   // How long the caller waits for the worker before it stops it.
   std::chrono::milliseconds wait = std::chrono::seconds(14);
   const Clock* clock = nullptr;

@@ -713,6 +713,8 @@ PgValue regexpSplitBody(FnArgs& a) {
     if (!m) break;
     // A pattern that cannot match empty text never gives an empty match.
     re.checkExtent(s, from, *m);
+    if (qsizetype(pieces.size()) >= PgJsonb::kMaxNodes)
+      fnRefuse(QStringLiteral("regexp_split_to_array into more than %1 pieces").arg(PgJsonb::kMaxNodes));
     pieces.push_back(PgJsonb::string(s.mid(from, m->spans[0].first - from)));
     from = m->spans[0].second;
   }

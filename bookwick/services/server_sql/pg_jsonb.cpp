@@ -33,6 +33,7 @@ class JsonReader {
   explicit JsonReader(const QString& t) : s_(t), n_(t.size()) {}
 
   JPtr read() {
+    if (n_ > PgJsonb::kMaxChars) tooLarge();
     // Containers under construction; a value completes into the innermost one.
     struct Frame {
       std::shared_ptr<JValue> v;
@@ -45,7 +46,8 @@ class JsonReader {
       // Read one value (or open a container).
       if (at_ >= n_) jsonBad();
       JPtr value;
-      if ((++nodes_ & 0xFFF) == 0) PgSemantics::checkpoint();
+      if (++nodes_ > PgJsonb::kMaxNodes) tooLarge();
+      if ((nodes_ & 0xFFF) == 0) PgSemantics::checkpoint();
       const char16_t c = s_[at_].unicode();
       if (c == '{' || c == '[') {
         ++at_;
@@ -102,6 +104,12 @@ class JsonReader {
   }
 
  private:
+  [[noreturn]] static void tooLarge() {
+    PgSemantics::refuse(QStringLiteral("a JSON value larger than the device reads (%1 characters, %2 values)")
+                            .arg(PgJsonb::kMaxChars)
+                            .arg(PgJsonb::kMaxNodes));
+  }
+
   void skip() {
     while (at_ < n_ && jsonSpace(s_[at_].unicode())) ++at_;
   }

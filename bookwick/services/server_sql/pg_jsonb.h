@@ -36,6 +36,10 @@ class PgJsonb {
  public:
   // Values nested deeper than this are refused (PostgreSQL itself stops at its stack limit).
   static constexpr int kMaxDepth = 1000;
+  // A value takes some hundred bytes a node on the device: past these sizes the reader refuses rather than
+  // exhaust memory (PostgreSQL's own jsonb limit is 256 MB).
+  static constexpr qsizetype kMaxChars = 32'000'000;
+  static constexpr qsizetype kMaxNodes = 1'000'000;
 
   // Refuses "invalid input syntax for type json" on a syntax error; a string the JSON rules reject fails
   // the statement without a refusal.

@@ -19,6 +19,10 @@
 #include <random>
 #include <thread>
 
+#ifdef __linux__
+#include <malloc.h>
+#endif
+
 
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
@@ -32,8 +36,28 @@ LocalStatement plain(const QString& sql, std::vector<PgValue> binds = {}) {
   return {sql, std::move(binds), std::nullopt};
 }
 
-// Threads of this process (Linux).
+// Threads of this process, and its resident and peak memory in MB (Linux).
 int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+qint64 statusMb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
+  return 0;
+}
+qint64 residentMb() {
+#ifdef __linux__
+  malloc_trim(0);
+#endif
+  return statusMb("VmRSS:");
+}
+// Starts a new peak: the kernel's high-water mark is set back to what is resident now.
+void resetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+qint64 peakMb() { return statusMb("VmHWM:"); }
 
 // Waits until the process is back to `threads` threads; false after `limit`.
 bool threadsSettle(int threads, std::chrono::milliseconds limit = 10s) {
@@ -145,6 +169,81 @@ TEST_F(LocalLimits, ALockedCopyIsWaitedForAtMostTheBudget) {
   EXPECT_LT(out.took, options.budget + 700ms);
   writer.exec(QStringLiteral("ROLLBACK"));
   EXPECT_FALSE(run({plain("SELECT count(*) FROM ledgers")}, options).refused);
+}
+
+// Every way a read is refused here, twenty times in a row: each refusal is the runner's, comes within the
+// limit, and afterwards no worker thread is left and the memory is what it was after the first round.
+TEST_F(LocalLimits, TheSameRefusalTwentyTimesLeavesNothingBehind) {
+  LocalRunOptions options;
+  options.budget = 200ms;
+  options.wait = 2s;
+  options.maxSqliteBytes = 32'000'000;
+  const std::vector<LocalStatement> refused[] = {
+      {plain("SELECT ? LIKE ?", {kTwoMillion, u'%' + QString(15'000, u'a') + u'_' + QString(15'000, u'a') + QStringLiteral("b%")})},
+      {plain("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n")},
+      {plain("SELECT zeroblob(20000000) AS a, zeroblob(20000000) AS b")},
+      {plain("SELECT pg_jsonb_len(?)", {u'[' + QString(33'000'000, u'1') + u']'})},
+  };
+  const int threads = threadCount();
+  qint64 after1 = 0;
+  for (int round = 1; round <= 20; ++round) {
+    for (const auto& batch : refused) {
+      const Outcome out = run(batch, options);
+      EXPECT_TRUE(out.refused) << "round " << round << ": " << batch[0].sql.toStdString();
+      EXPECT_LT(out.took, options.wait + 500ms) << batch[0].sql.toStdString();
+    }
+    EXPECT_TRUE(threadsSettle(threads, 5s)) << "round " << round << ": " << threadCount() << " threads, " << threads
+                                           << " before";
+    if (round == 1) after1 = residentMb();
+  }
+  const qint64 after20 = residentMb();
+  EXPECT_LT(after20 - after1, 64) << "resident after one round " << after1 << " MB, after twenty " << after20 << " MB";
+}
+
+// A row of huge values is refused before SQLite makes it or, for values SQLite holds unmade, from their
+// sizes before any is copied out; a jsonb text of millions of values is refused before it is all parsed. Neither takes the memory it asks for, nor fails the runner.
+TEST_F(LocalLimits, HugeRowsAndJsonbValuesAreRefusedBeforeTheyTakeMemory) {
+  const qint64 before = residentMb();
+  resetPeak();
+  const Outcome row = run({plain("SELECT zeroblob(190000000) AS a, zeroblob(190000000) AS b, zeroblob(190000000) AS c,"
+                                 " zeroblob(190000000) AS d, zeroblob(190000000) AS e, zeroblob(190000000) AS f,"
+                                 " zeroblob(190000000) AS g, zeroblob(190000000) AS h, zeroblob(190000000) AS i,"
+                                 " zeroblob(190000000) AS j, zeroblob(190000000) AS k, zeroblob(190000000) AS l")},
+                          {});
+  EXPECT_TRUE(row.refused);
+  EXPECT_EQ(row.sentence.toStdString(), "a read larger than the device's memory allows");
+  EXPECT_LT(row.took, 8s);
+  // Values SQLite holds without copying them (a blob of zeros) are bounded by their sizes before the row is
+  // taken out.
+  const Outcome sized = run({plain("SELECT zeroblob(150000000) AS a, zeroblob(150000000) AS b")}, {});
+  EXPECT_TRUE(sized.sentence.startsWith(QStringLiteral("a result larger than the device returns")))
+      << sized.sentence.toStdString();
+  const QString array = u'[' + QStringLiteral("1,").repeated(6'000'000) + QStringLiteral("1]");
+  const Outcome json = run({plain("SELECT pg_jsonb_typeof(?)", {array})}, {});
+  EXPECT_TRUE(json.refused);
+  EXPECT_TRUE(json.sentence.contains(QStringLiteral("a JSON value larger than the device reads"))) << json.sentence.toStdString();
+  // At most SQLite's bound for the batch (512 MB), far from the 2.2 GB the row alone would take.
+  EXPECT_LT(peakMb() - before, 700) << "peak " << peakMb() << " MB from " << before << " MB";
+}
+
+// Sorts, DISTINCT and temporary tables of a decrypted copy are kept in memory: what SQLite itself takes for
+// one batch is bounded as well.
+TEST_F(LocalLimits, SqlitesOwnMemoryForABatchIsBounded) {
+  LocalRunOptions options;
+  options.maxSqliteBytes = 64'000'000;
+  options.budget = 60s;
+  options.wait = 90s;
+  const Outcome out = run({plain("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000)"
+                                 " SELECT count(*) FROM (SELECT DISTINCT printf('%.200c', 'x') || i FROM n)")},
+                          options);
+  EXPECT_TRUE(out.refused);
+  EXPECT_EQ(out.sentence, QStringLiteral("a read larger than the device's memory allows"));
+  EXPECT_LT(out.took, 20s);
+  options.maxSqliteBytes = LocalRunOptions{}.maxSqliteBytes;
+  EXPECT_FALSE(run({plain("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                          " SELECT count(*) FROM (SELECT DISTINCT printf('%.200c', 'x') || i FROM n)")},
+                   options)
+                   .refused);
 }
 
 namespace {
