@@ -90,6 +90,11 @@ TallyUnreachableException::TallyUnreachableException(QString url, Kind kind)
                                .arg(url)),
       url_(std::move(url)) {}
 
+TallyReplyCutOffException::TallyReplyCutOffException(const QString& label, const QString& detail)
+    : TransportError(Kind::Other, QStringLiteral("Tally's reply to %1 was cut off before it was complete (%2). Tally "
+                                                 "answered, so the port is open; try again.")
+                                      .arg(label, detail)) {}
+
 // ---- transport ------------------------------------------------------------
 
 QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray body,
@@ -136,8 +141,8 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
   if (exchangeFailed) {
     const QString detail = reply->errorString();
     if (status.isValid()) {
-      // Headers arrived and then the exchange broke (the reply cut off): a failure of the exchange.
-      throw TransportError(TransportError::Kind::Other, detail);
+      // Headers arrived and then the exchange broke: the reply was cut off, Tally itself was reached.
+      throw TallyReplyCutOffException(detail);
     }
     switch (error) {
       case QNetworkReply::ConnectionRefusedError:
@@ -298,6 +303,9 @@ QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
     } catch (const TallyStalledException&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;
+    } catch (const TallyReplyCutOffException& e) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  reply cut off  %2ms").arg(label, elapsedMs(sw)));
+      throw TallyReplyCutOffException(label, e.userMessage());
     } catch (const TransportError& e) {
       const bool socket = e.kind() != TransportError::Kind::Other;
       vlog::print(QStringLiteral("[TALLY] x  %1  unreachable (%2)  %3ms")
@@ -314,6 +322,8 @@ QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
     if (capture) writeCaptureBytes(request, reply.body);
     co_return decodeTally(reply.body);
   } catch (const TallyUnreachableException&) {
+    throw;
+  } catch (const TallyReplyCutOffException&) {
     throw;
   } catch (const TallyStalledException&) {
     throw;

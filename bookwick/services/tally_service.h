@@ -29,6 +29,14 @@ class TallyUnreachableException : public TransportError {
   QString url_;
 };
 
+// Tally began its reply and the connection closed before the reply was whole. Tally was reached, so this
+// is no question of the port; the sentence names the request.
+class TallyReplyCutOffException : public TransportError {
+ public:
+  explicit TallyReplyCutOffException(QString detail) : TransportError(Kind::Other, std::move(detail)) {}
+  TallyReplyCutOffException(const QString& label, const QString& detail);
+};
+
 // Tally took the request and then sent nothing for the stall limit (a dialog open in Tally, for example).
 class TallyStalledException : public TimeoutError {
  public:

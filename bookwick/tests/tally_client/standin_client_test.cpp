@@ -45,7 +45,7 @@ TEST(StandinClient, PostsUtf8XmlWithTheExpectedHeaders) {
 }
 
 TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
-  enum class Expect { HttpStatus, Unreachable, NotXml, TallyRefused };
+  enum class Expect { HttpStatus, Unreachable, CutOff, NotXml, TallyRefused };
   struct Case {
     const char* name;
     Fault fault;
@@ -57,8 +57,8 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
       {"status 500", Fault::HttpStatus, 500, Expect::HttpStatus, "Tally error: 500"},
       {"status 404", Fault::HttpStatus, 404, Expect::HttpStatus, "Tally error: 404"},
       {"cut off", Fault::CutOff, 0, Expect::NotXml, "Tally's reply to AllLedgers could not be read"},
-      {"cut off before its declared length", Fault::CutOffDeclared, 0, Expect::Unreachable,
-       "Tally is not responding at"},
+      {"cut off before its declared length", Fault::CutOffDeclared, 0, Expect::CutOff,
+       "Tally's reply to AllLedgers was cut off before it was complete"},
       {"error reply", Fault::TallyErrorReply, 0, Expect::TallyRefused,
        "Tally could not answer AllLedgers: Could not set 'SVCurrentCompany'"},
       {"status zero", Fault::StatusZero, 0, Expect::TallyRefused,
@@ -85,6 +85,13 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
         case Expect::Unreachable:
           EXPECT_NE(dynamic_cast<const TallyUnreachableException*>(&e), nullptr);
           EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  AllLedgers  unreachable (http)")));
+          break;
+        case Expect::CutOff:
+          // Tally was reached: never the sentence that sends the user to the port settings.
+          EXPECT_NE(dynamic_cast<const TallyReplyCutOffException*>(&e), nullptr);
+          EXPECT_EQ(dynamic_cast<const TallyUnreachableException*>(&e), nullptr);
+          EXPECT_FALSE(e.userMessage().contains(QLatin1String("XML port"))) << e.userMessage().toStdString();
+          EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  AllLedgers  reply cut off")));
           break;
         case Expect::NotXml:
         case Expect::TallyRefused: {
