@@ -1,5 +1,7 @@
 #include "services/api/ingest_api.h"
 
+#include "core/clock.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
@@ -63,9 +65,31 @@ IngestApi& IngestApi::instance() {
 
 ApiClient& IngestApi::client() const { return client_ ? *client_ : ApiClient::instance(); }
 
-QCoro::Task<Json> IngestApi::post(QString path, Json body) {
-  Json data = co_await client().post(path, std::move(body));
-  co_return data.is_object() ? data : Json::object();
+QCoro::Task<Json> IngestApi::post(QString path, Json body, bool* resent) {
+  for (int attempt = 1;; ++attempt) {
+    QString failure;
+    try {
+      Json data = co_await client().post(path, body);
+      co_return data.is_object() ? data : Json::object();
+    } catch (const ApiException& e) {
+      if (e.statusCode() < 500 || attempt >= kTries) throw;
+      failure = e.text();
+    } catch (const TransportError& e) {
+      if (attempt >= kTries) throw;
+      failure = errorText(e);
+    } catch (const TimeoutError& e) {
+      if (attempt >= kTries) throw;
+      failure = errorText(e);
+    }
+    if (resent) *resent = true;
+    const int waitSeconds = 1 << (attempt - 1);
+    vlog::print(txt("[ingest-api] %1: %2 — sending again in %3s (try %4 of %5)")
+                    .arg(path, failure)
+                    .arg(waitSeconds)
+                    .arg(attempt + 1)
+                    .arg(kTries));
+    co_await Clock::instance().sleep(std::chrono::seconds(waitSeconds));
+  }
 }
 
 QStringList IngestApi::replaceScope(const QString& table) {
@@ -369,14 +393,18 @@ QCoro::Task<std::optional<QSet<QString>>> IngestApi::deleteVouchers(QStringList 
   QSet<QString> moved;
   bool told = false;
   for (qsizetype i = 0; i < guids.size(); i += kMaxRows) {
+  bool resent = false;
     const Json data = co_await post(kOps + txt("deleteVouchers"),
-                                    put(put(Json::object(), "companyGuid", guidText(companyGuid)), "guids", textArray(guids.mid(i, kMaxRows))));
+                                    put(put(Json::object(), "companyGuid", guidText(companyGuid)), "guids", textArray(guids.mid(i, kMaxRows))),
+                                    &resent);
     if (data.contains("stockItemGuids")) {
       told = true;
       for (const QString& g : stringList(data["stockItemGuids"])) moved.insert(g);
     }
   }
-  if (!told) co_return std::nullopt;
+  // A slice sent again may have been removed by its first copy, whose answer named the items: the cloud's
+  // answer no longer says every item that moved.
+  if (!told || resent) co_return std::nullopt;
   co_return moved;
 }
 

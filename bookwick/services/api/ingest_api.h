@@ -26,6 +26,9 @@ class IngestApi {
   static constexpr int kMaxRows = 500;
   static constexpr int kCaptureVersion = 3;
 
+  // A request whose answer was a server failure (5xx) or was lost is sent this many times in all, waiting
+  // 1, 2 and 4 s between tries: every write replaces by its scope or key, so a second copy stores nothing twice.
+  static constexpr int kTries = 4;
   // client: none means ApiClient::instance() at each call.
   explicit IngestApi(ApiClient* client = nullptr) : client_(client) {}
   static IngestApi& instance();
@@ -65,7 +68,8 @@ class IngestApi {
   static CompanySyncStatus readSyncStatus(const Json& data);
 
  private:
-  QCoro::Task<Json> post(QString path, Json body);
+  // `resent`: set when the request was sent again after an answer that may have been lost.
+  QCoro::Task<Json> post(QString path, Json body, bool* resent = nullptr);
   ApiClient& client() const;
   ApiClient* client_;
 };

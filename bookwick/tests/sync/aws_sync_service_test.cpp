@@ -46,13 +46,14 @@ Voucher voucher(const QString& guid, int ledgerLines, int stockLines) {
   return v;
 }
 
-const Json kFail = Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "no"}}}};
+// A refusal that stands: a server failure (5xx) would be sent again first.
+const Json kFail = Json{{"ok", false}, {"error", {{"code", "invalid_request"}, {"message", "no"}}}};
 
 }  // namespace
 
 TEST_F(AwsSyncTest, SchemaIsAssuredOncePerCompanyAndAgainAfterAFailureADeleteOrAReset) {
   const Json row = Json::array({Json{{"voucher_guid", "v"}}});
-  transport->steps.push_back(envelope(500, kFail));
+  transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.viaApi(QStringLiteral("vouchers"), row, QStringLiteral("co"))), ApiException);
   EXPECT_EQ(paths(), QStringList{QStringLiteral("ensureSchema")});  // no row was sent
 
@@ -97,7 +98,7 @@ TEST_F(AwsSyncTest, AVoucherBatchSendsChildTablesFirstEachWithTheBatchsVoucherKe
 
   // A failed ledger upload sends nothing else of the batch.
   transport->sent.clear();
-  transport->steps.push_back(envelope(500, kFail));
+  transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.syncVoucherModels({a}, QStringLiteral("co"))), ApiException);
   EXPECT_EQ(paths(), QStringList{QStringLiteral("voucher_ledger_entries")});
 }
@@ -139,7 +140,7 @@ TEST_F(AwsSyncTest, MastersSendTheirChildTablesWithParentKeysAndEndWithForeignKe
 
   // A failed contacts upload leaves the ledgers sent and stops before the rest and the foreign keys.
   transport->steps.push_back(ok(Json::object()));
-  transport->steps.push_back(envelope(500, kFail));
+  transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.syncLedgerModels({l}, QStringLiteral("co"))), ApiException);
   EXPECT_EQ(paths(), (QStringList{QStringLiteral("ledgers"), QStringLiteral("ledger_contacts")}));
 }
@@ -151,7 +152,7 @@ TEST_F(AwsSyncTest, DescriptionStubsAreQueuedOnceAndFlushedInRequestsOfFiveHundr
                         {"udf_name", "Colour"}, {"udf_value", value}, {"udf_index", 1}, {"value_seq", 0}});
   rows.push_back(Json{{"parent_table", "vouchers"}, {"parent_guid", "v1"}, {"udf_name", ""}, {"udf_value", "x"}});
   transport->steps.push_back(ok(Json::object()));
-  transport->steps.push_back(envelope(500, kFail));
+  transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.syncUdfs(rows, QStringLiteral("co"))), ApiException);
   EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);  // a failed upload queues nothing
   run(service.syncUdfs(rows, QStringLiteral("co")));
@@ -207,7 +208,7 @@ TEST_F(AwsSyncTest, ClaimedCompaniesAreSkippedOtherFailuresStopTheLoop) {
 
   transport->sent.clear();
   transport->steps.push_back(ok(Json::object()));
-  transport->steps.push_back(envelope(500, kFail));
+  transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.syncCompanyModels({a, b, c}, QStringLiteral("ws-1"), QString(), std::nullopt)),
                ApiException);
   EXPECT_EQ(transport->sent.size(), 2);

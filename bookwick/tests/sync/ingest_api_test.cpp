@@ -132,7 +132,7 @@ TEST_F(IngestApiTest, ParentKeysTravelInTheFirstRequestOnly) {
 TEST_F(IngestApiTest, AFailedRequestEndsTheUploadAndReachesTheCaller) {
   vlog::Capture log;
   transport->steps.push_back(ok(Json::object()));
-  transport->steps.push_back(envelope(500, Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "no"}}}}));
+  transport->steps.push_back(envelope(400, Json{{"ok", false}, {"error", {{"code", "invalid"}, {"message", "no"}}}}));
   // 100, then a 700-row parent alone (the over-size line), then 100: the second request fails.
   EXPECT_THROW(run(api.ingest(QStringLiteral("voucher_bill_allocations"), groupedRows({100, 700, 100}, "voucher_guid"),
                               QStringLiteral("co-1"))),
@@ -142,24 +142,67 @@ TEST_F(IngestApiTest, AFailedRequestEndsTheUploadAndReachesTheCaller) {
       "[ingest-api] voucher_bill_allocations: one parent needs an over-size request (700 rows) — sent whole, never "
       "split.")));
 
-  // The same failure many times in a row: each upload stops at its first request.
+  // The same failure many times in a row: each upload stops at its first request, once its tries are spent.
   for (int i = 0; i < 5; ++i) {
     transport->sent.clear();
-    transport->steps.push_back(envelope(503, Json{{"ok", false}, {"error", {{"code", "busy"}, {"message", "busy"}}}}));
+    for (int t = 0; t < IngestApi::kTries; ++t)
+      transport->steps.push_back(envelope(503, Json{{"ok", false}, {"error", {{"code", "busy"}, {"message", "busy"}}}}));
     EXPECT_THROW(run(api.ingest(QStringLiteral("vouchers"), groupedRows({1200}, "voucher_guid"), QStringLiteral("co-1"))),
                  ApiException);
-    EXPECT_EQ(transport->sent.size(), 1);
+    EXPECT_EQ(transport->sent.size(), IngestApi::kTries);
   }
 
   transport->sent.clear();
   transport->steps.push_back(ok(Json::object()));
-  transport->steps.push_back(envelope(500, Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "no"}}}}));
+  transport->steps.push_back(envelope(400, Json{{"ok", false}, {"error", {{"code", "invalid"}, {"message", "no"}}}}));
   EXPECT_THROW(run(api.stockItemClosingBalance(QStringLiteral("co-1"), groupedRows({400, 400, 400}, "stock_item_guid"),
                                                QStringList{QStringLiteral("20250331")})),
                ApiException);
   ASSERT_EQ(transport->sent.size(), 2);
   EXPECT_EQ(body(0)["deleteDates"], (Json{"20250331"}));
   EXPECT_EQ(body(1)["deleteDates"], (Json{"20250331"}));
+}
+
+TEST_F(IngestApiTest, AServerFailureOrALostAnswerIsSentAgainWithGrowingWaitsAndARefusalIsNot) {
+  const Json busy{{"ok", false}, {"error", {{"code", "busy"}, {"message", "busy"}}}};
+  struct Case {
+    const char* name;
+    std::vector<Step> first;  // what the tries before the good answer get
+    qsizetype sent;
+  };
+  const Case cases[] = {
+      {"two 5xx answers", {envelope(500, busy), envelope(503, busy)}, 3},
+      {"a proxy's page", {raw(502, "text/html", "<html>502</html>")}, 2},
+      {"a dropped connection", {failing(TransportError::Kind::ConnectionReset)}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    transport->sent.clear();
+    const std::size_t sleepsBefore = clock.sleeps().size();
+    for (const Step& st : c.first) transport->steps.push_back(st);
+    transport->steps.push_back(ok(Json::object()));
+    run(api.ingest(QStringLiteral("voucher_ledger_entries"), groupedRows({3}, "voucher_guid"), QStringLiteral("co-1")));
+    ASSERT_EQ(transport->sent.size(), c.sent);
+    // The same request each time.
+    for (qsizetype i = 1; i < c.sent; ++i) EXPECT_EQ(body(i), body(0));
+    std::vector<std::chrono::milliseconds> waits(clock.sleeps().begin() + sleepsBefore, clock.sleeps().end());
+    ASSERT_GE(waits.size(), std::size_t(c.sent - 1));
+    EXPECT_EQ(waits.back(), std::chrono::milliseconds(1000 << (c.sent - 2)));
+  }
+
+  // A refusal is the server's answer: it stands at once.
+  transport->sent.clear();
+  transport->steps.push_back(envelope(409, Json{{"ok", false}, {"error", {{"code", "x"}, {"message", "no"}}}}));
+  EXPECT_THROW(run(api.ingest(QStringLiteral("vouchers"), groupedRows({2}, "voucher_guid"), QStringLiteral("co-1"))),
+               ApiException);
+  EXPECT_EQ(transport->sent.size(), 1);
+
+  // A delete sent again cannot say every item its first copy moved: the caller is told it was not said.
+  transport->sent.clear();
+  transport->steps.push_back(failing(TransportError::Kind::ConnectionReset));
+  transport->steps.push_back(ok(Json{{"stockItemGuids", Json::array()}}));
+  EXPECT_FALSE(run(api.deleteVouchers({QStringLiteral("g1")}, QStringLiteral("co-1"))).has_value());
+  EXPECT_EQ(transport->sent.size(), 2);
 }
 
 TEST_F(IngestApiTest, DeleteVouchersGoesInSlicesAndTellsWhetherTheCloudSaidWhichItemsMoved) {
@@ -194,7 +237,7 @@ TEST_F(IngestApiTest, RepliesAreReadAsTheSyncEngineExpects) {
     vlog::Capture log;
     transport->steps.push_back(ok(Json{{"value", "12"}}));
     EXPECT_EQ(run(api.maxAlterId(QStringLiteral("co-1"), QStringLiteral("units"))), 0);
-    transport->steps.push_back(envelope(500, Json{{"ok", false}, {"error", {{"code", "x"}, {"message", "down"}}}}));
+    transport->steps.push_back(envelope(400, Json{{"ok", false}, {"error", {{"code", "x"}, {"message", "down"}}}}));
     EXPECT_EQ(run(api.maxAlterId(QStringLiteral("co-1"), QStringLiteral("units"))), 0);
     EXPECT_EQ(log.lines().filter(QStringLiteral("[ingest-api] maxAlterId(units) -> 0 (")).size(), 2);
   }
@@ -226,7 +269,7 @@ TEST_F(IngestApiTest, RepliesAreReadAsTheSyncEngineExpects) {
   EXPECT_EQ(index.value(QStringLiteral("v2"), -1), 0);
   transport->steps.push_back(ok(Json{{"index", {{"v1", 7}, {"v2", "8"}}}}));
   EXPECT_TRUE(run(api.voucherAlterIdsInRange(QStringLiteral("co-1"), QStringLiteral("1"), QStringLiteral("2"))).isEmpty());
-  transport->steps.push_back(envelope(500, Json{{"ok", false}, {"error", {{"code", "x"}, {"message", "down"}}}}));
+  transport->steps.push_back(envelope(400, Json{{"ok", false}, {"error", {{"code", "x"}, {"message", "down"}}}}));
   EXPECT_TRUE(run(api.voucherGuidsMissingEntries(QStringLiteral("co-1"))).isEmpty());
 
   vlog::Capture fk;

@@ -166,7 +166,7 @@ TEST_F(IngestStandinTest, AVoucherSentAgainWithALineFewerKeepsALineFewer) {
   // A failed request stores nothing after it: the voucher rows of that batch never arrive.
   Voucher fresh = vouchers[pick];
   fresh.voucherGuid = QStringLiteral("f53d96f5-3218-4b41-8103-37c91b15f2d5-ffffffff");
-  cloud->failNext["voucher_inventory_entries"] = 1;
+  cloud->failNext["voucher_inventory_entries"] = IngestApi::kTries;  // more than the tries of a passing failure
   EXPECT_THROW(run(service->syncVoucherModels({fresh}, co)), ApiException);
   EXPECT_EQ(count("vouchers"), vouchers.size());
 }
