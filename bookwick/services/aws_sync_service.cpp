@@ -276,6 +276,9 @@ QCoro::Task<void> AwsSyncService::syncUdfs(Json rows, QString companyGuid, QStri
   queueUdfDescriptionStubs(kept);
 }
 
+  // The stubs go up with their values: a run cut short never leaves stored values without descriptions,
+  // which a resumed run (sending only what the cloud lacks) would not send again.
+  co_await flushUdfDescriptions(companyGuid);
 void AwsSyncService::queueUdfDescriptionStubs(const Json& rows) {
   if (!rows.is_array()) return;
   const auto queue = [this](const QString& table, const QString& guid, const QString& name, const QString& value) {
@@ -304,7 +307,8 @@ QCoro::Task<void> AwsSyncService::flushUdfDescriptions(QString companyGuid) {
                         {"udf_value", json::fromQString(s[3])}});
   co_await apiEnsureSchema(companyGuid);
   co_await api().ingest(syncTxt("udf_descriptions"), std::move(rows), companyGuid);
-  resetPendingUdfDescriptions();
+  // The keys stay: a stub sent once in this run is not sent again.
+  pendingUdf_.clear();
 }
 
 void AwsSyncService::resetPendingUdfDescriptions() {

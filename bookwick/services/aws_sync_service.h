@@ -67,9 +67,11 @@ class AwsSyncService {
   QCoro::Task<void> syncStockItemClosingModels(QStringList guids, QList<StockItemClosingData> closings,
                                                QString companyGuid, std::optional<QStringList> deleteDates);
   QCoro::Task<void> syncStockItemClosingBalance(Json rows, QString companyGuid, std::optional<QStringList> deleteDates);
-  // Value rows; queues their description stubs once the upload has succeeded.
+  // Value rows, then, once they are stored, their description stubs not yet sent in this run.
   QCoro::Task<void> syncUdfs(Json rows, QString companyGuid, QStringList parentKeys = {});
+  // Sends the queued stubs; a stub sent once is not queued again until the next reset.
   QCoro::Task<void> flushUdfDescriptions(QString companyGuid);
+  // At the start of a run: nothing queued, nothing counted as sent.
   void resetPendingUdfDescriptions();
   int pendingUdfDescriptionCount() const { return int(pendingUdf_.size()); }
   QCoro::Task<CompanySyncStatus> getCompanySyncStatus(QString companyGuid);

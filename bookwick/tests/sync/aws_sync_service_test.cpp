@@ -85,16 +85,18 @@ TEST_F(AwsSyncTest, AVoucherBatchSendsChildTablesFirstEachWithTheBatchsVoucherKe
   EXPECT_EQ(paths(), (QStringList{QStringLiteral("ensureSchema"), QStringLiteral("voucher_ledger_entries"),
                                   QStringLiteral("voucher_inventory_entries"),
                                   QStringLiteral("voucher_batch_allocations"), QStringLiteral("voucher_bill_allocations"),
-                                  QStringLiteral("udf_values"), QStringLiteral("vouchers")}));
+                                  QStringLiteral("udf_values"), QStringLiteral("udf_descriptions"),
+                                  QStringLiteral("vouchers")}));
   const Json keys{"va", "vb"};
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(body(i)["parentKeys"], keys) << paths()[i].toStdString();
   EXPECT_EQ(body(1)["rows"].size(), 6u);
   // No voucher has stock lines now: the request still names both, so the cloud drops their old lines.
   EXPECT_EQ(body(2)["rows"], Json::array());
-  EXPECT_FALSE(body(6).contains("parentKeys"));
-  EXPECT_EQ(body(6)["rows"].size(), 2u);
+  EXPECT_EQ(body(6)["rows"].size(), 2u);  // the field's stub and its value's, before the headers
+  EXPECT_FALSE(body(7).contains("parentKeys"));
+  EXPECT_EQ(body(7)["rows"].size(), 2u);
   EXPECT_TRUE(log.contains(QStringLiteral("[cloud vouchers] counts: headers=2 ledger=6 inv=0 batch=0 bill=0 udf=1 ")));
-  EXPECT_EQ(service.pendingUdfDescriptionCount(), 2);
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);
 
   // A failed ledger upload sends nothing else of the batch.
   transport->sent.clear();
@@ -145,7 +147,7 @@ TEST_F(AwsSyncTest, MastersSendTheirChildTablesWithParentKeysAndEndWithForeignKe
   EXPECT_EQ(paths(), (QStringList{QStringLiteral("ledgers"), QStringLiteral("ledger_contacts")}));
 }
 
-TEST_F(AwsSyncTest, DescriptionStubsAreQueuedOnceAndFlushedInRequestsOfFiveHundred) {
+TEST_F(AwsSyncTest, DescriptionStubsGoUpWithTheirValuesOncePerRunInRequestsOfFiveHundred) {
   Json rows = Json::array();
   for (const char* value : {"Red", "Red", ""})
     rows.push_back(Json{{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
@@ -155,29 +157,42 @@ TEST_F(AwsSyncTest, DescriptionStubsAreQueuedOnceAndFlushedInRequestsOfFiveHundr
   transport->steps.push_back(envelope(400, kFail));
   EXPECT_THROW(run(service.syncUdfs(rows, QStringLiteral("co"))), ApiException);
   EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);  // a failed upload queues nothing
-  run(service.syncUdfs(rows, QStringLiteral("co")));
-  EXPECT_EQ(service.pendingUdfDescriptionCount(), 2);
+  EXPECT_EQ(paths().filter(QStringLiteral("udf_descriptions")).size(), 0);
 
   transport->sent.clear();
-  run(service.flushUdfDescriptions(QStringLiteral("co")));
-  ASSERT_EQ(transport->sent.size(), 1);
-  EXPECT_EQ(body(0)["rows"], (Json{{{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
+  run(service.syncUdfs(rows, QStringLiteral("co")));
+  ASSERT_EQ(paths(), (QStringList{QStringLiteral("udf_values"), QStringLiteral("udf_descriptions")}));
+  EXPECT_EQ(body(1)["rows"], (Json{{{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
                                     {"udf_name", "Colour"}, {"udf_value", ""}},
                                    {{"company_guid", "co"}, {"parent_table", "vouchers"}, {"parent_guid", "v1"},
                                     {"udf_name", "Colour"}, {"udf_value", "Red"}}}));
   EXPECT_EQ(service.pendingUdfDescriptionCount(), 0);
+  // The same values again in this run: their stubs were sent already.
   transport->sent.clear();
+  run(service.syncUdfs(rows, QStringLiteral("co")));
   run(service.flushUdfDescriptions(QStringLiteral("co")));
-  EXPECT_TRUE(transport->sent.isEmpty());
+  EXPECT_EQ(paths(), QStringList{QStringLiteral("udf_values")});
+  // A new run sends them again.
+  service.resetPendingUdfDescriptions();
+  transport->sent.clear();
+  run(service.syncUdfs(rows, QStringLiteral("co")));
+  EXPECT_EQ(paths(), (QStringList{QStringLiteral("udf_values"), QStringLiteral("udf_descriptions")}));
 
+  // A failed description upload fails the values' upload and keeps the stubs for the end of the run.
+  service.resetPendingUdfDescriptions();
+  transport->steps.push_back(ok(Json::object()));
+  transport->steps.push_back(envelope(400, kFail));
+  EXPECT_THROW(run(service.syncUdfs(rows, QStringLiteral("co"))), ApiException);
+  EXPECT_EQ(service.pendingUdfDescriptionCount(), 2);
+
+  service.resetPendingUdfDescriptions();
   Json many = Json::array();
   for (int i = 0; i < 1001; ++i)
     many.push_back(Json{{"parent_table", "vouchers"}, {"parent_guid", "v" + std::to_string(i)}, {"udf_name", "N"},
                         {"udf_value", ""}});
-  run(service.syncUdfs(many, QStringLiteral("co")));
   transport->sent.clear();
-  run(service.flushUdfDescriptions(QStringLiteral("co")));
-  EXPECT_EQ(transport->sent.size(), 3);
+  run(service.syncUdfs(many, QStringLiteral("co")));
+  EXPECT_EQ(paths().filter(QStringLiteral("udf_descriptions")).size(), 3);
 }
 
 TEST_F(AwsSyncTest, ClaimedCompaniesAreSkippedOtherFailuresStopTheLoop) {
