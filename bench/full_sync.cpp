@@ -88,7 +88,7 @@ struct CloudThread {
     QMetaObject::invokeMethod(anchor, [this, &ready] {
       pthread_getcpuclockid(pthread_self(), &cpuClock);
       PgCluster& pg = PgCluster::shared();
-      pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"_s);
+      pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
       store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
       standin = new cloud_standin::CloudStandin();
       standin->listen();

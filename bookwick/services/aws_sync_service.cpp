@@ -7,6 +7,8 @@
 #include "services/sync_rows.h"
 #include "utils/secure_storage.h"
 
+#include <QUuid>
+
 namespace {
 
 // Texts built outside coroutines: GCC 12 cannot keep a literal's array in a coroutine frame.
@@ -274,11 +276,11 @@ QCoro::Task<void> AwsSyncService::syncUdfs(Json rows, QString companyGuid, QStri
   co_await apiEnsureSchema(companyGuid);
   co_await api().ingest(syncTxt("udf_values"), std::move(rows), companyGuid, parentKeys);
   queueUdfDescriptionStubs(kept);
-}
-
   // The stubs go up with their values: a run cut short never leaves stored values without descriptions,
   // which a resumed run (sending only what the cloud lacks) would not send again.
   co_await flushUdfDescriptions(companyGuid);
+}
+
 void AwsSyncService::queueUdfDescriptionStubs(const Json& rows) {
   if (!rows.is_array()) return;
   const auto queue = [this](const QString& table, const QString& guid, const QString& name, const QString& value) {
@@ -341,4 +343,36 @@ QCoro::Task<void> AwsSyncService::resetCompanyDataForFreshFullSync(QString compa
 
 QCoro::Task<QHash<QString, QString>> AwsSyncService::getStockItemGuidByNameMap(QString companyGuid) {
   co_return co_await api().stockItemGuidByName(companyGuid);
+}
+
+// ---- the running sync's hold on its company ------------------------------------------
+
+QCoro::Task<void> AwsSyncService::takeSyncLease(QString companyGuid) {
+  const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const int seconds = co_await api().syncLease(companyGuid, id, syncTxt("acquire"));
+  leaseId_ = id;
+  leaseCompany_ = companyGuid;
+  leaseSeconds_ = seconds;
+  api().setSyncLease(id);
+  vlog::print(syncTxt("[SYNC] holding %1 for %2s at a time").arg(companyGuid).arg(seconds));
+}
+
+QCoro::Task<void> AwsSyncService::renewSyncLease() {
+  if (leaseId_.isEmpty()) co_return;
+  const QString id = leaseId_, company = leaseCompany_;
+  co_await api().syncLease(company, id, syncTxt("renew"));
+}
+
+QCoro::Task<void> AwsSyncService::releaseSyncLease() {
+  if (leaseId_.isEmpty()) co_return;
+  const QString id = leaseId_, company = leaseCompany_;
+  leaseId_.clear();
+  leaseCompany_.clear();
+  api().setSyncLease(std::nullopt);
+  try {
+    co_await api().syncLease(company, id, syncTxt("release"));
+  } catch (const std::exception& e) {
+    // It runs out on its own.
+    vlog::print(syncTxt("[SYNC] hold on %1 not given back: %2").arg(company, errorText(e)));
+  }
 }

@@ -82,6 +82,18 @@ class AwsSyncService {
   QCoro::Task<void> resetCompanyDataForFreshFullSync(QString companyGuid);
   QCoro::Task<QHash<QString, QString>> getStockItemGuidByNameMap(QString companyGuid);
 
+  // ---- the running sync's hold on its company ----
+  // Takes the hold under a new id; every later request carries it. Throws the cloud's refusal ("A sync of
+  // this company is running on another device.").
+  QCoro::Task<void> takeSyncLease(QString companyGuid);
+  // Throws when the hold is gone (code "sync_lease_lost").
+  QCoro::Task<void> renewSyncLease();
+  // Gives the hold back; never throws. Later requests carry none.
+  QCoro::Task<void> releaseSyncLease();
+  bool holdsSyncLease() const { return !leaseId_.isEmpty(); }
+  // How long the hold lasts unless renewed, as the cloud said.
+  int syncLeaseSeconds() const { return leaseSeconds_; }
+
  private:
   IngestApi& api() const { return api_ ? *api_ : IngestApi::instance(); }
   void queueUdfDescriptionStubs(const Json& rows);
@@ -91,4 +103,7 @@ class AwsSyncService {
   // (parent table, parent GUID, field name, value) in the order first queued.
   std::vector<std::array<QString, 4>> pendingUdf_;
   QSet<QString> pendingUdfKeys_;
+  QString leaseId_;
+  QString leaseCompany_;
+  int leaseSeconds_ = 0;
 };

@@ -42,7 +42,9 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       return;
     }
     try {
-      r->replyJson(200, Json{{"ok", true}, {"data", cloud->store->handle(what, request.json(), account)}});
+      r->replyJson(200, Json{{"ok", true},
+                             {"data", cloud->store->handle(what, request.json(), account,
+                                                           request.header("x-app-device").toStdString())}});
     } catch (const IngestRefusal& e) {
       r->replyJson(e.status, refusal(e.code, e.what(), e.details));
     }

@@ -215,6 +215,10 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
   run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
+  run(conn_,
+      "CREATE TABLE IF NOT EXISTS ingest_leases ("
+      " company_guid text PRIMARY KEY, lease_id text NOT NULL, account_id text, device_id text,"
+      " expires_at timestamptz NOT NULL)");
 }
 
 bool IngestStore::knows(const std::string& what) {
@@ -222,7 +226,8 @@ bool IngestStore::knows(const std::string& what) {
       "ops/resolveForeignKeys", "ops/maxAlterId", "ops/syncProcess", "ops/ledgerClosingBalances",
       "ops/godownStockClosing", "ops/stockItemClosingBalance", "ops/stockItemGuidByName",
       "ops/voucherGuidsBelowCaptureVersion", "ops/voucherGuidsMissingEntries", "ops/voucherAlterIdsInRange",
-      "ops/allVoucherGuids", "ops/deleteVouchers", "ops/deleteCompanyData", "ops/resetCompanyData"};
+      "ops/allVoucherGuids", "ops/deleteVouchers", "ops/deleteCompanyData", "ops/resetCompanyData",
+      "ops/syncLease"};
   if (what == "company" || what == "ensureSchema" || tables().count(what)) return true;
   for (const auto& o : ops)
     if (o == what) return true;
@@ -234,7 +239,7 @@ bool IngestStore::writes(const std::string& what) {
   static const std::vector<std::string> writers = {"ops/resolveForeignKeys", "ops/ledgerClosingBalances",
                                                    "ops/godownStockClosing", "ops/stockItemClosingBalance",
                                                    "ops/deleteVouchers",     "ops/deleteCompanyData",
-                                                   "ops/resetCompanyData"};
+                                                   "ops/resetCompanyData",   "ops/syncLease"};
   for (const auto& w : writers)
     if (w == what) return true;
   return false;
@@ -261,7 +266,80 @@ void IngestStore::holdFor(const std::string& company, const std::string& account
       {company, accountId});
 }
 
-Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId) {
+
+namespace {
+
+const char* const kSyncRunning = "A sync of this company is running on another device.";
+const char* const kLeaseLost =
+    "This sync lost its hold on the company (it went quiet for too long, and another sync may have started), so "
+    "it stopped. Start it again.";
+
+// Writes that are no part of a company's synced books: the company row itself, its addresses and
+// registrations (the company step), schema assurance, and the hold itself.
+bool outsideTheBooks(const std::string& what) {
+  return what == "company" || what == "ensureSchema" || what == "company_registrations" ||
+         what == "company_addresses" || what == "ops/syncLease";
+}
+
+}  // namespace
+
+void IngestStore::checkLease(const std::string& company, const Json& body) {
+  const std::string mine = textOf(body, "syncLease");
+  const auto held = run(conn_,
+                        "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
+                        "FOR UPDATE",
+                        {company});
+  const bool any = held->rows() > 0;
+  const bool live = any && held->text(0, 1) == "t";
+  if (mine.empty()) {
+    if (live) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    return;
+  }
+  if (!any || held->text(0, 0) != mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+  // A write under the hold renews it.
+  run(conn_,
+      "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) WHERE company_guid = $1",
+      {company, std::to_string(leaseSeconds_)});
+}
+
+Json IngestStore::syncLease(const std::string& company, const Json& body, const std::string& accountId,
+                            const std::string& deviceId) {
+  const std::string id = textOf(body, "leaseId"), action = textOf(body, "action");
+  if (id.empty()) throw IngestRefusal(400, "invalid_request", "leaseId is required.");
+  const auto held = run(conn_,
+                        "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
+                        "FOR UPDATE",
+                        {company});
+  const bool any = held->rows() > 0;
+  const bool mine = any && held->text(0, 0) == id;
+  const bool live = any && held->text(0, 1) == "t";
+  const std::string seconds = std::to_string(leaseSeconds_);
+  if (action == "acquire") {
+    if (live && !mine) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    run(conn_,
+        "INSERT INTO ingest_leases (company_guid, lease_id, account_id, device_id, expires_at)"
+        " VALUES ($1, $2, $3, $4, clock_timestamp() + make_interval(secs => $5::int))"
+        " ON CONFLICT (company_guid) DO UPDATE SET lease_id = EXCLUDED.lease_id, account_id = EXCLUDED.account_id,"
+        " device_id = EXCLUDED.device_id, expires_at = EXCLUDED.expires_at",
+        {company, id, accountId, deviceId, seconds});
+  } else if (action == "renew") {
+    // A hold that ran out is gone for good, even when nobody took the company since.
+    if (!mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+    run(conn_,
+        "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) "
+        "WHERE company_guid = $1",
+        {company, seconds});
+  } else if (action == "release") {
+    if (mine) run(conn_, "DELETE FROM ingest_leases WHERE company_guid = $1", {company});
+    return Json{{"released", mine}};
+  } else {
+    throw IngestRefusal(400, "invalid_request", "action must be acquire, renew or release.");
+  }
+  return Json{{"leaseId", id}, {"seconds", leaseSeconds_}};
+}
+
+Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId,
+                         const std::string& deviceId) {
   if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
   Transaction tx(conn_);
   // Every path acts on one company, and only the workspace that holds it may read or change it.
@@ -275,7 +353,10 @@ Json IngestStore::handle(const std::string& what, const Json& body, const std::s
     holdFor(requireCompany(body), accountId, writes(what));
   }
   Json data;
-  if (what == "company")
+  if (writes(what) && !outsideTheBooks(what)) checkLease(requireCompany(body), body);
+  if (what == "ops/syncLease")
+    data = syncLease(requireCompany(body), body, accountId, deviceId);
+  else if (what == "company")
     data = company(body, accountId);
   else if (what == "ensureSchema") {
     run(conn_, "INSERT INTO ingest_schemas VALUES ($1) ON CONFLICT DO NOTHING", {requireCompany(body)});

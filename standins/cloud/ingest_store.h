@@ -31,8 +31,9 @@ class IngestStore {
   // `what`: the table of /v1/ingest/<table>, "company", "ensureSchema", or "ops/<op>". Gives the reply's
   // data object; throws IngestRefusal. `accountId` is the caller's workspace, already checked to be theirs:
   // a company held by another workspace is refused (409 "company_claimed"), and a write to a company no
-  // workspace holds yet connects it to this one.
-  Json handle(const std::string& what, const Json& body, const std::string& accountId);
+  // workspace holds yet connects it to this one. `deviceId` names the device of a sync's hold.
+  Json handle(const std::string& what, const Json& body, const std::string& accountId,
+              const std::string& deviceId = std::string());
   // The named call that records a company's sync state and the device that set it, for the workspace that
   // holds the company.
   Json setSyncProcess(const Json& body, const std::string& accountId);
@@ -40,6 +41,10 @@ class IngestStore {
   // Whether the path names something this store answers, and whether it writes.
   static bool knows(const std::string& what);
   static bool writes(const std::string& what);
+
+  // How long a sync's hold on a company lasts unless renewed (by ops/syncLease or by any write under it).
+  void setLeaseSeconds(int seconds) { leaseSeconds_ = seconds; }
+  int leaseSeconds() const { return leaseSeconds_; }
 
  private:
   Json ingest(const std::string& table, const Json& body);
@@ -49,7 +54,12 @@ class IngestStore {
   Json resolveForeignKeys(const std::string& company);
   // Refuses unless the company is free or held by `accountId`; with `claim`, a free one becomes theirs.
   void holdFor(const std::string& company, const std::string& accountId, bool claim);
+  Json syncLease(const std::string& company, const Json& body, const std::string& accountId,
+                 const std::string& deviceId);
+  // Refuses a write to the company while another sync holds it, and one under a hold that is gone.
+  void checkLease(const std::string& company, const Json& body);
   pg_conn* conn_;
+  int leaseSeconds_ = 120;
 };
 
 }  // namespace cloud_standin

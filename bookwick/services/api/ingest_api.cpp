@@ -66,6 +66,7 @@ IngestApi& IngestApi::instance() {
 ApiClient& IngestApi::client() const { return client_ ? *client_ : ApiClient::instance(); }
 
 QCoro::Task<Json> IngestApi::post(QString path, Json body, bool* resent) {
+  if (lease_ && body.is_object() && !body.contains("syncLease")) body["syncLease"] = json::fromQString(*lease_);
   for (int attempt = 1;; ++attempt) {
     QString failure;
     try {
@@ -392,8 +393,8 @@ QCoro::Task<std::optional<QSet<QString>>> IngestApi::deleteVouchers(QStringList 
   if (guids.isEmpty()) co_return QSet<QString>();
   QSet<QString> moved;
   bool told = false;
-  for (qsizetype i = 0; i < guids.size(); i += kMaxRows) {
   bool resent = false;
+  for (qsizetype i = 0; i < guids.size(); i += kMaxRows) {
     const Json data = co_await post(kOps + txt("deleteVouchers"),
                                     put(put(Json::object(), "companyGuid", guidText(companyGuid)), "guids", textArray(guids.mid(i, kMaxRows))),
                                     &resent);
@@ -410,6 +411,14 @@ QCoro::Task<std::optional<QSet<QString>>> IngestApi::deleteVouchers(QStringList 
 
 QCoro::Task<void> IngestApi::deleteCompanyData(QString companyGuid) {
   co_await post(kOps + txt("deleteCompanyData"), put(Json::object(), "companyGuid", guidText(companyGuid)));
+}
+
+QCoro::Task<int> IngestApi::syncLease(QString companyGuid, QString leaseId, QString action) {
+  Json body = put(put(Json::object(), "companyGuid", guidText(companyGuid)), "leaseId", guidText(leaseId));
+  body["action"] = json::fromQString(action);
+  const Json data = co_await post(kOps + txt("syncLease"), std::move(body));
+  const auto seconds = data.find("seconds");
+  co_return seconds != data.end() && seconds->is_number_integer() ? seconds->get<int>() : 0;
 }
 
 QCoro::Task<void> IngestApi::resetCompanyData(QString companyGuid) {

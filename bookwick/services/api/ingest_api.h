@@ -1,7 +1,8 @@
 #pragma once
 // The cloud's ingest interface: table uploads under /v1/ingest/<table>, the company row, schema
-// assurance and the operations under /v1/ingest/ops/. Holds no state; every request is one
-// ApiClient::post, and the requests of one operation go strictly one after another.
+// assurance and the operations under /v1/ingest/ops/. Holds no state but the running sync's hold on its
+// company; every request is one ApiClient::post, and the requests of one operation go strictly one after
+// another.
 #include "core/json.h"
 
 #include <QHash>
@@ -25,10 +26,10 @@ class IngestApi {
  public:
   static constexpr int kMaxRows = 500;
   static constexpr int kCaptureVersion = 3;
-
   // A request whose answer was a server failure (5xx) or was lost is sent this many times in all, waiting
   // 1, 2 and 4 s between tries: every write replaces by its scope or key, so a second copy stores nothing twice.
   static constexpr int kTries = 4;
+
   // client: none means ApiClient::instance() at each call.
   explicit IngestApi(ApiClient* client = nullptr) : client_(client) {}
   static IngestApi& instance();
@@ -61,6 +62,12 @@ class IngestApi {
   QCoro::Task<std::optional<QSet<QString>>> deleteVouchers(QStringList guids, QString companyGuid);
   QCoro::Task<void> deleteCompanyData(QString companyGuid);
   QCoro::Task<void> resetCompanyData(QString companyGuid);
+  // A sync's hold on a company: "acquire", "renew" or "release" under the run's own id. Gives the seconds
+  // the hold lasts unless renewed. Refused with the code "sync_running" while another sync holds the company,
+  // and "sync_lease_lost" when this hold is gone.
+  QCoro::Task<int> syncLease(QString companyGuid, QString leaseId, QString action);
+  // The hold every request from now on names (none: no hold), so the cloud can refuse other writers.
+  void setSyncLease(std::optional<QString> leaseId) { lease_ = std::move(leaseId); }
 
   // Reply readers, public so their rules can be checked without a server.
   static QStringList stringList(const Json& value);
@@ -72,4 +79,5 @@ class IngestApi {
   QCoro::Task<Json> post(QString path, Json body, bool* resent = nullptr);
   ApiClient& client() const;
   ApiClient* client_;
+  std::optional<QString> lease_;
 };

@@ -25,7 +25,7 @@ class IngestStandinTest : public ApiFixture {
  protected:
   IngestStandinTest() {
     PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"));
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", QStringLiteral("owner@example.com"));  // the signed-in owner of ws-1
