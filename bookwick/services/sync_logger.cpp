@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QUuid>
 #include <QRegularExpression>
 
 namespace {
@@ -99,7 +103,86 @@ QFile* SyncLogger::file() {
   return file_.get();
 }
 
-void SyncLogger::initFile() { file(); }
+void SyncLogger::initFile() {
+  file();
+  recordInterruptedRuns();
+}
+
+// ---- marks of running syncs ----
+
+struct SyncRunMark::Impl {
+  QString markPath;
+  std::unique_ptr<QLockFile> lock;
+};
+
+SyncRunMark::~SyncRunMark() {
+  if (!d) return;
+  QFile::remove(d->markPath);
+  d->lock->unlock();
+}
+
+QString SyncLogger::marksFolder() const {
+  const QString path = path_.isEmpty() ? paths::appSupportPath(kFileName) : path_;
+  return QFileInfo(path).absolutePath() + QStringLiteral("/sync-runs");
+}
+
+std::unique_ptr<SyncRunMark> SyncLogger::beginRun(const QString& kind, const QString& companyGuid,
+                                                  const QString& companyName, const SyncLogOwner& owner) {
+  const QString folder = marksFolder();
+  if (!QDir().mkpath(folder)) return nullptr;
+  const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + id + QStringLiteral(".lock"));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) return nullptr;
+  const QString markPath = folder + QLatin1Char('/') + id + QStringLiteral(".json");
+  QJsonObject mark{{QStringLiteral("kind"), kind},
+                   {QStringLiteral("company_guid"), companyGuid},
+                   {QStringLiteral("company_name"), companyName},
+                   {QStringLiteral("account_id"), owner.accountId.value_or(QString())},
+                   {QStringLiteral("user_email"), owner.userEmail.value_or(QString())},
+                   {QStringLiteral("started"), localNow().toString(Qt::ISODate)}};
+  QFile f(markPath);
+  if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(mark).toJson(QJsonDocument::Compact)) < 0) return nullptr;
+  f.close();
+  std::unique_ptr<SyncRunMark> out(new SyncRunMark);
+  out->d = std::make_unique<SyncRunMark::Impl>();
+  out->d->markPath = markPath;
+  out->d->lock = std::move(lock);
+  return out;
+}
+
+int SyncLogger::recordInterruptedRuns() {
+  QDir folder(marksFolder());
+  if (!folder.exists()) return 0;
+  int recorded = 0;
+  for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+    const QString id = name.chopped(5);
+    QLockFile lock(folder.filePath(id + QStringLiteral(".lock")));
+    // Only a lock whose process is gone is taken; a run alive in another process keeps its mark.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) continue;
+    QFile f(folder.filePath(name));
+    const QJsonObject mark = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    f.close();
+    const auto text = [&mark](const char* key) {
+      const QString v = mark.value(QLatin1String(key)).toString().trimmed();
+      return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
+    };
+    const QString kind = text("kind").value_or(QStringLiteral("full_sync"));
+    const std::optional<QString> guid = text("company_guid");
+    logSync(guid, text("company_name").value_or(QStringLiteral("(none)")),
+            kind + QStringLiteral(", error=Interrupted: the run stopped before it finished (the program was closed or "
+                                  "stopped), started ") +
+                text("started").value_or(QStringLiteral("at an unknown time")) +
+                QStringLiteral(". The next run picks up what is missing."),
+            SyncLogOwner{text("account_id"), text("user_email")}, QStringLiteral("FAILED"), 0);
+    vlog::print(QStringLiteral("[SYNC] recorded an interrupted %1 run of %2").arg(kind, guid.value_or(QStringLiteral("?"))));
+    f.remove();
+    lock.unlock();
+    ++recorded;
+  }
+  return recorded;
+}
 
 void SyncLogger::logSync(const std::optional<QString>& companyGuid, const QString& companyName, const QString& notes,
                          const SyncLogOwner& owner, const QString& status, qint64 voucherCount) {

@@ -37,6 +37,20 @@ struct SyncHistory {
   std::optional<SyncLogEntry> lastFullOk;
 };
 
+// The mark a running sync keeps beside the log until its row is written; see SyncLogger::beginRun.
+class SyncRunMark {
+ public:
+  ~SyncRunMark();
+  SyncRunMark(const SyncRunMark&) = delete;
+  SyncRunMark& operator=(const SyncRunMark&) = delete;
+
+ private:
+  friend class SyncLogger;
+  SyncRunMark() = default;
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
 class SyncLogger {
  public:
   static inline const QString kFileName = QStringLiteral("synctime.md");
@@ -54,7 +68,15 @@ class SyncLogger {
 
   void logSync(const std::optional<QString>& companyGuid, const QString& companyName, const QString& notes,
                const SyncLogOwner& owner, const QString& status, qint64 voucherCount = 0);
+  // Opens the file and writes the row of every run that was killed before it could write its own.
   void initFile();
+  // A run about to begin leaves a mark (what it is, which company, whose, when it began) under a lock it
+  // holds while it lives; the mark goes when the returned object does, after the run's row is written. A
+  // run killed before that leaves the mark behind with a lock whose process is gone.
+  std::unique_ptr<SyncRunMark> beginRun(const QString& kind, const QString& companyGuid, const QString& companyName,
+                                        const SyncLogOwner& owner);
+  // Writes a FAILED row for each mark left by a run whose process is gone, and drops the mark; gives how many.
+  int recordInterruptedRuns();
   void deleteLogForSignOut();
   SyncHistory history(const std::optional<QString>& companyGuid, const QString& userEmail) const;
   std::optional<QDateTime> lastSuccessfulSync() const;
@@ -70,6 +92,7 @@ class SyncLogger {
 
  private:
   QFile* file();
+  QString marksFolder() const;
 
   QString path_;
   std::unique_ptr<QFile> file_;

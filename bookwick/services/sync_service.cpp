@@ -1,10 +1,14 @@
 #include "services/sync_service.h"
 
+#include "core/async.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "database/database_helper.h"
+#include "platform/preferences_store.h"
+#include "services/api/api_client.h"
 #include "services/api/cached_api_client.h"
+#include "services/api/ingest_api.h"
 #include "services/auto_incremental_sync_service.h"
 #include "services/aws_sync_service.h"
 #include "services/background_sync_service.h"
@@ -20,6 +24,7 @@
 #include "utils/secure_storage.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QMap>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +33,62 @@ namespace {
 
 bool gRunning = false;
 bool gStopRequested = false;
+// Set when the run's hold on its company was found gone: the run stops at its next step.
+std::optional<QString> gLeaseLost;
 
 void throwIfStopped() {
   if (gStopRequested) throw RefusalError(QStringLiteral("Sync stopped"));
+  if (gLeaseLost) throw RefusalError(*gLeaseLost);
+}
+
+bool isLeaseLoss(const std::exception& e) {
+  const auto* api = dynamic_cast<const ApiException*>(&e);
+  return api && api->code() == QLatin1String("sync_lease_lost");
+}
+
+// Renews the run's hold on its company every third of its length while the run lives (writes renew it
+// too, but a long Tally read writes nothing).
+struct LeaseKeeper {
+  AwsSyncService* aws = nullptr;
+  QTimer timer;
+  bool renewing = false;
+  async_detail::Signal done;
+};
+
+std::shared_ptr<LeaseKeeper> startKeeper(AwsSyncService& up) {
+  auto keeper = std::make_shared<LeaseKeeper>();
+  keeper->aws = &up;
+  keeper->timer.setInterval(std::max(200, std::max(1, up.syncLeaseSeconds()) * 1000 / 3));
+  QObject::connect(&keeper->timer, &QTimer::timeout, [weak = std::weak_ptr<LeaseKeeper>(keeper)] {
+    std::shared_ptr<LeaseKeeper> self = weak.lock();
+    if (!self || self->renewing) return;
+    self->renewing = true;
+    launchAndLog(
+        [](std::shared_ptr<LeaseKeeper> k) -> QCoro::Task<void> {
+          try {
+            auto renew = k->aws->renewSyncLease();
+            co_await std::move(renew);
+          } catch (const std::exception& e) {
+            // A passing failure is tried again at the next tick; a hold that is gone stops the run.
+            if (isLeaseLoss(e)) gLeaseLost = errorText(e);
+          }
+          k->renewing = false;
+          Q_EMIT k->done.fired();
+        }(self),
+        QStringLiteral("[SYNC] hold renewal: "));
+  });
+  keeper->timer.start();
+  return keeper;
+}
+
+// Stops the renewals (waiting out one in flight) and gives the hold back.
+QCoro::Task<void> letGo(std::shared_ptr<LeaseKeeper> keeper, AwsSyncService& up) {
+  if (keeper) {
+    keeper->timer.stop();
+    if (keeper->renewing) co_await waitForSignal(&keeper->done, &async_detail::Signal::fired, std::chrono::seconds(60));
+  }
+  auto release = up.releaseSyncLease();
+  co_await std::move(release);
 }
 std::function<void(bool)> gRunningListener;
 SavedVoucherCount gSaved;
@@ -45,6 +103,7 @@ void setRunning(bool on) {
 struct RunningFlag {
   ~RunningFlag() {
     gStopRequested = false;
+    gLeaseLost.reset();
     setRunning(false);
   }
 };
@@ -56,6 +115,26 @@ QDate localToday() { return Clock::instance().nowUtc().toLocalTime().date(); }
 QString isoNow() { return Clock::instance().nowUtc().toLocalTime().toString(Qt::ISODate); }
 
 QDate dateOf(const QString& yyyymmdd) { return QDate::fromString(yyyymmdd, u"yyyyMMdd"_s); }
+
+QString monthCheckAtKey(const QString& guid) { return u"sync_month_check_at_"_s + guid; }
+QString monthCheckDueKey(const QString& guid) { return u"sync_month_check_due_"_s + guid; }
+
+bool monthCheckDue(const QString& guid) {
+  const PreferencesStore& prefs = PreferencesStore::instance();
+  if (prefs.value(monthCheckDueKey(guid)).value_or(QVariant(false)).toBool()) return true;
+  const auto at = prefs.value(monthCheckAtKey(guid));
+  if (!at) return true;
+  const qint64 ms = at->toLongLong();
+  const qint64 now = Clock::instance().nowUtc().toMSecsSinceEpoch();
+  return now - ms >= std::chrono::duration_cast<std::chrono::milliseconds>(SyncService::kMonthCheckInterval).count() ||
+         now < ms;
+}
+
+void noteMonthCheckDone(const QString& guid) {
+  PreferencesStore& prefs = PreferencesStore::instance();
+  prefs.setValue(monthCheckAtKey(guid), Clock::instance().nowUtc().toMSecsSinceEpoch());
+  prefs.remove(monthCheckDueKey(guid));
+}
 
 QString textOf(const Json& row, const char* key) {
   const auto v = json::string(row, key);
@@ -119,6 +198,12 @@ void SyncService::linkEngine() {
                                });
   CleanupSyncDeps cleanup;
   cleanup.takeRunFlag = &SyncService::tryTakeRunFlag;
+  // Marked before the delete: one whose answer was lost may still have removed vouchers.
+  cleanup.deleteVouchers = [](QStringList guids, QString company) -> QCoro::Task<std::optional<QSet<QString>>> {
+    SyncService::noteVouchersRemoved(company);
+    auto job = AwsSyncService::instance().deleteVouchersByGuids(std::move(guids), std::move(company));
+    co_return co_await std::move(job);
+  };
   auto engine = std::make_shared<SyncService>();
   cleanup.refreshStockClosing = [engine](QString guid, QString name, QStringList items, QString since) {
     return engine->refreshStockClosingFor(std::move(guid), std::move(name), std::move(items), std::move(since));
@@ -177,6 +262,10 @@ QCoro::Task<void> SyncService::syncReportsFor(QString guid, QString name, QStrin
   co_await std::move(job);
 }
 
+void SyncService::noteVouchersRemoved(const QString& companyGuid) {
+  if (!companyGuid.isEmpty()) PreferencesStore::instance().setValue(monthCheckDueKey(companyGuid), true);
+}
+
 void SyncService::requestStop() {
   if (gRunning) gStopRequested = true;
 }
@@ -200,6 +289,19 @@ QList<SyncService::MonthWindow> SyncService::buildMonthRanges(const QDate& start
                        QStringLiteral("%1 %2").arg(QLatin1String(kSyncMonthNames[cursor.month() - 1])).arg(cursor.year())};
     cursor = cursor.addMonths(1);
   }
+  return out;
+}
+
+QList<SyncService::MonthWindow> SyncService::voucherWindows(const QString& startDate, const QString& booksEnd) {
+  QDate last = localToday();
+  const QDate fyEnd = dateOf(toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(QString()));
+  if (fyEnd.isValid() && fyEnd > last) last = fyEnd;
+  const QDate end = dateOf(booksEnd);
+  if (end.isValid() && end > last) last = end;
+  QList<MonthWindow> out = buildMonthRanges(dateOf(startDate), last);
+  if (out.isEmpty()) return out;
+  const QDate lastDay = dateOf(out.last().end);
+  out << MonthWindow{syncYmd(lastDay.addDays(1)), syncYmd(lastDay.addYears(10)), u"after "_s + out.last().label};
   return out;
 }
 
@@ -267,6 +369,7 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, qint64 fGodowns, qint64 fUni
   const QString co = run.guid;
   const QString name = run.name;
   int changed = 0;
+  // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
   const auto udfs = [&](const QString& xml, const char* tag, const char* table) -> QCoro::Task<void> {
     try {
       const QList<Json> rows = TallyXmlParser::parseEntityUdfs(xml, QLatin1String(tag), QLatin1String(table), co);
@@ -275,7 +378,9 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, qint64 fGodowns, qint64 fUni
       for (const Json& r : rows) all.push_back(r);
       auto job = up.syncUdfs(std::move(all), co);
       co_await std::move(job);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      vlog::print(u"[SYNC] user fields of %1 not stored: %2"_s.arg(QLatin1String(table), errorText(e)));
+      run.unsaved << u"user fields of %1: %2"_s.arg(QLatin1String(table), errorText(e));
     }
   };
   const auto step = [&](double before, const QString& msg) { run.report(before, msg); };
@@ -393,9 +498,9 @@ QCoro::Task<void> SyncService::saveVoucherModels(Run& run, QList<Voucher> vouche
 // older capture form is read; else every voucher of every month. A failed read ends the reading; a failed
 // save is remembered and the rest is still saved; either failure reaches the caller once the queue is
 // drained, and the repair step then does not run.
-QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDate, Progress progress) {
+QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startDate, Progress progress) {
   using namespace sync_pipeline;
-  const QList<MonthWindow> windows = buildMonthRanges(dateOf(startDate), localToday());
+  const QList<MonthWindow> windows = voucherWindows(startDate, run.endDate);
   const int n = int(windows.size());
   if (!compare && n > 0)
     vlog::print(u"[RESUME] _syncAllVouchers: %1 month windows from %2 to %3."_s.arg(n).arg(windows.first().label,
@@ -563,6 +668,7 @@ QCoro::Task<void> SyncService::pipeline(Run& run, bool compare, QString startDat
   if (saveError) throw RefusalError(u"Some vouchers could not be saved to the cloud: "_s + saveErrorText);
   auto repair = reconcileMissingEntries(run, startDate);
   co_await std::move(repair);
+  co_return saved;
 }
 
 QCoro::Task<void> SyncService::reconcileMissingEntries(Run& run, QString startDate) {
@@ -571,8 +677,10 @@ QCoro::Task<void> SyncService::reconcileMissingEntries(Run& run, QString startDa
   if (missing.isEmpty()) co_return;
   const QDate s = dateOf(startDate);
   const QString from = s.isValid() ? syncYmd(QDate(s.year(), s.month(), 1)) : startDate;
+  const QList<MonthWindow> windows = voucherWindows(startDate, run.endDate);
   const QDate today = localToday();
-  const QString to = syncYmd(QDate(today.year(), today.month(), today.daysInMonth()));
+  const QString to = windows.isEmpty() ? syncYmd(QDate(today.year(), today.month(), today.daysInMonth()))
+                                       : windows.last().end;
   for (qsizetype i = 0; i < missing.size(); i += TallyService::kVoucherBatchSize) {
     const QStringList batch = missing.mid(i, TallyService::kVoucherBatchSize);
     auto job = tally().fetchVouchersByGuidsBatched(run.name, batch, from, to);
@@ -661,8 +769,15 @@ QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> SyncService::s
   progress(0.8, u"Saving %1 new vouchers…"_s.arg(vouchers.size()));
   gSaved.exclude(backfill);
   const int count = int(vouchers.size());
-  auto save = saveVoucherModels(run, std::move(vouchers));
-  co_await std::move(save);
+  // In alteration-id order, in slices whose headers fit one request and go after their lines: the cloud's
+  // highest voucher alteration id then only ever names a point below which every voucher is stored whole,
+  // so a run cut short between two requests leaves nothing that the next run would skip.
+  std::stable_sort(vouchers.begin(), vouchers.end(),
+                   [](const Voucher& a, const Voucher& b) { return a.alterId < b.alterId; });
+  for (qsizetype at = 0; at < vouchers.size(); at += IngestApi::kMaxRows) {
+    auto save = saveVoucherModels(run, vouchers.mid(at, IngestApi::kMaxRows));
+    co_await std::move(save);
+  }
   progress(1.0, u"Saved %1 new vouchers"_s.arg(count));
   vlog::print(u"[INCR] incremental vouchers done — %1 saved (alter_id > %2)"_s.arg(count).arg(highest));
   co_return std::make_tuple(count, items, earliest);
@@ -912,6 +1027,7 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   }
   setRunning(true);
   gStopRequested = false;
+  gLeaseLost.reset();
   RunningFlag flag;
   gSaved.reset();
   const QDateTime started = Clock::instance().nowUtc();
@@ -919,6 +1035,11 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   Run run;
   run.report = reporter(callback);
   bool logged = false;
+  // Outlives the run's row on every way out; left behind only by a killed run.
+  std::unique_ptr<SyncRunMark> mark;
+  std::shared_ptr<LeaseKeeper> keeper;
+  std::exception_ptr failure;
+  AwsSyncService& up = aws();
   try {
     auto ownerJob = deps_.owner ? deps_.owner() : SyncLogOwner::current();
     owner = co_await std::move(ownerJob);
@@ -940,9 +1061,14 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
                        u"FAILED"_s, 0);
       co_return SyncCounts{SyncCounts::Outcome::NoCompany};
     }
+    logger().recordInterruptedRuns();
+    mark = logger().beginRun(u"full_sync"_s, run.guid, run.name, owner);
     auto pre = deps_.preflight ? deps_.preflight(run.guid, run.name) : defaultPreflight(run.guid, run.name);
     co_await std::move(pre);
-    AwsSyncService& up = aws();
+    // One sync of a company at a time, across processes and devices: nothing is reset or written without it.
+    auto take = up.takeSyncLease(run.guid);
+    co_await std::move(take);
+    keeper = startKeeper(up);
     if (!resume) {
       run.report(0, u"Preparing fresh full sync..."_s);
       auto reset = up.resetCompanyDataForFreshFullSync(run.guid);
@@ -990,11 +1116,16 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
     auto after = deps_.afterFullRun ? deps_.afterFullRun(run.guid) : defaultAfterFullRun(run.guid);
     const QString phone = co_await std::move(after);
     vlog::print(u"[SYNC] phone summary: "_s + phone);
+    // Held all along: nobody else wrote this company's rows while the run did.
+    throwIfStopped();
+    auto held = up.renewSyncLease();
+    co_await std::move(held);
     run.report(1.0, u"All data synced"_s);
     auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
     co_await std::move(complete);
     // Every derived row was built again from the books.
     CleanupSync::clearOwedRebuild(run.guid);
+    noteMonthCheckDone(run.guid);
     logged = true;
     logger().logSync(run.guid, run.name,
                      u"full_sync, duration=%1s, groups=%2, ledgers=%3, stock=%4, phone_summary=%5"_s
@@ -1005,6 +1136,7 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
                          .arg(phone),
                      owner, u"OK"_s, gSaved.count());
   } catch (const std::exception& e) {
+    failure = std::current_exception();
     if (!logged) {
       try {
         logger().logSync(run.guid, run.name.isEmpty() ? u"(none)"_s : run.name, u"full_sync, error="_s + errorText(e),
@@ -1012,8 +1144,10 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
       } catch (const std::exception&) {
       }
     }
-    throw;
   }
+  auto free = letGo(std::move(keeper), up);
+  co_await std::move(free);
+  if (failure) std::rethrow_exception(failure);
   SyncCounts counts;
   counts.groups = run.groups;
   counts.ledgers = run.ledgers;
@@ -1036,6 +1170,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   }
   setRunning(true);
   gStopRequested = false;
+  gLeaseLost.reset();
   RunningFlag flag;
   gSaved.reset();
   const QDateTime started = Clock::instance().nowUtc();
@@ -1045,6 +1180,9 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   bool logged = false;
   AwsSyncService& up = aws();
   std::exception_ptr failure;
+  std::unique_ptr<SyncRunMark> mark;
+  std::shared_ptr<LeaseKeeper> keeper;
+  bool held = false;
   try {
     auto ownerJob = deps_.owner ? deps_.owner() : SyncLogOwner::current();
     owner = co_await std::move(ownerJob);
@@ -1064,9 +1202,8 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
                   u"so a voucher dated before that will NOT be picked up. Run a Full sync."_s.arg(rawStart.value_or(QString()),
                                                                                                run.startDate));
     if (run.endDate.isEmpty()) run.endDate = toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(QString());
-    const QString today = syncYmd(localToday());
-    const QString fyEnd = toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(today);
-    const QString scanEnd = std::max(today, fyEnd);
+    const QList<MonthWindow> scanWindows = voucherWindows(run.startDate, run.endDate);
+    const QString scanEnd = scanWindows.isEmpty() ? syncYmd(localToday()) : scanWindows.last().end;
     if (run.name.isEmpty() || run.guid.isEmpty()) {
       logged = true;
       logger().logSync(run.guid.isEmpty() ? std::nullopt : std::optional<QString>(run.guid),
@@ -1074,10 +1211,16 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
                        owner, u"FAILED"_s, 0);
       co_return SyncCounts{SyncCounts::Outcome::NoCompany};
     }
+    logger().recordInterruptedRuns();
+    mark = logger().beginRun(u"incremental"_s, run.guid, run.name, owner);
     run.report(0.01, u"Connecting to Tally & cloud…"_s);
     up.resetPendingUdfDescriptions();
     auto pre = deps_.preflight ? deps_.preflight(run.guid, run.name) : defaultPreflight(run.guid, run.name);
     co_await std::move(pre);
+    auto take = up.takeSyncLease(run.guid);
+    co_await std::move(take);
+    held = true;
+    keeper = startKeeper(up);
     // A run that failed earlier left the cloud "in_progress": what it did not store may lie below the
     // cloud's highest ids, so every month is compared this time.
     QString state;
@@ -1098,6 +1241,14 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       auto job = up.getMaxAlterId(run.guid, QLatin1String(tbl));
       highest[QLatin1String(tbl)] = co_await std::move(job);
     }
+    // Marked before the first write and cleared only by a run that stored everything: a run killed half-way
+    // leaves the mark, and the next run compares every month and rebuilds every closing.
+    // A company whose first full run never began keeps that state.
+    const bool marks = state != u"not_start"_s;
+    if (marks) {
+      auto mark = up.setCompanySyncProcess(run.guid, u"in_progress"_s);
+      co_await std::move(mark);
+    }
     run.report(0.03, u"Checking what changed since last sync…"_s);
     auto masters = syncMasters(run, highest[u"godowns"_s], highest[u"units"_s], highest[u"groups"_s],
                                highest[u"ledgers"_s], highest[u"stock_items"_s], highest[u"stock_groups"_s],
@@ -1108,15 +1259,26 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     int parsed = 0;
     QStringList voucherItems;
     std::optional<QString> earliest;
+    const bool monthCheck = reconcile || monthCheckDue(run.guid);
+    // Vouchers found missing or older by comparing months: their closings are rebuilt from the start.
+    bool fullRefresh = reconcile;
     if (reconcile) {
       vlog::print(u"[INCR] the last run did not finish — comparing every month with the cloud"_s);
-      const qint64 before = gSaved.count();
       auto job = pipeline(run, true, run.startDate, vp);
-      co_await std::move(job);
-      parsed = int(gSaved.count() - before);
+      parsed = int(co_await std::move(job));
     } else {
       auto job = syncNewVouchersByAlterId(run, run.startDate, scanEnd, highest[u"vouchers"_s], vp);
       std::tie(parsed, voucherItems, earliest) = co_await std::move(job);
+      if (monthCheck) {
+        vlog::print(u"[INCR] month check due — comparing every month with the cloud"_s);
+        auto check = pipeline(run, true, run.startDate, vp);
+        const qint64 found = co_await std::move(check);
+        if (found > 0) {
+          vlog::print(u"[INCR] month check: %1 voucher(s) the cloud lacked or held older were sent again"_s.arg(found));
+          parsed += int(found);
+          fullRefresh = true;
+        }
+      }
     }
     // A clean-up that failed after deleting left its rebuild to this run.
     const std::optional<OwedRebuild> owed = CleanupSync::owedRebuild(run.guid);
@@ -1141,7 +1303,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     } else {
       vlog::print(u"[INCR] refreshing derived data — newVouchers=%1, mastersChanged=%2"_s.arg(parsed).arg(mastersChanged));
       run.report(0.87, u"Syncing stock closing balances…"_s);
-      if (reconcile) {
+      if (fullRefresh) {
         auto stock = syncStockClosing(run, run.startDate);
         co_await std::move(stock);
       } else {
@@ -1153,7 +1315,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
         co_await std::move(stock);
       }
       run.report(0.9, u"Syncing ledger closing balances…"_s);
-      const QString since = (reconcile || run.ledgers > 0 || !earliest) ? run.startDate : *earliest;
+      const QString since = (fullRefresh || run.ledgers > 0 || !earliest) ? run.startDate : *earliest;
       auto ledger = refreshLedgerClosing(run, since);
       co_await std::move(ledger);
       // A ledger's balance moves with its vouchers without its own alteration id changing.
@@ -1175,11 +1337,15 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     auto flush = up.flushUdfDescriptions(run.guid);
     co_await std::move(flush);
     if (!run.unsaved.isEmpty()) throw RefusalError(u"not stored: "_s + run.unsaved.join(u"; "_s));
+    throwIfStopped();
+    auto stillHeld = up.renewSyncLease();
+    co_await std::move(stillHeld);
     if (owed) CleanupSync::clearOwedRebuild(run.guid);
-    if (reconcile) {
+    if (marks) {
       auto complete = up.setCompanySyncProcess(run.guid, u"complete"_s);
       co_await std::move(complete);
     }
+    if (monthCheck) noteMonthCheckDone(run.guid);
     run.report(1.0, u"Sync complete"_s);
     logged = true;
     logger().logSync(run.guid, run.name,
@@ -1203,17 +1369,29 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       }
     }
   }
+  const bool lost = gLeaseLost.has_value() || (failure && [&] {
+                      try {
+                        std::rethrow_exception(failure);
+                      } catch (const std::exception& e) {
+                        return isLeaseLoss(e);
+                      } catch (...) {
+                      }
+                      return false;
+                    }());
   if (failure) {
-    // What this run read may be only partly stored: the next run compares every month.
-    if (!run.guid.isEmpty()) {
+    // What this run read may be only partly stored: the next run compares every month. Only a run that
+    // held the company all along may say so; another holds it now.
+    if (!run.guid.isEmpty() && held && !lost) {
       try {
         auto mark = up.setCompanySyncProcess(run.guid, u"in_progress"_s);
         co_await std::move(mark);
       } catch (const std::exception&) {
       }
     }
-    std::rethrow_exception(failure);
   }
+  auto free = letGo(std::move(keeper), up);
+  co_await std::move(free);
+  if (failure) std::rethrow_exception(failure);
   SyncCounts counts;
   counts.groups = run.groups;
   counts.ledgers = run.ledgers;

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -65,6 +66,12 @@ class SyncService {
   // For the runs that share the flag without being full or incremental runs (the clean-up): takes it and
   // gives its release, or none when a run holds it.
   static std::optional<std::function<void()>> tryTakeRunFlag();
+  // Every month of a company is compared with the cloud (GUIDs and alteration ids, as a resumed run does)
+  // by the first incremental run once this long has passed since the last such check or full run, and by
+  // the next incremental run after vouchers were removed from the cloud: a voucher the cloud lost is then
+  // sent again even though it lies below the cloud's highest alteration id.
+  static constexpr std::chrono::hours kMonthCheckInterval{24};
+  static void noteVouchersRemoved(const QString& companyGuid);
   // Installs the full and incremental runs into the auto-sync timer and the background sync status.
   static void linkEngine();
   // What the clean-up rebuilds after deleting vouchers; the closings throw when something could not be
@@ -88,6 +95,10 @@ class SyncService {
     bool operator==(const MonthWindow&) const = default;
   };
   static QList<MonthWindow> buildMonthRanges(const QDate& start, const QDate& end);
+  // The windows a run reads vouchers in: months from the start to the latest of today, the current financial
+  // year's end and the books' end (`booksEnd`, yyyyMMdd), then one window over the ten years after, so that
+  // a post-dated voucher is read too.
+  static QList<MonthWindow> voucherWindows(const QString& startDate, const QString& booksEnd);
   // Only the digits; exactly 8 of them or none.
   static std::optional<QString> toTallyYmd(const std::optional<QString>& text);
   // Godown rows grouped by date (dates ascending), chunks of at most 5000 rows, one date never split.
@@ -114,7 +125,8 @@ class SyncService {
   QCoro::Task<int> syncMasters(Run& run, qint64 floorGodowns, qint64 floorUnits, qint64 floorGroups,
                                qint64 floorLedgers, qint64 floorItems, qint64 floorStockGroups,
                                qint64 floorVoucherTypes, bool incremental);
-  QCoro::Task<void> pipeline(Run& run, bool compare, QString startDate, Progress progress);
+  // Gives the number of vouchers it saved.
+  QCoro::Task<qint64> pipeline(Run& run, bool compare, QString startDate, Progress progress);
   QCoro::Task<void> reconcileMissingEntries(Run& run, QString startDate);
   QCoro::Task<void> saveVoucherModels(Run& run, QList<Voucher> vouchers);
   QCoro::Task<void> syncLedgerClosing(Run& run, QString startDate, Progress progress);

@@ -21,6 +21,8 @@ velmora_test(sync_engine
   LIBS velmora_sync_engine velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
        velmora_sample_books velmora_standin_tally)
 target_compile_options(test_sync_engine PRIVATE -Wno-subobject-linkage)
+# Runs killed at every step against the stand-ins, in processes of their own, take minutes on a busy machine.
+set_tests_properties(sync_engine PROPERTIES TIMEOUT 1500)
 
 velmora_bench(full_sync
   SOURCES ${_sr}/bench/full_sync.cpp

@@ -18,8 +18,14 @@
 #include "tests/api/api_test_support.h"
 #include "utils/app_config.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace api_test;
@@ -36,12 +42,84 @@ const sb::Books& booksOf(sb::Size size) {
   return size == sb::Size::Small ? small : medium;
 }
 
+// Lets the event loop (and so the stand-ins this process serves) run for a while.
+void spin(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// One sync in a process of its own: this test binary started again, running the test below against the
+// stand-ins this process serves. It prints "PROGRESS <message>" lines and ends with "RESULT OK" or
+// "RESULT FAILED <sentence>".
+class ChildSync {
+ public:
+  ChildSync(const QString& mode, const QString& tallyUrl, const QString& cloudUrl, const QString& logPath) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VELMORA_SYNC_CHILD"_s, mode);
+    env.insert(u"VELMORA_SYNC_TALLY"_s, tallyUrl);
+    env.insert(u"VELMORA_SYNC_CLOUD"_s, cloudUrl);
+    env.insert(u"VELMORA_SYNC_LOG"_s, logPath);
+    proc_.setProcessEnvironment(env);
+    proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc_.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=SyncChildProcess.*"_s});
+  }
+  ~ChildSync() {
+    if (proc_.state() != QProcess::NotRunning) {
+      proc_.kill();
+      proc_.waitForFinished(5000);
+    }
+  }
+  // Waits (serving the stand-ins meanwhile) for a line holding `part`; false when the process ended first
+  // or the time ran out.
+  bool waitForLine(const QString& part, int ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+      read();
+      for (; checked_ < lines_.size(); ++checked_)
+        if (lines_[checked_].contains(part)) {
+          ++checked_;
+          return true;
+        }
+      if (proc_.state() == QProcess::NotRunning || t.elapsed() > ms) return false;
+      spin(10);
+    }
+  }
+  // Waits for the end and gives the RESULT line (empty when there was none).
+  QString result(int ms = 180000) {
+    waitForLine(u"RESULT "_s, ms);
+    for (const QString& l : lines_)
+      if (l.startsWith(u"RESULT "_s)) return l;
+    return {};
+  }
+  void kill() {
+    proc_.kill();  // SIGKILL: no handler, no clean-up runs
+    proc_.waitForFinished(5000);
+    read();
+  }
+
+ private:
+  void read() {
+    pending_ += proc_.readAllStandardOutput();
+    qsizetype nl;
+    while ((nl = pending_.indexOf('\n')) >= 0) {
+      lines_ << QString::fromUtf8(pending_.left(nl)).trimmed();
+      pending_.remove(0, nl + 1);
+    }
+  }
+  QProcess proc_;
+  QByteArray pending_;
+  QStringList lines_;
+  qsizetype checked_ = 0;
+};
+
 class SyncRunStandinTest : public ApiFixture {
  protected:
   explicit SyncRunStandinTest(sb::Size size = sb::Size::Small) : books(booksOf(size)), tallyStandin(books) {
     clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
     PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas"_s);
+    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
     store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
     EXPECT_TRUE(standin.listen());
     standin.addToken("tok-1", u"owner@example.com"_s);  // the signed-in owner of ws-1
@@ -72,6 +150,14 @@ class SyncRunStandinTest : public ApiFixture {
   ~SyncRunStandinTest() override {
     ApiClient::setInstance(nullptr);
     run(AppConfig::load());
+  }
+
+  std::unique_ptr<ChildSync> startChild(const QString& mode) {
+    return std::make_unique<ChildSync>(mode, tallyStandin.url(), standin.baseUrl(), logger->path());
+  }
+  QString logText() {
+    QFile f(logger->path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 
   void useStallLimit(std::chrono::milliseconds limit) {
@@ -135,8 +221,9 @@ class SyncRunStandinTest : public ApiFixture {
         .toLongLong();
   }
   // The cloud holds exactly the books: every count and the paise totals of the voucher lines.
-  void expectExactlyTheBooks() {
-    const sb::Totals t = sb::totals(books);
+  void expectExactlyTheBooks() { expectExactlyTheBooks(books); }
+  void expectExactlyTheBooks(const sb::Books& held) {
+    const sb::Totals t = sb::totals(held);
     EXPECT_EQ(count("groups"), t.groups);
     EXPECT_EQ(count("ledgers"), t.ledgers);
     EXPECT_EQ(count("stock_groups"), t.stockGroups);
@@ -155,6 +242,27 @@ class SyncRunStandinTest : public ApiFixture {
     EXPECT_EQ(paise("voucher_inventory_entries", "amount"), t.stockLineAmountSum);
     EXPECT_EQ(paise("voucher_batch_allocations", "amount"), t.batchAmountSum);
     EXPECT_EQ(paise("voucher_bill_allocations", "amount"), t.billAmountSum);
+    EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'udf_values' AND row->>'parent_table' IN "
+                    u"('groups', 'ledgers', 'stock_items')"_s)
+                  .toLongLong(),
+              t.masterUdfValues);
+  }
+  // Every table of the company, each as its row count and a hash of its rows in a fixed order (without the
+  // time a row was written).
+  std::map<std::string, std::string> tableDigest() {
+    const auto r = PgCluster::shared().query(
+        u"SELECT tbl, count(*) || ' ' || md5(string_agg(r, '|' ORDER BY r)) FROM ("
+        u" SELECT tbl, (row - 'updated_at' - 'synced_at')::text AS r FROM ingest_rows) t GROUP BY tbl ORDER BY tbl"_s);
+    EXPECT_FALSE(r.failed) << r.error.toStdString();
+    std::map<std::string, std::string> out;
+    for (const auto& row : r.rows) out[row[0].value_or(QString()).toStdString()] = row[1].value_or(QString()).toStdString();
+    return out;
+  }
+  // The tables after a fresh full run of the same books, for comparing with what a run left.
+  std::map<std::string, std::string> freshRunDigest() {
+    const auto failure = fullSync();
+    EXPECT_FALSE(failure) << failure->toStdString();
+    return tableDigest();
   }
   QList<SyncLogEntry> logRows() {
     QFile f(logger->path());
@@ -246,7 +354,57 @@ class MediumBooksSyncTest : public SyncRunStandinTest {
   MediumBooksSyncTest() : SyncRunStandinTest(sb::Size::Medium) {}
 };
 
+class SyncChildProcess : public ApiFixture {};
+
 }  // namespace
+
+TEST_F(SyncChildProcess, RunsOneSyncWhenAParentStartedIt) {
+  const QString mode = qEnvironmentVariable("VELMORA_SYNC_CHILD");
+  if (mode.isEmpty()) GTEST_SKIP() << "runs only in a process another test started";
+  clock.setNow(QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC));
+  prefs.setValue(AppConfig::kTallyUrlKey, qEnvironmentVariable("VELMORA_SYNC_TALLY"));
+  run(AppConfig::load());
+  ApiClient::Options options;
+  options.baseUrl = qEnvironmentVariable("VELMORA_SYNC_CLOUD");
+  options.cache = cache.get();
+  ApiClient client(std::make_shared<QtHttpTransport>(), tokens, options);
+  ApiClient::setInstance(&client);
+  IngestApi api(&client);
+  AwsSyncService aws(&api);
+  TallyServiceOptions to;
+  to.stallLimit = std::chrono::milliseconds(5000);
+  TallyService tally(to);
+  SyncLogger logger(qEnvironmentVariable("VELMORA_SYNC_LOG"));
+  const sb::Company& c = booksOf(sb::Size::Small).company;
+  SyncServiceDeps d;
+  d.tally = &tally;
+  d.aws = &aws;
+  d.logger = &logger;
+  d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+    co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
+                   {"ending_at", c.endingAt}};
+  };
+  d.accessGate = []() -> QCoro::Task<void> { co_return; };
+  d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+  d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
+  d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
+  SyncService service(std::move(d));
+  const auto progress = [](double, QString m) {
+    std::printf("PROGRESS %s\n", m.toUtf8().constData());
+    std::fflush(stdout);
+  };
+  try {
+    if (mode == u"incremental"_s)
+      run(service.syncIncrementalData(progress));
+    else
+      run(service.syncAllData(progress, mode == u"resume"_s));
+    std::printf("RESULT OK\n");
+  } catch (const std::exception& e) {
+    std::printf("RESULT FAILED %s\n", errorText(e).toUtf8().constData());
+  }
+  std::fflush(stdout);
+  ApiClient::setInstance(nullptr);
+}
 
 TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNothing) {
   SyncCounts counts;
@@ -367,44 +525,141 @@ TEST_F(SyncRunStandinTest, TallySilentInMonthFiveFailsTheRunAndTheNextIncrementa
   EXPECT_EQ(logRows().front().status, u"OK"_s);
 }
 
-TEST_F(SyncRunStandinTest, ACutOffBatchFailsTheRunAfterItsRetriesAndAResumeCompletesIt) {
-  const std::string& guid = books.vouchers[books.vouchers.size() / 2].guid;
-  tallyStandin.setFaultOn(tally_standin::Fault::CutOff, QByteArray::fromStdString(guid), 3);
-  ASSERT_TRUE(fullSync());
+TEST_F(SyncRunStandinTest, ACutOffBatchFailsTheRunAfterItsRetriesSaysSoAndAResumeCompletesIt) {
+  struct Case {
+    const char* name;
+    tally_standin::Fault fault;
+    const char* says;
+  };
+  for (const Case c : {Case{"cut mid-element", tally_standin::Fault::CutOff, "it is not complete XML"},
+                       Case{"cut before its declared length", tally_standin::Fault::CutOffDeclared,
+                            "was cut off before it was complete"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string& guid = books.vouchers[books.vouchers.size() / 2].guid;
+    tallyStandin.setFaultOn(c.fault, QByteArray::fromStdString(guid), 3);
+    const auto failure = fullSync();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QLatin1String(c.says))) << failure->toStdString();
+    // Tally answered: the user is not sent to check the port.
+    EXPECT_FALSE(failure->contains(u"XML port"_s)) << failure->toStdString();
+    EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+    EXPECT_TRUE(lastNotes().contains(QLatin1String(c.says)));
+    EXPECT_EQ(syncState(), u"in_progress"_s);
+    ASSERT_FALSE(fullSync(true));
+    expectExactlyTheBooks();
+    EXPECT_EQ(logRows().front().status, u"OK"_s);
+    EXPECT_EQ(syncState(), u"complete"_s);
+  }
+}
+
+TEST_F(SyncRunStandinTest, AFailedUploadOfTheMastersUserFieldsFailsTheRunAndTheNextRunSendsThem) {
+  ASSERT_FALSE(fullSync());
+  // A ledger with a user field is altered in Tally; its user-field values cannot be stored this time.
+  sb::Books altered = books;
+  qint64 top = 0;
+  for (const auto& v : altered.vouchers) top = std::max<qint64>(top, v.alterId);
+  for (const auto& l : altered.ledgers) top = std::max<qint64>(top, l.alterId);
+  sb::Ledger* withField = nullptr;
+  for (auto& l : altered.ledgers)
+    if (!l.udfs.empty()) withField = &l;
+  ASSERT_NE(withField, nullptr);
+  withField->alterId = ++top;
+  withField->udfs.front().values = {"Ramesh"};
+  tallyStandin.replaceBooks(altered);
+  cloud->failNext["udf_values"] = 1000;
+  const auto failure = incremental();
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(failure->contains(u"user fields of ledgers"_s)) << failure->toStdString();
+  EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+
+  cloud->failNext.clear();
+  const auto again = incremental();
+  ASSERT_FALSE(again) << again->toStdString();
+  EXPECT_EQ(logRows().front().status, u"OK"_s);
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'udf_values' AND row->>'udf_value' = 'Ramesh'"_s),
+            u"1"_s);
+  expectExactlyTheBooks(altered);
+}
+
+namespace {
+
+// A copy of a voucher under a new GUID of the same shape, dated `date`, altered last.
+sb::Voucher postDated(const sb::Voucher& from, const char* date, std::int64_t alterId, char mark) {
+  sb::Voucher v = from;
+  v.guid.back() = mark;
+  v.date = date;
+  v.effectiveDate = date;
+  v.alterId = alterId;
+  v.voucherNumber += "-PD";
+  return v;
+}
+
+}  // namespace
+
+TEST_F(SyncRunStandinTest, APostDatedVoucherReachesTheCloudOnFreshIncrementalAndResumedRuns) {
+  // Today is 20 March 2025; the books end on 31 March 2025.
+  sb::Books altered = books;
+  qint64 top = 0;
+  for (const auto& v : altered.vouchers) top = std::max<qint64>(top, v.alterId);
+  for (const auto& l : altered.ledgers) top = std::max<qint64>(top, l.alterId);
+  const sb::Voucher model = altered.vouchers.back();
+  altered.vouchers.push_back(postDated(model, "20250415", ++top, 'x'));
+  tallyStandin.replaceBooks(altered);
+  ASSERT_FALSE(fullSync());
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'date' = '20250415'"_s), u"1"_s);
+  expectExactlyTheBooks(altered);
+
+  // One entered later, dated two years ahead, reaches the cloud on the next incremental run.
+  altered.vouchers.push_back(postDated(model, "20270210", ++top, 'y'));
+  tallyStandin.replaceBooks(altered);
+  ASSERT_FALSE(incremental());
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'date' > '20250331'"_s), u"2"_s);
+
+  // Both lost in the cloud: a resumed run brings them back.
+  PgCluster::shared().exec(u"DELETE FROM ingest_rows WHERE tbl LIKE 'voucher%' AND (row->>'date' > '20250331' OR "
+                           u"scope IN ('%1', '%2'))"_s.arg(text(altered.vouchers[altered.vouchers.size() - 2].guid),
+                                                           text(altered.vouchers.back().guid)));
+  ASSERT_EQ(count("vouchers"), sb::totals(books).vouchers);
+  ASSERT_FALSE(fullSync(true));
+  expectExactlyTheBooks(altered);
+}
+
+TEST_F(SyncRunStandinTest, TransientCloudFaultsAreSentAgainAndALastingOneFailsTheRunUntilAResume) {
+  struct Case {
+    const char* name;
+    int every;  // a fault on every n-th ingest request
+    int limit;  // at most this many faults
+    cloud_standin::Fault fault;
+  };
+  for (const Case c : {Case{"one 502 on the 40th ingest request", 40, 1, cloud_standin::Fault::Html502},
+                       Case{"one dropped connection", 60, 1, cloud_standin::Fault::Drop},
+                       Case{"one request in 25 dropped or answered 502", 25, 1000, cloud_standin::Fault::Drop}}) {
+    SCOPED_TRACE(c.name);
+    int seen = 0, faults = 0;
+    const auto conn = QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
+      if (!standin.requests().back().path.startsWith("/v1/ingest/") || ++seen % c.every != 0 || faults >= c.limit)
+        return;
+      ++faults;
+      standin.queueFault(u"ingest"_s, {faults % 2 ? c.fault : cloud_standin::Fault::Html502});
+    });
+    const auto failure = fullSync();
+    QObject::disconnect(conn);
+    ASSERT_GE(faults, 1);
+    ASSERT_FALSE(failure) << failure->toStdString();
+    expectExactlyTheBooks();
+    EXPECT_EQ(logRows().front().status, u"OK"_s);
+    EXPECT_EQ(syncState(), u"complete"_s);
+  }
+
+  // A failure that outlasts the tries fails the run; a resumed run then completes it.
+  cloud->failNext["voucher_ledger_entries"] = IngestApi::kTries;
+  const auto failure = fullSync();
+  ASSERT_TRUE(failure);
   EXPECT_EQ(logRows().front().status, u"FAILED"_s);
   EXPECT_EQ(syncState(), u"in_progress"_s);
   ASSERT_FALSE(fullSync(true));
   expectExactlyTheBooks();
   EXPECT_EQ(logRows().front().status, u"OK"_s);
-  EXPECT_EQ(syncState(), u"complete"_s);
-}
-
-TEST_F(SyncRunStandinTest, CloudFaultsDuringUploadsNeverEndOkAndARerunLeavesExactlyTheBooks) {
-  struct Case {
-    const char* name;
-    int at;
-    cloud_standin::Fault fault;
-  };
-  for (const Case c : {Case{"502 on the 40th ingest request", 40, cloud_standin::Fault::Html502},
-                       Case{"dropped connection", 60, cloud_standin::Fault::Drop}}) {
-    SCOPED_TRACE(c.name);
-    int seen = 0;
-    const auto conn = QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
-      if (standin.requests().back().path.startsWith("/v1/ingest/") && ++seen == c.at)
-        standin.queueFault(u"ingest"_s, {c.fault});
-    });
-    const auto failure = fullSync();
-    QObject::disconnect(conn);
-    ASSERT_GE(seen, c.at);
-    // Either the run failed and says so, or the client's own retry carried it: never a silent gap.
-    if (failure) {
-      EXPECT_EQ(logRows().front().status, u"FAILED"_s);
-      EXPECT_EQ(syncState(), u"in_progress"_s);
-      ASSERT_FALSE(fullSync(true));
-    }
-    expectExactlyTheBooks();
-    EXPECT_EQ(logRows().front().status, u"OK"_s);
-  }
 }
 
 TEST_F(SyncRunStandinTest, AStoppedRunEndsFailedAndTheNextStartResumesWithoutDoubles) {
@@ -729,4 +984,178 @@ TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfT
     if (figures("reports_before", rep.from, rep.to, rep.first) != kept) ++differing;
   }
   EXPECT_GT(differing, 0);  // the later line's figures differ from the earlier's somewhere
+}
+
+namespace {
+
+// The books with `n` vouchers altered anew in Tally, the ones listed first given the highest alteration
+// ids, each narration marked with `round`.
+sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
+  std::int64_t top = b.lastAlterId;
+  for (const auto& v : b.vouchers) top = std::max(top, v.alterId);
+  top += std::int64_t(n);
+  for (std::size_t i = 0; i < n && i < b.vouchers.size(); ++i) {
+    b.vouchers[i].alterId = top - std::int64_t(i);
+    b.vouchers[i].narration = "round " + std::to_string(round);
+  }
+  b.lastAlterId = top;
+  return b;
+}
+
+}  // namespace
+
+TEST_F(MediumBooksSyncTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
+  ASSERT_FALSE(fullSync());
+  constexpr std::size_t kAltered = 600;  // two requests of voucher rows
+  sb::Books current = books;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    current = alteredVouchers(current, kAltered, k);
+    tallyStandin.replaceBooks(current);
+    // The k-th upload of rows in the run that starts a table (or is a request of voucher rows) and every try
+    // of it is lost, and so is anything the run does after: as if the program were killed just before it.
+    int seen = 0;
+    bool killed = false;
+    QByteArray killedAt, previous;
+    const auto conn = QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
+      const auto& r = standin.requests().back();
+      if (killed) {
+        standin.queueFault(r.path.startsWith("/v1/ingest/") ? u"ingest"_s : u"*"_s, {cloud_standin::Fault::Drop});
+        return;
+      }
+      if (!r.path.startsWith("/v1/ingest/") || r.path.startsWith("/v1/ingest/ops/")) return;
+      const bool boundary = r.path != previous || r.path == "/v1/ingest/vouchers";
+      previous = r.path;
+      if (!boundary || ++seen != k) return;
+      killed = true;
+      killedAt = r.path;
+      standin.queueFault(u"ingest"_s, {cloud_standin::Fault::Drop});
+    });
+    const auto failure = incremental();
+    QObject::disconnect(conn);
+    // Past the vouchers: what follows is the closings, which a later run rebuilds in any case.
+    if (!killed || killedAt.endsWith("/ledgerClosingBalances") || killedAt.endsWith("/stockItemClosingBalance") ||
+        killedAt.endsWith("/godownStockClosing"))
+      break;
+    ASSERT_TRUE(failure) << killedAt.toStdString();
+    // The killed run's hold on the company runs out.
+    PgCluster::shared().exec(u"UPDATE ingest_leases SET expires_at = clock_timestamp() - interval '1 second'"_s);
+    ASSERT_FALSE(incremental()) << "after a kill at " << killedAt.toStdString();
+    EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'narration' = 'round %1'"_s.arg(k)),
+              QString::number(kAltered))
+        << "after a kill at " << killedAt.toStdString();
+    expectExactlyTheBooks(current);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(SyncRunStandinTest, VouchersTheCloudLostAreSentAgainByTheScheduledMonthCheckAndAfterARemoval) {
+  ASSERT_FALSE(fullSync());
+  const auto lose = [](int n) {
+    PgCluster::shared().exec(
+        u"WITH gone AS (SELECT key FROM ingest_rows WHERE tbl = 'vouchers' ORDER BY key LIMIT %1) "
+        u"DELETE FROM ingest_rows WHERE (tbl = 'vouchers' AND key IN (SELECT key FROM gone)) OR "
+        u"(tbl LIKE 'voucher_%' AND scope IN (SELECT key FROM gone))"_s.arg(n));
+  };
+  lose(5);
+  ASSERT_EQ(count("vouchers"), sb::totals(books).vouchers - 5);
+  // Just after a full run the month check is not due: the run reads only what Tally changed.
+  ASSERT_FALSE(incremental());
+  EXPECT_EQ(count("vouchers"), sb::totals(books).vouchers - 5);
+
+  // A day on, the incremental run compares every month and sends the five again, lines included.
+  clock.advance(std::chrono::hours(25));
+  ASSERT_FALSE(incremental());
+  expectExactlyTheBooks();
+  EXPECT_EQ(logRows().front().voucherCount, 5);
+  const auto digest = tableDigest();
+  const auto fresh = freshRunDigest();
+  EXPECT_EQ(digest, fresh);
+
+  // Vouchers removed from the cloud (by a clean-up): the very next incremental run compares every month.
+  lose(3);
+  SyncService::noteVouchersRemoved(text(books.company.guid));
+  ASSERT_FALSE(incremental());
+  expectExactlyTheBooks();
+}
+
+TEST_F(SyncRunStandinTest, TwoProcessesNeverSyncOneCompanyAtOnceAndAKilledRunsHoldRunsOut) {
+  store->setLeaseSeconds(2);
+  // A slow Tally, so the first run is still going when the second starts.
+  tallyStandin.setTrickleGap(10);
+  tallyStandin.setFault(tally_standin::Fault::Trickle);
+  auto first = startChild(u"full"_s);
+  ASSERT_TRUE(first->waitForLine(u"May 2023 done"_s));
+  auto second = startChild(u"full"_s);
+  const QString refused = second->result();
+  EXPECT_TRUE(refused.startsWith(u"RESULT FAILED A sync of this company is running on another device"_s))
+      << refused.toStdString();
+  EXPECT_EQ(first->result(), u"RESULT OK"_s);
+  // The second run reset and wrote nothing: the cloud holds exactly the books the first one sent.
+  expectExactlyTheBooks();
+  EXPECT_EQ(syncState(), u"complete"_s);
+  EXPECT_TRUE(logText().contains(u"full_sync, error=A sync of this company is running on another device"_s));
+
+  // A run killed half-way keeps the company until its hold runs out; then a resumed run completes it, and
+  // the killed run is in the log as interrupted.
+  auto killed = startChild(u"full"_s);
+  ASSERT_TRUE(killed->waitForLine(u"May 2023 done"_s));
+  killed->kill();
+  tallyStandin.setFault(tally_standin::Fault::None);
+  auto tooSoon = startChild(u"resume"_s);
+  EXPECT_TRUE(tooSoon->result().contains(u"running on another device"_s));
+  spin(2500);
+  const auto resumed = fullSync(true);
+  ASSERT_FALSE(resumed) << resumed->toStdString();
+  expectExactlyTheBooks();
+  EXPECT_EQ(logText().count(u"full_sync, error=Interrupted: the run stopped before it finished"_s), 1);
+  EXPECT_EQ(logRows().front().status, u"OK"_s);
+}
+
+TEST_F(SyncRunStandinTest, ARunThatLosesItsHoldStopsSaysSoAndNeverReportsSuccess) {
+  int months = 0;
+  // Another device takes the company over while this run writes its vouchers.
+  const auto takeOver = [&](double, QString m) {
+    if (m.endsWith(u" done"_s) && ++months == 4)
+      PgCluster::shared().exec(u"UPDATE ingest_leases SET lease_id = 'another-device', "
+                               u"expires_at = clock_timestamp() + interval '1 hour'"_s);
+  };
+  SyncService s = makeService();
+  try {
+    run(s.syncAllData(takeOver));
+    ADD_FAILURE() << "the run must not end OK";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(errorText(e).contains(u"lost its hold on the company"_s)) << errorText(e).toStdString();
+  }
+  EXPECT_EQ(logRows().front().status, u"FAILED"_s);
+  EXPECT_NE(syncState(), u"complete"_s);
+  // Whoever holds the company now is not disturbed; once it is done, a resumed run completes the books.
+  EXPECT_EQ(value(u"SELECT lease_id FROM ingest_leases"_s), u"another-device"_s);
+  PgCluster::shared().exec(u"DELETE FROM ingest_leases"_s);
+  ASSERT_FALSE(fullSync(true));
+  expectExactlyTheBooks();
+}
+
+TEST_F(SyncRunStandinTest, KilledAtAnyStageAResumedRunLeavesEveryTableAsAFreshFullRunDoes) {
+  store->setLeaseSeconds(1);
+  const auto reference = freshRunDigest();
+  ASSERT_FALSE(reference.empty());
+  ASSERT_GT(reference.count("udf_descriptions"), 0u);
+  int interrupted = 0;
+  for (const char* stage : {"Syncing groups", "Syncing ledgers", "Syncing stock items", "Jun 2023 done",
+                            "Building stock closing snapshots", "Building ledger closing snapshots",
+                            "Syncing reports"}) {
+    SCOPED_TRACE(stage);
+    tallyStandin.setTrickleGap(5);
+    tallyStandin.setFault(tally_standin::Fault::Trickle);
+    auto child = startChild(u"full"_s);
+    ASSERT_TRUE(child->waitForLine(QString::fromUtf8(stage)));
+    child->kill();
+    tallyStandin.setFault(tally_standin::Fault::None);
+    spin(1500);
+    const auto resumed = fullSync(true);
+    ASSERT_FALSE(resumed) << resumed->toStdString();
+    EXPECT_EQ(tableDigest(), reference);
+    EXPECT_EQ(logText().count(u"full_sync, error=Interrupted"_s), ++interrupted);
+  }
 }
