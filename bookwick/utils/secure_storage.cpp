@@ -191,6 +191,17 @@ const QStringList& deviceKeys() {
       QStringLiteral("onboarding_completed"),
       QStringLiteral("config.tally_url"),
       QStringLiteral("config.extraction_mode"),
+      // Where this device finds the cloud, the sign-in pool, updates and captures: set up for the device,
+      // so the next sign-in needs them as much as this one did.
+      QStringLiteral("config.cloud_base_url"),
+      QStringLiteral("config.cognito_endpoint"),
+      QStringLiteral("config.cognito_pool_id"),
+      QStringLiteral("config.cognito_client_id"),
+      QStringLiteral("config.cognito_hosted_url"),
+      QStringLiteral("config.capture_dir"),
+      QStringLiteral("config.update_manifest_url"),
+      QStringLiteral("config.update_download_host"),
+      QStringLiteral("config.demo_viewer_email"),
       QStringLiteral("onb_deck_opened_guids"),
       QStringLiteral("demo_tour_seen_v1"),
   };

@@ -140,6 +140,8 @@ QString UserMessages::friendly(const std::exception* error, const std::optional<
     }
     if (direct) return withAction(whileDoing, *direct);
   }
+  if (auto* missing = dynamic_cast<const CloudAddressMissingError*>(error))
+    return withAction(whileDoing, missing->userMessage());
   if (const auto reason = reasonFor(error)) return withAction(whileDoing, *reason);
   if (whileDoing) return withAction(whileDoing, QStringLiteral("Please try again."));
   return QStringLiteral("Something went wrong. Please try again.");

@@ -142,7 +142,7 @@ ApiCache& ApiClient::cache() const { return options_.cache ? *options_.cache : A
 QString ApiClient::baseUrl() const {
   QString base = options_.baseUrl ? *options_.baseUrl : CloudEndpoint::baseUrl();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  if (base.isEmpty()) throw RefusalError(QStringLiteral("The cloud address is not set."));
+  if (base.isEmpty()) throw CloudAddressMissingError();
   return base;
 }
 

@@ -55,6 +55,12 @@ class ApiTransportException : public TransportError {
   QString cause_;
 };
 
+// No cloud address is set on this device: no call can be made until one is, so trying again is no help.
+class CloudAddressMissingError : public RefusalError {
+ public:
+  CloudAddressMissingError() : RefusalError(QStringLiteral("The cloud address is not set.")) {}
+};
+
 // Where the cloud service lives: a setting of the preferences store, overridable by VELMORA_CLOUD_URL.
 class CloudEndpoint {
  public:

@@ -87,6 +87,10 @@ TEST_F(SignOutTest, RevokesTheRefreshTokenClearsTheSessionAndWipesInOrder) {
   EXPECT_FALSE(prefs.contains(QStringLiteral("selected_company_guid")));
   EXPECT_TRUE(prefs.contains(QStringLiteral("remembered_profile")));
   EXPECT_TRUE(prefs.contains(QStringLiteral("auto_sync_interval_minutes")));
+  // Where this device finds the cloud and the sign-in pool stays: the next sign-in needs it.
+  for (const QString& key : {CloudEndpoint::kBaseUrlKey, CognitoConfig::kEndpointKey, CognitoConfig::kPoolIdKey,
+                             CognitoConfig::kClientIdKey, CognitoConfig::kHostedUrlKey})
+    EXPECT_TRUE(prefs.contains(key)) << key.toStdString();
   const QStringList lines = log.lines();
   const qsizetype rows = indexOfLine(lines, QStringLiteral("[WIPE] tally_clone.db rows: "));
   const qsizetype settings = indexOfLine(lines, QStringLiteral("[WIPE] saved settings removed: "));

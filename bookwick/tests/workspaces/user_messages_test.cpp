@@ -1,8 +1,10 @@
 // Every failure as one sentence: the direct-message rules, the claim refusal and the reason table.
 #include "core/errors.h"
+#include "platform/preferences_store.h"
 #include "services/api/api_client.h"
 #include "services/sync_failure.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
 #include "utils/user_messages.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,23 @@ TEST(UserMessages, NoAccess) {
             u("You don’t have access to invite members. Ask an owner or admin of this workspace to do it for you."));
   EXPECT_EQ(UserMessages::noAccess("sync", std::nullopt, QStringLiteral("Ask the owner.")),
             u("You don’t have access to sync. Ask the owner."));
+}
+
+TEST(UserMessages, AMissingCloudAddressIsSaidAsSuch) {
+  // A device with no cloud address: the first call fails, and the user learns why instead of being asked
+  // to try again forever.
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  qunsetenv("VELMORA_CLOUD_URL");
+  ApiClient client(std::make_shared<QtHttpTransport>(),
+                   std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-1"))));
+  try {
+    testing_support::run(client.rpc(QStringLiteral("listMyAccounts")));
+    FAIL() << "a call went out with no cloud address";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(friendly(e, QStringLiteral("load accounts")), u("Couldn’t load accounts. The cloud address is not set."));
+    EXPECT_EQ(friendly(e), u("The cloud address is not set."));
+  }
 }
 
 }  // namespace
