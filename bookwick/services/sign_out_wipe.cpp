@@ -6,6 +6,7 @@
 #include "database/database_helper.h"
 #include "screens/main/app_state.h"
 #include "services/api/api_client.h"
+#include "services/local_company_auto_download.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 
@@ -21,8 +22,7 @@ std::function<QCoro::Task<QStringList>()> g_gst;
 std::function<QCoro::Task<void>()> g_syncLog;
 
 QCoro::Task<void> wipe_phoneCopies() {
-  if (!g_forgetAll) co_return;
-  auto job = g_forgetAll();
+  auto job = g_forgetAll ? g_forgetAll() : LocalCompanyAutoDownloader::instance().forgetAll();
   co_await std::move(job);
 }
 

@@ -23,7 +23,7 @@ class SignOutWipe {
   static QCoro::Task<QStringList> run(QList<WipeStep> steps);
 
   // The services the first steps ask, installed by their owners at start-up.
-  // Forgets every encrypted per-company copy and queued download (none is kept until copies are built).
+  // Forgets every encrypted per-company copy and queued download; by default the copy downloader's.
   static void setForgetAllCopies(std::function<QCoro::Task<void>()> forgetAll);
   // Stops the GST engine and deletes its data, giving the entries still on disk; by default the engine's
   // data folder in the app-support folder is deleted.

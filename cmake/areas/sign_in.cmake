@@ -23,7 +23,8 @@ velmora_library(sign_in
     ${_si}/services/sign_out_wipe.cpp
     ${_si}/services/user_profile_service.cpp
     ${_si}/services/join_reasons_service.cpp
-  LIBS velmora_srp velmora_api velmora_utils velmora_database velmora_app_state velmora_analytics velmora_app_services
+  LIBS velmora_srp velmora_api velmora_utils velmora_database velmora_local_store velmora_app_state velmora_analytics
+       velmora_app_services
        Qt6::Gui Qt6::Network OpenSSL::Crypto)
 target_compile_options(velmora_sign_in PRIVATE -Wno-subobject-linkage)
 

@@ -5,6 +5,7 @@
 #include "services/cognito_auth_tokens.h"
 #include "services/cognito_user_pool.h"
 #include "services/demo_viewer.h"
+#include "services/local_company_download_service.h"
 #include "services/sign_out_wipe.h"
 #include "tests/sign_in/sign_in_fixture.h"
 #include "utils/app_config.h"
@@ -51,6 +52,13 @@ class SignOutTest : public SignInFixture {
     DemoViewer::setSignedIn(true);
     touch(paths::appSupportPath(QStringLiteral("synctime.md")));
     touch(paths::appSupportPath(QStringLiteral("gst_engine/data/portal.db")));
+    // An encrypted copy of a company on this device, with its side file and its key.
+    touch(copyPath());
+    touch(copyPath() + QStringLiteral("-wal"));
+    run(secure.write(QStringLiteral("company_db_key_GUID1"), QStringLiteral("key")));
+  }
+  static QString copyPath() {
+    return QDir(LocalCompanyDownloadService::defaultDirectory()).filePath(QStringLiteral("company_GUID1.db"));
   }
 };
 
@@ -81,6 +89,9 @@ TEST_F(SignOutTest, RevokesTheRefreshTokenClearsTheSessionAndWipesInOrder) {
   EXPECT_EQ(run(tokens.get()).status, TokenStatus::missing);
   EXPECT_FALSE(DemoViewer::signedIn());
   // The wipe: account data gone, device settings kept.
+  EXPECT_FALSE(QFile::exists(copyPath()));
+  EXPECT_FALSE(QFile::exists(copyPath() + QStringLiteral("-wal")));
+  EXPECT_FALSE(secure.values().contains(QStringLiteral("company_db_key_GUID1")));
   EXPECT_FALSE(QFile::exists(paths::appSupportPath(QStringLiteral("synctime.md"))));
   EXPECT_FALSE(QDir(paths::appSupportPath(QStringLiteral("gst_engine"))).exists());
   EXPECT_EQ(AppConfig::captchaApiKey(), QString());
