@@ -63,7 +63,9 @@ void ApiCache::open() {
     SqliteDb db(path);
     // Answers run to hundreds of kilobytes: larger pages mean shorter overflow chains. A new file takes
     // the size; an existing one keeps its own.
-    db.exec(QStringLiteral("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
+    // Deleted answers are overwritten, not just unlinked: a drop at sign-out must leave nothing to read.
+    db.exec(QStringLiteral(
+        "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;"));
     if (db.userVersion() == 0) {
       SqliteTransaction tx(db);
       db.exec(QStringLiteral(
@@ -256,6 +258,19 @@ QCoro::Task<int> ApiCache::invalidateAll() {
   dropMemory();
   co_return co_await queue_.run([&]() -> QCoro::Task<int> {
     co_await ensureOpen();
-    co_return execDelete(QStringLiteral("DELETE FROM api_cache"), std::nullopt);
+    const int removed = execDelete(QStringLiteral("DELETE FROM api_cache"), std::nullopt);
+    // Free pages may still hold answers deleted before deletes overwrote (an older file), and the
+    // write-ahead log holds pages as they were before the delete: rebuild the file, move the pages into
+    // it and empty the log.
+    bool busy = true;
+    try {
+      db_.exec(QStringLiteral("VACUUM"));
+      SqliteStatement checkpoint = db_.prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+      busy = !checkpoint.step() || checkpoint.columnInt64(0) != 0;
+    } catch (const SqliteError& e) {
+      throw ApiCacheError(QStringLiteral("The saved answers could not be cleared (%1).").arg(e.userMessage()));
+    }
+    if (busy) throw ApiCacheError(QStringLiteral("The saved answers could not be cleared: the file is in use."));
+    co_return removed;
   });
 }

@@ -4,6 +4,7 @@
 #include "services/api/cached_api_client.h"
 #include "tests/api/api_test_support.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -235,4 +236,32 @@ TEST_F(AnswerCacheTest, TheCompanyComesFromEitherSpellingOfItsKey) {
     run(cached.rpc(QStringLiteral("getSalesDashboard"), c.args, anyShape));
     EXPECT_EQ(serverReads, c.droppedWithC1 ? 2 : 1);
   }
+}
+
+TEST_F(AnswerCacheTest, DroppingEverythingLeavesNoAnswerInTheFiles) {
+  // Answers small and large (the large one spills onto overflow pages); the marker stands for the books'
+  // figures and names, in the key as well as in the answer.
+  const std::string marker = "Sharma-Traders-Ledger-7731";
+  Json large = Json::object();
+  for (int i = 0; i < 3000; ++i) large["row" + std::to_string(i)] = marker;
+  run(cache->put(QStringLiteral("C1"), QStringLiteral("getLedger:") + QString::fromStdString(marker),
+                 QStringLiteral("getLedger"), Json{{"name", marker}}, 3600s));
+  run(cache->put(QStringLiteral("C1"), QStringLiteral("big"), QStringLiteral("getX"), large, 3600s));
+  run(cache->put(std::nullopt, QStringLiteral("old"), QStringLiteral("getY"), Json{{"name", marker}}, 3600s));
+  // A row deleted the way an earlier version did it, without overwriting, leaves its bytes on a free page.
+  execSql("PRAGMA secure_delete=OFF; DELETE FROM api_cache WHERE cache_key = 'old';");
+
+  ASSERT_EQ(run(cache->invalidateAll()), 2);
+
+  // The files as they lie on disk while the program goes on running.
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    QFile f(dbPath() + suffix);
+    if (!f.exists()) continue;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << suffix.toStdString();
+    EXPECT_EQ(f.readAll().indexOf(QByteArray::fromStdString(marker)), -1) << "readable in api_cache.db" << suffix.toStdString();
+  }
+  // The cache goes on working.
+  run(cache->put(std::nullopt, QStringLiteral("k"), QStringLiteral("getX"), kAnswer, 3600s));
+  cache->dropMemory();
+  ASSERT_TRUE(run(cache->get(QStringLiteral("k"))));
 }
