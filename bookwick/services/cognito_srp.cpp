@@ -42,6 +42,18 @@ Bn fromHex(const QByteArray& hex) {
   return Bn(out);
 }
 
+// The 3072-bit group's size: no value of the exchange is larger, and a salt needs no more than the group's
+// strength (the pool's own are 16 bytes). Hex texts may carry one sign byte of padding.
+constexpr int kGroupBytes = 384;
+
+// A value the other side sent, refused before any work when it is larger than the group allows.
+Bn boundedHex(const QByteArray& hex, const QString& tooLarge) {
+  if (hex.size() > 2 * (kGroupBytes + 1)) throw FormatError(tooLarge);
+  Bn value = fromHex(hex);
+  if (BN_num_bytes(value.get()) > kGroupBytes) throw FormatError(tooLarge);
+  return value;
+}
+
 Bn fromBytes(const QByteArray& bytes) {
   return Bn(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), nullptr));
 }
@@ -101,7 +113,8 @@ Bn scrambler(const BIGNUM* a, const BIGNUM* b) {
 
 Bn privateX(const QString& poolId, const QString& userId, const QString& password, const QByteArray& salt) {
   const QByteArray inner = sha256((CognitoSrp::poolName(poolId) + userId + QLatin1Char(':') + password).toUtf8());
-  return fromBytes(sha256(padded(fromHex(salt).get()) + inner));
+  const Bn s = boundedHex(salt, QStringLiteral("The sign-in service sent a salt larger than its group allows."));
+  return fromBytes(sha256(padded(s.get()) + inner));
 }
 
 // HKDF-SHA256 with one output block, 16 bytes kept.
@@ -131,7 +144,7 @@ CognitoSrp::CognitoSrp(QString poolId, QByteArray smallA) : poolId_(std::move(po
 QByteArray CognitoSrp::clientKey(const QString& userIdForSrp, const QString& password, const QByteArray& srpB,
                                  const QByteArray& salt) const {
   const Group& grp = group();
-  Bn b = fromHex(srpB);
+  Bn b = boundedHex(srpB, QStringLiteral("The sign-in service sent a challenge (SRP_B) larger than its group allows."));
   Bn rem = newBn();
   BN_mod(rem.get(), b.get(), grp.n.get(), ctx());
   if (BN_is_zero(rem.get())) throw FormatError(QStringLiteral("The sign-in exchange could not be completed."));
@@ -193,7 +206,7 @@ QByteArray CognitoSrp::serverB(const QByteArray& verifier, const QByteArray& sma
 
 QByteArray CognitoSrp::serverKey(const QByteArray& srpA, const QByteArray& smallB, const QByteArray& verifier) {
   const Group& grp = group();
-  Bn a = fromHex(srpA);
+  Bn a = boundedHex(srpA, QStringLiteral("SRP_A is larger than the group allows."));
   Bn rem = newBn();
   BN_mod(rem.get(), a.get(), grp.n.get(), ctx());
   if (BN_is_zero(rem.get())) throw FormatError(QStringLiteral("SRP_A is unusable."));

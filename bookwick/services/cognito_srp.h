@@ -14,7 +14,8 @@ class CognitoSrp {
 
   QByteArray srpA() const { return bigA_; }
   // The PASSWORD_CLAIM_SIGNATURE (base64) answering the server's challenge. Throws FormatError when the
-  // server's B or the scrambler u is unusable (B mod N == 0, u == 0), or a value is not hex/base64.
+  // server's B or the scrambler u is unusable (B mod N == 0, u == 0), B or the salt is larger than the
+  // group's 384 bytes, or a value is not hex/base64.
   QString passwordClaimSignature(const QString& userIdForSrp, const QString& password, const QByteArray& srpB,
                                  const QByteArray& salt, const QByteArray& secretBlockB64,
                                  const QString& timestamp) const;

@@ -100,3 +100,41 @@ TEST(CognitoSrp, TimestampHasNoDayPadding) {
             QStringLiteral("Thu Dec 17 23:00:00 UTC 2026"));
   EXPECT_EQ(CognitoSrp::poolName(QStringLiteral("ap-south-1_AbC")), QStringLiteral("AbC"));
 }
+
+TEST(CognitoSrp, RefusesValuesLargerThanTheGroup) {
+  // The 3072-bit group: B and the salt hold at most 384 bytes, plus one sign byte of padding in the text.
+  CognitoSrp client(QStringLiteral("p_q"));
+  const QByteArray full(768, 'f');  // 384 bytes, top bit set
+  const QByteArray over = QByteArrayLiteral("01") + QByteArray(768, '0');
+  struct Case {
+    const char* what;
+    QByteArray b;
+    QByteArray salt;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"largest B", full, "01", false},
+      {"largest B with a sign byte", "00" + full, "01", false},
+      {"largest salt", "02", full, false},
+      {"B one byte over", over, "01", true},
+      {"B of leading zeros past the padding", "0000" + full, "01", true},
+      {"B of 4 MiB", QByteArray(4 << 20, '7'), "01", true},
+      {"salt one byte over", "02", over, true},
+      {"salt of 16 MiB", "02", QByteArray(16 << 20, 'a'), true},
+  };
+  for (const Case& c : cases) {
+    if (!c.refused) {
+      EXPECT_EQ(client.clientKey(QStringLiteral("u"), QStringLiteral("p"), c.b, c.salt).size(), 16) << c.what;
+      continue;
+    }
+    try {
+      client.clientKey(QStringLiteral("u"), QStringLiteral("p"), c.b, c.salt);
+      ADD_FAILURE() << c.what << " was answered";
+    } catch (const FormatError& e) {
+      EXPECT_TRUE(e.userMessage().contains(QStringLiteral("larger than its group allows"))) << c.what;
+    }
+  }
+  // The stand-in's side refuses an oversized A the same way.
+  const QByteArray verifier = CognitoSrp::verifier(QStringLiteral("p_q"), QStringLiteral("u"), QStringLiteral("p"), "01");
+  EXPECT_THROW(CognitoSrp::serverKey(over, "02", verifier), FormatError);
+}
