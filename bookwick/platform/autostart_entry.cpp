@@ -1,6 +1,7 @@
 #include "platform/autostart_entry.h"
 
 #include "core/errors.h"
+#include "platform/system_programs.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ struct ToolResult {
 
 QCoro::Task<ToolResult> runReg(QStringList args) {
   QProcess p;
-  p.setProgram(QString::fromUtf8("reg"));
+  p.setProgram(SystemPrograms::reg());
   p.setArguments(args);
   auto wrapped = qCoro(p);
   const bool started = co_await wrapped.start();

@@ -1,5 +1,6 @@
 #pragma once
-// Windows PowerShell through the process runner: `powershell -NoProfile -Command <script>`. The script is
+// Windows PowerShell through the process runner: `powershell -NoProfile -Command <script>`, started by its
+// full path in the system folder. The script is
 // always a constant text of ours; every value it needs arrives in an environment variable, so no quote
 // or sign inside a value can change what the script does.
 #include <QMap>
@@ -11,7 +12,8 @@ class PowerShell {
  public:
   PowerShell() = delete;
 
-  static inline const QString kProgram = QStringLiteral("powershell");
+  // The full path of Windows PowerShell.
+  static QString program();
 
   static bool isAvailable();
   // Standard output as text. Throws ProcessError (NotAvailable on a system without PowerShell).

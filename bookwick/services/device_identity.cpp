@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "platform/process_runner.h"
+#include "platform/system_programs.h"
 #include "core/shared_outcome.h"
 #include "utils/secure_storage.h"
 
@@ -38,10 +39,10 @@ QString DeviceIdentity::machineGuidFrom(const QString& registryOutput) {
 QCoro::Task<QString> DeviceIdentity::machineGuid() {
   ProcessRunner& runner = ProcessRunner::instance();
   // Only Windows has the registry; elsewhere the stored random id stands.
-  if (!runner.isAvailable(QStringLiteral("reg"))) co_return QString();
+  if (!runner.isAvailable(SystemPrograms::reg())) co_return QString();
   try {
     ProcessRequest request;
-    request.program = QStringLiteral("reg");
+    request.program = SystemPrograms::reg();
     request.arguments = {QStringLiteral("query"), QStringLiteral("HKLM\\SOFTWARE\\Microsoft\\Cryptography"),
                          QStringLiteral("/v"), QStringLiteral("MachineGuid"), QStringLiteral("/reg:64")};
     const ProcessResult result = co_await runner.run(request);

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "platform/preferences_store.h"
 #include "platform/process_runner.h"
+#include "platform/system_programs.h"
 #include "platform/secure_store.h"
 #include "services/api/api_client.h"
 #include "services/app_cloud_session.h"
@@ -27,7 +28,7 @@ namespace {
 // Answers `reg query` as Windows would, after a short real wait so that calls overlap.
 class FakeRegistry final : public ProcessRunner {
  public:
-  bool isAvailable(const QString& program) const override { return available && program == QLatin1String("reg"); }
+  bool isAvailable(const QString& program) const override { return available && program == SystemPrograms::reg(); }
   QCoro::Task<ProcessResult> run(ProcessRequest request) override {
     ++calls;
     lastArguments = request.arguments;

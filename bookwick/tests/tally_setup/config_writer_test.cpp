@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "platform/host_folders.h"
+#include "platform/power_shell.h"
 #include "services/tally_config_writer.h"
 #include "services/tally_interaction_bot.h"
 #include "tally_setup_support.h"
@@ -249,7 +250,7 @@ TEST_F(ConfigWriter, AFolderNameBuiltToBreakOutReachesPowerShellOnlyAsData) {
     const QString script = scriptOf(req);
     EXPECT_FALSE(script.contains(QStringLiteral("Remove-Item"))) << script.toStdString();
     EXPECT_FALSE(script.contains(QStringLiteral("calc")));
-    EXPECT_EQ(req.program, QStringLiteral("powershell"));
+    EXPECT_EQ(req.program, PowerShell::program());
     EXPECT_EQ(req.arguments.mid(0, 2), (QStringList{"-NoProfile", "-Command"}));
     if (req.environment.value(TallyInteractionBot::kFolderVar) == folder) ++withFolder;
   }

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "platform/host_folders.h"
+#include "platform/power_shell.h"
 #include "services/tally_company_load_bot.h"
 #include "services/tally_interaction_bot.h"
 #include "tally_setup_support.h"
@@ -63,7 +64,7 @@ TEST_F(InteractionBot, ProbesAnswerWhatWindowsSays) {
   EXPECT_FALSE(runTask(TallyInteractionBot::isTallyProcessRunning()));
   EXPECT_FALSE(runTask(TallyInteractionBot::tallyProcessId()).has_value());
   for (const ProcessRequest& r : runner.requests) {
-    EXPECT_EQ(r.program, QStringLiteral("powershell"));
+    EXPECT_EQ(r.program, PowerShell::program());
     EXPECT_EQ(r.arguments.size(), 3);
   }
 }
