@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
   }
 
   if (measure) {
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceLaunch, firstScreen] {
-      if (Navigator::instance().currentId() != firstScreen) return;
+    // A threaded render loop queues a few frames before the quit is seen: the first one counts, once.
+    auto printed = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceLaunch, firstScreen, printed] {
+      if (*printed || Navigator::instance().currentId() != firstScreen) return;
+      *printed = true;
       std::printf("startup: first frame of %s after %lld ms\n", qPrintable(firstScreen),
                   static_cast<long long>(sinceLaunch.elapsed()));
       std::fflush(stdout);

@@ -1,0 +1,64 @@
+// The program itself with --measure-startup: one line, then it ends, on each kind of display at hand.
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+  bool finished = false;
+  int exitCode = -1;
+  QStringList startupLines;
+  QString output;
+};
+
+Outcome measure(const QString& program, const QStringList& arguments, const QString& platform) {
+  QTemporaryDir home;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("VELMORA_HOME"), home.path());
+  if (platform.isEmpty()) {
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  } else {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+  }
+  p.setProcessEnvironment(env);
+  p.start(program, arguments);
+  Outcome out;
+  out.finished = p.waitForStarted(10'000) && p.waitForFinished(60'000);
+  if (!out.finished) {
+    p.kill();
+    p.waitForFinished(5'000);
+  }
+  out.exitCode = p.exitCode();
+  out.output = QString::fromLocal8Bit(p.readAllStandardOutput()) + QString::fromLocal8Bit(p.readAllStandardError());
+  for (const QString& line : out.output.split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("startup: first frame of "))) out.startupLines << line;
+  return out;
+}
+
+TEST(MeasureStartup, PrintsOneLineAndEnds) {
+  const QString app = QStringLiteral(VELMORA_APP_BINARY);
+  struct Display {
+    const char* name;
+    QString program;
+    QStringList arguments;
+    QString platform;
+  };
+  QList<Display> displays = {{"offscreen", app, {QStringLiteral("--measure-startup")}, QStringLiteral("offscreen")}};
+  // A real X display with its own render loop, where the line used to come two or three times.
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (!xvfb.isEmpty())
+    displays.append({"X display", xvfb, {QStringLiteral("-a"), app, QStringLiteral("--measure-startup")}, QString()});
+  for (const Display& d : displays) {
+    for (int run = 0; run < 3; ++run) {
+      const Outcome o = measure(d.program, d.arguments, d.platform);
+      ASSERT_TRUE(o.finished) << d.name << " never ended:\n" << o.output.toStdString();
+      EXPECT_EQ(o.exitCode, 0) << d.name << "\n" << o.output.toStdString();
+      EXPECT_EQ(o.startupLines.size(), 1) << d.name << " run " << run << ":\n" << o.output.toStdString();
+    }
+  }
+}
+
+}  // namespace
