@@ -253,6 +253,17 @@ bool SecureStorage::isDeviceKey(const QString& key) {
   return key.startsWith(QLatin1String("onboarding_completed_")) || deviceKeys().contains(key);
 }
 
+QCoro::Task<bool> SecureStorage::isSecureStoreAvailable() {
+  try {
+    const auto token = co_await SecureStore::instance().read(kAuthToken);
+    Q_UNUSED(token);
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[AUTH] ") + errorText(e));
+    co_return false;
+  }
+  co_return true;
+}
+
 // --- identity and session --------------------------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> SecureStorage::getToken() { co_return co_await readSecret(kAuthToken); }

@@ -53,6 +53,9 @@ class SecureStorage {
   // The device-scoped keys that the sign-out removal keeps.
   static bool isDeviceKey(const QString& key);
 
+  // Whether the credential store that keeps the session can be reached; without it every start is signed out.
+  static QCoro::Task<bool> isSecureStoreAvailable();
+
   // Identity and session.
   static QCoro::Task<std::optional<QString>> getToken();
   static QCoro::Task<void> saveToken(QString token);

@@ -29,6 +29,8 @@
 #include "shell_services.h"
 #include "screens/kit/navigator.h"
 #include "utils/app_config.h"
+#include "utils/message_helper.h"
+#include "utils/secure_storage.h"
 
 #include <sqlite3.h>
 
@@ -153,6 +155,10 @@ QCoro::Task<void> AppStartup::afterCheck(Steps steps) {
     auto job = guarded(QStringLiteral("[AUTH] init: "), call(steps.authInit));
     co_await std::move(job);
   }
+  {
+    auto job = guarded(QStringLiteral("[AUTH] secure store: "), call(steps.checkSecureStore));
+    co_await std::move(job);
+  }
   guardedNow(QStringLiteral("[STARTUP] session handlers: "), steps.installSessionHandlers);
   guardedNow(QStringLiteral("SignedInDevicesService: no device name ("), steps.loadDeviceName);
   {
@@ -203,6 +209,9 @@ AppStartup::Steps AppStartup::defaults() {
     AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
     auto job = AuthService::init();
     co_await std::move(job);
+  };
+  s.checkSecureStore = []() -> QCoro::Task<void> {
+    if (!co_await SecureStorage::isSecureStoreAvailable()) MessageHelper::showWarning(nullptr, kNoSecureStoreNotice);
   };
   s.installSessionHandlers = [] {
     SessionRevocation::setOnSignedOutElsewhere([] { return AppStartup::signOutRevokedDevice(); });

@@ -24,6 +24,7 @@ class AppStartup {
     std::function<void(bool hidden)> startBackground;  // autostart, update service: not waited for
     Step<> verifyDatabase;              // throws when the app database cannot be read
     Step<> authInit;
+    Step<> checkSecureStore;            // says so when the sign-in cannot be kept on this system
     std::function<void()> installSessionHandlers;
     std::function<void()> loadDeviceName;  // not waited for
     Step<> loadFontScale;
@@ -33,6 +34,10 @@ class AppStartup {
     std::function<void()> installTelemetry;
     Step<> analytics;
   };
+
+  static inline const QString kNoSecureStoreNotice = QStringLiteral(
+      "This computer has no secure store running, so Velmora cannot keep you signed in: you will need to sign "
+      "in again each time it starts.");
 
   static Steps defaults();
   static bool shouldStartHidden(const QStringList& arguments);

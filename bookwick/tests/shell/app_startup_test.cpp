@@ -5,6 +5,7 @@
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
 #include "screens/shell/first_screen_routing.h"
+#include "utils/message_helper.h"
 #include "shell_test_support.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ class AppStartupTest : public ShellFixture {
       co_await std::move(job);
     };
     s.authInit = step(QStringLiteral("auth"));
+    s.checkSecureStore = step(QStringLiteral("secureStore"));
     s.installSessionHandlers = now(QStringLiteral("sessionHandlers"));
     s.loadDeviceName = now(QStringLiteral("deviceName"));
     s.loadFontScale = step(QStringLiteral("fontScale"));
@@ -81,9 +83,11 @@ class AppStartupTest : public ShellFixture {
   bool backgroundHidden = false;
 };
 
-const QStringList kAfterCheck{QStringLiteral("auth"),     QStringLiteral("sessionHandlers"), QStringLiteral("deviceName"),
-                              QStringLiteral("fontScale"), QStringLiteral("theme"),           QStringLiteral("notifications"),
-                              QStringLiteral("firebase"),  QStringLiteral("telemetry"),       QStringLiteral("analytics")};
+const QStringList kAfterCheck{
+    QStringLiteral("auth"),          QStringLiteral("secureStore"), QStringLiteral("sessionHandlers"),
+    QStringLiteral("deviceName"),    QStringLiteral("fontScale"),   QStringLiteral("theme"),
+    QStringLiteral("notifications"), QStringLiteral("firebase"),    QStringLiteral("telemetry"),
+    QStringLiteral("analytics")};
 
 TEST_F(AppStartupTest, RunsEveryStepInOrderAndOpensTheSplash) {
   EXPECT_EQ(start(recordingSteps()), ScreenIds::splash);
@@ -243,6 +247,29 @@ TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
 }  // namespace
 
 namespace {
+TEST_F(AppStartupTest, ASystemWithoutASecureStoreIsToldOnTheScreen) {
+  ASSERT_NE(loadRoot(), nullptr);
+  MessageHelper::instance().clear();
+  const AppStartup::Steps steps = AppStartup::defaults();
+  testing_support::run(steps.checkSecureStore());
+  EXPECT_FALSE(MessageHelper::instance().showing()) << "a reachable store needs no word";
+
+  secrets.setFailing(true);
+  vlog::Capture log;
+  testing_support::run(steps.checkSecureStore());
+  harness->settle();
+  QObject* bar = harness->find(QStringLiteral("snackBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->property("visible").toBool());
+  QObject* text = harness->find(QStringLiteral("snackBarText"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->property("text").toString(), AppStartup::kNoSecureStoreNotice);
+  EXPECT_EQ(MessageHelper::instance().kind(), QStringLiteral("warning"));
+  EXPECT_TRUE(log.contains(QStringLiteral("[AUTH] The secure store is not available on this system.")));
+  harness->savePng(QStringLiteral("no_secure_store_notice"));
+  MessageHelper::instance().clear();
+}
+
 TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   auto loggedOut = std::make_shared<int>(0);
   services.logout = [loggedOut]() -> QCoro::Task<void> {
