@@ -198,6 +198,8 @@ QString xmlCompanyText(const QString& name) {
   s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
   // "]]>" may not stand in text; only its ">" is escaped, so every other name is sent as before.
   s.replace(QStringLiteral("]]>"), QStringLiteral("]]&gt;"));
+  // A reader turns a bare carriage return into a line feed; only the reference arrives as itself.
+  s.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
   return s;
 }
 
@@ -209,6 +211,7 @@ QString xmlEscape(const QString& text) {
   s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
   s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
   s.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+  s.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
   return s;
 }
 

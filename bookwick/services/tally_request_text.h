@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// The company name as it goes into SVCURRENTCOMPANY: "&" then "<" escaped, and the ">" of "]]>", nothing
-// else. Both escapers throw RefusalError for text XML cannot carry (control characters other than tab and
-// line breaks, U+FFFE, U+FFFF, a lone surrogate), so every request is well-formed.
+// The company name as it goes into SVCURRENTCOMPANY: "&" then "<" escaped, the ">" of "]]>" and a carriage
+// return (as &#13;), nothing else. Both escapers throw RefusalError for text XML cannot carry (control
+// characters other than tab and line breaks, U+FFFE, U+FFFF, a lone surrogate), so every request is
+// well-formed.
 QString xmlCompanyText(const QString& name);
-// Full escaping (& < > " ') for the company detail request's ID and the dates.
+// Full escaping (& < > " ', and a carriage return) for the company detail request's ID and the dates.
 QString xmlEscape(const QString& text);
 // yyyy-MM-dd -> yyyyMMdd (every hyphen removed).
 QString tallyDateText(const QString& date);

@@ -285,6 +285,9 @@ TEST(RequestText, EveryRequestIsWellFormedWhateverTheCompanyName) {
       {QStringLiteral("]]>]]]>"), false},
       {QStringLiteral("Quotes \" and ' and > alone"), false},
       {QStringLiteral("Tab\there"), false},
+      {QStringLiteral("Carriage\rreturn"), false},
+      {QStringLiteral("Both\r\nends and\n\r reversed\r"), false},
+      {QStringLiteral("Line\nfeed"), false},
       {QStringLiteral("\u20B9 Rupee \U0001F600 Co"), false},
       {QStringLiteral("Bell\u0007Co"), true},
       {QStringLiteral("Nul") + QChar(0) + QStringLiteral("Co"), true},
@@ -296,24 +299,33 @@ TEST(RequestText, EveryRequestIsWellFormedWhateverTheCompanyName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     const auto requests = [&] {
-      return QStringList{TallyRequestText::companyDetail(c.name),
-                         TallyRequestText::master(TallyMaster::Ledgers, c.name, 5, QStringLiteral("2024-04-01"),
-                                                  QStringLiteral("2025-03-31")),
-                         TallyRequestText::master(TallyMaster::Godowns, c.name, 0),
+      const QString from = QStringLiteral("20240401");
+      const QString to = QStringLiteral("20240430");
+      const QStringList guids = {QStringLiteral("abc-1")};
+      // Every builder that names a company.
+      QStringList out = {TallyRequestText::companyDetail(c.name),
                          TallyRequestText::voucherTypes(c.name, 0),
-                         TallyRequestText::voucherGuids(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
-                         TallyRequestText::voucherBatch(c.name, QStringLiteral("20240401"), QStringLiteral("20240430"),
-                                                        {QStringLiteral("abc-1")}),
-                         TallyRequestText::ledgerClosing(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
-                         TallyRequestText::stockSummary(c.name, QStringLiteral("20240401"), QStringLiteral("20240430")),
-                         TallyRequestText::report(QStringLiteral("Trial Balance"), c.name, QStringLiteral("20240401"),
-                                                  QStringLiteral("20240430"))};
+                         TallyRequestText::voucherGuids(c.name, from, to),
+                         TallyRequestText::voucherGuidAlterIds(c.name, from, to),
+                         TallyRequestText::allVouchers(c.name, from, to),
+                         TallyRequestText::changedVoucherGuids(c.name, 7, from, to),
+                         TallyRequestText::voucherBatch(c.name, from, to, guids),
+                         TallyRequestText::ledgerClosing(c.name, from, to),
+                         TallyRequestText::stockClosing(c.name, from, to, guids),
+                         TallyRequestText::stockSummary(c.name, from, to),
+                         TallyRequestText::report(QStringLiteral("Trial Balance"), c.name, from, to)};
+      for (const TallyMaster m : {TallyMaster::Groups, TallyMaster::Ledgers, TallyMaster::StockGroups,
+                                  TallyMaster::StockItems, TallyMaster::Units, TallyMaster::Godowns})
+        out << TallyRequestText::master(m, c.name, 5, QStringLiteral("2024-04-01"), QStringLiteral("2025-03-31"));
+      return out;
     };
     if (c.refused) {
       EXPECT_THROW(requests(), RefusalError);
       continue;
     }
-    for (const QString& request : requests()) {
+    const QStringList all = requests();
+    EXPECT_EQ(all.size(), 17);
+    for (const QString& request : all) {
       QXmlStreamReader xml(request);
       QStringList names;  // the company as the reader sees it, in SVCURRENTCOMPANY or the detail's ID
       while (!xml.atEnd()) {
