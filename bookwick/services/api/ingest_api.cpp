@@ -7,6 +7,7 @@
 #include "services/api/cloud_session.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -25,15 +26,25 @@ Json textArray(const QStringList& list) {
   return a;
 }
 
-// Truncates a JSON number to an integer; none for anything that is not a number.
-std::optional<qint64> truncated(const Json& v) {
+// A JSON number truncated to an integer. Throws FormatError for anything that is not a number and for a
+// number outside the signed 64-bit range, which would otherwise wrap (2^64 - 1 to -1).
+qint64 truncatedAlterId(const Json& v) {
+  if (v.is_number_unsigned()) {
+    const quint64 u = v.get<quint64>();
+    if (u > quint64(std::numeric_limits<qint64>::max()))
+      throw FormatError(txt("the alteration id %1 is past the largest one this app can hold").arg(u));
+    return qint64(u);
+  }
   if (v.is_number_integer()) return v.get<qint64>();
   if (v.is_number_float()) {
     const double d = std::trunc(v.get<double>());
-    if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return std::nullopt;
+    // 2^63 is exact as a double; every double below it (and from -2^63 up) converts without wrapping.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(d) || d >= kLimit || d < -kLimit)
+      throw FormatError(txt("the alteration id %1 is past the largest one this app can hold").arg(json::textForm(v)));
     return qint64(d);
   }
-  return std::nullopt;
+  throw FormatError(txt("an alteration id is not a number"));
 }
 
 void noteOversize(const QString& table, const char* what, std::size_t rows) {
@@ -241,8 +252,7 @@ QCoro::Task<qint64> IngestApi::maxAlterId(QString companyGuid, QString table) {
                                     put(put(Json::object(), "companyGuid", guidText(companyGuid)), "table", json::fromQString(table)));
     const auto it = data.find("value");
     if (it == data.end() || it->is_null()) co_return 0;
-    if (const auto v = truncated(*it)) co_return *v;
-    failure = txt("value is not a number");
+    co_return truncatedAlterId(*it);
   } catch (const std::exception& e) {
     failure = errorText(e);
   }
@@ -354,9 +364,7 @@ QCoro::Task<QHash<QString, qint64>> IngestApi::voucherAlterIdsInRange(QString co
         out.insert(json::toQString(it.key()), 0);
         continue;
       }
-      const auto v = truncated(it.value());
-      if (!v) throw FormatError(txt("an alteration id is not a number"));
-      out.insert(json::toQString(it.key()), *v);
+      out.insert(json::toQString(it.key()), truncatedAlterId(it.value()));
     }
     co_return out;
   } catch (const std::exception& e) {

@@ -5,7 +5,9 @@
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -277,6 +279,39 @@ TEST_F(IngestApiTest, RepliesAreReadAsTheSyncEngineExpects) {
   run(api.resolveForeignKeys(QStringLiteral("co-1")));
   EXPECT_TRUE(fk.contains(QStringLiteral("[FK][ERROR] resolveForeignKeys: \"ledgers.parent_guid\" failed: boom")));
   EXPECT_TRUE(fk.contains(QStringLiteral("[FK][WARN] vouchers.party_ledger_guid: 2 rows still NULL after resolution")));
+}
+
+// An alteration id past the signed 64-bit range is refused, never wrapped into a small or negative one.
+TEST_F(IngestApiTest, AlterationIdsPastTheSigned64BitRangeAreRefused) {
+  struct Case {
+    const char* name;
+    Json value;
+    std::optional<qint64> read;  // none: refused (maxAlterId then answers 0 and says why)
+  };
+  const Case cases[] = {
+      {"the largest signed value", Json(std::numeric_limits<qint64>::max()), std::numeric_limits<qint64>::max()},
+      {"one past it", Json(quint64(std::numeric_limits<qint64>::max()) + 1), std::nullopt},
+      {"the largest unsigned value", Json(std::numeric_limits<quint64>::max()), std::nullopt},
+      {"a real at 2^63", Json(9223372036854775808.0), std::nullopt},
+      {"a real just below 2^63", Json(9223372036854774784.0), qint64(9223372036854774784LL)},
+      {"the smallest signed value", Json(std::numeric_limits<qint64>::min()), std::numeric_limits<qint64>::min()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlog::Capture log;
+    transport->steps.push_back(ok(Json{{"value", c.value}}));
+    EXPECT_EQ(run(api.maxAlterId(QStringLiteral("co-1"), QStringLiteral("vouchers"))), c.read.value_or(0));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("past the largest")).size(), c.read ? 0 : 1);
+
+    transport->steps.push_back(ok(Json{{"index", {{"v1", 3}, {"v2", c.value}}}}));
+    const auto index =
+        run(api.voucherAlterIdsInRange(QStringLiteral("co-1"), QStringLiteral("1"), QStringLiteral("2")));
+    if (c.read) {
+      EXPECT_EQ(index.value(QStringLiteral("v2")), *c.read);
+    } else {
+      EXPECT_TRUE(index.isEmpty());
+    }
+  }
 }
 
 TEST(IngestChunking, RandomRowsAgainstASimpleOracle) {
