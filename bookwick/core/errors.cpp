@@ -22,3 +22,11 @@ QString errorText(const std::exception_ptr& e) {
     return QStringLiteral("unknown error");
   }
 }
+
+QString shownOutsideText(const QString& text) {
+  constexpr qsizetype kMaxShown = 1000;
+  if (text.size() <= kMaxShown) return text;
+  qsizetype keep = kMaxShown;
+  if (text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep) + QStringLiteral("\u2026 (%1 characters)").arg(text.size());
+}

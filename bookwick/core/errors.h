@@ -63,3 +63,8 @@ class RefusalError : public VelmoraError {
 QString errorText(const std::exception& e);
 // The same for a caught failure of any kind ("unknown error" for one that is no std::exception).
 QString errorText(const std::exception_ptr& e);
+
+// Text from outside (a server's or Tally's error message) cut to a length a message can show: a broken or
+// hostile reply may hold megabytes. Longer text keeps its first 1000 characters (never half of a surrogate
+// pair) and says how long it was.
+QString shownOutsideText(const QString& text);

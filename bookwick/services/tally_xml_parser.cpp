@@ -79,12 +79,8 @@ pugi::xml_node txLineError(pugi::xml_node node, int depth) {
   return {};
 }
 
-// Tally's own error text, cut to a length a message can show: a broken or hostile reply may hold megabytes.
-QString txShownError(const QString& text) {
-  constexpr qsizetype kMaxShown = 1000;
-  if (text.size() <= kMaxShown) return text;
-  return text.left(kMaxShown) + QStringLiteral("… (%1 characters)").arg(text.size());
-}
+// Tally's own error text, cut to a length a message can show.
+QString txShownError(const QString& text) { return shownOutsideText(text); }
 
 }  // namespace
 

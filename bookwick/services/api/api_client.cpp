@@ -274,8 +274,10 @@ Json ApiClient::decode(const QString& name, const HttpReply& reply) const {
   QString message = QStringLiteral("Request failed");
   Json details = Json::object();
   if (error) {
-    if (json::field(*error, "code") == json::Field::Present) code = json::textForm((*error)["code"]);
-    if (json::field(*error, "message") == json::Field::Present) message = json::textForm((*error)["message"]);
+    // Both may be shown: a server's text is cut as Tally's is.
+    if (json::field(*error, "code") == json::Field::Present) code = shownOutsideText(json::textForm((*error)["code"]));
+    if (json::field(*error, "message") == json::Field::Present)
+      message = shownOutsideText(json::textForm((*error)["message"]));
     if (const Json* d = json::object(*error, "details")) details = *d;
   }
   throw ApiException(reply.status, code, message, std::move(details));

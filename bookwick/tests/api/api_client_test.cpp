@@ -171,6 +171,35 @@ TEST_F(ApiClientTest, EnvelopeDecoding) {
   EXPECT_EQ(claimed.text(), QStringLiteral("ApiException(409, company_claimed, m)"));
 }
 
+// A server's error text reaches the user; a huge one is cut as Tally's is, never half a character.
+TEST_F(ApiClientTest, AnErrorMessageOfAnyLengthIsCutToWhatAMessageCanShow) {
+  auto client = makeClient();
+  const std::string big(8 * 1024 * 1024, 'x');
+  // A character outside the basic plane straddling the cut: its two halves stay together or go together.
+  const std::string straddling = std::string(999, 'a') + "\xF0\x9F\x98\x80" + std::string(50, 'b');
+  struct Case {
+    const char* what;
+    std::string message;
+    QString shownStart;
+    qsizetype characters;
+  };
+  const Case cases[] = {
+      {"eight megabytes", big, QString(1000, QLatin1Char('x')), qsizetype(big.size())},
+      {"a surrogate pair at the cut", straddling, QString(999, QLatin1Char('a')), 999 + 2 + 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    transport->steps = {envelope(500, Json{{"ok", false}, {"error", {{"code", "boom"}, {"message", c.message}}}})};
+    const ApiException e = apiFailure(client->rpc(QStringLiteral("getA")));
+    EXPECT_EQ(e.message(), c.shownStart + QStringLiteral("\u2026 (%1 characters)").arg(c.characters));
+    EXPECT_EQ(e.code(), QStringLiteral("boom"));
+  }
+  // A message up to the limit is kept whole.
+  const std::string edge(1000, 'y');
+  transport->steps = {envelope(500, Json{{"ok", false}, {"error", {{"code", "boom"}, {"message", edge}}}})};
+  EXPECT_EQ(apiFailure(client->rpc(QStringLiteral("getA"))).message(), QString::fromStdString(edge));
+}
+
 TEST_F(ApiClientTest, UnreadableRepliesAreMalformedAndKeepTheBodyOffScreen) {
   auto client = makeClient();
   const std::vector<Step> replies = {
