@@ -175,6 +175,19 @@ void Responder::reply(int status, const QByteArray& contentType, const QByteArra
     replyCutOff(status, contentType, body, body.size() / 2);
     return;
   }
+  if (shape_ == Fault::CutOffUnframed || shape_ == Fault::CutOffChunked) {
+    const QByteArray half = body.left(body.size() / 2);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
+    head += "Content-Type: " + contentType + "\r\n";
+    if (shape_ == Fault::CutOffChunked) head += "Transfer-Encoding: chunked\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket_->write(head + (shape_ == Fault::CutOffChunked
+                               ? QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n"
+                               : half));
+    socket_->flush();
+    socket_->disconnectFromHost();
+    return;
+  }
   QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
   head += "Content-Type: " + contentType + "\r\n";
   head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
@@ -242,6 +255,7 @@ constexpr FaultName kFaultNames[] = {
     {Fault::Revoked401, "revoked401"}, {Fault::Plain401, "plain401"}, {Fault::Html502, "html502"},
     {Fault::Drop, "drop"},             {Fault::Slow, "slow"},         {Fault::NonJson, "nonjson"},
     {Fault::Stall, "stall"},           {Fault::CutOff, "cutoff"},     {Fault::Bom, "bom"},
+    {Fault::CutOffUnframed, "cutoff-unframed"}, {Fault::CutOffChunked, "cutoff-chunked"},
 };
 
 }  // namespace
@@ -493,6 +507,8 @@ bool CloudStandin::applyFault(const RecordedRequest& request, const QString& cal
       if (json::boolean(request.json(), "stream") == true) responder->beginStream(200, "application/x-ndjson");
       break;
     case Fault::CutOff:
+    case Fault::CutOffUnframed:
+    case Fault::CutOffChunked:
     case Fault::Bom:
       responder->setShape(fault.kind);
       normal();

@@ -59,7 +59,7 @@ class Responder : public std::enable_shared_from_this<Responder> {
   // of the body, then closes the connection.
   void replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent);
   bool open() const;
-  // Faults that change how the normal reply goes out (CutOff, Bom); others are ignored.
+  // Faults that change how the normal reply goes out (the cut-offs, Bom); others are ignored.
   void setShape(Fault shape) { shape_ = shape; }
 
  private:
@@ -78,6 +78,8 @@ enum class Fault {
   Stall,       // nothing at all is sent (a stream: the headers, then nothing); the connection stays open
   CutOff,      // the normal reply's head and half its body, then the connection closes
   Bom,         // the normal reply with a UTF-8 byte-order mark before its JSON
+  CutOffUnframed,  // as CutOff, but the head declares no length: only the close ends the body
+  CutOffChunked,   // as CutOff, chunked: half the body in one chunk, then the close without the last chunk
 };
 
 // "Drop", "Slow", ... (case ignored) or nullopt.

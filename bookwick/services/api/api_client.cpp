@@ -356,6 +356,15 @@ QCoro::Task<HttpReply> ApiClient::sendOnce(QString path, QByteArray body, QStrin
     error = errorText(e);
     failure = std::current_exception();
   }
+  // A body with no length to check that stops inside its JSON was cut off on the way: the same transport
+  // failure as a reply cut off before its declared length, so it is asked again where the policy allows.
+  if (!failure && reply->lengthUnchecked && fast_json::endsEarly(reply->body)) {
+    const TransportError cut(TransportError::Kind::ConnectionReset,
+                             QStringLiteral("Could not reach the server (the reply was cut off after %1 bytes).")
+                                 .arg(reply->body.size()));
+    error = cut.userMessage();
+    failure = std::make_exception_ptr(cut);
+  }
   if (failure) {
     (void)DataSourceLog::vevoruFailed(path, error, watch.elapsed());
     std::rethrow_exception(failure);

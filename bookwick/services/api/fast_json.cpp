@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -370,6 +371,38 @@ class Reader {
 };
 
 }  // namespace
+
+namespace {
+
+// Reads without building anything and notes where the first fault lies.
+struct FaultFinder final : nlohmann::json_sax<Json> {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    faultAt = position;
+    return false;
+  }
+  std::optional<std::size_t> faultAt;
+};
+
+}  // namespace
+
+bool endsEarly(std::string_view text) {
+  FaultFinder finder;
+  // nlohmann's reader counts the byte past the end as the place of an early end.
+  Json::sax_parse(text.begin(), text.end(), &finder);
+  return finder.faultAt && *finder.faultAt > text.size();
+}
 
 Json parse(std::string_view text, const QString& userSentence) {
   try {

@@ -20,4 +20,9 @@ inline Json parse(const QByteArray& text,
   return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
 }
 
+// True when the text is the start of a JSON text that stops short: nothing in it is wrong, but more was
+// needed (an empty text included). A reply with no length to check is cut off then.
+bool endsEarly(std::string_view text);
+inline bool endsEarly(const QByteArray& text) { return endsEarly(std::string_view(text.constData(), size_t(text.size()))); }
+
 }  // namespace fast_json

@@ -198,6 +198,8 @@ QCoro::Task<HttpReply> QtHttpTransport::post(HttpRequest request) {
   // A reply that ends before its declared length was cut off (the connection reset or closed early);
   // the manager does not always say so.
   const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+  // A chunked reply whose connection closes between chunks can also end without an error.
+  out.lengthUnchecked = !declared.isValid() && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
   if (declared.isValid() && qint64(out.body.size()) < declared.toLongLong())
     throw TransportError(TransportError::Kind::ConnectionReset,
                          QStringLiteral("Could not reach the server (the reply was cut off after %1 of %2 bytes).")

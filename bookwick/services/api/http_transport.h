@@ -30,6 +30,9 @@ struct HttpReply {
   int status = 0;
   QByteArray contentType;
   QByteArray body;
+  // No declared length to check the body against (it was chunked or ended by the closing connection, and
+  // not HTTP/2): a body cut off on the way cannot always be told from a whole one here.
+  bool lengthUnchecked = false;
 };
 
 class HttpStreamReply {

@@ -151,24 +151,31 @@ TEST_F(StandinTest, ADelayedReplyToAClientThatHasGoneIsDroppedSafely) {
   EXPECT_EQ(run(c->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
 }
 
-TEST_F(StandinTest, AReplyCutOffBeforeItsLengthIsATransportFailure) {
-  auto c = client();
-  // A read is asked again.
-  standin.queueFault(QStringLiteral("listMyCompanies"), {Fault::CutOff});
-  EXPECT_EQ(run(c->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
-  EXPECT_EQ(standin.countFor("/v1/rpc/listMyCompanies"), 2);
-  EXPECT_EQ(clock.sleeps(), (std::vector<std::chrono::milliseconds>{1000ms}));
-
-  // A write may have been done: it is not sent again.
+// However a reply is cut off (before its declared length, with no length at all, or chunked without its
+// last chunk), it is the same transport failure: a read is asked again, a write is not.
+TEST_F(StandinTest, AReplyCutOffAnyWayIsATransportFailure) {
+  const Fault shapes[] = {Fault::CutOff, Fault::CutOffUnframed, Fault::CutOffChunked};
   standin.setReply(QStringLiteral("enqueueVoucher"), Json{{"ok", true}, {"data", {{"queued", true}}}});
-  standin.queueFault(QStringLiteral("enqueueVoucher"), {Fault::CutOff});
-  try {
-    run(c->post(QStringLiteral("/v1/rpc/enqueueVoucher"), Json{{"voucher", "V1"}}));
-    ADD_FAILURE() << "a cut-off reply was taken as the answer";
-  } catch (const ApiTransportException& e) {
-    EXPECT_EQ(e.attempts(), 1);
+  for (const Fault shape : shapes) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    standin.clearRequests();
+    const std::size_t sleptBefore = clock.sleeps().size();
+    auto c = client();
+    standin.queueFault(QStringLiteral("listMyCompanies"), {shape});
+    EXPECT_EQ(run(c->rpc(QStringLiteral("listMyCompanies"))).size(), 1u);
+    EXPECT_EQ(standin.countFor("/v1/rpc/listMyCompanies"), 2);
+    ASSERT_EQ(clock.sleeps().size(), sleptBefore + 1);
+    EXPECT_EQ(clock.sleeps().back(), 1000ms);
+
+    standin.queueFault(QStringLiteral("enqueueVoucher"), {shape});
+    try {
+      run(c->post(QStringLiteral("/v1/rpc/enqueueVoucher"), Json{{"voucher", "V1"}}));
+      ADD_FAILURE() << "a cut-off reply was taken as the answer";
+    } catch (const ApiTransportException& e) {
+      EXPECT_EQ(e.attempts(), 1);
+    }
+    EXPECT_EQ(standin.countFor("/v1/rpc/enqueueVoucher"), 1);
   }
-  EXPECT_EQ(standin.countFor("/v1/rpc/enqueueVoucher"), 1);
 }
 
 TEST_F(StandinTest, AReplyWithAByteOrderMarkIsRead) {
@@ -180,7 +187,7 @@ TEST_F(StandinTest, AReplyWithAByteOrderMarkIsRead) {
 
 TEST(CloudStandinFaults, EveryFaultHasAName) {
   const QStringList names = cloud_standin::faultNames();
-  EXPECT_EQ(names.size(), 9);
+  EXPECT_EQ(names.size(), 11);
   for (const QString& n : names) {
     ASSERT_TRUE(cloud_standin::faultNamed(n).has_value()) << n.toStdString();
     EXPECT_EQ(cloud_standin::faultNamed(n.toUpper()), cloud_standin::faultNamed(n));

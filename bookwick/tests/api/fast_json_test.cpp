@@ -264,3 +264,13 @@ TEST(FastJson, TheGeneralReaderRefusesNestingTooDeepToWalk) {
   EXPECT_NO_THROW(json::parse(QByteArrayView(fine.data(), qsizetype(fine.size()))));
   EXPECT_NO_THROW(fast_json::parse(std::string_view(fine)));
 }
+
+// Every proper prefix of a document stops short; a whole document, or one with a wrong byte, does not.
+TEST(FastJson, EndsEarlyTellsACutDocumentFromAWrongOne) {
+  const std::string doc =
+      "\xEF\xBB\xBF{\"ok\": true, \"data\": {\"rows\": [1, -2.5e3, \"t\\u00e9xt\", null, false], \"n\": 12}}";
+  for (std::size_t n = 0; n < doc.size(); ++n) EXPECT_TRUE(fast_json::endsEarly(doc.substr(0, n))) << n;
+  EXPECT_FALSE(fast_json::endsEarly(doc));
+  for (const char* wrong : {"<html>", "{\"a\" 1", "[1,]", "{\"a\":1}}", "{\"a\":tx", "upstream says hello"})
+    EXPECT_FALSE(fast_json::endsEarly(std::string(wrong))) << wrong;
+}
