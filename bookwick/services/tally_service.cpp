@@ -49,14 +49,40 @@ QString localIsoNow() {
   return Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-// GUID elements on one line each (a GUID broken over lines is not one).
+// Every GUID element of the reply, in document order, trimmed; empty ones dropped. Read from the parsed
+// reply, so attributes (Tally writes TYPE="String"), line breaks and references read as Tally meant them.
 QStringList guidsOf(const QString& reply) {
-  static const QRegularExpression re(QStringLiteral("<GUID>(.*?)</GUID>"));
+  tally_xml::Reply parsed;
+  tally_xml::load(parsed, reply);
   QStringList out;
-  for (auto it = re.globalMatch(reply); it.hasNext();) {
-    const QString g = it.next().captured(1).trimmed();
+  tally_xml::forEachDescendant(parsed.doc, "GUID", [&](pugi::xml_node n) {
+    const QString g = tally_xml::innerText(n).trimmed();
     if (!g.isEmpty()) out << g;
-  }
+  });
+  return out;
+}
+
+// Each VOUCHER element's first GUID and first ALTERID below it; an id that is not a decimal integer (or
+// none) reads 0, a voucher without a GUID is passed over, and a later voucher with the same GUID wins.
+QMap<QString, qint64> guidAlterIdsOf(const QString& reply) {
+  tally_xml::Reply parsed;
+  tally_xml::load(parsed, reply);
+  QMap<QString, qint64> out;
+  tally_xml::forEachDescendant(parsed.doc, "VOUCHER", [&](pugi::xml_node voucher) {
+    const pugi::xml_node guidNode = tally_xml::firstDescendant(voucher, "GUID");
+    if (tally_xml::isNull(guidNode)) return;
+    const QString guid = tally_xml::innerText(guidNode).trimmed();
+    if (guid.isEmpty()) return;
+    qint64 alterId = 0;
+    const pugi::xml_node alterNode = tally_xml::firstDescendant(voucher, "ALTERID");
+    if (!tally_xml::isNull(alterNode)) {
+      bool ok = false;
+      // Out of range reads as not a number: never a wrapped value.
+      const qint64 v = tally_xml::innerText(alterNode).trimmed().toLongLong(&ok, 10);
+      if (ok) alterId = v;
+    }
+    out.insert(guid, alterId);
+  });
   return out;
 }
 
@@ -393,28 +419,7 @@ QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company,
 QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QString company, QString fromDate,
                                                                           QString toDate) {
   const QString reply = co_await fetchExport(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate));
-  static const QRegularExpression guidRe(QStringLiteral("<GUID>(.*?)</GUID>"));
-  static const QRegularExpression alterRe(QStringLiteral("<ALTERID>(.*?)</ALTERID>"));
-  QMap<QString, qint64> out;
-  // Whole VOUCHER elements only: "<VOUCHERTYPENAME" and the like must not start a part.
-  static const QRegularExpression voucherStart(QStringLiteral("<VOUCHER(?=[\\s/>])"));
-  QStringList parts = reply.split(voucherStart);
-  for (qsizetype i = 1; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    const QRegularExpressionMatch g = guidRe.match(part);
-    if (!g.hasMatch()) continue;
-    const QString guid = g.captured(1).trimmed();
-    if (guid.isEmpty()) continue;
-    qint64 alterId = 0;
-    const QRegularExpressionMatch a = alterRe.match(part);
-    if (a.hasMatch()) {
-      bool ok = false;
-      const qint64 v = a.captured(1).trimmed().toLongLong(&ok, 10);
-      if (ok) alterId = v;
-    }
-    out.insert(guid, alterId);
-  }
-  co_return out;
+  co_return guidAlterIdsOf(reply);
 }
 
 QCoro::Task<QString> TallyService::getAllVouchersGuid(QString company, QString fromDate, QString toDate) {

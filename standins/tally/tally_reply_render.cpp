@@ -41,9 +41,32 @@ std::string esc(const std::string& s) {
   return out;
 }
 
-// Writes one element per line, one blank per level, as Tally does.
+// The TYPE Tally writes on a field of an object it exports ("String" unless named here).
+const char* fieldType(const std::string& tag) {
+  static const std::unordered_map<std::string, const char*> kTypes = {
+      {"ALTERID", "Number"},         {"MASTERID", "Number"},       {"SORTPOSITION", "Number"},
+      {"VOUCHERKEY", "Number"},      {"VOUCHERRETAINKEY", "Number"}, {"LANGUAGEID", "Number"},
+      {"DISCOUNT", "Number"},        {"DATE", "Date"},             {"EFFECTIVEDATE", "Date"},
+      {"BILLDATE", "Date"},          {"STARTINGFROM", "Date"},     {"ENDINGAT", "Date"},
+      {"BOOKSFROM", "Date"},         {"AUDITEDUPTO", "Date"},      {"APPLICABLEFROM", "Date"},
+      {"INSTRUMENTDATE", "Date"},    {"MFGDATE", "Date"},          {"FROMDATE", "Date"},
+      {"EXPIRYDATE", "Due Date"},    {"ORDERDUEDATE", "Due Date"}, {"AMOUNT", "Amount"},
+      {"OPENINGBALANCE", "Amount"},  {"CLOSINGBALANCE", "Amount"}, {"CLOSINGVALUE", "Amount"},
+      {"CREDITLIMIT", "Amount"},     {"EWAYBILLINTERSTATETHRESHOLD", "Amount"},
+      {"ACTUALQTY", "Quantity"},     {"BILLEDQTY", "Quantity"},    {"RATE", "Rate"},
+      {"BATCHRATE", "Rate"},         {"CLOSINGRATE", "Rate"},
+  };
+  if (tag.rfind("NUM", 0) == 0) return "Number";
+  const auto it = kTypes.find(tag);
+  return it == kTypes.end() ? "String" : it->second;
+}
+
+// Writes one element per line, one blank per level, as Tally does. A typed writer (for the objects of a
+// collection or an object export) puts TYPE on every field as Tally does; the items of a typed list
+// (ADDRESS.LIST, NAME.LIST, a UDF list) carry none, nor do the fields of a report.
 class Xml {
  public:
+  explicit Xml(bool typed = false) : typed_(typed) {}
   void open(const std::string& tag, const std::string& attrs = {}) {
     indent();
     s_ += '<';
@@ -62,22 +85,30 @@ class Xml {
   }
   // Text is escaped; `raw` is written as it is (for Tally's &#4; marks).
   void leaf(const std::string& tag, const std::string& text) { leafRaw(tag, esc(text)); }
-  void leafRaw(const std::string& tag, const std::string& raw) {
-    indent();
-    if (raw.empty()) {
-      s_ += '<' + tag + "/>\r\n";
-      return;
-    }
-    s_ += '<' + tag + '>' + raw + "</" + tag + ">\r\n";
-  }
-  void yesNo(const std::string& tag, bool v) { leafRaw(tag, v ? "Yes" : "No"); }
+  void leafRaw(const std::string& tag, const std::string& raw) { write(tag, raw, fieldType(tag)); }
+  // A field whose type depends on its object (a stock item's closing balance is a quantity).
+  void leafAs(const std::string& tag, const std::string& text, const char* type) { write(tag, esc(text), type); }
+  // An item of a typed list.
+  void item(const std::string& tag, const std::string& text) { write(tag, esc(text), nullptr); }
+  void yesNo(const std::string& tag, bool v) { write(tag, v ? "Yes" : "No", "Logical"); }
   void append(const std::string& raw) { s_ += raw; }
   QByteArray bytes() const { return QByteArray::fromStdString(s_); }
 
  private:
+  void write(const std::string& tag, const std::string& raw, const char* type) {
+    indent();
+    s_ += '<' + tag;
+    if (typed_ && type) s_ += std::string(" TYPE=\"") + type + '"';
+    if (raw.empty()) {
+      s_ += "/>\r\n";
+      return;
+    }
+    s_ += '>' + raw + "</" + tag + ">\r\n";
+  }
   void indent() { s_.append(static_cast<size_t>(depth_), ' '); }
   std::string s_;
   int depth_ = 0;
+  bool typed_;
 };
 
 std::string attr(const std::string& name, const std::string& value) { return name + "=\"" + esc(value) + "\""; }
@@ -110,7 +141,7 @@ void udfs(Xml& x, const std::vector<sample_books::Udf>& list) {
     const std::string listTag = "UDF:" + u.tag + ".LIST";
     x.open(listTag, attr("DESC", "`" + u.desc + "`") + " ISLIST=\"YES\" TYPE=\"String\" " +
                         attr("INDEX", std::to_string(u.index)));
-    for (const auto& v : u.values) x.leaf("UDF:" + u.tag, v);
+    for (const auto& v : u.values) x.item("UDF:" + u.tag, v);
     x.close(listTag);
   }
 }
@@ -119,7 +150,7 @@ void languageNames(Xml& x, const std::vector<std::string>& aliases) {
   if (aliases.empty()) return;
   x.open("LANGUAGENAME.LIST");
   x.open("NAME.LIST", "TYPE=\"String\"");
-  for (const auto& a : aliases) x.leaf("NAME", a);
+  for (const auto& a : aliases) x.item("NAME", a);
   x.close("NAME.LIST");
   x.leafRaw("LANGUAGEID", " 1033");
   x.close("LANGUAGENAME.LIST");
@@ -128,15 +159,15 @@ void languageNames(Xml& x, const std::vector<std::string>& aliases) {
 void addressList(Xml& x, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   x.open("ADDRESS.LIST", "TYPE=\"String\"");
-  for (const auto& l : lines) x.leaf("ADDRESS", l);
+  for (const auto& l : lines) x.item("ADDRESS", l);
   x.close("ADDRESS.LIST");
 }
 
 void envelopeOpen(Xml& x) {
   x.open("ENVELOPE");
   x.open("HEADER");
-  x.leafRaw("VERSION", "1");
-  x.leafRaw("STATUS", "1");
+  x.item("VERSION", "1");
+  x.item("STATUS", "1");
   x.close("HEADER");
   x.open("BODY");
   x.open("DESC");
@@ -301,7 +332,7 @@ QByteArray ReplyRenderer::companyList() const {
 
 QByteArray ReplyRenderer::loadedCompanyCollection() const {
   const auto& c = books_.company;
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COMPANY", attr("NAME", c.name) + " RESERVEDNAME=\"\"");
   x.leaf("NAME", c.name);
@@ -313,7 +344,7 @@ QByteArray ReplyRenderer::loadedCompanyCollection() const {
 }
 
 QByteArray ReplyRenderer::companyDetail(const QString& name) const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   if (isOurCompany(name)) {
     const auto& c = books_.company;
@@ -410,7 +441,7 @@ QByteArray ReplyRenderer::companyDetail(const QString& name) const {
 }
 
 QByteArray ReplyRenderer::masters(const QString& collection, const ParsedRequest& r) const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   if (isOurCompany(r.company)) {
@@ -681,7 +712,7 @@ QByteArray ReplyRenderer::masters(const QString& collection, const ParsedRequest
 }
 
 QByteArray ReplyRenderer::voucherTypes() const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   for (const auto& t : books_.voucherTypes) {
@@ -725,7 +756,7 @@ QByteArray ReplyRenderer::voucherTypes() const {
 }
 
 QByteArray ReplyRenderer::voucherList(const ParsedRequest& r, bool withAlterIds) const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   if (isOurCompany(r.company)) {
@@ -773,7 +804,7 @@ QByteArray ReplyRenderer::voucherBatch(const ParsedRequest& r) const {
     std::sort(picked.begin(), picked.end());
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
   }
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   for (const int idx : picked) {
@@ -900,7 +931,7 @@ QByteArray ReplyRenderer::voucherBatch(const ParsedRequest& r) const {
 }
 
 QByteArray ReplyRenderer::ledgerClosings(const ParsedRequest& r) const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   const std::string to = r.toDate.toStdString();
@@ -919,7 +950,7 @@ QByteArray ReplyRenderer::ledgerClosings(const ParsedRequest& r) const {
 }
 
 QByteArray ReplyRenderer::stockClosings(const ParsedRequest& r) const {
-  Xml x;
+  Xml x(true);
   envelopeOpen(x);
   x.open("COLLECTION");
   const std::string to = r.toDate.toStdString();
@@ -932,7 +963,7 @@ QByteArray ReplyRenderer::stockClosings(const ParsedRequest& r) const {
       x.open("STOCKITEM", attr("NAME", s.name));
       x.leaf("NAME", s.name);
       x.leaf("GUID", s.guid);
-      x.leaf("CLOSINGBALANCE", " " + qty(closing[i].quantity, s.baseUnits));
+      x.leafAs("CLOSINGBALANCE", " " + qty(closing[i].quantity, s.baseUnits), "Quantity");
       // Stock on hand is a debit.
       x.leaf("CLOSINGVALUE", closing[i].value == 0 ? std::string() : plain(-closing[i].value));
       x.leaf("CLOSINGRATE", rate(closing[i].rate, s.baseUnits));

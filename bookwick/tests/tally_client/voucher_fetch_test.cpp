@@ -159,19 +159,31 @@ TEST(VoucherFetch, AGuidOfUnexpectedFormFailsTheFetchBeforeAnyRequest) {
   EXPECT_TRUE(transport->bodies.isEmpty());
 }
 
-TEST(VoucherFetch, GuidListsAreReadFromTheReplyText) {
+TEST(VoucherFetch, GuidListsAreReadFromTheParsedReply) {
   Fixture fx;
   QByteArray reply;
   auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray&) { return ok(reply); });
   TallyService service(TallyServiceOptions{transport, {}});
 
+  // Tally's TYPE attributes, a GUID on a line of its own, a reference and an empty GUID.
   reply =
-      "<ENVELOPE><VOUCHER><GUID> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
-      "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID>b-\n2</GUID></VOUCHER></ENVELOPE>";
-  EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)),
-            (QStringList{QStringLiteral("a-1"), QStringLiteral("a-1")}));
-  EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)).size(), 2);
+      "<ENVELOPE><VOUCHER><GUID TYPE=\"String\"> a-1 </GUID></VOUCHER><VOUCHER><GUID>   </GUID></VOUCHER>"
+      "<VOUCHER><GUID>a-1</GUID></VOUCHER><VOUCHER><GUID TYPE=\"String\">\r\n  b-2\r\n </GUID></VOUCHER>"
+      "<VOUCHER><GUID >c&#45;3</GUID ></VOUCHER></ENVELOPE>";
+  const QStringList expected = {QStringLiteral("a-1"), QStringLiteral("a-1"), QStringLiteral("b-2"),
+                                QStringLiteral("c-3")};
+  EXPECT_EQ(runTask(service.fetchVoucherGUIDs(kCompany, kFrom, kTo)), expected);
+  EXPECT_EQ(runTask(service.fetchChangedVoucherGUIDs(kCompany, 0, kFrom, kTo)), expected);
   EXPECT_TRUE(transport->bodies.last().contains("$AlterID > 0"));
+
+  // Attributes and white space on the alteration id too: an edited voucher keeps its id.
+  reply =
+      "<ENVELOPE><VOUCHER REMOTEID=\"x\"><GUID TYPE=\"String\">a-1</GUID><ALTERID TYPE=\"Number\"> 912</ALTERID>"
+      "</VOUCHER><VOUCHER><GUID>\n b-2\n</GUID><ALTERID TYPE=\"Number\">\r\n  913\r\n</ALTERID></VOUCHER>"
+      "<VOUCHER><GUID>c-3</GUID><ALTERID>99999999999999999999</ALTERID></VOUCHER></ENVELOPE>";
+  EXPECT_EQ(runTask(service.fetchVoucherGuidAlterIds(kCompany, kFrom, kTo)),
+            (QMap<QString, qint64>{
+                {QStringLiteral("a-1"), 912}, {QStringLiteral("b-2"), 913}, {QStringLiteral("c-3"), 0}}));
 
   reply =
       "<ENVELOPE><VOUCHER><GUID>a-1</GUID><ALTERID> 12</ALTERID></VOUCHER>"
