@@ -1,6 +1,7 @@
 #include "services/tally_company_load_bot.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "services/tally_interaction_bot.h"
 #include "utils/app_config.h"

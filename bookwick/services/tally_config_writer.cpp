@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/power_shell.h"
 #include "platform/process_runner.h"
+#include "services/tally_ini_text.h"
 #include "services/tally_interaction_bot.h"
 
 #ifdef Q_OS_UNIX
@@ -119,6 +120,48 @@ std::optional<QStringList> readLinesLogged(const QString& path) {
   }
 }
 
+// The file as text; throws FormatError when it cannot be read or its encoding cannot be told.
+struct IniFile {
+  QByteArray bytes;
+  TallyIniText text;
+};
+IniFile readIni(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw FormatError(file.errorString());
+  IniFile out;
+  out.bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw FormatError(file.errorString());
+  QString why;
+  std::optional<TallyIniText> text = TallyIniText::decode(out.bytes, &why);
+  if (!text) throw FormatError(QStringLiteral("its encoding could not be told (%1), so nothing was changed").arg(why));
+  out.text = std::move(*text);
+  return out;
+}
+
+void writeText(const QString& path, const QByteArray& bytes);
+
+// Rewrites the file with the settings, in its own encoding and line ends; gives the bytes written.
+QByteArray writeSettings(const QString& path) {
+  const IniFile file = readIni(path);
+  TallyIniText edited = file.text;
+  edited.lines = TallyConfigWriter::applySettings(file.text.lines);
+  edited.endsWithLineEnd = true;
+  const QByteArray bytes = edited.encode();
+  writeText(path, bytes);
+  return bytes;
+}
+
+// The settings the file now holds, and whether it holds exactly `written`.
+std::pair<bool, TallyServerConfig> readBack(const QString& path, const QByteArray& written) {
+  try {
+    const IniFile back = readIni(path);
+    return {back.bytes == written, TallyServerConfig::parse(back.text.lines)};
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[TALLYCFG] read %1 failed: %2").arg(path, errorText(e)));
+    return {false, TallyServerConfig{}};
+  }
+}
+
 bool isWritable(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::Append)) {
@@ -212,6 +255,17 @@ QCoro::Task<TallyConfigResult> TallyConfigWriter::configure(StepCallback onStep,
                                     "computer. Ask whoever manages this PC to run Velmora once as administrator."));
   }
 
+  const QString writeFailedMessage =
+      QStringLiteral("Velmora could not save the change to Tally\u2019s settings. Nothing was altered.");
+  // A file that cannot be written back as it came is left alone before Tally is asked to close.
+  try {
+    readIni(path);
+  } catch (const std::exception& e) {
+    co_return result(TallyConfigOutcome::writeFailed,
+                     QStringLiteral("write to %1 refused: FormatError: %2").arg(path, errorText(e)),
+                     writeFailedMessage);
+  }
+
   const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
   const QString folder = cut < 0 ? QString() : path.left(cut);
   if (co_await isRunningFrom(folder)) {
@@ -243,18 +297,10 @@ QCoro::Task<TallyConfigResult> TallyConfigWriter::configure(StepCallback onStep,
     vlog::print(QStringLiteral("[TALLYCFG] backup failed: could not copy %1 to %2").arg(path, *backup));
     backup.reset();
   }
-  const QString writeFailedMessage =
-      QStringLiteral("Velmora could not save the change to Tally\u2019s settings. Nothing was altered.");
-  const std::optional<QStringList> lines = readLinesLogged(path);
-  if (!lines) {
-    // Never written from a copy that could not be read.
-    co_return result(TallyConfigOutcome::writeFailed,
-                     QStringLiteral("write to %1 threw: FormatError: the file could not be read back").arg(path),
-                     writeFailedMessage, std::nullopt, backup);
-  }
+  // Read again: a Tally that closed may have written the file on its way out.
+  QByteArray written;
   try {
-    const QStringList edited = applySettings(*lines);
-    writeText(path, (edited.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    written = writeSettings(path);
   } catch (const std::exception& e) {
     co_return result(TallyConfigOutcome::writeFailed,
                      QStringLiteral("write to %1 threw: FormatError: %2").arg(path, errorText(e)), writeFailedMessage,
@@ -262,8 +308,9 @@ QCoro::Task<TallyConfigResult> TallyConfigWriter::configure(StepCallback onStep,
   }
 
   report(onStep, TallyConfigStep::verifying);
-  const TallyServerConfig after = TallyServerConfig::parse(readLinesLogged(path).value_or(QStringList()));
-  if (after.isReady()) {
+  // Configured only when the file now holds exactly what was written and reads as ready.
+  const auto [asWritten, after] = readBack(path, written);
+  if (asWritten && after.isReady()) {
     co_return result(TallyConfigOutcome::configured,
                      QStringLiteral("tally.ini at %1 now reads %2").arg(path, after.detailText()),
                      QStringLiteral("Saved. Open Tally again and the checks below will turn green."), after, backup);

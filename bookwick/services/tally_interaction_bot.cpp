@@ -11,6 +11,7 @@
 #include "platform/host_folders.h"
 #include "platform/port_probe.h"
 #include "platform/power_shell.h"
+#include "services/tally_ini_text.h"
 
 using namespace std::chrono_literals;
 
@@ -234,15 +235,12 @@ QStringList TallyInteractionBot::readLines(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) throw FormatError(file.errorString());
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw FormatError(file.errorString());
-  // Strict: a file that is not UTF-8 is unreadable, so it is never written back from a damaged copy.
-  QStringDecoder decode(QStringDecoder::Utf8);
-  const QString text = decode(bytes);
-  if (decode.hasError()) throw FormatError(QStringLiteral("the file is not UTF-8 text"));
-  QStringList lines = text.split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines)
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-  return lines;
+  // Strict: a file whose encoding cannot be told is unreadable, so it is never written back from a
+  // damaged copy.
+  QString why;
+  std::optional<TallyIniText> text = TallyIniText::decode(bytes, &why);
+  if (!text) throw FormatError(QStringLiteral("the file's encoding could not be told: ") + why);
+  return text->lines;
 }
 
 QCoro::Task<std::optional<QString>> TallyInteractionBot::tallyIniFile() {

@@ -54,7 +54,8 @@ class TallyInteractionBot {
   static QCoro::Task<std::optional<QString>> tallyIniFile();
   static QCoro::Task<TallyServerConfig> readServerConfig();
   static TallyServerConfig parseServerConfig(const QStringList& lines) { return TallyServerConfig::parse(lines); }
-  // The lines of a text file read as UTF-8 (CR LF or LF line ends); throws FormatError when it cannot be read.
+  // The lines of a settings file in UTF-8 or UTF-16 (CR LF, LF or CR line ends); throws FormatError when it
+  // cannot be read or its encoding cannot be told.
   static QStringList readLines(const QString& path);
 
   // The keyboard route: switches Tally to serve on port 9000 through its settings screens. True when

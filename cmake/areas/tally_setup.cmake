@@ -10,6 +10,7 @@ velmora_library(tally_setup
     ${_ts}/bookwick/services/tally_setup_status.cpp
     ${_ts}/bookwick/services/tally_interaction_bot.cpp
     ${_ts}/bookwick/services/tally_step_monitor.cpp
+    ${_ts}/bookwick/services/tally_ini_text.cpp
     ${_ts}/bookwick/services/tally_config_writer.cpp
     ${_ts}/bookwick/services/tally_company_load_bot.cpp
     ${_ts}/bookwick/services/tally_connection_diagnosis.cpp

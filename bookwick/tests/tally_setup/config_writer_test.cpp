@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,74 @@ TEST_F(ConfigWriter, CommentedKeysStayAndNoSectionGetsOne) {
   EXPECT_TRUE(
       readAll(ini).endsWith("  Language = English  \r\n[TALLY]\r\nClient Server=Both\r\n"
                             "Enable ODBC Server=Yes\r\nServerPort=9000\r\n"));
+}
+
+QByteArray utf16(const QString& text, bool littleEndian) {
+  QByteArray out;
+  for (const QChar c : text) {
+    const char lo = char(c.unicode() & 0xFF);
+    const char hi = char(c.unicode() >> 8);
+    out += littleEndian ? QByteArray{} + lo + hi : QByteArray{} + hi + lo;
+  }
+  return out;
+}
+
+// The file is written back in the encoding and with the line ends it came in; one whose encoding cannot
+// be told is left exactly as it was, with no backup and no request to close Tally.
+TEST_F(ConfigWriter, TheFileKeepsItsEncodingAndLineEnds) {
+  const QString before = QStringLiteral("[Tally]%1Data=C:\\Donn\u00E9es%1Client Server=Client%1ServerPort=9999%1");
+  const QString after =
+      QStringLiteral("[Tally]%1Enable ODBC Server=Yes%1Data=C:\\Donn\u00E9es%1Client Server=Both%1ServerPort=9000%1");
+  static const char kNuls[] = "[Tally]\0\0\r\n\0ServerPort=9999\r\n";
+  struct Case {
+    const char* name;
+    QByteArray file;
+    std::optional<QByteArray> written;  // none: refused, the file unchanged
+  };
+  auto as = [](const QString& shape, const char* end) { return shape.arg(QLatin1String(end)); };
+  const Case cases[] = {
+      {"UTF-8, CR LF", as(before, "\r\n").toUtf8(), as(after, "\r\n").toUtf8()},
+      {"UTF-8, LF", as(before, "\n").toUtf8(), as(after, "\n").toUtf8()},
+      {"UTF-8, CR only", as(before, "\r").toUtf8(), as(after, "\r").toUtf8()},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + as(before, "\r\n").toUtf8(),
+       "\xEF\xBB\xBF" + as(after, "\r\n").toUtf8()},
+      {"UTF-16LE without a mark", utf16(as(before, "\r\n"), true), utf16(as(after, "\r\n"), true)},
+      {"UTF-16LE with a mark, CR only", "\xFF\xFE" + utf16(as(before, "\r"), true),
+       "\xFF\xFE" + utf16(as(after, "\r"), true)},
+      {"UTF-16BE with a mark", "\xFE\xFF" + utf16(as(before, "\r\n"), false),
+       "\xFE\xFF" + utf16(as(after, "\r\n"), false)},
+      {"UTF-16BE without a mark, LF", utf16(as(before, "\n"), false), utf16(as(after, "\n"), false)},
+      {"Latin-1", as(before, "\r\n").toLatin1(), std::nullopt},
+      {"NUL bytes that settle no byte order", QByteArray(kNuls, sizeof kNuls - 1), std::nullopt},
+      {"UTF-16LE with a lone surrogate", utf16(as(before, "\r\n") + QChar(0xD800), true), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install("client.ini");
+    {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.file);
+    }
+    for (const QString& b : backups()) QFile::remove(QDir(folder).filePath(b));
+    windows.tallyRunning = true;
+    windows.onCloseRequest = [this] { windows.tallyRunning = false; };
+    windows.closeRequests = 0;
+    const TallyConfigResult r = configure();
+    if (c.written) {
+      EXPECT_EQ(r.outcome, Outcome::configured) << r.detail.toStdString();
+      EXPECT_EQ(readAll(ini), *c.written);
+      EXPECT_TRUE(TallyServerConfig::parse(TallyInteractionBot::readLines(ini)).isReady());
+    } else {
+      EXPECT_EQ(r.outcome, Outcome::writeFailed);
+      EXPECT_TRUE(r.detail.contains(QLatin1String("encoding could not be told"))) << r.detail.toStdString();
+      EXPECT_EQ(r.message, QStringLiteral("Velmora could not save the change to Tally\u2019s settings. Nothing was "
+                                          "altered."));
+      EXPECT_EQ(readAll(ini), c.file);
+      EXPECT_TRUE(backups().isEmpty());
+      EXPECT_EQ(windows.closeRequests, 0);
+    }
+  }
 }
 
 TEST_F(ConfigWriter, NoIniAnywhereIsIniNotFound) {
