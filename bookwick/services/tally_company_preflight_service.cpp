@@ -95,11 +95,16 @@ TallyProbeReading TallyCompanyPreflightService::readReply(int status, const QByt
 QCoro::Task<TallyProbeReading> TallyCompanyPreflightService::fetchLoadedCompanies() {
   TallyHttpReply reply;
   try {
-    // The transport's stall limit equals the bound, so a request given up on here is also closed there.
-    reply = co_await withTimeout(transport_->post(QUrl(tallyUrl_), requestText().toUtf8(), timeout_), timeout_,
+    // The transport ends the exchange itself at the bound (closing its connection) and reads at most
+    // kMaxReplyBytes. The outer wait, a little longer, only guards a transport that ignores its limits.
+    const TallyPostLimits limits{timeout_, timeout_, kMaxReplyBytes};
+    reply = co_await withTimeout(transport_->post(QUrl(tallyUrl_), requestText().toUtf8(), limits),
+                                 timeout_ + std::chrono::milliseconds(250),
                                  QStringLiteral("Tally did not answer in time."));
   } catch (const TimeoutError&) {
     co_return TallyProbeReading{TallyProbeFailure::timedOut, {}};
+  } catch (const TallyReplyTooLargeError&) {
+    co_return TallyProbeReading{TallyProbeFailure::badReply, {}};
   } catch (...) {
     co_return TallyProbeReading{TallyProbeFailure::unreachable, {}};
   }

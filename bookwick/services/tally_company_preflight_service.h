@@ -50,6 +50,9 @@ class TallyCompanyPreflightService {
   using Factory = std::function<std::unique_ptr<TallyCompanyPreflightService>(const QString& tallyUrl)>;
 
   static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
+  // The most of a reply a probe reads: a company list is far smaller, and a program that floods the
+  // port must not fill memory.
+  static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 
   // A null transport posts over the network.
   explicit TallyCompanyPreflightService(QString tallyUrl, std::chrono::milliseconds timeout = kDefaultTimeout,

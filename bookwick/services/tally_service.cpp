@@ -121,41 +121,115 @@ TallyReplyCutOffException::TallyReplyCutOffException(const QString& label, const
                                                  "answered, so the port is open; try again.")
                                       .arg(label, detail)) {}
 
+TallyReplyTooLargeError::TallyReplyTooLargeError(qint64 limit)
+    : FormatError(QStringLiteral("The reply from Tally's address grew past %1 bytes, far more than this request "
+                                 "asks for, so it was not read.")
+                      .arg(limit)) {}
+
 // ---- transport ------------------------------------------------------------
 
-QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray body,
-                                                        std::chrono::milliseconds stallLimit) {
+// Named, not anonymous: a coroutine frame holds it.
+namespace tally_transport {
+
+enum class Ended { No, Stalled, TimedOut, TooLarge };
+
+// One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
+// ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
+class Exchange {
+ public:
+  Exchange(QNetworkReply* reply, const TallyPostLimits& limits) : reply_(reply), limits_(limits) {
+    // A stall is measured from the last byte that arrived, not from the start: a big reply may take long.
+    stall_.setSingleShot(true);
+    stall_.setInterval(limits_.stall);
+    QObject::connect(&stall_, &QTimer::timeout, reply_.get(), [this] { end(Ended::Stalled); });
+    deadline_.setSingleShot(true);
+    if (limits_.total) {
+      deadline_.setInterval(*limits_.total);
+      QObject::connect(&deadline_, &QTimer::timeout, reply_.get(), [this] { end(Ended::TimedOut); });
+      deadline_.start();
+    }
+    QObject::connect(reply_.get(), &QNetworkReply::readyRead, &stall_, [this] { take(); });
+    QObject::connect(reply_.get(), &QNetworkReply::metaDataChanged, &stall_, [this] { stillLive(); });
+    QObject::connect(reply_.get(), &QNetworkReply::downloadProgress, &stall_, [this] { stillLive(); });
+    stall_.start();
+  }
+  ~Exchange() {
+    if (reply_->isRunning()) reply_->abort();
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  QNetworkReply* reply() const { return reply_.get(); }
+  Ended ended() const { return ended_; }
+  void stopTimers() {
+    stall_.stop();
+    deadline_.stop();
+  }
+  // The whole body, or nullopt when it passed the size limit.
+  std::optional<QByteArray> body() {
+    take();
+    if (tooLarge()) return std::nullopt;
+    return received_;
+  }
+
+ private:
+  bool tooLarge() const { return limits_.maxReplyBytes && received_.size() > *limits_.maxReplyBytes; }
+  void stillLive() {
+    if (ended_ == Ended::No) stall_.start();
+  }
+  void take() {
+    if (ended_ != Ended::No) return;
+    stillLive();
+    received_ += reply_->readAll();
+    if (tooLarge()) {
+      received_ = QByteArray();
+      end(Ended::TooLarge);
+    }
+  }
+  // From the event loop, never inside the reply's own signal.
+  void end(Ended why) {
+    if (ended_ != Ended::No) return;
+    ended_ = why;
+    QMetaObject::invokeMethod(reply_.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+  }
+
+  std::unique_ptr<QNetworkReply> reply_;
+  TallyPostLimits limits_;
+  Ended ended_ = Ended::No;
+  QByteArray received_;
+  QTimer stall_;
+  QTimer deadline_;
+};
+
+}  // namespace tally_transport
+
+QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray body, TallyPostLimits limits) {
+  using tally_transport::Ended;
   auto manager = std::make_unique<QNetworkAccessManager>();
   // Tally answers on this computer or the local network: never through a proxy.
   manager->setProxy(QNetworkProxy::NoProxy);
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
   request.setRawHeader("Access-Control-Allow-Origin", "*");
-  std::unique_ptr<QNetworkReply> reply(manager->post(request, body));
+  tally_transport::Exchange exchange(manager->post(request, body), limits);
+  QNetworkReply* reply = exchange.reply();
 
-  // A stall is measured from the last byte that arrived, not from the start: a big reply may take long.
-  bool stalled = false;
-  QTimer stall;
-  stall.setSingleShot(true);
-  stall.setInterval(stallLimit);
-  QObject::connect(&stall, &QTimer::timeout, reply.get(), [&stalled, r = reply.get()] {
-    stalled = true;
-    r->abort();
-  });
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &stall, qOverload<>(&QTimer::start));
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &stall, qOverload<>(&QTimer::start));
-  QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &stall, [&stall] { stall.start(); });
-  stall.start();
+  if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+  exchange.stopTimers();
 
-  if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
-  stall.stop();
-
-  if (stalled) {
-    throw TallyStalledException(
-        QStringLiteral("Tally stopped answering: nothing arrived from %1 for %2 seconds. Tally may be waiting "
-                       "behind a dialog; close it and try again.")
-            .arg(url.toString())
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(stallLimit).count()));
+  switch (exchange.ended()) {
+    case Ended::Stalled:
+      throw TallyStalledException(
+          QStringLiteral("Tally stopped answering: nothing arrived from %1 for %2 seconds. Tally may be waiting "
+                         "behind a dialog; close it and try again.")
+              .arg(url.toString())
+              .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.stall).count()));
+    case Ended::TimedOut:
+      throw TimeoutError(QStringLiteral("Tally did not answer in time."));
+    case Ended::TooLarge:
+      throw TallyReplyTooLargeError(*limits.maxReplyBytes);
+    case Ended::No:
+      break;
   }
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -186,7 +260,9 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
     }
   }
   if (!status.isValid()) throw TransportError(TransportError::Kind::Other, reply->errorString());
-  co_return TallyHttpReply{status.toInt(), reply->readAll()};
+  std::optional<QByteArray> received = exchange.body();
+  if (!received) throw TallyReplyTooLargeError(*limits.maxReplyBytes);
+  co_return TallyHttpReply{status.toInt(), std::move(*received)};
 }
 
 // ---- the client -------------------------------------------------------------
@@ -325,7 +401,7 @@ QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
       throw VelmoraError(QStringLiteral("The Tally address \"%1\" is not a valid URL.").arg(urlText));
     TallyHttpReply reply;
     try {
-      reply = co_await transport_->post(url, request.toUtf8(), stallLimit_);
+      reply = co_await transport_->post(url, request.toUtf8(), TallyPostLimits{stallLimit_, {}, {}});
     } catch (const TallyStalledException&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;

@@ -54,23 +54,37 @@ class MalformedGuidsError : public RefusalError {
   int count_;
 };
 
+// The reply grew past the limit its request set (nothing that large is an answer to it).
+class TallyReplyTooLargeError : public FormatError {
+ public:
+  explicit TallyReplyTooLargeError(qint64 limit);
+};
+
 struct TallyHttpReply {
   int status = 0;
   QByteArray body;
 };
 
+// The bounds of one exchange.
+struct TallyPostLimits {
+  std::chrono::milliseconds stall;  // the longest wait for the next byte
+  std::optional<std::chrono::milliseconds> total;  // the whole exchange, however steadily bytes arrive
+  std::optional<qint64> maxReplyBytes;  // the largest body taken
+};
+
 // How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
-// Kind::Other for a broken HTTP exchange) and TallyStalledException when no byte arrives for `stallLimit`.
+// Kind::Other for a broken HTTP exchange), TallyStalledException when no byte arrives for the stall limit,
+// TimeoutError when the whole exchange passes its total limit, and TallyReplyTooLargeError. However it ends, the exchange's connection is closed before the task ends.
 class TallyTransport {
  public:
   virtual ~TallyTransport() = default;
-  virtual QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, std::chrono::milliseconds stallLimit) = 0;
+  virtual QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) = 0;
 };
 
 // Over QNetworkAccessManager: one manager (and so one connection) per request.
 class NetworkTallyTransport final : public TallyTransport {
  public:
-  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, std::chrono::milliseconds stallLimit) override;
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override;
 };
 
 struct TallyServiceOptions {

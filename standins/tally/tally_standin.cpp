@@ -92,7 +92,8 @@ constexpr FaultName kFaultNames[] = {
     {Fault::CutOff, "cutoff"},              {Fault::CutOffDeclared, "cutoff-declared"},
     {Fault::InvalidUtf8, "invalid-utf8"},   {Fault::Trickle, "trickle"},        {Fault::StatusZero, "status-zero"},
     {Fault::NotTally, "not-tally"},         {Fault::ShortList, "short-list"},   {Fault::BlankGuid, "blank-guid"},
-    {Fault::OddGuid, "odd-guid"},
+    {Fault::OddGuid, "odd-guid"},           {Fault::EndlessTrickle, "endless-trickle"},
+    {Fault::Flood, "flood"},
 };
 
 }  // namespace
@@ -208,6 +209,25 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
           QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(parsed ? parsed->company : QString()));
       socket->write(head(200, reply.size()) + reply);
       socket->disconnectFromHost();
+      return;
+    }
+    case Fault::EndlessTrickle: {
+      socket->write(head(200, -1) + QByteArrayLiteral("<ENVELOPE>"));
+      auto* timer = new QTimer(socket);
+      connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+      timer->start(trickleGapMs_);
+      return;
+    }
+    case Fault::Flood: {
+      // Refilled as the client drains it: the client's appetite, not this side's memory, sets the pace.
+      static const QByteArray chunk = QByteArray("<ENVELOPE>") + QByteArray(1024 * 1024 - 10, 'x');
+      auto refill = [socket] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+          if (socket->write(chunk) < 0) return;
+      };
+      socket->write(head(200, -1));
+      connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+      refill();
       return;
     }
     case Fault::StatusZero: {

@@ -28,6 +28,8 @@ enum class Fault {
   Trickle,          // a good reply sent in eight pieces, `trickleGap` apart (a slow but live Tally)
   NotTally,         // status 200 with a plain page of another program that took the port
   StatusZero,       // status 200 with a reply whose HEADER says STATUS 0 and nothing else
+  EndlessTrickle,   // status 200 declaring no length, then one byte every `trickleGap`, never ending
+  Flood,            // status 200 declaring no length, then bytes as fast as the client takes them, forever
   // Voucher lists only (other requests neither get nor count these):
   ShortList,        // a well-formed list missing its last `shortBy` vouchers
   BlankGuid,        // one voucher of the list (the middle one) with an empty GUID

@@ -1,10 +1,37 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <malloc.h>
 
 namespace testing_support {
+
+namespace {
+
+qint64 statusKb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray name = QByteArray(field) + ':';
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+}  // namespace
+
+int threadCount() { return int(statusKb("Threads")); }
+qint64 residentKb() {
+  malloc_trim(0);
+  return statusKb("VmRSS");
+}
+qint64 peakResidentKb() { return statusKb("VmHWM"); }
+
+void resetPeakResident() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
 
 QString outputDir(const QString& sub) {
   QString base = qEnvironmentVariable("VELMORA_TEST_OUTPUT");

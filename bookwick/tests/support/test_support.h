@@ -16,6 +16,14 @@ T run(QCoro::Task<T> task) {
 // A folder under the build tree for files a person may want to look at (screenshots and the like).
 QString outputDir(const QString& sub = QString());
 
+// What this process holds, from /proc (Linux): its threads, its resident memory (after the allocator has
+// given back what it holds free, so memory still held is memory still in use) and the peak of it since the
+// last resetPeakResident().
+int threadCount();
+qint64 residentKb();
+qint64 peakResidentKb();
+void resetPeakResident();
+
 // A fresh, empty folder removed with the object; also the app-support folder while it lives.
 class TempHome {
  public:

@@ -3,7 +3,7 @@
 #include "tests/support/test_support.h"
 #include "utils/app_config.h"
 
-QCoro::Task<TallyHttpReply> ScriptedTransport::post(QUrl url, QByteArray body, std::chrono::milliseconds) {
+QCoro::Task<TallyHttpReply> ScriptedTransport::post(QUrl url, QByteArray body, TallyPostLimits) {
   bodies.append(body);
   urls.append(url);
   co_return handler_(body);

@@ -16,7 +16,7 @@ class ScriptedTransport final : public TallyTransport {
  public:
   using Handler = std::function<TallyHttpReply(const QByteArray& body)>;
   explicit ScriptedTransport(Handler handler) : handler_(std::move(handler)) {}
-  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, std::chrono::milliseconds stallLimit) override;
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override;
 
   QList<QByteArray> bodies;
   QList<QUrl> urls;

@@ -1,11 +1,13 @@
 // The company probe over real HTTP against the Tally stand-in, and its reading of replies.
 #include <QElapsedTimer>
+#include <cstdio>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include "services/tally_company_preflight_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_setup_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -92,6 +94,53 @@ TEST(CompanyPreflight, RepeatedTimeOutsLeaveNoConnectionOpen) {
   EXPECT_LT(t.elapsed(), 6 * 1000);
   // Each given-up request is closed by its own stall limit.
   EXPECT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 3000));
+}
+
+// A program on Tally's port that never finishes its reply: each probe ends at its bound or its size limit,
+// closes its connection before it reports, and twenty in a row leave no connection, thread or memory.
+TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::chrono::milliseconds bound;
+    TallyProbeFailure expect;
+  };
+  const Case cases[] = {
+      {"a reply that trickles forever", Fault::EndlessTrickle, 300ms, TallyProbeFailure::timedOut},
+      // Bound long enough that only the size limit can end it.
+      {"a reply that floods forever", Fault::Flood, 5s, TallyProbeFailure::badReply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TallyStandin standin(smallBooks());
+    ASSERT_TRUE(standin.start());
+    standin.setTrickleGap(20);
+    // One good probe first, so whatever the network stack keeps for the process is counted before.
+    ASSERT_TRUE(runTask(TallyCompanyPreflightService(standin.url(), 2s).check({})).tallyReachable);
+    ASSERT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 1000));
+    standin.setFault(c.fault);
+    const int threadsBefore = testing_support::threadCount();
+    const qint64 residentBefore = testing_support::residentKb();
+    testing_support::resetPeakResident();
+    for (int i = 0; i < 20; ++i) {
+      TallyCompanyPreflightService service(standin.url(), c.bound);
+      QElapsedTimer t;
+      t.start();
+      EXPECT_EQ(toString(runTask(service.check({})).failure), toString(c.expect));
+      EXPECT_LT(t.elapsed(), c.bound.count() + 500);
+      ASSERT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 1000))
+          << "probe " << i << " kept its connection after reporting";
+    }
+    EXPECT_EQ(standin.requestCount(), 21);
+    const qint64 peakGrowth = testing_support::peakResidentKb() - residentBefore;
+    const qint64 left = testing_support::residentKb() - residentBefore;
+    std::printf("%s: resident set grew at most %lld kB, %lld kB after\n", c.name, (long long)peakGrowth,
+                (long long)left);
+    EXPECT_LT(peakGrowth, 160 * 1024);
+    EXPECT_LT(left, 32 * 1024);  // twenty flood buffers kept would be hundreds of megabytes
+    EXPECT_TRUE(waitUntil([&] { return testing_support::threadCount() <= threadsBefore; }, 3000))
+        << testing_support::threadCount() << " threads, " << threadsBefore << " before";
+  }
 }
 
 TEST(CompanyPreflight, RepliesAreReadAsTheyLook) {
