@@ -103,6 +103,9 @@ QCoro::Task<TallyProbeReading> TallyCompanyPreflightService::fetchLoadedCompanie
                                  QStringLiteral("Tally did not answer in time."));
   } catch (const TimeoutError&) {
     co_return TallyProbeReading{TallyProbeFailure::timedOut, {}};
+  } catch (const TallyRedirectError&) {
+    // Tally never redirects: whatever answered is another program.
+    co_return TallyProbeReading{TallyProbeFailure::notTally, {}};
   } catch (const TallyReplyTooLargeError&) {
     co_return TallyProbeReading{TallyProbeFailure::badReply, {}};
   } catch (...) {

@@ -121,6 +121,13 @@ TallyReplyCutOffException::TallyReplyCutOffException(const QString& label, const
                                                  "answered, so the port is open; try again.")
                                       .arg(label, detail)) {}
 
+TallyRedirectError::TallyRedirectError(int status, const QString& url)
+    : HttpStatusError(status,
+                      QStringLiteral("The Tally address %1 answered with a redirect (HTTP %2). Tally never redirects, "
+                                     "so another program is answering there; check the Tally address in settings.")
+                          .arg(url)
+                          .arg(status)) {}
+
 TallyReplyTooLargeError::TallyReplyTooLargeError(qint64 limit)
     : FormatError(QStringLiteral("The reply from Tally's address grew past %1 bytes, far more than this request "
                                  "asks for, so it was not read.")
@@ -206,9 +213,11 @@ class Exchange {
 QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray body, TallyPostLimits limits) {
   using tally_transport::Ended;
   auto manager = std::make_unique<QNetworkAccessManager>();
-  // Tally answers on this computer or the local network: never through a proxy.
+  // Tally answers on this computer or the local network: never through a proxy, and never elsewhere.
   manager->setProxy(QNetworkProxy::NoProxy);
+  manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
   request.setRawHeader("Access-Control-Allow-Origin", "*");
   tally_transport::Exchange exchange(manager->post(request, body), limits);
@@ -233,6 +242,8 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
   }
 
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
+    throw TallyRedirectError(status.toInt(), url.toString());
   const QNetworkReply::NetworkError error = reply->error();
   const int code = static_cast<int>(error);
   // 1-199: connection and proxy failures; 300-399: protocol failures. Content and server errors

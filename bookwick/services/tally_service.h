@@ -54,6 +54,13 @@ class MalformedGuidsError : public RefusalError {
   int count_;
 };
 
+// The address answered with a redirect. Tally never redirects, so whatever answered is not the Tally the
+// settings name, and the request is not sent on to where it points.
+class TallyRedirectError : public HttpStatusError {
+ public:
+  TallyRedirectError(int status, const QString& url);
+};
+
 // The reply grew past the limit its request set (nothing that large is an answer to it).
 class TallyReplyTooLargeError : public FormatError {
  public:
@@ -74,14 +81,15 @@ struct TallyPostLimits {
 
 // How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
 // Kind::Other for a broken HTTP exchange), TallyStalledException when no byte arrives for the stall limit,
-// TimeoutError when the whole exchange passes its total limit, and TallyReplyTooLargeError. However it ends, the exchange's connection is closed before the task ends.
+// TimeoutError when the whole exchange passes its total limit, TallyReplyTooLargeError and
+// TallyRedirectError. However it ends, the exchange's connection is closed before the task ends.
 class TallyTransport {
  public:
   virtual ~TallyTransport() = default;
   virtual QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) = 0;
 };
 
-// Over QNetworkAccessManager: one manager (and so one connection) per request.
+// Over QNetworkAccessManager: one manager (and so one connection) per request; redirects are not followed.
 class NetworkTallyTransport final : public TallyTransport {
  public:
   QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override;

@@ -17,6 +17,10 @@ QByteArray statusLine(int status) {
       return QByteArrayLiteral("500 Internal Server Error");
     case 503:
       return QByteArrayLiteral("503 Service Unavailable");
+    case 307:
+      return QByteArrayLiteral("307 Temporary Redirect");
+    case 308:
+      return QByteArrayLiteral("308 Permanent Redirect");
     default:
       return QByteArray::number(status) + QByteArrayLiteral(" Status");
   }
@@ -93,7 +97,7 @@ constexpr FaultName kFaultNames[] = {
     {Fault::InvalidUtf8, "invalid-utf8"},   {Fault::Trickle, "trickle"},        {Fault::StatusZero, "status-zero"},
     {Fault::NotTally, "not-tally"},         {Fault::ShortList, "short-list"},   {Fault::BlankGuid, "blank-guid"},
     {Fault::OddGuid, "odd-guid"},           {Fault::EndlessTrickle, "endless-trickle"},
-    {Fault::Flood, "flood"},
+    {Fault::Flood, "flood"},                {Fault::Redirect, "redirect"},
 };
 
 }  // namespace
@@ -211,6 +215,11 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
       socket->disconnectFromHost();
       return;
     }
+    case Fault::Redirect:
+      socket->write(QByteArrayLiteral("HTTP/1.1 ") + statusLine(faultStatus_) + QByteArrayLiteral("\r\nLocation: ") +
+                    redirectTarget_ + QByteArrayLiteral("\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+      socket->disconnectFromHost();
+      return;
     case Fault::EndlessTrickle: {
       socket->write(head(200, -1) + QByteArrayLiteral("<ENVELOPE>"));
       auto* timer = new QTimer(socket);

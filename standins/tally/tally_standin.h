@@ -30,6 +30,7 @@ enum class Fault {
   StatusZero,       // status 200 with a reply whose HEADER says STATUS 0 and nothing else
   EndlessTrickle,   // status 200 declaring no length, then one byte every `trickleGap`, never ending
   Flood,            // status 200 declaring no length, then bytes as fast as the client takes them, forever
+  Redirect,         // a redirect (307 unless set) to `redirectTarget`, with no body
   // Voucher lists only (other requests neither get nor count these):
   ShortList,        // a well-formed list missing its last `shortBy` vouchers
   BlankGuid,        // one voucher of the list (the middle one) with an empty GUID
@@ -58,6 +59,7 @@ class TallyStandin : public QObject {
   void setTrickleGap(int milliseconds) { trickleGapMs_ = milliseconds; }
   // How many vouchers a short-list reply leaves out.
   void setShortBy(int vouchers) { shortBy_ = vouchers; }
+  void setRedirectTarget(QByteArray url) { redirectTarget_ = std::move(url); }
   // As setFault, but only requests whose body holds `bodyPart` get the fault (and count).
   void setFaultOn(Fault fault, QByteArray bodyPart, int count = -1, int httpStatus = 500);
   // The books as they now are (an edit in Tally); replies from now on come from them.
@@ -88,6 +90,7 @@ class TallyStandin : public QObject {
   QByteArray faultOn_;
   int trickleGapMs_ = 100;
   int shortBy_ = 1;
+  QByteArray redirectTarget_ = "http://127.0.0.1:9/";
 };
 
 }  // namespace tally_standin

@@ -1,12 +1,16 @@
 // The client over real HTTP against the Tally stand-in on a loopback port: what reaches Tally, and how
 // each way Tally can fail reaches the caller.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/log.h"
 #include "services/tally_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -17,6 +21,17 @@ using tally_standin::TallyStandin;
 const sample_books::Books& smallBooks() {
   static const sample_books::Books books = sample_books::generate(7, sample_books::Size::Small);
   return books;
+}
+
+// Runs the event loop until the test holds or the time (real milliseconds) is up; gives the last answer.
+bool waitFor(const std::function<bool()>& test, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!test()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 struct Live {
@@ -104,6 +119,57 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
       }
     }
   }
+}
+
+// Tally never redirects: a 307 or 308 is a failure with its own sentence, and the request goes nowhere else.
+TEST(StandinClient, ARedirectIsAFailureAndIsNotFollowed) {
+  for (const int status : {307, 308}) {
+    SCOPED_TRACE(status);
+    Live live;
+    ASSERT_TRUE(live.started);
+    TallyStandin elsewhere(smallBooks());
+    ASSERT_TRUE(elsewhere.start());
+    live.standin.setRedirectTarget(elsewhere.url().toUtf8() + "/");
+    live.standin.setFault(Fault::Redirect, -1, status);
+    TallyService service;
+    try {
+      runTask(service.getAllGroups(live.company, 0));
+      ADD_FAILURE() << "a redirect was read as the books";
+    } catch (const TallyRedirectError& e) {
+      EXPECT_EQ(e.status(), status);
+      EXPECT_EQ(e.userMessage(),
+                QStringLiteral("The Tally address %1 answered with a redirect (HTTP %2). Tally never redirects, so "
+                               "another program is answering there; check the Tally address in settings.")
+                    .arg(live.standin.url())
+                    .arg(status));
+    }
+    EXPECT_EQ(live.standin.requestCount(), 1);
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+  }
+}
+
+// Twenty failures in a row of every kind (a stall, a cut-off reply, a redirect): each exchange closes its
+// connection, and nothing (connection, thread, memory) is left behind.
+TEST(StandinClient, TwentyFailuresInARowLeaveNothingBehind) {
+  Live live;
+  ASSERT_TRUE(live.started);
+  TallyService service(TallyServiceOptions{nullptr, 200ms});
+  ASSERT_FALSE(runTask(service.getCompanyList()).isEmpty());  // the network stack's own start-up, before counting
+  const Fault faults[] = {Fault::Silence, Fault::CutOff, Fault::CutOffDeclared, Fault::Redirect};
+  const int threadsBefore = testing_support::threadCount();
+  const qint64 residentBefore = testing_support::residentKb();
+  for (int i = 0; i < 20; ++i) {
+    const Fault fault = faults[i % 4];
+    live.standin.setFault(fault, 1, fault == Fault::Redirect ? 308 : 500);
+    EXPECT_THROW(runTask(service.getAllGroups(live.company, 0)), VelmoraError) << i;
+    ASSERT_TRUE(waitFor([&] { return live.standin.openConnections() == 0; }, 1000)) << "exchange " << i;
+  }
+  EXPECT_EQ(live.standin.requestCount(), 21);
+  EXPECT_TRUE(waitFor([&] { return testing_support::threadCount() <= threadsBefore; }, 3000))
+      << testing_support::threadCount() << " threads, " << threadsBefore << " before";
+  EXPECT_LT(testing_support::residentKb() - residentBefore, 16 * 1024);
+  // And the next read succeeds.
+  EXPECT_FALSE(runTask(service.getCompanyList()).isEmpty());
 }
 
 TEST(StandinClient, ARefusedPortIsUnreachable) {

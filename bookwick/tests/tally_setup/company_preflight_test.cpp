@@ -96,6 +96,20 @@ TEST(CompanyPreflight, RepeatedTimeOutsLeaveNoConnectionOpen) {
   EXPECT_TRUE(waitUntil([&] { return standin.openConnections() == 0; }, 3000));
 }
 
+// Tally never redirects: whatever answers with a redirect is not Tally, and the probe goes nowhere else.
+TEST(CompanyPreflight, ARedirectIsNotTallyAndIsNotFollowed) {
+  TallyStandin standin(smallBooks());
+  TallyStandin elsewhere(smallBooks());
+  ASSERT_TRUE(standin.start());
+  ASSERT_TRUE(elsewhere.start());
+  standin.setRedirectTarget(elsewhere.url().toUtf8() + "/");
+  standin.setFault(Fault::Redirect, -1, 307);
+  const PreflightResult r = runTask(TallyCompanyPreflightService(standin.url(), 2s).check({{bookGuid(), bookName()}}));
+  EXPECT_EQ(toString(r.failure), toString(TallyProbeFailure::notTally));
+  EXPECT_FALSE(r.tallyReachable);
+  EXPECT_EQ(elsewhere.requestCount(), 0);
+}
+
 // A program on Tally's port that never finishes its reply: each probe ends at its bound or its size limit,
 // closes its connection before it reports, and twenty in a row leave no connection, thread or memory.
 TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
