@@ -896,8 +896,8 @@ class RepeatedNameTransport final : public TallyTransport {
   };
   QList<Repeat> repeats;
 
-  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, std::chrono::milliseconds stallLimit) override {
-    TallyHttpReply reply = co_await net_.post(std::move(url), body, stallLimit);
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override {
+    TallyHttpReply reply = co_await net_.post(std::move(url), body, limits);
     if (!body.contains("<ID>Trial Balance</ID>")) co_return reply;
     QByteArray& b = reply.body;
     const qsizetype first = b.indexOf("<DSPACCNAME>");
