@@ -78,11 +78,13 @@ QByteArray withMiddleGuid(QByteArray reply, bool blank) {
   const auto spans = voucherSpans(reply);
   if (spans.isEmpty()) return reply;
   const auto [from, to] = spans[spans.size() / 2];
-  const qsizetype open = reply.indexOf("<GUID>", from);
-  const qsizetype close = reply.indexOf("</GUID>", open);
-  if (open < 0 || close < 0 || close > to) return reply;
-  const QByteArray guid = reply.mid(open + 6, close - open - 6);
-  reply.replace(open + 6, close - open - 6, blank ? QByteArray() : "{" + guid + "}");
+  // The GUID element's text, after its attributes (Tally writes TYPE on it).
+  const qsizetype tag = reply.indexOf("<GUID", from);
+  const qsizetype open = tag < 0 ? -1 : reply.indexOf('>', tag) + 1;
+  const qsizetype close = open <= 0 ? -1 : reply.indexOf("</GUID>", open);
+  if (open <= 0 || close < 0 || close > to) return reply;
+  const QByteArray guid = reply.mid(open, close - open);
+  reply.replace(open, close - open, blank ? QByteArray() : "{" + guid + "}");
   return reply;
 }
 
