@@ -6,18 +6,25 @@
 
 #include <cstdio>
 
+namespace {
+// Prints a run's progress to the console, one line per whole percent.
+auto printProgress(int& lastPercent) {
+  return [&lastPercent](double f, QString message) {
+    const int p = int(f * 100);
+    if (p == lastPercent) return;
+    lastPercent = p;
+    std::printf("%3d%%  %s\n", p, qPrintable(message));
+    std::fflush(stdout);
+  };
+}
+}  // namespace
+
 QCoro::Task<int> runFullSyncCommand(bool resume) {
   SyncService service;
   int lastPercent = -1;
   try {
     auto job = service.syncAllData(
-        [&lastPercent](double f, QString message) {
-          const int p = int(f * 100);
-          if (p == lastPercent) return;
-          lastPercent = p;
-          std::printf("%3d%%  %s\n", p, qPrintable(message));
-          std::fflush(stdout);
-        },
+        printProgress(lastPercent),
         resume);
     const SyncCounts counts = co_await std::move(job);
     if (counts.outcome == SyncCounts::Outcome::Refused) {
@@ -43,13 +50,7 @@ QCoro::Task<int> runCleanupCommand(QString confirmation) {
   int lastPercent = -1;
   try {
     auto job = cleanup.detectAndDeleteMissingVouchers(
-        [&lastPercent](double f, QString message) {
-          const int p = int(f * 100);
-          if (p == lastPercent) return;
-          lastPercent = p;
-          std::printf("%3d%%  %s\n", p, qPrintable(message));
-          std::fflush(stdout);
-        },
+        printProgress(lastPercent),
         confirmation);
     const CleanupResult result = co_await std::move(job);
     if (result.message) {
