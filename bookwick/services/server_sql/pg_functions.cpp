@@ -64,13 +64,41 @@ struct FnEntry {
   const char* name;
   NullRule rule;
   FnBody body;
+  // Bit i set: argument i is one PostgreSQL takes as its 32-bit integer.
+  unsigned int4Args = 0;
 };
+
+constexpr unsigned int4At(std::initializer_list<int> positions) {
+  unsigned bits = 0;
+  for (const int i : positions) bits |= 1u << i;
+  return bits;
+}
+
+// A number past PostgreSQL's 32-bit integer where it takes one. PostgreSQL has no form of these functions for
+// a wider integer, and an int4 expression that reached such a value failed before the call: there is no
+// answer to give, whatever the other arguments are (NULL included).
+void fnCheckInt4(sqlite3_value* v) {
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+  bool out = false;
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    const std::int64_t i = sqlite3_value_int64(v);
+    out = i < kMin || i > kMax;
+  } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+    // A whole double stands for an integer (the integer reader); a fraction is refused by that reader.
+    const double d = sqlite3_value_double(v);
+    out = !(d >= double(kMin) && d <= double(kMax));
+  }
+  if (out) fnRefuse(QStringLiteral("integer out of range"));
+}
 
 void fnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* e = static_cast<FnEntry*>(sqlite3_user_data(ctx));
   try {
     try {
       e->sem->tick();
+      int pos = 0;
+      for (unsigned bits = e->int4Args; bits != 0 && pos < argc; bits >>= 1, ++pos)
+        if (bits & 1u) fnCheckInt4(argv[pos]);
       if (e->rule == NullRule::Any) {
         for (int i = 0; i < argc; ++i)
           if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -769,6 +797,8 @@ PgValue leftRight(FnArgs& a, bool left) {
   const auto cps = codePoints(PgFunctions::text(a.v[0]));
   const qint64 n = PgFunctions::integer(a.v[1]);
   const auto len = std::int64_t(cps.size());
+  // PostgreSQL negates the count of right() in 32 bits: the least one stays negative and drops nothing.
+  if (!left && n == std::numeric_limits<std::int32_t>::min()) return fromCodePoints(cps, 0, cps.size());
   // A negative n drops -n code points from the other end; compared without negating n.
   const std::int64_t take = n >= 0 ? std::min<std::int64_t>(n, len) : (n <= -len ? 0 : len + n);
   return left ? fromCodePoints(cps, 0, size_t(take)) : fromCodePoints(cps, size_t(len - take), size_t(take));
@@ -937,8 +967,10 @@ std::vector<FnEntry> scalarTable() {
       {nullptr, "pg_num_neg", R::Any, FN(return numText(PgFunctions::num(a.v[0]).negate());)},
       {nullptr, "pg_num_sign", R::Any, FN(const int s = sgn(PgFunctions::num(a.v[0]).value());
                                           return QString::number(s < 0 ? -1 : (s > 0 ? 1 : 0));)},
-      {nullptr, "pg_num_round", R::Any, FN(return numText(PgFunctions::num(a.v[0]).round(PgFunctions::integer(a.v[1])));)},
-      {nullptr, "pg_num_trunc", R::Any, FN(return numText(PgFunctions::num(a.v[0]).trunc(PgFunctions::integer(a.v[1])));)},
+      {nullptr, "pg_num_round", R::Any, FN(return numText(PgFunctions::num(a.v[0]).round(PgFunctions::integer(a.v[1])));),
+       int4At({1})},
+      {nullptr, "pg_num_trunc", R::Any, FN(return numText(PgFunctions::num(a.v[0]).trunc(PgFunctions::integer(a.v[1])));),
+       int4At({1})},
       {nullptr, "pg_num_typmod", R::First, numTypmodBody},
       {nullptr, "pg_num_add", R::Any, FN(return numText(PgFunctions::num(a.v[0]) + PgFunctions::num(a.v[1]));)},
       {nullptr, "pg_num_sub", R::Any, FN(return numText(PgFunctions::num(a.v[0]) - PgFunctions::num(a.v[1]));)},
@@ -964,18 +996,20 @@ std::vector<FnEntry> scalarTable() {
       {nullptr, "pg_in_bool", R::Any, inBoolBody},
       // Text.
       {nullptr, "pg_split_part", R::Any, FN(return splitPart(PgFunctions::text(a.v[0]), PgFunctions::text(a.v[1]),
-                                                             PgFunctions::integer(a.v[2]));)},
+                                                             PgFunctions::integer(a.v[2]));),
+       int4At({2})},
       {nullptr, "pg_strpos", R::Any, FN(return qint64(strpos(PgFunctions::text(a.v[0]), PgFunctions::text(a.v[1])));)},
-      {nullptr, "pg_left", R::Any, FN(return leftRight(a, true);)},
-      {nullptr, "pg_right", R::Any, FN(return leftRight(a, false);)},
+      {nullptr, "pg_left", R::Any, FN(return leftRight(a, true);), int4At({1})},
+      {nullptr, "pg_right", R::Any, FN(return leftRight(a, false);), int4At({1})},
       {nullptr, "pg_md5", R::Any, FN(return md5Hex(PgFunctions::text(a.v[0]));)},
       {nullptr, "pg_regexp_split", R::Any, regexpSplitBody},
       // Date and time.
       {nullptr, "pg_date_in", R::Any, FN(return dateIn(PgFunctions::text(a.v[0]));)},
       {nullptr, "pg_to_date", R::Any, FN(return toDate(PgFunctions::text(a.v[0]), PgFunctions::text(a.v[1]));)},
       {nullptr, "pg_to_char", R::Any, FN(return toChar(PgFunctions::text(a.v[0]), PgFunctions::text(a.v[1]));)},
-      {nullptr, "pg_make_date", R::Any, makeDateBody},
-      {nullptr, "pg_date_add", R::Any, FN(return dateAddDays(PgFunctions::text(a.v[0]), PgFunctions::integer(a.v[1]));)},
+      {nullptr, "pg_make_date", R::Any, makeDateBody, int4At({0, 1, 2})},
+      {nullptr, "pg_date_add", R::Any, FN(return dateAddDays(PgFunctions::text(a.v[0]), PgFunctions::integer(a.v[1]));),
+       int4At({1})},
       {nullptr, "pg_date_diff", R::Any, FN(return qint64(dateDiff(PgFunctions::text(a.v[0]), PgFunctions::text(a.v[1])));)},
       {nullptr, "pg_date_ts", R::Any, FN(return PgTimestamp::parse(PgFunctions::text(a.v[0])).toPgText();)},
       {nullptr, "pg_ts_in", R::Any, FN(return PgTimestamp::parse(PgFunctions::text(a.v[0])).toPgText();)},
@@ -993,7 +1027,7 @@ std::vector<FnEntry> scalarTable() {
       {nullptr, "pg_jsonb_obj", R::None, jsonbObjBody},
       {nullptr, "pg_json_obj", R::None, jsonObjBody},
       {nullptr, "pg_jsonb_arr", R::None, jsonbArrBody},
-      {nullptr, "pg_jsonb_get", R::None, jsonbGetBody},
+      {nullptr, "pg_jsonb_get", R::None, jsonbGetBody, int4At({1})},
       {nullptr, "pg_jsonb_path", R::None, jsonbPathBody},
       {nullptr, "pg_jsonb_typeof", R::Any, FN(return PgJsonb::typeOf(*PgJsonb::parseCached(PgFunctions::text(a.v[0])));)},
       {nullptr, "pg_jsonb_len", R::Any, FN(const JPtr j = PgJsonb::parseCached(PgFunctions::text(a.v[0]));
@@ -1001,7 +1035,7 @@ std::vector<FnEntry> scalarTable() {
                                            return qint64(j->elements.size());)},
       {nullptr, "pg_jsonb_concat", R::Any, FN(return PgJsonb::text(*PgJsonb::concat(PgJsonb::parse(PgFunctions::text(a.v[0])),
                                                                                      PgJsonb::parse(PgFunctions::text(a.v[1]))));)},
-      {nullptr, "pg_jsonb_delete", R::Any, jsonbDeleteBody},
+      {nullptr, "pg_jsonb_delete", R::Any, jsonbDeleteBody, int4At({1})},
       {nullptr, "pg_jsonb_array", R::Any, FN(const QString t = PgFunctions::text(a.v[0]);
                                              if (!PgJsonb::parseCached(t)->isArr())
                                                  fnRefuse(QStringLiteral("cannot extract elements from a non-array"));
@@ -1012,8 +1046,8 @@ std::vector<FnEntry> scalarTable() {
                                       for (std::size_t i = 1; i < a.v.size(); ++i) e.push_back(PgFunctions::toJsonElem(a.v[i], code));
                                       return PgFunctions::arrayText(e);)},
       {nullptr, "pg_arr_value", R::None, FN(return a.v[0];)},
-      {nullptr, "pg_arr_get", R::Any, arrGetBody},
-      {nullptr, "pg_arr_slice", R::First, arrSliceBody},
+      {nullptr, "pg_arr_get", R::Any, arrGetBody, int4At({1})},
+      {nullptr, "pg_arr_slice", R::First, arrSliceBody, int4At({1, 2})},
       {nullptr, "pg_arr_append", R::None, arrAppendBody},
       {nullptr, "pg_arr_remove", R::First, arrRemoveBody},
       {nullptr, "pg_arr_overlap", R::Any, arrOverlapBody},

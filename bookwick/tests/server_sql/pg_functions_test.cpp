@@ -468,3 +468,60 @@ TEST(PgFunctions, SmallIntegerOperandsAtTheirLeastValue) {
       pair("SELECT (-2147483649)::bigint / -1", "SELECT pg_int_div(-2147483649, -1)"),
   });
 }
+
+TEST(PgFunctions, IntegerArgumentsPastTheirRangeAreRefused) {
+  // PostgreSQL takes these arguments as its 32-bit integer: a wider value has no such function (a literal
+  // or a bigint) or failed before the call (an int4 expression that overflowed), so the device answers none.
+  const QString out = QStringLiteral("integer out of range");
+  expectSqlCases({
+      pair("SELECT left('h\u00e9llo', 2147483648)", "SELECT pg_left('h\u00e9llo', 2147483648)", out),
+      pair("SELECT left('abc', -2147483649)", "SELECT pg_left('abc', -2147483649)", out),
+      pair("SELECT left('abc', 4294967298)", "SELECT pg_left('abc', 4294967298)", out),
+      pair("SELECT right('abc', 2147483648)", "SELECT pg_right('abc', 2147483648)", out),
+      pair("SELECT right('abc', -9223372036854775808)", "SELECT pg_right('abc', -9223372036854775808)", out),
+      pair("SELECT right('abc', 2147483647)", "SELECT pg_right('abc', 2147483647)"),
+      pair("SELECT right('abc', -2147483647)", "SELECT pg_right('abc', -2147483647)"),
+      // PostgreSQL negates the count in 32 bits, so the least value drops nothing.
+      pair("SELECT right('h\u00e9llo', -2147483648)", "SELECT pg_right('h\u00e9llo', -2147483648)"),
+      pair("SELECT split_part('a,b,c', ',', 2147483648)", "SELECT pg_split_part('a,b,c', ',', 2147483648)", out),
+      pair("SELECT split_part('a,b,c', ',', -4294967295)", "SELECT pg_split_part('a,b,c', ',', -4294967295)", out),
+      pair("SELECT split_part('a,b,c', ',', 2147483647)", "SELECT pg_split_part('a,b,c', ',', 2147483647)"),
+      pair("SELECT split_part('a,b,c', ',', -2147483648)", "SELECT pg_split_part('a,b,c', ',', -2147483648)"),
+      // Array subscripts are turned into int4, which fails past its range.
+      pair("SELECT (ARRAY[1, 2, 3])[2147483648]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), 2147483648, 'i')", out),
+      pair("SELECT (ARRAY[1, 2, 3])[4294967297]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), 4294967297, 'i')", out),
+      pair("SELECT (ARRAY[1, 2, 3])[-2147483649]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), -2147483649, 'i')", out),
+      pair("SELECT (ARRAY[1, 2, 3])[-2147483648]", "SELECT pg_arr_get(pg_arr('i', 1, 2, 3), -2147483648, 'i')"),
+      pair("SELECT array_to_string((ARRAY[1, 2, 3])[2:4294967298], ',')",
+           "SELECT pg_arr_to_string(pg_arr_slice(pg_arr('i', 1, 2, 3), 2, 4294967298), ',', 'i')", out),
+      pair("SELECT array_to_string((ARRAY[1, 2, 3])[-2147483649:2], ',')",
+           "SELECT pg_arr_to_string(pg_arr_slice(pg_arr('i', 1, 2, 3), -2147483649, 2), ',', 'i')", out),
+      pair("SELECT array_to_string((ARRAY[1, 2, 3])[-2147483648:2147483647], ',')",
+           "SELECT pg_arr_to_string(pg_arr_slice(pg_arr('i', 1, 2, 3), -2147483648, 2147483647), ',', 'i')"),
+      // jsonb's element index and integer deletion take int4 only.
+      pair("SELECT '[1, 2, 3]'::jsonb -> 2147483648", "SELECT pg_jsonb_get('[1, 2, 3]', 2147483648, 0)", out),
+      pair("SELECT '[1, 2, 3]'::jsonb ->> -4294967295", "SELECT pg_jsonb_get('[1, 2, 3]', -4294967295, 1)", out),
+      pair("SELECT '[1, 2, 3]'::jsonb ->> -2147483648", "SELECT pg_jsonb_get('[1, 2, 3]', -2147483648, 1)"),
+      pair("SELECT ('[1, 2, 3]'::jsonb - 4294967296)::text", "SELECT pg_jsonb_delete('[1, 2, 3]', 4294967296)", out),
+      pair("SELECT ('[1, 2, 3]'::jsonb - (-2147483649))::text", "SELECT pg_jsonb_delete('[1, 2, 3]', -2147483649)", out),
+      pair("SELECT ('[1, 2, 3]'::jsonb - (-2147483648))::text", "SELECT pg_jsonb_delete('[1, 2, 3]', -2147483648)"),
+      // A numeric's places: PostgreSQL clamps those within int4 and has no round or trunc for wider ones.
+      pair("SELECT round(1234.5678, 4294967298)::text", "SELECT pg_num_round('1234.5678', 4294967298)", out),
+      pair("SELECT round(1234.5678, -4294967294)::text", "SELECT pg_num_round('1234.5678', -4294967294)", out),
+      pair("SELECT trunc(1234.5678, 2147483648)::text", "SELECT pg_num_trunc('1234.5678', 2147483648)", out),
+      pair("SELECT trunc(1234.5678, -9223372036854775808)::text",
+           "SELECT pg_num_trunc('1234.5678', -9223372036854775808)", out),
+      pair("SELECT round(1234.5678, -2147483648)::text", "SELECT pg_num_round('1234.5678', -2147483648)"),
+      pair("SELECT trunc(-1234.5678, 2147483647)::text", "SELECT pg_num_trunc('-1234.5678', 2147483647)"),
+      pair("SELECT make_date(2024, 1, 4294967297)::text", "SELECT pg_make_date(2024, 1, 4294967297)", out),
+      pair("SELECT ('2024-01-01'::date + 4294967296)::text", "SELECT pg_date_add('2024-01-01', 4294967296)", out),
+      // PostgreSQL rejects the call before it sees a NULL in another argument.
+      pair("SELECT left(NULL, 2147483648)", "SELECT pg_left(NULL, 2147483648)", out),
+      pair("SELECT (NULL::int[])[2147483648]", "SELECT pg_arr_get(NULL, 2147483648, 'i')", out),
+      pair("SELECT NULL::jsonb -> 2147483648", "SELECT pg_jsonb_get(NULL, 2147483648, 0)", out),
+      pair("SELECT make_date(NULL, 1, 2147483648)", "SELECT pg_make_date(NULL, 1, 2147483648)", out),
+      pair("SELECT split_part('a,b', NULL, -2147483649)", "SELECT pg_split_part('a,b', NULL, -2147483649)", out),
+      pair("SELECT left('abc', NULL)", "SELECT pg_left('abc', NULL)"),
+  });
+  EXPECT_EQ(failingNote("SELECT pg_left('abc', 2147483648)"), QStringLiteral("pg_left: integer out of range"));
+}
