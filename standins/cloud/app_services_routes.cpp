@@ -9,37 +9,57 @@ const QStringList kCalls = {QStringLiteral("listNotifications"), QStringLiteral(
                             QStringLiteral("logAskEvent"), QStringLiteral("logAskIncident")};
 
 Json okEnvelope(Json data) { return Json{{"ok", true}, {"data", std::move(data)}}; }
+
+QString inboxKey(const QString& workspace, const QString& user) {
+  return workspace + QChar(0x1f) + user.trimmed().toLower();
+}
+
+bool isNotificationCall(const QString& name) { return name.contains(QLatin1String("Notifications")); }
 }  // namespace
 
 AppServicesCloud::AppServicesCloud(QObject* parent) : QObject(parent) {
   QFile f(CloudStandin::defaultFixturesDir() + QStringLiteral("/app_services/notifications.json"));
-  notifications = Json::array();
   if (f.open(QIODevice::ReadOnly)) {
     const QByteArray bytes = f.readAll();
     const Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (j.is_object() && j.contains("notifications")) notifications = j["notifications"];
+    if (j.is_object() && j.contains("notifications"))
+      notificationsOf(QString::fromStdString(j.value("account_id", std::string())),
+                      QString::fromStdString(j.value("user_email", std::string()))) = j["notifications"];
   }
+}
+
+Json& AppServicesCloud::notificationsOf(const QString& workspace, const QString& user) {
+  Json& list = inboxes_[inboxKey(workspace, user)];
+  if (!list.is_array()) list = Json::array();
+  return list;
 }
 
 void AppServicesCloud::failNext(const QString& callName, int times) { failures_[callName] += times; }
 
-void AppServicesCloud::handle(const QString& callName, const Json& body, const std::shared_ptr<Responder>& out) {
+void AppServicesCloud::handle(const QString& callName, const RecordedRequest& request,
+                              const std::shared_ptr<Responder>& out) {
   ++calls_[callName];
   if (int& f = failures_[callName]; f > 0) {
     --f;
     out->replyJson(500, Json{{"ok", false}, {"error", {{"code", "internal"}, {"message", "Something broke"}}}});
     return;
   }
+  const Json body = request.json();
+  const QString workspace = QString::fromUtf8(request.header("x-account-id"));
   if (callName == QLatin1String("listNotifications")) {
-    out->replyJson(200, okEnvelope(Json{{"notifications", notifications}}));
+    const Json list = inboxes_.value(inboxKey(workspace, request.user), Json::array());
+    out->replyJson(200, okEnvelope(Json{{"notifications", list}}));
   } else if (callName == QLatin1String("markNotificationsRead")) {
     const Json* ids = json::array(body, "ids");
     if (!ids) {
       out->replyJson(400, Json{{"ok", false}, {"error", {{"code", "bad_request"}, {"message", "ids missing"}}}});
       return;
     }
+    // Only the caller's own list: an id is a number anyone can guess.
     int marked = 0;
-    for (Json& n : notifications) {
+    const auto inbox = inboxes_.find(inboxKey(workspace, request.user));
+    Json none = Json::array();
+    for (Json& n : inbox == inboxes_.end() ? none : *inbox) {
       if (!n.is_object() || !n.contains("id")) continue;
       for (const Json& id : *ids)
         if (json::equals(n["id"], id) || json::textForm(n["id"]) == json::textForm(id)) {
@@ -57,17 +77,22 @@ void AppServicesCloud::handle(const QString& callName, const Json& body, const s
   }
 }
 
-void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state) {
+void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces) {
+  if (!workspaces) workspaces = std::make_shared<WorkspaceBook>();
   for (const QString& name : kCalls) {
     standin.addRoute("POST", QByteArrayLiteral("/v1/rpc/") + name.toUtf8(),
-                     [&state, name](const RecordedRequest& request, std::shared_ptr<Responder> out) {
+                     [&state, name, workspaces](const RecordedRequest& request, std::shared_ptr<Responder> out) {
                        // Exact call only: a longer name that merely starts with this one is not it.
                        if (request.path != QByteArrayLiteral("/v1/rpc/") + name.toUtf8()) {
                          out->replyJson(404, Json{{"ok", false},
                                                   {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
                          return;
                        }
-                       state.handle(name, request.json(), out);
+                       const auto refused = isNotificationCall(name)
+                                                ? refuseUnlessMember(*workspaces, request, WorkspaceRight::Read)
+                                                : refuseUnlessSignedIn(*workspaces, request);
+                       if (refused) return out->replyJson(refused->status, refused->envelope);
+                       state.handle(name, request, out);
                      });
   }
 }

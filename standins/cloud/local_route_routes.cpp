@@ -80,9 +80,13 @@ std::pair<int, Json> LocalRouteCloud::handle(const Json& body) {
   return {200, Json{{"ok", true}, {"data", envelope}}};
 }
 
-void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state) {
+void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std::shared_ptr<WorkspaceBook> workspaces) {
+  if (!workspaces) workspaces = std::make_shared<WorkspaceBook>();
   standin.addRoute("POST", "/v1/rpc/getLocalRouteQueries",
-                   [&state](const RecordedRequest& r, std::shared_ptr<Responder> responder) {
+                   [&state, workspaces](const RecordedRequest& r, std::shared_ptr<Responder> responder) {
+                     // The statements are the company's query text: only its workspace's members get them.
+                     if (const auto refused = refuseUnlessMember(*workspaces, r, WorkspaceRight::Read))
+                       return responder->replyJson(refused->status, refused->envelope);
                      const auto [status, envelope] = state.handle(r.json());
                      responder->replyJson(status, envelope);
                    });

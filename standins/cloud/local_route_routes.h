@@ -1,13 +1,16 @@
 #pragma once
 // The cloud's statement call for on-device answers ("getLocalRouteQueries"): scripted conversations per
 // route, each payload sealed to the device key the request carries. The answer of a finished conversation
-// is built from what the device reported: {"answered": [...]}.
+// is built from what the device reported: {"answered": [...]}. The caller is the bearer token's user, a member
+// of the selected workspace ("x-account-id"); anyone else is refused before a statement is sealed.
 #include "core/json.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/workspace_routes.h"
 
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace cloud_standin {
@@ -36,7 +39,7 @@ class LocalRouteCloud {
   std::pair<int, Json> handle(const Json& body);
 };
 
-// Adds the route to the stand-in; `state` must outlive it.
-void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state);
+// Adds the route to the stand-in; `state` must outlive it. `workspaces` says who is on which workspace.
+void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 }  // namespace cloud_standin

@@ -120,14 +120,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
   cloud_standin::AppServicesCloud appServices;
-  cloud_standin::registerAppServiceRoutes(standin, appServices);
+  cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
   cloud_standin::DemoCloud demo;
   cloud_standin::registerDemoRoutes(standin, demo);
-  auto workspaces = cloud_standin::registerWorkspaceRoutes(standin);
   // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
   cloud_standin::LocalRouteCloud localRoutes;
-  cloud_standin::registerLocalRouteRoutes(standin, localRoutes);
+  cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
   cloud_standin::registerCompanyRoutes(standin, workspaces);
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {

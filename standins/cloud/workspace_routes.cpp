@@ -167,6 +167,12 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
   return std::nullopt;
 }
 
+std::optional<AccessRefusal> refuseUnlessSignedIn(const WorkspaceBook& book, const RecordedRequest& request) {
+  if (request.user.trimmed().isEmpty()) return AccessRefusal{401, refusal("unauthorized", "Sign in first.")};
+  if (!request.hasHeader("x-account-id")) return std::nullopt;
+  return refuseUnlessMember(book, request, WorkspaceRight::Read);
+}
+
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
   auto book = std::make_shared<WorkspaceBook>();
   seed(*book);

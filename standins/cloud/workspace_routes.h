@@ -43,6 +43,10 @@ struct AccessRefusal {
 std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const RecordedRequest& request,
                                                 WorkspaceRight right);
 
+// For calls about the caller that may come before a workspace is chosen: a signed-in user, and a member of
+// the workspace when the request names one.
+std::optional<AccessRefusal> refuseUnlessSignedIn(const WorkspaceBook& book, const RecordedRequest& request);
+
 // Adds the routes; the book is shared so a test can change what the cloud holds.
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin);
 

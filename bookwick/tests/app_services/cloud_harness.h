@@ -1,10 +1,11 @@
 #pragma once
-// The cloud stand-in with the notification and telemetry routes, and a cloud client pointed at it,
+// The cloud stand-in with the notification and telemetry routes (and the workspaces that admit the caller), and a cloud client pointed at it,
 // installed as the process client for the harness's lifetime.
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/workspace_routes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,9 @@ struct CloudHarness {
   CloudHarness() {
     session.email = QStringLiteral("owner@example.com");
     session.accountId = QStringLiteral("ws-1");
-    cloud_standin::registerAppServiceRoutes(standin, cloud);
+    // The client's token is owner@example.com's, an owner of ws-1 on the stand-in.
+    standin.addToken("tok", QStringLiteral("owner@example.com"));
+    cloud_standin::registerAppServiceRoutes(standin, cloud, cloud_standin::registerWorkspaceRoutes(standin));
     EXPECT_TRUE(standin.listen());
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();

@@ -36,7 +36,8 @@ class RouteRunner : public ::testing::Test {
     session.email = QStringLiteral("owner@example.com");
     session.accountId = QStringLiteral("ws-1");
     EXPECT_TRUE(pki.ok());
-    cloud_standin::registerLocalRouteRoutes(standin, cloud);
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    cloud_standin::registerLocalRouteRoutes(standin, cloud, cloud_standin::registerWorkspaceRoutes(standin));
     EXPECT_TRUE(standin.listenTls(pki.serverUnderPinnedRoot()));
     client = pinnedClient(standin.baseUrl());
     runner = std::make_unique<LocalRouteRunner>(
@@ -216,7 +217,8 @@ TEST_F(RouteRunner, ServerUnderAnotherRootIsRefused) {
   cloud_standin::CloudStandin impostor;
   cloud_standin::LocalRouteCloud impostorCloud;
   impostorCloud.scripts.insert(QStringLiteral("getSalesDashboard"), twoRounds());
-  cloud_standin::registerLocalRouteRoutes(impostor, impostorCloud);
+  impostor.addToken("tok-1", QStringLiteral("owner@example.com"));
+  cloud_standin::registerLocalRouteRoutes(impostor, impostorCloud, cloud_standin::registerWorkspaceRoutes(impostor));
   ASSERT_TRUE(impostor.listenTls(pki.serverUnderOtherRoot()));
   client = pinnedClient(impostor.baseUrl());
   vlog::Capture capture;

@@ -2,10 +2,12 @@
 // every workspace and company call checks membership and role, a second account gets nothing of the
 // first's and changes nothing of it, and hostile values are stored intact or refused, never half-taken.
 #include "services/api/http_transport.h"
+#include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/ingest_routes.h"
 #include "standins/cloud/ingest_store.h"
+#include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "tests/support/test_support.h"
@@ -37,6 +39,11 @@ class CloudAccessTest : public ::testing::Test {
     ingest->workspaces = workspaces = cloud_standin::registerWorkspaceRoutes(standin);
     cloud_standin::registerIngestRoutes(standin, ingest);
     companies = cloud_standin::registerCompanyRoutes(standin, workspaces, true);
+    cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
+    cloud_standin::LocalRouteScript oneRound;
+    oneRound.rounds.push_back(Json::array({{{"sql", "SELECT 1 AS n"}, {"binds", Json::array()}, {"types", {{"n", "int"}}}}}));
+    localRoutes.scripts.insert(QStringLiteral("getSalesDashboard"), oneRound);
+    cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
     // As the stand-in program does: a workspace's figures only for its members.
     standin.setCallGate([this](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
       const auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
@@ -85,7 +92,10 @@ class CloudAccessTest : public ::testing::Test {
     QStringList types;
     for (auto it = companies->types.cbegin(); it != companies->types.cend(); ++it) types << it.key() + '=' + *it;
     types.sort();
-    out += types.join('\n').toStdString();
+    out += types.join('\n').toStdString() + "\n";
+    for (auto it = appServices.inboxes().cbegin(); it != appServices.inboxes().cend(); ++it)
+      out += it.key().toStdString() + ": " + it->dump() + "\n";
+    out += "telemetry: " + std::to_string(appServices.events.size()) + "/" + std::to_string(appServices.incidents.size());
     return out;
   }
 
@@ -118,7 +128,18 @@ class CloudAccessTest : public ::testing::Test {
   std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
   std::shared_ptr<cloud_standin::WorkspaceBook> workspaces;
   std::shared_ptr<cloud_standin::CompanyBook> companies;
+  cloud_standin::AppServicesCloud appServices;
+  cloud_standin::LocalRouteCloud localRoutes;
 };
+
+// A statement request as the device's route runner sends it.
+Json localRouteRequest() {
+  return {{"route", "getSalesDashboard"},
+          {"companyGuid", kCompany},
+          {"args", {{"companyGuid", kCompany}}},
+          {"devicePublicKey", QByteArray(32, '\x07').toBase64().toStdString()},
+          {"pgSemantics", 2}};
+}
 
 const std::vector<std::string>& ingestPaths() {
   static const std::vector<std::string> paths = {
@@ -186,6 +207,11 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
       {"/v1/rpc/setCompanyType", {{"companyGuid", kCompany}, {"companyType", "type_1"}}, false},
       {"/v1/rpc/listMyCompanies", Json::object(), false},
       {"/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, false},
+      {"/v1/rpc/listNotifications", Json::object(), false},
+      {"/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, false},
+      {"/v1/rpc/logAskEvent", {{"events", {{{"questionText", "whose books?"}}}}}, false},
+      {"/v1/rpc/logAskIncident", {{"incidents", {{{"kind", "probe"}}}}}, false},
+      {"/v1/rpc/getLocalRouteQueries", localRouteRequest(), false},
   };
   for (const std::string& what : ingestPaths())
     rpcs.push_back({QByteArray("/v1/ingest/") + what.c_str(), bodyFor(what), true});
@@ -207,12 +233,28 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
     for (const std::string& t : victimTexts) EXPECT_FALSE(r.raw.contains(t.c_str())) << path << " shows " << t;
   }
   EXPECT_EQ(call("/v1/rpc/declineAccountInvitation", {{"accountId", "ws-9"}}, kIntruder, "ws-1").status, 200);
+  // In its own workspace the second account has its own notifications, and marks only those.
+  const Reply ownList = call("/v1/rpc/listNotifications", Json::object(), kIntruder, own.c_str());
+  EXPECT_EQ(ownList.status, 200);
+  EXPECT_EQ(ownList.body["data"]["notifications"], Json::array());
+  const Reply ownMarks = call("/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, kIntruder, own.c_str());
+  EXPECT_EQ(ownMarks.body["data"]["marked"], 0) << ownMarks.raw.toStdString();
 
   EXPECT_EQ(snapshot(), before) << "nothing of the first account changed";
   // And the first account still has all of it.
   const Reply mine = call("/v1/ingest/ops/allVoucherGuids", {{"companyGuid", kCompany}}, kOwner, "ws-1");
   EXPECT_EQ(mine.body["data"]["guids"], Json::array({"v1"}));
   EXPECT_EQ(call("/v1/rpc/listAccountInvitations", Json::object(), kOwner, "ws-1").body["data"]["invitations"].size(), 1u);
+  const Reply notes = call("/v1/rpc/listNotifications", Json::object(), kOwner, "ws-1");
+  ASSERT_EQ(notes.status, 200);
+  EXPECT_EQ(notes.body["data"]["notifications"][0]["id"], 5);
+  EXPECT_EQ(notes.body["data"]["notifications"][0]["read"], false);
+  EXPECT_EQ(call("/v1/rpc/markNotificationsRead", {{"ids", {5}}}, kOwner, "ws-1").body["data"]["marked"], 1);
+  EXPECT_EQ(call("/v1/rpc/logAskEvent", {{"events", {{{"questionText", "mine"}}}}}, kOwner, "ws-1").status, 200);
+  EXPECT_EQ(appServices.events.size(), 1);
+  const Reply statements = call("/v1/rpc/getLocalRouteQueries", localRouteRequest(), kOwner, "ws-1");
+  EXPECT_EQ(statements.status, 200) << statements.raw.toStdString();
+  EXPECT_TRUE(statements.body["data"].is_object());
 }
 
 TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
