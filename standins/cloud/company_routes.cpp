@@ -21,7 +21,8 @@ QString key(const RecordedRequest& r, const QString& guid) {
 // Answers the refusal when the caller may not make the call; true when they may.
 bool admitted(const WorkspaceBook& workspaces, const RecordedRequest& r, WorkspaceRight right,
               const std::shared_ptr<Responder>& out) {
-  const auto refused = refuseUnlessMember(workspaces, r, right);
+  auto refused = refuseUnlessMember(workspaces, r, right);
+  if (!refused) refused = refuseUnlessCompanyHere(workspaces, r);
   if (refused) out->replyJson(refused->status, refused->envelope);
   return !refused;
 }

@@ -43,11 +43,14 @@ void DemoCloud::handle(const QString& callName, const Json& body, const std::sha
                           {"companies", companies}, {"readyCount", ready}, {"totalCount", qint64(companies.size())}}));
 }
 
-void registerDemoRoutes(CloudStandin& standin, DemoCloud& state) {
+void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr<WorkspaceBook> workspaces) {
+  if (!workspaces) workspaces = std::make_shared<WorkspaceBook>();
   for (const char* name : {"demoSeed", "demoStatus"}) {
     const QString call = QString::fromLatin1(name);
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [&state, call](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+                     [&state, call, workspaces](const RecordedRequest& r, std::shared_ptr<Responder> out) {
+                       if (const auto refused = refuseUnlessSignedIn(*workspaces, r))
+                         return out->replyJson(refused->status, refused->envelope);
                        state.handle(call, r.json(), out);
                      });
   }

@@ -3,9 +3,11 @@
 // "demoStatus" reports which are ready. Registered on a CloudStandin with registerDemoRoutes.
 #include "core/json.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/workspace_routes.h"
 
 #include <QHash>
 #include <QObject>
+#include <memory>
 
 namespace cloud_standin {
 
@@ -28,7 +30,8 @@ class DemoCloud : public QObject {
   QHash<QString, int> failures_;
 };
 
-// Adds the routes to the stand-in; `state` must outlive it.
-void registerDemoRoutes(CloudStandin& standin, DemoCloud& state);
+// Adds the routes to the stand-in; `state` must outlive it. The samples are the server's, in no workspace: a
+// signed-in caller may ask, and when the request names a workspace they must be on it.
+void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 }  // namespace cloud_standin

@@ -245,6 +245,12 @@ bool IngestStore::writes(const std::string& what) {
   return false;
 }
 
+std::string IngestStore::holderOf(const std::string& company) {
+  if (company.empty() || company.size() > kMaxCompanyBytes) return {};
+  const auto held = run(conn_, "SELECT account_id FROM ingest_companies WHERE company_guid = $1", {company});
+  return held->rows() > 0 && !held->isNull(0, 0) ? held->text(0, 0) : std::string();
+}
+
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
   if (accountId.empty()) throw IngestRefusal(400, "no_workspace_selected", "Choose a workspace first.");
   if (company.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "company_guid is too long.");

@@ -38,6 +38,9 @@ class IngestStore {
   // holds the company.
   Json setSyncProcess(const Json& body, const std::string& accountId);
 
+  // The workspace that holds a company; empty when none does.
+  std::string holderOf(const std::string& company);
+
   // Whether the path names something this store answers, and whether it writes.
   static bool knows(const std::string& what);
   static bool writes(const std::string& what);

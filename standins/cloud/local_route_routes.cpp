@@ -85,8 +85,9 @@ void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std
   standin.addRoute("POST", "/v1/rpc/getLocalRouteQueries",
                    [&state, workspaces](const RecordedRequest& r, std::shared_ptr<Responder> responder) {
                      // The statements are the company's query text: only its workspace's members get them.
-                     if (const auto refused = refuseUnlessMember(*workspaces, r, WorkspaceRight::Read))
-                       return responder->replyJson(refused->status, refused->envelope);
+                     auto refused = refuseUnlessMember(*workspaces, r, WorkspaceRight::Read);
+                     if (!refused) refused = refuseUnlessCompanyHere(*workspaces, r);
+                     if (refused) return responder->replyJson(refused->status, refused->envelope);
                      const auto [status, envelope] = state.handle(r.json());
                      responder->replyJson(status, envelope);
                    });

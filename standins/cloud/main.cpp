@@ -124,14 +124,15 @@ int main(int argc, char** argv) {
   cloud_standin::AppServicesCloud appServices;
   cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
   cloud_standin::DemoCloud demo;
-  cloud_standin::registerDemoRoutes(standin, demo);
+  cloud_standin::registerDemoRoutes(standin, demo, workspaces);
   // No scripted routes: every statement call is answered "not_on_device", so the app asks the server.
   cloud_standin::LocalRouteCloud localRoutes;
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
   cloud_standin::registerCompanyRoutes(standin, workspaces);
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
-    const auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
+    auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
+    if (!refused) refused = cloud_standin::refuseUnlessCompanyHere(*workspaces, r);
     if (!refused) return std::nullopt;
     return std::pair{refused->status, refused->envelope};
   });
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     auto ingest = std::make_shared<cloud_standin::IngestCloud>();
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
+    // A company's calls answer only the workspace that holds its books.
+    workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
     cloud_standin::registerIngestRoutes(standin, ingest);
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
                 qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));

@@ -173,6 +173,29 @@ std::optional<AccessRefusal> refuseUnlessSignedIn(const WorkspaceBook& book, con
   return refuseUnlessMember(book, request, WorkspaceRight::Read);
 }
 
+std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, const RecordedRequest& request) {
+  if (!book.companyHolder) return std::nullopt;
+  const Json body = request.json();
+  if (!body.is_object()) return std::nullopt;
+  const std::string workspace = request.header("x-account-id").toStdString();
+  for (const char* key : {"companyGuid", "company_guid"}) {
+    const std::string guid = text(body, key);
+    if (guid.empty()) continue;
+    // The guid as sent and as a client would tidy it.
+    for (const std::string& g : {guid, QString::fromStdString(guid).trimmed().toStdString()}) {
+      std::string holder;
+      try {
+        holder = book.companyHolder(g);
+      } catch (const std::exception&) {
+        return AccessRefusal{500, refusal("internal", "The company could not be looked up.")};
+      }
+      if (!holder.empty() && holder != workspace)
+        return AccessRefusal{403, refusal("forbidden", "This company belongs to another workspace.")};
+    }
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
   auto book = std::make_shared<WorkspaceBook>();
   seed(*book);

@@ -5,6 +5,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,8 @@ struct WorkspaceBook {
   // What the cloud's mailer does with an invite e-mail: "sent", "not_configured" or "failed".
   std::string inviteEmailStatus = "sent";
   std::string inviteEmailError;  // carried with a mail that did not go out
+  // The workspace holding a company ("": none), where the stand-in keeps uploaded books; may throw.
+  std::function<std::string(const std::string& companyGuid)> companyHolder;
 };
 
 // The user's own active membership of a workspace; null when they have none.
@@ -46,6 +49,10 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
 // For calls about the caller that may come before a workspace is chosen: a signed-in user, and a member of
 // the workspace when the request names one.
 std::optional<AccessRefusal> refuseUnlessSignedIn(const WorkspaceBook& book, const RecordedRequest& request);
+
+// For calls that name a company ("companyGuid" or "company_guid" in the body): refused when another workspace
+// than the selected one holds it. Nothing to refuse when no holder is known.
+std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, const RecordedRequest& request);
 
 // Adds the routes; the book is shared so a test can change what the cloud holds.
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin);

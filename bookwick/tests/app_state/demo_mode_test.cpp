@@ -217,7 +217,9 @@ class DemoApiTest : public ::testing::Test {
   void SetUp() override {
     session.email = QStringLiteral("owner@example.com");
     session.accountId = QStringLiteral("ws-1");
-    cloud_standin::registerDemoRoutes(standin, cloud);
+    // The client's token is owner@example.com's, on ws-1 at the stand-in.
+    standin.addToken("tok", QStringLiteral("owner@example.com"));
+    cloud_standin::registerDemoRoutes(standin, cloud, cloud_standin::registerWorkspaceRoutes(standin));
     ASSERT_TRUE(standin.listen());
     ApiClient::Options options;
     options.baseUrl = standin.baseUrl();

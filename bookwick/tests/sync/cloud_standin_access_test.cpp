@@ -5,6 +5,7 @@
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
+#include "standins/cloud/demo_routes.h"
 #include "standins/cloud/ingest_routes.h"
 #include "standins/cloud/ingest_store.h"
 #include "standins/cloud/local_route_routes.h"
@@ -44,9 +45,12 @@ class CloudAccessTest : public ::testing::Test {
     oneRound.rounds.push_back(Json::array({{{"sql", "SELECT 1 AS n"}, {"binds", Json::array()}, {"types", {{"n", "int"}}}}}));
     localRoutes.scripts.insert(QStringLiteral("getSalesDashboard"), oneRound);
     cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
+    cloud_standin::registerDemoRoutes(standin, demo, workspaces);
+    workspaces->companyHolder = [this](const std::string& guid) { return store->holderOf(guid); };
     // As the stand-in program does: a workspace's figures only for its members.
     standin.setCallGate([this](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
-      const auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
+      auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
+      if (!refused) refused = cloud_standin::refuseUnlessCompanyHere(*workspaces, r);
       if (!refused) return std::nullopt;
       return std::pair{refused->status, refused->envelope};
     });
@@ -96,6 +100,7 @@ class CloudAccessTest : public ::testing::Test {
     for (auto it = appServices.inboxes().cbegin(); it != appServices.inboxes().cend(); ++it)
       out += it.key().toStdString() + ": " + it->dump() + "\n";
     out += "telemetry: " + std::to_string(appServices.events.size()) + "/" + std::to_string(appServices.incidents.size());
+    out += "\nsamples: " + demo.companies.dump() + " seeded " + std::to_string(demo.seedRequests.size());
     return out;
   }
 
@@ -130,6 +135,7 @@ class CloudAccessTest : public ::testing::Test {
   std::shared_ptr<cloud_standin::CompanyBook> companies;
   cloud_standin::AppServicesCloud appServices;
   cloud_standin::LocalRouteCloud localRoutes;
+  cloud_standin::DemoCloud demo;
 };
 
 // A statement request as the device's route runner sends it.
@@ -203,15 +209,18 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
       {"/v1/rpc/inviteAccountMember", {{"email", "intruder@example.com"}, {"role", "owner"}}, false},
       {"/v1/rpc/resendAccountInvitation", {{"email", "clerk@example.com"}}, false},
       {"/v1/rpc/removeAccountMember", {{"email", "clerk@example.com"}}, false},
-      {"/v1/rpc/getCompanyType", {{"companyGuid", kCompany}}, false},
-      {"/v1/rpc/setCompanyType", {{"companyGuid", kCompany}, {"companyType", "type_1"}}, false},
+      {"/v1/rpc/getCompanyType", {{"companyGuid", kCompany}}, true},
+      {"/v1/rpc/setCompanyType", {{"companyGuid", kCompany}, {"companyType", "type_1"}}, true},
+      {"/v1/rpc/setCompanyType", {{"company_guid", " " + std::string(kCompany)}, {"companyGuid", "mine"}, {"companyType", "type_1"}}, true},
       {"/v1/rpc/listMyCompanies", Json::object(), false},
-      {"/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, false},
+      {"/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, true},
+      {"/v1/rpc/demoSeed", {{"force", false}}, false},
+      {"/v1/rpc/demoStatus", Json::object(), false},
       {"/v1/rpc/listNotifications", Json::object(), false},
       {"/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, false},
       {"/v1/rpc/logAskEvent", {{"events", {{{"questionText", "whose books?"}}}}}, false},
       {"/v1/rpc/logAskIncident", {{"incidents", {{{"kind", "probe"}}}}}, false},
-      {"/v1/rpc/getLocalRouteQueries", localRouteRequest(), false},
+      {"/v1/rpc/getLocalRouteQueries", localRouteRequest(), true},
   };
   for (const std::string& what : ingestPaths())
     rpcs.push_back({QByteArray("/v1/ingest/") + what.c_str(), bodyFor(what), true});
@@ -255,6 +264,11 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   const Reply statements = call("/v1/rpc/getLocalRouteQueries", localRouteRequest(), kOwner, "ws-1");
   EXPECT_EQ(statements.status, 200) << statements.raw.toStdString();
   EXPECT_TRUE(statements.body["data"].is_object());
+  EXPECT_EQ(call("/v1/rpc/getCompanyType", {{"companyGuid", kCompany}}, kOwner, "ws-1").body["data"]["companyType"],
+            "type_2");
+  EXPECT_EQ(call("/v1/rpc/demoStatus", Json::object(), kOwner, "ws-1").status, 200);
+  EXPECT_EQ(call("/v1/rpc/demoSeed", {{"force", false}}, kIntruder, own.c_str()).status, 200)
+      << "the samples are no workspace's: any signed-in user may ask";
 }
 
 TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
@@ -262,7 +276,7 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
   const std::string before = snapshot();
   // In ws-2 the owner of ws-1 is only a viewer: reading is allowed, writing and managing are not.
   EXPECT_EQ(call("/v1/rpc/listAccountMembers", Json::object(), kOwner, "ws-2").status, 200);
-  EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, kOwner, "ws-2").status, 200);
+  EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", "elsewhere"}}, kOwner, "ws-2").status, 200);
   EXPECT_EQ(call("/v1/ingest/ops/maxAlterId", {{"companyGuid", "elsewhere"}, {"table", "vouchers"}}, kOwner, "ws-2").status,
             200);
   EXPECT_EQ(call("/v1/rpc/updateAccount", {{"accountId", "ws-2"}, {"accountName", "Mine now"}}, kOwner, "ws-2").status, 403);
@@ -271,6 +285,8 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
   EXPECT_EQ(ingestAs(kOwner, "ws-2", "vouchers", {{"companyGuid", "elsewhere"}, {"rows", Json::array()}}).status, 403);
   // The company is ws-1's: the same owner acting through ws-2 neither reads nor writes it.
   EXPECT_EQ(ingestAs(kOwner, "ws-2", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 409);
+  EXPECT_EQ(call("/v1/rpc/getSalesDashboard", {{"companyGuid", kCompany}}, kOwner, "ws-2").status, 403);
+  EXPECT_EQ(call("/v1/rpc/getLocalRouteQueries", localRouteRequest(), kOwner, "ws-2").status, 403);
   EXPECT_EQ(snapshot(), before);
 
   // An invited member joins with the role given, and loses the workspace when removed.
