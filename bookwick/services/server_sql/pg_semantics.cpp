@@ -179,6 +179,15 @@ std::optional<std::int64_t> semWhole(const PgValue& v) {
   return std::nullopt;
 }
 
+// A number past PostgreSQL's 32-bit integer, where PostgreSQL takes one: it has no form of the function for a
+// wider value, so it rejects the call whatever the other arguments are (NULL included).
+bool semPastInt4(const PgValue& v) {
+  constexpr auto kMin = std::numeric_limits<std::int32_t>::min(), kMax = std::numeric_limits<std::int32_t>::max();
+  if (const auto* i = std::get_if<qint64>(&v)) return *i < kMin || *i > kMax;
+  if (const auto* d = std::get_if<double>(&v)) return !std::isnan(*d) && !(*d >= kMin && *d <= kMax);
+  return false;
+}
+
 bool semIsNumber(const PgValue& v) { return std::holds_alternative<qint64>(v) || std::holds_alternative<double>(v); }
 
 // Exact comparison of an integer with a double.
@@ -489,6 +498,8 @@ PgValue PgSemantics::length(const PgValue& s) {
 }
 
 PgValue PgSemantics::substr(const PgValue& s, const PgValue& n, const std::optional<PgValue>& k) {
+  // PostgreSQL's positions and lengths are 32-bit integers; it has no SUBSTRING for wider ones.
+  if (semPastInt4(n) || (k && semPastInt4(*k))) refuse(QStringLiteral("a SUBSTRING position out of range"));
   if (pgIsNull(s) || pgIsNull(n) || (k && pgIsNull(*k))) return {};
   const auto* t = std::get_if<QString>(&s);
   if (!t) refuse(QStringLiteral("SUBSTRING of a number"));
@@ -496,10 +507,6 @@ PgValue PgSemantics::substr(const PgValue& s, const PgValue& n, const std::optio
   std::optional<std::int64_t> count;
   if (k) count = semWhole(*k);
   if (!from || (k && !count)) refuse(QStringLiteral("a fractional position"));
-  // PostgreSQL's positions and lengths are 32-bit integers; it has no SUBSTRING for wider ones.
-  constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min(), kMax32 = std::numeric_limits<std::int32_t>::max();
-  if (*from < kMin32 || *from > kMax32 || (count && (*count < kMin32 || *count > kMax32)))
-    refuse(QStringLiteral("a SUBSTRING position out of range"));
   if (count && *count < 0) refuse(QStringLiteral("negative SUBSTRING length"));
   const QList<uint> cps = t->toUcs4();
   const std::int64_t len = cps.size();
@@ -538,6 +545,8 @@ PgValue PgSemantics::round(const PgValue& x) {
 }
 
 PgValue PgSemantics::round(const PgValue& x, const PgValue& n) {
+  // ROUND(numeric, integer): PostgreSQL clamps places within its 32-bit integer and has no ROUND for wider ones.
+  if (semPastInt4(n)) refuse(QStringLiteral("integer out of range"));
   if (pgIsNull(x) || pgIsNull(n)) return {};
   if (const auto* i = std::get_if<qint64>(&x)) {
     const auto places = semWhole(n);

@@ -525,3 +525,78 @@ TEST(PgFunctions, IntegerArgumentsPastTheirRangeAreRefused) {
   });
   EXPECT_EQ(failingNote("SELECT pg_left('abc', 2147483648)"), QStringLiteral("pg_left: integer out of range"));
 }
+
+TEST(PgFunctions, IntegerArgumentsAtRandomEdgesMatchPostgres) {
+  // Each call as PostgreSQL and the device write it, with %1 and %2 for integers near the ends of the 32-bit and
+  // 64-bit ranges. Where PostgreSQL errors the device refuses; where it answers the device gives the same,
+  // except that the device may refuse a date outside the years it reads.
+  struct Call {
+    QString pg, device;
+    bool (*mayRefuse)(qint64, qint64) = nullptr;
+  };
+  const auto yearsOutside = [](qint64 y, qint64) { return y < 1 || y > 9999; };
+  const auto daysFar = [](qint64 n, qint64) { return n < -700000 || n > 2900000; };
+  const std::vector<Call> calls = {
+      {"left('h\u00e9llo', %1)", "pg_left('h\u00e9llo', %1)"},
+      {"right('h\u00e9llo', %1)", "pg_right('h\u00e9llo', %1)"},
+      {"left(NULL, %1)", "pg_left(NULL, %1)"},
+      {"split_part('a,b,c', ',', %1)", "pg_split_part('a,b,c', ',', %1)"},
+      {"(ARRAY[1, 2, 3])[%1]", "pg_arr_get(pg_arr('i', 1, 2, 3), %1, 'i')"},
+      {"array_to_string((ARRAY[1, 2, 3])[%1:%2], ',')",
+       "pg_arr_to_string(pg_arr_slice(pg_arr('i', 1, 2, 3), %1, %2), ',', 'i')"},
+      {"'[1, 2, 3]'::jsonb ->> %1", "pg_jsonb_get('[1, 2, 3]', %1, 1)"},
+      {"NULL::jsonb -> %1", "pg_jsonb_get(NULL, %1, 0)"},
+      {"('[1, 2, 3]'::jsonb - %1)::text", "pg_jsonb_delete('[1, 2, 3]', %1)"},
+      {"round(1234.5678, %1)::text", "pg_num_round('1234.5678', %1)"},
+      {"trunc(-1234.5678, %1)::text", "pg_num_trunc('-1234.5678', %1)"},
+      {"round(1234.5678, %1)::float8", "round(1234.5678, %1)"},
+      {"round(1250, %1)::float8", "round(1250, %1)"},
+      {"substr('h\u00e9llo', %1)", "substr('h\u00e9llo', %1)"},
+      {"substr('h\u00e9llo', %1, %2)", "substr('h\u00e9llo', %1, %2)"},
+      {"make_date(2024, 2, %1)::text", "pg_make_date(2024, 2, %1)"},
+      {"make_date(%1, 1, 1)::text", "pg_make_date(%1, 1, 1)", yearsOutside},
+      {"('2024-01-01'::date + %1)::text", "pg_date_add('2024-01-01', %1)", daysFar},
+  };
+  const std::vector<__int128> edges = {0, 1, 3, 29, std::int64_t(1) << 31, std::int64_t(1) << 32,
+                                       std::int64_t(1) << 62, __int128(1) << 63};
+  std::mt19937_64 rng(37);
+  // An edge, either sign, moved by up to two.
+  const auto pick = [&]() -> __int128 {
+    __int128 v = edges[rng() % edges.size()] + __int128(int(rng() % 5) - 2);
+    return rng() % 2 ? -v : v;
+  };
+  const auto text = [](__int128 v) {
+    const bool negative = v < 0;
+    unsigned __int128 m = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    QString digits;
+    do digits.prepend(QChar(u'0' + int(m % 10))); while ((m /= 10) != 0);
+    return negative ? QStringLiteral("(-%1)").arg(digits) : digits;
+  };
+  int answered = 0, refused = 0;
+  for (int k = 0; k < 600; ++k) {
+    const Call& c = calls[std::size_t(k) % calls.size()];
+    const __int128 a = pick(), b = pick();
+    const QString pgSql = QStringLiteral("SELECT ") + QString(c.pg).replace("%1", text(a)).replace("%2", text(b));
+    const QString devSql =
+        QStringLiteral("SELECT ") + QString(c.device).replace("%1", text(a)).replace("%2", text(b));
+    const PgCluster::Result pg = PgCluster::shared().query(pgSql);
+    DeviceDb device;
+    const DeviceOutcome dev = device.run(devSql);
+    if (pg.failed) {
+      ++refused;
+      EXPECT_TRUE(dev.failed) << devSql.toStdString() << "\n  PostgreSQL rejects it (" << pg.error.toStdString()
+                              << ") but the device answered " << dev.text.toStdString();
+      continue;
+    }
+    const auto& v = pg.rows.at(0).at(0);
+    const QString want = v ? *v : QStringLiteral("NULL");
+    const auto small = [](__int128 x) { return x >= INT64_MIN && x <= INT64_MAX ? qint64(x) : qint64(0); };
+    if (dev.failed && c.mayRefuse && c.mayRefuse(small(a), small(b))) continue;
+    ++answered;
+    EXPECT_TRUE(!dev.failed && dev.text == want)
+        << devSql.toStdString() << "\n  PostgreSQL: " << want.left(80).toStdString() << "\n  device: "
+        << (dev.failed ? "refusal " + dev.error.toStdString() : dev.text.left(80).toStdString());
+  }
+  EXPECT_GT(answered, 100) << "the random calls hardly ever fell within the range";
+  EXPECT_GT(refused, 100) << "the random calls hardly ever fell past the range";
+}

@@ -132,6 +132,30 @@ TEST(PgSqlCases, RoundIntAndFloatCasts) {
   });
 }
 
+TEST(PgSqlCases, RoundPlacesAndSubstringPositionsPastTheIntegerRange) {
+  // ROUND's places are PostgreSQL's 32-bit integer (it clamps those to what a numeric holds); it has no
+  // ROUND or SUBSTRING for wider ones, even when another argument is NULL.
+  const QString out = QStringLiteral("integer out of range");
+  expectSqlCases({
+      pair("SELECT round(1234.5678, 2147483648)::float8", "SELECT round(1234.5678, 2147483648)", out),
+      pair("SELECT round(1234.5678, -2147483649)::float8", "SELECT round(1234.5678, -2147483649)", out),
+      pair("SELECT round(1234.5678, 4294967298)::float8", "SELECT round(1234.5678, 4294967298)", out),
+      pair("SELECT round(1234.5678, 2147483648.0)::float8", "SELECT round(1234.5678, 2147483648.0)", out),
+      pair("SELECT round(1250, 2147483648)::float8", "SELECT round(1250, 2147483648)", out),
+      pair("SELECT round(1250, -4294967296)::float8", "SELECT round(1250, -4294967296)", out),
+      pair("SELECT round(1250, -9223372036854775808)::float8", "SELECT round(1250, -9223372036854775808)", out),
+      pair("SELECT round(NULL, 2147483648)", "SELECT round(NULL, 2147483648)", out),
+      pair("SELECT round(1234.5678, 2147483647)::float8", "SELECT round(1234.5678, 2147483647)"),
+      pair("SELECT round(1234.5678, -2147483648)::float8", "SELECT round(1234.5678, -2147483648)"),
+      pair("SELECT round(1250, 2147483647)::float8", "SELECT round(1250, 2147483647)"),
+      pair("SELECT round(-1250, -2147483648)::float8", "SELECT round(-1250, -2147483648)"),
+      pair("SELECT round(1250, NULL)", "SELECT round(1250, NULL)"),
+      same("SELECT substr(NULL, 2147483648)", "a SUBSTRING position out of range"),
+      same("SELECT substr('hello', NULL, -2147483649)", "a SUBSTRING position out of range"),
+      same("SELECT substr(NULL, 1, 2147483647)"),
+  });
+}
+
 TEST(PgSqlCases, GreatestLeastAndGuards) {
   expectSqlCases({
       pair("SELECT greatest(NULL::int, NULL::int)", "SELECT greatest(NULL, NULL)"),
