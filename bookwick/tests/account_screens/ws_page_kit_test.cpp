@@ -390,7 +390,8 @@ TEST(WsPageKitList, LinesOnlyBetweenVisibleRowsAndTheNoticeRightBelowItsRow) {
   QmlHarness h;
   QObject* root = h.load(kGallery, {}, QSize(1200, 1900));
   ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-  h.settle(100);
+  // The lines follow the column's layout, which waits for a frame: a fixed wait can end before it.
+  ASSERT_TRUE(h.settleLayout());
   QQuickItem* card = named(root, "wsListCard");
   ASSERT_NE(card, nullptr);
   const auto rows = itemsNamed(card, "wsRow");
@@ -407,7 +408,7 @@ TEST(WsPageKitList, LinesOnlyBetweenVisibleRowsAndTheNoticeRightBelowItsRow) {
 
   // Hiding a row takes its line away with it.
   rows.first()->setVisible(false);
-  h.settle(50);
+  ASSERT_TRUE(h.settleLayout());
   EXPECT_EQ(itemsNamed(card, "wsListCardLine").size(), 3);
 
   // The notice hangs under its row, across the row's whole width.

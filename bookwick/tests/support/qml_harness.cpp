@@ -3,6 +3,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
@@ -10,6 +11,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
+#include <algorithm>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +112,25 @@ void QmlHarness::settle(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(2);
   }
+}
+
+bool QmlHarness::settleLayout(int timeoutMs) {
+  if (!d->window) return false;
+  const QDeadlineTimer deadline(timeoutMs);
+  // A pass with no polish waiting can still run queued work that asks for another; a few quiet passes
+  // in a row mean nothing is left.
+  int quiet = 0;
+  while (!deadline.hasExpired()) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (QQuickTest::qIsPolishScheduled(d->window)) {
+      quiet = 0;
+      QQuickTest::qWaitForPolish(d->window, int(std::max<qint64>(1, deadline.remainingTime())));
+    } else if (++quiet >= 3) {
+      return true;
+    }
+  }
+  return false;
 }
 
 QString QmlHarness::savePng(const QString& name) {

@@ -25,6 +25,9 @@ class QmlHarness {
   QObject* find(const QString& objectName) const;
   // Lets bindings, layout and rendering settle.
   void settle(int ms = 50);
+  // Runs the event loop until the window has laid out every item waiting for it and what that queued
+  // (a Qt.callLater, a changed model) has run: however slowly the machine runs. False at the time-out.
+  bool settleLayout(int timeoutMs = 5000);
   // Saves the window under the test output folder; gives the file path ("" on failure).
   QString savePng(const QString& name);
   QStringList warnings() const;
