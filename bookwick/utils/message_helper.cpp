@@ -43,7 +43,8 @@ QColor MessageHelper::colorFor(Kind kind) {
     case Kind::Success:
       return QColor(0x2E, 0x7D, 0x32);
     case Kind::Warning:
-      return QColor(0xEF, 0x6C, 0x00);
+      // The first orange, 0xEF6C00, gave white text 3.1:1: the nearest shade of it that reads at 4.5:1.
+      return QColor(0xC2, 0x57, 0x00);
     case Kind::Info:
       return QColor(0x15, 0x65, 0xC0);
   }

@@ -7,6 +7,7 @@
 #include "screens/account/ws_ui.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_theme.h"
+#include "utils/message_helper.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ QColor brandMiddle(bool) { return WsDecor::brandMiddle(); }
 QColor filledButton(bool d) { return AppTheme::material(d).filledButtonBackground; }
 QColor filledButtonText(bool d) { return AppTheme::material(d).filledButtonText; }
 QColor errorFill(bool) { return AppColors::error(); }
+// The snack bar draws white text and icon on its kind's colour, the same in either theme.
+template <MessageHelper::Kind K>
+QColor snackFill(bool) { return MessageHelper::colorFor(K); }
 template <quint32 OnbTheme::*Member>
 QColor onb(bool d) { return QColor::fromRgba(OnbTheme::of(d).*Member); }
 
@@ -72,6 +76,11 @@ const Pair kPairs[] = {
     {"flag text on flag fill", WsUi::flagText, WsUi::flagFill},
     {"notice bar text on error ink", AppColors::surfaceFor, AppColors::dangerFgFor},
     {"notice bar text on success ink", AppColors::surfaceFor, AppColors::successFgFor},
+    // Snack bars.
+    {"error snack bar", white, snackFill<MessageHelper::Kind::Error>},
+    {"success snack bar", white, snackFill<MessageHelper::Kind::Success>},
+    {"warning snack bar", white, snackFill<MessageHelper::Kind::Warning>},
+    {"info snack bar", white, snackFill<MessageHelper::Kind::Info>},
     // Chips.
     {"owner chip", ownerChipInk, ownerChipFill},
     {"role chip", roleChipInk, roleChipFill},
