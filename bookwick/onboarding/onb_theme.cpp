@@ -65,10 +65,13 @@ quint32 OnbTheme::shade(OnbFamily family, int index, int count) {
   return out;
 }
 
-quint32 OnbTheme::deltaColor(OnbFamily family, double change) {
-  constexpr quint32 green = 0xFF16A34A, red = 0xFFEF4444;
+// The families' own green, red and grey read under 4.5:1 as text on the chip's tint (grey in the dark
+// far under): each theme takes the nearest shade of the same hue that reads, the chip's faded basis too.
+quint32 OnbTheme::deltaColor(OnbFamily family, double change, bool dark) {
+  const quint32 green = dark ? 0xFF1AC258 : 0xFF0D5D2A, red = dark ? 0xFFF58B8B : 0xFFAF0F0F,
+                grey = dark ? 0xFFA1ABB8 : 0xFF464F5C;
   if (std::isnan(change)) return red;
-  if (change == 0) return base(OnbFamily::neutral);
+  if (change == 0) return grey;
   const bool up = change > 0;
   if (family == OnbFamily::expense) return up ? red : green;
   return up ? green : red;

@@ -22,7 +22,8 @@ struct OnbTheme {
   static quint32 base(OnbFamily family);
   static quint32 partner(OnbFamily family);
   static quint32 shade(OnbFamily family, int index, int count);
-  static quint32 deltaColor(OnbFamily family, double change);
+  // The colour of a change shown as text on its own tint, for the theme's brightness.
+  static quint32 deltaColor(OnbFamily family, double change, bool dark);
 };
 
 struct OnbStyle {

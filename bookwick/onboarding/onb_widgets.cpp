@@ -6,11 +6,11 @@
 #include <cmath>
 
 std::optional<OnbDeltaChipParts> OnbWidgets::deltaChip(std::optional<double> change, OnbFamily family,
-                                                       const QString& basis) {
+                                                       const QString& basis, bool dark) {
   if (!change) return std::nullopt;
   OnbDeltaChipParts p;
   p.up = !(*change < 0);
-  p.color = OnbTheme::deltaColor(family, *change);
+  p.color = OnbTheme::deltaColor(family, *change, dark);
   p.figure = OnbFmt::pctSigned(*change);
   p.basis = QStringLiteral("vs ") + basis;
   return p;

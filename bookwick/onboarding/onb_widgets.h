@@ -9,6 +9,9 @@
 #include <vector>
 
 struct OnbDeltaChipParts {
+  // The pill is the change colour at this opacity, and the basis text the colour at this one.
+  static constexpr double kTintOpacity = 0.12;
+  static constexpr double kBasisOpacity = 0.85;
   bool up = true;
   quint32 color = 0;
   QString figure;  // the signed percentage
@@ -21,7 +24,7 @@ class OnbWidgets {
 
   // None when there is no change to show.
   static std::optional<OnbDeltaChipParts> deltaChip(std::optional<double> change, OnbFamily family,
-                                                    const QString& basis);
+                                                    const QString& basis, bool dark);
   // 34 on a screen at least 360 wide (or of unknown width), else 27.
   static double heroSize(std::optional<double> screenWidth);
   // Share of the track the bar takes: even a tiny share shows a sliver.

@@ -20,7 +20,7 @@ Item {
         width: band.width
         height: content.height + 24
         radius: 10
-        color: Qt.rgba(AppColors.warning.r, AppColors.warning.g, AppColors.warning.b, 0.08)
+        color: AppColors.warningTint
         border.color: AppColors.warning
 
         Rectangle {
@@ -31,7 +31,7 @@ Item {
             width: 18
             height: 18
             radius: 9
-            color: AppColors.warning
+            color: AppColors.warningInk
             VText {
                 anchors.centerIn: parent
                 text: "i"
@@ -55,7 +55,7 @@ Item {
                 text: band.shown ? band.diagnosis.reason : ""
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: Qt.darker(AppColors.warning, 1.7)
+                color: AppColors.warningInk
             }
             VText {
                 objectName: "tallyActionText"

@@ -10,7 +10,7 @@ Item {
     property string basis
     // The basis text is cut with an ellipsis when the pill would be wider than this.
     property real maxWidth: parent ? parent.width : Number.POSITIVE_INFINITY
-    readonly property var parts: OnbKit.deltaChip(change, family, basis)
+    readonly property var parts: OnbKit.deltaChip(change, family, basis, OnbPalette.isDark)
     readonly property bool shown: parts.figure !== undefined
     readonly property color tone: shown ? parts.color : "transparent"
     readonly property real padH: 8
@@ -26,7 +26,7 @@ Item {
         objectName: "deltaPill"
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.12)
+        color: root.shown ? root.parts.tint : "transparent"
     }
 
     Row {
@@ -58,7 +58,7 @@ Item {
             text: root.shown ? root.parts.basis : ""
             font: style.font
             color: style.color
-            opacity: 0.85
+            opacity: root.shown ? root.parts.basisOpacity : 1
             maximumLineCount: 1
             elide: Text.ElideRight
             width: Math.max(0, Math.min(implicitWidth, root.maxWidth - 2 * root.padH - 13 - 3 - 5 - figure.implicitWidth))

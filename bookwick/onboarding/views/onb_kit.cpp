@@ -41,11 +41,15 @@ double OnbKit::heroSize(double screenWidth) const {
                                                                              : std::nullopt);
 }
 
-QVariantMap OnbKit::deltaChip(const QVariant& change, int f, const QString& basis) const {
-  const auto parts = OnbWidgets::deltaChip(numberOf(change), family(f), basis);
+QVariantMap OnbKit::deltaChip(const QVariant& change, int f, const QString& basis, bool dark) const {
+  const auto parts = OnbWidgets::deltaChip(numberOf(change), family(f), basis, dark);
   if (!parts) return {};
+  QColor tint = OnbPalette::argb(parts->color);
+  tint.setAlphaF(float(OnbDeltaChipParts::kTintOpacity));
   return {{QStringLiteral("up"), parts->up},
           {QStringLiteral("color"), OnbPalette::argb(parts->color)},
+          {QStringLiteral("tint"), tint},
+          {QStringLiteral("basisOpacity"), OnbDeltaChipParts::kBasisOpacity},
           {QStringLiteral("figure"), parts->figure},
           {QStringLiteral("basis"), parts->basis}};
 }

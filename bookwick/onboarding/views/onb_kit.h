@@ -32,7 +32,8 @@ class OnbKit : public QObject {
   // The hero figure's size for a screen width; a width that is not a positive number is unknown.
   Q_INVOKABLE double heroSize(double screenWidth) const;
   // {up, color, figure, basis}, or an empty map when there is no change to show.
-  Q_INVOKABLE QVariantMap deltaChip(const QVariant& change, int family, const QString& basis) const;
+  // `dark`: the theme's brightness (OnbPalette.isDark), so the chip follows a change of theme.
+  Q_INVOKABLE QVariantMap deltaChip(const QVariant& change, int family, const QString& basis, bool dark) const;
   Q_INVOKABLE double rankBarFraction(double share) const;
   Q_INVOKABLE bool rowCountWorthShowing(int total) const;
   Q_INVOKABLE QString rowCountButton(int total, int shown) const;

@@ -69,7 +69,7 @@ QColor OnbPalette::shade(int family, int index, int count) const {
   return argb(OnbTheme::shade(OnbKit::family(family), index, count));
 }
 QColor OnbPalette::deltaColor(int family, double change) const {
-  return argb(OnbTheme::deltaColor(OnbKit::family(family), change));
+  return argb(OnbTheme::deltaColor(OnbKit::family(family), change, AppBrightness::instance().dark()));
 }
 
 OnbTextStyle OnbPalette::metric(const OnbContext& c, const QVariant& color, double size) const {

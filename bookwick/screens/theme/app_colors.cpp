@@ -24,6 +24,14 @@ QColor AppColors::line() { return lineFor(dark()); }
 // Brand blue itself is 3.4:1 on the dark surface and 4.3:1 on the light blue tints: a shade of it for each.
 QColor AppColors::brandInkFor(bool isDark) { return QColor(isDark ? 0xFF7CB8F5u : 0xFF1763D0u); }
 QColor AppColors::brandInk() { return brandInkFor(dark()); }
+QColor AppColors::warningTint() {
+  QColor c = warning();
+  c.setAlphaF(0.08f);
+  return c;
+}
+// The light theme's deep orange reads 2:1 on the dark band; there the orange itself reads.
+QColor AppColors::warningInkFor(bool isDark) { return QColor(isDark ? 0xFFEF6C00u : 0xFF8D4000u); }
+QColor AppColors::warningInk() { return warningInkFor(dark()); }
 QColor AppColors::raisedSurfaceFor(bool isDark) { return QColor(isDark ? 0xFF262636u : 0xFFFFFFFFu); }
 QColor AppColors::raisedSurface() { return raisedSurfaceFor(dark()); }
 QColor AppColors::raisedBorderFor(bool isDark) { return QColor(isDark ? 0xFF4A4A60u : 0xFFDCDFE4u); }

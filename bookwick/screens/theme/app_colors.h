@@ -42,6 +42,9 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor iconBgPurple READ iconBgPurple NOTIFY changed)
   // Brand blue where it is text or an icon on the page or a surface (the fill stays `brand`).
   Q_PROPERTY(QColor brandInk READ brandInk NOTIFY changed)
+  // The warning orange as a faint band behind a notice, and where it is text or an icon on that band.
+  Q_PROPERTY(QColor warningTint READ warningTint CONSTANT)
+  Q_PROPERTY(QColor warningInk READ warningInk NOTIFY changed)
   // Dialogs and menus: a surface and an edge that stand apart from the page and the cards under them.
   Q_PROPERTY(QColor raisedSurface READ raisedSurface NOTIFY changed)
   Q_PROPERTY(QColor raisedBorder READ raisedBorder NOTIFY changed)
@@ -63,6 +66,9 @@ class AppColors : public QObject {
   Q_INVOKABLE static QColor lineFor(bool dark);
   static QColor brandInk();
   Q_INVOKABLE static QColor brandInkFor(bool dark);
+  static QColor warningTint();
+  static QColor warningInk();
+  static QColor warningInkFor(bool dark);
   static QColor raisedSurface();
   static QColor raisedSurfaceFor(bool dark);
   static QColor raisedBorder();

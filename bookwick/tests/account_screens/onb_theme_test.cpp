@@ -32,16 +32,21 @@ TEST(OnbThemeTest, ShadesRunFromBaseToPartner) {
 }
 
 TEST(OnbThemeTest, ChangeColours) {
-  const quint32 red = 0xFFEF4444, green = 0xFF16A34A, grey = 0xFF4B5563;
+  enum Tone { Red, Green, Grey };
   const struct {
     OnbFamily family;
     double change;
-    quint32 colour;
-  } cases[] = {{OnbFamily::expense, 12.5, red},  {OnbFamily::expense, -3, green}, {OnbFamily::income, 12.5, green},
-               {OnbFamily::stock, -0.1, red},    {OnbFamily::income, 0, grey},    {OnbFamily::expense, -0.0, grey},
-               {OnbFamily::neutral, 5, green},   {OnbFamily::expense, std::numeric_limits<double>::quiet_NaN(), red},
-               {OnbFamily::income, std::numeric_limits<double>::quiet_NaN(), red}};
-  for (const auto& c : cases) EXPECT_EQ(OnbTheme::deltaColor(c.family, c.change), c.colour) << c.change;
+    Tone tone;
+  } cases[] = {{OnbFamily::expense, 12.5, Red},  {OnbFamily::expense, -3, Green}, {OnbFamily::income, 12.5, Green},
+               {OnbFamily::stock, -0.1, Red},    {OnbFamily::income, 0, Grey},    {OnbFamily::expense, -0.0, Grey},
+               {OnbFamily::neutral, 5, Green},   {OnbFamily::expense, std::numeric_limits<double>::quiet_NaN(), Red},
+               {OnbFamily::income, std::numeric_limits<double>::quiet_NaN(), Red}};
+  // Per theme: red, green, grey.
+  const quint32 light[] = {0xFFAF0F0F, 0xFF0D5D2A, 0xFF464F5C}, dark[] = {0xFFF58B8B, 0xFF1AC258, 0xFFA1ABB8};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OnbTheme::deltaColor(c.family, c.change, false), light[c.tone]) << c.change;
+    EXPECT_EQ(OnbTheme::deltaColor(c.family, c.change, true), dark[c.tone]) << c.change;
+  }
 }
 
 TEST(OnbTextTest, DefaultsAndOverrides) {
@@ -136,18 +141,20 @@ TEST(SqlLabTextTest, FixedStylesInInkAndGrey) {
 namespace {
 
 TEST(OnbWidgetsTest, DeltaChip) {
-  EXPECT_FALSE(OnbWidgets::deltaChip(std::nullopt, OnbFamily::income, QStringLiteral("last month")));
+  EXPECT_FALSE(OnbWidgets::deltaChip(std::nullopt, OnbFamily::income, QStringLiteral("last month"), false));
   const struct {
     double change;
     bool up;
     quint32 color;
     const char* figure;
-  } cases[] = {{0, true, 0xFF4B5563, "0.0%"}, {-4.2, false, 0xFFEF4444, "-4.2%"}, {12.5, true, 0xFF16A34A, "+12.5%"}};
+  } cases[] = {{0, true, 0xFF464F5C, "0.0%"}, {-4.2, false, 0xFFAF0F0F, "-4.2%"}, {12.5, true, 0xFF0D5D2A, "+12.5%"}};
   for (const auto& c : cases) {
-    const auto chip = OnbWidgets::deltaChip(c.change, OnbFamily::income, QStringLiteral("last month"));
+    const auto chip = OnbWidgets::deltaChip(c.change, OnbFamily::income, QStringLiteral("last month"), false);
     ASSERT_TRUE(chip);
     EXPECT_EQ(chip->up, c.up) << c.change;
     EXPECT_EQ(chip->color, c.color) << c.change;
+    EXPECT_EQ(OnbWidgets::deltaChip(c.change, OnbFamily::income, QString(), true)->color,
+              OnbTheme::deltaColor(OnbFamily::income, c.change, true));
     EXPECT_EQ(chip->figure, QString::fromLatin1(c.figure)) << c.change;
     EXPECT_EQ(chip->basis, "vs last month");
   }

@@ -2,6 +2,7 @@
 // text needs 4.5:1, large text and icons 3:1. The pairs name the theme's roles, so a colour changed in
 // the theme is measured here as it is drawn.
 #include "onboarding/onb_theme.h"
+#include "onboarding/onb_widgets.h"
 #include "screens/account/ws_decor.h"
 #include "screens/account/ws_paint.h"
 #include "screens/account/ws_ui.h"
@@ -24,6 +25,15 @@ struct Pair {
 };
 
 QColor white(bool) { return Qt::white; }
+// What a translucent colour drawn over an opaque one shows.
+QColor over(const QColor& top, const QColor& under) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)), float(top.greenF() * a + under.greenF() * (1 - a)),
+                          float(top.blueF() * a + under.blueF() * (1 - a)));
+}
+// The Tally reason band: the warning tint over the page or a card.
+QColor bandOnPage(bool d) { return over(AppColors::warningTint(), AppColors::backgroundFor(d)); }
+QColor bandOnCard(bool d) { return over(AppColors::warningTint(), AppColors::surfaceFor(d)); }
 QColor ownerChipInk(bool d) { return WsUi::chipTint(QStringLiteral("owner"), d).second; }
 QColor ownerChipFill(bool d) { return WsUi::chipTint(QStringLiteral("owner"), d).first; }
 QColor roleChipInk(bool d) { return WsUi::chipTint(QStringLiteral("role"), d).second; }
@@ -81,6 +91,14 @@ const Pair kPairs[] = {
     {"success snack bar", white, snackFill<MessageHelper::Kind::Success>},
     {"warning snack bar", white, snackFill<MessageHelper::Kind::Warning>},
     {"info snack bar", white, snackFill<MessageHelper::Kind::Info>},
+    // The Tally reason band.
+    {"reason band: the reason, on the page", AppColors::warningInkFor, bandOnPage},
+    {"reason band: the reason, on a card", AppColors::warningInkFor, bandOnCard},
+    {"reason band: what to do, on the page", AppColors::textPrimaryFor, bandOnPage},
+    {"reason band: what to do, on a card", AppColors::textPrimaryFor, bandOnCard},
+    {"reason band: \"or\", on the page", AppColors::textSecondaryFor, bandOnPage},
+    {"reason band: \"or\", on a card", AppColors::textSecondaryFor, bandOnCard},
+    {"reason band: its icon's letter", AppColors::surfaceFor, AppColors::warningInkFor},
     // Chips.
     {"owner chip", ownerChipInk, ownerChipFill},
     {"role chip", roleChipInk, roleChipFill},
@@ -132,6 +150,24 @@ TEST(ThemeContrast, EveryTextPairReadsInBothThemes) {
                                             << ink.name().toStdString() << " on " << ground.name().toStdString();
     }
   }
+}
+
+// The report kit's change chip: the figure and the arrow in the change colour and the basis in it at its
+// opacity, on the pill's tint of that colour, with the pill on a card or on the page.
+TEST(ThemeContrast, ReportChangeChipsReadOnTheirTint) {
+  for (const bool dark : {false, true})
+    for (const double change : {12.5, -4.2, 0.0})
+      for (const quint32 under : {OnbTheme::of(dark).card, OnbTheme::of(dark).page}) {
+        QColor tone = QColor::fromRgba(OnbTheme::deltaColor(OnbFamily::income, change, dark));
+        const std::string where = std::string(dark ? "dark, " : "light, ") + std::to_string(change) + " on " +
+                                  QColor::fromRgba(under).name().toStdString() + ", " + tone.name().toStdString();
+        QColor tint = tone, basis = tone;
+        tint.setAlphaF(float(OnbDeltaChipParts::kTintOpacity));
+        basis.setAlphaF(float(OnbDeltaChipParts::kBasisOpacity));
+        const QColor pill = over(tint, QColor::fromRgba(under));
+        EXPECT_GE(AppColors::contrast(tone, pill), 4.5) << "figure and arrow, " << where;
+        EXPECT_GE(AppColors::contrast(over(basis, pill), pill), 4.5) << "basis, " << where;
+      }
 }
 
 // Dialogs and menus must not melt into the page or the card they open over.

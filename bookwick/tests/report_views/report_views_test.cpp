@@ -63,9 +63,9 @@ TEST_F(ReportViewsTest, DeltaChipShowsArrowFigureAndColourOfTheChange) {
     const char* figure;
     quint32 color;
   } cases[] = {{"undefined", false, "", "", 0},
-               {"0", true, "up", "0.0%", 0xFF4B5563},
-               {"-4.2", true, "down", "-4.2%", 0xFFEF4444},
-               {"12.5", true, "up", "+12.5%", 0xFF16A34A}};
+               {"0", true, "up", "0.0%", 0xFF464F5C},
+               {"-4.2", true, "down", "-4.2%", 0xFFAF0F0F},
+               {"12.5", true, "up", "+12.5%", 0xFF0D5D2A}};
   for (const auto& c : cases) {
     ViewHost v;
     ASSERT_NE(v.load(QStringLiteral("Column { width: 400; OnbDeltaChip { objectName: 'chip'; change: %1;"
@@ -89,7 +89,15 @@ TEST_F(ReportViewsTest, DeltaChipShowsArrowFigureAndColourOfTheChange) {
     const QColor tint = colorOf(v.one("deltaPill"));
     EXPECT_EQ(tint.rgb(), argb(c.color).rgb());
     EXPECT_NEAR(tint.alphaF(), 0.12, 0.01);
+    EXPECT_NEAR(v.one("deltaBasis")->opacity(), 0.85, 1e-9);
   }
+  // A change of theme takes the chip to the dark theme's shade.
+  ViewHost v;
+  ASSERT_NE(v.load("Column { width: 400; OnbDeltaChip { objectName: 'chip'; change: 12.5; basis: 'last month' } }"),
+            nullptr);
+  AppBrightness::instance().set(AppBrightness::Brightness::Dark);
+  EXPECT_EQ(colorOf(v.one("deltaFigure")), argb(0xFF1AC258));
+  EXPECT_EQ(colorOf(v.one("deltaPill")).rgb(), argb(0xFF1AC258).rgb());
 }
 
 TEST_F(ReportViewsTest, DeltaChipCutsItsBasisWhenShortOfRoom) {

@@ -3,8 +3,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include "screens/theme/app_brightness.h"
 #include "services/tally_connection_diagnosis.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickWindow>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -55,6 +59,25 @@ TEST(ReasonBand, OffersTheManualWayBesideTheAutomaticOneUntilThatFails) {
   EXPECT_EQ(textOf(h, "tallyActionText"), failed.action);
   EXPECT_FALSE(visibleOf(h, "tallyOrRule"));
   EXPECT_FALSE(visibleOf(h, "tallyDoItYourselfText"));
+}
+
+// Every text of the band, and its icon's letter, reads on the band in either theme.
+TEST(ReasonBand, ReadsInBothThemes) {
+  const TallyDiagnosis closed = diagnoseTallyConnection(seen(true, false, TallyProbeFailure::unreachable), false);
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    QmlHarness h;
+    QObject* band = h.load(kBand, {{"diagnosis", toVariantMap(closed)}, {"width", 520}}, QSize(560, 320));
+    ASSERT_NE(band, nullptr) << h.warnings().join('\n').toStdString();
+    h.window()->setColor(AppColors::background());
+    h.settle();
+    ASSERT_TRUE(visibleOf(h, "tallyOrRule"));
+    const text_contrast::Report seen = text_contrast::measure(h.window());
+    EXPECT_GE(seen.measured, 5) << (dark ? "dark" : "light");
+    EXPECT_TRUE(seen.faults.empty()) << (dark ? "dark:\n" : "light:\n") << seen.describe().join('\n').toStdString();
+    h.savePng(dark ? QStringLiteral("tally_reason_band_dark") : QStringLiteral("tally_reason_band_light"));
+  }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
 TEST(ReasonBand, MarkupInATextIsShownAsTyped) {
