@@ -34,6 +34,8 @@ Rectangle {
         topPadding: 8
         bottomPadding: 8
         onClicked: Navigator.back()
+        Keys.onReturnPressed: back.clicked()
+        Keys.onEnterPressed: back.clicked()
         contentItem: Row {
             spacing: 6
             VText {

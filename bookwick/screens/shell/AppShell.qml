@@ -107,7 +107,12 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: viewState.goToTab(modelData) }
+                        VTapArea {
+                            objectName: "desktopTabTap"
+                            radius: 6
+                            Accessible.name: modelData
+                            onTapped: viewState.goToTab(modelData)
+                        }
                     }
                 }
             }
@@ -186,7 +191,12 @@ Rectangle {
                             color: phoneTab.tint
                         }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: viewState.onBottomNavTapped(index) }
+                    VTapArea {
+                        objectName: "phoneTabTap"
+                        radius: 6
+                        Accessible.name: modelData
+                        onTapped: viewState.onBottomNavTapped(index)
+                    }
                 }
             }
         }
@@ -205,7 +215,11 @@ Rectangle {
                 color: AppColors.brand
                 VText { anchors.centerIn: parent; text: "✦"; font.family: "DejaVu Sans"; color: "white"; font.pixelSize: 22 }
             }
-            MouseArea { anchors.fill: parent; onClicked: Navigator.open("assistant", {}) }
+            VTapArea {
+                objectName: "askVelmoraTap"
+                Accessible.name: "Ask Velmora"
+                onTapped: Navigator.open("assistant", {})
+            }
         }
 
         // Floating button on Home: add a voucher, or ask about the sample books.
@@ -228,9 +242,10 @@ Rectangle {
                 font.pixelSize: 14 * AppTypography.scale
                 font.weight: Font.ExtraBold
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: Navigator.open(viewState.floatingButton === "askVelmora" ? "assistant" : "mobileVoucherEntry", {})
+            VTapArea {
+                objectName: "floatingButtonTap"
+                Accessible.name: fabText.text
+                onTapped: Navigator.open(viewState.floatingButton === "askVelmora" ? "assistant" : "mobileVoucherEntry", {})
             }
         }
     }

@@ -22,5 +22,9 @@ Rectangle {
         font.weight: Font.DemiBold
     }
     VText { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: "▾"; font.family: "DejaVu Sans"; color: AppColors.mutedText }
-    MouseArea { anchors.fill: parent; onClicked: Navigator.open("companySwitcher", {}) }
+    VTapArea {
+        objectName: "companySwitcherTap"
+        Accessible.name: label.text
+        onTapped: Navigator.open("companySwitcher", {})
+    }
 }

@@ -70,6 +70,8 @@ Rectangle {
                 enabled: !viewState.resetting && !viewState.confirming
                 text: viewState.resetting ? "Resetting…" : "Reset local data  →"
                 onClicked: viewState.requestReset()
+                Keys.onReturnPressed: if (enabled) clicked()
+                Keys.onEnterPressed: if (enabled) clicked()
                 contentItem: VText {
                     text: resetButton.text
                     color: "white"
@@ -78,7 +80,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle { radius: 10; color: page.warningFill; opacity: resetButton.enabled ? 1 : 0.7 }
+                background: Rectangle { radius: 10; color: page.warningFill; opacity: resetButton.enabled ? 1 : 0.7; VFocusRing { control: resetButton } }
             }
 
             // The confirmation: nothing is deleted before the user says so here.
@@ -106,8 +108,10 @@ Rectangle {
                         text: "Cancel"
                         leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
                         onClicked: viewState.cancelReset()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         contentItem: VText { text: cancelButton.text; color: page.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                        background: Rectangle { radius: 10; color: AppColors.surfaceFor(false); border.color: AppColors.lineFor(false) }
+                        background: Rectangle { radius: 10; color: AppColors.surfaceFor(false); border.color: AppColors.lineFor(false); VFocusRing { control: cancelButton } }
                     }
                     Button {
                         id: confirmButton
@@ -115,8 +119,10 @@ Rectangle {
                         text: "Erase and restart"
                         leftPadding: 18; rightPadding: 18; topPadding: 10; bottomPadding: 10
                         onClicked: viewState.confirmReset()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                         contentItem: VText { text: confirmButton.text; color: "white"; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.DemiBold; horizontalAlignment: Text.AlignHCenter }
-                        background: Rectangle { radius: 10; color: page.warningFill }
+                        background: Rectangle { radius: 10; color: page.warningFill; VFocusRing { control: confirmButton } }
                     }
                 }
             }

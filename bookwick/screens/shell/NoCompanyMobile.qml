@@ -73,6 +73,8 @@ Flickable {
                     rightPadding: 20
                     text: "Fetch companies"
                     onClicked: Navigator.open("companyFetch", {})
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     contentItem: VText {
                         id: fetchLabel
                         text: fetchButton.text
@@ -82,7 +84,7 @@ Flickable {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    background: Rectangle { radius: 10; color: AppColors.brand }
+                    background: Rectangle { radius: 10; color: AppColors.brand; VFocusRing { control: fetchButton } }
                 }
                 Button {
                     id: sampleButton
@@ -90,6 +92,8 @@ Flickable {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show sample books"
                     onClicked: Navigator.open("demoCompanyPicker", {})
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     contentItem: Row {
                         spacing: 6
                         VText { text: "▶"; font.family: "DejaVu Sans"; font.pixelSize: 12 * AppTypography.scale; color: AppColors.brandInk; anchors.verticalCenter: parent.verticalCenter }
@@ -102,7 +106,7 @@ Flickable {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    background: Item {}
+                    background: Item { property real radius: 8; VFocusRing { control: sampleButton } }
                 }
                 VText {
                     objectName: "sampleBooksNote"

@@ -13,5 +13,10 @@ Item {
         Rectangle { x: 0; y: 14; width: 18; height: 2; radius: 1; color: AppColors.mutedText }
         Rectangle { x: 7; y: 17; width: 4; height: 3; radius: 1.5; color: AppColors.mutedText }
     }
-    MouseArea { anchors.fill: parent; onClicked: Navigator.open("notifications", {}) }
+    VTapArea {
+        objectName: "notificationBellTap"
+        radius: 10
+        Accessible.name: "Notifications"
+        onTapped: Navigator.open("notifications", {})
+    }
 }

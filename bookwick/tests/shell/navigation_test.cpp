@@ -8,6 +8,7 @@
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/main/app_state.h"
+#include "screens/shell/app_shell_state.h"
 #include "screens/shell/first_screen_routing.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"
@@ -99,8 +100,93 @@ class NavigationTest : public ShellFixture {
     harness->clearWarnings();
   }
 
+  // The shown focus rings, the app's and the workspace kit's.
+  QList<QQuickItem*> shownRings() const {
+    QList<QQuickItem*> out;
+    for (const char* name : {"focusRing", "wsFocusRing"})
+      for (QQuickItem* ring : itemsNamed(window()->contentItem(), QString::fromLatin1(name)))
+        if (ring->isVisible()) out << ring;
+    return out;
+  }
+
+  // The control among `names` that holds the focus (the focused item or its nearest named ancestor).
+  QString focusedAmong(const QStringList& names) const {
+    for (QQuickItem* up = window()->activeFocusItem(); up; up = up->parentItem())
+      if (names.contains(up->objectName())) return up->objectName();
+    return QStringLiteral("<elsewhere>");
+  }
+
+  // One Tab (or Shift+Tab) per expected control: each takes the focus in turn and shows the one ring.
+  void walk(const QStringList& order, bool backwards, const QStringList& names) {
+    for (const QString& want : order) {
+      QTest::keyClick(window(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+      harness->settle(10);
+      EXPECT_EQ(focusedAmong(names), want) << (backwards ? "Shift+Tab" : "Tab");
+      const QList<QQuickItem*> rings = shownRings();
+      ASSERT_EQ(rings.size(), 1) << want.toStdString();
+      EXPECT_EQ(rings.first()->property("control").value<QQuickItem*>(), window()->activeFocusItem()) << want.toStdString();
+    }
+  }
+
+  bool tabTo(const QString& name, const QStringList& names) {
+    for (int i = 0; i < 12; ++i) {
+      QTest::keyClick(window(), Qt::Key_Tab);
+      harness->settle(10);
+      if (focusedAmong(names) == name) return true;
+    }
+    return false;
+  }
+
   std::unique_ptr<WorkspaceCloud> cloud;
 };
+
+// The keyboard reaches the desktop shell's chip, bell and tabs in reading order with the focus ring,
+// Shift+Tab walks back, and Space or Enter on each does what a click does.
+TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesItsControls) {
+  selectCompany();
+  AppInfo::setPhone(false);
+  ASSERT_NE(loadRoot(), nullptr);
+  QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}});
+  ASSERT_NE(shell, nullptr);
+  auto* state = qobject_cast<AppShellState*>(shell->property("screenState").value<QObject*>());
+  ASSERT_NE(state, nullptr);
+  window()->requestActivate();
+  harness->settle();
+  EXPECT_TRUE(shownRings().isEmpty()) << "no ring before the keyboard is used";
+
+  const QStringList order = {QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"),
+                             QStringLiteral("desktopTab_Sync Process"), QStringLiteral("desktopTab_Profile")};
+  walk(order + QStringList{order.first()}, false, order);  // round once, back to the chip
+  walk({order[3], order[2], order[1], order[0]}, true, order);
+  harness->savePng(QStringLiteral("shell_focus_chip_desktop"));
+
+  const struct {
+    const char* control;
+    Qt::Key key;
+    const char* opens;
+  } presses[] = {{"companySwitcherChip", Qt::Key_Return, "companySwitcher"},
+                 {"notificationBell", Qt::Key_Space, "notifications"},
+                 {"companySwitcherChip", Qt::Key_Enter, "companySwitcher"},
+                 {"notificationBell", Qt::Key_Return, "notifications"}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.control);
+    ASSERT_TRUE(tabTo(QString::fromLatin1(p.control), order));
+    QTest::keyClick(window(), p.key);
+    ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(p.opens); })) << "opened " << currentId().toStdString();
+    Navigator::instance().back();
+    ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
+    harness->settle();
+  }
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
+    ASSERT_TRUE(tabTo(order[3], order));
+    QTest::keyClick(window(), key);
+    EXPECT_EQ(state->currentTab(), 1) << key;
+    ASSERT_TRUE(tabTo(order[2], order));
+    QTest::keyClick(window(), key);
+    EXPECT_EQ(state->currentTab(), 0) << key;
+  }
+  expectNoWarnings("the desktop shell by keyboard");
+}
 
 // The shell's controls that open a page over it: each page has a back control inside the window, and
 // each way back returns to the same shell; at the shell itself every way leaves it in place.

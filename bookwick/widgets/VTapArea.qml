@@ -1,0 +1,28 @@
+import QtQuick
+import Velmora
+
+// What makes a hand-drawn control pressable: laid over its parent, it takes a click, and keyboard focus
+// in reading order with the focus ring; Space, Enter or Return press it as a click does.
+//   radius: the ring's corners (the parent's, when it has one); tapped(): a click or a key press.
+Item {
+    id: area
+    property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+    signal tapped()
+    anchors.fill: parent
+    activeFocusOnTab: enabled
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: area.tapped()
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            area.tapped()
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: area.tapped()
+    }
+    VFocusRing {}
+}
