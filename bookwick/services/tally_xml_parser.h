@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <optional>
-#include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,12 @@
 #include "core/json.h"
 #include "models/data_model.h"
 #include "models/report_model.h"
+
+// The XML reader stays inside the readers' own files (services/tally_xml_internal.h).
+namespace pugi {
+class xml_node;
+class xml_document;
+}  // namespace pugi
 
 // A whole reply that the readers refuse.
 class TallyReplyError : public FormatError {

@@ -2,6 +2,8 @@
 // Reaches the private readers of TallyXmlParser for tests and the fuzz target.
 #include "services/tally_xml_parser.h"
 
+#include <pugixml.hpp>  // its element readers take the XML reader's nodes
+
 struct TallyXmlParserAccess {
   static QString cleanValue(const QString& t) { return TallyXmlParser::cleanValue(t); }
   static QString demojibake(const QString& t) { return TallyXmlParser::demojibake(t); }
