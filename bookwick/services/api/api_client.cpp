@@ -7,6 +7,7 @@
 #include "services/api/api_cache.h"
 #include "services/api/cloud_session.h"
 #include "services/api/fast_json.h"
+#include "services/api/receivables_memory_answers.h"
 #include "utils/data_source_log.h"
 
 #include <QRegularExpression>
@@ -119,9 +120,12 @@ ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<A
     : transport_(transport ? std::move(transport) : std::make_shared<QtHttpTransport>()),
       tokens_(std::move(tokens)),
       options_(std::move(options)),
+      memory_(std::make_unique<ReceivablesMemoryAnswers>()),
       progress_(std::make_shared<Latch>()) {}
 
 ApiClient::~ApiClient() = default;
+
+const ReceivablesMemoryAnswers& ApiClient::receivablesMemory() const { return *memory_; }
 
 ApiClient& ApiClient::instance() {
   if (ApiClient* c = installedClient()) return *c;

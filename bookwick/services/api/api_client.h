@@ -7,7 +7,6 @@
 #include "core/shared_outcome.h"
 #include "services/api/auth_tokens.h"
 #include "services/api/http_transport.h"
-#include "services/api/receivables_memory_answers.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 class ApiCache;
+class ReceivablesMemoryAnswers;
 
 // The failure of a cloud call: the HTTP status (or one the client assigns), a machine code, a sentence
 // for the user and the server's structured details.
@@ -113,7 +113,7 @@ class ApiClient {
   // Changes with the session, the company list, the report kit's preload, any write, the India day and
   // every drop of the answer cache.
   QString receivablesReadEpoch() const;
-  const ReceivablesMemoryAnswers& receivablesMemory() const { return memory_; }
+  const ReceivablesMemoryAnswers& receivablesMemory() const;
 
   static bool isRead(const QString& path, const QString& name);
   static bool isLogOnly(const QString& path, const QString& name);
@@ -163,7 +163,7 @@ class ApiClient {
   std::shared_ptr<AuthTokens> tokens_;
   Options options_;
 
-  ReceivablesMemoryAnswers memory_;
+  std::unique_ptr<ReceivablesMemoryAnswers> memory_;  // by pointer: this header needs only its name
   std::optional<SharedOutcome<Json>> bundle_;
   Json bundleCompany_;
   std::optional<QDateTime> freshUntil_;

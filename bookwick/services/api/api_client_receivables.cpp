@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "services/api/fast_json.h"
+#include "services/api/receivables_memory_answers.h"
 #include "utils/data_source_log.h"
 
 using namespace std::chrono_literals;
@@ -53,20 +54,20 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
     co_return co_await call(QStringLiteral("/v1/rpc/") + name, name, std::move(argsIn));
 
   const QString epoch = receivablesReadEpoch();
-  const qint64 before = memory_.generation();
-  memory_.useEpoch(epoch);
-  if (memory_.generation() != before) signalReceivablesProgress();
+  const qint64 before = memory_->generation();
+  memory_->useEpoch(epoch);
+  if (memory_->generation() != before) signalReceivablesProgress();
 
   const bool prepare = name == kReceivablesDashboard && json::boolean(args, "prepareRelated") == true;
   if (prepare || (freshUntil_ && Clock::instance().nowUtc() >= *freshUntil_)) {
-    memory_.clear();
+    memory_->clear();
     freshUntil_.reset();
     signalReceivablesProgress();
   }
-  const qint64 generation = memory_.generation();
+  const qint64 generation = memory_->generation();
 
   if (!prepare) {
-    if (auto answer = memory_.lookup(name, args)) {
+    if (auto answer = memory_->lookup(name, args)) {
       (void)DataSourceLog::saved(name, QStringLiteral("receivables answer already in memory"));
       co_return std::move(*answer);
     }
@@ -74,13 +75,13 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
       const SharedOutcome<Json> bundle = *bundle_;
       for (;;) {
         const auto progress = progress_;
-        if (auto answer = memory_.lookup(name, args)) co_return std::move(*answer);
+        if (auto answer = memory_->lookup(name, args)) co_return std::move(*answer);
         std::vector<std::shared_ptr<Latch>> latches{bundle.latch(), progress};
         co_await waitAny(std::move(latches));
-        if (epoch != receivablesReadEpoch() || generation != memory_.generation()) throw receivablesChanged();
+        if (epoch != receivablesReadEpoch() || generation != memory_->generation()) throw receivablesChanged();
         if (bundle.done()) {
           co_await bundle.get();
-          if (auto answer = memory_.lookup(name, args)) co_return std::move(*answer);
+          if (auto answer = memory_->lookup(name, args)) co_return std::move(*answer);
           break;
         }
       }
@@ -99,9 +100,9 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
     } catch (...) {
       failure = std::current_exception();
     }
-    if (failure && gen == self->memory_.generation()) {
+    if (failure && gen == self->memory_->generation()) {
       // No half bundle is served.
-      self->memory_.clear();
+      self->memory_->clear();
       self->freshUntil_.reset();
     }
     self->signalReceivablesProgress();
@@ -121,7 +122,7 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
 
 QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString epoch, qint64 generation,
                                              JsonCallback onBalance, JsonCallback onPrepared, bool prepare) {
-  const auto current = [&] { return epoch == receivablesReadEpoch() && memory_.generation() == generation; };
+  const auto current = [&] { return epoch == receivablesReadEpoch() && memory_->generation() == generation; };
   if (!current()) throw receivablesChanged();
   Json reply;
   if (!onBalance) {
@@ -133,7 +134,7 @@ QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString ep
     };
     auto prepared = [&](const Json& piece) {
       if (!current()) throw receivablesChanged();
-      memory_.merge(piece, args);
+      memory_->merge(piece, args);
       if (!freshUntil_) freshUntil_ = Clock::instance().nowUtc().addSecs(300);
       signalReceivablesProgress();
       if (onPrepared) onPrepared(piece);
@@ -142,17 +143,17 @@ QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString ep
   }
   if (current()) {
     if (prepare) {
-      memory_.seed(reply, args);
+      memory_->seed(reply, args);
       freshUntil_ = Clock::instance().nowUtc().addSecs(300);
     } else {
-      memory_.remember(name, args, reply);
+      memory_->remember(name, args, reply);
     }
     co_return reply;
   }
   vlog::print(QStringLiteral("[RECEIVABLES-CHANGED] %1 epoch %2 -> %3, generation %4 -> %5")
                   .arg(name, epoch, receivablesReadEpoch())
                   .arg(generation)
-                  .arg(memory_.generation()));
+                  .arg(memory_->generation()));
   throw receivablesChanged();
 }
 

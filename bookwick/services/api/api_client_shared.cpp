@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
+#include "services/api/receivables_memory_answers.h"
 
 using namespace std::chrono_literals;
 
