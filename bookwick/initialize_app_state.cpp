@@ -5,6 +5,8 @@
 #include "services/demo_mode.h"
 #include "utils/secure_storage.h"
 
+#include <nlohmann/json.hpp>
+
 QCoro::Task<void> initializeAppStateForSelectedAccount() {
   AppState::followStoredSelection(&SecureStorage::selectedCompanyGuidNotifier());
   try {

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace gst_recon {
 

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace gst_recon {
 

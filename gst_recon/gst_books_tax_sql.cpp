@@ -1,5 +1,7 @@
 #include "gst_recon/gst_books_tax_sql.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gst_recon {
 
 namespace {

@@ -6,6 +6,7 @@
 #include "gst_recon/gst_portal_flags.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace gst_recon {

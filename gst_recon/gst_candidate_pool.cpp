@@ -3,6 +3,8 @@
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_recon_error.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gst_recon {
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <climits>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace gst_recon {
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace gst_recon {

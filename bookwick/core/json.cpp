@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -29,6 +31,8 @@ QString toQString(const std::string& s) {
     return QChar(0xFEFF) + QString::fromUtf8(s.data() + 3, qsizetype(s.size() - 3));
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
+
+Json fromQString(const QString& s) { return Json(toStd(s)); }
 
 std::string toStd(const QString& s) {
   // Most texts are ASCII: copied straight across (short ones without any allocation).

@@ -2,7 +2,8 @@
 // The project's JSON: nlohmann's ordered_json keeps key order, tells 5 from 5.0 and holds full int64,
 // all of which wire replies rely on. Readers here are strict about kinds: a reply that sends "5" where a
 // number belongs is a bad reply, not a number.
-#include <nlohmann/json.hpp>
+// Only the declarations: a file that reads or builds values includes <nlohmann/json.hpp> itself.
+#include <nlohmann/json_fwd.hpp>
 
 #include <QByteArray>
 #include <QString>
@@ -37,7 +38,7 @@ std::optional<bool> asBool(const Json& v);
 
 QString toQString(const std::string& s);
 std::string toStd(const QString& s);
-inline Json fromQString(const QString& s) { return Json(toStd(s)); }
+Json fromQString(const QString& s);
 
 // A value's text form as values print in the app: 5, 5.0, 0.1, 1e+21, true, null, the text itself for a
 // string, and compact JSON for arrays and maps.

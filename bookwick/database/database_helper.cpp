@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace company_model {
 
 namespace {

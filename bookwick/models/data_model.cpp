@@ -1,6 +1,9 @@
 #include "models/data_model.h"
 
 #include "core/clock.h"
+#include "models/field_table.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -549,3 +552,27 @@ const fields::Table<CompanyRegistration>& CompanyRegistration::columns() {
 }
 
 Json CompanyRegistration::toMap() const { return fields::toMap(*this, columns()); }
+
+// Records are equal when every column of their table is equal (as the app's values compare).
+bool ClosingBalance::operator==(const ClosingBalance& o) const { return fields::equal(*this, o, columns()); }
+bool ContactDetail::operator==(const ContactDetail& o) const { return fields::equal(*this, o, columns()); }
+bool MailingDetail::operator==(const MailingDetail& o) const { return fields::equal(*this, o, columns()); }
+bool GSTRegistrationDetail::operator==(const GSTRegistrationDetail& o) const { return fields::equal(*this, o, columns()); }
+bool BillAllocation::operator==(const BillAllocation& o) const { return fields::equal(*this, o, columns()); }
+bool Group::operator==(const Group& o) const { return fields::equal(*this, o, columns()); }
+bool Ledger::operator==(const Ledger& o) const { return fields::equal(*this, o, columns()); }
+bool StockGroup::operator==(const StockGroup& o) const { return fields::equal(*this, o, columns()); }
+bool StockBatchAllocation::operator==(const StockBatchAllocation& o) const { return fields::equal(*this, o, columns()); }
+bool MRPRateDetail::operator==(const MRPRateDetail& o) const { return fields::equal(*this, o, columns()); }
+bool MRPDetail::operator==(const MRPDetail& o) const { return fields::equal(*this, o, columns()); }
+bool GSTRateDetail::operator==(const GSTRateDetail& o) const { return fields::equal(*this, o, columns()); }
+bool StatewiseGSTDetail::operator==(const StatewiseGSTDetail& o) const { return fields::equal(*this, o, columns()); }
+bool GSTDetail::operator==(const GSTDetail& o) const { return fields::equal(*this, o, columns()); }
+bool HSNDetail::operator==(const HSNDetail& o) const { return fields::equal(*this, o, columns()); }
+bool StockItem::operator==(const StockItem& o) const { return fields::equal(*this, o, columns()); }
+bool Unit::operator==(const Unit& o) const { return fields::equal(*this, o, columns()); }
+bool Godown::operator==(const Godown& o) const { return fields::equal(*this, o, columns()); }
+bool VoucherType::operator==(const VoucherType& o) const { return fields::equal(*this, o, columns()); }
+bool Company::operator==(const Company& o) const { return fields::equal(*this, o, columns()); }
+bool CompanyAddress::operator==(const CompanyAddress& o) const { return fields::equal(*this, o, columns()); }
+bool CompanyRegistration::operator==(const CompanyRegistration& o) const { return fields::equal(*this, o, columns()); }

@@ -8,9 +8,17 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "core/json.h"
-#include "models/field_table.h"
+
+// A record's column table, fields::Table<T> of models/field_table.h, which is std::vector<fields::Field<T>>.
+// Spelled out here so that this header needs only the JSON declarations: files that build rows or maps
+// include models/field_table.h.
+namespace fields {
+template <class T>
+struct Field;
+}
 
 using OptText = std::optional<QString>;
 using OptBool = std::optional<bool>;
@@ -26,8 +34,8 @@ struct ClosingBalance {
   QString date;  // as Tally writes it
   double amount = 0;
   Json toJson() const;
-  static const fields::Table<ClosingBalance>& columns();
-  bool operator==(const ClosingBalance& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<ClosingBalance>>& columns();
+  bool operator==(const ClosingBalance& o) const;
 };
 
 struct ContactDetail {
@@ -36,8 +44,8 @@ struct ContactDetail {
   OptText countryIsdCode;
   bool isDefaultWhatsappNum = false;
   Json toJson() const;
-  static const fields::Table<ContactDetail>& columns();
-  bool operator==(const ContactDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<ContactDetail>>& columns();
+  bool operator==(const ContactDetail& o) const;
 };
 
 struct MailingDetail {
@@ -48,8 +56,8 @@ struct MailingDetail {
   OptText pincode;
   QStringList address;
   Json toJson() const;
-  static const fields::Table<MailingDetail>& columns();
-  bool operator==(const MailingDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<MailingDetail>>& columns();
+  bool operator==(const MailingDetail& o) const;
 };
 
 struct GSTRegistrationDetail {
@@ -62,8 +70,8 @@ struct GSTRegistrationDetail {
   bool considerPurchaseForExport = false;
   bool isTransporter = false;
   Json toJson() const;
-  static const fields::Table<GSTRegistrationDetail>& columns();
-  bool operator==(const GSTRegistrationDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<GSTRegistrationDetail>>& columns();
+  bool operator==(const GSTRegistrationDetail& o) const;
 };
 
 // One bill of a ledger (an opening bill) or of a voucher's ledger line.
@@ -74,8 +82,8 @@ struct BillAllocation {
   OptText billType;
   OptText billCreditPeriod;
   Json toJson() const;
-  static const fields::Table<BillAllocation>& columns();
-  bool operator==(const BillAllocation& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<BillAllocation>>& columns();
+  bool operator==(const BillAllocation& o) const;
 };
 
 struct Group {
@@ -106,8 +114,8 @@ struct Group {
   OptText updatedAt;
   Json toMap() const;  // 24 keys; language_names as one JSON text
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<Group>& columns();
-  bool operator==(const Group& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<Group>>& columns();
+  bool operator==(const Group& o) const;
 };
 
 struct Ledger {
@@ -168,8 +176,8 @@ struct Ledger {
   QList<BillAllocation> billAllocations;
   Json toJson() const;  // 55 keys
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<Ledger>& columns();
-  bool operator==(const Ledger& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<Ledger>>& columns();
+  bool operator==(const Ledger& o) const;
 };
 
 // ---- inventory masters -----------------------------------------------------
@@ -191,8 +199,8 @@ struct StockGroup {
   qint64 alterId = 0;
   Json toMap() const;  // 14 keys
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<StockGroup>& columns();
-  bool operator==(const StockGroup& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<StockGroup>>& columns();
+  bool operator==(const StockGroup& o) const;
 };
 
 struct StockBatchAllocation {
@@ -203,24 +211,24 @@ struct StockBatchAllocation {
   double openingValue = 0;
   double openingRate = 0;
   Json toJson() const;
-  static const fields::Table<StockBatchAllocation>& columns();
-  bool operator==(const StockBatchAllocation& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<StockBatchAllocation>>& columns();
+  bool operator==(const StockBatchAllocation& o) const;
 };
 
 struct MRPRateDetail {
   QString stateName;
   double mrpRate = 0;
   Json toJson() const;
-  static const fields::Table<MRPRateDetail>& columns();
-  bool operator==(const MRPRateDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<MRPRateDetail>>& columns();
+  bool operator==(const MRPRateDetail& o) const;
 };
 
 struct MRPDetail {
   OptText fromDate;
   QList<MRPRateDetail> mrpRates;
   Json toJson() const;
-  static const fields::Table<MRPDetail>& columns();
-  bool operator==(const MRPDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<MRPDetail>>& columns();
+  bool operator==(const MRPDetail& o) const;
 };
 
 struct GSTRateDetail {
@@ -229,16 +237,16 @@ struct GSTRateDetail {
   double rate = 0;
   double ratePerUnit = 0;
   Json toJson() const;
-  static const fields::Table<GSTRateDetail>& columns();
-  bool operator==(const GSTRateDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<GSTRateDetail>>& columns();
+  bool operator==(const GSTRateDetail& o) const;
 };
 
 struct StatewiseGSTDetail {
   QString stateName;
   QList<GSTRateDetail> rateDetails;
   Json toJson() const;
-  static const fields::Table<StatewiseGSTDetail>& columns();
-  bool operator==(const StatewiseGSTDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<StatewiseGSTDetail>>& columns();
+  bool operator==(const StatewiseGSTDetail& o) const;
 };
 
 struct GSTDetail {
@@ -249,8 +257,8 @@ struct GSTDetail {
   bool gstIneligibleItc = false;
   QList<StatewiseGSTDetail> statewiseDetails;
   Json toJson() const;
-  static const fields::Table<GSTDetail>& columns();
-  bool operator==(const GSTDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<GSTDetail>>& columns();
+  bool operator==(const GSTDetail& o) const;
 };
 
 struct HSNDetail {
@@ -259,8 +267,8 @@ struct HSNDetail {
   OptText hsnDescription;
   OptText sourceOfDetails;
   Json toJson() const;
-  static const fields::Table<HSNDetail>& columns();
-  bool operator==(const HSNDetail& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<HSNDetail>>& columns();
+  bool operator==(const HSNDetail& o) const;
 };
 
 struct StockItem {
@@ -294,8 +302,8 @@ struct StockItem {
   QList<StockBatchAllocation> batchAllocations;
   Json toJson() const;  // 28 keys
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<StockItem>& columns();
-  bool operator==(const StockItem& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<StockItem>>& columns();
+  bool operator==(const StockItem& o) const;
 };
 
 struct UnitUqcEntry {
@@ -325,8 +333,8 @@ struct Unit {
   QList<UnitUqcEntry> uqcHistory;
   Json toMap() const;  // 19 keys, synced_at stamped now
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<Unit>& columns();
-  bool operator==(const Unit& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<Unit>>& columns();
+  bool operator==(const Unit& o) const;
 };
 
 struct Godown {
@@ -343,8 +351,8 @@ struct Godown {
   qint64 alterId = 0;
   Json toMap() const;  // 12 keys, synced_at stamped now
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<Godown>& columns();
-  bool operator==(const Godown& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<Godown>>& columns();
+  bool operator==(const Godown& o) const;
 };
 
 // ---- voucher types ---------------------------------------------------------
@@ -374,8 +382,8 @@ struct VoucherType {
   QString getCurrentFormat() const;
   QString toString() const;
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<VoucherType>& columns();
-  bool operator==(const VoucherType& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<VoucherType>>& columns();
+  bool operator==(const VoucherType& o) const;
 };
 
 // ---- vouchers --------------------------------------------------------------
@@ -608,8 +616,8 @@ struct Company {
   QString updatedAt;
   Json toMap() const;  // 66 keys; flags as 1 or 0
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<Company>& columns();
-  bool operator==(const Company& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<Company>>& columns();
+  bool operator==(const Company& o) const;
 };
 
 struct CompanyAddress {
@@ -626,8 +634,8 @@ struct CompanyAddress {
   qint64 sortOrder = 0;
   Json toMap() const;
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<CompanyAddress>& columns();
-  bool operator==(const CompanyAddress& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<CompanyAddress>>& columns();
+  bool operator==(const CompanyAddress& o) const;
 };
 
 struct CompanyRegistration {
@@ -640,8 +648,8 @@ struct CompanyRegistration {
   OptReal amount;
   Json toMap() const;
   // Every column of the record once: toMap and equality walk it.
-  static const fields::Table<CompanyRegistration>& columns();
-  bool operator==(const CompanyRegistration& o) const { return fields::equal(*this, o, columns()); }
+  static const std::vector<fields::Field<CompanyRegistration>>& columns();
+  bool operator==(const CompanyRegistration& o) const;
 };
 
 struct CompanyDetail {

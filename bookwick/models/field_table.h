@@ -7,6 +7,8 @@
 // record (the company GUID, the parent's GUID and name, the build time).
 #include "core/json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QString>
 #include <QStringList>
 #include <initializer_list>

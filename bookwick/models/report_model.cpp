@@ -1,5 +1,6 @@
 #include "models/report_model.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "core/errors.h"

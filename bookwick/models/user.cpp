@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 [[noreturn]] void refuse(const char* key) {

@@ -3,6 +3,8 @@
 #include "utils/date_utils.h"
 #include "utils/fixed_decimal.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <gmpxx.h>
@@ -71,6 +73,8 @@ QString OnbFmt::moneyWhole(Num x) {
   const QString out = kRupee + whole(std::fabs(*x));
   return *x < 0 ? out + kDr : out;
 }
+
+QString OnbFmt::moneyText(const QString& v, bool signedForm) { return moneyText(json::fromQString(v), signedForm); }
 
 QString OnbFmt::moneyText(const Json& v, bool signedForm) {
   if (v.is_null()) return kMissing;

@@ -21,9 +21,7 @@ class OnbFmt {
   static QString moneyWhole(Num x);
   // Every digit of a decimal text kept, rounded half up to paise. Numbers are read through their text form.
   static QString moneyText(const Json& v, bool signedForm = false);
-  static QString moneyText(const QString& v, bool signedForm = false) {
-    return moneyText(json::fromQString(v), signedForm);
-  }
+  static QString moneyText(const QString& v, bool signedForm = false);
   static QString inUnit(Num x, OnbUnit unit);
   static OnbUnit unitFor(const std::vector<double>& values);
   static QString pct(Num x);

@@ -7,6 +7,8 @@
 #include "utils/secure_storage.h"
 #include "utils/user_messages.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 std::vector<AccountMembership> memberships(const Json& data, const char* key) {
@@ -53,6 +55,8 @@ AccountService& AccountService::instance() {
   static AccountService service;
   return service;
 }
+
+QCoro::Task<Json> AccountService::call(QString name) { return call(std::move(name), Json::object()); }
 
 QCoro::Task<Json> AccountService::call(QString name, Json args) {
   QCoro::Task<Json> task = deps_.rpc ? deps_.rpc(std::move(name), std::move(args))

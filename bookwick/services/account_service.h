@@ -61,7 +61,8 @@ class AccountService : public QObject {
   void selectedAccountChanged();
 
  private:
-  QCoro::Task<Json> call(QString name, Json args = Json::object());
+  QCoro::Task<Json> call(QString name, Json args);
+  QCoro::Task<Json> call(QString name);  // with an empty argument map
   void setSelected(std::shared_ptr<const AccountMembership> m);
   QCoro::Task<void> dropAnswers();
 

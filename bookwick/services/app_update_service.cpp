@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "utils/jwt_utils.h"
 
 #include <QUrl>
+#include <nlohmann/json.hpp>
 #include <typeinfo>
 
 namespace {

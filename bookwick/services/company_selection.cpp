@@ -14,6 +14,8 @@
 #include "utils/secure_storage.h"
 #include "utils/user_messages.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "services/tally_xml_parser.h"
 #include "utils/secure_storage.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;

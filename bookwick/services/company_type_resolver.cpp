@@ -8,6 +8,7 @@
 #include "utils/secure_storage.h"
 
 #include <QHash>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 

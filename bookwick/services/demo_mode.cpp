@@ -9,6 +9,8 @@
 #include "utils/date_utils.h"
 #include "utils/secure_storage.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct DemoState {

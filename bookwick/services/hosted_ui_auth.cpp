@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QUrlQuery>
+#include <nlohmann/json.hpp>
 #include <openssl/rand.h>
 
 namespace {

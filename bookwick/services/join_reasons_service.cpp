@@ -8,6 +8,8 @@
 #include "services/api/api_client.h"
 #include "services/cognito_auth_tokens.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 ApiClient* g_joinClient = nullptr;

@@ -1,5 +1,6 @@
 #include "services/notifications_service.h"
 
+#include "core/errors.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
 #include "services/api/notifications_api.h"

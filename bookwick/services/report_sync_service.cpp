@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <QRegularExpression>
+#include <nlohmann/json.hpp>
 
 namespace {
 

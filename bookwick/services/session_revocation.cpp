@@ -1,8 +1,11 @@
 #include "services/session_revocation.h"
 
+#include "core/errors.h"
 #include "core/json.h"
 #include "core/log.h"
 #include "services/api/cloud_session.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QMap>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 

@@ -5,6 +5,8 @@
 #include "database/database_helper.h"
 #include "utils/app_config.h"
 
+#include <nlohmann/json.hpp>
+
 QString toString(TallySyncPreflightCode code) {
   switch (code) {
     case TallySyncPreflightCode::ok:

@@ -1,6 +1,7 @@
 #include "services/update_manifest.h"
 
 #include <QRegularExpression>
+#include <nlohmann/json.hpp>
 
 std::optional<QList<qint64>> UpdateManifest::parseVersion(const QString& text) {
   QString t = text.trimmed();

@@ -11,6 +11,8 @@
 #include "utils/user_messages.h"
 #include "utils/validators.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 ApiClient* g_client = nullptr;

@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 struct AskEvent {

@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "utils/date_utils.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct Wire {

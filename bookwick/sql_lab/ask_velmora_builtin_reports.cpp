@@ -2,4 +2,6 @@
 
 #include "sql_lab/sql_lab_db.h"
 
+#include <nlohmann/json.hpp>
+
 AskVelmoraBuiltinReports::AskVelmoraBuiltinReports() : database(&SqlLabDb::instance()) {}

@@ -2,6 +2,8 @@
 
 #include "utils/fixed_decimal.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace {
@@ -44,6 +46,8 @@ QString AuditNumberFormatter::indianDigits(const QString& t) {
     if (isAsciiDigit(c)) digits.append(c);
   return fixed_decimal::indianGroup(digits, 5);
 }
+
+std::optional<QString> AuditNumberFormatter::exactDecimal(const QString& text) { return exactDecimal(json::fromQString(text)); }
 
 std::optional<QString> AuditNumberFormatter::exactDecimal(const Json& value) {
   if (value.is_null()) return std::nullopt;

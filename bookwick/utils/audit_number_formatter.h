@@ -17,5 +17,5 @@ class AuditNumberFormatter {
   static QString indianDigits(const QString& t);
   // Grouped text of an exact decimal (optional sign, digits, optional point and digits), or none.
   static std::optional<QString> exactDecimal(const Json& value);
-  static std::optional<QString> exactDecimal(const QString& text) { return exactDecimal(json::fromQString(text)); }
+  static std::optional<QString> exactDecimal(const QString& text);
 };

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 
+#include <nlohmann/json.hpp>
+
 Json decodeJwtPayload(const QString& token) {
   const QStringList parts = token.split(QLatin1Char('.'));
   if (parts.size() != 3) return Json::object();

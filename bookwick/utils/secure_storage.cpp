@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 // Kept in coroutine frames, so not in the anonymous namespace.
 namespace secure_storage_detail {

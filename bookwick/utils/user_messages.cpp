@@ -4,6 +4,7 @@
 #include "services/sync_failure.h"
 
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 
 namespace {
 

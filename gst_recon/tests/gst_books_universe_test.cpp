@@ -6,6 +6,7 @@
 #include "gst_recon/tally_reserved_name.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace gst_recon;
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
 
 using namespace gst_recon;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace gst_recon;
 

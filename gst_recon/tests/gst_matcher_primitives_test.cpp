@@ -4,6 +4,7 @@
 #include "gst_recon/gst_matcher.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace gst_recon;
 

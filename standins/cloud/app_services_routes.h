@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace cloud_standin {
 

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #ifndef VELMORA_CLOUD_FIXTURES
 #define VELMORA_CLOUD_FIXTURES ""

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace cloud_standin {
 

@@ -6,6 +6,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 

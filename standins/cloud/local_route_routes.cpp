@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <nlohmann/json.hpp>
 
 namespace cloud_standin {
 

@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 

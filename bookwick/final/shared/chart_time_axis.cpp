@@ -3,6 +3,7 @@
 #include "onboarding/onb_fmt.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "services/api/api_client.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <exception>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "utils/message_helper.h"
 #include "utils/secure_storage.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
@@ -84,11 +85,16 @@ QByteArray utf8Body(const HttpReply& reply) {
 
 // ---- failures ----
 
+ApiException::ApiException(int statusCode, QString code, QString message)
+    : ApiException(statusCode, std::move(code), std::move(message), Json::object()) {}
+
 ApiException::ApiException(int statusCode, QString code, QString message, Json details)
     : VelmoraError(std::move(message)),
       statusCode_(statusCode),
       code_(std::move(code)),
-      details_(details.is_object() ? std::move(details) : Json::object()) {}
+      details_(std::make_shared<const Json>(details.is_object() ? std::move(details) : Json::object())) {}
+
+const Json& ApiException::details() const { return *details_; }
 
 QString ApiException::text() const {
   return QStringLiteral("ApiException(%1, %2, %3)").arg(statusCode_).arg(code_, userMessage());
@@ -121,6 +127,7 @@ ApiClient::ApiClient(std::shared_ptr<HttpTransport> transport, std::shared_ptr<A
       tokens_(std::move(tokens)),
       options_(std::move(options)),
       memory_(std::make_unique<ReceivablesMemoryAnswers>()),
+      bundleCompany_(std::make_unique<Json>()),
       progress_(std::make_shared<Latch>()) {}
 
 ApiClient::~ApiClient() = default;
@@ -194,6 +201,10 @@ QCoro::Task<Json> ApiClient::rpc(QString name, std::optional<Json> args) {
   }
   co_return co_await receivablesRpc(std::move(name), std::move(args), {}, {});
 }
+
+QCoro::Task<Json> ApiClient::rpc(QString name) { return rpc(std::move(name), std::nullopt); }
+
+QCoro::Task<Json> ApiClient::rpcLong(QString name) { return rpcLong(std::move(name), std::nullopt); }
 
 QCoro::Task<Json> ApiClient::rpcLong(QString name, std::optional<Json> args) {
   co_return co_await call(kRpcPrefix + name, name, std::move(args), options_.longTimeout);

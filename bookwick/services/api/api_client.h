@@ -24,18 +24,19 @@ class ReceivablesMemoryAnswers;
 // for the user and the server's structured details.
 class ApiException : public VelmoraError {
  public:
-  ApiException(int statusCode, QString code, QString message, Json details = Json::object());
+  ApiException(int statusCode, QString code, QString message);  // with no details
+  ApiException(int statusCode, QString code, QString message, Json details);
   int statusCode() const { return statusCode_; }
   const QString& code() const { return code_; }
   const QString& message() const { return userMessage(); }
-  const Json& details() const { return details_; }
+  const Json& details() const;
   // "ApiException(<statusCode>, <code>, <message>)"
   QString text() const;
 
  private:
   int statusCode_;
   QString code_;
-  Json details_;
+  std::shared_ptr<const Json> details_;  // shared by copies of the exception; never changed
 };
 
 // Transport failures that ended a call: after three tries for a read, or at once for a write whose
@@ -104,8 +105,10 @@ class ApiClient {
   static qint64 writeCounter();
   static void raiseWriteCounter();
 
-  virtual QCoro::Task<Json> rpc(QString name, std::optional<Json> args = std::nullopt);
-  QCoro::Task<Json> rpcLong(QString name, std::optional<Json> args = std::nullopt);
+  virtual QCoro::Task<Json> rpc(QString name, std::optional<Json> args);
+  QCoro::Task<Json> rpc(QString name);  // no arguments
+  QCoro::Task<Json> rpcLong(QString name, std::optional<Json> args);
+  QCoro::Task<Json> rpcLong(QString name);
   QCoro::Task<Json> post(QString path, Json body);
 
   // The receivables dashboard with its related answers prepared in the same breath.
@@ -163,9 +166,10 @@ class ApiClient {
   std::shared_ptr<AuthTokens> tokens_;
   Options options_;
 
-  std::unique_ptr<ReceivablesMemoryAnswers> memory_;  // by pointer: this header needs only its name
+  // Held by pointer so this header needs neither the memory's nor the JSON value's definition.
+  std::unique_ptr<ReceivablesMemoryAnswers> memory_;
   std::optional<SharedOutcome<Json>> bundle_;
-  Json bundleCompany_;
+  std::unique_ptr<Json> bundleCompany_;
   std::optional<QDateTime> freshUntil_;
   std::shared_ptr<Latch> progress_;
 

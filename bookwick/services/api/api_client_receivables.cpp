@@ -9,6 +9,8 @@
 #include "services/api/receivables_memory_answers.h"
 #include "utils/data_source_log.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
@@ -71,7 +73,7 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
       (void)DataSourceLog::saved(name, QStringLiteral("receivables answer already in memory"));
       co_return std::move(*answer);
     }
-    if (bundle_ && json::equals(ReceivablesMemoryAnswers::companyOf(args), bundleCompany_)) {
+    if (bundle_ && json::equals(ReceivablesMemoryAnswers::companyOf(args), *bundleCompany_)) {
       const SharedOutcome<Json> bundle = *bundle_;
       for (;;) {
         const auto progress = progress_;
@@ -108,13 +110,13 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
     self->signalReceivablesProgress();
     if (*me && self->bundle_ && *self->bundle_ == **me) {
       self->bundle_.reset();
-      self->bundleCompany_ = nullptr;
+      *self->bundleCompany_ = nullptr;
     }
     if (failure) std::rethrow_exception(failure);
     co_return std::move(*result);
   };
   auto me = std::make_shared<std::optional<SharedOutcome<Json>>>();
-  bundleCompany_ = args.value("companyGuid", Json());
+  *bundleCompany_ = args.value("companyGuid", Json());
   *me = SharedOutcome<Json>::start(wrapper(this, std::move(load), generation, me));
   if (!(*me)->done()) bundle_ = **me;
   co_return co_await (*me)->get();

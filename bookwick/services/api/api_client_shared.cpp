@@ -5,6 +5,8 @@
 #include "services/api/cloud_session.h"
 #include "services/api/receivables_memory_answers.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace std::chrono_literals;
 
 QCoro::Task<QString> ApiClient::sharedReadKey(QString path, const std::optional<Json>& args,

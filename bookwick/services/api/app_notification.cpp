@@ -1,5 +1,7 @@
 #include "services/api/app_notification.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 QString textOf(const Json& obj, const char* key) {
   if (!obj.contains(key) || obj[key].is_null()) return {};

@@ -3,6 +3,8 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 QCoro::Task<Json> readThroughClient(QString name, Json args, bool longCall) {

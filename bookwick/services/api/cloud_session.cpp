@@ -4,6 +4,8 @@
 #include "core/json.h"
 #include "platform/preferences_store.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 CloudSession*& installedSession() {

@@ -4,6 +4,7 @@
 #include "services/api/api_client.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -410,6 +412,10 @@ Json parse(std::string_view text, const QString& userSentence) {
   } catch (const Malformed&) {
     throw FormatError(userSentence);
   }
+}
+
+Json parse(const QByteArray& text, const QString& userSentence) {
+  return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
 }
 
 }  // namespace fast_json

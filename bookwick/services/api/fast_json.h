@@ -15,10 +15,7 @@ inline constexpr int kMaxDepth = json::kMaxDepth;
 
 // Throws FormatError with `userSentence` on anything malformed.
 Json parse(std::string_view text, const QString& userSentence = QStringLiteral("The reply could not be read."));
-inline Json parse(const QByteArray& text,
-                  const QString& userSentence = QStringLiteral("The reply could not be read.")) {
-  return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
-}
+Json parse(const QByteArray& text, const QString& userSentence = QStringLiteral("The reply could not be read."));
 
 // True when the text is the start of a JSON text that stops short: nothing in it is wrong, but more was
 // needed (an empty text included). A reply with no length to check is cut off then.

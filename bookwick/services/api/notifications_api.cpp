@@ -2,6 +2,8 @@
 
 #include "services/api/api_client.h"
 
+#include <nlohmann/json.hpp>
+
 ApiClient& NotificationsApi::client() const { return client_ ? *client_ : ApiClient::instance(); }
 
 QList<AppNotification> NotificationsApi::readList(const Json& data) {

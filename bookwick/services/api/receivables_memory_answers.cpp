@@ -4,6 +4,7 @@
 #include "services/api/fast_json.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {

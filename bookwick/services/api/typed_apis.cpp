@@ -5,6 +5,8 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 Json::object_t::mapped_type str(const QString& s) { return json::toStd(s); }

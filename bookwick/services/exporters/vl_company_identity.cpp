@@ -1,6 +1,7 @@
 #include "services/exporters/vl_company_identity.h"
 
 #include <QRegularExpression>
+#include <nlohmann/json.hpp>
 
 QString vlValidGstin(const Json& value) {
   static const QRegularExpression shape(QStringLiteral("^[0-9]{2}[0-9A-Z]{13}$"));

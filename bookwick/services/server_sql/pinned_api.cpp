@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QSslCertificate>
+#include <nlohmann/json.hpp>
 
 QSslConfiguration PinnedApi::pinnedContext(const QString& pemPath) {
   QFile file(pemPath);

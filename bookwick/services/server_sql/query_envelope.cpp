@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringDecoder>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

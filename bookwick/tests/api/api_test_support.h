@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace api_test {
 

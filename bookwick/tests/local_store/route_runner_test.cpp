@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using cloud_standin::LocalRouteScript;
 using testing_support::run;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gmpxx.h>
+#include <nlohmann/json.hpp>
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
 using testing_support::run;

@@ -11,6 +11,8 @@
 #include "utils/jwt_utils.h"
 #include "utils/secure_storage.h"
 
+#include <nlohmann/json.hpp>
+
 using testing_support::run;
 using namespace std::chrono_literals;
 

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <nlohmann/json.hpp>
 #include <qcoro/qcoronetworkreply.h>
 
 using testing_support::run;

@@ -7,6 +7,7 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using testing_support::run;
 using namespace Qt::StringLiterals;

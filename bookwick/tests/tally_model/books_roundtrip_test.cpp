@@ -1,6 +1,7 @@
 // The generated books written as Tally replies and read back: the readers' counts and sums equal the
 // books' own, to the paisa.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <set>

@@ -1,5 +1,6 @@
 // Companies, closings and reports: their readers and the records they fill.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 

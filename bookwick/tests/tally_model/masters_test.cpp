@@ -1,5 +1,6 @@
 // Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/clock.h"
 #include "services/tally_xml_parser.h"

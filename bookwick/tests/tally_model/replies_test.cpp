@@ -1,6 +1,7 @@
 // Whole replies the readers refuse: broken XML and Tally's own error replies fail the read, typed, for
 // every reader; inside a good reply a bad record is only skipped.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 

@@ -2,6 +2,7 @@
 // outcome means for a sync, and the blocking status the sync controls show.
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/json.h"
 #include "core/log.h"

@@ -4,6 +4,7 @@
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

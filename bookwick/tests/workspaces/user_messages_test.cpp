@@ -8,6 +8,7 @@
 #include "utils/user_messages.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
