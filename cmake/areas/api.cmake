@@ -33,16 +33,21 @@ velmora_executable(cloud_standin
   SOURCES ${_api}/standins/cloud/main.cpp
   LIBS velmora_standin_cloud)
 
+# The scripted transport and fixtures the cloud-client tests share, compiled once for every test that uses them.
+add_library(velmora_test_api_support STATIC ${_api}/bookwick/tests/api/api_test_support.cpp)
+_velmora_common(velmora_test_api_support)
+target_link_libraries(velmora_test_api_support PUBLIC velmora_api velmora_test_support)
+target_compile_options(velmora_test_api_support PRIVATE -Wno-subobject-linkage)
+
 velmora_test(api
   SOURCES
-    ${_api}/bookwick/tests/api/api_test_support.cpp
     ${_api}/bookwick/tests/api/api_client_test.cpp
     ${_api}/bookwick/tests/api/api_client_standin_test.cpp
     ${_api}/bookwick/tests/api/answer_cache_test.cpp
     ${_api}/bookwick/tests/api/receivables_test.cpp
     ${_api}/bookwick/tests/api/readers_test.cpp
     ${_api}/bookwick/tests/api/fast_json_test.cpp
-  LIBS velmora_api velmora_standin_cloud)
+  LIBS velmora_api velmora_test_api_support velmora_standin_cloud)
 target_compile_options(test_api PRIVATE -Wno-subobject-linkage)
 
 velmora_bench(api_client

@@ -20,19 +20,18 @@ target_link_libraries(cloud_standin PRIVATE velmora_standin_cloud_ingest velmora
 
 velmora_test(sync
   SOURCES
-    ${_sy}/bookwick/tests/api/api_test_support.cpp
     ${_sy}/bookwick/tests/sync/ingest_api_test.cpp
     ${_sy}/bookwick/tests/sync/sync_rows_test.cpp
     ${_sy}/bookwick/tests/sync/aws_sync_service_test.cpp
     ${_sy}/bookwick/tests/sync/ingest_standin_test.cpp
     ${_sy}/bookwick/tests/sync/cloud_standin_access_test.cpp
-    ${_sy}/bench/tally_parse_render.cpp
-  LIBS velmora_sync velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
-       velmora_sample_books velmora_standin_tally)
+  LIBS velmora_sync velmora_test_api_support velmora_tally_parse_render velmora_standin_cloud
+       velmora_standin_cloud_ingest velmora_standin_pg_cluster velmora_sample_books velmora_standin_tally)
 target_compile_options(test_sync PRIVATE -Wno-subobject-linkage)
 target_compile_definitions(test_sync PRIVATE VELMORA_SYNC_TEST_DATA="${_sy}/bookwick/tests/sync/data")
 
 velmora_bench(sync_rows
-  SOURCES ${_sy}/bench/sync_rows.cpp ${_sy}/bench/tally_parse_render.cpp
-  LIBS velmora_sync velmora_tally_model velmora_sample_books velmora_standin_tally pugixml::pugixml)
+  SOURCES ${_sy}/bench/sync_rows.cpp
+  LIBS velmora_sync velmora_tally_parse_render velmora_tally_model velmora_sample_books velmora_standin_tally
+       pugixml::pugixml)
 target_compile_options(bench_sync_rows PRIVATE -Wno-subobject-linkage)

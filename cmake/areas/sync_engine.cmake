@@ -15,11 +15,10 @@ target_compile_options(velmora_sync_engine PRIVATE -Wno-subobject-linkage)
 
 velmora_test(sync_engine
   SOURCES
-    ${_sr}/bookwick/tests/api/api_test_support.cpp
     ${_sr}/bookwick/tests/sync_engine/sync_parts_test.cpp
     ${_sr}/bookwick/tests/sync_engine/sync_run_standin_test.cpp
-  LIBS velmora_sync_engine velmora_standin_cloud velmora_standin_cloud_ingest velmora_standin_pg_cluster
-       velmora_sample_books velmora_standin_tally)
+  LIBS velmora_sync_engine velmora_test_api_support velmora_standin_cloud velmora_standin_cloud_ingest
+       velmora_standin_pg_cluster velmora_sample_books velmora_standin_tally)
 target_compile_options(test_sync_engine PRIVATE -Wno-subobject-linkage)
 # Runs killed at every step against the stand-ins, in processes of their own, take minutes on a busy machine.
 set_tests_properties(sync_engine PROPERTIES TIMEOUT 1500)

@@ -21,8 +21,7 @@ velmora_test(sync_runs
     ${_sr}/bookwick/tests/sync_runs/auto_sync_test.cpp
     ${_sr}/bookwick/tests/sync_runs/company_selection_test.cpp
     ${_sr}/bookwick/tests/sync_runs/company_sync_test.cpp
-    ${_sr}/bookwick/tests/api/api_test_support.cpp
-  LIBS velmora_sync_runs velmora_standin_cloud)
+  LIBS velmora_sync_runs velmora_test_api_support velmora_standin_cloud)
 target_compile_options(test_sync_runs PRIVATE -Wno-subobject-linkage)
 
 target_sources(velmora_standin_cloud PRIVATE ${_sr}/standins/cloud/company_routes.cpp)

@@ -24,6 +24,11 @@ velmora_executable(sample_books_summary
   SOURCES ${_tm}/standins/sample_books/summary_main.cpp
   LIBS velmora_sample_books)
 
+# The replies as the Tally stand-in serves them, for the round-trip tests and the parse benchmarks.
+add_library(velmora_tally_parse_render STATIC ${_tm}/bench/tally_parse_render.cpp)
+_velmora_common(velmora_tally_parse_render)
+target_link_libraries(velmora_tally_parse_render PUBLIC velmora_standin_tally velmora_sample_books)
+
 velmora_test(tally_model
   SOURCES
     ${_tm}/bookwick/tests/tally_model/values_test.cpp
@@ -33,12 +38,11 @@ velmora_test(tally_model
     ${_tm}/bookwick/tests/tally_model/company_report_test.cpp
     ${_tm}/bookwick/tests/tally_model/sample_books_test.cpp
     ${_tm}/bookwick/tests/tally_model/books_roundtrip_test.cpp
-    ${_tm}/bench/tally_parse_render.cpp
-  LIBS velmora_tally_model velmora_sample_books velmora_standin_tally)
+  LIBS velmora_tally_model velmora_tally_parse_render velmora_sample_books velmora_standin_tally)
 
 velmora_bench(tally_parse
-  SOURCES ${_tm}/bench/tally_parse.cpp ${_tm}/bench/tally_parse_render.cpp
-  LIBS velmora_tally_model velmora_sample_books velmora_standin_tally pugixml::pugixml)
+  SOURCES ${_tm}/bench/tally_parse.cpp
+  LIBS velmora_tally_model velmora_tally_parse_render velmora_sample_books velmora_standin_tally pugixml::pugixml)
 
 # libFuzzer target over the record and value readers. Configure its own folder with clang:
 #   CC=clang CXX=clang++ cmake -B build-fuzz -DVELMORA_FUZZ=ON; target fuzz_tally_readers

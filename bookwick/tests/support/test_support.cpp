@@ -1,9 +1,12 @@
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <malloc.h>
 
 namespace testing_support {
@@ -20,6 +23,16 @@ qint64 statusKb(const char* field) {
 }
 
 }  // namespace
+
+int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velmora-test-XXXXXX"));
+  qputenv("VELMORA_HOME", home.path().toUtf8());
+  const std::unique_ptr<QCoreApplication> app = makeApp(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+  QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+  ::testing::InitGoogleMock(&argc, argv);
+  return RUN_ALL_TESTS();
+}
 
 int threadCount() { return int(statusKb("Threads")); }
 qint64 residentKb() {

@@ -3,7 +3,10 @@
 #include "core/async.h"
 
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
+
+class QCoreApplication;
 
 namespace testing_support {
 
@@ -12,6 +15,11 @@ template <typename T>
 T run(QCoro::Task<T> task) {
   return waitForTask(std::move(task));
 }
+
+// The body of every test main: a private app-support folder for the whole run, then the application
+// object `makeApp` builds, then every test.
+using MakeTestApp = std::unique_ptr<QCoreApplication> (*)(int& argc, char** argv);
+int runTestMain(int argc, char** argv, MakeTestApp makeApp);
 
 // A folder under the build tree for files a person may want to look at (screenshots and the like).
 QString outputDir(const QString& sub = QString());
