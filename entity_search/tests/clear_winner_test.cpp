@@ -2,7 +2,7 @@
 #include "entity_search/tests/search_test_support.h"
 
 namespace entity_search {
-namespace {
+namespace clear_winner_test {
 
 using namespace testing_support;
 using enum EntitySearchTier;
@@ -85,5 +85,5 @@ TEST(ClearWinner, FromRealRankings) {
   }
 }
 
-}  // namespace
+}  // namespace clear_winner_test
 }  // namespace entity_search

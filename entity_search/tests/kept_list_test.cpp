@@ -9,7 +9,7 @@
 #include "entity_search/wording_score.h"
 
 namespace entity_search {
-namespace {
+namespace kept_list_test {
 
 using namespace testing_support;
 
@@ -178,5 +178,5 @@ TEST(KeptLists, AFewRecentListsWithinTheirBound) {
   EXPECT_EQ(other.keptListCount(), 0);
 }
 
-}  // namespace
+}  // namespace kept_list_test
 }  // namespace entity_search

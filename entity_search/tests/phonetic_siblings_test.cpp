@@ -3,7 +3,7 @@
 #include "entity_search/word_tables.h"
 
 namespace entity_search {
-namespace {
+namespace phonetic_siblings_test {
 
 using namespace testing_support;
 
@@ -157,5 +157,5 @@ TEST(QualifierSiblings, CorporateSuffixesAndSpellingVariantsInTheBase) {
   EXPECT_FALSE(hasClearEntitySearchWinner(m2, QStringLiteral("Agrawal Hardware Pune")));
 }
 
-}  // namespace
+}  // namespace phonetic_siblings_test
 }  // namespace entity_search

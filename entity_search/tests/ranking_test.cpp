@@ -2,7 +2,7 @@
 #include "entity_search/tests/search_test_support.h"
 
 namespace entity_search {
-namespace {
+namespace ranking_test {
 
 using namespace testing_support;
 
@@ -106,5 +106,5 @@ TEST(Ranking, TakesAnyRangeAndReadsItOnce) {
   EXPECT_EQ(reads, 2);
 }
 
-}  // namespace
+}  // namespace ranking_test
 }  // namespace entity_search

@@ -7,7 +7,7 @@
 #include "entity_search/text_arena.h"
 
 namespace entity_search {
-namespace {
+namespace text_preparation_test {
 
 using namespace testing_support;
 
@@ -228,5 +228,5 @@ TEST(TextPreparation, OneCacheSharedByTwoThreads) {
   EXPECT_EQ(shared.entryCount(), EntitySearchTextPreparation::kMaxEntries);
 }
 
-}  // namespace
+}  // namespace text_preparation_test
 }  // namespace entity_search

@@ -9,7 +9,7 @@
 #include "entity_search/token_assignment.h"
 
 namespace entity_search {
-namespace {
+namespace wording_score_test {
 
 using namespace testing_support;
 
@@ -208,5 +208,5 @@ TEST(WordingScore, ManyTokensAreAssignedWithoutBlowingUp) {
   EXPECT_EQ(m->score, 0.74);  // one swap per word: far past the floor
 }
 
-}  // namespace
+}  // namespace wording_score_test
 }  // namespace entity_search

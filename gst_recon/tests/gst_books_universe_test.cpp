@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace gst_books_universe_test {
+
 using namespace gst_recon;
 
-namespace {
 GstVoucherTypeCensusRow type(const char* name, const char* parent, qint64 vouchers = 0, qint64 withGstin = 0,
                              qint64 withInputGst = 0, const char* reserved = "") {
   return GstVoucherTypeCensusRow{name, parent, reserved, vouchers, withInputGst, withGstin};
@@ -23,7 +24,6 @@ std::vector<GstBooksSignal> signalsOf(const GstBooksUniverseCheck& c) {
 }
 
 const std::vector<GstVoucherTypeCensusRow> kReservedCensus{type("Purchase", "Primary", 120, 0, 0, "Purchase")};
-}  // namespace
 
 TEST(GstBooksUniverse, FindingsOneToSevenAndTheirExclusions) {
   using S = GstBooksSignal;
@@ -189,3 +189,5 @@ TEST(GstTaxPredicates, UnreadableTaxHeads) {
   EXPECT_EQ(gstBooksTaxHeadsUnreadable(rows), "");
   EXPECT_EQ(gstBooksTaxHeadsUnreadable({{0, false, 100}, {0, true, 100}}), "");
 }
+
+}  // namespace gst_books_universe_test

@@ -10,9 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+namespace gst_case_scoring_test {
+
 using namespace gst_recon;
 
-namespace {
 const char* kMoneyOracle = R"PY(
 import sys
 from decimal import Decimal, ROUND_HALF_EVEN
@@ -36,7 +37,6 @@ std::string hexDouble(double x) {
   std::snprintf(buf, sizeof buf, "%a", x);
   return buf;
 }
-}  // namespace
 
 TEST(GstCaseScoring, MoneyAndRoundingAgreeWithPythonDecimal) {
   EXPECT_EQ(crMoney(2.675), 2.67);
@@ -210,3 +210,5 @@ TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
   EXPECT_EQ(crEditDistance("KITTEN", "SITTING"), 3);
   EXPECT_EQ(crEditDistance("ABCD", "ABXD"), 1);
 }
+
+}  // namespace gst_case_scoring_test

@@ -10,9 +10,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace gst_corrections_test {
+
 using namespace gst_recon;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
 const QString H = QStringLiteral("27PQRST6789K1Z2");
 
@@ -76,7 +77,6 @@ GstCandidatePool poolOf(const std::vector<BookSpec>& specs) {
   return GstCandidatePool::build({}, rows, {});
 }
 GstTaken none(const GstCandidatePool& p) { return GstTaken(p.candidates().size(), 0); }
-}  // namespace
 
 TEST(GstSameBillExplainers, SameBillWindowOwnNumberAndHalfEvenKey) {
   // 45 days pass, 46 fail; an empty books date passes at any distance.
@@ -518,3 +518,5 @@ TEST(GstMiscExplainers, SettlementsCreditWithoutGstinAmendmentsBillReferencesAnd
   note["totalTax"] = 1803;
   EXPECT_TRUE(gstSupplierFiledItAsANote({nip}, {note}).empty());
 }
+
+}  // namespace gst_corrections_test

@@ -12,10 +12,11 @@
 #include <random>
 #include <gtest/gtest.h>
 
+namespace gst_decision_surface_test {
+
 using namespace gst_recon;
 using namespace gst_fixtures;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
 const QString H = QStringLiteral("27PQRST6789K1Z2");
 
@@ -50,7 +51,6 @@ Json matchedRow(const QString& no, const QString& date, double value = 11800, do
   m["booksInvoiceNo"] = json::fromQString(no);
   return m;
 }
-}  // namespace
 
 TEST(GstDecisionSurface, DuplicateFilingScoresFollowTheTwinGap) {
   struct Case {
@@ -388,3 +388,5 @@ TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher(" Payment", "PY1", "20240929", 11800, 0, "Acme Traders", G)}).empty());
   EXPECT_TRUE(gstPaymentEvidenceCases({bill}, {}, {voucher("Payment", "PY1", "20240929", 11800, 0, "HDFC Bank", "")}).empty());
 }
+
+}  // namespace gst_decision_surface_test

@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 #include <random>
 
+namespace gst_join_test {
+
 using namespace gst_recon;
 using namespace gst_fixtures;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
 const QString H = QStringLiteral("27PQRST6789K1Z2");
 
@@ -64,7 +65,6 @@ const GstBvpRow* rowOf(const Run& r, const QString& invoiceNo) {
     if (row.invoiceNo == invoiceNo) return &row;
   return nullptr;
 }
-}  // namespace
 
 TEST(GstJoin, TaxDisagreementTable) {
   struct Case {
@@ -293,3 +293,5 @@ TEST(GstJoin, RandomCrowdedYearsKeepTheInvariants) {
   EXPECT_GE(kindsSeen.size(), 6);  // the crowd reaches deep into the tiers
   EXPECT_GT(noGstinPairs, 0);
 }
+
+}  // namespace gst_join_test

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace gst_matcher_primitives_test {
+
 using namespace gst_recon;
 
-namespace {
 std::optional<QString> none() { return std::nullopt; }
 std::optional<QString> some(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
 
 TEST(GstMatcherPrimitives, YmdReadsThreeFormsAndRejectsImpossibleDates) {
   const std::vector<std::pair<QString, QString>> cases = {
@@ -180,3 +180,5 @@ TEST(GstCorrectionHelpers, MapReadersAndKeys) {
   EXPECT_EQ(joinKey("AB", "C"), "2:ABC");
   EXPECT_EQ(joinKey("A", "BC"), "1:ABC");
 }
+
+}  // namespace gst_matcher_primitives_test

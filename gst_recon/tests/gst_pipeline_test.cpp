@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
+namespace gst_pipeline_test {
+
 using namespace gst_recon;
 using namespace gst_fixtures;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
 const QString G2 = QStringLiteral("29FRGHT1234K1Z1");
 const QString G3 = QStringLiteral("24KAYCO1234L1Z9");
@@ -102,7 +103,6 @@ Year fixture() {
                                       .booksGst = -1, .portalInvoiceNo = "D-3", .voucherNumber = "83"});
   return y;
 }
-}  // namespace
 
 TEST(GstCorrectionPipeline, YearFixtureSentencesCreatedRowsAndClaimOrder) {
   Year y = fixture();
@@ -265,3 +265,5 @@ TEST(GstCorrectionPipeline, InternalFaultIsASentenceAndLeavesNothingReconciled) 
   EXPECT_FALSE(gstRunGuarded(y.rows, [&] { y.run(); }).has_value());
   EXPECT_TRUE(y.row("INV-1").withdrawn());
 }
+
+}  // namespace gst_pipeline_test

@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-using namespace gst_recon;
+namespace gst_python_oracle_test {
 
-namespace {
+using namespace gst_recon;
 
 // Requests go as JSON lines; texts travel as UTF-16BE hex so unpaired surrogates survive the trip.
 const char* kOracle = R"PY(
@@ -143,8 +143,6 @@ class TextGen {
   std::mt19937 rng_;
 };
 
-}  // namespace
-
 TEST(GstPythonOracle, RatioMatchesDifflib) {
   TextGen gen(20240401);
   std::vector<std::pair<QString, QString>> cases = {
@@ -263,3 +261,5 @@ TEST(GstPythonOracle, PaiseAndMoneyRoundingsMatchDecimal) {
     EXPECT_EQ(QString::number(crRound(x)), p[6]) << hexDouble(x);
   }
 }
+
+}  // namespace gst_python_oracle_test

@@ -13,9 +13,10 @@
 
 #include <gtest/gtest.h>
 
+namespace gst_records_test {
+
 using namespace gst_recon;
 
-namespace {
 GstDocPtr doc(const char* json) { return GstDoc::make(Json::parse(json)); }
 
 // The register's collapsed copy: text and flags from an overlay first, numbers from the kept document.
@@ -39,7 +40,6 @@ class CarriedGstDoc : public GstDoc {
   GstDocPtr kept_;
   Json overlay_;
 };
-}  // namespace
 
 TEST(GstDoc, ReadersKeepIntegersApartFromRealsAndTextApartFromFlags) {
   const auto d = doc(R"({"docNo":12,"docDate":12.0,"supplierName":null,"isAmendment":"true","reverseCharge":true,
@@ -313,3 +313,5 @@ TEST(GstCorrectionRows, KeysInOrderWithPaiseAndDates) {
   EXPECT_DOUBLE_EQ(b["booksGst"].get<double>(), -1);
   EXPECT_EQ(b.size(), 8u);
 }
+
+}  // namespace gst_records_test

@@ -12,12 +12,12 @@
 #include <cmath>
 #include <limits>
 
+namespace gst_sides_test {
+
 using namespace gst_recon;
 using namespace gst_fixtures;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
-}
 
 TEST(GstBooksSide, KeysDropsAndCountsEveryRowOnce) {
   const std::vector<GstBookRow> rows = {
@@ -150,3 +150,5 @@ TEST(GstPortalSide, FollowingYearDocumentsInsideTheYearAreAppended) {
   EXPECT_EQ(nameless.fyStart, "00401");
   EXPECT_EQ(nameless.docs.size(), 1u);
 }
+
+}  // namespace gst_sides_test

@@ -6,9 +6,10 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+namespace gst_tiered_matcher_test {
+
 using namespace gst_recon;
 
-namespace {
 const QString G = QStringLiteral("27ABCDE1234F1Z5");
 const QString G2 = QStringLiteral("27PQRST6789K1Z2");
 const QString OtherState = QStringLiteral("29ABCDE1234F1Z3");  // same PAN as G
@@ -26,7 +27,6 @@ Pairs run(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatc
   for (const auto& p : pairBooksWithPortal(books, portal)) out.emplace_back(p.booksIndex, p.kind, p.portalIndex);
   return out;
 }
-}  // namespace
 
 TEST(GstTieredMatcher, ExactTakesTheLastDocumentOfAKeyAndMaySharesIt) {
   const auto pairs = run({c(G, "INV-1", "", 100), c(G, "inv1", "", 900), c(G, "INV1", "", 100, 0, false)},
@@ -195,3 +195,5 @@ TEST(GstNoGstinPairing, BillNumberThenValueOnTheDay) {
   EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 1000}},
                                     {c(G, "1", day(0), 1000), c(G, "2", day(0), 1001)}).empty());
 }
+
+}  // namespace gst_tiered_matcher_test

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace {
+namespace account_selection_screen_test {
 
 using List = std::vector<AccountMembership>;
 
@@ -388,4 +388,4 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
 }
 
-}  // namespace
+}  // namespace account_selection_screen_test

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace member_access_dialog_test {
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/DialogHost.qml"));
 
@@ -212,4 +212,4 @@ TEST(MemberAccessDialogTest, LeavingWithoutSavingGivesNoResult) {
   });
 }
 
-}  // namespace
+}  // namespace member_access_dialog_test

@@ -11,9 +11,9 @@
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace member_access_test {
 
-namespace {
+using testing_support::run;
 
 const std::vector<WsChoice> kOffered = {
     {QStringLiteral("data_operator"), QStringLiteral("Data Operator"),
@@ -224,4 +224,4 @@ TEST_F(WorkspaceRightsTest, TwoQuickTapsSelectOnlyTheFirst) {
   EXPECT_EQ(handed, (QStringList{"ws-1", "ws-2"}));
 }
 
-}  // namespace
+}  // namespace member_access_test

@@ -1,12 +1,16 @@
 // The report palette, the ranking shades and change colours, and the style factories' defaults and
 // overrides.
+#include "onboarding/onb_fmt.h"
 #include "onboarding/onb_theme.h"
+#include "onboarding/onb_widgets.h"
+#include "sql_lab/fmt.h"
+#include "sql_lab/sql_lab_text.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace {
+namespace onb_theme_test {
 
 TEST(OnbThemeTest, TwoInstancesByBrightness) {
   EXPECT_TRUE(OnbTheme::of(true).isDark);
@@ -90,12 +94,6 @@ TEST(OnbDeckTextTest, TabularOnlyForBoldByDefault) {
   EXPECT_EQ(*OnbDeckText::semibold(false, 14).letterSpacing, 0);
 }
 
-}  // namespace
-
-#include "sql_lab/sql_lab_text.h"
-
-namespace {
-
 TEST(SqlLabTextTest, FixedStylesInInkAndGrey) {
   const struct {
     const char* name;
@@ -132,13 +130,6 @@ TEST(SqlLabTextTest, FixedStylesInInkAndGrey) {
   EXPECT_EQ(*SqlLabText::caption().lineHeight, 1.4);
   EXPECT_EQ(*SqlLabText::detail().lineHeight, 1.3);
 }
-
-}  // namespace
-
-#include "onboarding/onb_fmt.h"
-#include "onboarding/onb_widgets.h"
-
-namespace {
 
 TEST(OnbWidgetsTest, DeltaChip) {
   EXPECT_FALSE(OnbWidgets::deltaChip(std::nullopt, OnbFamily::income, QStringLiteral("last month"), false));
@@ -188,12 +179,6 @@ TEST(OnbWidgetsTest, RowCountMenu) {
   EXPECT_EQ(OnbWidgets::rowCountEntries(30, 10).back().value, -1);
 }
 
-}  // namespace
-
-#include "sql_lab/fmt.h"
-
-namespace {
-
 TEST(SqlFmtTest, WorkedExamplesAndEdges) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
@@ -235,4 +220,4 @@ TEST(SqlFmtTest, WorkedExamplesAndEdges) {
   for (const auto& c : cases) EXPECT_EQ(c.got, QString::fromUtf8(c.want));
 }
 
-}  // namespace
+}  // namespace onb_theme_test

@@ -10,9 +10,9 @@
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace team_flows_test {
 
-namespace {
+using testing_support::run;
 
 class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
  protected:
@@ -295,4 +295,4 @@ TEST_F(TeamFlowsTest, WhileAChangeRunsOtherChangesWaitAndAClosedScreenShowsNothi
   EXPECT_EQ(callsTo("resendAccountInvitation"), 0);
 }
 
-}  // namespace
+}  // namespace team_flows_test

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace team_rows_test {
 
 AccountMember member(const char* email, const char* role, const char* status, Json extra = Json::object()) {
   Json j{{"user_email", email}, {"role", role}, {"status", status}};
@@ -87,4 +87,4 @@ TEST(TeamRowsTest, InviteMessageAndEmailCheck) {
   for (const auto& c : cases) EXPECT_EQ(TeamRows::validEmail(QString::fromLatin1(c.text)), c.ok) << c.text;
 }
 
-}  // namespace
+}  // namespace team_rows_test

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace {
+namespace team_screen_test {
 
 AccountMember member(const char* email, const char* role, const char* status, Json extra = Json::object()) {
   Json j{{"user_email", email}, {"role", role}, {"status", status}};
@@ -369,11 +369,8 @@ TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
   });
 }
 
-}  // namespace
-
 // The screen over the cloud stand-in with its real dialogs: what a person does on the page reaches
 // the cloud, and what the cloud says comes back to the page.
-namespace {
 
 using testing_support::run;
 
@@ -483,4 +480,4 @@ TEST_F(TeamScreenCloudTest, AViewerWhoseScreenOfferedRemovalAndInvitingGetsTheCl
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
-}  // namespace
+}  // namespace team_screen_test

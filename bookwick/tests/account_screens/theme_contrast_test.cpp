@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace {
+namespace theme_contrast_test {
 
 using Role = QColor (*)(bool dark);
 
@@ -210,4 +210,4 @@ TEST(ThemeContrast, RatioMatchesKnownValues) {
   EXPECT_DOUBLE_EQ(AppColors::contrast(QColor(0xFF1A6FD8u), Qt::white), AppColors::contrast(Qt::white, QColor(0xFF1A6FD8u)));
 }
 
-}  // namespace
+}  // namespace theme_contrast_test

@@ -25,10 +25,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace workspace_picker_test {
+
 using testing_support::run;
 using namespace cloud_standin;
-
-namespace {
 
 // Spins the event loop until `done` holds or two seconds pass.
 bool waitUntil(const std::function<bool()>& done) {
@@ -690,8 +690,6 @@ TEST_F(WorkspacePickerListTest, AHandedInListIsNotLoadedAgain) {
   EXPECT_EQ(loads, 0);
 }
 
-}  // namespace
-
 TEST_F(WorkspacePickerListTest, AThousandWorkspacesStayQuickToSearch) {
   std::vector<AccountMembership> list;
   std::vector<QByteArray> names;
@@ -725,3 +723,5 @@ TEST_F(WorkspacePickerListTest, AThousandWorkspacesStayQuickToSearch) {
   EXPECT_LT(slowest, 100) << "slowest keystroke over 1000 workspaces, ms";
   std::printf("slowest keystroke over 1000 workspaces: %lld ms\n", static_cast<long long>(slowest));
 }
+
+}  // namespace workspace_picker_test

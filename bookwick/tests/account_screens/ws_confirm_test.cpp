@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+namespace ws_confirm_test {
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/DialogHost.qml"));
 
@@ -169,4 +169,4 @@ TEST(WsConfirmTest, TheRedStripShowsOnlyWithAConsequence) {
       }
 }
 
-}  // namespace
+}  // namespace ws_confirm_test

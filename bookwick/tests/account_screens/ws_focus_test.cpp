@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 
-namespace {
+namespace ws_focus_test {
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/WsFocusHost.qml"));
 
@@ -125,4 +125,4 @@ TEST(WsKitKeyboard, SpaceAndEnterTapTheFocusedControlAndMenusTakeTheKeyboardToo)
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
-}  // namespace
+}  // namespace ws_focus_test

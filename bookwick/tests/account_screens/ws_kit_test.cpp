@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace ws_kit_test {
 
 QRgb rgb(const QColor& c) { return c.rgba(); }
 
@@ -107,4 +107,4 @@ TEST(AppColorRoles, LightUntilADarkThemeIsRecorded) {
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
 }
 
-}  // namespace
+}  // namespace ws_kit_test

@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-namespace {
+namespace ws_kit_views_test {
 
 const QUrl kGallery = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/WsKitGallery.qml"));
 
@@ -204,10 +204,6 @@ TEST(WsSegmentsTest, PillsWrapWhenTheRowIsTooNarrow) {
   EXPECT_LE(sceneRect(itemsNamed(longRow, QStringLiteral("ws-pill-count")).value(0)).right(), pill.right());
 }
 
-}  // namespace
-
-namespace {
-
 TEST(WsMemberIdentityTest, TheBadgeNeedsAtLeast420OfWidth) {
   Gallery g;
   EXPECT_FALSE(visibleNamed(g.at("identity-419"), QStringLiteral("ws-member-identity-badge")));
@@ -257,4 +253,4 @@ TEST(WsDisclosureTest, TheHeaderOpensAndClosesTheBody) {
   EXPECT_NEAR(disclosure->height(), closedHeight, 0.5);
 }
 
-}  // namespace
+}  // namespace ws_kit_views_test

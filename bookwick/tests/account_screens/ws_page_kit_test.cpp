@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <tuple>
 
-namespace {
+namespace ws_page_kit_test {
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/WsPageKitHost.qml"));
 const QUrl kGallery = QUrl::fromLocalFile(QStringLiteral(VELMORA_ACCOUNT_SCREENS_TEST_DIR "/WsPageKitGallery.qml"));
@@ -461,4 +461,4 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
   AppBrightness::instance().syncBrightness();
 }
 
-}  // namespace
+}  // namespace ws_page_kit_test

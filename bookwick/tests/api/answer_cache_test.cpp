@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace answer_cache_test {
+
 using namespace api_test;
 using namespace std::chrono_literals;
-
-namespace {
 
 class AnswerCacheTest : public ApiFixture {
  protected:
@@ -59,8 +59,6 @@ class AnswerCacheTest : public ApiFixture {
 };
 
 const Json kAnswer{{"total", "125000.50"}, {"rows", Json::array({1, 2, 3})}};
-
-}  // namespace
 
 TEST(ApiCacheKey, SortsTopLevelKeysOnly) {
   EXPECT_EQ(ApiCache::keyFor(QStringLiteral("getX"), Json::object()), QStringLiteral("getX"));
@@ -265,3 +263,5 @@ TEST_F(AnswerCacheTest, DroppingEverythingLeavesNoAnswerInTheFiles) {
   cache->dropMemory();
   ASSERT_TRUE(run(cache->get(QStringLiteral("k"))));
 }
+
+}  // namespace answer_cache_test

@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace api_client_standin_test {
+
 using namespace api_test;
 using namespace std::chrono_literals;
 using cloud_standin::CloudStandin;
 using cloud_standin::Fault;
-
-namespace {
 
 class StandinTest : public ApiFixture {
  protected:
@@ -36,8 +36,6 @@ class StandinTest : public ApiFixture {
 };
 
 const QByteArray kSales = "/v1/rpc/getSalesDashboard";
-
-}  // namespace
 
 TEST_F(StandinTest, HeadersGoInOrderAndTheReplyEchoesTheSelection) {
   session.name = QStringLiteral("ACCOUNTS-PC");
@@ -251,8 +249,6 @@ TEST_F(StandinTest, TypedWrappersReadTheStandinReplies) {
   EXPECT_EQ(standin.requests().size(), before) << "a blank guid makes no call";
 }
 
-namespace {
-
 // Sends raw bytes to the stand-in and gives what came back; `closed` tells whether the stand-in closed the
 // connection within 5 s.
 QByteArray exchange(quint16 port, const QList<QByteArray>& pieces, bool* closed) {
@@ -281,8 +277,6 @@ QByteArray post(const QByteArray& extraHeaders, const QByteArray& body) {
   return "POST /v1/rpc/getSalesDashboard HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
          extraHeaders + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
-
-}  // namespace
 
 TEST_F(StandinTest, AnOversizedOrUnmeasuredRequestIsRefusedAndItsConnectionClosed) {
   const QByteArray args = R"({"companyGuid":"C1"})";
@@ -327,3 +321,5 @@ TEST_F(StandinTest, AnOversizedOrUnmeasuredRequestIsRefusedAndItsConnectionClose
   EXPECT_TRUE(exchange(standin.port(), {post({}, bigBody)}, &closed).startsWith("HTTP/1.1 200 "));
   EXPECT_EQ(standin.requests().size(), 2);
 }
+
+}  // namespace api_client_standin_test

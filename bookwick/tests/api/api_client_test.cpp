@@ -7,11 +7,11 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace api_client_test {
+
 using namespace api_test;
 using namespace std::chrono_literals;
 using Kind = TransportError::Kind;
-
-namespace {
 
 class ApiClientTest : public ApiFixture {};
 
@@ -30,8 +30,6 @@ bool hasHeader(const HttpRequest& r, const QByteArray& name) {
 Json salesArgs(const char* company = "C1") {
   return Json{{"companyGuid", company}, {"fromDate", "20250401"}, {"toDate", "20260331"}};
 }
-
-}  // namespace
 
 TEST(ApiClassification, ReadsWritesLogOnlyAndSharedReads) {
   struct Case {
@@ -364,3 +362,5 @@ TEST(ApiDayText, IndiaDayTurnsAtEighteenThirtyUtc) {
   const QDateTime elsewhere(QDate(2026, 3, 31), QTime(10, 0), QTimeZone(QByteArrayLiteral("America/New_York")));
   EXPECT_EQ(todayIstYmd(elsewhere), QStringLiteral("20260331"));
 }
+
+}  // namespace api_client_test

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-namespace {
+namespace fast_json_test {
 
 // Same value, same kinds (dump tells 5 from 5.0 and unsigned from signed by their text), same key order.
 void expectSameAsGeneral(const std::string& text) {
@@ -46,8 +46,6 @@ void expectSameAsGeneral(const std::string& text) {
     EXPECT_EQ(fast.is_number_float(), general.is_number_float());
   }
 }
-
-}  // namespace
 
 TEST(FastJson, AgreesWithTheGeneralParser) {
   const char* cases[] = {
@@ -275,3 +273,5 @@ TEST(FastJson, EndsEarlyTellsACutDocumentFromAWrongOne) {
   for (const char* wrong : {"<html>", "{\"a\" 1", "[1,]", "{\"a\":1}}", "{\"a\":tx", "upstream says hello"})
     EXPECT_FALSE(fast_json::endsEarly(std::string(wrong))) << wrong;
 }
+
+}  // namespace fast_json_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readers_test {
+
 using namespace api_test;
 using K = SalesSearchIntentKind;
 
@@ -51,7 +53,6 @@ TEST(SalesSearchIntent, ReadsWhatTheUserIsLookingFor) {
   }
 }
 
-namespace {
 class TypedApiTest : public ApiFixture {
  protected:
   TypedApiTest() {
@@ -61,7 +62,6 @@ class TypedApiTest : public ApiFixture {
   Json sentBody(int i = 0) const { return Json::parse(transport->sent[i].body.toStdString()); }
   std::unique_ptr<ApiClient> client;
 };
-}  // namespace
 
 TEST_F(TypedApiTest, RequestsAndLenientOrStrictReading) {
   transport->steps = {ok(Json::object())};
@@ -132,3 +132,5 @@ TEST(CustomerSupplierActivity, OnlyObservedActivityWithALabel) {
   EXPECT_FALSE(CustomerSupplierActivity::fromApi(Json{{"state", "none"}, {"label", "x"}, {"information", ""}}));
   EXPECT_FALSE(CustomerSupplierActivity::fromApi(Json{{"state", "observed"}, {"label", ""}, {"information", ""}}));
 }
+
+}  // namespace readers_test

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+namespace receivables_test {
+
 using namespace api_test;
 using namespace std::chrono_literals;
 using cloud_standin::CloudStandin;
-
-namespace {
 
 const Json kScope{
     {"companyGuid", "C1"}, {"fromDate", "20250401"}, {"asOnDate", "20260331"}, {"ageingAsOnDate", "20260331"}};
@@ -37,8 +37,6 @@ QString refusal(ReceivablesMemoryAnswers& m, const Json& prep, bool seed = true)
   }
   return QString();
 }
-
-}  // namespace
 
 TEST(ReceivablesMemory, SupportsOnlyTheDashboardFamily) {
   const struct {
@@ -172,8 +170,6 @@ TEST(ReceivablesMemory, AcceptedShapes) {
 
 // ---- the streamed bundle ----
 
-namespace {
-
 class ReceivablesStreamTest : public ApiFixture {
  protected:
   ReceivablesStreamTest() {
@@ -197,8 +193,6 @@ class ReceivablesStreamTest : public ApiFixture {
 };
 
 const QByteArray kAgeingPath = "/v1/rpc/getFinalReceivablesAgeing";
-
-}  // namespace
 
 TEST_F(ReceivablesStreamTest, ARelatedReportIsServedBeforeTheStreamCompletes) {
   auto bundle = client->prepareReceivables(prepareArgs(), onBalance);
@@ -319,8 +313,6 @@ TEST_F(ReceivablesStreamTest, OverviewLoadsThroughTheClient) {
 
 // ---- the overview reader ----
 
-namespace {
-
 Json r1() {
   return Json{{"state", "ready"},
               {"scope", {{"as_on", "20260331"}}},
@@ -343,8 +335,6 @@ QString r1Refusal(const Json& answer) {
   }
   return QString();
 }
-
-}  // namespace
 
 TEST(ReceivablesOverviewReader, RefusesIncompleteAnswers) {
   const ReceivablesOverview o = ReceivablesOverview::fromFinalR1(r1());
@@ -383,3 +373,5 @@ TEST(ReceivablesOverviewReader, RefusesIncompleteAnswers) {
   EXPECT_EQ(none.debtorLedgerCount(), 0);
   EXPECT_DOUBLE_EQ(none.totalOwed, 1500.5);
 }
+
+}  // namespace receivables_test

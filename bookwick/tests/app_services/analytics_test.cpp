@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace analytics_test {
 
-namespace {
+using testing_support::run;
 
 struct Captured {
   QString event;
@@ -142,4 +142,4 @@ TEST(SyncDuration, LineTable) {
     EXPECT_EQ(ConnectorAnalytics::syncDurationSec(QString::fromLatin1(r.line)), r.expected) << r.line;
 }
 
-}  // namespace
+}  // namespace analytics_test

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
+namespace message_helper_test {
 
-namespace {
+using namespace std::chrono_literals;
 
 class MessageHelperTest : public ::testing::Test {
  protected:
@@ -105,4 +105,4 @@ TEST_F(MessageHelperTest, SnackBarScreenshot) {
   EXPECT_FALSE(harness.savePng(QStringLiteral("snack_bar_error")).isEmpty());
 }
 
-}  // namespace
+}  // namespace message_helper_test

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace notifications_test {
 
-namespace {
+using testing_support::run;
 
 class NotificationsTest : public ::testing::Test {
  protected:
@@ -186,4 +186,4 @@ TEST(CompanyLogo, StoredTextRules) {
     EXPECT_EQ(run(CompanyLogoService::loadLogo(QString::fromLatin1(g))), std::nullopt) << g;
 }
 
-}  // namespace
+}  // namespace notifications_test

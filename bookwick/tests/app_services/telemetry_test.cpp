@@ -14,9 +14,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace telemetry_test {
 
-namespace {
+using testing_support::run;
 
 struct Call {
   QString name;
@@ -222,4 +222,4 @@ TEST(TelemetryWiring, StampKeepsGivenValuesAndFillsNulls) {
   EXPECT_TRUE(out["other"][0].empty());
 }
 
-}  // namespace
+}  // namespace telemetry_test

@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace theme_test {
 
-namespace {
+using testing_support::run;
 
 class ThemeTest : public ::testing::Test {
  protected:
@@ -172,4 +172,4 @@ TEST_F(ThemeTest, ViewsRebindWhenTheScaleOrBrightnessChanges) {
   EXPECT_EQ(card->property("shadows").toInt(), 0);
 }
 
-}  // namespace
+}  // namespace theme_test

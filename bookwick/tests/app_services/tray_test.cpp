@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace tray_test {
 
-namespace {
+using testing_support::run;
 
 class TrayTest : public ::testing::Test {
  protected:
@@ -307,4 +307,4 @@ TEST(Autostart, XdgEntryRoundTrip) {
   EXPECT_FALSE(text.contains("\nHidden=true"));
 }
 
-}  // namespace
+}  // namespace tray_test

@@ -24,13 +24,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace update_test {
+
 using testing_support::run;
 using update_host::Served;
 using update_host::UpdateHost;
 using update_host::Variant;
 using namespace std::chrono_literals;
-
-namespace {
 
 const QByteArray kManifest = "/downloads/latest.json";
 const QByteArray kInstaller = "/downloads/Velmora-Setup-1.0.5.exe";
@@ -492,4 +492,4 @@ TEST(UpdateSupport, OffUnderTheTestRunnerMarker) {
   if (hadPrevious) qputenv(AppUpdateService::kTestRunnerMarker, previous);
 }
 
-}  // namespace
+}  // namespace update_test

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using testing_support::run;
+namespace app_state_test {
 
-namespace {
+using testing_support::run;
 
 QDateTime noonUtc(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC); }
 
@@ -196,4 +196,4 @@ TEST_F(AppStateInitTest, UnreadableDatabaseGivesAnEmptyState) {
       << capture.lines()[0].toStdString();
 }
 
-}  // namespace
+}  // namespace app_state_test

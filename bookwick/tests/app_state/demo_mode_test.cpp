@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace demo_mode_test {
 
-namespace {
+using testing_support::run;
 
 QDateTime noonUtc(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC); }
 
@@ -313,4 +313,4 @@ TEST(SqlLabDbTest, SharesTheAppDatabase) {
   DatabaseHelper::setInstance(nullptr);
 }
 
-}  // namespace
+}  // namespace demo_mode_test

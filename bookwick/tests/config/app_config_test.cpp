@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace app_config_test {
 
-namespace {
+using testing_support::run;
 
 class AppConfigTest : public ::testing::Test {
  protected:
@@ -118,4 +118,4 @@ TEST(IniPreferences, ValuesSurviveReopen) {
   EXPECT_FALSE(again.contains(QStringLiteral("gone")));
 }
 
-}  // namespace
+}  // namespace app_config_test

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+namespace data_source_log_test {
+
 using namespace std::chrono;
 using D = DataSourceLog;
-
-namespace {
 
 TEST(DataSourceLog, OnlyDataLinesPass) {
   EXPECT_TRUE(D::passes(QStringLiteral("[DATA]")));
@@ -76,4 +76,4 @@ TEST(DataSourceLog, RecordLayouts) {
             QStringLiteral("PHONE SQL   company Acme  3 rows  7ms  select 1"));
 }
 
-}  // namespace
+}  // namespace data_source_log_test

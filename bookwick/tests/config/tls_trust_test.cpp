@@ -7,9 +7,9 @@
 #include <QNetworkAccessManager>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace tls_trust_test {
 
-namespace {
+using testing_support::run;
 
 TEST(TlsTrust, InstallsOnceFromTheBundledAsset) {
   TlsTrust::resetForTest();
@@ -43,4 +43,4 @@ TEST(FirebaseBootstrap, StaysOff) {
   EXPECT_TRUE(FirebaseBootstrap::observers().isEmpty());
 }
 
-}  // namespace
+}  // namespace tls_trust_test

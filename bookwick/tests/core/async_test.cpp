@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
+namespace async_test {
+
 using namespace std::chrono_literals;
 using testing_support::run;
-
-namespace {
 
 QCoro::Task<int> slowValue(std::chrono::milliseconds d, int v) {
   co_await QCoro::sleepFor(d);
@@ -94,4 +94,4 @@ TEST(RequestToken, OnlyTheLatestTokenIsCurrent) {
   EXPECT_FALSE(token.isCurrent(second));
 }
 
-}  // namespace
+}  // namespace async_test

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace json_test {
 
 TEST(JsonFields, ReadersCheckKindsStrictly) {
   const Json obj = Json::parse(R"({"i":5,"f":5.0,"s":"5","b":true,"n":null,"big":9007199254740993,"neg":-3})");
@@ -95,4 +95,4 @@ TEST(JsonParse, MalformedThrowsFormatErrorWithSentence) {
   EXPECT_THROW(json::parse(QByteArrayView("{\"a\":")), FormatError);
 }
 
-}  // namespace
+}  // namespace json_test

@@ -1,12 +1,15 @@
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/paths.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace {
+namespace log_clock_test {
 
 TEST(Log, CaptureSeesLinesFromAnyThreadWhileItLives) {
   vlog::Capture outer;
@@ -77,15 +80,6 @@ TEST(Clock, SystemClockIsTheDefault) {
   EXPECT_LT(before.msecsTo(now), 5000);
 }
 
-}  // namespace
-
-#include "core/paths.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-namespace {
-
 TEST(Paths, AppSupportFolderFollowsVelmoraHomeAndIsCreated) {
   testing_support::TempHome home;
   const QString inner = home.path() + QStringLiteral("/nested/home");
@@ -98,4 +92,4 @@ TEST(Paths, AppSupportFolderFollowsVelmoraHomeAndIsCreated) {
   EXPECT_NE(paths::appSupportDir(), inner);
 }
 
-}  // namespace
+}  // namespace log_clock_test

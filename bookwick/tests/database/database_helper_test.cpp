@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace database_helper_test {
+
 using testing_support::run;
 using testing_support::TempHome;
-
-namespace {
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -381,4 +381,4 @@ TEST_F(DatabaseHelperTest, ClearAllRowsEmptiesEveryTable) {
   EXPECT_TRUE(db.tableExists(QStringLiteral("inbox\"q")));
 }
 
-}  // namespace
+}  // namespace database_helper_test

@@ -10,10 +10,10 @@
 #include <limits>
 #include <sqlite3.h>
 
+namespace sqlite_db_test {
+
 using testing_support::run;
 using testing_support::TempHome;
-
-namespace {
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -230,4 +230,4 @@ TEST(SqliteWorkerTest, JobsRunInOrderOnOneThreadAndFailuresComeBack) {
   EXPECT_EQ(run(std::move(read)), QStringLiteral("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"));
 }
 
-}  // namespace
+}  // namespace sqlite_db_test

@@ -21,10 +21,10 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
 
+namespace identity_test {
+
 using testing_support::run;
 using namespace std::chrono_literals;
-
-namespace {
 
 // Answers `reg query` as Windows would, after a short real wait so that calls overlap.
 class FakeRegistry final : public ProcessRunner {
@@ -307,4 +307,4 @@ TEST(AppCloudSessionTest, CallsCarryTheDeviceAndReportRevocation) {
   DeviceIdentity::forgetCachedId();
 }
 
-}  // namespace
+}  // namespace identity_test

@@ -17,9 +17,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace local_store_test {
 
-namespace {
+using testing_support::run;
 
 class LocalStore : public ::testing::Test {
  protected:
@@ -311,4 +311,4 @@ TEST_F(LocalStore, CopiesOnDeviceForgetAndForgetAllDeleteFilesAndKeys) {
   EXPECT_TRUE(capture.lines().isEmpty());
 }
 
-}  // namespace
+}  // namespace local_store_test

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
 
-using testing_support::run;
+namespace query_envelope_test {
 
-namespace {
+using testing_support::run;
 
 const QString kGuid = QStringLiteral("ACME-1");
 const QString kQuery = QStringLiteral("route:getSalesDashboard");
@@ -182,4 +182,4 @@ TEST(DeviceQueryKeyTest, UnreadableStoredKeyFailsEachTimeAndIsKept) {
   EXPECT_THROW(run(key.keyPair()), VelmoraError);
 }
 
-}  // namespace
+}  // namespace query_envelope_test

@@ -21,10 +21,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace route_runner_test {
+
 using cloud_standin::LocalRouteScript;
 using testing_support::run;
-
-namespace {
 
 Json statement(const char* sql, Json binds, Json types) {
   return Json{{"sql", sql}, {"binds", std::move(binds)}, {"types", std::move(types)}};
@@ -303,4 +303,4 @@ TEST(RouteRunnerHelpers, PlaceholdersCompanyGuidAndTyping) {
   EXPECT_EQ(asPostgresTyped({}, Json::object()), Json::array());
 }
 
-}  // namespace
+}  // namespace route_runner_test

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using testing_support::run;
+namespace final_date_api_test {
 
-namespace {
+using testing_support::run;
 
 QString s(const char* t) { return QString::fromLatin1(t); }
 
@@ -213,4 +213,4 @@ TEST_F(FinalDateApiTest, EchoChecks) {
   EXPECT_EQ(run(api->loadAsOn({s("fy"), 2023, std::nullopt})).options.size(), 1u);
 }
 
-}  // namespace
+}  // namespace final_date_api_test

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 
-using testing_support::run;
+namespace onb_preload_test {
 
-namespace {
+using testing_support::run;
 
 // A read that waits for its gate, counting how often it was started.
 struct GatedRead {
@@ -187,4 +187,4 @@ TEST_F(OnbPreloadTest, ForgetPrefixDropsEverySalesKeyOfTheCompany) {
   EXPECT_TRUE(OnbPreload::futureFor("sales:C2"));
 }
 
-}  // namespace
+}  // namespace onb_preload_test

@@ -13,7 +13,7 @@
 #include <limits>
 #include <random>
 
-namespace {
+namespace formatters_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -275,4 +275,4 @@ TEST(FixedDecimal, MatchesAnExactOracleOnRandomDoubles) {
   }
 }
 
-}  // namespace
+}  // namespace formatters_test

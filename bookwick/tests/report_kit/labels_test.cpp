@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace labels_test {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
@@ -98,4 +98,4 @@ TEST(WebWideLayout, SideMargins) {
   EXPECT_EQ(toString(WebLayout::large), s("WebLayout.large"));
 }
 
-}  // namespace
+}  // namespace labels_test

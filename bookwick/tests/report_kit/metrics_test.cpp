@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace metrics_test {
 
 TEST(MetricMeta, TableAndPeriodLines) {
   EXPECT_EQ(metricMetaIds(), (QStringList{"net_sales", "net_purchase", "gross_profit", "net_profit", "revenue",
@@ -57,4 +57,4 @@ TEST(CompanyArchetype, FromBooksAndTopSellerLens) {
   EXPECT_EQ(toString(CompanyArchetype::making), QStringLiteral("CompanyArchetype.making"));
 }
 
-}  // namespace
+}  // namespace metrics_test

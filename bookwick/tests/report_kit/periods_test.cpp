@@ -8,12 +8,16 @@
 #include "sql_lab/compare_period.h"
 #include "utils/date_utils.h"
 
+#include "onboarding/onb_fmt.h"
+#include "sql_lab/fmt.h"
 #include "tests/support/qt_print.h"
+#include "utils/amount_formatter.h"
+#include "utils/period_label.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace periods_test {
 
 QDate d(int y, int m, int day) { return QDate(y, m, day); }
 QString s(const char* t) { return QString::fromLatin1(t); }
@@ -281,16 +285,8 @@ TEST(DateUtils, FinancialYearsAndWindows) {
   EXPECT_EQ(w.second, d(2025, 11, 30));
 }
 
-}  // namespace
-
 // Texts users have seen for years stay as they are, odd as some look; each line names the oddity.
 // Only outputs that would show an impossible date are mended: those print the raw input.
-#include "onboarding/onb_fmt.h"
-#include "sql_lab/fmt.h"
-#include "utils/amount_formatter.h"
-#include "utils/period_label.h"
-
-namespace {
 
 TEST(PinnedTexts, WrongByDesignStaysAsSpecified) {
   // Negative amounts are labelled Dr, whatever the ledger's side.
@@ -323,4 +319,4 @@ TEST(PinnedTexts, WrongByDesignStaysAsSpecified) {
   EXPECT_EQ(PeriodLabel::formatPeriodLabel(s("2024-02-31")), s("2024-02-31"));
 }
 
-}  // namespace
+}  // namespace periods_test

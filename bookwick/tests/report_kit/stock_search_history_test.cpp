@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace stock_search_history_test {
+
 using namespace std::chrono_literals;
 using testing_support::run;
-
-namespace {
 
 class StockSearchHistoryTest : public ::testing::Test {
  protected:
@@ -77,4 +77,4 @@ TEST_F(StockSearchHistoryTest, FutureTimesDoNotDecayAndCorruptTextStartsAfresh) 
   EXPECT_EQ(storedJson().size(), 1u);
 }
 
-}  // namespace
+}  // namespace stock_search_history_test

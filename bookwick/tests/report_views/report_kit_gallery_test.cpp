@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-namespace {
+namespace report_kit_gallery_test {
 
 QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
   QList<QQuickItem*> out;
@@ -61,4 +61,4 @@ TEST(ReportKitGallery, LightAndDarkAtTwoWidthsAndTwoTextScales) {
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
-}  // namespace
+}  // namespace report_kit_gallery_test

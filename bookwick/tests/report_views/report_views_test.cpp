@@ -12,7 +12,7 @@
 #include <QFont>
 #include <gtest/gtest.h>
 
-namespace {
+namespace report_views_test {
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -470,4 +470,4 @@ TEST(OnbMotionTest, TheEnvironmentSwitchesAnimationsOffAndDurationsBecomeZero) {
   OnbMotion::setAnimationsOff(false);
 }
 
-}  // namespace
+}  // namespace report_views_test

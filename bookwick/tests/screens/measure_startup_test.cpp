@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace measure_startup_test {
 
 struct Outcome {
   bool finished = false;
@@ -61,4 +61,4 @@ TEST(MeasureStartup, PrintsOneLineAndEnds) {
   }
 }
 
-}  // namespace
+}  // namespace measure_startup_test

@@ -11,7 +11,7 @@
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
-namespace {
+namespace start_window_test {
 
 TEST(StartWindow, HoldsTheNavigatorWithoutQmlWarnings) {
   QmlHarness harness;
@@ -55,4 +55,4 @@ TEST(QmlHarness, CatchesWarningsAViewRaises) {
   harness.clearWarnings();  // provoked on purpose
 }
 
-}  // namespace
+}  // namespace start_window_test

@@ -23,11 +23,11 @@
 #include <malloc.h>
 #endif
 
+namespace local_limits_test {
+
 
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
-
-namespace {
 
 const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 const QString kLate = QStringLiteral("the device took longer than its time limit");
@@ -105,8 +105,6 @@ class LocalLimits : public ::testing::Test {
 
 const QString kTwoMillion = QString(2'000'000, u'a');
 const QString kNearMiss = QString(29'999, u'a') + u'b';
-
-}  // namespace
 
 // Each of these ran for many seconds inside one call, where the engine cannot interrupt it: each now ends
 // within the budget, answered or refused.
@@ -246,8 +244,6 @@ TEST_F(LocalLimits, SqlitesOwnMemoryForABatchIsBounded) {
                    .refused);
 }
 
-namespace {
-
 // A connection with the functions the runner installs and its clock and progress check, in memory.
 struct FunctionBench {
   PgSemantics sem;
@@ -292,8 +288,6 @@ std::vector<FunctionName> textFunctions() {
   sqlite3_finalize(st);
   return out;
 }
-
-}  // namespace
 
 // Every text function, with a 2,000,000-character argument in each place and ordinary values in the others,
 // answers or refuses within the budget.
@@ -373,3 +367,5 @@ TEST(LocalLimitsFunctions, LinearSearchesAnswerAsPostgresDoes) {
   }
   expectSqlCases(cases);
 }
+
+}  // namespace local_limits_test

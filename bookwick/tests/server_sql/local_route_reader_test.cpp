@@ -19,9 +19,9 @@
 
 #include <chrono>
 
-using namespace std::chrono_literals;
+namespace local_route_reader_test {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString kKey = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
 
@@ -68,8 +68,6 @@ LocalStatement guarded(const QString& sql, const QVariantMap& guard) {
 QVariantMap key(const QString& column, const QString& kind = QStringLiteral("text"), bool computed = false) {
   return {{"column", column}, {"kind", kind}, {"computed", computed}};
 }
-
-}  // namespace
 
 TEST_F(LocalRunner, RunsReadsWithPostgresSemanticsAndBinds) {
   const LocalResult r = run({plain("SELECT name, pg_num_add(amount, ?) AS total FROM ledgers WHERE closing > ? "
@@ -335,3 +333,5 @@ TEST(LocalRunnerCopy, DamagedOrTruncatedCopyIsRefused) {
     }
   }
 }
+
+}  // namespace local_route_reader_test

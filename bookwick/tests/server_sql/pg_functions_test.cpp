@@ -7,7 +7,7 @@
 
 #include <random>
 
-namespace {
+namespace pg_functions_test {
 
 SqlCase pair(const QString& pg, const QString& device, const QString& refusal = {}) { return {pg, device, refusal}; }
 
@@ -18,8 +18,6 @@ QString failingNote(const QString& sql) {
   EXPECT_TRUE(out.failed) << sql.toStdString();
   return device.semantics().failingFunctionNote.value_or(QString());
 }
-
-}  // namespace
 
 TEST(PgFunctions, NumericDoubleAndIntegerCaseTable) {
   expectSqlCases({
@@ -368,8 +366,6 @@ TEST(PgAggregates, GroupStateIsBounded) {
   PgFunctions::kMaxGroupChars = chars;
 }
 
-namespace {
-
 // One random case: PostgreSQL's answer or error against the device's. The device may refuse what
 // PostgreSQL answers, never answer what PostgreSQL rejects or answer differently. Counts the answers.
 void expectAgreesOrRefuses(const QString& pgSql, const QString& deviceSql, int& answered) {
@@ -383,8 +379,6 @@ void expectAgreesOrRefuses(const QString& pgSql, const QString& deviceSql, int& 
   const auto& v = pg.rows.at(0).at(0);
   EXPECT_EQ(dev.text.toStdString(), (v ? *v : QStringLiteral("NULL")).toStdString()) << deviceSql.toStdString();
 }
-
-}  // namespace
 
 TEST(PgFunctions, IntervalTextsAreReadOnlyAsPostgresReadsThem) {
   expectSqlCases({
@@ -600,3 +594,5 @@ TEST(PgFunctions, IntegerArgumentsAtRandomEdgesMatchPostgres) {
   EXPECT_GT(answered, 100) << "the random calls hardly ever fell within the range";
   EXPECT_GT(refused, 100) << "the random calls hardly ever fell past the range";
 }
+
+}  // namespace pg_functions_test

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace pg_numeric_test {
 
 PgNum P(const char* s) { return PgNum::parse(QString::fromUtf8(s)); }
 
@@ -26,8 +26,6 @@ QString badSyntax(const char* text) {
 }
 
 const QString kOverflow = QStringLiteral("value overflows numeric format");
-
-}  // namespace
 
 TEST(PgNumeric, ParsesLikePostgresAndRefusesWhatItCannotHold) {
   expectCallCases({
@@ -152,3 +150,5 @@ TEST(PgNumeric, InvariantsOfTheType) {
   EXPECT_THROW(P("x1"), PgSemanticsRefused);
   EXPECT_EQ(PgSemantics::lastRefusal(), badSyntax("x1"));
 }
+
+}  // namespace pg_numeric_test

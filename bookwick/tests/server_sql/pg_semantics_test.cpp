@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+namespace pg_semantics_test {
+
 using namespace std::chrono_literals;
 
 TEST(PgRunRecord, StatementClockIsReadOnlyEvery256Ticks) {
@@ -221,3 +223,5 @@ TEST(PgRunRecord, WorkersKeepTheirOwnRefusalsAndPatternCaches) {
   PgSemantics::beginWorkerRun();
   EXPECT_EQ(PgSemantics::cachedPatternCount(), 0u);
 }
+
+}  // namespace pg_semantics_test

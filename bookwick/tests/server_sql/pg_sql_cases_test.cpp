@@ -7,7 +7,7 @@
 
 #include <random>
 
-namespace {
+namespace pg_sql_cases_test {
 
 const QString kExtent = QStringLiteral("a regular expression whose match could differ from PostgreSQL's");
 const QString kConstruct = QStringLiteral("a regex construct the device does not read");
@@ -31,8 +31,6 @@ SqlCase order(const QStringList& values, const QString& refusal = {}) {
 SqlCase test(const QString& pgExpr, const QString& deviceExpr, const QString& refusal = {}) {
   return {QStringLiteral("SELECT (%1)::int").arg(pgExpr), QStringLiteral("SELECT %1").arg(deviceExpr), refusal};
 }
-
-}  // namespace
 
 TEST(PgSqlCases, TextOrderMatchesPostgresOrRefuses) {
   expectSqlCases({
@@ -441,3 +439,5 @@ TEST(PgSqlCases, TextOrderOfRandomPairsMatchesPostgres) {
   }
   EXPECT_EQ(compared, kPairs);
 }
+
+}  // namespace pg_sql_cases_test

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace {
+namespace pg_values_test {
 
 const QString kRange = QStringLiteral("date/time field value out of range");
 
@@ -22,8 +22,6 @@ CallCase ts(const QString& input, const QString& refusal = {}) {
 }
 
 QString repr(double x) { return x == 0 && std::signbit(x) ? QStringLiteral("-0") : QString::number(x, 'g', 17); }
-
-}  // namespace
 
 TEST(PgValues, Dates) {
   expectCallCases({
@@ -183,3 +181,5 @@ TEST(PgValues, TextHelpers) {
           QStringLiteral("field position must not be zero")),
   });
 }
+
+}  // namespace pg_values_test

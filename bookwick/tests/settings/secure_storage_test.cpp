@@ -10,9 +10,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-using testing_support::run;
+namespace secure_storage_test {
 
-namespace {
+using testing_support::run;
 
 // A preferences store whose removals of some keys fail, as a locked or read-only store would.
 class FlakyPreferencesStore final : public PreferencesStore {
@@ -300,4 +300,4 @@ TEST_F(SecureStorageTest, CompanySelectionRunsTheHookFirstAndPublishes) {
   QObject::disconnect(&SecureStorage::selectedCompanyGuidNotifier(), &TextNotifier::changed, nullptr, nullptr);
 }
 
-}  // namespace
+}  // namespace secure_storage_test

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace app_shell_test {
 
 QRectF sceneRect(QObject* o) {
   auto* item = qobject_cast<QQuickItem*>(o);
@@ -263,9 +263,6 @@ TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   EXPECT_FALSE(state) << "a replaced page is destroyed with its state";
 }
 
-}  // namespace
-
-namespace {
 TEST_F(AppShellTest, AViewThatFailsToBuildGivesTheErrorPage) {
   ASSERT_NE(loadRoot(), nullptr);
   QTemporaryDir dir;
@@ -280,9 +277,7 @@ TEST_F(AppShellTest, AViewThatFailsToBuildGivesTheErrorPage) {
   EXPECT_EQ(textOf(QStringLiteral("appErrorTitle")), QStringLiteral("Something went wrong on this screen"));
   harness->clearWarnings();  // the broken view's own error, provoked on purpose
 }
-}  // namespace
 
-namespace {
 class ProbeState : public ScreenState {
  public:
   using ScreenState::ScreenState;
@@ -320,4 +315,5 @@ TEST(ScreenStateBase, OnlyTheLatestRequestLandsAndCancelDropsIt) {
   state.setShown(false);
   EXPECT_FALSE(ScreenState::stillShown(QPointer<ScreenState>(&state), fifth));
 }
-}  // namespace
+
+}  // namespace app_shell_test

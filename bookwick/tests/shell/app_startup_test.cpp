@@ -14,7 +14,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 
-namespace {
+namespace app_startup_test {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -244,9 +244,6 @@ TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
   EXPECT_DOUBLE_EQ(TextScale::effective(1.0, std::numeric_limits<double>::quiet_NaN()), 1.0);
 }
 
-}  // namespace
-
-namespace {
 TEST_F(AppStartupTest, ASystemWithoutASecureStoreIsToldOnTheScreen) {
   ASSERT_NE(loadRoot(), nullptr);
   MessageHelper::instance().clear();
@@ -301,4 +298,5 @@ TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   Navigator::instance().closeNotice();
   ASSERT_TRUE(waitFor([&] { return done; }));
 }
-}  // namespace
+
+}  // namespace app_startup_test

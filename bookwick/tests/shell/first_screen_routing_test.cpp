@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace first_screen_routing_test {
 
 enum class Accounts { Selected, NoneSelected, Fail };
 
@@ -173,4 +173,4 @@ TEST(OnboardingStateTest, TheDeviceWideMarkMovesToTheFirstUserOnly) {
   EXPECT_TRUE(testing_support::run(OnboardingState::isComplete(QStringLiteral("ravi@example.com"))));
 }
 
-}  // namespace
+}  // namespace first_screen_routing_test

@@ -24,7 +24,7 @@
 
 Q_IMPORT_QML_PLUGIN(Velmora_AccountPlugin)
 
-namespace {
+namespace navigation_test {
 
 enum class Way { BackControl, Escape, AltLeft, MouseBack };
 constexpr Way kEveryWay[] = {Way::BackControl, Way::Escape, Way::AltLeft, Way::MouseBack};
@@ -348,4 +348,4 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   }
 }
 
-}  // namespace
+}  // namespace navigation_test

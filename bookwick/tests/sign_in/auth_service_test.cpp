@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace auth_service_test {
+
 using testing_support::run;
 using namespace std::chrono_literals;
-
-namespace {
 
 QString msg(const QVariantMap& r) { return r.value(QStringLiteral("message")).toString(); }
 bool ok(const QVariantMap& r) { return r.value(QStringLiteral("success")).toBool(); }
@@ -28,8 +28,6 @@ QString unsignedJwt(qint64 exp) {
   return enc("{\"alg\":\"none\"}") + QLatin1Char('.') + enc("{\"exp\":" + QByteArray::number(exp) + "}") +
          QStringLiteral(".x");
 }
-
-}  // namespace
 
 using AuthServiceTest = SignInFixture;
 
@@ -300,3 +298,5 @@ TEST_F(AuthServiceTest, AFewWrongCodesEndTheCodeUntilANewOneIsSent) {
   }
   EXPECT_TRUE(ok(run(AuthService::login(email, QStringLiteral("NewSecret9")))));
 }
+
+}  // namespace auth_service_test

@@ -17,10 +17,10 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcoronetworkreply.h>
 
+namespace hosted_ui_auth_test {
+
 using testing_support::run;
 using namespace std::chrono_literals;
-
-namespace {
 
 quint16 freePort() {
   for (;;) {
@@ -120,8 +120,6 @@ class HostedUiAuthTest : public SignInFixture {
   ScriptedBrowser browser;
   quint16 port = 0;
 };
-
-}  // namespace
 
 TEST_F(HostedUiAuthTest, SignsInOnEitherLoopbackAddress) {
   for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("::1")}) {
@@ -373,3 +371,5 @@ TEST_F(HostedUiAuthTest, TheCodeIsSentOnlyToTheAppsLoopbackListener) {
     }
   }
 }
+
+}  // namespace hosted_ui_auth_test

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace sign_in_rules_test {
+
 using namespace std::chrono_literals;
 using Text = std::optional<QString>;
-
-namespace {
 
 QString jwtWith(const QByteArray& payload) {
   const auto enc = [](const QByteArray& b) {
@@ -27,8 +27,6 @@ QString jwtWith(const QByteArray& payload) {
   };
   return enc("{\"alg\":\"none\"}") + QLatin1Char('.') + enc(payload) + QStringLiteral(".sig");
 }
-
-}  // namespace
 
 TEST(Validators, FieldRulesInOrder) {
   struct Case {
@@ -279,3 +277,5 @@ TEST(SignupPasswordHandoff, TakenOnceForTheSameUserWithinThirtyMinutes) {
   SignupPasswordHandoff::clear();
   EXPECT_FALSE(SignupPasswordHandoff::holding());
 }
+
+}  // namespace sign_in_rules_test

@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QFile>
 
-using testing_support::run;
+namespace sign_out_test {
 
-namespace {
+using testing_support::run;
 
 void touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -30,8 +30,6 @@ qsizetype indexOfLine(const QStringList& lines, const QString& start) {
     if (lines[i].startsWith(start)) return i;
   return -1;
 }
-
-}  // namespace
 
 class SignOutTest : public SignInFixture {
  protected:
@@ -182,3 +180,5 @@ TEST(SignOutWipe, DeleteFolderRemovesEverythingOrNamesWhatStayed) {
   EXPECT_FALSE(QDir(dir).exists());
   EXPECT_TRUE(SignOutWipe::deleteFolder(dir).isEmpty());  // nothing there is nothing left
 }
+
+}  // namespace sign_out_test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace srp_test {
 
 Json pythonVector(const Json& inputs) {
   QProcess p;
@@ -22,8 +22,6 @@ Json pythonVector(const Json& inputs) {
 }
 
 QByteArray key16Hex(const QByteArray& key) { return key.toHex(); }
-
-}  // namespace
 
 TEST(CognitoSrp, MatchesAnIndependentImplementation) {
   // Several shapes of input: a secret whose A has its top bit set needs the sign padding, a user id and
@@ -139,3 +137,5 @@ TEST(CognitoSrp, RefusesValuesLargerThanTheGroup) {
   const QByteArray verifier = CognitoSrp::verifier(QStringLiteral("p_q"), QStringLiteral("u"), QStringLiteral("p"), "01");
   EXPECT_THROW(CognitoSrp::serverKey(over, "02", verifier), FormatError);
 }
+
+}  // namespace srp_test

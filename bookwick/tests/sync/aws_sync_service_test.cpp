@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace api_test;
+namespace aws_sync_service_test {
 
-namespace {
+using namespace api_test;
 
 class AwsSyncTest : public ApiFixture {
  protected:
@@ -48,8 +48,6 @@ Voucher voucher(const QString& guid, int ledgerLines, int stockLines) {
 
 // A refusal that stands: a server failure (5xx) would be sent again first.
 const Json kFail = Json{{"ok", false}, {"error", {{"code", "invalid_request"}, {"message", "no"}}}};
-
-}  // namespace
 
 TEST_F(AwsSyncTest, SchemaIsAssuredOncePerCompanyAndAgainAfterAFailureADeleteOrAReset) {
   const Json row = Json::array({Json{{"voucher_guid", "v"}}});
@@ -295,3 +293,5 @@ TEST_F(AwsSyncTest, TheAccessGateFollowsTheSelectedRole) {
                                                     Json{{"reason", "other"}}))
                    .has_value());
 }
+
+}  // namespace aws_sync_service_test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace cloud_standin_access_test {
 
 constexpr char kCompany[] = "c0ffee00-0000-4000-8000-0000000000aa";
 constexpr char kOwner[] = "tok-owner";        // owner@example.com: owner of ws-1, viewer of ws-2
@@ -176,8 +176,6 @@ Json bodyFor(const std::string& what) {
 }
 
 bool refused(int status) { return status == 401 || status == 403 || status == 404 || status == 409; }
-
-}  // namespace
 
 TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   ownerSyncsACompany();
@@ -458,3 +456,5 @@ TEST_F(CloudAccessTest, HostileValuesAreStoredIntactOrRefused) {
                            kOwner, "ws-1");
   EXPECT_NE(below.status, 500) << below.raw.toStdString();
 }
+
+}  // namespace cloud_standin_access_test

@@ -11,9 +11,9 @@
 #include <random>
 #include <set>
 
-using namespace api_test;
+namespace ingest_api_test {
 
-namespace {
+using namespace api_test;
 
 // Rows of `sizes[i]` rows for parent "p<i>" in column `column`.
 Json groupedRows(const std::vector<int>& sizes, const char* column) {
@@ -31,8 +31,6 @@ class IngestApiTest : public ApiFixture {
   std::unique_ptr<ApiClient> client;
   IngestApi api;
 };
-
-}  // namespace
 
 TEST(IngestChunking, RequestsOfFiveHundredWithNoParentSplit) {
   struct Case {
@@ -350,3 +348,5 @@ TEST(IngestChunking, RandomRowsAgainstASimpleOracle) {
     ASSERT_EQ(chunks, expected) << "round " << round;
   }
 }
+
+}  // namespace ingest_api_test

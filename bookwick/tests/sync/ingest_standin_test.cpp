@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+namespace ingest_standin_test {
+
 using namespace api_test;
 namespace sb = sample_books;
-
-namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -93,8 +93,6 @@ const sb::Books& smallBooks() {
   static const sb::Books b = sb::generate(11, sb::Size::Small);
   return b;
 }
-
-}  // namespace
 
 TEST_F(IngestStandinTest, TheSmallBooksArriveWithTheirCountsAndPaiseTotals) {
   const sb::Books& books = smallBooks();
@@ -286,3 +284,5 @@ TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {
   session.accountId = std::nullopt;  // no workspace at all
   expectRefused(api->ensureSchema(co));
 }
+
+}  // namespace ingest_standin_test

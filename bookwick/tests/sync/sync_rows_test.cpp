@@ -10,7 +10,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace sync_rows_test {
 
 namespace sb = sample_books;
 
@@ -65,8 +65,6 @@ const sb::Books& books() {
   static const sb::Books b = sb::generate(11, sb::Size::Small);
   return b;
 }
-
-}  // namespace
 
 TEST_F(SyncRowsTest, GoldenRowsOfALedgerAStockItemAndAVoucher) {
   const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(QString::fromStdString(tally_render::ledgers(books())));
@@ -246,3 +244,5 @@ TEST(SyncRowsClean, CleanValue) {
   EXPECT_EQ(SyncRows::unitRow(Unit()).size(), 19u);
   EXPECT_EQ(SyncRows::godownRow(Godown()).size(), 12u);
 }
+
+}  // namespace sync_rows_test

@@ -12,18 +12,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace sync_parts_test {
+
 using namespace Qt::StringLiterals;
 using testing_support::run;
-
-namespace {
 
 QList<GodownStockClosing> rowsOn(const QString& date, int n) {
   QList<GodownStockClosing> out;
   for (int i = 0; i < n; ++i) out << GodownStockClosing{u"Item %1"_s.arg(i), u"Main"_s, QString(), 1, 1, 1, date};
   return out;
 }
-
-}  // namespace
 
 TEST(SyncParts, GodownChunksKeepEachDateWholeAndStayUnder5000) {
   // Given out of date order on purpose: chunks follow the dates.
@@ -181,3 +179,5 @@ TEST(SyncParts, TheBatchQueueHoldsAtMostThreeAndClosingStillHandsOutWhatWaits) {
   run(std::move(c));
   EXPECT_EQ(got, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
 }
+
+}  // namespace sync_parts_test

@@ -28,11 +28,11 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+namespace sync_run_standin_test {
+
 using namespace api_test;
 using namespace Qt::StringLiterals;
 namespace sb = sample_books;
-
-namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -356,8 +356,6 @@ class MediumBooksSyncTest : public SyncRunStandinTest {
 
 class SyncChildProcess : public ApiFixture {};
 
-}  // namespace
-
 TEST_F(SyncChildProcess, RunsOneSyncWhenAParentStartedIt) {
   const QString mode = qEnvironmentVariable("VELMORA_SYNC_CHILD");
   if (mode.isEmpty()) GTEST_SKIP() << "runs only in a process another test started";
@@ -462,8 +460,6 @@ TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNot
   expectExactlyTheBooks();
 }
 
-namespace {
-
 // The voucher GUIDs that went up in /v1/ingest/vouchers requests recorded from `from` on.
 QStringList uploadedVoucherGuids(const QList<cloud_standin::RecordedRequest>& reqs, qsizetype from) {
   QStringList out;
@@ -475,8 +471,6 @@ QStringList uploadedVoucherGuids(const QList<cloud_standin::RecordedRequest>& re
   }
   return out;
 }
-
-}  // namespace
 
 TEST_F(SyncRunStandinTest, ARefusedRunIsReportedAsRefusedAndTheFlagIsAlwaysReleased) {
   // A run while another runs is refused, not completed with zeros, and writes no row.
@@ -581,8 +575,6 @@ TEST_F(SyncRunStandinTest, AFailedUploadOfTheMastersUserFieldsFailsTheRunAndTheN
   expectExactlyTheBooks(altered);
 }
 
-namespace {
-
 // A copy of a voucher under a new GUID of the same shape, dated `date`, altered last.
 sb::Voucher postDated(const sb::Voucher& from, const char* date, std::int64_t alterId, char mark) {
   sb::Voucher v = from;
@@ -593,8 +585,6 @@ sb::Voucher postDated(const sb::Voucher& from, const char* date, std::int64_t al
   v.voucherNumber += "-PD";
   return v;
 }
-
-}  // namespace
 
 TEST_F(SyncRunStandinTest, APostDatedVoucherReachesTheCloudOnFreshIncrementalAndResumedRuns) {
   // Today is 20 March 2025; the books end on 31 March 2025.
@@ -731,8 +721,6 @@ TEST_F(SyncRunStandinTest, TheCleanUpsShareOfTheFlagKeepsFullRunsOut) {
   EXPECT_FALSE(SyncService::isSyncRunning());
 }
 
-namespace {
-
 // The books with the vouchers at `indices` deleted, as Tally would hold them after the deletions.
 sb::Books without(sb::Books b, std::vector<std::size_t> indices) {
   std::sort(indices.rbegin(), indices.rend());
@@ -748,8 +736,6 @@ std::vector<std::size_t> vouchersIn(const sb::Books& b, const std::string& from,
     if (b.vouchers[i].date >= from && b.vouchers[i].date <= to && (!pick || pick(b.vouchers[i]))) out.push_back(i);
   return out;
 }
-
-}  // namespace
 
 // Three vouchers deleted in Tally, in both years: lists Tally cannot vouch for remove nothing; a sound scan of
 // every year from the books' start removes exactly the three, their user-field rows and what they fed.
@@ -885,8 +871,6 @@ TEST_F(SyncRunStandinTest, AnIncrementalRunAfterEditsLeavesWhatAFreshRunWould) {
   }
 }
 
-namespace {
-
 // Tally's replies as they come, except that every Trial Balance ends with its first line's name once more,
 // carrying the second line's figures. Remembers, per period, the two names.
 class RepeatedNameTransport final : public TallyTransport {
@@ -922,8 +906,6 @@ class RepeatedNameTransport final : public TallyTransport {
   }
   NetworkTallyTransport net_;
 };
-
-}  // namespace
 
 // The report step: a report type Tally fails to give never costs the other types or periods, and of two
 // lines with one name in one report the later is kept.
@@ -986,8 +968,6 @@ TEST_F(SyncRunStandinTest, TheReportStepGoesOnPastAFailedTypeAndKeepsTheLaterOfT
   EXPECT_GT(differing, 0);  // the later line's figures differ from the earlier's somewhere
 }
 
-namespace {
-
 // The books with `n` vouchers altered anew in Tally, the ones listed first given the highest alteration
 // ids, each narration marked with `round`.
 sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
@@ -1001,8 +981,6 @@ sb::Books alteredVouchers(sb::Books b, std::size_t n, int round) {
   b.lastAlterId = top;
   return b;
 }
-
-}  // namespace
 
 TEST_F(MediumBooksSyncTest, AnIncrementalRunKilledBetweenAnyTwoRequestsLeavesNoVoucherStaleForTheNext) {
   ASSERT_FALSE(fullSync());
@@ -1159,3 +1137,5 @@ TEST_F(SyncRunStandinTest, KilledAtAnyStageAResumedRunLeavesEveryTableAsAFreshFu
     EXPECT_EQ(logText().count(u"full_sync, error=Interrupted"_s), ++interrupted);
   }
 }
+
+}  // namespace sync_run_standin_test

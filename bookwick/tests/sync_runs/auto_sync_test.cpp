@@ -13,10 +13,10 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace auto_sync_test {
+
 using testing_support::run;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 QDateTime at(int h, int m, int s, int ms = 0) { return QDateTime(QDate(2026, 4, 1), QTime(h, m, s, ms), Qt::UTC); }
 
@@ -241,4 +241,4 @@ TEST_F(AutoSyncTest, FullySyncedAnswersFromTheCloudsState) {
   EXPECT_FALSE(run(service.selectedCompanyIsFullySynced()));
 }
 
-}  // namespace
+}  // namespace auto_sync_test

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace background_sync_test {
+
 using testing_support::run;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // A full run that waits for the test to let it finish (or fail).
 struct HeldRun {
@@ -175,4 +175,4 @@ TEST(BackgroundSyncServiceTest, ExternalReports) {
   EXPECT_FALSE(service.status().totals);
 }
 
-}  // namespace
+}  // namespace background_sync_test

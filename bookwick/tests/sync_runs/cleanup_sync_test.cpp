@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+namespace cleanup_sync_test {
+
 using testing_support::run;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // Tally's vouchers by date and the cloud's copy, and everything the run asked of them.
 struct World {
@@ -462,4 +462,4 @@ TEST_F(CleanupSyncTest, AStartStoredWithDashesScansEveryYearFromIt) {
   EXPECT_EQ(r.deleted, 1);
 }
 
-}  // namespace
+}  // namespace cleanup_sync_test

@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
+namespace company_selection_test {
+
 using namespace api_test;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 struct Notices : CompanyNotices {
   QStringList shown;
@@ -275,10 +275,6 @@ TEST_F(CompanySelectionTest, CompanyTypesRoundTripThroughTheStandin) {
   CompanyTypeResolver::setRpc({});
 }
 
-}  // namespace
-
-namespace {
-
 // A run that did not start is never read as a finished one.
 TEST(RunNotStartedTest, ReasonsOfEachOutcome) {
   EXPECT_FALSE(company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Completed}));
@@ -288,4 +284,4 @@ TEST(RunNotStartedTest, ReasonsOfEachOutcome) {
             u"No company is selected, so the sync did not start."_s);
 }
 
-}  // namespace
+}  // namespace company_selection_test

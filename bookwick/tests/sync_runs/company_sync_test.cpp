@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace company_sync_test {
+
 using testing_support::run;
 using namespace Qt::StringLiterals;
-
-namespace {
 
 struct Tally {
   QStringList listed;
@@ -141,4 +141,4 @@ TEST(CompanySyncTest, TextOfTwoSyncedShowsEmptyLists) {
   EXPECT_EQ(r.text(), u"CompanySyncResult(listed: 2, synced: 2, failed: [], claimed: [])"_s);
 }
 
-}  // namespace
+}  // namespace company_sync_test

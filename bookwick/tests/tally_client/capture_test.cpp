@@ -8,7 +8,7 @@
 #include "services/tally_service.h"
 #include "tally_test_support.h"
 
-namespace {
+namespace capture_test {
 
 const QByteArray kGoodReply =
     "<ENVELOPE><BODY><DATA><COLLECTION><GROUP NAME=\"x\"/></COLLECTION></DATA></BODY></ENVELOPE>";
@@ -142,4 +142,4 @@ TEST(Capture, LiveModeNeitherReadsNorWrites) {
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-}  // namespace
+}  // namespace capture_test

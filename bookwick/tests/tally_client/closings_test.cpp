@@ -7,7 +7,7 @@
 #include "services/tally_service.h"
 #include "tally_test_support.h"
 
-namespace {
+namespace closings_test {
 
 const QString kCompany = QStringLiteral("Acme Traders");
 
@@ -186,4 +186,4 @@ TEST(ClosingMonths, AFailedStockMonthIsNamedNotEmpty) {
   EXPECT_TRUE(log.contains(QStringLiteral("[CLOSING] 2 month(s) could not be read")));
 }
 
-}  // namespace
+}  // namespace closings_test

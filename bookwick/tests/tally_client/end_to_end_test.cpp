@@ -10,7 +10,7 @@
 #include "standins/tally/tally_standin.h"
 #include "tally_test_support.h"
 
-namespace {
+namespace end_to_end_test {
 
 using tally_standin::TallyStandin;
 
@@ -264,4 +264,4 @@ TEST(EndToEnd, ClosingsAndReportsMatchTheBooksAsAtTheirDates) {
           .isEmpty());
 }
 
-}  // namespace
+}  // namespace end_to_end_test

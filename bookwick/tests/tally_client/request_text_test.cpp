@@ -7,7 +7,7 @@
 #include "services/tally_service.h"
 #include "tally_test_support.h"
 
-namespace {
+namespace request_text_test {
 
 const QString kCompany = QStringLiteral("Alpha & Beta <Traders>");
 
@@ -385,4 +385,4 @@ TEST(RequestText, ClosingAndReportRequests) {
                       "            <NATIVEMETHOD>CLOSINGBALANCE</NATIVEMETHOD>\n")));
 }
 
-}  // namespace
+}  // namespace request_text_test

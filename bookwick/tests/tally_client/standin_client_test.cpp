@@ -12,7 +12,7 @@
 #include "tally_test_support.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace standin_client_test {
 
 using namespace std::chrono_literals;
 using tally_standin::Fault;
@@ -279,4 +279,4 @@ TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
   EXPECT_EQ(QSet<QString>({got[0].voucherGuid, got[1].voucherGuid}), QSet<QString>(some.begin(), some.end()));
 }
 
-}  // namespace
+}  // namespace standin_client_test

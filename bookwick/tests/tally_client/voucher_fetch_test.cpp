@@ -7,7 +7,7 @@
 #include "services/tally_service.h"
 #include "tally_test_support.h"
 
-namespace {
+namespace voucher_fetch_test {
 
 using namespace std::chrono_literals;
 
@@ -255,4 +255,4 @@ TEST(VoucherFetch, ABrokenOrRefusedReplyIsAFailedReadNotAnEmptyList) {
   }
 }
 
-}  // namespace
+}  // namespace voucher_fetch_test

@@ -9,9 +9,9 @@
 #include "bench/tally_parse_render.h"
 #include "services/tally_xml_parser.h"
 
-namespace sb = sample_books;
+namespace books_roundtrip_test {
 
-namespace {
+namespace sb = sample_books;
 
 qint64 paise(double rupees) { return std::llround(rupees * 100); }
 
@@ -142,4 +142,4 @@ TEST(BooksRoundTrip, VoucherBatchesReadBackWithTheBooksFigures) {
   EXPECT_EQ(qtyMilli, t.stockLineQtySum);
 }
 
-}  // namespace
+}  // namespace books_roundtrip_test

@@ -8,7 +8,7 @@
 #include "models/company_model.h"
 #include "services/tally_xml_parser.h"
 
-namespace {
+namespace company_report_test {
 
 TEST(TallyCompanies, ListSkipsBlankNames) {
   const QList<CompanyListEntry> list = TallyXmlParser::parseCompanyList(
@@ -230,4 +230,4 @@ TEST(TallyReports, RecordMapsAndTypes) {
   EXPECT_THROW(Report::fromMap(badKind), FormatError);
 }
 
-}  // namespace
+}  // namespace company_report_test

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "services/tally_xml_parser.h"
 
-namespace {
+namespace masters_test {
 
 QString envelope(const QString& body) {
   return QStringLiteral("<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION>") +
@@ -250,4 +250,4 @@ TEST(TallyMasters, VoucherTypesTakeTheLastNumberingEntries) {
   EXPECT_TRUE(m["current_prefix"].is_null());
 }
 
-}  // namespace
+}  // namespace masters_test

@@ -10,7 +10,7 @@
 #include "services/tally_xml_parser.h"
 #include "tests/tally_model/parser_access.h"
 
-namespace {
+namespace replies_test {
 
 const QString kCompany = QStringLiteral("c-1");
 
@@ -204,4 +204,4 @@ TEST(TallyReplies, LenientAboutTallysHabits) {
   EXPECT_EQ(l[0].parent, QStringLiteral("Sundry Debtors"));
 }
 
-}  // namespace
+}  // namespace replies_test

@@ -6,9 +6,9 @@
 
 #include "standins/sample_books/sample_books.h"
 
-namespace sb = sample_books;
+namespace sample_books_test {
 
-namespace {
+namespace sb = sample_books;
 
 TEST(SampleBooks, SameSeedSameBooksOtherSeedOtherBooks) {
   const sb::Books a = sb::generate(7, sb::Size::Small);
@@ -116,4 +116,4 @@ TEST(SampleBooks, HoldTheShapesTheReadersMustMeet) {
   EXPECT_EQ(sb::quantityText(2500), "2.5");
 }
 
-}  // namespace
+}  // namespace sample_books_test

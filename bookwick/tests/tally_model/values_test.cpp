@@ -5,9 +5,9 @@
 
 #include "tests/tally_model/parser_access.h"
 
-using P = TallyXmlParserAccess;
+namespace values_test {
 
-namespace {
+using P = TallyXmlParserAccess;
 
 struct AmountCase {
   const char* text;
@@ -198,4 +198,4 @@ TEST(TallyValues, ElementTextComesFromDirectChildrenOnly) {
   EXPECT_EQ(P::getElementText(l, "M"), QStringLiteral("abc"));  // inner text spans nested elements
 }
 
-}  // namespace
+}  // namespace values_test

@@ -3,7 +3,7 @@
 
 #include "services/tally_xml_parser.h"
 
-namespace {
+namespace vouchers_test {
 
 QString batch(const QString& vouchers) {
   return QStringLiteral("<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION>") +
@@ -169,4 +169,4 @@ TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
   EXPECT_EQ(guids, QStringList({QStringLiteral("b"), QStringLiteral("a"), QString()}));
 }
 
-}  // namespace
+}  // namespace vouchers_test

@@ -9,7 +9,7 @@
 #include "tally_setup_support.h"
 #include "tests/support/test_support.h"
 
-namespace {
+namespace company_preflight_test {
 
 using namespace std::chrono_literals;
 using tally_standin::Fault;
@@ -254,4 +254,4 @@ TEST(CompanyPreflight, TargetsMatchByGuidOrNameIgnoringCaseAndOuterSpaces) {
   EXPECT_TRUE(none.allLoaded());
 }
 
-}  // namespace
+}  // namespace company_preflight_test

@@ -17,7 +17,7 @@
 #include "services/tally_interaction_bot.h"
 #include "tally_setup_support.h"
 
-namespace {
+namespace config_writer_test {
 
 using namespace std::chrono_literals;
 using Outcome = TallyConfigOutcome;
@@ -351,10 +351,6 @@ TEST_F(ConfigWriter, FailedChecksFailSafe) {
   EXPECT_EQ(configure().outcome, Outcome::configured);
 }
 
-}  // namespace
-
-namespace {
-
 // Random files from a small alphabet of the lines tally.ini holds: whatever they say, the edit makes them
 // ready, keeps every other line in order and is stable when applied again.
 TEST(ApplySettings, RandomFilesAlwaysEndReadyWithOtherLinesKept) {
@@ -405,4 +401,4 @@ TEST(ApplySettings, RandomFilesAlwaysEndReadyWithOtherLinesKept) {
   }
 }
 
-}  // namespace
+}  // namespace config_writer_test

@@ -4,7 +4,7 @@
 
 #include "services/tally_connection_diagnosis.h"
 
-namespace {
+namespace connection_diagnosis_test {
 
 using B = TallyBlocker;
 using F = TallyProbeFailure;
@@ -189,4 +189,4 @@ TEST(ConnectionDiagnosis, StepsPhrase) {
   }
 }
 
-}  // namespace
+}  // namespace connection_diagnosis_test

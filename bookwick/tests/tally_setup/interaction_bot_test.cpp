@@ -14,7 +14,7 @@
 #include "services/tally_interaction_bot.h"
 #include "tally_setup_support.h"
 
-namespace {
+namespace interaction_bot_test {
 
 using namespace std::chrono_literals;
 
@@ -250,4 +250,4 @@ TEST_F(LoadBot, NoTallyOrNoWindowEndsEarlyWithItsMessage) {
   EXPECT_EQ(probes, 0);
 }
 
-}  // namespace
+}  // namespace interaction_bot_test

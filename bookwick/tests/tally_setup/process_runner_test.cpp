@@ -13,7 +13,7 @@
 #include "platform/system_programs.h"
 #include "tally_setup_support.h"
 
-namespace {
+namespace process_runner_test {
 
 using namespace std::chrono_literals;
 
@@ -134,4 +134,4 @@ TEST(PortProbe, AListeningPortOpensAClosedOneDoesNot) {
   EXPECT_LT(t.elapsed(), 1500) << "a refusal is an answer; it does not wait out the time-out";
 }
 
-}  // namespace
+}  // namespace process_runner_test

@@ -12,7 +12,7 @@
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
-namespace {
+namespace reason_band_test {
 
 const QUrl kBand(QStringLiteral("qrc:/Velmora/widgets/TallyReasonBand.qml"));
 
@@ -91,4 +91,4 @@ TEST(ReasonBand, MarkupInATextIsShownAsTyped) {
   EXPECT_FALSE(visibleOf(h, "tallyOrRule"));
 }
 
-}  // namespace
+}  // namespace reason_band_test

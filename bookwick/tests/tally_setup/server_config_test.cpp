@@ -10,7 +10,7 @@
 #include "services/tally_setup_status.h"
 #include "tally_setup_support.h"
 
-namespace {
+namespace server_config_test {
 
 QStringList fixtureLines(const char* name) {
   return TallyInteractionBot::readLines(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(name));
@@ -186,4 +186,4 @@ TEST_F(IniDiscovery, AnUnreadableFileReadsAsEmptyWithADiagnostic) {
   EXPECT_TRUE(log.contains(QStringLiteral("tally.ini read failed: ")));
 }
 
-}  // namespace
+}  // namespace server_config_test

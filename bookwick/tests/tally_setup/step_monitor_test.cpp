@@ -7,7 +7,7 @@
 #include "services/tally_step_monitor.h"
 #include "tally_setup_support.h"
 
-namespace {
+namespace step_monitor_test {
 
 using namespace std::chrono_literals;
 
@@ -164,10 +164,6 @@ TEST_F(StepMonitor, ASlowCheckSkipsTheTicksInsideItAndATimedOutCheckPublishesNot
   waitUntil([] { return false; }, 500);  // let the abandoned probes end before the test's objects go
 }
 
-}  // namespace
-
-namespace {
-
 // A probe that fails while the other probes are still under way: the look waits for all of them, publishes
 // nothing, and the next tick tries again.
 TEST_F(StepMonitor, AFailingProbeWaitsForItsSiblingsAndPublishesNothing) {
@@ -195,4 +191,4 @@ TEST_F(StepMonitor, AFailingProbeWaitsForItsSiblingsAndPublishesNothing) {
   monitor.dispose();
 }
 
-}  // namespace
+}  // namespace step_monitor_test

@@ -13,7 +13,7 @@
 #include "tally_setup_support.h"
 #include "utils/app_config.h"
 
-namespace {
+namespace sync_preflight_test {
 
 using tally_standin::Fault;
 using tally_standin::TallyStandin;
@@ -228,4 +228,4 @@ TEST_F(SyncPreflight, WithoutArgumentsTheAppDatabasesSelectedCompanyIsChecked) {
   runTask(AppConfig::load());
 }
 
-}  // namespace
+}  // namespace sync_preflight_test

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace account_model_test {
 
 AccountMembership custom(std::initializer_list<const char*> granted) {
   Json perms = Json::object();
@@ -192,4 +192,4 @@ TEST(WsMeta, ClausesDatesAndLines) {
             "1 company · Last opened yesterday · Full access");
 }
 
-}  // namespace
+}  // namespace account_model_test

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
+namespace account_service_test {
+
 using testing_support::run;
 using namespace cloud_standin;
-
-namespace {
 
 class AccountServiceTest : public ::testing::Test, public WorkspaceCloud {
  protected:
@@ -242,10 +242,6 @@ TEST_F(AccountServiceTest, DiagnosticLinesCarryNoEmailAddresses) {
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QLatin1Char('@'))) << line.toStdString();
 }
 
-}  // namespace
-
-namespace {
-
 // Replies the cloud may send that lack the expected keys: no failure, just nothing.
 TEST(AccountServiceReplies, MissingKeysGiveNothing) {
   MemoryPreferencesStore prefs;
@@ -277,4 +273,4 @@ TEST(AccountServiceReplies, MissingKeysGiveNothing) {
                               "this workspace to do it for you."));
 }
 
-}  // namespace
+}  // namespace account_service_test

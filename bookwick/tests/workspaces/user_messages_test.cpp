@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace user_messages_test {
 
 QString friendly(const std::exception& e, std::optional<QString> doing = std::nullopt) {
   return UserMessages::friendly(&e, doing);
@@ -143,4 +143,4 @@ TEST(UserMessages, AMissingCloudAddressIsSaidAsSuch) {
   }
 }
 
-}  // namespace
+}  // namespace user_messages_test
