@@ -4,12 +4,12 @@
 //
 //   bench_route_runner [--vouchers-only]   prints one report; the goals are checked at the end.
 #include "core/async.h"
-#include "database/mobile_company_database.h"
-#include "database/mobile_company_schema.h"
-#include "database/sqlite_db.h"
+#include "services/local_store/mobile_company_database.h"
+#include "services/local_store/mobile_company_schema.h"
+#include "database/sqlite/sqlite_db.h"
 #include "platform/secure_store.h"
 #include "services/server_sql/local_route_reader.h"
-#include "services/server_sql/local_route_runner.h"
+#include "services/server_sql/routes/local_route_runner.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/sample_books/sample_books.h"
 

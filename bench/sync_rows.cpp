@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/tally_parse_render.h"
+#include "standins/tally/tally_parse_render.h"
 #include "services/api/ingest_api.h"
-#include "services/sync_rows.h"
-#include "services/tally_xml_parser.h"
+#include "services/sync/sync_rows.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace {
 

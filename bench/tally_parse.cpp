@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/tally_parse_render.h"
-#include "services/tally_xml_parser.h"
+#include "standins/tally/tally_parse_render.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Start-up: the root window first (hidden), then the start-up steps in their order, then the first screen.
 #include "app_info.h"
-#include "services/sync_command.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_command.h"
+#include "services/sync/sync_service.h"
 #include "core/async.h"
-#include "platform/app_window.h"
+#include "platform/desktop/app_window.h"
 #include "screens/kit/navigator.h"
-#include "screens/main/app_date_range.h"
+#include "app_state/app_date_range.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/account/account_screens.h"
 #include "screens/theme/app_theme.h"
-#include "services/desktop_tray_service.h"
+#include "services/app/desktop_tray_service.h"
 #include "utils/data_source_log.h"
 
 #include <QApplication>

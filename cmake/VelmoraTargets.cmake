@@ -1,6 +1,7 @@
-# Helpers every area uses, so targets share one set of flags and one test main.
+# Helpers every folder uses, so targets share one set of flags and one test main. A folder's CMakeLists.txt
+# names only the files in that folder; sources are given relative to it.
 #
-#   velmora_library(<name> SOURCES ... [LIBS ...])   static library velmora_<name>, part of velmora_core
+#   velmora_library(<name> SOURCES ... [LIBS ...])   static library velmora_<name>
 #   velmora_test(<name> SOURCES ... [LIBS ...] [GUI])  GoogleTest binary test_<name>, registered with CTest
 #   velmora_standin(<name> SOURCES ... [LIBS ...])   static library velmora_standin_<name>
 #   velmora_executable(<name> SOURCES ... [LIBS ...]) a plain program (stand-in servers, generators)
@@ -18,13 +19,7 @@ function(velmora_library name)
   add_library(velmora_${name} STATIC ${A_SOURCES})
   _velmora_common(velmora_${name})
   set_target_properties(velmora_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
-  if(NOT name STREQUAL "base")
-    target_link_libraries(velmora_${name} PUBLIC velmora_base)
-  endif()
   target_link_libraries(velmora_${name} PUBLIC ${A_LIBS})
-  if(NOT name STREQUAL "base")
-    set_property(GLOBAL APPEND PROPERTY VELMORA_CORE_PARTS velmora_${name})
-  endif()
 endfunction()
 
 function(velmora_standin name)
@@ -32,7 +27,7 @@ function(velmora_standin name)
   add_library(velmora_standin_${name} STATIC ${A_SOURCES})
   _velmora_common(velmora_standin_${name})
   set_target_properties(velmora_standin_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8 AUTOMOC ON)
-  target_link_libraries(velmora_standin_${name} PUBLIC velmora_base ${A_LIBS})
+  target_link_libraries(velmora_standin_${name} PUBLIC velmora_core ${A_LIBS})
 endfunction()
 
 function(velmora_executable name)
@@ -40,7 +35,7 @@ function(velmora_executable name)
   add_executable(${name} ${A_SOURCES})
   _velmora_common(${name})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PRIVATE velmora_base ${A_LIBS})
+  target_link_libraries(${name} PRIVATE velmora_core ${A_LIBS})
 endfunction()
 
 function(velmora_test name)
@@ -66,16 +61,9 @@ function(velmora_bench name)
   add_executable(bench_${name} ${A_SOURCES})
   _velmora_common(bench_${name})
   set_target_properties(bench_${name} PROPERTIES AUTOMOC ON EXCLUDE_FROM_ALL ON)
-  target_link_libraries(bench_${name} PRIVATE velmora_base ${A_LIBS} benchmark::benchmark)
+  target_link_libraries(bench_${name} PRIVATE velmora_core ${A_LIBS} benchmark::benchmark)
   if(NOT TARGET benchmarks)
     add_custom_target(benchmarks)
   endif()
   add_dependencies(benchmarks bench_${name})
-endfunction()
-
-# The program's core library (no UI): every area library joined into one.
-function(velmora_finish_core)
-  get_property(parts GLOBAL PROPERTY VELMORA_CORE_PARTS)
-  add_library(velmora_core INTERFACE)
-  target_link_libraries(velmora_core INTERFACE velmora_base ${parts})
 endfunction()

@@ -3,7 +3,7 @@
 // (a worker thread, see SqliteWorker) holds the only connection; every operation is a job on it, so
 // screens never touch the file. A company row is a JSON object from column name to value.
 #include "core/json.h"
-#include "database/sqlite_worker.h"
+#include "database/sqlite/sqlite_worker.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "standins/cloud/local_route_routes.h"
 
-#include "services/server_sql/query_envelope.h"
+#include "services/server_sql/routes/query_envelope.h"
 
 #include <QDateTime>
 #include <QSet>

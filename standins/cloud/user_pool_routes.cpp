@@ -1,7 +1,7 @@
 #include "standins/cloud/user_pool_routes.h"
 
 #include "core/clock.h"
-#include "services/cognito_srp.h"
+#include "services/auth/srp/cognito_srp.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

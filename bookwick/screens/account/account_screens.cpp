@@ -4,8 +4,8 @@
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
-#include "screens/shell/first_screen_routing.h"
-#include "screens/shell/shell_services.h"
+#include "services/app/first_screen_routing.h"
+#include "services/app/shell_services.h"
 
 #include <QUrl>
 

@@ -7,7 +7,7 @@
 #include "screens/kit/navigator.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
-#include "utils/user_messages.h"
+#include "services/api/user_messages.h"
 
 #include <QHash>
 #include <QJsonDocument>

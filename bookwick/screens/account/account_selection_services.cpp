@@ -1,6 +1,6 @@
 #include "account_selection_services.h"
 
-#include "services/account_service.h"
+#include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
 
 AccountSelectionServices AccountSelectionServices::over(AccountService& service) {

@@ -2,8 +2,8 @@
 
 #include "core/log.h"
 #include "screens/account/team_rows.h"
-#include "services/account_service.h"
-#include "utils/user_messages.h"
+#include "services/workspaces/account_service.h"
+#include "services/api/user_messages.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "screens/account/workspace_picker_actions.h"
 
-#include "services/account_service.h"
-#include "utils/user_messages.h"
+#include "services/workspaces/account_service.h"
+#include "services/api/user_messages.h"
 
 #include <exception>
 

@@ -1,12 +1,12 @@
 #include "app_shell_state.h"
 
-#include "first_screen_routing.h"
+#include "services/app/first_screen_routing.h"
 #include "screens/kit/navigator.h"
-#include "screens/main/app_state.h"
-#include "services/account_service.h"
+#include "app_state/app_state.h"
+#include "services/workspaces/account_service.h"
 #include "services/analytics/connector_analytics.h"
-#include "services/demo_mode.h"
-#include "shell_services.h"
+#include "app_state/demo_mode.h"
+#include "services/app/shell_services.h"
 #include "core/value_notifier.h"
 #include "utils/secure_storage.h"
 

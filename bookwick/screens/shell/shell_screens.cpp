@@ -1,6 +1,6 @@
 #include "shell_screens.h"
 
-#include "first_screen_routing.h"
+#include "services/app/first_screen_routing.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>

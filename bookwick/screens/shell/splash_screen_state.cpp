@@ -1,10 +1,10 @@
 #include "splash_screen_state.h"
 
 #include "app_info.h"
-#include "first_screen_routing.h"
+#include "services/app/first_screen_routing.h"
 #include "screens/kit/navigator.h"
-#include "shell_services.h"
-#include "utils/user_messages.h"
+#include "services/app/shell_services.h"
+#include "services/api/user_messages.h"
 #include "core/log.h"
 
 #include <qcoro/qcorotimer.h>

@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "core/errors.h"
 #include "core/json.h"
-#include "database/sqlite_db.h"
+#include "database/sqlite/sqlite_db.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 // reply keys themselves. Every call goes through the shared client's rpc.
 #include "core/json.h"
 #include "models/report_model.h"
-#include "services/exporters/vl_company_identity.h"
+#include "services/api/vl_company_identity.h"
 
 #include <QList>
 #include <QMap>

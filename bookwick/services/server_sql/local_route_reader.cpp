@@ -1,6 +1,6 @@
 #include "services/server_sql/local_route_reader.h"
 
-#include "database/sqlite_db.h"
+#include "database/sqlite/sqlite_db.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
 

@@ -3,7 +3,7 @@
 // own controls.
 #include "platform/preferences_store.h"
 #include "screens/account/account_screens.h"
-#include "screens/shell/shell_services.h"
+#include "services/app/shell_services.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/app_brightness.h"

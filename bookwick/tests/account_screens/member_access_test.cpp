@@ -6,7 +6,7 @@
 #include "tests/support/workspace_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "utils/user_messages.h"
+#include "services/api/user_messages.h"
 
 #include <QCoro/QCoroTimer>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "screens/account/ws_ui.h"
 #include "screens/theme/app_colors.h"
 #include "screens/theme/app_theme.h"
-#include "utils/message_helper.h"
+#include "widgets/message_helper.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/preferences_store.h"
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/account/workspace_name_dialog_state.h"
-#include "services/account_service.h"
+#include "services/workspaces/account_service.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"

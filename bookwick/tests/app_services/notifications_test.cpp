@@ -1,12 +1,12 @@
 // Notifications: reading the cloud's list, bannering new unread ones once in id order, mark-all-read
 // (and its failure, which puts them back to unread and says so), reset; the company logo reader.
 #include "core/log.h"
-#include "platform/desktop_notifier.h"
+#include "platform/desktop/desktop_notifier.h"
 #include "platform/preferences_store.h"
-#include "services/api/notifications_api.h"
-#include "services/company_logo_service.h"
-#include "services/local_notification_service.h"
-#include "services/notifications_service.h"
+#include "services/notifications/notifications_api.h"
+#include "services/app/company_logo_service.h"
+#include "services/notifications/local_notification_service.h"
+#include "services/notifications/notifications_service.h"
 #include "tests/app_services/cloud_harness.h"
 #include "tests/support/test_support.h"
 

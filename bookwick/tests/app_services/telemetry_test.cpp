@@ -1,6 +1,6 @@
 // The assistant telemetry queue: events go at once, failures queue (bounded), a later success sends
 // the queue, a flood while the cloud hangs neither piles up connections nor breaks the bound.
-#include "config/ask_telemetry_wiring.h"
+#include "services/app/ask_telemetry_wiring.h"
 #include "core/clock.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_client.h"

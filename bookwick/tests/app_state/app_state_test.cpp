@@ -7,8 +7,8 @@
 #include "models/demo_catalogue.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "screens/main/app_date_range.h"
-#include "screens/main/app_state.h"
+#include "app_state/app_date_range.h"
+#include "app_state/app_state.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 

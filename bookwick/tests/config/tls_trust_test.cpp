@@ -1,6 +1,6 @@
 #include "core/log.h"
-#include "services/firebase_bootstrap.h"
-#include "services/tls_trust.h"
+#include "services/app/firebase_bootstrap.h"
+#include "services/api/tls_trust.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

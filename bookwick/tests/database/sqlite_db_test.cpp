@@ -1,6 +1,6 @@
 // The SQLite wrapper: typed binds and reads, the transaction guard, keys and unreadable files.
-#include "database/sqlite_db.h"
-#include "database/sqlite_worker.h"
+#include "database/sqlite/sqlite_db.h"
+#include "database/sqlite/sqlite_worker.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

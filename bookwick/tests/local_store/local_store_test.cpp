@@ -2,14 +2,14 @@
 // handles and the listing and deleting of copies.
 #include "core/log.h"
 #include "core/value_notifier.h"
-#include "database/mobile_company_database.h"
-#include "database/mobile_company_schema.h"
-#include "database/sqlite_db.h"
+#include "services/local_store/mobile_company_database.h"
+#include "services/local_store/mobile_company_schema.h"
+#include "database/sqlite/sqlite_db.h"
 #include "platform/secure_store.h"
-#include "services/local_company_auto_download.h"
-#include "services/local_company_changes_service.h"
-#include "services/local_company_download_service.h"
-#include "services/local_company_store.h"
+#include "services/local_store/local_company_auto_download.h"
+#include "services/local_store/local_company_changes_service.h"
+#include "services/local_store/local_company_download_service.h"
+#include "services/local_store/local_company_store.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // same refusal many times in a row leaves no thread or memory behind.
 #include "services/server_sql/local_route_reader.h"
 
-#include "database/sqlite_db.h"
+#include "database/sqlite/sqlite_db.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
 #include "tests/server_sql/pg_oracle.h"

@@ -5,7 +5,7 @@
 #include "core/async.h"
 #include "services/server_sql/local_file_runner.h"
 
-#include "database/sqlite_db.h"
+#include "database/sqlite/sqlite_db.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 #include "core/log.h"
-#include "database/sqlite_db.h"
+#include "database/sqlite/sqlite_db.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/text_scale.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
-#include "screens/shell/first_screen_routing.h"
-#include "utils/message_helper.h"
+#include "services/app/first_screen_routing.h"
+#include "widgets/message_helper.h"
 #include "shell_test_support.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app_info.h"
 #include "screens/kit/navigator.h"
-#include "screens/main/app_state.h"
-#include "screens/shell/first_screen_routing.h"
-#include "services/onboarding_state.h"
+#include "app_state/app_state.h"
+#include "services/app/first_screen_routing.h"
+#include "services/app/onboarding_state.h"
 #include "shell_test_support.h"
 
 #include <stdexcept>

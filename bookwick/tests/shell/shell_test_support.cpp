@@ -1,7 +1,7 @@
 #include "shell_test_support.h"
 
 #include "screens/kit/navigator.h"
-#include "screens/main/app_state.h"
+#include "app_state/app_state.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/theme/font_scale_notifier.h"
 

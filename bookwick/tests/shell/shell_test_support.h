@@ -4,7 +4,7 @@
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "screens/shell/shell_services.h"
+#include "services/app/shell_services.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 

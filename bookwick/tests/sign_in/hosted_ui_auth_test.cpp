@@ -3,8 +3,8 @@
 // federated session is kept and renewed.
 #include "core/clock.h"
 #include "core/log.h"
-#include "platform/url_launcher.h"
-#include "services/loopback_listener.h"
+#include "platform/desktop/url_launcher.h"
+#include "services/auth/loopback_listener.h"
 #include "tests/sign_in/sign_in_fixture.h"
 #include "utils/jwt_utils.h"
 #include "utils/secure_storage.h"

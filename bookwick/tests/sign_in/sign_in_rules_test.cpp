@@ -6,8 +6,8 @@
 #include "models/user.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "services/auth_service.h"
-#include "services/signup_password_handoff.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/signup_password_handoff.h"
 #include "utils/jwt_utils.h"
 #include "utils/validators.h"
 

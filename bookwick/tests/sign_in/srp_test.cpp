@@ -2,7 +2,7 @@
 // and both sides of the exchange agreeing (or not, for a wrong password).
 #include "core/errors.h"
 #include "core/json.h"
-#include "services/cognito_srp.h"
+#include "services/auth/srp/cognito_srp.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // ws-1 (owner) and ws-2 (viewer) and decides rights itself.
 #include "core/clock.h"
 #include "platform/preferences_store.h"
-#include "services/account_service.h"
+#include "services/workspaces/account_service.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"

@@ -1,10 +1,10 @@
 // The upload service over a scripted transport: schema assurance, parent keys on every child table, the
 // order of a voucher batch, description stubs, companies with claims, and the access gate.
 #include "core/log.h"
-#include "services/account_service.h"
+#include "services/workspaces/account_service.h"
 #include "services/api/api_cache.h"
-#include "services/aws_sync_service.h"
-#include "services/sync_access.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_access.h"
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>

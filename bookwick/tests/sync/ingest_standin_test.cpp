@@ -1,13 +1,13 @@
 // The upload service against the cloud stand-in on a private PostgreSQL: the small sample books arrive with
 // exactly their counts and paise totals, a voucher sent again with a line fewer keeps a line fewer, the
 // operations read what was stored, and the server refuses a member without the sync right.
-#include "bench/tally_parse_render.h"
+#include "standins/tally/tally_parse_render.h"
 #include "services/api/http_transport.h"
-#include "services/aws_sync_service.h"
-#include "services/tally_xml_parser.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/cloud_standin.h"
-#include "standins/cloud/ingest_routes.h"
-#include "standins/cloud/ingest_store.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "tests/api/api_test_support.h"

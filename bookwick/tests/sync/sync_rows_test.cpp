@@ -1,10 +1,10 @@
 // The rows built from the entity model: golden rows of a ledger, a stock item and a voucher of the sample
 // books (columns in upload order), the folds that pick a ledger's latest closing and an item's current HSN,
 // GST and MRP, and the cleaner. VELMORA_WRITE_GOLDEN=1 rewrites the golden files.
-#include "bench/tally_parse_render.h"
+#include "standins/tally/tally_parse_render.h"
 #include "core/clock.h"
-#include "services/sync_rows.h"
-#include "services/tally_xml_parser.h"
+#include "services/sync/sync_rows.h"
+#include "services/tally/tally_xml_parser.h"
 #include "tests/support/test_support.h"
 
 #include <QFile>

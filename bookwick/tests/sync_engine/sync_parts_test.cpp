@@ -2,10 +2,10 @@
 // month windows, dates, the sync log's rows and history, and the batch queue's bound.
 #include "core/clock.h"
 #include "platform/preferences_store.h"
-#include "services/report_sync_service.h"
-#include "services/sync_logger.h"
-#include "services/sync_service.h"
-#include "services/voucher_batch_queue.h"
+#include "services/sync/report_sync_service.h"
+#include "services/sync/sync_logger.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/voucher_batch_queue.h"
 #include "tests/api/api_test_support.h"
 
 #include <QFile>

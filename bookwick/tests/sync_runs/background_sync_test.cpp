@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/latch.h"
 #include "core/log.h"
-#include "services/background_sync_service.h"
+#include "services/sync/background_sync_service.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

@@ -4,8 +4,8 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
-#include "services/cleanup_sync.h"
-#include "services/sync_failure.h"
+#include "services/sync/cleanup_sync.h"
+#include "services/api/sync_failure.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

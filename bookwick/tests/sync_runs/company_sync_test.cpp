@@ -2,7 +2,7 @@
 // another workspace holds are reported apart, and only the rest get their addresses and registrations.
 #include "core/errors.h"
 #include "core/log.h"
-#include "services/company_sync.h"
+#include "services/sync/company_sync.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_service.h"
 #include "tally_test_support.h"
 
 namespace capture_test {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_test_support.h"
 

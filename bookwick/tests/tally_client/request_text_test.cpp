@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "services/tally_request_text.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_request_text.h"
+#include "services/tally/tally_service.h"
 #include "tally_test_support.h"
 
 namespace request_text_test {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_test_support.h"
 #include "tests/support/test_support.h"

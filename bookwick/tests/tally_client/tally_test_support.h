@@ -9,7 +9,7 @@
 #include "core/async.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_service.h"
 
 // Answers each post with the handler's reply (or its exception) and keeps every body it was given.
 class ScriptedTransport final : public TallyTransport {

@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "services/tally_service.h"
+#include "services/tally/tally_service.h"
 #include "tally_test_support.h"
 
 namespace voucher_fetch_test {

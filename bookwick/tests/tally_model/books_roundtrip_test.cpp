@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
-#include "bench/tally_parse_render.h"
-#include "services/tally_xml_parser.h"
+#include "standins/tally/tally_parse_render.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace books_roundtrip_test {
 

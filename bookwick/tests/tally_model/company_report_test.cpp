@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "models/company_model.h"
-#include "services/tally_xml_parser.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace company_report_test {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
-#include "services/tally_xml_parser.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace masters_test {
 

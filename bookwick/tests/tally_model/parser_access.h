@@ -1,6 +1,6 @@
 #pragma once
 // Reaches the private readers of TallyXmlParser for tests and the fuzz target.
-#include "services/tally_xml_parser.h"
+#include "services/tally/tally_xml_parser.h"
 
 #include <pugixml.hpp>  // its element readers take the XML reader's nodes
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "core/log.h"
-#include "services/tally_xml_internal.h"
-#include "services/tally_xml_parser.h"
+#include "services/tally/tally_xml_internal.h"
+#include "services/tally/tally_xml_parser.h"
 #include "tests/tally_model/parser_access.h"
 
 namespace replies_test {

@@ -1,7 +1,7 @@
 // Vouchers with their ledger, stock, batch and bill lines, e-way bills, GUID lists and user-defined fields.
 #include <gtest/gtest.h>
 
-#include "services/tally_xml_parser.h"
+#include "services/tally/tally_xml_parser.h"
 
 namespace vouchers_test {
 

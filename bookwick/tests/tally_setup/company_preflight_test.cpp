@@ -4,7 +4,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-#include "services/tally_company_preflight_service.h"
+#include "services/tally_setup/tally_company_preflight_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_setup_support.h"
 #include "tests/support/test_support.h"

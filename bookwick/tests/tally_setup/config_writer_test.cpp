@@ -13,8 +13,8 @@
 #include "core/log.h"
 #include "platform/host_folders.h"
 #include "platform/power_shell.h"
-#include "services/tally_config_writer.h"
-#include "services/tally_interaction_bot.h"
+#include "services/tally_setup/tally_config_writer.h"
+#include "services/tally_setup/tally_interaction_bot.h"
 #include "tally_setup_support.h"
 
 namespace config_writer_test {

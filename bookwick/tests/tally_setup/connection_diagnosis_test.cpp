@@ -2,7 +2,7 @@
 // the steps phrase.
 #include <gtest/gtest.h>
 
-#include "services/tally_connection_diagnosis.h"
+#include "services/tally_setup/tally_connection_diagnosis.h"
 
 namespace connection_diagnosis_test {
 

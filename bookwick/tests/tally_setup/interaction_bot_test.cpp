@@ -10,8 +10,8 @@
 #include "core/log.h"
 #include "platform/host_folders.h"
 #include "platform/power_shell.h"
-#include "services/tally_company_load_bot.h"
-#include "services/tally_interaction_bot.h"
+#include "services/tally_setup/tally_company_load_bot.h"
+#include "services/tally_setup/tally_interaction_bot.h"
 #include "tally_setup_support.h"
 
 namespace interaction_bot_test {

@@ -6,8 +6,8 @@
 
 #include "core/log.h"
 #include "platform/host_folders.h"
-#include "services/tally_interaction_bot.h"
-#include "services/tally_setup_status.h"
+#include "services/tally_setup/tally_interaction_bot.h"
+#include "services/tally_setup/tally_setup_status.h"
 #include "tally_setup_support.h"
 
 namespace server_config_test {

@@ -4,7 +4,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "platform/host_folders.h"
-#include "services/tally_step_monitor.h"
+#include "services/tally_setup/tally_step_monitor.h"
 #include "tally_setup_support.h"
 
 namespace step_monitor_test {

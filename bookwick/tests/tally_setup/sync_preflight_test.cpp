@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "tests/support/test_support.h"
-#include "services/tally_sync_preflight_service.h"
+#include "services/tally_setup/tally_sync_preflight_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tally_setup_support.h"
 #include "utils/app_config.h"

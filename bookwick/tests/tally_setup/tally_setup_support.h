@@ -12,7 +12,7 @@
 #include "platform/preferences_store.h"
 #include "platform/process_runner.h"
 #include "platform/secure_store.h"
-#include "services/tally_company_preflight_service.h"
+#include "services/tally_setup/tally_company_preflight_service.h"
 #include "standins/sample_books/sample_books.h"
 
 template <typename T>

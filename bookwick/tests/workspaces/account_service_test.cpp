@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
-#include "services/account_service.h"
+#include "services/workspaces/account_service.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
@@ -13,7 +13,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"
 #include "utils/secure_storage.h"
-#include "utils/user_messages.h"
+#include "services/api/user_messages.h"
 
 #include <gtest/gtest.h>
 

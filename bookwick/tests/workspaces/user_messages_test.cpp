@@ -2,10 +2,10 @@
 #include "core/errors.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_client.h"
-#include "services/sync_failure.h"
+#include "services/api/sync_failure.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
-#include "utils/user_messages.h"
+#include "services/api/user_messages.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,0 +1,721 @@
+#include "services/tally/tally_service.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QTimer>
+#include <pugixml.hpp>
+#include <qcoro/qcorosignal.h>
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "services/tally/tally_xml_internal.h"
+#include "services/tally/tally_xml_parser.h"
+#include "utils/app_config.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString elapsedMs(const Stopwatch& sw) {
+  return QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(sw.elapsed()).count());
+}
+
+// The content of the first <TAG>...</TAG> (shortest, across lines), trimmed; nullopt when absent.
+std::optional<QString> firstElementText(const QString& text, const QString& tag) {
+  const QRegularExpression re(QStringLiteral("<%1>\\s*(.*?)\\s*</%1>").arg(tag),
+                              QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = re.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  return m.captured(1).trimmed();
+}
+
+std::optional<QString> requestIdOf(const QString& request) {
+  static const QString kId = QStringLiteral("ID");
+  static const QString kType = QStringLiteral("TYPE");
+  if (auto id = firstElementText(request, kId)) return id;
+  return firstElementText(request, kType);
+}
+
+QString localIsoNow() {
+  return Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+// Every GUID element of the reply, in document order, trimmed; empty ones dropped. Read from the parsed
+// reply, so attributes (Tally writes TYPE="String"), line breaks and references read as Tally meant them.
+QStringList guidsOf(const QString& reply) {
+  tally_xml::Reply parsed;
+  tally_xml::load(parsed, reply);
+  QStringList out;
+  tally_xml::forEachDescendant(parsed.doc, "GUID", [&](pugi::xml_node n) {
+    const QString g = tally_xml::innerText(n).trimmed();
+    if (!g.isEmpty()) out << g;
+  });
+  return out;
+}
+
+// Each VOUCHER element's first GUID and first ALTERID below it; an id that is not a decimal integer (or
+// none) reads 0, a voucher without a GUID is passed over, and a later voucher with the same GUID wins.
+QMap<QString, qint64> guidAlterIdsOf(const QString& reply) {
+  tally_xml::Reply parsed;
+  tally_xml::load(parsed, reply);
+  QMap<QString, qint64> out;
+  tally_xml::forEachDescendant(parsed.doc, "VOUCHER", [&](pugi::xml_node voucher) {
+    const pugi::xml_node guidNode = tally_xml::firstDescendant(voucher, "GUID");
+    if (tally_xml::isNull(guidNode)) return;
+    const QString guid = tally_xml::innerText(guidNode).trimmed();
+    if (guid.isEmpty()) return;
+    qint64 alterId = 0;
+    const pugi::xml_node alterNode = tally_xml::firstDescendant(voucher, "ALTERID");
+    if (!tally_xml::isNull(alterNode)) {
+      bool ok = false;
+      // Out of range reads as not a number: never a wrapped value.
+      const qint64 v = tally_xml::innerText(alterNode).trimmed().toLongLong(&ok, 10);
+      if (ok) alterId = v;
+    }
+    out.insert(guid, alterId);
+  });
+  return out;
+}
+
+// The GUIDs as given when every one is of the GUID shape; MalformedGuidsError otherwise.
+const QStringList& requireWellShapedGuids(const QStringList& guids, const char* what) {
+  int malformed = 0;
+  for (const QString& g : guids)
+    if (!looksLikeTallyGuid(g)) ++malformed;
+  if (malformed > 0) {
+    vlog::print(QStringLiteral("[TALLY] refused %1 %2 GUID(s) of unexpected form; nothing was asked of Tally")
+                    .arg(malformed)
+                    .arg(QLatin1String(what)));
+    throw MalformedGuidsError(malformed, QLatin1String(what));
+  }
+  return guids;
+}
+
+const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+MalformedGuidsError::MalformedGuidsError(int count, const QString& what)
+    : RefusalError(QStringLiteral("%1 %2 GUID(s) were not of the form of a Tally GUID, so nothing was asked of Tally.")
+                       .arg(count)
+                       .arg(what)),
+      count_(count) {}
+
+TallyUnreachableException::TallyUnreachableException(QString url, Kind kind)
+    : TransportError(kind, QStringLiteral("Tally is not responding at %1. Make sure Tally is running and the ODBC / "
+                                          "XML port (default 9000) is open.")
+                               .arg(url)),
+      url_(std::move(url)) {}
+
+TallyReplyCutOffException::TallyReplyCutOffException(const QString& label, const QString& detail)
+    : TransportError(Kind::Other, QStringLiteral("Tally's reply to %1 was cut off before it was complete (%2). Tally "
+                                                 "answered, so the port is open; try again.")
+                                      .arg(label, detail)) {}
+
+TallyRedirectError::TallyRedirectError(int status, const QString& url)
+    : HttpStatusError(status,
+                      QStringLiteral("The Tally address %1 answered with a redirect (HTTP %2). Tally never redirects, "
+                                     "so another program is answering there; check the Tally address in settings.")
+                          .arg(url)
+                          .arg(status)) {}
+
+TallyReplyTooLargeError::TallyReplyTooLargeError(qint64 limit)
+    : FormatError(QStringLiteral("The reply from Tally's address grew past %1 bytes, far more than this request "
+                                 "asks for, so it was not read.")
+                      .arg(limit)) {}
+
+// ---- transport ------------------------------------------------------------
+
+// Named, not anonymous: a coroutine frame holds it.
+namespace tally_transport {
+
+enum class Ended { No, Stalled, TimedOut, TooLarge };
+
+// One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
+// ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
+class Exchange {
+ public:
+  Exchange(QNetworkReply* reply, const TallyPostLimits& limits) : reply_(reply), limits_(limits) {
+    // A stall is measured from the last byte that arrived, not from the start: a big reply may take long.
+    stall_.setSingleShot(true);
+    stall_.setInterval(limits_.stall);
+    QObject::connect(&stall_, &QTimer::timeout, reply_.get(), [this] { end(Ended::Stalled); });
+    deadline_.setSingleShot(true);
+    if (limits_.total) {
+      deadline_.setInterval(*limits_.total);
+      QObject::connect(&deadline_, &QTimer::timeout, reply_.get(), [this] { end(Ended::TimedOut); });
+      deadline_.start();
+    }
+    QObject::connect(reply_.get(), &QNetworkReply::readyRead, &stall_, [this] { take(); });
+    QObject::connect(reply_.get(), &QNetworkReply::metaDataChanged, &stall_, [this] { stillLive(); });
+    QObject::connect(reply_.get(), &QNetworkReply::downloadProgress, &stall_, [this] { stillLive(); });
+    stall_.start();
+  }
+  ~Exchange() {
+    if (reply_->isRunning()) reply_->abort();
+  }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+
+  QNetworkReply* reply() const { return reply_.get(); }
+  Ended ended() const { return ended_; }
+  void stopTimers() {
+    stall_.stop();
+    deadline_.stop();
+  }
+  // The whole body, or nullopt when it passed the size limit.
+  std::optional<QByteArray> body() {
+    take();
+    if (tooLarge()) return std::nullopt;
+    return received_;
+  }
+
+ private:
+  bool tooLarge() const { return limits_.maxReplyBytes && received_.size() > *limits_.maxReplyBytes; }
+  void stillLive() {
+    if (ended_ == Ended::No) stall_.start();
+  }
+  void take() {
+    if (ended_ != Ended::No) return;
+    stillLive();
+    received_ += reply_->readAll();
+    if (tooLarge()) {
+      received_ = QByteArray();
+      end(Ended::TooLarge);
+    }
+  }
+  // From the event loop, never inside the reply's own signal.
+  void end(Ended why) {
+    if (ended_ != Ended::No) return;
+    ended_ = why;
+    QMetaObject::invokeMethod(reply_.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+  }
+
+  std::unique_ptr<QNetworkReply> reply_;
+  TallyPostLimits limits_;
+  Ended ended_ = Ended::No;
+  QByteArray received_;
+  QTimer stall_;
+  QTimer deadline_;
+};
+
+}  // namespace tally_transport
+
+QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray body, TallyPostLimits limits) {
+  using tally_transport::Ended;
+  auto manager = std::make_unique<QNetworkAccessManager>();
+  // Tally answers on this computer or the local network: never through a proxy, and never elsewhere.
+  manager->setProxy(QNetworkProxy::NoProxy);
+  manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
+  request.setRawHeader("Access-Control-Allow-Origin", "*");
+  tally_transport::Exchange exchange(manager->post(request, body), limits);
+  QNetworkReply* reply = exchange.reply();
+
+  if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
+  exchange.stopTimers();
+
+  switch (exchange.ended()) {
+    case Ended::Stalled:
+      throw TallyStalledException(
+          QStringLiteral("Tally stopped answering: nothing arrived from %1 for %2 seconds. Tally may be waiting "
+                         "behind a dialog; close it and try again.")
+              .arg(url.toString())
+              .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.stall).count()));
+    case Ended::TimedOut:
+      throw TimeoutError(QStringLiteral("Tally did not answer in time."));
+    case Ended::TooLarge:
+      throw TallyReplyTooLargeError(*limits.maxReplyBytes);
+    case Ended::No:
+      break;
+  }
+
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
+    throw TallyRedirectError(status.toInt(), url.toString());
+  const QNetworkReply::NetworkError error = reply->error();
+  const int code = static_cast<int>(error);
+  // 1-199: connection and proxy failures; 300-399: protocol failures. Content and server errors
+  // (200-299, 400-499) are plain HTTP statuses, which the caller judges.
+  const bool exchangeFailed = error != QNetworkReply::NoError && (code < 200 || (code >= 300 && code < 400));
+  if (exchangeFailed) {
+    const QString detail = reply->errorString();
+    if (status.isValid()) {
+      // Headers arrived and then the exchange broke: the reply was cut off, Tally itself was reached.
+      throw TallyReplyCutOffException(detail);
+    }
+    switch (error) {
+      case QNetworkReply::ConnectionRefusedError:
+        throw TransportError(TransportError::Kind::ConnectionRefused, detail);
+      case QNetworkReply::HostNotFoundError:
+        throw TransportError(TransportError::Kind::HostNotFound, detail);
+      case QNetworkReply::RemoteHostClosedError:
+      case QNetworkReply::TimeoutError:
+      case QNetworkReply::TemporaryNetworkFailureError:
+      case QNetworkReply::NetworkSessionFailedError:
+      case QNetworkReply::UnknownNetworkError:
+        throw TransportError(TransportError::Kind::ConnectionReset, detail);
+      default:
+        throw TransportError(TransportError::Kind::Other, detail);
+    }
+  }
+  if (!status.isValid()) throw TransportError(TransportError::Kind::Other, reply->errorString());
+  std::optional<QByteArray> received = exchange.body();
+  if (!received) throw TallyReplyTooLargeError(*limits.maxReplyBytes);
+  co_return TallyHttpReply{status.toInt(), std::move(*received)};
+}
+
+// ---- the client -------------------------------------------------------------
+
+TallyService::TallyService(TallyServiceOptions options)
+    : transport_(options.transport ? std::move(options.transport) : std::make_shared<NetworkTallyTransport>()),
+      stallLimit_(options.stallLimit) {}
+
+QString TallyService::requestLabel(const QString& request) {
+  return requestIdOf(request).value_or(QStringLiteral("?"));
+}
+
+QString TallyService::fnv1a(const QString& text) {
+  quint64 hash = 0xcbf29ce484222325ULL;
+  const QByteArray bytes = text.toUtf8();
+  for (const char c : bytes) {
+    hash ^= static_cast<quint8>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
+}
+
+QString TallyService::sanitize(const QString& component) {
+  QString out;
+  out.reserve(component.size());
+  for (const QChar c : component) {
+    const ushort u = c.unicode();
+    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
+                      u == '_' || u == ' ' || u == '-';
+    out += keep ? c : QLatin1Char('_');
+  }
+  out = out.trimmed();
+  // "." and ".." would name the folder itself or its parent; an empty name would too.
+  static const QRegularExpression dotsOnly(QRegularExpression::anchoredPattern(QStringLiteral("\\.*")));
+  if (dotsOnly.match(out).hasMatch()) out.replace(QLatin1Char('.'), QLatin1Char('_'));
+  if (out.isEmpty()) out = QStringLiteral("_");
+  return out;
+}
+
+std::optional<QString> TallyService::captureFilePath(const QString& request) {
+  const QString base = AppConfig::captureBaseDir();
+  if (base.isEmpty()) return std::nullopt;
+  const QString company =
+      sanitize(firstElementText(request, QStringLiteral("SVCURRENTCOMPANY")).value_or(QStringLiteral("_no_company")));
+  const QString id = sanitize(requestIdOf(request).value_or(QStringLiteral("req")));
+  return QDir(base).filePath(company + QLatin1Char('/') + id + QStringLiteral("__") + fnv1a(request) +
+                             QStringLiteral(".xml"));
+}
+
+QString TallyService::decodeTally(const QByteArray& bytes) {
+  // Strict UTF-8 where valid; otherwise every malformed sequence becomes U+FFFD. No other encoding is tried.
+  return QString::fromUtf8(bytes);
+}
+
+void TallyService::checkExportReply(const QByteArray& bytes, const QString& label) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) {
+    const QString detail =
+        QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+    throw TallyReplyError(
+        TallyReplyError::Kind::NotXml,
+        QStringLiteral("Tally's reply to %1 could not be read: it is not complete XML (%2). The reply "
+                       "may have been cut off; try again.")
+            .arg(label, detail),
+        detail);
+  }
+  // The readers' own judgement, so that no export path takes a reply a reader would refuse.
+  const std::optional<tally_xml::ReplyFault> fault = tally_xml::faultOf(doc);
+  if (!fault) return;
+  if (fault->tooDeep) {
+    const QString detail =
+        QStringLiteral("elements nested more than %1 levels deep, deeper than any Tally reply").arg(tally_xml::kMaxDepth);
+    throw TallyReplyError(TallyReplyError::Kind::NotXml,
+                          QStringLiteral("Tally's reply to %1 could not be read: %2.").arg(label, detail), detail);
+  }
+  const QString shown = fault->tallySays.isEmpty() ? QStringLiteral("it sent an empty error reply") : fault->tallySays;
+  throw TallyReplyError(TallyReplyError::Kind::TallyReportedError,
+                        QStringLiteral("Tally could not answer %1: %2").arg(label, shown), fault->tallySays);
+}
+
+namespace {
+
+std::optional<QByteArray> readCaptureBytes(const QString& request) {
+  const auto path = TallyService::captureFilePath(request);
+  if (!path) return std::nullopt;
+  QFile f(*path);
+  if (!f.exists() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+void writeCaptureBytes(const QString& request, const QByteArray& bytes) {
+  const auto path = TallyService::captureFilePath(request);
+  if (!path) return;
+  const QFileInfo info(*path);
+  if (!QDir().mkpath(info.absolutePath())) {
+    vlog::print(QStringLiteral("[CAPTURE] write failed: cannot create %1").arg(info.absolutePath()));
+    return;
+  }
+  QSaveFile f(*path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    vlog::print(QStringLiteral("[CAPTURE] write failed: %1").arg(f.errorString()));
+  }
+}
+
+}  // namespace
+
+QCoro::Task<QString> TallyService::getTallyData(QString request) {
+  co_return co_await fetch(std::move(request), false);
+}
+
+QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
+  const QString urlText = AppConfig::tallyUrl();
+  const QString mode = AppConfig::extractionMode();
+  const QString label = requestLabel(request);
+  const Stopwatch sw;
+
+  const bool replay = mode == QLatin1String("replay");
+  const bool capture = mode == QLatin1String("capture") || replay;
+  if (replay) {
+    if (auto bytes = readCaptureBytes(request)) {
+      vlog::print(QStringLiteral("[CAPTURE] replay hit  %1  (%2b)").arg(label).arg(bytes->size()));
+      if (checkExport) checkExportReply(*bytes, label);
+      co_return decodeTally(*bytes);
+    }
+    vlog::print(QStringLiteral("[CAPTURE] replay MISS  %1  → fetching live + capturing").arg(label));
+  }
+
+  vlog::print(QStringLiteral("[TALLY] -> %1  body=%2b  %3").arg(label).arg(request.size()).arg(localIsoNow()));
+  try {
+    const QUrl url(urlText, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+      throw VelmoraError(QStringLiteral("The Tally address \"%1\" is not a valid URL.").arg(urlText));
+    TallyHttpReply reply;
+    try {
+      reply = co_await transport_->post(url, request.toUtf8(), TallyPostLimits{stallLimit_, {}, {}});
+    } catch (const TallyStalledException&) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
+      throw;
+    } catch (const TallyReplyCutOffException& e) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  reply cut off  %2ms").arg(label, elapsedMs(sw)));
+      throw TallyReplyCutOffException(label, e.userMessage());
+    } catch (const TransportError& e) {
+      const bool socket = e.kind() != TransportError::Kind::Other;
+      vlog::print(QStringLiteral("[TALLY] x  %1  unreachable (%2)  %3ms")
+                      .arg(label, socket ? QStringLiteral("socket") : QStringLiteral("http"), elapsedMs(sw)));
+      throw TallyUnreachableException(urlText, e.kind());
+    }
+    if (reply.status != 200) {
+      vlog::print(QStringLiteral("[TALLY] x  %1  HTTP %2  %3ms").arg(label).arg(reply.status).arg(elapsedMs(sw)));
+      throw HttpStatusError(reply.status, QStringLiteral("Tally error: %1").arg(reply.status), reply.body);
+    }
+    vlog::print(QStringLiteral("[TALLY] <- %1  %2ms  %3b").arg(label, elapsedMs(sw)).arg(reply.body.size()));
+    // Only a good reply is kept: a capture must never replay a broken one.
+    if (checkExport) checkExportReply(reply.body, label);
+    if (capture) writeCaptureBytes(request, reply.body);
+    co_return decodeTally(reply.body);
+  } catch (const TallyUnreachableException&) {
+    throw;
+  } catch (const TallyReplyCutOffException&) {
+    throw;
+  } catch (const TallyStalledException&) {
+    throw;
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[TALLY] x  %1  FAILED after %2ms: %3").arg(label, elapsedMs(sw), errorText(e)));
+    throw;
+  }
+}
+
+// ---- companies and masters ----------------------------------------------------
+
+QString TallyService::toTallyDate(const QString& date) { return tallyDateText(date); }
+
+QString TallyService::voucherTypesRequestXml(const QString& company, qint64 alterIdFloor) {
+  return TallyRequestText::voucherTypes(company, alterIdFloor);
+}
+
+QCoro::Task<QString> TallyService::getCompanyList() { return fetchExport(TallyRequestText::companyList()); }
+
+QCoro::Task<QString> TallyService::getCompanyDetail(QString companyName) {
+  return fetchExport(TallyRequestText::companyDetail(companyName));
+}
+
+QCoro::Task<QString> TallyService::getAllGroups(QString company, qint64 alterIdFloor) {
+  return fetchExport(TallyRequestText::master(TallyMaster::Groups, company, alterIdFloor));
+}
+
+QCoro::Task<QString> TallyService::getAllLedgers(QString company, qint64 alterIdFloor, QString fromDate,
+                                                 QString toDate) {
+  return fetchExport(TallyRequestText::master(TallyMaster::Ledgers, company, alterIdFloor, fromDate, toDate));
+}
+
+QCoro::Task<QString> TallyService::getAllStockGroups(QString company, qint64 alterIdFloor) {
+  return fetchExport(TallyRequestText::master(TallyMaster::StockGroups, company, alterIdFloor));
+}
+
+QCoro::Task<QString> TallyService::getAllStockItems(QString company, qint64 alterIdFloor) {
+  return fetchExport(TallyRequestText::master(TallyMaster::StockItems, company, alterIdFloor));
+}
+
+QCoro::Task<QString> TallyService::getAllUnits(QString company, qint64 alterIdFloor) {
+  return fetchExport(TallyRequestText::master(TallyMaster::Units, company, alterIdFloor));
+}
+
+QCoro::Task<QString> TallyService::getAllGodowns(QString company, qint64 alterIdFloor) {
+  return fetchExport(TallyRequestText::master(TallyMaster::Godowns, company, alterIdFloor));
+}
+
+QCoro::Task<QString> TallyService::getVoucherTypes(QString company, qint64 /*alterIdFloor*/) {
+  return fetchExport(voucherTypesRequestXml(company, 0));
+}
+
+// ---- vouchers -------------------------------------------------------------------
+
+QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QString fromDate, QString toDate) {
+  const QString reply = co_await fetchExport(TallyRequestText::voucherGuids(company, fromDate, toDate));
+  co_return guidsOf(reply);
+}
+
+QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor, QString fromDate,
+                                                                QString toDate) {
+  const QString reply =
+      co_await fetchExport(TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate));
+  co_return guidsOf(reply);
+}
+
+QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QString company, QString fromDate,
+                                                                          QString toDate) {
+  const QString reply = co_await fetchExport(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate));
+  co_return guidAlterIdsOf(reply);
+}
+
+QCoro::Task<QString> TallyService::getAllVouchersGuid(QString company, QString fromDate, QString toDate) {
+  return fetchExport(TallyRequestText::allVouchers(company, fromDate, toDate));
+}
+
+QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromDate, QString toDate) {
+  const QString reply = co_await fetchExport(TallyRequestText::voucherCountByType(company, fromDate, toDate));
+  static const QRegularExpression countRe(QStringLiteral("<VOUCHERCOUNT>([^<]*)</VOUCHERCOUNT>"));
+  qint64 total = 0;
+  bool any = false;
+  for (auto it = countRe.globalMatch(reply); it.hasNext();) {
+    bool ok = false;
+    const qint64 n = it.next().captured(1).trimmed().toLongLong(&ok, 10);
+    if (!ok || n < 0) throw FormatError(QStringLiteral("Tally's voucher count could not be read."));
+    total += n;
+    any = true;
+  }
+  // A period without vouchers has no type to total: an empty collection is a count of 0.
+  if (!any && !reply.contains(QStringLiteral("<COLLECTION"))) throw FormatError(QStringLiteral("Tally's voucher count could not be read."));
+  co_return total;
+}
+
+QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fromDate, QString toDate,
+                                                     QStringList guids) {
+  const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      co_return co_await fetchExport(request);
+    } catch (const std::exception&) {
+      if (attempt >= 3) throw;
+    }
+    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
+  }
+}
+
+QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QString fromDate, QString toDate,
+                                                             Progress progress) {
+  const QStringList guids = co_await fetchVoucherGUIDs(company, fromDate, toDate);
+  co_return co_await fetchVouchersByGuidsBatched(company, guids, fromDate, toDate, std::move(progress));
+}
+
+QCoro::Task<QStringList> TallyService::fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
+                                                                   QString toDate, Progress onProgress) {
+  const QStringList& safe = requireWellShapedGuids(guids, "voucher");
+  QStringList replies;
+  const qsizetype n = safe.size();
+  for (qsizetype i = 0; i < n; i += kVoucherBatchSize) {
+    const qsizetype end = std::min<qsizetype>(i + kVoucherBatchSize, n);
+    replies << co_await fetchVoucherBatch(company, fromDate, toDate, safe.mid(i, end - i));
+    const qsizetype batchNo = i / kVoucherBatchSize + 1;
+    if (batchNo % 10 == 0) co_await Clock::instance().sleep(500ms);
+    if (onProgress) onProgress(static_cast<int>(end), static_cast<int>(n));
+  }
+  co_return replies;
+}
+
+// ---- closing balances by month -----------------------------------------------------
+
+QList<MonthEntry> TallyService::buildMonthsFrom(const QString& startDate, const QDate& today) {
+  const QString digits = tallyDateText(startDate);
+  QList<MonthEntry> months;
+  if (digits.size() < 6) return months;
+  bool okYear = false;
+  bool okMonth = false;
+  const int year = digits.left(4).toInt(&okYear, 10);
+  const int month = digits.mid(4, 2).toInt(&okMonth, 10);
+  if (!okYear || !okMonth || month < 1 || month > 12)
+    throw FormatError(QStringLiteral("The start date \"%1\" is not a date Tally can take.").arg(startDate));
+  QDate cursor(year, month, 1);
+  const QDate last(today.year(), today.month(), 1);
+  while (cursor.isValid() && cursor <= last) {
+    const int fyStart = cursor.month() >= 4 ? cursor.year() : cursor.year() - 1;
+    const QDate monthEnd(cursor.year(), cursor.month(), cursor.daysInMonth());
+    months.append(MonthEntry{
+        QStringLiteral("%1 %2").arg(QLatin1String(kMonthNames[cursor.month() - 1])).arg(cursor.year()),
+        QDate(fyStart, 4, 1).toString(QStringLiteral("yyyyMMdd")), monthEnd.toString(QStringLiteral("yyyyMMdd"))});
+    cursor = cursor.addMonths(1);
+  }
+  return months;
+}
+
+QCoro::Task<std::optional<QList<LedgerClosingData>>> TallyService::fetchSingleLedgerMonth(QString company,
+                                                                                         MonthEntry month) {
+  try {
+    const QString reply = co_await fetchExport(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
+    QList<LedgerClosingData> rows;
+    for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(reply))
+      rows.append(r.withDate(month.toDate));
+    co_return rows;
+  } catch (const std::exception& e) {
+    // One bad month never stops the stream; it is named in the diagnostics and in the result.
+    vlog::print(QStringLiteral("[LEDGERCLOSING] month %1 failed: %2").arg(month.toDate, errorText(e)));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<LedgerClosingTotals> TallyService::streamLedgerClosingBalances(QString company, QString startDate,
+                                                                           LedgerClosingBatch onBatch) {
+  const QList<MonthEntry> months = buildMonthsFrom(startDate, Clock::instance().nowUtc().toLocalTime().date());
+  const int total = static_cast<int>(months.size());
+  LedgerClosingTotals totals;
+  for (int i = 0; i < total; i += 4) {
+    const int end = std::min(i + 4, total);
+    std::vector<QCoro::Task<std::optional<QList<LedgerClosingData>>>> inFlight;
+    for (int k = i; k < end; ++k) inFlight.push_back(fetchSingleLedgerMonth(company, months[k]));
+    QList<LedgerClosingData> batch;
+    QList<MonthEntry> failed;
+    // Started together above; joined in month order here.
+    for (int k = i; k < end; ++k) {
+      std::optional<QList<LedgerClosingData>> month = co_await std::move(inFlight[std::size_t(k - i)]);
+      if (month)
+        batch.append(std::move(*month));
+      else
+        failed.append(months[k]);
+    }
+    totals.rows += static_cast<int>(batch.size());
+    totals.failedMonths.append(failed);
+    co_await onBatch(batch, end, total, months[end - 1].label, failed);
+  }
+  vlog::print(
+      QStringLiteral("[LEDGERCLOSING] %1 row(s) over %2 month(s) from %3").arg(totals.rows).arg(total).arg(startDate));
+  if (!totals.complete())
+    vlog::print(QStringLiteral("[LEDGERCLOSING] %1 month(s) could not be read").arg(totals.failedMonths.size()));
+  co_return totals;
+}
+
+QCoro::Task<std::optional<StockClosings>> TallyService::fetchSingleMonth(QString company, MonthEntry month,
+                                                                         QStringList guids) {
+  try {
+    const QString items =
+        co_await fetchExport(TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids));
+    const QString summary = co_await fetchExport(TallyRequestText::stockSummary(company, month.fromDate, month.toDate));
+    StockClosings out;
+    for (StockItemClosingData r : TallyXmlParser::parseStockItemClosingBalances(items)) {
+      r.closingDate = month.toDate;
+      out.items.append(std::move(r));
+    }
+    for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(summary))
+      out.godowns.append(r.withDate(month.toDate));
+    co_return out;
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[CLOSING] month %1 failed: %2").arg(month.toDate, errorText(e)));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<StockClosings> TallyService::stockClosings(QString company, QString startDate, QStringList guids,
+                                                       bool byGuids) {
+  if (byGuids && guids.isEmpty()) co_return StockClosings{};
+  const QList<MonthEntry> months = buildMonthsFrom(startDate, Clock::instance().nowUtc().toLocalTime().date());
+  StockClosings all;
+  for (qsizetype i = 0; i < months.size(); i += 2) {
+    const qsizetype end = std::min<qsizetype>(i + 2, months.size());
+    std::vector<QCoro::Task<std::optional<StockClosings>>> inFlight;
+    for (qsizetype k = i; k < end; ++k) inFlight.push_back(fetchSingleMonth(company, months[k], guids));
+    for (qsizetype k = i; k < end; ++k) {
+      std::optional<StockClosings> month = co_await std::move(inFlight[std::size_t(k - i)]);
+      if (!month) {
+        all.failedMonths.append(months[k]);
+        continue;
+      }
+      all.items.append(std::move(month->items));
+      all.godowns.append(std::move(month->godowns));
+    }
+  }
+  QList<StockItemClosingData> withGuid;
+  for (const StockItemClosingData& r : all.items)
+    if (!r.stockItemGuid.isEmpty()) withGuid.append(r);
+  all.items = std::move(withGuid);
+  if (!byGuids)
+    vlog::print(QStringLiteral("[CLOSING] godown rows (raw, no carry-forward): %1").arg(all.godowns.size()));
+  if (!all.complete())
+    vlog::print(QStringLiteral("[CLOSING] %1 month(s) could not be read").arg(all.failedMonths.size()));
+  co_return all;
+}
+
+QCoro::Task<StockClosings> TallyService::getStockClosingBalances(QString company, QString startDate) {
+  return stockClosings(std::move(company), std::move(startDate), {}, false);
+}
+
+QCoro::Task<StockClosings> TallyService::getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,
+                                                                        QString startDate) {
+  QStringList unique;
+  QSet<QString> seen;
+  for (const QString& g : stockItemGuids)
+    if (!seen.contains(g)) {
+      seen.insert(g);
+      unique << g;
+    }
+  requireWellShapedGuids(unique, "stock item");
+  co_return co_await stockClosings(std::move(company), std::move(startDate), std::move(unique), true);
+}
+
+// ---- reports ----------------------------------------------------------------------------
+
+QString TallyService::reportEnvelope(const QString& reportName, const QString& company, const QString& fromDate,
+                                     const QString& toDate) {
+  return TallyRequestText::report(reportName, company, fromDate, toDate);
+}
+
+QCoro::Task<QString> TallyService::getTrialBalance(QString company, QString fromDate, QString toDate) {
+  return fetchExport(reportEnvelope(QStringLiteral("Trial Balance"), company, fromDate, toDate));
+}
+
+QCoro::Task<QString> TallyService::getProfitAndLoss(QString company, QString fromDate, QString toDate) {
+  return fetchExport(reportEnvelope(QStringLiteral("Profit and Loss"), company, fromDate, toDate));
+}
+
+QCoro::Task<QString> TallyService::getBalanceSheet(QString company, QString fromDate, QString toDate) {
+  return fetchExport(reportEnvelope(QStringLiteral("Balance Sheet"), company, fromDate, toDate));
+}

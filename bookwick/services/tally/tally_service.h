@@ -1,0 +1,213 @@
+#pragma once
+// The program's only reader of Tally: posts XML export requests to Tally's HTTP port and gives the replies
+// as text, live or through capture files (capture / replay modes). Stateless apart from its options.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+
+#include "core/errors.h"
+#include "models/data_model.h"
+#include "services/tally/tally_request_text.h"
+#include "services/tally/tally_xml_parser.h"
+
+// Tally could not be reached (nothing listens, connection lost, host unknown) or the HTTP exchange itself
+// broke. Carries the URL that was tried.
+class TallyUnreachableException : public TransportError {
+ public:
+  TallyUnreachableException(QString url, Kind kind);
+  const QString& url() const noexcept { return url_; }
+
+ private:
+  QString url_;
+};
+
+// Tally began its reply and the connection closed before the reply was whole. Tally was reached, so this
+// is no question of the port; the sentence names the request.
+class TallyReplyCutOffException : public TransportError {
+ public:
+  explicit TallyReplyCutOffException(QString detail) : TransportError(Kind::Other, std::move(detail)) {}
+  TallyReplyCutOffException(const QString& label, const QString& detail);
+};
+
+// Tally took the request and then sent nothing for the stall limit (a dialog open in Tally, for example).
+class TallyStalledException : public TimeoutError {
+ public:
+  using TimeoutError::TimeoutError;
+};
+
+// A request by GUID named texts that are not of the GUID shape. Nothing of it was sent: leaving them out
+// would read as records that are not in the books, so the caller must learn of them.
+class MalformedGuidsError : public RefusalError {
+ public:
+  MalformedGuidsError(int count, const QString& what);
+  int count() const noexcept { return count_; }
+
+ private:
+  int count_;
+};
+
+// The address answered with a redirect. Tally never redirects, so whatever answered is not the Tally the
+// settings name, and the request is not sent on to where it points.
+class TallyRedirectError : public HttpStatusError {
+ public:
+  TallyRedirectError(int status, const QString& url);
+};
+
+// The reply grew past the limit its request set (nothing that large is an answer to it).
+class TallyReplyTooLargeError : public FormatError {
+ public:
+  explicit TallyReplyTooLargeError(qint64 limit);
+};
+
+struct TallyHttpReply {
+  int status = 0;
+  QByteArray body;
+};
+
+// The bounds of one exchange.
+struct TallyPostLimits {
+  std::chrono::milliseconds stall;  // the longest wait for the next byte
+  std::optional<std::chrono::milliseconds> total;  // the whole exchange, however steadily bytes arrive
+  std::optional<qint64> maxReplyBytes;  // the largest body taken
+};
+
+// How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
+// Kind::Other for a broken HTTP exchange), TallyStalledException when no byte arrives for the stall limit,
+// TimeoutError when the whole exchange passes its total limit, TallyReplyTooLargeError and
+// TallyRedirectError. However it ends, the exchange's connection is closed before the task ends.
+class TallyTransport {
+ public:
+  virtual ~TallyTransport() = default;
+  virtual QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) = 0;
+};
+
+// Over QNetworkAccessManager: one manager (and so one connection) per request; redirects are not followed.
+class NetworkTallyTransport final : public TallyTransport {
+ public:
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override;
+};
+
+struct TallyServiceOptions {
+  std::shared_ptr<TallyTransport> transport;  // null: NetworkTallyTransport
+  std::chrono::milliseconds stallLimit{std::chrono::seconds(180)};
+};
+
+// One month of the closing-balance requests: year-to-date from 1 April of its financial year.
+struct MonthEntry {
+  QString label;     // "Apr 2024"
+  QString fromDate;  // yyyyMMdd, 1 April of the month's financial year
+  QString toDate;    // yyyyMMdd, the month's last day
+  bool operator==(const MonthEntry&) const = default;
+};
+
+// The end of a ledger-closing stream. A month that could not be read (Tally unreachable, an error reply,
+// an unreadable reply) has no rows and is named here: it is not a month without closings, and a caller
+// that saves closings must treat the save as failed.
+struct LedgerClosingTotals {
+  int rows = 0;
+  QList<MonthEntry> failedMonths;
+  bool complete() const { return failedMonths.isEmpty(); }
+};
+
+// Stock closings over a run of months; failedMonths as above (their rows are missing from both lists).
+struct StockClosings {
+  QList<StockItemClosingData> items;
+  QList<GodownStockClosing> godowns;
+  QList<MonthEntry> failedMonths;
+  bool complete() const { return failedMonths.isEmpty(); }
+};
+
+class TallyService {
+ public:
+  explicit TallyService(TallyServiceOptions options = {});
+
+  using Progress = std::function<void(int done, int total)>;
+  // `failedMonths`: the months of this batch that could not be read (their rows are missing).
+  using LedgerClosingBatch =
+      std::function<QCoro::Task<void>(QList<LedgerClosingData> rows, int monthsDone, int monthsTotal,
+                                      QString lastMonthLabel, QList<MonthEntry> failedMonths)>;
+
+  static constexpr int kVoucherBatchSize = 150;
+
+  // Posts one request (or answers it from a capture) and gives the reply text, whatever it holds.
+  QCoro::Task<QString> getTallyData(QString request);
+
+  // Companies and masters. The replies are checked: a reply that is not well-formed XML or that is
+  // Tally's error reply fails with TallyReplyError (never reads as "nothing there").
+  QCoro::Task<QString> getCompanyList();
+  QCoro::Task<QString> getCompanyDetail(QString companyName);
+  QCoro::Task<QString> getAllGroups(QString company, qint64 alterIdFloor);
+  QCoro::Task<QString> getAllLedgers(QString company, qint64 alterIdFloor, QString fromDate, QString toDate);
+  QCoro::Task<QString> getAllStockGroups(QString company, qint64 alterIdFloor);
+  QCoro::Task<QString> getAllStockItems(QString company, qint64 alterIdFloor);
+  QCoro::Task<QString> getAllUnits(QString company, qint64 alterIdFloor);
+  QCoro::Task<QString> getAllGodowns(QString company, qint64 alterIdFloor);
+  // Always every voucher type: the floor is not applied.
+  QCoro::Task<QString> getVoucherTypes(QString company, qint64 alterIdFloor);
+  static QString voucherTypesRequestXml(const QString& company, qint64 alterIdFloor);
+  static QString toTallyDate(const QString& date);
+
+  // Vouchers. Dates are yyyyMMdd, sent as given.
+  QCoro::Task<QStringList> fetchVoucherGUIDs(QString company, QString fromDate, QString toDate);
+  QCoro::Task<QStringList> fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor, QString fromDate,
+                                                    QString toDate);
+  QCoro::Task<QMap<QString, qint64>> fetchVoucherGuidAlterIds(QString company, QString fromDate, QString toDate);
+  QCoro::Task<QString> getAllVouchersGuid(QString company, QString fromDate, QString toDate);
+  // How many vouchers Tally counts in the period (its per-type totals added up); FormatError when the
+  // reply carries no count.
+  QCoro::Task<qint64> getVoucherCount(QString company, QString fromDate, QString toDate);
+  // Up to 3 attempts, 3 s then 5 s apart.
+  QCoro::Task<QString> fetchVoucherBatch(QString company, QString fromDate, QString toDate, QStringList guids);
+  QCoro::Task<QStringList> getAllVouchersBatched(QString company, QString fromDate, QString toDate,
+                                                 Progress progress = {});
+  // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape: no outside
+  // text reaches a formula, and no voucher is silently left out.
+  QCoro::Task<QStringList> fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
+                                                       QString toDate, Progress onProgress = {});
+
+  // Closing balances by month, from a start date (yyyyMMdd or yyyy-MM-dd) to the current month. One month
+  // that fails never stops the run; it is named in the result (and in its batch) instead.
+  QCoro::Task<LedgerClosingTotals> streamLedgerClosingBalances(QString company, QString startDate,
+                                                               LedgerClosingBatch onBatch);
+  QCoro::Task<StockClosings> getStockClosingBalances(QString company, QString startDate);
+  // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape.
+  QCoro::Task<StockClosings> getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,
+                                                            QString startDate);
+  // Throws FormatError when the start date's year or month digits cannot be read.
+  static QList<MonthEntry> buildMonthsFrom(const QString& startDate, const QDate& today);
+
+  // Financial reports over a period (yyyyMMdd dates).
+  QCoro::Task<QString> getTrialBalance(QString company, QString fromDate, QString toDate);
+  QCoro::Task<QString> getProfitAndLoss(QString company, QString fromDate, QString toDate);
+  QCoro::Task<QString> getBalanceSheet(QString company, QString fromDate, QString toDate);
+  static QString reportEnvelope(const QString& reportName, const QString& company, const QString& fromDate,
+                                const QString& toDate);
+
+  // Capture files and their helpers (public so that tools and tests can find a capture).
+  static std::optional<QString> captureFilePath(const QString& request);
+  static QString fnv1a(const QString& text);
+  static QString sanitize(const QString& component);
+  static QString requestLabel(const QString& request);
+  static QString decodeTally(const QByteArray& bytes);
+  // Throws TallyReplyError unless `bytes` is a well-formed export reply (not Tally's error reply).
+  static void checkExportReply(const QByteArray& bytes, const QString& label);
+
+ private:
+  QCoro::Task<QString> fetch(QString request, bool checkExport);
+  QCoro::Task<QString> fetchExport(QString request) { return fetch(std::move(request), true); }
+  // nullopt: the month could not be read (already written to the diagnostics).
+  QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);
+  QCoro::Task<std::optional<StockClosings>> fetchSingleMonth(QString company, MonthEntry month, QStringList guids);
+  QCoro::Task<StockClosings> stockClosings(QString company, QString startDate, QStringList guids, bool byGuids);
+
+  std::shared_ptr<TallyTransport> transport_;
+  std::chrono::milliseconds stallLimit_;
+};

@@ -1,0 +1,813 @@
+// Foundations of the Tally reply readers: loading a reply, finding elements, reading Tally's values.
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "services/tally/tally_xml_internal.h"
+#include "services/tally/tally_xml_parser.h"
+
+TallyReplyError::TallyReplyError(Kind kind, QString userMessage, QString detail)
+    : FormatError(std::move(userMessage)), kind_(kind), detail_(std::move(detail)) {}
+
+namespace tally_xml {
+
+namespace {
+
+thread_local QByteArray txScratch;
+thread_local bool txScratchInUse = false;
+
+// Buffers above this are given back after the reply, so one huge reply does not pin its memory.
+constexpr qsizetype kKeepScratchBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+Reply::Reply() {
+  shared = !txScratchInUse;
+  buffer = shared ? &txScratch : &own;
+  if (shared) txScratchInUse = true;
+}
+
+Reply::~Reply() {
+  doc.reset();
+  if (!shared) return;
+  txScratchInUse = false;
+  if (txScratch.capacity() > kKeepScratchBytes) txScratch = QByteArray();
+}
+
+bool tryLoad(Reply& reply, const QString& xml, QString* error) {
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  reply.buffer->resize(encoder.requiredSpace(xml.size()) + 1);
+  char* const begin = reply.buffer->data();
+  char* const end = encoder.appendToBuffer(begin, xml);
+  const pugi::xml_parse_result res = reply.doc.load_buffer_inplace(
+      begin, size_t(end - begin), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+      pugi::encoding_utf8);
+  if (res) return true;
+  if (error) *error = QStringLiteral("%1 at byte %2").arg(QLatin1String(res.description())).arg(res.offset);
+  return false;
+}
+
+void throwNotXml(const QString& parserError) {
+  throw TallyReplyError(TallyReplyError::Kind::NotXml,
+                        QStringLiteral("Tally's reply could not be read: it is not complete, well-formed XML (%1). "
+                                       "Nothing was taken from it.")
+                            .arg(parserError),
+                        parserError);
+}
+
+namespace {
+
+[[noreturn]] void txThrowTallyError(const QString& text) {
+  const QString shown = text.isEmpty() ? QStringLiteral("it sent an empty error reply") : text;
+  throw TallyReplyError(TallyReplyError::Kind::TallyReportedError,
+                        QStringLiteral("Tally could not answer the request: %1").arg(shown), text);
+}
+
+// Tally puts LINEERROR near the top of its reply (ENVELOPE, BODY, DATA); looking a few levels deep finds
+// it without walking every record of a large reply.
+pugi::xml_node txLineError(pugi::xml_node node, int depth) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (!isElement(c)) continue;
+    if (nameIs(c, "LINEERROR")) return c;
+    if (depth > 1) {
+      if (pugi::xml_node found = txLineError(c, depth - 1)) return found;
+    }
+  }
+  return {};
+}
+
+// Tally's own error text, cut to a length a message can show.
+QString txShownError(const QString& text) { return shownOutsideText(text); }
+
+}  // namespace
+
+namespace {
+
+// Whether any node lies more than kMaxDepth levels below the document, found without recursion.
+bool txTooDeep(const pugi::xml_document& doc) {
+  int depth = 0;
+  pugi::xml_node cur = doc.first_child();
+  while (!isNull(cur)) {
+    const pugi::xml_node down = cur.first_child();
+    if (!isNull(down)) {
+      if (++depth > kMaxDepth) return true;
+      cur = down;
+      continue;
+    }
+    while (isNull(cur.next_sibling())) {
+      cur = cur.parent();
+      if (isNull(cur) || sameNode(cur, doc)) return false;
+      --depth;
+    }
+    cur = cur.next_sibling();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ReplyFault> faultOf(const pugi::xml_document& doc) {
+  if (txTooDeep(doc)) return ReplyFault{true, {}};
+  const pugi::xml_node root = doc.document_element();
+  if (pugi::xml_node err = txLineError(doc, 4)) return ReplyFault{false, txShownError(innerText(err).trimmed())};
+  if (root && nameIs(root, "RESPONSE")) {
+    bool hasElementChild = false;
+    for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) hasElementChild |= isElement(c);
+    if (!hasElementChild) return ReplyFault{false, txShownError(innerText(root).trimmed())};
+  }
+  const pugi::xml_node status = root.child("HEADER").child("STATUS");
+  if (status && innerText(status).trimmed() == QLatin1String("0"))
+    return ReplyFault{false, QStringLiteral("the request failed (status 0)")};
+  return std::nullopt;
+}
+
+void rejectTallyError(const pugi::xml_document& doc) {
+  const std::optional<ReplyFault> fault = faultOf(doc);
+  if (!fault) return;
+  if (fault->tooDeep)
+    throwNotXml(QStringLiteral("elements nested more than %1 levels deep, deeper than any Tally reply").arg(kMaxDepth));
+  txThrowTallyError(fault->tallySays);
+}
+
+void load(Reply& reply, const QString& xml) {
+  QString error;
+  if (!tryLoad(reply, xml, &error)) throwNotXml(error);
+  rejectTallyError(reply.doc);
+}
+
+namespace {
+
+// A cheap hash of a tag name from its length and three of its bytes (the tag sets are small and a match
+// is confirmed byte for byte); gives the length too.
+inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
+  std::size_t n = 0;
+  while (name[n]) ++n;
+  length = std::uint32_t(n);
+  if (n == 0) return 0;
+  const auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(name[i])); };
+  return (std::uint32_t(n) * 0x9E3779B1u) ^ (at(0) * 0x85EBCA6Bu) ^ (at(n - 1) * 0xC2B2AE35u) ^
+         (at(n / 2) * 0x27D4EB2Fu);
+}
+
+}  // namespace
+
+TagSet::TagSet(std::initializer_list<const char*> tags) {
+  for (const char* t : tags) {
+    const int id = count_++;
+    std::uint32_t length = 0;
+    const std::uint32_t h = txNameHash(t, length);
+    std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);
+    bool duplicate = false;
+    while (slots_[i].tag) {
+      if (slots_[i].hash == h && slots_[i].length == length && std::memcmp(slots_[i].tag, t, length) == 0) {
+        duplicate = true;  // the first position of a tag named twice wins
+        break;
+      }
+      i = (i + 1) & (kSlots - 1);
+    }
+    if (!duplicate) slots_[i] = Slot{t, h, length, id};
+  }
+  Q_ASSERT(count_ <= Fields::kMax && count_ < int(kSlots) / 2);
+}
+
+int TagSet::find(const char* name) const {
+  std::uint32_t length = 0;
+  const std::uint32_t h = txNameHash(name, length);
+  for (std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    const Slot& s = slots_[i];
+    if (!s.tag) return -1;
+    if (s.hash == h && s.length == length && sameText(s.tag, name)) return s.id;
+  }
+}
+
+Fields::Fields(pugi::xml_node element, const TagSet& tags) {
+  for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
+    const char* name = c.name();
+    if (!*name) continue;  // text and other unnamed nodes
+    const int id = tags.find(name);
+    if (id >= 0 && isNull(nodes_[std::size_t(id)]) && c.type() == pugi::node_element) nodes_[std::size_t(id)] = c;
+  }
+}
+
+// The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
+// into [begin, end).
+bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+  // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
+  // it in a child node. Both shapes are read here.
+  const char* p = element.value();
+  const pugi::xml_node t = element.first_child();
+  if (*p) {
+    if (!isNull(t)) return false;
+  } else {
+    if (isNull(t)) {
+      begin = end = "";
+      return true;
+    }
+    if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
+    p = t.value();
+  }
+  const char* e = p;
+  for (; *e; ++e)
+    if (static_cast<unsigned char>(*e) >= 0x80 ||
+        (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' && *e != '\t' && *e != '\n' && *e != '\r'))
+      return false;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (p < e && blank(*p)) ++p;
+  while (e > p && blank(e[-1])) --e;
+  begin = p;
+  end = e;
+  return true;
+}
+
+namespace {
+
+// Replies repeat most of their short texts (ledger and item names, dates, states, units); handing out one
+// shared copy of each spares an allocation and a conversion per field, and the memory of the copies.
+// A small direct-mapped cache per thread: a miss simply replaces the slot.
+struct TxInternSlot {
+  std::uint64_t hash = 0;
+  QString text;
+};
+
+// A quick hash of a short text, eight bytes at a time.
+inline std::uint64_t txTextHash(const char* p, std::size_t n) {
+  std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15ull;
+  const auto mix = [&](std::uint64_t w) {
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  if (n) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    mix(w);
+  }
+  return h ^ (h >> 29);
+}
+constexpr std::size_t kInternSlots = 4096;
+constexpr std::ptrdiff_t kInternMaxLength = 64;
+thread_local std::array<TxInternSlot, kInternSlots> txIntern;
+
+}  // namespace
+
+QString latin1Text(const char* b, const char* e) {
+  const std::ptrdiff_t n = e - b;
+  if (n == 0 || n > kInternMaxLength) return QString::fromLatin1(b, qsizetype(n));
+  const std::uint64_t h = txTextHash(b, std::size_t(n));
+  TxInternSlot& slot = txIntern[h & (kInternSlots - 1)];
+  if (slot.hash == h && slot.text.size() == n) {
+    const char16_t* u = reinterpret_cast<const char16_t*>(slot.text.constData());
+    std::ptrdiff_t i = 0;
+    while (i < n && u[i] == static_cast<unsigned char>(b[i])) ++i;
+    if (i == n) return slot.text;
+  }
+  slot.hash = h;
+  slot.text = QString::fromLatin1(b, qsizetype(n));
+  return slot.text;
+}
+
+namespace {
+
+bool txLowerEquals(const char* b, const char* e, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (std::size_t(e - b) != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if ((b[i] | 0x20) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<bool> simpleFlag(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e)) return std::nullopt;
+  return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
+}
+
+std::optional<double> simpleAmount(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e) || b == e) return std::nullopt;
+  const char* p = b;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  if (p == digits) return std::nullopt;
+  if (p < e && *p == '.') {
+    const char* frac = ++p;
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    if (p == frac) return std::nullopt;
+  }
+  if (p != e || e - b > 300) return std::nullopt;
+  double v = 0;
+  const auto res = std::from_chars(b, e, v);
+  if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<qint64> simpleInt(pugi::xml_node element) {
+  const char *b, *e;
+  if (!txSimpleText(element, b, e)) return std::nullopt;
+  if (b == e) return qint64(0);
+  const char* p = b;
+  if (*p == '-' || *p == '+') ++p;
+  if (p == e || e - p > 18) return std::nullopt;  // longer numbers take the careful path
+  qint64 v = 0;
+  for (; p < e; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    v = v * 10 + (*p - '0');
+  }
+  return *b == '-' ? -v : v;
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node root, const char* name) {
+  pugi::xml_node found;
+  pugi::xml_node cur = root.first_child();
+  while (cur && cur != root) {
+    if (isElement(cur) && nameIs(cur, name)) return cur;
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != root && !cur.next_sibling()) cur = cur.parent();
+    if (cur == root) break;
+    cur = cur.next_sibling();
+  }
+  return found;
+}
+
+QString innerText(pugi::xml_node element) {
+  // An element's own value is text that came first in it (see txSimpleText), so it goes before its
+  // children's text.
+  const char* own = element.value();
+  pugi::xml_node c = element.first_child();
+  if (!c) return *own ? QString::fromUtf8(own) : QString();
+  const auto isText = [](pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; };
+  if (!*own && !c.next_sibling() && isText(c)) return QString::fromUtf8(c.value());
+  QByteArray acc;
+  if (*own) acc.append(own);
+  pugi::xml_node cur = c;
+  while (cur && cur != element) {
+    const pugi::xml_node_type type = cur.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element) {
+      const char* v = cur.value();
+      if (*v) acc.append(v);
+    }
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != element && !cur.next_sibling()) cur = cur.parent();
+    if (cur == element) break;
+    cur = cur.next_sibling();
+  }
+  return QString::fromUtf8(acc);
+}
+
+}  // namespace tally_xml
+
+// ---- value reading primitives ------------------------------------------------------------------
+
+namespace {
+
+inline bool vrDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// A decimal integer with an optional sign; false on anything else or on overflow.
+bool vrReadInt(QStringView s, qint64& out) {
+  if (s.isEmpty()) return false;
+  qsizetype i = 0;
+  bool neg = false;
+  if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+    neg = s[0] == QLatin1Char('-');
+    i = 1;
+  }
+  if (i >= s.size()) return false;
+  quint64 v = 0;
+  const quint64 limit =
+      neg ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+  for (; i < s.size(); ++i) {
+    if (!vrDigit(s[i])) return false;
+    const quint64 d = s[i].unicode() - '0';
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = neg ? qint64(0 - v) : qint64(v);
+  return true;
+}
+
+// A real number: [+-] digits [. digits] or [+-] . digits, with an optional exponent. Finite only.
+bool vrReadReal(QStringView s, double& out) {
+  const qsizetype n = s.size();
+  if (n == 0 || n > 400) return false;
+  char buf[401];
+  qsizetype i = 0;
+  int k = 0;
+  if (s[0] == QLatin1Char('+') || s[0] == QLatin1Char('-')) {
+    if (s[0] == QLatin1Char('-')) buf[k++] = '-';
+    i = 1;
+  }
+  int digits = 0;
+  while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+  if (i < n && s[i] == QLatin1Char('.')) {
+    buf[k++] = '.';
+    ++i;
+    while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+    buf[k++] = 'e';
+    ++i;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) buf[k++] = char(s[i++].unicode());
+    int exp = 0;
+    while (i < n && vrDigit(s[i])) buf[k++] = char(s[i++].unicode()), ++exp;
+    if (exp == 0) return false;
+  }
+  if (i != n) return false;
+  double v = 0;
+  const auto res = std::from_chars(buf, buf + k, v);
+  if (res.ec != std::errc() || res.ptr != buf + k || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+QString vrWithoutCommas(QStringView s) {
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : s)
+    if (c != QLatin1Char(',')) out.append(c);
+  return out;
+}
+
+bool vrHasControl(QStringView s) {
+  for (QChar c : s)
+    if (c.unicode() < 0x20) return true;
+  return false;
+}
+
+// Removes "&#4;", then "&#4", then every character below U+0020; then trims.
+QString vrStripBlanks(const QString& text) {
+  if (!text.contains(QLatin1Char('&')) && !vrHasControl(text)) return text.trimmed();
+  QString s = text;
+  s.remove(QStringLiteral("&#4;"));
+  s.remove(QStringLiteral("&#4"));
+  QString out;
+  out.reserve(s.size());
+  for (QChar c : std::as_const(s))
+    if (c.unicode() >= 0x20) out.append(c);
+  return out.trimmed();
+}
+
+bool vrOnlyNumberChars(QStringView s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (!vrDigit(c) && c != QLatin1Char(',') && c != QLatin1Char('.') && !c.isSpace()) return false;
+  return true;
+}
+
+const char* const kLowerMonthNames[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+
+int vrMonthIndex(const QString& lower) {
+  for (int i = 0; i < 12; ++i)
+    if (lower == QLatin1String(kLowerMonthNames[i])) return i + 1;
+  return 0;
+}
+
+QString vrPad2(const QString& s) { return s.size() >= 2 ? s : QString(2 - s.size(), QLatin1Char('0')) + s; }
+
+bool vrLineTerminator(QChar c) {
+  return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
+// The unit written after a quantity's number ("10 Nos" gives Nos; "12" gives none).
+OptText vrSymbolOf(const QString& piece) {
+  QString s = piece;
+  s.remove(QStringLiteral("(-)"));
+  s = s.trimmed();
+  s.remove(QChar(0x0004));
+  s.remove(QStringLiteral("&#4;"));
+  s = s.trimmed();
+  qsizetype i = 0;
+  const qsizetype n = s.size();
+  if (i < n && s[i] == QLatin1Char('-')) ++i;
+  while (i < n && s[i].isSpace()) ++i;
+  while (i < n && (vrDigit(s[i]) || s[i] == QLatin1Char(','))) ++i;
+  if (i < n && s[i] == QLatin1Char('.')) ++i;
+  while (i < n && vrDigit(s[i])) ++i;
+  while (i < n && s[i].isSpace()) ++i;
+  for (qsizetype j = i; j < n; ++j)
+    if (vrLineTerminator(s[j])) return std::nullopt;
+  const QString rest = s.mid(i).trimmed();
+  if (rest.isEmpty() || vrOnlyNumberChars(rest)) return std::nullopt;
+  return rest;
+}
+
+}  // namespace
+
+// ---- element access ----------------------------------------------------------------------------
+
+QString TallyXmlParser::getElementText(Node element, const char* tag) { return textOf(element.child(tag)); }
+
+OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) { return textOrNullOf(element.child(tag)); }
+
+QString TallyXmlParser::textOf(Node element) {
+  if (tally_xml::isNull(element)) return QString();
+  const char *b, *e;
+  // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
+  if (tally_xml::txSimpleText(element, b, e)) return tally_xml::latin1Text(b, e);
+  return tally_xml::innerText(element).trimmed();
+}
+
+OptText TallyXmlParser::textOrNullOf(Node element) {
+  if (tally_xml::isNull(element)) return std::nullopt;
+  return textOf(element);
+}
+
+bool TallyXmlParser::flagOf(Node element) {
+  if (const std::optional<bool> f = tally_xml::simpleFlag(element)) return *f;
+  return parseBool(textOrNullOf(element));
+}
+
+OptBool TallyXmlParser::flagOrNullOf(Node element) { return parseBoolOrNull(textOrNullOf(element)); }
+
+qint64 TallyXmlParser::intOf(Node element) {
+  if (const std::optional<qint64> v = tally_xml::simpleInt(element)) return *v;
+  return parseInt(textOf(element));
+}
+
+double TallyXmlParser::amountOf(Node element) {
+  if (const std::optional<double> v = tally_xml::simpleAmount(element)) return *v;
+  return parseFormattedNumber(textOf(element));
+}
+
+QString TallyXmlParser::cleanValue(const QString& text) { return vrStripBlanks(text); }
+
+QString TallyXmlParser::demojibake(const QString& text) {
+  for (QChar c : text) {
+    if (c != QLatin1Char('?') && c.unicode() != 0xFFFD && !c.isSpace()) return text.trimmed();
+  }
+  return {};
+}
+
+QString TallyXmlParser::sanitiseTallyXml(const QString& reply) {
+  QString out;
+  if (reply.contains(QLatin1String("&#"))) {
+    out.reserve(reply.size());
+    const qsizetype n = reply.size();
+    qsizetype i = 0;
+    while (i < n) {
+      if (reply[i] == QLatin1Char('&') && i + 2 < n && reply[i + 1] == QLatin1Char('#') && vrDigit(reply[i + 2])) {
+        qsizetype j = i + 2;
+        while (j < n && vrDigit(reply[j])) ++j;
+        if (j < n && reply[j] == QLatin1Char(';')) {
+          qint64 code = 0;
+          if (!vrReadInt(QStringView(reply).mid(i + 2, j - i - 2), code)) code = 0;
+          const bool keep = code == 9 || code == 10 || code == 13 || (code >= 32 && code <= 0xD7FF);
+          if (keep) out.append(QStringView(reply).mid(i, j + 1 - i));
+          i = j + 1;
+          continue;
+        }
+      }
+      out.append(reply[i]);
+      ++i;
+    }
+  } else {
+    out = reply;
+  }
+  if (out.contains(QLatin1String("UDF:"))) {
+    out.replace(QLatin1String("</UDF:"), QLatin1String("</UDF_"));
+    out.replace(QLatin1String("<UDF:"), QLatin1String("<UDF_"));
+  }
+  return out;
+}
+
+// ---- value readers ------------------------------------------------------------------------------
+
+bool TallyXmlParser::parseBool(const OptText& text) {
+  if (!text) return false;
+  const QString t = text->trimmed();
+  return t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+OptBool TallyXmlParser::parseBoolOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+         t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
+}
+
+qint64 TallyXmlParser::parseInt(const QString& text) {
+  QString s;
+  s.reserve(text.size());
+  for (QChar c : text)
+    if (c != QLatin1Char(',') && c != QLatin1Char(' ')) s.append(c);
+  qint64 v = 0;
+  return vrReadInt(QStringView(s).trimmed(), v) ? v : 0;
+}
+
+OptInt TallyXmlParser::parseIntOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  qint64 v = 0;
+  if (!vrReadInt(QStringView(*text).trimmed(), v)) return std::nullopt;
+  return v;
+}
+
+qint64 TallyXmlParser::tallyInt(const QString& text) {
+  qint64 v = 0;
+  return vrReadInt(QStringView(text).trimmed(), v) ? v : 0;
+}
+
+OptReal TallyXmlParser::tallyDouble(const QString& text) {
+  double v = 0;
+  if (!vrReadReal(QStringView(text).trimmed(), v)) return std::nullopt;
+  return v;
+}
+
+OptReal TallyXmlParser::parseAmountToken(const QString& token) {
+  const QString t = token.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  // The last run of the form: a digit, digits and commas, then optionally a point and digits.
+  qsizetype runStart = -1, runEnd = -1;
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (!vrDigit(t[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    while (j < n && (vrDigit(t[j]) || t[j] == QLatin1Char(','))) ++j;
+    if (j + 1 < n && t[j] == QLatin1Char('.') && vrDigit(t[j + 1])) {
+      j += 2;
+      while (j < n && vrDigit(t[j])) ++j;
+    }
+    runStart = i;
+    runEnd = j;
+    i = j;
+  }
+  if (runStart < 0) return std::nullopt;
+  double value = 0;
+  if (!vrReadReal(vrWithoutCommas(QStringView(t).mid(runStart, runEnd - runStart)), value)) return std::nullopt;
+  // Debit marks, compared without regard to case and without copying the text.
+  const QStringView prefix = QStringView(t).left(runStart);
+  const QStringView suffix = QStringView(t).mid(runEnd);
+  const auto isDr = [](QStringView s) { return s.compare(QLatin1String("dr"), Qt::CaseInsensitive) == 0; };
+  const bool debit = prefix.contains(QLatin1Char('-')) || prefix.contains(QLatin1Char('(')) ||
+                     prefix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(prefix) ||
+                     suffix.contains(QLatin1String(" dr"), Qt::CaseInsensitive) || isDr(suffix) ||
+                     QStringView(t).contains(QLatin1String("(-)"));
+  return debit ? -std::fabs(value) : value;
+}
+
+OptReal TallyXmlParser::parseTallyAmountOrNull(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString cleaned = vrStripBlanks(*text);
+  if (cleaned.isEmpty()) return std::nullopt;
+  const qsizetype eq = cleaned.lastIndexOf(QLatin1Char('='));
+  if (eq < 0) return parseAmountToken(cleaned);
+  if (OptReal v = parseAmountToken(cleaned.mid(eq + 1))) return v;
+  return parseAmountToken(cleaned);
+}
+
+double TallyXmlParser::parseFormattedNumber(const QString& text) { return parseTallyAmountOrNull(text).value_or(0.0); }
+
+double TallyXmlParser::tallyNum(const OptText& text) {
+  if (!text) return 0;
+  static const QRegularExpression run(QStringLiteral("[\\d,]*\\.?\\d+"));
+  const QString t = text->trimmed();
+  const QRegularExpressionMatch m = run.match(t);
+  if (!m.hasMatch()) return 0;
+  double v = 0;
+  if (!vrReadReal(vrWithoutCommas(m.capturedView(0)), v)) v = 0;
+  const QStringView before = QStringView(t).left(m.capturedStart(0));
+  const bool negative = before.contains(QLatin1Char('-')) || before.contains(QLatin1Char('('));
+  return negative ? -v : v;
+}
+
+double TallyXmlParser::parseQuantity(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  const bool negative = t.contains(QLatin1String("(-)")) || t.startsWith(QLatin1Char('-'));
+  QString s = t;
+  s.remove(QStringLiteral("(-)"));
+  s.remove(QLatin1Char('-'));
+  s = s.trimmed();
+  const qsizetype blank = s.indexOf(QLatin1Char(' '));
+  const QStringView first = blank >= 0 ? QStringView(s).left(blank) : QStringView(s);
+  double v = 0;
+  if (!vrReadReal(vrWithoutCommas(first), v)) return 0;
+  return negative ? -v : v;
+}
+
+// The number of a rate, whatever its unit: 50.00/Nos and 125.50/kg read 50 and 125.5.
+double TallyXmlParser::parseRate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return 0;
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  while (i < n) {
+    if (!vrDigit(t[i]) && t[i] != QLatin1Char(',')) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i;
+    while (j < n && (vrDigit(t[j]) || t[j] == QLatin1Char(','))) ++j;
+    qsizetype numberEnd = j;
+    if (j + 1 < n && t[j] == QLatin1Char('.') && vrDigit(t[j + 1])) {
+      j += 2;
+      while (j < n && vrDigit(t[j])) ++j;
+      numberEnd = j;
+    }
+    while (j < n && t[j].isSpace()) ++j;
+    if (j < n && t[j] == QLatin1Char('/')) {
+      double v = 0;
+      return vrReadReal(vrWithoutCommas(QStringView(t).mid(i, numberEnd - i)), v) ? v : 0;
+    }
+    i = numberEnd > i ? numberEnd : i + 1;
+  }
+  // A rate written without a unit.
+  double v = 0;
+  return vrReadReal(vrWithoutCommas(t), v) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? std::fabs(v) : 0;
+}
+
+OptText TallyXmlParser::parseRateUnit(const QString& rate) {
+  const qsizetype slash = rate.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  QString unit = rate.mid(slash + 1).trimmed();
+  unit.remove(QChar(0x0004));
+  unit.remove(QStringLiteral("&#4;"));
+  unit = unit.trimmed();
+  if (unit.isEmpty() || vrOnlyNumberChars(unit)) return std::nullopt;
+  return unit;
+}
+
+std::pair<OptText, OptText> TallyXmlParser::parseUnitSymbols(const QString& quantity) {
+  if (quantity.trimmed().isEmpty()) return {std::nullopt, std::nullopt};
+  const QStringList pieces = quantity.split(QLatin1Char('='));
+  OptText unit = vrSymbolOf(pieces[0]);
+  OptText alternate = pieces.size() > 1 ? vrSymbolOf(pieces[1]) : std::nullopt;
+  return {unit, alternate};
+}
+
+OptText TallyXmlParser::orderDueDateYmd(const OptText& text) {
+  if (!text) return std::nullopt;
+  const QString t = text->trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  if (t.size() == 8 && std::all_of(t.begin(), t.end(), vrDigit)) return t;
+  const QStringList parts = t.split(QLatin1Char('-'));
+  if (parts.size() != 3) return std::nullopt;
+  const QString day = vrPad2(parts[0].trimmed());
+  const int month = vrMonthIndex(parts[1].trimmed().toLower());
+  if (month == 0) return std::nullopt;
+  QString year = parts[2].trimmed();
+  if (year.size() == 2) year.prepend(QLatin1String("20"));
+  if (year.size() != 4 || day.size() != 2) return std::nullopt;
+  return year + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + day;
+}
+
+QString TallyXmlParser::tallyDate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  if (t.size() >= 8 && std::all_of(t.begin(), t.end(), vrDigit)) {
+    const QString y = t.left(4), m = t.mid(4, 2), d = t.mid(6, 2);
+    if (y == QLatin1String("0000") || m == QLatin1String("00") || d == QLatin1String("00")) return {};
+    return y + QLatin1Char('-') + m + QLatin1Char('-') + d;
+  }
+  const QStringList parts = t.split(QLatin1Char('-'));
+  if (parts.size() != 3) return t;
+  const int month = vrMonthIndex(parts[1].toLower());
+  if (month == 0) return t;
+  QString year = parts[2];
+  if (year.size() == 2) year.prepend(QLatin1String("20"));
+  return year + QLatin1Char('-') + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + QLatin1Char('-') +
+         vrPad2(parts[0]);
+}
+
+bool TallyXmlParser::looksLikeGstin(const QString& text) {
+  const QString t = text.trimmed().toUpper();
+  if (t.size() != 15) return false;
+  const auto letter = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
+  const auto alnum = [&](QChar c) { return letter(c) || vrDigit(c); };
+  for (int i = 0; i < 15; ++i) {
+    const QChar c = t[i];
+    bool ok = false;
+    if (i < 2 || (i >= 7 && i < 11))
+      ok = vrDigit(c);
+    else if (i < 7 || i == 11)
+      ok = letter(c);
+    else if (i == 13)
+      ok = c == QLatin1Char('Z');
+    else
+      ok = alnum(c);
+    if (!ok) return false;
+  }
+  return true;
+}

@@ -1,0 +1,740 @@
+// Readers of voucher replies and of user-defined fields.
+#include <QSet>
+#include <array>
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/tally/tally_xml_internal.h"
+#include "services/tally/tally_xml_parser.h"
+
+using tally_xml::forEachDescendant;
+
+namespace {
+
+OptText vcNullIfEmpty(OptText t) {
+  if (t && t->isEmpty()) return std::nullopt;
+  return t;
+}
+
+// The element's qualified name upper-cased. Names are ASCII almost always; others go through Unicode.
+std::string vcUpperName(pugi::xml_node n) {
+  std::string s = n.name();
+  bool ascii = true;
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  if (!ascii) s = QString::fromUtf8(n.name()).toUpper().toStdString();
+  return s;
+}
+
+// A cheap first look: only names ending in ".LIST" (any case; or holding non-ASCII bytes, which Unicode
+// upper-casing could turn into it) can be lists.
+bool vcMaybeList(const char* name) {
+  const std::size_t n = std::strlen(name);
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(name[i]) >= 0x80) return true;
+  if (n < 5) return false;
+  const char* e = name + n - 5;
+  return e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't';
+}
+
+bool vcStartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool vcEndsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+QString vcRemoveControls(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text)
+    if (c.unicode() >= 0x20) out.append(c);
+  return out.trimmed();
+}
+
+}  // namespace
+
+// ---- vouchers -----------------------------------------------------------------------------------
+
+QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
+  tally_xml::Reply reply;
+  tally_xml::load(reply, xml);
+  QList<Voucher> out;
+  const auto read = [&](Node el, std::vector<Node>* nested) {
+    try {
+      Voucher v = parseVoucher(el, nested);
+      if (!v.voucherGuid.isEmpty()) out.append(std::move(v));
+    } catch (const std::exception&) {
+      // one unreadable voucher never costs the rest of the batch
+    }
+  };
+  // Every VOUCHER anywhere, in document order. A voucher's own walk finds the vouchers inside it, so the
+  // document walk does not enter it again.
+  std::vector<Node> nested;
+  tally_xml::walkElements(reply.doc, [&](Node n) {
+    if (!tally_xml::nameIs(n, "VOUCHER")) return true;
+    nested.clear();
+    read(n, &nested);
+    for (const Node inner : nested) read(inner, nullptr);
+    return false;
+  });
+  return out;
+}
+
+QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
+  tally_xml::Reply reply;
+  tally_xml::load(reply, xml);
+  QStringList out;
+  QSet<QString> seen;
+  forEachDescendant(reply.doc, "VOUCHER", [&](Node el) {
+    const Node guid = el.child("GUID");
+    if (!guid) return;
+    const QString raw = tally_xml::innerText(guid);
+    if (raw.isEmpty()) return;
+    const QString t = raw.trimmed();
+    if (!seen.contains(t)) {
+      seen.insert(t);
+      out.append(t);
+    }
+  });
+  return out;
+}
+
+QStringList TallyXmlParser::parseVoucherGuidEntries(const QString& xml) {
+  tally_xml::Reply reply;
+  tally_xml::load(reply, xml);
+  QStringList out;
+  forEachDescendant(reply.doc, "VOUCHER", [&](Node el) {
+    const Node guid = el.child("GUID");
+    out.append(guid ? tally_xml::innerText(guid).trimmed() : QString());
+  });
+  return out;
+}
+
+namespace {
+
+enum VoucherTag {
+  vGuid,
+  vMasterId,
+  vAlterId,
+  vVoucherKey,
+  vRetainKey,
+  vDate,
+  vEffectiveDate,
+  vTypeName,
+  vNumber,
+  vSeries,
+  vPersistedView,
+  vParty,
+  vPartyPincode,
+  vPartyGstin,
+  vConsigneeName,
+  vConsigneePincode,
+  vConsigneeGstin,
+  vConsigneeState,
+  vDispatchName,
+  vDispatchPincode,
+  vDispatchPlace,
+  vDispatchState,
+  vDeliverySame,
+  vDispatchSame,
+  vEwayApplicable,
+  vGstRegType,
+  vPlaceOfSupply,
+  vStateName,
+  vCountry,
+  vNarration,
+  vReference,
+  vDeleted,
+  vCancelled,
+  vInvoice,
+  vOptional,
+  vHasDiscounts,
+  vDeemedPositive
+};
+
+const tally_xml::TagSet& vcVoucherTags() {
+  static const tally_xml::TagSet tags{"GUID",
+                                      "MASTERID",
+                                      "ALTERID",
+                                      "VOUCHERKEY",
+                                      "VOUCHERRETAINKEY",
+                                      "DATE",
+                                      "EFFECTIVEDATE",
+                                      "VOUCHERTYPENAME",
+                                      "VOUCHERNUMBER",
+                                      "VOUCHERNUMBERSERIES",
+                                      "PERSISTEDVIEW",
+                                      "PARTYLEDGERNAME",
+                                      "PARTYPINCODE",
+                                      "PARTYGSTIN",
+                                      "CONSIGNEEMAILINGNAME",
+                                      "CONSIGNEEPINCODE",
+                                      "CONSIGNEEGSTIN",
+                                      "CONSIGNEESTATENAME",
+                                      "DISPATCHFROMNAME",
+                                      "DISPATCHFROMPINCODE",
+                                      "DISPATCHFROMPLACE",
+                                      "DISPATCHFROMSTATENAME",
+                                      "ISDELIVERYSAMEASCONSIGNEE",
+                                      "ISDISPATCHSAMEASCONSIGNOR",
+                                      "ISEWAYBILLAPPLICABLE",
+                                      "GSTREGISTRATIONTYPE",
+                                      "PLACEOFSUPPLY",
+                                      "STATENAME",
+                                      "COUNTRYOFRESIDENCE",
+                                      "NARRATION",
+                                      "REFERENCE",
+                                      "ISDELETED",
+                                      "ISCANCELLED",
+                                      "ISINVOICE",
+                                      "ISOPTIONAL",
+                                      "HASDISCOUNTS",
+                                      "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum LineTag { lName, lAmount, lParty, lDeemed };
+const tally_xml::TagSet& vcLineTags() {
+  static const tally_xml::TagSet tags{"LEDGERNAME", "AMOUNT", "ISPARTYLEDGER", "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum StockTag { sItem, sRate, sAmount, sActual, sBilled, sDiscount, sHsn, sHsnDesc, sDeemed };
+const tally_xml::TagSet& vcStockTags() {
+  static const tally_xml::TagSet tags{"STOCKITEMNAME",   "RATE",     "AMOUNT",     "ACTUALQTY",
+                                      "BILLEDQTY",       "DISCOUNT", "GSTHSNNAME", "GSTHSNDESCRIPTION",
+                                      "ISDEEMEDPOSITIVE"};
+  return tags;
+}
+
+enum BatchTag {
+  bGodown,
+  bBatch,
+  bActual,
+  bBilled,
+  bAmount,
+  bTracking,
+  bMfg,
+  bExpiry,
+  bRate,
+  bDestination,
+  bOrder,
+  bDue
+};
+const tally_xml::TagSet& vcBatchTags() {
+  static const tally_xml::TagSet tags{
+      "GODOWNNAME",     "BATCHNAME",   "ACTUALQTY",  "BILLEDQTY", "AMOUNT",
+      "TRACKINGNUMBER", "MFGDATE",     "EXPIRYDATE", "BATCHRATE", "DESTINATIONGODOWNNAME",
+      "ORDERNO",        "ORDERDUEDATE"};
+  return tags;
+}
+
+enum BillTag { abName, abAmount, abDate, abType, abCredit };
+const tally_xml::TagSet& vcBillTags() {
+  static const tally_xml::TagSet tags{"NAME", "AMOUNT", "BILLDATE", "BILLTYPE", "BILLCREDITPERIOD"};
+  return tags;
+}
+
+enum BankTag { kInstrumentNumber, kInstrumentDate, kTransactionType };
+const tally_xml::TagSet& vcBankTags() {
+  static const tally_xml::TagSet tags{"INSTRUMENTNUMBER", "INSTRUMENTDATE", "TRANSACTIONTYPE"};
+  return tags;
+}
+
+enum EwayTag { eBillNumber, eBillDate, eCancelled, eConsignorGstin, eConsigneePlace, eConsignorPincode };
+const tally_xml::TagSet& vcEwayTags() {
+  static const tally_xml::TagSet tags{"BILLNUMBER",     "BILLDATE",       "ISCANCELLED",
+                                      "CONSIGNORGSTIN", "CONSIGNEEPLACE", "CONSIGNORPINCODE"};
+  return tags;
+}
+
+// Walks below `root` once, handing each element to `visit`.
+template <class F>
+void vcWalk(pugi::xml_node root, F&& visit) {
+  tally_xml::forEachElement(root, visit);
+}
+
+}  // namespace
+
+Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
+  Voucher v;
+  const tally_xml::Fields f(el, vcVoucherTags());
+  v.voucherGuid = textOf(f[vGuid]);
+  if (v.voucherGuid.isEmpty()) return v;
+  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines and any
+  // voucher inside this one.
+  std::vector<Node> allLedger, ledger, stock, eways;
+  vcWalk(el, [&](Node n) {
+    const char* name = n.name();
+    switch (name[0]) {
+      case 'E':
+        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el)) eways.push_back(n);
+        break;
+      case 'A':
+        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST"))
+          allLedger.push_back(n);
+        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST"))
+          stock.push_back(n);
+        break;
+      case 'L':
+        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) ledger.push_back(n);
+        break;
+      case 'V':
+        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+        break;
+      default:
+        break;
+    }
+  });
+  v.ledgerEntries = parseLedgerEntries(allLedger.empty() ? ledger : allLedger);
+  v.inventoryEntries = parseInventoryEntries(stock);
+  // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
+  // details come from the last list that has any.
+  const tally_xml::Fields* eway = nullptr;
+  const tally_xml::Fields* consignment = nullptr;
+  std::vector<tally_xml::Fields> ewayFields;
+  if (!eways.empty()) {
+    ewayFields.reserve(eways.size());
+    const tally_xml::Fields* cancelled = nullptr;
+    for (const Node c : eways) {
+      const tally_xml::Fields& ef = ewayFields.emplace_back(c, vcEwayTags());
+      if (!textOf(ef[eBillNumber]).isEmpty()) {
+        if (flagOf(ef[eCancelled]))
+          cancelled = &ef;
+        else
+          eway = &ef;
+      }
+      if (!textOf(ef[eConsignorGstin]).isEmpty() || !textOf(ef[eConsigneePlace]).isEmpty() ||
+          !textOf(ef[eConsignorPincode]).isEmpty())
+        consignment = &ef;
+    }
+    if (!eway) eway = cancelled;
+  }
+  v.masterId = intOf(f[vMasterId]);
+  v.alterId = intOf(f[vAlterId]);
+  // Keys are plain digits almost always; those need no text.
+  const auto keyOf = [](Node n) -> OptInt {
+    const char *b, *e;
+    if (!tally_xml::isNull(n) && tally_xml::txSimpleText(n, b, e) && b != e)
+      if (const std::optional<qint64> k = tally_xml::simpleInt(n)) return *k;
+    return parseIntOrNull(textOrNullOf(n));
+  };
+  v.voucherKey = keyOf(f[vVoucherKey]);
+  v.voucherRetainKey = keyOf(f[vRetainKey]);
+  v.date = textOf(f[vDate]);
+  v.effectiveDate = textOrNullOf(f[vEffectiveDate]);
+  v.voucherType = textOf(f[vTypeName]);
+  v.voucherNumber = textOf(f[vNumber]);
+  v.voucherNumberSeries = textOrNullOf(f[vSeries]);
+  v.persistedView = textOrNullOf(f[vPersistedView]);
+  v.partyLedgerName = textOrNullOf(f[vParty]);
+  v.partyPincode = textOrNullOf(f[vPartyPincode]);
+  v.partyGstin = textOrNullOf(f[vPartyGstin]);
+  v.consigneeLedgerName = textOrNullOf(f[vConsigneeName]);
+  v.consigneePincode = textOrNullOf(f[vConsigneePincode]);
+  v.consigneeGstin = textOrNullOf(f[vConsigneeGstin]);
+  v.consigneeStateName = textOrNullOf(f[vConsigneeState]);
+  if (consignment) {
+    v.consigneePlace = textOrNullOf((*consignment)[eConsigneePlace]);
+    v.consignorGstin = textOrNullOf((*consignment)[eConsignorGstin]);
+  }
+  v.dispatchFromName = textOrNullOf(f[vDispatchName]);
+  v.dispatchFromPincode = textOrNullOf(f[vDispatchPincode]);
+  v.dispatchFromPlace = textOrNullOf(f[vDispatchPlace]);
+  v.dispatchFromStateName = textOrNullOf(f[vDispatchState]);
+  v.isDeliverySameConsignee = flagOrNullOf(f[vDeliverySame]);
+  v.isDispatchSameConsignor = flagOrNullOf(f[vDispatchSame]);
+  v.isEwayBillApplicable = flagOrNullOf(f[vEwayApplicable]);
+  v.gstRegistrationType = textOrNullOf(f[vGstRegType]);
+  v.placeOfSupply = textOrNullOf(f[vPlaceOfSupply]);
+  v.stateName = textOrNullOf(f[vStateName]);
+  v.countryOfResidence = textOrNullOf(f[vCountry]);
+  if (eway) {
+    v.eWayBillNo = textOrNullOf((*eway)[eBillNumber]);
+    v.eWayBillDate = textOrNullOf((*eway)[eBillDate]);
+  }
+  v.narration = textOrNullOf(f[vNarration]);
+  v.reference = textOrNullOf(f[vReference]);
+  v.isDeleted = flagOf(f[vDeleted]);
+  v.isCancelled = flagOf(f[vCancelled]);
+  v.isInvoice = flagOf(f[vInvoice]);
+  v.isOptional = flagOrNullOf(f[vOptional]);
+  v.hasDiscounts = flagOrNullOf(f[vHasDiscounts]);
+  v.isDeemedPositive = flagOrNullOf(f[vDeemedPositive]);
+  v.udfValues = parseVoucherUdfs(el);
+  return v;
+}
+
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& lines) {
+  QList<LedgerEntry> out;
+  try {
+    out.reserve(qsizetype(lines.size()));
+    for (const Node line : lines) {
+      const tally_xml::Fields f(line, vcLineTags());
+      LedgerEntry e;
+      e.ledgerName = textOf(f[lName]);
+      e.amount = amountOf(f[lAmount]);
+      e.isPartyLedger = flagOf(f[lParty]);
+      e.isDeemedPositive = flagOrNullOf(f[lDeemed]);
+      Node bank;
+      std::vector<Node> bills;
+      vcWalk(line, [&](Node n) {
+        if (n.name()[0] != 'B') return;
+        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST"))
+          bills.push_back(n);
+        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST"))
+          bank = n;
+      });
+      try {
+        for (const Node b : bills) {
+          const tally_xml::Fields bf(b, vcBillTags());
+          BillAllocation a;
+          a.billName = textOf(bf[abName]);
+          a.billAmount = parseTallyAmountOrNull(textOrNullOf(bf[abAmount]));
+          a.billDate = textOrNullOf(bf[abDate]);
+          a.billType = textOrNullOf(bf[abType]);
+          a.billCreditPeriod = textOrNullOf(bf[abCredit]);
+          if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
+          e.billAllocations.append(std::move(a));
+        }
+      } catch (const std::exception&) {
+      }
+      for (const BillAllocation& a : std::as_const(e.billAllocations)) {
+        if (a.billName.isEmpty()) continue;
+        e.billName = a.billName;
+        e.billAmount = a.billAmount;
+        e.billDate = a.billDate;
+        e.billType = a.billType;
+        break;
+      }
+      if (bank) {
+        const tally_xml::Fields kf(bank, vcBankTags());
+        e.instrumentNumber = vcNullIfEmpty(textOrNullOf(kf[kInstrumentNumber]));
+        e.instrumentDate = vcNullIfEmpty(textOrNullOf(kf[kInstrumentDate]));
+        e.transactionType = vcNullIfEmpty(textOrNullOf(kf[kTransactionType]));
+      }
+      if (!e.ledgerName.isEmpty()) out.append(std::move(e));
+    }
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines) {
+  QList<InventoryEntry> out;
+  try {
+    out.reserve(qsizetype(lines.size()));
+    for (const Node line : lines) {
+      const tally_xml::Fields f(line, vcStockTags());
+      InventoryEntry e;
+      e.stockItemName = textOf(f[sItem]);
+      e.rate = textOf(f[sRate]);
+      e.amount = amountOf(f[sAmount]);
+      e.actualQty = textOf(f[sActual]);
+      e.billedQty = textOf(f[sBilled]);
+      e.discount = f[sDiscount] ? parseTallyAmountOrNull(textOf(f[sDiscount])) : std::nullopt;
+      e.hsnCode = textOrNullOf(f[sHsn]);
+      e.hsnDescription = textOrNullOf(f[sHsnDesc]);
+      auto [unit, alternate] = parseUnitSymbols(e.actualQty);
+      if (!unit) {
+        auto [billedUnit, billedAlternate] = parseUnitSymbols(e.billedQty);
+        unit = billedUnit;
+        if (!alternate) alternate = billedAlternate;
+      }
+      if (!unit) unit = parseRateUnit(e.rate);
+      e.unit = unit;
+      e.alternateUnit = alternate;
+      e.isDeemedPositive = flagOrNullOf(f[sDeemed]);
+      e.batchAllocations = parseBatchAllocations(line, parseRate(e.rate), std::fabs(e.amount),
+                                                 std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
+      if (!e.stockItemName.isEmpty()) out.append(std::move(e));
+    }
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double lineRate, double lineAmount,
+                                                             double lineQty, OptBool deemedPositive) {
+  QList<BatchAllocation> out;
+  try {
+    forEachDescendant(line, "BATCHALLOCATIONS.LIST", [&](Node b) {
+      const tally_xml::Fields f(b, vcBatchTags());
+      BatchAllocation a;
+      a.godownName = textOf(f[bGodown]);
+      a.batchName = textOf(f[bBatch]);
+      a.actualQty = textOf(f[bActual]);
+      a.billedQty = textOf(f[bBilled]);
+      a.amount = amountOf(f[bAmount]);
+      if (a.amount == 0) {
+        // No amount of its own: the line's amount shared by quantity, else quantity times the line rate.
+        const double qty = std::fabs(parseQuantity(a.actualQty));
+        if (lineAmount != 0 && lineQty != 0)
+          a.amount = qty / lineQty * lineAmount;
+        else if (lineRate != 0)
+          a.amount = qty * lineRate;
+        else
+          a.amount = 0.0;
+      }
+      a.trackingNumber = textOf(f[bTracking]);
+      a.mfgDate = textOrNullOf(f[bMfg]);
+      a.expiryDate = textOrNullOf(f[bExpiry]);
+      a.batchRate = f[bRate] ? parseTallyAmountOrNull(textOf(f[bRate])) : std::nullopt;
+      if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
+      a.destinationGodownName = textOrNullOf(f[bDestination]);
+      a.orderNumber = textOrNullOf(f[bOrder]);
+      a.orderDueDate = orderDueDateYmd(textOrNullOf(f[bDue]));
+      a.isDeemedPositive = deemedPositive;
+      out.append(std::move(a));
+    });
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+TallyXmlParser::Node TallyXmlParser::ewayBillDetails(Node voucher) {
+  Node live, cancelled;
+  for (Node c = voucher.child("EWAYBILLDETAILS.LIST"); c; c = c.next_sibling("EWAYBILLDETAILS.LIST")) {
+    if (getElementText(c, "BILLNUMBER").isEmpty()) continue;
+    if (parseBool(getElementTextOrNull(c, "ISCANCELLED")))
+      cancelled = c;
+    else
+      live = c;
+  }
+  return live ? live : cancelled;
+}
+
+TallyXmlParser::Node TallyXmlParser::consignmentDetails(Node voucher) {
+  Node found;
+  for (Node c = voucher.child("EWAYBILLDETAILS.LIST"); c; c = c.next_sibling("EWAYBILLDETAILS.LIST")) {
+    if (!getElementText(c, "CONSIGNORGSTIN").isEmpty() || !getElementText(c, "CONSIGNEEPLACE").isEmpty() ||
+        !getElementText(c, "CONSIGNORPINCODE").isEmpty())
+      found = c;
+  }
+  return found;
+}
+
+// ---- user-defined fields ------------------------------------------------------------------------
+
+QList<UdfValue> TallyXmlParser::parseVoucherUdfs(Node voucher) {
+  QList<UdfValue> values;
+  collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values);
+  return dedupUdfs(values);
+}
+
+namespace {
+
+bool vcAsciiName(const char* name) {
+  for (const char* p = name; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  return true;
+}
+
+// Whether two element names are equal once upper-cased.
+bool vcSameUpper(const char* a, const char* b) {
+  if (vcAsciiName(a) && vcAsciiName(b)) {
+    for (;; ++a, ++b) {
+      char x = *a, y = *b;
+      if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+      if (x != y) return false;
+      if (!x) return true;
+    }
+  }
+  return QString::fromUtf8(a).toUpper() == QString::fromUtf8(b).toUpper();
+}
+
+// The table a voucher's sub-list belongs to, by its upper-cased name: nullptr for none; `skip` for lists
+// whose fields are not gathered.
+const QString* vcSubTableOf(std::string_view upper, bool& skip) {
+  static const QString inventory = QStringLiteral("voucher_inventory_entries");
+  static const QString ledger = QStringLiteral("voucher_ledger_entries");
+  static const QString batch = QStringLiteral("voucher_batch_allocations");
+  static const QString bill = QStringLiteral("voucher_bill_allocations");
+  static const std::pair<std::string_view, const QString*> rules[] = {
+      {"INVENTORYALLOCATIONS", nullptr}, {"ALLINVENTORYENTRIES", &inventory}, {"INVENTORYENTRIES", &inventory},
+      {"ALLLEDGERENTRIES", &ledger},     {"LEDGERENTRIES", &ledger},          {"BATCHALLOCATIONS", &batch},
+      {"BILLALLOCATIONS", &bill},
+  };
+  skip = false;
+  for (const auto& [prefix, table] : rules) {
+    if (!vcStartsWith(upper, prefix)) continue;
+    skip = table == nullptr;
+    return table;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
+                                 QList<UdfValue>& out) {
+  const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
+  // Sub-list names met so far among one element's children, with how often.
+  struct Seen {
+    const char* name;
+    qint64 count;
+  };
+  // One open element: the next child to look at, the table and position its values belong to, and where
+  // its names start in `seen`. An explicit stack: a reply's nesting never becomes the program's own.
+  struct Frame {
+    Node next;
+    const QString* table;
+    qint64 position;
+    std::size_t seenBase;
+  };
+  // Reused from call to call (one per voucher); nothing below calls back in here.
+  thread_local std::vector<Seen> seen;
+  thread_local std::vector<Frame> frames;
+  seen.clear();
+  frames.clear();
+  frames.push_back({element.first_child(), &parentTable, position, 0});
+  char upperBuf[128];
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    const Node c = top.next;
+    if (tally_xml::isNull(c)) {
+      seen.resize(top.seenBase);
+      frames.pop_back();
+      continue;
+    }
+    top.next = c.next_sibling();
+    const QString* table = top.table;
+    const qint64 at = top.position;
+    const std::size_t seenBase = top.seenBase;
+
+    const char* rawName = c.name();
+    if (!*rawName || !vcMaybeList(rawName) || !tally_xml::isElement(c)) continue;
+    std::string upperHeap;
+    std::string_view upper;
+    const std::size_t rawLength = std::strlen(rawName);
+    if (rawLength < sizeof upperBuf && vcAsciiName(rawName)) {
+      for (std::size_t i = 0; i < rawLength; ++i) {
+        const char ch = rawName[i];
+        upperBuf[i] = ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+      }
+      upper = std::string_view(upperBuf, rawLength);
+    } else {
+      upperHeap = vcUpperName(c);
+      upper = upperHeap;
+    }
+    if (!vcEndsWith(upper, ".LIST")) continue;
+    if (vcStartsWith(upper, "UDF:")) {
+      emitUdf(c, *table, at, out);
+      continue;
+    }
+    qint64 occurrence = 0;
+    bool found = false;
+    for (std::size_t i = seenBase; i < seen.size() && !found; ++i) {
+      if (vcSameUpper(seen[i].name, rawName)) {
+        occurrence = seen[i].count++;
+        found = true;
+      }
+    }
+    if (!found) seen.push_back({rawName, 1});
+    if (!voucherRoot) {
+      frames.push_back({c.first_child(), table, at, seen.size()});
+      continue;
+    }
+    bool skip = false;
+    const QString* subTable = vcSubTableOf(upper, skip);
+    if (skip) continue;
+    if (!subTable)
+      frames.push_back({c.first_child(), table, at, seen.size()});
+    else
+      frames.push_back({c.first_child(), subTable, occurrence, seen.size()});
+  }
+}
+
+std::optional<QString> TallyXmlParser::voucherSubTable(const QString& upperListName) {
+  static const std::pair<const char*, const char*> rules[] = {
+      {"INVENTORYALLOCATIONS", "__skip__"},
+      {"ALLINVENTORYENTRIES", "voucher_inventory_entries"},
+      {"INVENTORYENTRIES", "voucher_inventory_entries"},
+      {"ALLLEDGERENTRIES", "voucher_ledger_entries"},
+      {"LEDGERENTRIES", "voucher_ledger_entries"},
+      {"BATCHALLOCATIONS", "voucher_batch_allocations"},
+      {"BILLALLOCATIONS", "voucher_bill_allocations"},
+  };
+  for (const auto& [prefix, table] : rules)
+    if (upperListName.startsWith(QLatin1String(prefix))) return QString::fromLatin1(table);
+  return std::nullopt;
+}
+
+void TallyXmlParser::emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out) {
+  QString name;
+  if (const pugi::xml_attribute desc = list.attribute("DESC")) {
+    name = QString::fromUtf8(desc.value());
+    name.remove(QChar(0x60));
+    name.remove(QChar(0x22));
+    name = name.trimmed();
+  }
+  if (name.isEmpty()) {
+    name = QString::fromUtf8(list.name());
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    if (name.endsWith(QLatin1String(".LIST"), Qt::CaseInsensitive)) name.chop(5);
+  }
+  OptInt index;
+  if (const pugi::xml_attribute a = list.attribute("INDEX")) index = parseIntOrNull(QString::fromUtf8(a.value()));
+  for (Node v = list.first_child(); v; v = v.next_sibling()) {
+    if (!tally_xml::isElement(v)) continue;
+    const QString value = vcRemoveControls(tally_xml::innerText(v));
+    if (value.isEmpty()) continue;
+    out.append({parentTable, name, value, index, position});
+  }
+}
+
+QList<UdfValue> TallyXmlParser::dedupUdfs(const QList<UdfValue>& values) {
+  QList<UdfValue> out;
+  QSet<QString> keys;
+  for (const UdfValue& v : values) {
+    const QString key = v.parentTable + QLatin1Char('|') + QString::number(v.valueSeq) + QLatin1Char('|') + v.udfName +
+                        QLatin1Char('|') + v.udfValue;
+    if (keys.contains(key)) continue;
+    keys.insert(key);
+    out.append(v);
+  }
+  return out;
+}
+
+QList<Json> TallyXmlParser::parseEntityUdfs(const QString& xml, const QString& elementName, const QString& parentTable,
+                                            const QString& companyGuid) {
+  tally_xml::Reply reply;
+  tally_xml::load(reply, xml);
+  QList<Json> rows;
+  const QByteArray element = elementName.toUtf8();
+  const QString rootKind = elementName.toUpper();
+  try {
+    forEachDescendant(reply.doc, element.constData(), [&](Node el) {
+      const Node guidNode = el.child("GUID");
+      if (!guidNode) return;
+      const QString guid = tally_xml::innerText(guidNode).trimmed();
+      if (guid.isEmpty()) return;
+      QList<UdfValue> values;
+      collectUdfs(el, parentTable, rootKind, 0, values);
+      for (const UdfValue& v : dedupUdfs(values)) {
+        Json row = Json::object();
+        row["company_guid"] = json::fromQString(companyGuid);
+        row["parent_table"] = json::fromQString(v.parentTable);
+        row["parent_guid"] = json::fromQString(guid);
+        row["udf_name"] = json::fromQString(v.udfName);
+        row["udf_value"] = json::fromQString(v.udfValue);
+        row["udf_index"] = v.udfIndex ? Json(*v.udfIndex) : Json(nullptr);
+        row["value_seq"] = v.valueSeq;
+        rows.append(std::move(row));
+      }
+    });
+  } catch (const std::exception&) {
+    // rows gathered so far stand
+  }
+  return rows;
+}

@@ -1,0 +1,77 @@
+#include "widgets/message_helper.h"
+
+#include "core/clock.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+MessageHelper& MessageHelper::instance() {
+  static MessageHelper* helper = new MessageHelper();
+  return *helper;
+}
+
+MessageHelper* MessageHelper::create(QQmlEngine*, QJSEngine*) {
+  MessageHelper* h = &instance();
+  QJSEngine::setObjectOwnership(h, QJSEngine::CppOwnership);
+  return h;
+}
+
+void MessageHelper::showError(QObject*, const QString& message) { instance().show(Kind::Error, message); }
+void MessageHelper::showSuccess(QObject*, const QString& message) { instance().show(Kind::Success, message); }
+void MessageHelper::showWarning(QObject*, const QString& message) { instance().show(Kind::Warning, message); }
+void MessageHelper::showInfo(QObject*, const QString& message) { instance().show(Kind::Info, message); }
+
+QString MessageHelper::kind() const {
+  if (queue_.isEmpty()) return {};
+  switch (queue_.first().kind) {
+    case Kind::Error:
+      return QString::fromUtf8("error");
+    case Kind::Success:
+      return QString::fromUtf8("success");
+    case Kind::Warning:
+      return QString::fromUtf8("warning");
+    case Kind::Info:
+      return QString::fromUtf8("info");
+  }
+  return {};
+}
+
+QColor MessageHelper::colorFor(Kind kind) {
+  switch (kind) {
+    case Kind::Error:
+      return QColor(0xD3, 0x2F, 0x2F);
+    case Kind::Success:
+      return QColor(0x2E, 0x7D, 0x32);
+    case Kind::Warning:
+      // The first orange, 0xEF6C00, gave white text 3.1:1: the nearest shade of it that reads at 4.5:1.
+      return QColor(0xC2, 0x57, 0x00);
+    case Kind::Info:
+      return QColor(0x15, 0x65, 0xC0);
+  }
+  return {};
+}
+
+QColor MessageHelper::background() const { return queue_.isEmpty() ? QColor() : colorFor(queue_.first().kind); }
+
+void MessageHelper::show(Kind kind, const QString& message) {
+  queue_.append({kind, message});
+  if (queue_.size() == 1) startTimer();
+  Q_EMIT currentChanged();
+}
+
+void MessageHelper::clear() {
+  queue_.clear();
+  ++shownToken_;
+  Q_EMIT currentChanged();
+}
+
+void MessageHelper::startTimer() {
+  const quint64 token = ++shownToken_;
+  [](MessageHelper* self, quint64 token) -> QCoro::Task<void> {
+    co_await Clock::instance().sleep(kShownFor);
+    if (token != self->shownToken_ || self->queue_.isEmpty()) co_return;
+    self->queue_.removeFirst();
+    if (!self->queue_.isEmpty()) self->startTimer();
+    Q_EMIT self->currentChanged();
+  }(this, token);
+}

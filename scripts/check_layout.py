@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""One folder, one target: checks the build's targets against the source tree.
+
+For every library, test and QML module in compile_commands.json, its .cpp files must lie in the folder of the
+CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own counts as part of it), and no
+.cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain.
+
+  check_layout.py <source dir> <build dir>
+  check_layout.py --self-test
+"""
+import json
+import os
+import re
+import sys
+
+FORBIDDEN_FOR_ENGINES = {"Qt6::Network", "OpenSSL::SSL", "OpenSSL::Crypto", "qt6keychain", "Qt6Keychain::Qt6Keychain",
+                         "PkgConfig::VELMORA_LIBPQ"}
+TARGET_DIR = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
+
+
+def target_sources(entries, build_dir, read=lambda p: open(p, encoding="utf-8").read()):
+    """{(target, binary folder relative to the build dir): [absolute source paths]} from compile commands."""
+    result = {}
+    for e in entries:
+        out = e.get("output") or ""
+        if not out:
+            m = re.search(r"-o (\S+)", e.get("command", ""))
+            out = m.group(1) if m else ""
+        m = TARGET_DIR.search(out)
+        if not m:
+            continue
+        target = m.group(1)
+        rel_dir = out[: m.start()].strip("/")
+        src = os.path.normpath(os.path.join(e["directory"], e["file"]))
+        if "/Unity/unity_" in src or "/Unity/unity_" in e["file"]:
+            files = UNITY_INCLUDE.findall(read(src))
+        else:
+            files = [src]
+        result.setdefault((target, rel_dir), []).extend(os.path.normpath(f) for f in files)
+    return result
+
+
+def owner_folder(path, source_dir, has_cmakelists):
+    d = os.path.dirname(path)
+    while d.startswith(source_dir) and d != source_dir:
+        if has_cmakelists(d):
+            return d
+        d = os.path.dirname(d)
+    return source_dir
+
+
+def check(entries, source_dir, build_dir, has_cmakelists, read=lambda p: open(p, encoding="utf-8").read()):
+    problems = []
+    owners = {}
+    for (target, rel_dir), files in sorted(target_sources(entries, build_dir, read).items()):
+        own = os.path.normpath(os.path.join(source_dir, rel_dir)) if rel_dir else source_dir
+        for f in files:
+            if not f.startswith(source_dir + os.sep) or f.startswith(build_dir + os.sep):
+                continue  # generated: moc, resources, QML caches
+            if not f.endswith(".cpp"):
+                continue
+            where = owner_folder(f, source_dir, has_cmakelists)
+            if where != own:
+                problems.append(f"{target}: {os.path.relpath(f, source_dir)} lies in "
+                                f"{os.path.relpath(where, source_dir)}, not in the target's folder "
+                                f"{os.path.relpath(own, source_dir)}")
+            owners.setdefault(f, set()).add(target)
+    for f, ts in sorted(owners.items()):
+        if len(ts) > 1:
+            problems.append(f"{os.path.relpath(f, source_dir)} is compiled into {', '.join(sorted(ts))}")
+    return problems
+
+
+def check_engine_links(text):
+    problems = []
+    for line in text.splitlines():
+        engine, _, lib = line.partition(": ")
+        if lib in FORBIDDEN_FOR_ENGINES:
+            problems.append(f"{engine} links {lib}")
+    return problems
+
+
+def check_services_folder(source_dir):
+    services = os.path.join(source_dir, "bookwick", "services")
+    return [f"bookwick/services/{n} is a file: services hold area folders"
+            for n in sorted(os.listdir(services))
+            if os.path.isfile(os.path.join(services, n)) and n != "CMakeLists.txt"]
+
+
+def self_test():
+    src, bld = "/s", "/s/build"
+    dirs = {"/s/lib", "/s/lib/sub", "/s/tests/lib"}
+    entries = [
+        {"directory": "/s/build", "file": "/s/lib/a.cpp", "output": "lib/CMakeFiles/velmora_lib.dir/a.cpp.o"},
+        {"directory": "/s/build", "file": "/s/lib/inner/b.cpp", "output": "lib/CMakeFiles/velmora_lib.dir/inner/b.cpp.o"},
+        {"directory": "/s/build", "file": "/s/build/lib/velmora_lib_autogen/mocs.cpp",
+         "output": "lib/CMakeFiles/velmora_lib.dir/velmora_lib_autogen/mocs.cpp.o"},
+        {"directory": "/s/build", "file": "lib/sub/CMakeFiles/velmora_sub.dir/Unity/unity_0_cxx.cxx",
+         "output": "lib/sub/CMakeFiles/velmora_sub.dir/Unity/unity_0_cxx.cxx.o"},
+    ]
+    unity = {"/s/build/lib/sub/CMakeFiles/velmora_sub.dir/Unity/unity_0_cxx.cxx": '#include "/s/lib/sub/c.cpp"\n'}
+    clean = check(entries, src, bld, lambda d: d in dirs, unity.__getitem__)
+    assert clean == [], clean
+    # A file of another folder added to a target, and one file in two targets.
+    bad = entries + [
+        {"directory": "/s/build", "file": "/s/lib/sub/c.cpp", "output": "tests/lib/CMakeFiles/test_lib.dir/x.o"},
+        {"directory": "/s/build", "file": "/s/tests/lib/t.cpp", "output": "tests/lib/CMakeFiles/test_lib.dir/t.o"},
+    ]
+    problems = check(bad, src, bld, lambda d: d in dirs, unity.__getitem__)
+    assert any("test_lib: lib/sub/c.cpp lies in lib/sub" in p for p in problems), problems
+    assert any("lib/sub/c.cpp is compiled into test_lib, velmora_sub" in p for p in problems), problems
+    assert not any("t.cpp" in p for p in problems), problems
+    assert check_engine_links("velmora_gst_recon: Qt6::Core\n") == []
+    assert check_engine_links("velmora_pg_semantics: Qt6::Network\n") == ["velmora_pg_semantics links Qt6::Network"]
+    print("layout checker: self-test passed")
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    source_dir, build_dir = (os.path.realpath(a) for a in argv[1:3])
+    entries = json.load(open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8"))
+    problems = check(entries, source_dir, build_dir,
+                     lambda d: os.path.isfile(os.path.join(d, "CMakeLists.txt")))
+    problems += check_engine_links(open(os.path.join(build_dir, "engine_links.txt"), encoding="utf-8").read())
+    problems += check_services_folder(source_dir)
+    for p in problems:
+        print(p)
+    if problems:
+        return 1
+    print(f"layout: {len(entries)} compile commands checked")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,68 @@
+#include "standins/cloud/ingest/ingest_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+
+namespace cloud_standin {
+
+namespace {
+
+Json refusal(const std::string& code, const std::string& message, const Json& details = Json()) {
+  Json error{{"code", code}, {"message", message}};
+  if (details.is_object()) error["details"] = details;
+  return Json{{"ok", false}, {"error", error}};
+}
+
+// The caller's standing for an ingest path: reads need membership of the selected workspace, writes the
+// sync right there. The company's own holder is checked by the store, in the request's transaction.
+std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const RecordedRequest& request, bool writes) {
+  if (!cloud.workspaces) return AccessRefusal{403, refusal("role_restricted", "No workspace is known here.")};
+  return refuseUnlessMember(*cloud.workspaces, request, writes ? WorkspaceRight::Sync : WorkspaceRight::Read);
+}
+
+}  // namespace
+
+void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  standin.addRoute("POST", "/v1/ingest/", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    ++cloud->served;
+    const std::string what = request.path.mid(int(sizeof("/v1/ingest/") - 1)).toStdString();
+    if (!IngestStore::knows(what)) {
+      r->replyJson(404, refusal("not_found", "No such ingest path."));
+      return;
+    }
+    if (const auto refused = refuseCaller(*cloud, request, IngestStore::writes(what))) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    const std::string account = request.header("x-account-id").toStdString();
+    if (auto it = cloud->failNext.find(what); it != cloud->failNext.end() && it->second > 0) {
+      --it->second;
+      r->replyJson(500, refusal("internal", "The upload could not be stored."));
+      return;
+    }
+    try {
+      r->replyJson(200, Json{{"ok", true},
+                             {"data", cloud->store->handle(what, request.json(), account,
+                                                           request.header("x-app-device").toStdString())}});
+    } catch (const IngestRefusal& e) {
+      r->replyJson(e.status, refusal(e.code, e.what(), e.details));
+    }
+  });
+  standin.addRoute("POST", "/v1/rpc/setCompanySyncProcess",
+                   [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                     if (const auto refused = refuseCaller(*cloud, request, true)) {
+                       r->replyJson(refused->status, refused->envelope);
+                       return;
+                     }
+                     const std::string account = request.header("x-account-id").toStdString();
+                     try {
+                       r->replyJson(200, Json{{"ok", true},
+                                              {"data", cloud->store->setSyncProcess(request.json(), account)}});
+                     } catch (const IngestRefusal& e) {
+                       r->replyJson(e.status, refusal(e.code, e.what(), e.details));
+                     }
+                   });
+}
+
+}  // namespace cloud_standin

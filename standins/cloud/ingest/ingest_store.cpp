@@ -1,0 +1,619 @@
+#include "standins/cloud/ingest/ingest_store.h"
+
+#include <libpq-fe.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cloud_standin {
+
+namespace {
+
+struct TableDef {
+  const char* scope;  // the jsonb key of the parent, or a fixed expression; null: no scope
+  const char* key;    // the identity of a row of a table without scope; null: none
+};
+
+// Scope texts of reports join four values; PostgreSQL text cannot hold U+0000, so the server uses U+001F.
+const char* const kReportScope =
+    "concat_ws(E'\\x1f', coalesce(e->>'company_guid','null'), coalesce(e->>'type','null'), "
+    "coalesce(e->>'start_date','null'), coalesce(e->>'end_date','null'))";
+const char* const kUdfKey =
+    "concat_ws(E'\\x1f', e->>'parent_table', e->>'parent_guid', e->>'udf_name', e->>'udf_value')";
+
+const std::map<std::string, TableDef>& tables() {
+  static const std::map<std::string, TableDef> t = {
+      {"vouchers", {nullptr, "voucher_guid"}},
+      {"voucher_ledger_entries", {"voucher_guid", nullptr}},
+      {"voucher_inventory_entries", {"voucher_guid", nullptr}},
+      {"voucher_batch_allocations", {"voucher_guid", nullptr}},
+      {"voucher_bill_allocations", {"voucher_guid", nullptr}},
+      {"udf_values", {"parent_guid", nullptr}},
+      {"udf_descriptions", {nullptr, kUdfKey}},
+      {"reports", {kReportScope, nullptr}},
+      {"company_registrations", {"company_guid", nullptr}},
+      {"company_addresses", {"company_guid", nullptr}},
+      {"ledgers", {nullptr, "ledger_guid"}},
+      {"ledger_gst_registrations", {"ledger_guid", nullptr}},
+      {"ledger_mailing_details", {"ledger_guid", nullptr}},
+      {"ledger_bill_allocations", {"ledger_guid", nullptr}},
+      {"ledger_contacts", {"ledger_guid", nullptr}},
+      {"groups", {nullptr, "group_guid"}},
+      {"units", {nullptr, "unit_guid"}},
+      {"unit_uqc_history", {"unit_guid", nullptr}},
+      {"godowns", {nullptr, "godown_guid"}},
+      {"voucher_types", {nullptr, "voucher_type_guid"}},
+      {"stock_groups", {nullptr, "stock_group_guid"}},
+      {"stock_items", {nullptr, "stock_item_guid"}},
+      {"stock_item_gst_history", {"stock_item_guid", nullptr}},
+      {"stock_item_batch_allocation", {"stock_item_guid", nullptr}},
+      {"stock_item_hsn_history", {"stock_item_guid", nullptr}},
+  };
+  return t;
+}
+
+// A key name becomes an expression over the row `e`; a fixed expression stays as it is.
+std::string exprOf(const char* columnExpr) {
+  if (!columnExpr) return "NULL";
+  if (std::strchr(columnExpr, '(')) return columnExpr;
+  return std::string("coalesce(e->>'") + columnExpr + "','null')";
+}
+std::string keyExprOf(const char* columnExpr) {
+  if (!columnExpr) return "NULL";
+  if (std::strchr(columnExpr, '(')) return columnExpr;
+  return std::string("(e->>'") + columnExpr + "')";
+}
+
+struct Result {
+  PGresult* res = nullptr;
+  ~Result() {
+    if (res) PQclear(res);
+  }
+  int rows() const { return PQntuples(res); }
+  bool isNull(int r, int c) const { return PQgetisnull(res, r, c); }
+  std::string text(int r, int c) const { return std::string(PQgetvalue(res, r, c), PQgetlength(res, r, c)); }
+};
+
+std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  auto r = std::make_unique<Result>();
+  r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  const ExecStatusType st = PQresultStatus(r->res);
+  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+    const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusal(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+  return r;
+}
+
+std::string textOf(const Json& body, const char* key) {
+  const auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Indexed texts stay well inside what one PostgreSQL index entry holds (2704 bytes).
+constexpr size_t kMaxCompanyBytes = 256;
+constexpr int kMaxIndexedBytes = 2048;
+
+std::string requireCompany(const Json& body) {
+  const std::string c = textOf(body, "companyGuid");
+  if (c.empty()) throw IngestRefusal(400, "invalid_request", "companyGuid is required.");
+  if (c.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "companyGuid is too long.");
+  return c;
+}
+
+// Whether a value is absent, null, or an integer a bigint holds.
+bool bigintOrNothing(const Json& v) {
+  if (v.is_null()) return true;
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t(INT64_MAX);
+  return v.is_number_integer();
+}
+
+Json requireRows(const Json& body) {
+  const auto it = body.find("rows");
+  if (it == body.end() || !it->is_array()) throw IngestRefusal(400, "invalid_request", "rows must be a list.");
+  for (const Json& r : *it) {
+    if (!r.is_object()) throw IngestRefusal(400, "invalid_request", "Every row must be an object.");
+    // Reads compare these as numbers: a row must not carry one that no read can take.
+    for (const char* counter : {"alter_id", "capture_version"})
+      if (const auto v = r.find(counter); v != r.end() && !bigintOrNothing(*v))
+        throw IngestRefusal(400, "invalid_request", std::string(counter) + " must be a whole number.");
+  }
+  return *it;
+}
+
+// A list of texts given under `key` as a JSON array text; none when absent or null.
+std::optional<std::string> textList(const Json& body, const char* key, bool replaceNul = false) {
+  const auto it = body.find(key);
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  if (!it->is_array()) throw IngestRefusal(400, "invalid_request", std::string(key) + " must be a list.");
+  Json out = Json::array();
+  for (const Json& v : *it) {
+    if (!v.is_string()) throw IngestRefusal(400, "invalid_request", std::string(key) + " must hold texts.");
+    std::string s = v.get<std::string>();
+    if (replaceNul)
+      for (char& ch : s)
+        if (ch == '\0') ch = '\x1f';
+    out.push_back(std::move(s));
+  }
+  return out.dump();
+}
+
+class Transaction {
+ public:
+  explicit Transaction(pg_conn* conn) : conn_(conn) { run(conn_, "BEGIN"); }
+  ~Transaction() {
+    if (!done_) PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  void commit() {
+    run(conn_, "COMMIT");
+    done_ = true;
+  }
+
+ private:
+  pg_conn* conn_;
+  bool done_ = false;
+};
+
+struct Reference {
+  const char* table;
+  const char* guidColumn;
+  const char* nameColumn;
+  const char* target;
+};
+
+const std::vector<Reference>& references() {
+  static const std::vector<Reference> r = {
+      {"vouchers", "voucher_type_guid", "voucher_type", "voucher_types"},
+      {"vouchers", "party_ledger_guid", "party_ledger_name", "ledgers"},
+      {"voucher_ledger_entries", "ledger_guid", "ledger_name", "ledgers"},
+      {"voucher_bill_allocations", "ledger_guid", "ledger_name", "ledgers"},
+      {"voucher_inventory_entries", "stock_item_guid", "stock_item_name", "stock_items"},
+      {"voucher_batch_allocations", "stock_item_guid", "stock_item_name", "stock_items"},
+      {"voucher_batch_allocations", "godown_guid", "godown_name", "godowns"},
+      {"voucher_batch_allocations", "destination_godown_guid", "destination_godown_name", "godowns"},
+      {"stock_item_batch_allocation", "godown_guid", "godown_name", "godowns"},
+      {"ledgers", "parent_guid", "parent", "groups"},
+      {"groups", "parent_guid", "parent", "groups"},
+      {"stock_groups", "parent_guid", "parent", "stock_groups"},
+      {"godowns", "parent_guid", "parent", "godowns"},
+      {"voucher_types", "parent_guid", "parent", "voucher_types"},
+      {"units", "base_units_guid", "base_units", "units"},
+      {"units", "additional_units_guid", "additional_units", "units"},
+  };
+  return r;
+}
+
+// A row's alteration id as a bigint; null unless it was stored as a number (rows are checked on the way in,
+// so this guards only what was stored before).
+const char* const kAlterId =
+    "CASE WHEN jsonb_typeof(row->'alter_id') = 'number' AND (row->>'alter_id')::numeric BETWEEN "
+    "-9223372036854775808 AND 9223372036854775807 THEN trunc((row->>'alter_id')::numeric)::bigint END";
+
+const char* const kVoucherChildren =
+    "('voucher_ledger_entries','voucher_inventory_entries','voucher_batch_allocations','voucher_bill_allocations',"
+    "'udf_values')";
+
+}  // namespace
+
+IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
+  run(conn_,
+      "CREATE TABLE IF NOT EXISTS ingest_rows ("
+      " id bigserial PRIMARY KEY, company_guid text NOT NULL, tbl text NOT NULL, scope text, key text,"
+      " row jsonb NOT NULL)");
+  run(conn_,
+      "CREATE UNIQUE INDEX IF NOT EXISTS ingest_rows_key ON ingest_rows (company_guid, tbl, key) "
+      "WHERE key IS NOT NULL");
+  run(conn_, "CREATE INDEX IF NOT EXISTS ingest_rows_scope ON ingest_rows (company_guid, tbl, scope)");
+  run(conn_, "CREATE INDEX IF NOT EXISTS ingest_rows_name ON ingest_rows (company_guid, tbl, (row->>'name'))");
+  run(conn_,
+      "CREATE TABLE IF NOT EXISTS ingest_companies ("
+      " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
+  run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
+  run(conn_,
+      "CREATE TABLE IF NOT EXISTS ingest_leases ("
+      " company_guid text PRIMARY KEY, lease_id text NOT NULL, account_id text, device_id text,"
+      " expires_at timestamptz NOT NULL)");
+}
+
+bool IngestStore::knows(const std::string& what) {
+  static const std::vector<std::string> ops = {
+      "ops/resolveForeignKeys", "ops/maxAlterId", "ops/syncProcess", "ops/ledgerClosingBalances",
+      "ops/godownStockClosing", "ops/stockItemClosingBalance", "ops/stockItemGuidByName",
+      "ops/voucherGuidsBelowCaptureVersion", "ops/voucherGuidsMissingEntries", "ops/voucherAlterIdsInRange",
+      "ops/allVoucherGuids", "ops/deleteVouchers", "ops/deleteCompanyData", "ops/resetCompanyData",
+      "ops/syncLease"};
+  if (what == "company" || what == "ensureSchema" || tables().count(what)) return true;
+  for (const auto& o : ops)
+    if (o == what) return true;
+  return false;
+}
+
+bool IngestStore::writes(const std::string& what) {
+  if (what.rfind("ops/", 0) != 0) return true;  // uploads, the company row, schema assurance
+  static const std::vector<std::string> writers = {"ops/resolveForeignKeys", "ops/ledgerClosingBalances",
+                                                   "ops/godownStockClosing", "ops/stockItemClosingBalance",
+                                                   "ops/deleteVouchers",     "ops/deleteCompanyData",
+                                                   "ops/resetCompanyData",   "ops/syncLease"};
+  for (const auto& w : writers)
+    if (w == what) return true;
+  return false;
+}
+
+std::string IngestStore::holderOf(const std::string& company) {
+  if (company.empty() || company.size() > kMaxCompanyBytes) return {};
+  const auto held = run(conn_, "SELECT account_id FROM ingest_companies WHERE company_guid = $1", {company});
+  return held->rows() > 0 && !held->isNull(0, 0) ? held->text(0, 0) : std::string();
+}
+
+void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
+  if (accountId.empty()) throw IngestRefusal(400, "no_workspace_selected", "Choose a workspace first.");
+  if (company.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "company_guid is too long.");
+  const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
+                               "WHERE company_guid = $1 FOR UPDATE", {company});
+  if (held->rows() > 0 && !held->isNull(0, 0)) {
+    if (held->text(0, 0) == accountId) return;
+    Json details{{"reason", "company_claimed"},
+                 {"workspaceName", nullptr},
+                 {"ownerEmail", held->isNull(0, 1) ? Json() : Json(held->text(0, 1))},
+                 {"companyName", held->isNull(0, 2) ? Json() : Json(held->text(0, 2))}};
+    throw IngestRefusal(409, "company_claimed", "This company is connected to another workspace.", details);
+  }
+  if (!claim) return;
+  // The first write of a member with the sync right connects the company to their workspace.
+  run(conn_,
+      "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ($1, $2, jsonb_build_object('company_guid', "
+      "$1::text)) ON CONFLICT (company_guid) DO UPDATE SET account_id = EXCLUDED.account_id",
+      {company, accountId});
+}
+
+
+namespace {
+
+const char* const kSyncRunning = "A sync of this company is running on another device.";
+const char* const kLeaseLost =
+    "This sync lost its hold on the company (it went quiet for too long, and another sync may have started), so "
+    "it stopped. Start it again.";
+
+// Writes that are no part of a company's synced books: the company row itself, its addresses and
+// registrations (the company step), schema assurance, and the hold itself.
+bool outsideTheBooks(const std::string& what) {
+  return what == "company" || what == "ensureSchema" || what == "company_registrations" ||
+         what == "company_addresses" || what == "ops/syncLease";
+}
+
+}  // namespace
+
+void IngestStore::checkLease(const std::string& company, const Json& body) {
+  const std::string mine = textOf(body, "syncLease");
+  const auto held = run(conn_,
+                        "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
+                        "FOR UPDATE",
+                        {company});
+  const bool any = held->rows() > 0;
+  const bool live = any && held->text(0, 1) == "t";
+  if (mine.empty()) {
+    if (live) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    return;
+  }
+  if (!any || held->text(0, 0) != mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+  // A write under the hold renews it.
+  run(conn_,
+      "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) WHERE company_guid = $1",
+      {company, std::to_string(leaseSeconds_)});
+}
+
+Json IngestStore::syncLease(const std::string& company, const Json& body, const std::string& accountId,
+                            const std::string& deviceId) {
+  const std::string id = textOf(body, "leaseId"), action = textOf(body, "action");
+  if (id.empty()) throw IngestRefusal(400, "invalid_request", "leaseId is required.");
+  const auto held = run(conn_,
+                        "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
+                        "FOR UPDATE",
+                        {company});
+  const bool any = held->rows() > 0;
+  const bool mine = any && held->text(0, 0) == id;
+  const bool live = any && held->text(0, 1) == "t";
+  const std::string seconds = std::to_string(leaseSeconds_);
+  if (action == "acquire") {
+    if (live && !mine) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    run(conn_,
+        "INSERT INTO ingest_leases (company_guid, lease_id, account_id, device_id, expires_at)"
+        " VALUES ($1, $2, $3, $4, clock_timestamp() + make_interval(secs => $5::int))"
+        " ON CONFLICT (company_guid) DO UPDATE SET lease_id = EXCLUDED.lease_id, account_id = EXCLUDED.account_id,"
+        " device_id = EXCLUDED.device_id, expires_at = EXCLUDED.expires_at",
+        {company, id, accountId, deviceId, seconds});
+  } else if (action == "renew") {
+    // A hold that ran out is gone for good, even when nobody took the company since.
+    if (!mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+    run(conn_,
+        "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) "
+        "WHERE company_guid = $1",
+        {company, seconds});
+  } else if (action == "release") {
+    if (mine) run(conn_, "DELETE FROM ingest_leases WHERE company_guid = $1", {company});
+    return Json{{"released", mine}};
+  } else {
+    throw IngestRefusal(400, "invalid_request", "action must be acquire, renew or release.");
+  }
+  return Json{{"leaseId", id}, {"seconds", leaseSeconds_}};
+}
+
+Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId,
+                         const std::string& deviceId) {
+  if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
+  Transaction tx(conn_);
+  // Every path acts on one company, and only the workspace that holds it may read or change it.
+  if (what == "company") {
+    const auto it = body.find("company");
+    if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
+    const std::string guid = textOf(*it, "company_guid");
+    if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
+    holdFor(guid, accountId, writes(what));
+  } else if (knows(what)) {
+    holdFor(requireCompany(body), accountId, writes(what));
+  }
+  Json data;
+  if (writes(what) && !outsideTheBooks(what)) checkLease(requireCompany(body), body);
+  if (what == "ops/syncLease")
+    data = syncLease(requireCompany(body), body, accountId, deviceId);
+  else if (what == "company")
+    data = company(body, accountId);
+  else if (what == "ensureSchema") {
+    run(conn_, "INSERT INTO ingest_schemas VALUES ($1) ON CONFLICT DO NOTHING", {requireCompany(body)});
+    data = Json::object();
+  } else if (what.rfind("ops/", 0) == 0)
+    data = op(what.substr(4), body);
+  else if (tables().count(what))
+    data = ingest(what, body);
+  else
+    throw IngestRefusal(404, "not_found", "No such ingest path.");
+  tx.commit();
+  return data;
+}
+
+Json IngestStore::ingest(const std::string& table, const Json& body) {
+  const std::string company = requireCompany(body);
+  const std::string rows = requireRows(body).dump();
+  const TableDef& def = tables().at(table);
+  const std::string scope = exprOf(def.scope), key = keyExprOf(def.key);
+  const auto tooLong = run(conn_,
+                           "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" + scope +
+                               ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
+                           {rows, std::to_string(kMaxIndexedBytes)});
+  if (tooLong->text(0, 0) != "0")
+    throw IngestRefusal(400, "invalid_request", "A row's identity, parent or name is too long.");
+  if (def.scope) {
+    const std::string parents = textList(body, "parentKeys", true).value_or("[]");
+    run(conn_,
+        "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN ("
+        " SELECT " + scope + " FROM jsonb_array_elements($3::jsonb) e"
+        " UNION SELECT jsonb_array_elements_text($4::jsonb))",
+        {company, table, rows, parents});
+    run(conn_,
+        "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+        " SELECT $1, $2, " + scope + ", NULL, e FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)"
+        " ORDER BY ord",
+        {company, table, rows});
+  } else {
+    // A later row of the same identity wins, also within one request.
+    run(conn_,
+        "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+        " SELECT $1, $2, NULL, k, e FROM ("
+        "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
+        "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
+        "  ORDER BY coalesce(k, ord::text), ord DESC) d"
+        " ORDER BY ord"
+        " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row",
+        {company, table, rows});
+  }
+  return Json::object();
+}
+
+Json IngestStore::company(const Json& body, const std::string& accountId) {
+  const auto it = body.find("company");
+  if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
+  const std::string guid = textOf(*it, "company_guid");
+  if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
+  run(conn_,
+      "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ($1, $2, $3::jsonb)"
+      " ON CONFLICT (company_guid) DO UPDATE SET account_id = EXCLUDED.account_id, row = EXCLUDED.row",
+      {guid, accountId, it->dump()});
+  return Json::object();
+}
+
+Json IngestStore::closings(const char* table, const char* dateColumn, bool scoped, const Json& body) {
+  const std::string company = requireCompany(body);
+  const std::string rows = requireRows(body).dump();
+  const std::optional<std::string> dates = textList(body, "deleteDates");
+  const std::string scope = scoped ? exprOf("stock_item_guid") : "NULL";
+  const std::string dateExpr = std::string("row->>'") + dateColumn + "'";
+  if (scoped) {
+    // Per stock item of the request: all its rows, or only those of the listed dates.
+    std::string sql = "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN (SELECT " + scope +
+                      " FROM jsonb_array_elements($3::jsonb) e)";
+    if (dates)
+      run(conn_, sql + " AND " + dateExpr + " IN (SELECT jsonb_array_elements_text($4::jsonb))",
+          {company, table, rows, *dates});
+    else
+      run(conn_, sql, {company, table, rows});
+  } else if (dates) {
+    run(conn_,
+        "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND " + dateExpr +
+            " IN (SELECT jsonb_array_elements_text($3::jsonb))",
+        {company, table, *dates});
+  } else {
+    run(conn_, "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2", {company, table});
+  }
+  run(conn_,
+      "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row) SELECT $1, $2, " + scope +
+          ", NULL, e FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord) ORDER BY ord",
+      {company, table, rows});
+  return Json::object();
+}
+
+Json IngestStore::resolveForeignKeys(const std::string& company) {
+  Json failed = Json::object(), stillNull = Json::object();
+  for (const Reference& r : references()) {
+    const std::string label = std::string(r.table) + "." + r.guidColumn;
+    run(conn_, "SAVEPOINT fk");
+    try {
+      run(conn_,
+          std::string("UPDATE ingest_rows r SET row = jsonb_set(r.row, '{") + r.guidColumn + "}', to_jsonb(t.key))"
+          " FROM ingest_rows t WHERE r.company_guid = $1 AND r.tbl = $2 AND t.company_guid = $1 AND t.tbl = $3"
+          " AND t.row->>'name' = r.row->>'" + r.nameColumn + "' AND (r.row->>'" + r.guidColumn +
+          "') IS DISTINCT FROM t.key",
+          {company, r.table, r.target});
+      const auto n = run(conn_,
+                         std::string("SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND "
+                                     "coalesce(row->>'") + r.nameColumn + "', '') <> '' AND row->>'" + r.guidColumn +
+                             "' IS NULL",
+                         {company, r.table});
+      const long long count = std::stoll(n->text(0, 0));
+      if (count > 0) stillNull[label] = count;
+      run(conn_, "RELEASE SAVEPOINT fk");
+    } catch (const IngestRefusal& e) {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT fk"));
+      failed[label] = e.what();
+    }
+  }
+  return Json{{"failed", failed}, {"stillNull", stillNull}};
+}
+
+Json IngestStore::op(const std::string& name, const Json& body) {
+  const std::string company = requireCompany(body);
+  if (name == "resolveForeignKeys") return resolveForeignKeys(company);
+  if (name == "maxAlterId") {
+    const std::string table = textOf(body, "table");
+    if (!tables().count(table)) throw IngestRefusal(400, "invalid_request", "Unknown table.");
+    const auto r = run(conn_,
+                       std::string("SELECT max(") + kAlterId + ") FROM ingest_rows WHERE company_guid = $1 AND tbl = $2",
+                       {company, table});
+    return Json{{"value", r->isNull(0, 0) ? Json() : Json(std::stoll(r->text(0, 0)))}};
+  }
+  if (name == "syncProcess") {
+    const auto r = run(conn_, "SELECT sync_state, device_id FROM ingest_companies WHERE company_guid = $1", {company});
+    const std::string device = textOf(body, "deviceId");
+    Json state = r->rows() > 0 && !r->isNull(0, 0) ? Json(r->text(0, 0)) : Json("not_start");
+    const bool changed = r->rows() > 0 && !r->isNull(0, 1) && r->text(0, 1) != device;
+    return Json{{"state", state}, {"deviceChanged", changed}};
+  }
+  if (name == "ledgerClosingBalances") return closings("ledger_closing_balances", "closing_date", false, body);
+  if (name == "godownStockClosing") return closings("godown_stock_closing", "as_on_date", false, body);
+  if (name == "stockItemClosingBalance") return closings("stock_item_closing_balance", "closing_date", true, body);
+  if (name == "stockItemGuidByName") {
+    const auto r = run(conn_, "SELECT row->>'name', key FROM ingest_rows WHERE company_guid = $1 AND tbl = "
+                              "'stock_items' AND row->>'name' IS NOT NULL ORDER BY id", {company});
+    Json map = Json::object();
+    for (int i = 0; i < r->rows(); ++i) map[r->text(i, 0)] = r->isNull(i, 1) ? Json() : Json(r->text(i, 1));
+    return Json{{"map", map}};
+  }
+  if (name == "voucherGuidsBelowCaptureVersion") {
+    const auto version = body.find("version"), limit = body.find("limit");
+    if (version == body.end() || !bigintOrNothing(*version) || version->is_null() || limit == body.end() ||
+        !limit->is_number_integer() || limit->get<std::int64_t>() < 0 || limit->get<std::int64_t>() > 100000)
+      throw IngestRefusal(400, "invalid_request", "version and limit must be whole numbers (limit 0 to 100000).");
+    const auto r = run(conn_,
+                       "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                       " AND row->>'date' >= $2 AND row->>'date' <= $3"
+                       " AND CASE jsonb_typeof(row->'capture_version') WHEN 'number' THEN"
+                       "  (row->>'capture_version')::numeric ELSE 0 END < $4::numeric"
+                       " ORDER BY row->>'date', key LIMIT $5::bigint",
+                       {company, textOf(body, "fromYmd"), textOf(body, "toYmd"), version->dump(), limit->dump()});
+    Json guids = Json::array();
+    for (int i = 0; i < r->rows(); ++i) guids.push_back(r->text(i, 0));
+    return Json{{"guids", guids}};
+  }
+  if (name == "voucherGuidsMissingEntries") {
+    const auto r = run(conn_,
+                       "SELECT v.key FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND NOT EXISTS ("
+                       " SELECT 1 FROM ingest_rows l WHERE l.company_guid = $1"
+                       " AND l.tbl IN ('voucher_ledger_entries', 'voucher_inventory_entries')"
+                       " AND l.scope = v.key) ORDER BY v.id",
+                       {company});
+    Json guids = Json::array();
+    for (int i = 0; i < r->rows(); ++i) guids.push_back(r->text(i, 0));
+    return Json{{"guids", guids}};
+  }
+  if (name == "voucherAlterIdsInRange") {
+    const auto r = run(conn_,
+                       std::string("SELECT key, ") + kAlterId + " FROM ingest_rows WHERE company_guid = $1"
+                       " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY id",
+                       {company, textOf(body, "fromYmd"), textOf(body, "toYmd")});
+    Json index = Json::object();
+    for (int i = 0; i < r->rows(); ++i) index[r->text(i, 0)] = r->isNull(i, 1) ? Json() : Json(std::stoll(r->text(i, 1)));
+    return Json{{"index", index}};
+  }
+  if (name == "allVoucherGuids") {
+    const auto r = run(conn_, "SELECT key, row->>'date' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' "
+                              "ORDER BY id", {company});
+    Json guids = Json::array(), dates = Json::array();
+    for (int i = 0; i < r->rows(); ++i) {
+      guids.push_back(r->text(i, 0));
+      dates.push_back(r->isNull(i, 1) ? Json() : Json(r->text(i, 1)));
+    }
+    return Json{{"guids", guids}, {"dates", dates}};
+  }
+  if (name == "deleteVouchers") {
+    const std::optional<std::string> guids = textList(body, "guids");
+    if (!guids) throw IngestRefusal(400, "invalid_request", "guids must be a list.");
+    if (body["guids"].size() > 500) throw IngestRefusal(400, "invalid_request", "At most 500 GUIDs a request.");
+    const auto moved = run(conn_,
+                           "SELECT DISTINCT coalesce(i.row->>'stock_item_guid', s.key) FROM ingest_rows i"
+                           " LEFT JOIN ingest_rows s ON s.company_guid = i.company_guid AND s.tbl = 'stock_items'"
+                           "  AND s.row->>'name' = i.row->>'stock_item_name'"
+                           " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                           " AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb))",
+                           {company, *guids});
+    run(conn_,
+        std::string("DELETE FROM ingest_rows WHERE company_guid = $1 AND ((tbl = 'vouchers' AND key IN (SELECT "
+                    "jsonb_array_elements_text($2::jsonb))) OR (tbl IN ") +
+            kVoucherChildren +
+            " AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)))"
+            // The user-field descriptions of a removed voucher go with it.
+            " OR (tbl = 'udf_descriptions' AND row->>'parent_guid' IN (SELECT jsonb_array_elements_text($2::jsonb))))",
+        {company, *guids});
+    Json items = Json::array();
+    for (int i = 0; i < moved->rows(); ++i)
+      if (!moved->isNull(i, 0)) items.push_back(moved->text(i, 0));
+    return Json{{"stockItemGuids", items}};
+  }
+  if (name == "deleteCompanyData") {
+    run(conn_, "DELETE FROM ingest_rows WHERE company_guid = $1", {company});
+    run(conn_, "DELETE FROM ingest_companies WHERE company_guid = $1", {company});
+    run(conn_, "DELETE FROM ingest_schemas WHERE company_guid = $1", {company});
+    return Json::object();
+  }
+  if (name == "resetCompanyData") {
+    run(conn_,
+        "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl NOT IN ('company_registrations', "
+        "'company_addresses')",
+        {company});
+    run(conn_, "UPDATE ingest_companies SET sync_state = NULL, device_id = NULL WHERE company_guid = $1", {company});
+    return Json::object();
+  }
+  throw IngestRefusal(404, "not_found", "No such ingest operation.");
+}
+
+Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId) {
+  if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
+  const std::string company = requireCompany(body), state = textOf(body, "state");
+  if (state != "not_start" && state != "in_progress" && state != "complete")
+    throw IngestRefusal(400, "invalid_request", "Unknown sync state.");
+  Transaction tx(conn_);
+  holdFor(company, accountId, false);
+  const auto r = run(conn_,
+                     "UPDATE ingest_companies SET sync_state = $2, device_id = $3 WHERE company_guid = $1 "
+                     "RETURNING company_guid",
+                     {company, state, textOf(body, "deviceId")});
+  if (r->rows() == 0) throw IngestRefusal(404, "not_found", "That company is not connected.");
+  tx.commit();
+  return Json{{"state", state}};
+}
+
+}  // namespace cloud_standin
