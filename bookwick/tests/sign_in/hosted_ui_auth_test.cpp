@@ -9,6 +9,7 @@
 #include "utils/jwt_utils.h"
 #include "utils/secure_storage.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -128,6 +129,11 @@ TEST_F(HostedUiAuthTest, SignsInOnEitherLoopbackAddress) {
     const QVariantMap r = run(AuthService::signInWithGoogle());
     ASSERT_TRUE(r.value(QStringLiteral("success")).toBool()) << host.toStdString() << " " << msg(r).toStdString();
     EXPECT_EQ(msg(r), QStringLiteral("Signed in with Google"));
+    // The browser reads the listener's page after the code has been taken: wait for the page itself.
+    QElapsedTimer pageWait;
+    pageWait.start();
+    while (browser.visitResult.status == 0 && pageWait.elapsed() < 3000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(browser.visitResult.status, 200);
     EXPECT_EQ(browser.visitResult.contentType, "text/html; charset=utf-8");
     EXPECT_TRUE(browser.visitResult.body.contains("You're signed in"));

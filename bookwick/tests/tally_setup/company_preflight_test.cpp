@@ -1,5 +1,8 @@
 // The company probe over real HTTP against the Tally stand-in, and its reading of replies.
 #include <QElapsedTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -149,6 +152,9 @@ TEST(CompanyPreflight, TwentyProbesAgainstATrickleOrAFloodLeaveNothingBehind) {
     }
     EXPECT_EQ(standin.requestCount(), 21);
     const qint64 peakGrowth = testing_support::peakResidentKb() - residentBefore;
+#ifdef __GLIBC__
+    malloc_trim(0);  // freed flood buffers the allocator still holds are not kept by the probe
+#endif
     const qint64 left = testing_support::residentKb() - residentBefore;
     std::printf("%s: resident set grew at most %lld kB, %lld kB after\n", c.name, (long long)peakGrowth,
                 (long long)left);
