@@ -4,7 +4,7 @@
 #include "screens/account/account_selection_screen_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_registry.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "services/app/shell_services.h"
 
 #include <QUrl>
@@ -29,7 +29,7 @@ QCoro::Task<void> signOutToLogin() {
 void registerAccountScreens() {
   ScreenRegistry::registerScreen(ScreenIds::accountSelection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
-  ScreenRegistry::registerScreen(QStringLiteral("accountSettings"),
+  ScreenRegistry::registerScreen(ScreenIds::accountSettings,
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")));
   AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
   AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);

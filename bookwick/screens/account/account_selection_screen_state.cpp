@@ -5,6 +5,7 @@
 #include "screens/account/ws_confirm.h"
 #include "screens/account/ws_ui.h"
 #include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/app_colors.h"
 #include "services/api/user_messages.h"
@@ -58,7 +59,7 @@ std::vector<AccountMembership> membershipsFrom(const QVariant& list) {
 }
 
 QCoro::Task<void> openTeamScreen() {
-  auto page = Navigator::instance().push(QStringLiteral("accountSettings"));
+  auto page = Navigator::instance().push(ScreenIds::accountSettings);
   co_await std::move(page);
 }
 

@@ -1,6 +1,7 @@
 #include "navigator.h"
 
 #include "core/log.h"
+#include "screen_ids.h"
 #include "screen_registry.h"
 #include "screen_state.h"
 
@@ -46,9 +47,12 @@ void Navigator::leave(QObject* page) {
   Q_EMIT pageClosed(page);
 }
 
-QString Navigator::errorScreenId() { return QStringLiteral("appError"); }
+QString Navigator::errorScreenId() { return ScreenIds::appError; }
 
 QUrl Navigator::viewFor(const QString& id) const {
+  // A typo or a screen whose area was never registered: the program still shows the "not built yet"
+  // page, and screen tests fail on the warning.
+  if (!ScreenRegistry::isKnown(id)) qWarning("[NAV] no screen registered as \"%s\"", qUtf8Printable(id));
   return ScreenRegistry::viewFor(id).value_or(ScreenRegistry::notBuiltView());
 }
 

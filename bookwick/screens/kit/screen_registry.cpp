@@ -27,6 +27,8 @@ std::optional<QUrl> ScreenRegistry::viewFor(const QString& id) {
   return it->view;
 }
 
+bool ScreenRegistry::isKnown(const QString& id) { return entries().contains(id); }
+
 QString ScreenRegistry::titleFor(const QString& id) {
   const auto it = entries().constFind(id);
   return it == entries().cend() || it->title.isEmpty() ? id : it->title;

@@ -12,6 +12,8 @@ class ScreenRegistry {
   // Names a screen that will come later: opening it shows the "not built yet" page with this title.
   static void registerPlaceholder(const QString& id, const QString& title);
   static std::optional<QUrl> viewFor(const QString& id);
+  // Registered, as a screen or a placeholder.
+  static bool isKnown(const QString& id);
   static QString titleFor(const QString& id);
   static QUrl notBuiltView();
   // Every registered id, built or named for later, sorted.

@@ -131,7 +131,7 @@ Rectangle {
             objectName: "syncOnlyPhone"
             anchors.fill: parent
             visible: !viewState.canViewBooks
-            screenId: viewState.isMobile && !viewState.canViewBooks ? "syncOnlyPhone" : ""
+            screenId: viewState.isMobile && !viewState.canViewBooks ? ScreenIds.syncOnlyPhone : ""
         }
 
         StackLayout {
@@ -218,7 +218,7 @@ Rectangle {
             VTapArea {
                 objectName: "askVelmoraTap"
                 Accessible.name: "Ask Velmora"
-                onTapped: Navigator.open("assistant", {})
+                onTapped: Navigator.open(ScreenIds.assistant, {})
             }
         }
 
@@ -245,7 +245,7 @@ Rectangle {
             VTapArea {
                 objectName: "floatingButtonTap"
                 Accessible.name: fabText.text
-                onTapped: Navigator.open(viewState.floatingButton === "askVelmora" ? "assistant" : "mobileVoucherEntry", {})
+                onTapped: Navigator.open(viewState.floatingButton === "askVelmora" ? ScreenIds.assistant : ScreenIds.mobileVoucherEntry, {})
             }
         }
     }

@@ -25,6 +25,6 @@ Rectangle {
     VTapArea {
         objectName: "companySwitcherTap"
         Accessible.name: label.text
-        onTapped: Navigator.open("companySwitcher", {})
+        onTapped: Navigator.open(ScreenIds.companySwitcher, {})
     }
 }

@@ -72,7 +72,7 @@ Flickable {
                     leftPadding: 20
                     rightPadding: 20
                     text: "Fetch companies"
-                    onClicked: Navigator.open("companyFetch", {})
+                    onClicked: Navigator.open(ScreenIds.companyFetch, {})
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     contentItem: VText {
@@ -91,7 +91,7 @@ Flickable {
                     objectName: "showSampleBooksButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show sample books"
-                    onClicked: Navigator.open("demoCompanyPicker", {})
+                    onClicked: Navigator.open(ScreenIds.demoCompanyPicker, {})
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     contentItem: Row {

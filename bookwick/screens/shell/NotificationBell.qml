@@ -17,6 +17,6 @@ Item {
         objectName: "notificationBellTap"
         radius: 10
         Accessible.name: "Notifications"
-        onTapped: Navigator.open("notifications", {})
+        onTapped: Navigator.open(ScreenIds.notifications, {})
     }
 }

@@ -1,6 +1,6 @@
 #include "app_shell_state.h"
 
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_state.h"
 #include "services/workspaces/account_service.h"
@@ -73,11 +73,11 @@ QString AppShellState::screenViewName() const {
 }
 
 QString AppShellState::tabScreenId(int index) const {
-  if (!isMobile_) return index == 0 ? QStringLiteral("syncProcess") : QStringLiteral("desktopProfile");
-  if (index == 3) return QStringLiteral("mobileProfile");
-  if (!hasBooks()) return QStringLiteral("noCompany");
-  static const QStringList ids{QStringLiteral("dashboard"), QStringLiteral("analyticsDeck"),
-                               QStringLiteral("mobileAnalytics")};
+  if (!isMobile_) return index == 0 ? ScreenIds::syncProcess : ScreenIds::desktopProfile;
+  if (index == 3) return ScreenIds::mobileProfile;
+  if (!hasBooks()) return ScreenIds::noCompany;
+  static const QStringList ids{ScreenIds::dashboard, ScreenIds::analyticsDeck,
+                               ScreenIds::mobileAnalytics};
   return ids.value(index);
 }
 

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "database/sqlite/sqlite_db.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "app_state/app_date_range.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/theme_mode_notifier.h"

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "database/database_helper.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/kit/navigator.h"
 
 #include <QFile>

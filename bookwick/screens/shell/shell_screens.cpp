@@ -1,6 +1,6 @@
 #include "shell_screens.h"
 
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
@@ -16,7 +16,7 @@ void registerShellScreens() {
   ScreenRegistry::registerScreen(ScreenIds::appShell, shellView("AppShell.qml"));
   ScreenRegistry::registerScreen(ScreenIds::dbCorrupt, shellView("DbCorruptScreen.qml"));
   ScreenRegistry::registerScreen(ScreenIds::appError, shellView("AppErrorScreen.qml"));
-  ScreenRegistry::registerScreen(QStringLiteral("noCompany"), shellView("NoCompanyMobile.qml"));
+  ScreenRegistry::registerScreen(ScreenIds::noCompany, shellView("NoCompanyMobile.qml"));
 
   // Screens that later areas provide; until then each opens the "not built yet" page.
   const struct {
@@ -27,19 +27,19 @@ void registerShellScreens() {
       {ScreenIds::accountSelection, "Choose a workspace"},
       {ScreenIds::onboardingFlow, "Set-up"},
       {ScreenIds::mobileOnboardingFlow, "Welcome"},
-      {QStringLiteral("syncProcess"), "Sync Process"},
-      {QStringLiteral("desktopProfile"), "Profile"},
-      {QStringLiteral("dashboard"), "Home"},
-      {QStringLiteral("analyticsDeck"), "Analytics"},
-      {QStringLiteral("mobileAnalytics"), "Reports"},
-      {QStringLiteral("mobileProfile"), "Profile"},
-      {QStringLiteral("syncOnlyPhone"), "Sync"},
-      {QStringLiteral("assistant"), "Ask Velmora"},
-      {QStringLiteral("mobileVoucherEntry"), "Add Voucher"},
-      {QStringLiteral("companySwitcher"), "Companies"},
-      {QStringLiteral("notifications"), "Notifications"},
-      {QStringLiteral("companyFetch"), "Fetch companies"},
-      {QStringLiteral("demoCompanyPicker"), "Sample books"},
+      {ScreenIds::syncProcess, "Sync Process"},
+      {ScreenIds::desktopProfile, "Profile"},
+      {ScreenIds::dashboard, "Home"},
+      {ScreenIds::analyticsDeck, "Analytics"},
+      {ScreenIds::mobileAnalytics, "Reports"},
+      {ScreenIds::mobileProfile, "Profile"},
+      {ScreenIds::syncOnlyPhone, "Sync"},
+      {ScreenIds::assistant, "Ask Velmora"},
+      {ScreenIds::mobileVoucherEntry, "Add Voucher"},
+      {ScreenIds::companySwitcher, "Companies"},
+      {ScreenIds::notifications, "Notifications"},
+      {ScreenIds::companyFetch, "Fetch companies"},
+      {ScreenIds::demoCompanyPicker, "Sample books"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,7 +1,7 @@
 #include "splash_screen_state.h"
 
 #include "app_info.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/shell/first_screen_routing.h"
 #include "screens/kit/navigator.h"
 #include "services/app/shell_services.h"
 #include "services/api/user_messages.h"

@@ -4,7 +4,7 @@
 #include "screens/kit/screen_state.h"
 #include "app_state/app_state.h"
 #include "screens/shell/app_shell_state.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"
 #include "shell_test_support.h"
@@ -133,7 +133,7 @@ TEST_F(AppShellTest, PhoneWithAndWithoutACompanyAtBothTextScales) {
       EXPECT_EQ(state->screenViewName(), QString::fromLatin1(t.name));
     }
     EXPECT_EQ(state->tabKey(0), QStringLiteral("mobile-home-guid-42"));
-    EXPECT_EQ(state->tabKey(3), QStringLiteral("mobileProfile"));
+    EXPECT_EQ(state->tabKey(3), ScreenIds::mobileProfile);
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
       expectApart(QStringLiteral("appIcon"), QStringLiteral("splashTitle"));
       expectApart(QStringLiteral("splashTitle"), QStringLiteral("splashTagline"));
       harness->savePng(QStringLiteral("splash_%1_scale%2").arg(phone ? "phone" : "desktop", scale == 1.0 ? "100" : "130"));
-      Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));  // the splash leaves; its decision stops
+      Navigator::instance().replaceAll(ScreenIds::notifications);  // the splash leaves; its decision stops
       harness->settle();
     }
   }
@@ -165,21 +165,21 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
   services.splashDelay = std::chrono::milliseconds(60000);  // stays up to be measured
   setTextScale(1.3);
   const struct {
-    const char* id;
+    QString id;
     bool phone;
     bool company;
     bool dark;
     const char* shot;
   } pages[] = {
-      {"dbCorrupt", false, false, true, "dark_db_corrupt_desktop_130"},
-      {"dbCorrupt", true, false, true, "dark_db_corrupt_phone_130"},
-      {"dbCorrupt", false, false, false, "light_db_corrupt_desktop_130"},
-      {"splash", true, false, true, "dark_splash_phone_130"},
-      {"appError", false, false, true, "dark_app_error_desktop_130"},
-      {"notBuiltExample", false, false, true, "dark_not_built_desktop_130"},
-      {"appShell", false, true, true, "dark_shell_desktop_company_130"},
-      {"appShell", true, false, true, "dark_shell_phone_nocompany_130"},
-      {"appShell", true, true, true, "dark_shell_phone_company_130"},
+      {ScreenIds::dbCorrupt, false, false, true, "dark_db_corrupt_desktop_130"},
+      {ScreenIds::dbCorrupt, true, false, true, "dark_db_corrupt_phone_130"},
+      {ScreenIds::dbCorrupt, false, false, false, "light_db_corrupt_desktop_130"},
+      {ScreenIds::splash, true, false, true, "dark_splash_phone_130"},
+      {ScreenIds::appError, false, false, true, "dark_app_error_desktop_130"},
+      {QStringLiteral("notBuiltExample"), false, false, true, "dark_not_built_desktop_130"},
+      {ScreenIds::appShell, false, true, true, "dark_shell_desktop_company_130"},
+      {ScreenIds::appShell, true, false, true, "dark_shell_phone_nocompany_130"},
+      {ScreenIds::appShell, true, true, true, "dark_shell_phone_company_130"},
   };
   ScreenRegistry::registerPlaceholder(QStringLiteral("notBuiltExample"), QStringLiteral("Purchase orders"));
   for (const auto& p : pages) {
@@ -190,9 +190,9 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
     if (p.company) selectCompany(QStringLiteral("Shree Traders"));
     else AppState::setSelectedCompany(std::nullopt);
     ASSERT_NE(loadRoot(p.phone ? QSize(390, 844) : QSize(1280, 800)), nullptr);
-    const QString id = QString::fromLatin1(p.id);
+    const QString id = p.id;
     const QVariantMap props = id == ScreenIds::appShell ? QVariantMap{{QStringLiteral("isMobile"), p.phone}} : QVariantMap{};
-    ASSERT_NE(openScreen(id == QStringLiteral("appError") ? Navigator::errorScreenId() : id, props), nullptr);
+    ASSERT_NE(openScreen(id, props), nullptr);
     if (id == ScreenIds::dbCorrupt) {
       QMetaObject::invokeMethod(findOnPage(QStringLiteral("resetLocalDataButton")), "clicked");  // the question shows
       ASSERT_NE(findOnPage(QStringLiteral("resetConfirmText")), nullptr);
@@ -202,7 +202,7 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
     EXPECT_GE(seen.measured, 2);
     EXPECT_TRUE(seen.faults.empty()) << seen.describe().join(QLatin1Char('\n')).toStdString();
     harness->savePng(QString::fromLatin1(p.shot));
-    Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));  // a splash leaves; its decision stops
+    Navigator::instance().replaceAll(ScreenIds::notifications);  // a splash leaves; its decision stops
     harness->settle();
   }
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
@@ -221,14 +221,14 @@ TEST_F(AppShellTest, ASplashThatLeavesDuringItsPauseAsksNothingMore) {
   };
   QPointer<QObject> splash = openScreen(ScreenIds::splash);
   ASSERT_TRUE(splash);
-  Navigator::instance().replaceAll(QStringLiteral("noSuchScreen"));
+  Navigator::instance().replaceAll(ScreenIds::notifications);
   harness->settle(500);
   EXPECT_FALSE(splash) << "the splash page is gone";
   EXPECT_EQ(asked, 0);
 }
 
 // The pattern's own rules: a page that leaves is no longer shown, late replies are dropped, an awaited
-// page gives its result, and an id with no screen opens the "not built yet" page.
+// page gives its result, and an id named for later opens the "not built yet" page.
 TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   ASSERT_NE(loadRoot(), nullptr);
   services.splashDelay = std::chrono::milliseconds(60000);
@@ -243,13 +243,13 @@ TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   bool done = false;
   QVariant result;
   auto awaited = [&]() -> QCoro::Task<void> {
-    result = co_await Navigator::instance().push(QStringLiteral("someLaterScreen"), {});
+    result = co_await Navigator::instance().push(ScreenIds::notifications, {});
     done = true;
   };
   auto task = awaited();
   harness->settle();
-  EXPECT_EQ(currentId(), QStringLiteral("someLaterScreen"));
-  EXPECT_EQ(textOf(QStringLiteral("notBuiltTitle")), QStringLiteral("someLaterScreen"));
+  EXPECT_EQ(currentId(), ScreenIds::notifications);
+  EXPECT_EQ(textOf(QStringLiteral("notBuiltTitle")), QStringLiteral("Notifications"));
   EXPECT_FALSE(done);
   Navigator::instance().pop(QStringLiteral("chosen"));
   ASSERT_TRUE(waitFor([&] { return done; }));

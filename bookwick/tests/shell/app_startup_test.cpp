@@ -4,7 +4,7 @@
 #include "screens/kit/text_scale.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "widgets/message_helper.h"
 #include "shell_test_support.h"
 
@@ -275,7 +275,7 @@ TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   };
   ASSERT_NE(loadRoot(), nullptr);
   openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}});
-  Navigator::instance().open(QStringLiteral("notifications"));
+  Navigator::instance().open(ScreenIds::notifications);
   bool done = false;
   auto run = [&]() -> QCoro::Task<void> {
     auto job = AppStartup::signOutRevokedDevice();

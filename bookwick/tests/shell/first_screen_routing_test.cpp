@@ -1,7 +1,7 @@
 #include "app_info.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_state.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/shell/first_screen_routing.h"
 #include "services/app/onboarding_state.h"
 #include "shell_test_support.h"
 
@@ -21,7 +21,7 @@ struct Row {
   bool rememberedCompleted;   // for the remembered e-mail (signed out)
   bool company;
   bool phone;
-  const char* screen;
+  QString screen;
   const char* step;       // the set-up step, or ""
   const char* shownTitle; // the "not built yet" page's title, or "" for a built screen
   bool logoutExpected;
@@ -30,30 +30,30 @@ struct Row {
 // Every row goes through the splash, with the entry decision computed from the same facts.
 const Row kRows[] = {
     {"fresh device", false, false, true, Accounts::NoneSelected, false, false, false, false,
-     "onboardingFlow", "signIn", "Set-up", false},
+     ScreenIds::onboardingFlow, "signIn", "Set-up", false},
     {"fresh phone never opens the phone onboarding", false, false, true, Accounts::NoneSelected, false, false, false,
-     true, "onboardingFlow", "signIn", "Set-up", false},
-    {"returning user signed out", false, false, true, Accounts::NoneSelected, false, true, false, false, "login", "",
+     true, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
+    {"returning user signed out", false, false, true, Accounts::NoneSelected, false, true, false, false, ScreenIds::login, "",
      "Sign in", false},
     {"token without a session counts as signed out, no sign-out run", true, false, true, Accounts::Selected, true,
-     false, false, false, "login", "", "Sign in", false},
+     false, false, false, ScreenIds::login, "", "Sign in", false},
     {"signed in, one workspace, company, desktop", true, true, true, Accounts::Selected, true, false, true, false,
-     "appShell", "", "", false},
+     ScreenIds::appShell, "", "", false},
     {"signed in, one workspace, company, phone", true, true, true, Accounts::Selected, true, false, true, true,
-     "appShell", "", "", false},
+     ScreenIds::appShell, "", "", false},
     {"signed in, one workspace, no company, phone", true, true, true, Accounts::Selected, true, false, false, true,
-     "appShell", "", "", false},
+     ScreenIds::appShell, "", "", false},
     {"signed in, no company, desktop", true, true, true, Accounts::Selected, true, false, false, false, "appShell",
      "", "", false},
     {"signed in, two workspaces and none stored", true, true, true, Accounts::NoneSelected, true, false, false, false,
-     "accountSelection", "", "Choose a workspace", false},
+     ScreenIds::accountSelection, "", "Choose a workspace", false},
     {"signed in, workspaces fail to load", true, true, true, Accounts::Fail, true, false, false, true,
-     "accountSelection", "", "Choose a workspace", false},
+     ScreenIds::accountSelection, "", "Choose a workspace", false},
     {"signed in, set-up unfinished, workspace selected", true, true, true, Accounts::Selected, false, false, true,
-     false, "onboardingFlow", "workspace", "Set-up", false},
+     false, ScreenIds::onboardingFlow, "workspace", "Set-up", false},
     {"signed in, set-up unfinished, no workspace", true, true, true, Accounts::NoneSelected, false, false, false,
-     true, "onboardingFlow", "signIn", "Set-up", false},
-    {"profile left incomplete signs out", true, true, false, Accounts::Selected, true, true, true, false, "login", "",
+     true, ScreenIds::onboardingFlow, "signIn", "Set-up", false},
+    {"profile left incomplete signs out", true, true, false, Accounts::Selected, true, true, true, false, ScreenIds::login, "",
      "Sign in", true},
 };
 
@@ -101,7 +101,7 @@ TEST_P(FirstScreenRoutingTest, SplashLandsOnTheRowsScreen) {
   ASSERT_TRUE(waitFor([&] { return !currentId().isEmpty() && currentId() != ScreenIds::splash; })) << row.name;
   harness->settle();
 
-  EXPECT_EQ(currentId(), QString::fromLatin1(row.screen)) << row.name;
+  EXPECT_EQ(currentId(), row.screen) << row.name;
   EXPECT_EQ(Navigator::instance().depth(), 1) << "the splash is replaced, never kept under: " << row.name;
   EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("step")).toString(),
             QString::fromLatin1(row.step))

@@ -9,7 +9,7 @@
 #include "screens/kit/screen_registry.h"
 #include "app_state/app_state.h"
 #include "screens/shell/app_shell_state.h"
-#include "services/app/first_screen_routing.h"
+#include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"
 #include "shell_test_support.h"
@@ -55,7 +55,7 @@ class NavigationTest : public ShellFixture {
     ShellFixture::TearDown();
     // Other shell tests meet the workspace screens as names for later.
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSelection, QStringLiteral("Choose a workspace"));
-    ScreenRegistry::registerPlaceholder(QStringLiteral("accountSettings"), QStringLiteral("Team & roles"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::accountSettings, QStringLiteral("Team & roles"));
     AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
     AccountSettingsScreenState::setServices(AccountSettingsServices::defaults());
     cloud.reset();
@@ -163,16 +163,16 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   const struct {
     const char* control;
     Qt::Key key;
-    const char* opens;
-  } presses[] = {{"companySwitcherChip", Qt::Key_Return, "companySwitcher"},
-                 {"notificationBell", Qt::Key_Space, "notifications"},
-                 {"companySwitcherChip", Qt::Key_Enter, "companySwitcher"},
-                 {"notificationBell", Qt::Key_Return, "notifications"}};
+    QString opens;
+  } presses[] = {{"companySwitcherChip", Qt::Key_Return, ScreenIds::companySwitcher},
+                 {"notificationBell", Qt::Key_Space, ScreenIds::notifications},
+                 {"companySwitcherChip", Qt::Key_Enter, ScreenIds::companySwitcher},
+                 {"notificationBell", Qt::Key_Return, ScreenIds::notifications}};
   for (const auto& p : presses) {
     SCOPED_TRACE(p.control);
     ASSERT_TRUE(tabTo(QString::fromLatin1(p.control), order));
     QTest::keyClick(window(), p.key);
-    ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(p.opens); })) << "opened " << currentId().toStdString();
+    ASSERT_TRUE(waitFor([&] { return currentId() == p.opens; })) << "opened " << currentId().toStdString();
     Navigator::instance().back();
     ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
     harness->settle();
@@ -195,14 +195,14 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
     bool phone;
     bool company;
     const char* control;
-    const char* opens;
+    QString opens;
   } openers[] = {
-      {false, true, "companySwitcherChip", "companySwitcher"},
-      {false, true, "notificationBell", "notifications"},
-      {true, true, "askVelmoraTabButton", "assistant"},
-      {true, true, "addVoucherFab", "mobileVoucherEntry"},
-      {true, false, "companyFetchButton", "companyFetch"},
-      {true, false, "showSampleBooksButton", "demoCompanyPicker"},
+      {false, true, "companySwitcherChip", ScreenIds::companySwitcher},
+      {false, true, "notificationBell", ScreenIds::notifications},
+      {true, true, "askVelmoraTabButton", ScreenIds::assistant},
+      {true, true, "addVoucherFab", ScreenIds::mobileVoucherEntry},
+      {true, false, "companyFetchButton", ScreenIds::companyFetch},
+      {true, false, "showSampleBooksButton", ScreenIds::demoCompanyPicker},
   };
   for (const auto& o : openers) {
     SCOPED_TRACE(o.control);
@@ -217,10 +217,10 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
       auto* opener = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(o.control)));
       ASSERT_NE(opener, nullptr);
       tapItem(opener);
-      ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(o.opens); })) << "opened " << currentId().toStdString();
+      ASSERT_TRUE(waitFor([&] { return currentId() == o.opens; })) << "opened " << currentId().toStdString();
       harness->settle();
       QQuickItem* back = backControl();
-      ASSERT_NE(back, nullptr) << o.opens << " has no way back";
+      ASSERT_NE(back, nullptr) << o.opens.toStdString() << " has no way back";
       EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(sceneRect(back))) << "back control outside the window";
       leaveBy(way);
       EXPECT_TRUE(waitFor([&] { return currentPage() == shell; })) << "not left by " << nameOf(way);
@@ -236,10 +236,30 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
   }
 }
 
+// An id no area registered (a typo, an area left out of the build) still opens the "not built yet" page in
+// the program, with a warning that fails a screen test. Every id the program names is registered.
+TEST_F(NavigationTest, AnUnregisteredIdWarnsAndStillShowsTheNotBuiltPage) {
+  registerAccountScreens();
+  for (const QString& id : ScreenIds::all()) EXPECT_TRUE(ScreenRegistry::isKnown(id)) << id.toStdString();
+
+  ASSERT_NE(loadRoot(), nullptr);
+  QObject* root = openScreen(ScreenIds::notifications);
+  expectNoWarnings("a registered placeholder");
+  const QString typo = QStringLiteral("notifcations");
+  Navigator::instance().open(typo);
+  ASSERT_TRUE(waitFor([&] { return currentId() == typo; }));
+  EXPECT_EQ(currentPage()->objectName(), QStringLiteral("notBuiltScreen"));
+  EXPECT_EQ(textOf(QStringLiteral("notBuiltText")), QStringLiteral("This screen is not built yet."));
+  EXPECT_EQ(harness->warnings(), QStringList{QStringLiteral("[NAV] no screen registered as \"notifcations\"")});
+  harness->clearWarnings();
+  Navigator::instance().back();
+  EXPECT_TRUE(waitFor([&] { return currentPage() == root; }));
+}
+
 // A page that could not be built over another is left like any other.
 TEST_F(NavigationTest, TheErrorPageInPlaceOfAPageOverAnotherLeadsBack) {
   ASSERT_NE(loadRoot(), nullptr);
-  QObject* root = openScreen(QStringLiteral("notifications"));
+  QObject* root = openScreen(ScreenIds::notifications);
   Navigator::instance().open(Navigator::errorScreenId());
   ASSERT_TRUE(waitFor([&] { return currentId() == Navigator::errorScreenId(); }));
   harness->settle();
@@ -256,8 +276,8 @@ TEST_F(NavigationTest, EscapeClosesTheTopDialogThenTheTeamPage) {
   QObject* picker = openScreen(ScreenIds::accountSelection,
                                {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}});
   ASSERT_NE(picker, nullptr);
-  Navigator::instance().open(QStringLiteral("accountSettings"));
-  ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String("accountSettings"); }));
+  Navigator::instance().open(ScreenIds::accountSettings);
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSettings; }));
   auto* team = qobject_cast<AccountSettingsScreenState*>(currentPage()->property("screenState").value<QObject*>());
   ASSERT_NE(team, nullptr);
   ASSERT_TRUE(waitFor([&] { return !team->loading() && team->mayManage(); }));
@@ -270,7 +290,7 @@ TEST_F(NavigationTest, EscapeClosesTheTopDialogThenTheTeamPage) {
   QTest::keyClick(window(), Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return !dialogShown(); })) << "the dialog stays open";
   harness->settle();
-  EXPECT_EQ(currentId(), QStringLiteral("accountSettings")) << "Escape closed the page under the dialog";
+  EXPECT_EQ(currentId(), ScreenIds::accountSettings) << "Escape closed the page under the dialog";
 
   QTest::keyClick(window(), Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return currentPage() == picker; }));
@@ -294,13 +314,15 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
       openScreen(ScreenIds::accountSelection,
                  {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}});
       const struct {
-        const char* id;
+        QString id;
         const char* title;
-      } pages[] = {{"notifications", "notBuiltTitle"}, {"appError", "appErrorTitle"}, {"accountSettings", "wsPageTitle"}};
+      } pages[] = {{ScreenIds::notifications, "notBuiltTitle"},
+                   {ScreenIds::appError, "appErrorTitle"},
+                   {ScreenIds::accountSettings, "wsPageTitle"}};
       for (const auto& p : pages) {
-        SCOPED_TRACE(p.id);
-        Navigator::instance().open(QString::fromLatin1(p.id));
-        ASSERT_TRUE(waitFor([&] { return currentId() == QLatin1String(p.id); }));
+        SCOPED_TRACE(p.id.toStdString());
+        Navigator::instance().open(p.id);
+        ASSERT_TRUE(waitFor([&] { return currentId() == p.id; }));
         auto* state = currentPage()->property("screenState").value<QObject*>();
         if (state) waitFor([&] { return !state->property("loading").toBool(); });
         harness->settle(300);
@@ -311,7 +333,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
         if (auto* title = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(p.title)))) {
           EXPECT_FALSE(backRect.intersects(sceneRect(title))) << "the back control covers the title at " << tag.toStdString();
         }
-        harness->savePng(QStringLiteral("way_back_%1_%2_x1.3").arg(QString::fromLatin1(p.id), tag));
+        harness->savePng(QStringLiteral("way_back_%1_%2_x1.3").arg(p.id, tag));
         Navigator::instance().back();
         ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
       }
@@ -326,9 +348,9 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   useWorkspaceScreens();
   services.splashDelay = std::chrono::milliseconds(0);
   ASSERT_NE(loadRoot(), nullptr);
-  const QString base = QStringLiteral("notifications");
+  const QString base = ScreenIds::notifications;
   const QStringList ids = ScreenRegistry::ids();
-  ASSERT_TRUE(ids.contains(QStringLiteral("accountSettings")));
+  ASSERT_TRUE(ids.contains(ScreenIds::accountSettings));
   for (const QString& id : ids) {
     SCOPED_TRACE(id.toStdString());
     Navigator::instance().replaceAll(id);

@@ -41,7 +41,9 @@ QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
   d->engine.addImportPath(QStringLiteral("qrc:/"));
   QMutexLocker lock(&g_mutex);
   g_sink = &d->warnings;
-  g_previous = qInstallMessageHandler(captureMessages);
+  // A harness made while the last one still lives (a fixture that loads again) must not chain to itself.
+  const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+  if (previous != captureMessages) g_previous = previous;
   QObject::connect(&d->engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
     QMutexLocker l(&g_mutex);
     for (const QQmlError& e : errors) d->warnings.append(e.toString());
@@ -57,8 +59,11 @@ QmlHarness::~QmlHarness() {
   QStringList left;
   {
     QMutexLocker lock(&g_mutex);
-    qInstallMessageHandler(g_previous);
-    g_sink = nullptr;
+    // Only the newest harness hands the messages back.
+    if (g_sink == &d->warnings) {
+      qInstallMessageHandler(g_previous);
+      g_sink = nullptr;
+    }
     left = d->warnings;
   }
   if (!left.isEmpty()) ADD_FAILURE() << "QML warnings:\n" << left.join(QLatin1Char('\n')).toStdString();

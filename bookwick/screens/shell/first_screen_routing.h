@@ -1,5 +1,7 @@
 #pragma once
 // Where the splash sends the user, from what it learned: one pure decision, tested as a table.
+#include "screens/kit/screen_ids.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -17,16 +19,5 @@ struct ScreenRoute {
   QString screenId;
   QVariantMap properties;
 };
-
-namespace ScreenIds {
-inline const QString splash = QStringLiteral("splash");
-inline const QString appShell = QStringLiteral("appShell");
-inline const QString dbCorrupt = QStringLiteral("dbCorrupt");
-inline const QString appError = QStringLiteral("appError");
-inline const QString login = QStringLiteral("login");
-inline const QString accountSelection = QStringLiteral("accountSelection");
-inline const QString onboardingFlow = QStringLiteral("onboardingFlow");
-inline const QString mobileOnboardingFlow = QStringLiteral("mobileOnboardingFlow");
-}  // namespace ScreenIds
 
 ScreenRoute firstScreenRoute(const SplashFacts& facts);
