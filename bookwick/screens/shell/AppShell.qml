@@ -225,7 +225,7 @@ Rectangle {
         // Floating button on Home: add a voucher, or ask about the sample books.
         Rectangle {
             id: fab
-            objectName: viewState.floatingButton === "askVelmora" ? "askVelmoraFab" : "addVoucherFab"
+            objectName: viewState.floatingButton + "Fab"
             visible: viewState.canViewBooks && viewState.floatingButton !== "none"
             height: 48
             width: fabText.implicitWidth + 40
@@ -236,8 +236,9 @@ Rectangle {
             y: bottomBar.y - height - viewState.rise - 8
             VText {
                 id: fabText
+                objectName: "floatingButtonLabel"
                 anchors.centerIn: parent
-                text: viewState.floatingButton === "askVelmora" ? "✦  Ask Velmora" : "+  Add Voucher"
+                text: viewState.floatingButtonLabel
                 color: "white"
                 font.pixelSize: 14 * AppTypography.scale
                 font.weight: Font.ExtraBold
@@ -245,7 +246,7 @@ Rectangle {
             VTapArea {
                 objectName: "floatingButtonTap"
                 Accessible.name: fabText.text
-                onTapped: Navigator.open(viewState.floatingButton === "askVelmora" ? ScreenIds.assistant : ScreenIds.mobileVoucherEntry, {})
+                onTapped: Navigator.open(viewState.floatingButtonScreen, {})
             }
         }
     }

@@ -67,6 +67,20 @@ QString AppShellState::floatingButton() const {
   return sampleActive_ ? QStringLiteral("askVelmora") : QStringLiteral("addVoucher");
 }
 
+QString AppShellState::floatingButtonLabel() const {
+  const QString which = floatingButton();
+  if (which == QLatin1String("askVelmora")) return QString::fromUtf8("✦  Ask Velmora");
+  if (which == QLatin1String("addVoucher")) return QStringLiteral("+  Add Voucher");
+  return {};
+}
+
+QString AppShellState::floatingButtonScreen() const {
+  const QString which = floatingButton();
+  if (which == QLatin1String("askVelmora")) return ScreenIds::assistant;
+  if (which == QLatin1String("addVoucher")) return ScreenIds::mobileVoucherEntry;
+  return {};
+}
+
 QString AppShellState::screenViewName() const {
   if (!isMobile_) return QString();
   return phoneTabs().at(std::clamp(currentTab_, 0, 3));

@@ -18,6 +18,8 @@ class AppShellState : public ScreenState {
   Q_PROPERTY(bool showAskButton READ hasBooks NOTIFY booksChanged)
   Q_PROPERTY(int rise READ rise NOTIFY booksChanged)
   Q_PROPERTY(QString floatingButton READ floatingButton NOTIFY floatingButtonChanged)
+  Q_PROPERTY(QString floatingButtonLabel READ floatingButtonLabel NOTIFY floatingButtonChanged)
+  Q_PROPERTY(QString floatingButtonScreen READ floatingButtonScreen NOTIFY floatingButtonChanged)
   Q_PROPERTY(QString screenViewName READ screenViewName NOTIFY currentTabChanged)
   Q_PROPERTY(QStringList tabScreenIds READ tabScreenIds NOTIFY booksChanged)
   Q_PROPERTY(QStringList tabKeys READ tabKeys NOTIFY booksChanged)
@@ -41,6 +43,9 @@ class AppShellState : public ScreenState {
   int rise() const { return riseFor(hasBooks()); }
   // "askVelmora", "addVoucher" or "none".
   QString floatingButton() const;
+  // What the floating button says and the screen it opens; empty for none.
+  QString floatingButtonLabel() const;
+  QString floatingButtonScreen() const;
   QString screenViewName() const;
 
   // The screen id each tab shows, and the key under which it starts afresh for a new company.

@@ -121,16 +121,25 @@ TEST_F(AppShellTest, PhoneWithAndWithoutACompanyAtBothTextScales) {
     expectApart(QStringLiteral("addVoucherFab"), QStringLiteral("askVelmoraTabButton"));
     harness->savePng(QStringLiteral("shell_phone_company_scale") + tag);
 
-    // The floating button follows the tab; the tab label is the view name.
+    // The floating button follows the tab, and says what it opens; the tab label is the view name.
     const struct {
       int tab;
       const char* fab;
       const char* name;
-    } tabs[] = {{1, "none", "Analytics"}, {2, "none", "Reports"}, {3, "none", "Profile"}, {0, "addVoucher", "Home"}};
+      const char* label;
+      const char* opens;
+    } tabs[] = {{1, "none", "Analytics", "", ""},
+                {2, "none", "Reports", "", ""},
+                {3, "none", "Profile", "", ""},
+                {0, "addVoucher", "Home", "+  Add Voucher", "mobileVoucherEntry"}};
     for (const auto& t : tabs) {
       state->onBottomNavTapped(t.tab);
+      harness->settle();
       EXPECT_EQ(state->floatingButton(), QString::fromLatin1(t.fab));
       EXPECT_EQ(state->screenViewName(), QString::fromLatin1(t.name));
+      EXPECT_EQ(state->floatingButtonScreen(), QString::fromLatin1(t.opens)) << t.tab;
+      EXPECT_EQ(findOnPage(QString::fromLatin1(t.fab) + QStringLiteral("Fab")) != nullptr, *t.label != 0) << t.tab;
+      EXPECT_EQ(textOf(QStringLiteral("floatingButtonLabel")), QString::fromUtf8(t.label)) << t.tab;
     }
     EXPECT_EQ(state->tabKey(0), QStringLiteral("mobile-home-guid-42"));
     EXPECT_EQ(state->tabKey(3), ScreenIds::mobileProfile);
