@@ -13,7 +13,7 @@ Item {
     readonly property real s: AppTypography.scale
     readonly property bool showsMembers: viewState.hasWorkspace && viewState.mayManage && !viewState.loading
 
-    AccountSettingsScreenState { id: viewState; host: screen }
+    AccountSettingsScreenState { id: viewState; host: screen; narrow: page.narrow }
 
     // The rows as last shown: replaced only when what they show changed, so a redraw for another reason
     // (busy, loading) keeps the row views and their open menus.
@@ -32,22 +32,11 @@ Item {
         function onChanged() { screen.syncRows() }
     }
 
-    // Colours of a member chip by its tone.
-    function chipFill(tone) { return WsPaint.chipTint(tone, WsPaint.dark).fill }
-    function chipInk(tone) { return WsPaint.chipTint(tone, WsPaint.dark).ink }
-    function iconFor(action) {
-        switch (action) {
-        case "resend": return "send"
-        case "edit": return "tune"
-        case "remove": return "person-remove"
-        default: return ""
-        }
-    }
     function menuFor(row) {
         const out = []
         for (let i = 0; i < row.menu.length; ++i) {
             const item = row.menu[i]
-            out.push({ label: item.label, icon: iconFor(item.action), destructive: item.destructive,
+            out.push({ label: item.label, icon: item.icon, destructive: item.destructive,
                        onTap: viewState.busy ? null : () => viewState.act(row.email, item.action) })
         }
         return out
@@ -61,11 +50,10 @@ Item {
         barTitle: "Team & roles"
         onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
         eyebrow: viewState.eyebrow
-        title: narrow ? "Who has access" : "Team & roles"
-        subtitle: narrow ? viewState.subtitleNarrow : viewState.subtitleWide
-        // Offered once: in the head when wide, in the bottom bar when narrow (absent there while loading).
-        actionLabel: viewState.hasWorkspace && viewState.mayManage && !(narrow && viewState.loading)
-                     ? "Invite member" : ""
+        title: viewState.title
+        subtitle: viewState.subtitle
+        // Offered once: in the head when wide, in the bottom bar when narrow.
+        actionLabel: viewState.actionLabel
         actionIcon: "person-add"
         onActionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
         actionName: "inviteButton"
@@ -85,7 +73,7 @@ Item {
                 VText {
                     objectName: "messageTitle"
                     width: parent.width
-                    text: !viewState.hasWorkspace ? "No workspace is open" : "You cannot manage team access here"
+                    text: viewState.messageTitle
                     font.pixelSize: 13.5 * screen.s
                     font.weight: 700
                     wrapMode: Text.Wrap
@@ -93,9 +81,7 @@ Item {
                 VText {
                     objectName: "messageBody"
                     width: parent.width
-                    text: !viewState.hasWorkspace
-                          ? "Choose a workspace first — team access is scoped to one workspace at a time."
-                          : viewState.restriction
+                    text: viewState.messageBody
                     color: AppColors.textSecondary
                     font.pixelSize: 12 * screen.s
                     lineHeight: 1.4
@@ -152,8 +138,8 @@ Item {
             WsSectionHeader {
                 objectName: "teamHeading"
                 width: parent.width
-                title: screen.narrow ? viewState.headingNarrow : viewState.headingWide
-                trailing: !screen.narrow && viewState.anyMenu ? "Change role and remove live in the row menu" : ""
+                title: viewState.heading
+                trailing: viewState.headingTrailing
             }
             Item { width: 1; height: 11 }
 
@@ -172,15 +158,14 @@ Item {
                     VText {
                         objectName: viewState.hasMembers ? "teamNoMatchTitle" : "teamEmptyTitle"
                         width: parent.width
-                        text: viewState.hasMembers ? viewState.noMatchTitle : "Nobody else has access yet"
+                        text: viewState.emptyTitle
                         font.pixelSize: 13.5 * screen.s
                         font.weight: 700
                         wrapMode: Text.Wrap
                     }
                     VText {
                         width: parent.width
-                        text: viewState.hasMembers ? "Clear the search and the filter to see everyone again."
-                                                   : "Tap Invite member and they get access the moment they sign in with the email you invite."
+                        text: viewState.emptyBody
                         color: AppColors.textSecondary
                         font.pixelSize: 12 * screen.s
                         lineHeight: 1.4
@@ -206,8 +191,7 @@ Item {
                         visible: entry !== null
                         title: email
                         subtitle: entry ? entry.meta : ""
-                        chipData: entry ? entry.chips.map(c => ({ label: c.label, fill: screen.chipFill(c.tone),
-                                                                  ink: screen.chipInk(c.tone) })) : []
+                        chipData: entry ? entry.chips : []
                         onTap: entry && entry.tappable ? () => viewState.act(memberRow.email, "edit") : null
                         menuData: entry ? screen.menuFor(entry) : []
                         trailingText: entry ? entry.trailing : ""

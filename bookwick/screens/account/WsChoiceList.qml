@@ -78,7 +78,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 name: "check"
                                 size: 12
-                                color: "white"
+                                color: WsPaint.onAccent
                             }
                         }
                         Column {

@@ -25,7 +25,7 @@ Flow {
             color: chosen ? WsPaint.accent : AppColors.surface
             border.width: chosen ? 0 : 1
             border.color: AppColors.divider
-            ink: chosen ? "white" : AppColors.textPrimary
+            ink: chosen ? WsPaint.onAccent : AppColors.textPrimary
             width: Math.min(implicitWidth, pills.width)
             implicitWidth: pillLabel.implicitWidth + 6 + pillCount.implicitWidth + 24
             implicitHeight: Math.max(pillLabel.implicitHeight, pillCount.implicitHeight) + 14
@@ -39,7 +39,7 @@ Flow {
                 elide: Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.modelData.label ?? ""
-                color: pill.chosen ? "white" : AppColors.textSecondary
+                color: pill.chosen ? WsPaint.onAccent : AppColors.textSecondary
                 font.pixelSize: 12.5 * AppTypography.scale
                 font.weight: pill.chosen ? Font.Bold : Font.DemiBold
             }
@@ -49,7 +49,7 @@ Flow {
                 x: pillLabel.x + pillLabel.width + 6
                 anchors.verticalCenter: parent.verticalCenter
                 text: WsPaint.countText(pill.modelData.count)
-                color: pill.chosen ? "white" : AppColors.textSecondary
+                color: pill.chosen ? WsPaint.onAccent : AppColors.textSecondary
                 font.pixelSize: 11.5 * AppTypography.scale
                 font.weight: Font.DemiBold
             }

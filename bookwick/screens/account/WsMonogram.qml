@@ -16,7 +16,7 @@ Item {
     property real letterSpacing: -0.2
     readonly property var tint: WsDecor.monogramTint(name, muted, WsPaint.dark)
     readonly property color fill: tint.fill
-    readonly property color ink: brand ? "#FFFFFF" : tint.ink
+    readonly property color ink: brand ? WsPaint.onAccent : tint.ink
     implicitWidth: side
     implicitHeight: side
 

@@ -78,7 +78,7 @@ Item {
             anchors.fill: parent
             objectName: "wsButtonTap"
             radius: face.radius
-            ink: "#FFFFFF"
+            ink: WsPaint.onAccent
             enabled: button.active
             onClicked: button.onTap()
         }

@@ -39,7 +39,7 @@ Rectangle {
                     width: parent.width
                     height: parent.height
                     radius: 8
-                    color: "#141A1A2E"
+                    color: WsPaint.chosenShadow
                 }
                 WsInkSurface {
                     id: surface

@@ -66,7 +66,7 @@ Rectangle {
             VText {
                 anchors.centerIn: parent
                 text: "V"
-                color: "#FFFFFF"
+                color: WsPaint.onAccent
                 font.pixelSize: 12 * bar.s
                 font.weight: 800
                 font.letterSpacing: -0.3

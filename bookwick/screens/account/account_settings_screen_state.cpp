@@ -2,6 +2,8 @@
 
 #include "core/log.h"
 #include "screens/account/team_rows.h"
+#include "screens/account/ws_ui.h"
+#include "screens/theme/app_brightness.h"
 #include "services/workspaces/account_service.h"
 #include "services/api/user_messages.h"
 
@@ -72,7 +74,11 @@ std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
   return {WsChoice{kDataOperator, QStringLiteral("Data Operator"), kDataOperatorDoes}};
 }
 
-AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent) : ScreenState(parent) {}
+AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent) : ScreenState(parent) {
+  // The action waits for the list when narrow; the chips take the theme's colours.
+  connect(this, &ScreenState::loadingChanged, this, &AccountSettingsScreenState::changed);
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSettingsScreenState::changed);
+}
 
 void AccountSettingsScreenState::setHost(QQuickItem* item) {
   if (host_ == item) return;
@@ -308,10 +314,50 @@ QString AccountSettingsScreenState::eyebrow() const {
   return viewer_->accountName.toUpper() + QStringLiteral(" · YOU ARE ") + viewer_->roleLabel().toUpper();
 }
 
-QString AccountSettingsScreenState::subtitle(bool narrow) const {
+void AccountSettingsScreenState::setNarrow(bool narrow) {
+  if (narrow == narrow_) return;
+  narrow_ = narrow;
+  Q_EMIT changed();
+}
+
+QString AccountSettingsScreenState::title() const {
+  return narrow_ ? QStringLiteral("Who has access") : QStringLiteral("Team & roles");
+}
+
+QString AccountSettingsScreenState::subtitle() const {
   if (!viewer_) return QStringLiteral("Choose a workspace before managing who can open its books.");
-  if (narrow) return QStringLiteral("Everyone who can open these books, and what each may change.");
+  if (narrow_) return QStringLiteral("Everyone who can open these books, and what each may change.");
   return QStringLiteral("Who can open ") + viewer_->accountName + QStringLiteral("'s books, and what each of them may change.");
+}
+
+QString AccountSettingsScreenState::actionLabel() const {
+  return mayManage() && !(narrow_ && loading()) ? QStringLiteral("Invite member") : QString();
+}
+
+QString AccountSettingsScreenState::messageTitle() const {
+  return !viewer_ ? QStringLiteral("No workspace is open") : QStringLiteral("You cannot manage team access here");
+}
+
+QString AccountSettingsScreenState::messageBody() const {
+  return !viewer_ ? QString::fromUtf8("Choose a workspace first — team access is scoped to one workspace at a time.")
+                  : restriction();
+}
+
+QString AccountSettingsScreenState::emptyTitle() const {
+  if (!hasMembers()) return QStringLiteral("Nobody else has access yet");
+  const QString typed = search_.trimmed();
+  return typed.isEmpty() ? QStringLiteral("Nothing in this filter")
+                         : QStringLiteral("No one matches \"") + typed + QStringLiteral("\"");
+}
+
+QString AccountSettingsScreenState::emptyBody() const {
+  return hasMembers() ? QStringLiteral("Clear the search and the filter to see everyone again.")
+                      : QStringLiteral(
+                            "Tap Invite member and they get access the moment they sign in with the email you invite.");
+}
+
+QString AccountSettingsScreenState::headingTrailing() const {
+  return !narrow_ && anyMenu() ? QStringLiteral("Change role and remove live in the row menu") : QString();
 }
 
 QString AccountSettingsScreenState::restriction() const {
@@ -329,9 +375,9 @@ QVariantList AccountSettingsScreenState::segments() const {
   return out;
 }
 
-QString AccountSettingsScreenState::heading(bool narrow) const {
+QString AccountSettingsScreenState::heading() const {
   const auto n = QString::number(TeamRows::listed(members_, viewer_, search_, filter_).size());
-  if (narrow) return QStringLiteral("PEOPLE · ") + n;
+  if (narrow_) return QStringLiteral("PEOPLE · ") + n;
   return (TeamRows::filtering(search_, filter_) ? QStringLiteral("MATCHING PEOPLE · ")
                                                 : QStringLiteral("PEOPLE IN THIS WORKSPACE · ")) + n;
 }
@@ -346,14 +392,20 @@ bool AccountSettingsScreenState::anyMenu() const {
 QVariantList AccountSettingsScreenState::rows() const {
   QVariantList out;
   if (!viewer_) return out;
+  const bool dark = AppBrightness::instance().dark();
   for (const auto& m : TeamRows::listed(members_, viewer_, search_, filter_)) {
     QVariantList chips;
-    for (const auto& c : TeamRows::chipList(m, *viewer_))
-      chips << QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("tone"), c.tone}};
+    for (const auto& c : TeamRows::chipList(m, *viewer_)) {
+      const auto [fill, ink] = WsUi::chipTint(c.tone, dark);
+      chips << QVariantMap{{QStringLiteral("label"), c.label},
+                           {QStringLiteral("fill"), fill.name(QColor::HexArgb)},
+                           {QStringLiteral("ink"), ink.name(QColor::HexArgb)}};
+    }
     QVariantList menu;
     for (const auto& i : TeamRows::menuItems(m, *viewer_, members_))
       menu << QVariantMap{{QStringLiteral("label"), i.label},
                           {QStringLiteral("action"), i.action},
+                          {QStringLiteral("icon"), i.icon},
                           {QStringLiteral("destructive"), i.destructive}};
     out << QVariantMap{{QStringLiteral("email"), m.userEmail},
                        {QStringLiteral("chips"), chips},
@@ -396,8 +448,3 @@ void AccountSettingsScreenState::setFilter(int index) {
   Q_EMIT changed();
 }
 
-QString AccountSettingsScreenState::noMatchTitle() const {
-  const QString typed = search_.trimmed();
-  return typed.isEmpty() ? QStringLiteral("Nothing in this filter")
-                         : QStringLiteral("No one matches \"") + typed + QStringLiteral("\"");
-}

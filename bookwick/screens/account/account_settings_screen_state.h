@@ -54,11 +54,17 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
   Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
   Q_PROPERTY(bool anyMenu READ anyMenu NOTIFY changed)
-  Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
-  Q_PROPERTY(QString subtitleWide READ subtitleWide NOTIFY changed)
-  Q_PROPERTY(QString subtitleNarrow READ subtitleNarrow NOTIFY changed)
-  Q_PROPERTY(QString headingWide READ headingWide NOTIFY changed)
-  Q_PROPERTY(QString headingNarrow READ headingNarrow NOTIFY changed)
+  // The view's phone layout is in use: the texts below follow it.
+  Q_PROPERTY(bool narrow READ narrow WRITE setNarrow NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QString headingTrailing READ headingTrailing NOTIFY changed)
+  Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
+  Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY changed)
+  Q_PROPERTY(QString messageBody READ messageBody NOTIFY changed)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+  Q_PROPERTY(QString emptyBody READ emptyBody NOTIFY changed)
   Q_PROPERTY(QVariantList roleGuide READ roleGuide CONSTANT)
   Q_PROPERTY(QString roleGuideSubtitle READ roleGuideSubtitle CONSTANT)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
@@ -88,17 +94,25 @@ class AccountSettingsScreenState : public ScreenState {
   void setFilter(int index);
   bool hasMembers() const { return !members_.empty(); }
   bool anyMenu() const;
-  QString noMatchTitle() const;
   QVariantList roleGuide() const;
   QString roleGuideSubtitle() const;
   QString snackText() const { return snackText_; }
   bool snackError() const { return snackError_; }
-  QString heading(bool narrow) const;
-  QString subtitle(bool narrow) const;
-  QString subtitleWide() const { return subtitle(false); }
-  QString subtitleNarrow() const { return subtitle(true); }
-  QString headingWide() const { return heading(false); }
-  QString headingNarrow() const { return heading(true); }
+  bool narrow() const { return narrow_; }
+  void setNarrow(bool narrow);
+  QString title() const;
+  QString subtitle() const;
+  QString heading() const;
+  // Beside the heading when wide, while some row has a menu.
+  QString headingTrailing() const;
+  // The main action's label; none while it is not offered (narrow, it waits for the list).
+  QString actionLabel() const;
+  // The card shown in place of the list without a workspace or to a viewer who may not manage.
+  QString messageTitle() const;
+  QString messageBody() const;
+  // The card shown when the list shows no one: nobody invited yet, or nobody matches.
+  QString emptyTitle() const;
+  QString emptyBody() const;
 
   Q_INVOKABLE void start();
   // "Invite member".
@@ -138,6 +152,7 @@ class AccountSettingsScreenState : public ScreenState {
   std::vector<AccountMember> members_;
   QString search_;
   int filter_ = 0;
+  bool narrow_ = false;
   bool busy_ = false;
   QString snackText_;
   bool snackError_ = false;

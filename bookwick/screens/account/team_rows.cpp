@@ -81,14 +81,16 @@ bool TeamRows::offersEdit(const AccountMember& m, const AccountMembership& viewe
 std::vector<TeamRows::MenuItem> TeamRows::menuItems(const AccountMember& m, const AccountMembership& viewer,
                                                     const std::vector<AccountMember>& members) {
   std::vector<MenuItem> out;
-  if (isPending(m)) out.push_back({QStringLiteral("Send the invite email again"), QStringLiteral("resend")});
-  if (offersEdit(m, viewer)) out.push_back({QStringLiteral("Change what they may do"), QStringLiteral("edit")});
+  if (isPending(m))
+    out.push_back({QStringLiteral("Send the invite email again"), QStringLiteral("resend"), false, QStringLiteral("send")});
+  if (offersEdit(m, viewer))
+    out.push_back({QStringLiteral("Change what they may do"), QStringLiteral("edit"), false, QStringLiteral("tune")});
   int activeOwners = 0;
   for (const AccountMember& x : members)
     if (isOwner(x) && x.status.toLower() == QStringLiteral("active")) ++activeOwners;
   const bool viewerOwns = viewer.role == QStringLiteral("owner");
   if (!isOwnRow(m, viewer) && !(isOwner(m) && !viewerOwns) && (!isOwner(m) || isPending(m) || activeOwners > 1))
-    out.push_back({QStringLiteral("Remove from workspace"), QStringLiteral("remove"), true});
+    out.push_back({QStringLiteral("Remove from workspace"), QStringLiteral("remove"), true, QStringLiteral("person-remove")});
   return out;
 }
 

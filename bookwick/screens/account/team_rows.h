@@ -34,11 +34,12 @@ class TeamRows {
   static std::vector<Chip> chipList(const AccountMember& m, const AccountMembership& viewer);
   static QStringList chips(const AccountMember& m, const AccountMembership& viewer);
   static QString metaLine(const AccountMember& m);
-  // A menu entry and the flow it runs: "resend", "edit" or "remove".
+  // A menu entry, the flow it runs ("resend", "edit" or "remove") and its icon.
   struct MenuItem {
     QString label;
     QString action;
     bool destructive = false;
+    QString icon;
   };
   static std::vector<MenuItem> menuItems(const AccountMember& m, const AccountMembership& viewer,
                                          const std::vector<AccountMember>& members);

@@ -13,6 +13,8 @@ WsPaint::WsPaint(QObject* parent) : QObject(parent) {
 bool WsPaint::dark() const { return AppBrightness::instance().dark(); }
 QColor WsPaint::accent() const { return WsUi::accent(); }
 QColor WsPaint::accentInk() const { return WsUi::accentInk(dark()); }
+QColor WsPaint::onAccent() const { return WsUi::onAccent(); }
+QColor WsPaint::chosenShadow() const { return WsUi::chosenShadow(); }
 QColor WsPaint::menuRed() const { return WsUi::menuRed(dark()); }
 QColor WsPaint::softFill() const { return WsUi::softFill(dark()); }
 QColor WsPaint::softBorder() const { return WsUi::softBorder(dark()); }

@@ -15,6 +15,8 @@ class WsPaint : public QObject {
   Q_PROPERTY(bool dark READ dark NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent CONSTANT)
   Q_PROPERTY(QColor accentInk READ accentInk NOTIFY changed)
+  Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+  Q_PROPERTY(QColor chosenShadow READ chosenShadow CONSTANT)
   Q_PROPERTY(QColor menuRed READ menuRed NOTIFY changed)
   Q_PROPERTY(QColor softFill READ softFill NOTIFY changed)
   Q_PROPERTY(QColor softBorder READ softBorder NOTIFY changed)
@@ -29,6 +31,8 @@ class WsPaint : public QObject {
   bool dark() const;
   QColor accent() const;
   QColor accentInk() const;
+  QColor onAccent() const;
+  QColor chosenShadow() const;
   QColor menuRed() const;
   QColor softFill() const;
   QColor softBorder() const;

@@ -15,6 +15,10 @@ class WsUi {
 
   // The accent as a fill (buttons, the chosen pill); accentInk is the accent as text or an icon.
   static QColor accent() { return QColor(0xFF1A6FD8u); }
+  // Text and icons on the accent or the brand gradient.
+  static QColor onAccent() { return QColor(Qt::white); }
+  // The faint shadow under a chosen segment.
+  static QColor chosenShadow() { return QColor::fromRgba(0x141A1A2Eu); }
   static QColor accentInk(bool dark);
   // A destructive menu entry's label and icon.
   static QColor menuRed(bool dark);

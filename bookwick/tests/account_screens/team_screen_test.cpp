@@ -15,6 +15,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
+#include <QCoro/QCoroTimer>
 #include <QQuickWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -367,6 +368,86 @@ TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
     EXPECT_FALSE(visibleNamed(root, "inviteButton"));
     EXPECT_FALSE(visibleNamed(root, "teamMembers"));
   });
+}
+
+// What the page says by who looks, what the list holds, the search and filter, and the width.
+TEST_F(TeamScreenTest, TheStateWordsThePageForTheViewerTheListAndTheWidth) {
+  const std::vector<AccountMember> onlyMe = {kTeam[0]};
+  const std::vector<AccountMember> active = {kTeam[0], kTeam[1], kTeam[2]};
+  const struct {
+    const char* tag;
+    const char* role;  // none: no workspace is open
+    const std::vector<AccountMember>* members;
+    const char* search;
+    int filter;
+    bool narrow;
+    const char* title;
+    const char* action;
+    const char* heading;
+    const char* trailing;
+    const char* message;
+    const char* empty;
+  } cases[] = {
+      {"owner wide", "owner", &active, "", 0, false, "Team & roles", "Invite member", "PEOPLE IN THIS WORKSPACE · 3",
+       "Change role and remove live in the row menu", "You cannot manage team access here", "Nothing in this filter"},
+      {"owner narrow", "owner", &active, "", 0, true, "Who has access", "Invite member", "PEOPLE · 3", "",
+       "You cannot manage team access here", "Nothing in this filter"},
+      {"no match", "owner", &active, " Zed ", 0, false, "Team & roles", "Invite member", "MATCHING PEOPLE · 0",
+       "Change role and remove live in the row menu", "You cannot manage team access here", "No one matches \"Zed\""},
+      {"empty filter", "admin", &active, "", 2, true, "Who has access", "Invite member", "PEOPLE · 0", "",
+       "You cannot manage team access here", "Nothing in this filter"},
+      {"only me", "owner", &onlyMe, "", 0, false, "Team & roles", "Invite member", "PEOPLE IN THIS WORKSPACE · 1", "",
+       "You cannot manage team access here", "Nothing in this filter"},
+      {"viewer", "viewer", &active, "", 0, false, "Team & roles", "", "PEOPLE IN THIS WORKSPACE · 0", "",
+       "You cannot manage team access here", "Nobody else has access yet"},
+      {"no workspace", nullptr, &active, "", 0, true, "Who has access", "", "PEOPLE · 0", "", "No workspace is open",
+       "Nobody else has access yet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    AccountSettingsServices s;
+    std::optional<AccountMembership> viewer;
+    if (c.role)
+      viewer = AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Sharma Traders"),
+                                 QStringLiteral("me@example.com"), QString::fromLatin1(c.role));
+    s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
+    s.listMembers = [members = *c.members]() -> QCoro::Task<std::vector<AccountMember>> { co_return members; };
+    s.restrictionMessage = [](const QString&) { return QStringLiteral("Not for your role."); };
+    AccountSettingsScreenState::setServices(s);
+    AccountSettingsScreenState state;
+    state.setShown(true);
+    state.setNarrow(c.narrow);
+    state.setSearch(QString::fromLatin1(c.search));
+    state.setFilter(c.filter);
+    testing_support::run(state.load());
+    EXPECT_EQ(state.title(), QString::fromUtf8(c.title));
+    EXPECT_EQ(state.actionLabel(), QString::fromUtf8(c.action));
+    EXPECT_EQ(state.heading(), QString::fromUtf8(c.heading));
+    EXPECT_EQ(state.headingTrailing(), QString::fromUtf8(c.trailing));
+    EXPECT_EQ(state.messageTitle(), QString::fromUtf8(c.message));
+    EXPECT_EQ(state.emptyTitle(), QString::fromUtf8(c.empty));
+  }
+}
+
+// Narrow, the invite waits in the bottom bar until the list is in; wide, it stands in the head at once.
+TEST_F(TeamScreenTest, TheNarrowActionWaitsForTheList) {
+  install("owner");
+  auto& s = AccountSettingsScreenState::services();
+  s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    co_return kTeam;
+  };
+  AccountSettingsScreenState state;
+  state.setShown(true);
+  state.setNarrow(true);
+  auto loading = state.load();
+  ASSERT_TRUE(state.loading());
+  EXPECT_EQ(state.actionLabel(), "");
+  state.setNarrow(false);
+  EXPECT_EQ(state.actionLabel(), "Invite member");
+  state.setNarrow(true);
+  testing_support::run(std::move(loading));
+  EXPECT_EQ(state.actionLabel(), "Invite member");
 }
 
 // The screen over the cloud stand-in with its real dialogs: what a person does on the page reaches
