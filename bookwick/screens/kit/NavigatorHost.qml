@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The StackView under the navigator: pages are created here from the URLs the registry gives.
+// The StackView under the navigator. The navigator makes each page and hands it over; it deletes the
+// pages it takes off again.
 StackView {
     id: stack
     objectName: "navigator"
 
-    function openPage(url, props) { return stack.push(url, props, StackView.Immediate) }
-    function replaceTop(url, props) { return stack.replace(stack.currentItem, url, props, StackView.Immediate) }
-    function replaceAllWith(url, props) { return stack.replace(null, url, props, StackView.Immediate) }
+    function openPage(page) { return stack.push(page, {}, StackView.Immediate) }
+    function replaceTop(page) { return stack.replace(stack.currentItem, page, {}, StackView.Immediate) }
+    function replaceAllWith(page) { return stack.replace(null, page, {}, StackView.Immediate) }
     function closeTop() { stack.pop(StackView.Immediate) }
 
     Component.onCompleted: Navigator.setHost(stack)

@@ -2,19 +2,39 @@ import QtQuick
 import Velmora
 
 // Hosts a screen by id in place (a tab's content); an id without a screen shows the "not built yet" page.
-// A new `key` starts the screen afresh.
-Loader {
+// A new `key` starts the screen afresh. The navigator makes the page, so its state gets its services
+// before the page's Component.onCompleted runs.
+Item {
     id: slot
     property string screenId: ""
     property string key: screenId
     property var screenProperties: ({})
+    // The page shown (null for none).
+    property Item item: null
+    implicitWidth: item ? item.implicitWidth : 0
+    implicitHeight: item ? item.implicitHeight : 0
 
+    // What the page shown was made for: an id and key set together (or set while the slot is being
+    // made) make one page, not one per change.
+    property bool _ready: false
+    property string _shownId: ""
+    property string _shownKey: ""
+
+    // Starts the screen afresh.
     function reload() {
-        slot.source = ""
-        if (screenId === "") return
-        slot.setSource(Navigator.viewFor(screenId), Navigator.propertiesFor(screenId, screenProperties))
+        if (!_ready) return
+        _shownId = screenId
+        _shownKey = key
+        slot.item = null
+        slot.item = Navigator.fillSlot(slot, screenId, screenProperties)
     }
-    onKeyChanged: reload()
-    onScreenIdChanged: reload()
-    Component.onCompleted: reload()
+    function _follow() {
+        if (_ready && (_shownId !== screenId || _shownKey !== key)) reload()
+    }
+    onKeyChanged: _follow()
+    onScreenIdChanged: _follow()
+    Component.onCompleted: {
+        _ready = true
+        reload()
+    }
 }

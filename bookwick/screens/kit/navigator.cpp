@@ -6,7 +6,10 @@
 #include "screen_state.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,11 +27,16 @@ Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
 void Navigator::setHost(QObject* host) {
   for (const Page& p : pages_) leave(p.item);
   pages_.clear();
+  // The old host's pages are ours to delete, whether or not it still shows them.
+  for (const QPointer<QQuickItem>& item : std::exchange(left_, {}))
+    if (item) item->deleteLater();
   host_ = host;
   if (host) {
     connect(host, &QObject::destroyed, this, [this] {
       for (const Page& p : pages_) leave(p.item);
       pages_.clear();
+      for (const QPointer<QQuickItem>& item : std::exchange(left_, {}))
+        if (item) item->deleteLater();
       Q_EMIT currentChanged();
     });
   }
@@ -44,7 +52,19 @@ QVariantMap Navigator::currentProperties() const { return pages_.empty() ? QVari
 void Navigator::leave(QObject* page) {
   if (!page) return;
   if (auto* state = qobject_cast<ScreenState*>(page->property("screenState").value<QObject*>())) state->setShown(false);
+  if (auto* item = qobject_cast<QQuickItem*>(page)) left_.emplace_back(item);
   Q_EMIT pageClosed(page);
+}
+
+void Navigator::releaseLeft() {
+  // The StackView hands an item it did not make back to its first parent (none) when it lets go of it.
+  std::vector<QPointer<QQuickItem>> keep;
+  for (const QPointer<QQuickItem>& item : std::exchange(left_, {})) {
+    if (!item) continue;
+    if (item->parentItem()) keep.push_back(item);
+    else item->deleteLater();
+  }
+  left_ = std::move(keep);
 }
 
 QString Navigator::errorScreenId() { return ScreenIds::appError; }
@@ -65,34 +85,83 @@ QVariantMap Navigator::propertiesFor(const QString& id, const QVariantMap& prope
   return placeholder;
 }
 
+QQuickItem* Navigator::createPage(const QString& id, const QVariantMap& properties, QQuickItem* parent) {
+  // Made in the context of what hosts it (as a StackView or a Loader would): its bindings end with it.
+  QObject* holder = parent ? static_cast<QObject*>(parent) : host_.data();
+  QQmlEngine* engine = qmlEngine(holder);
+  QQmlContext* context = qmlContext(holder);
+  if (!engine || !context) return nullptr;
+  QQmlComponent component(engine, viewFor(id));
+  if (component.isError()) {
+    vlog::print(QStringLiteral("[NAV] could not open ") + id + QStringLiteral(": ") + component.errorString());
+    return nullptr;
+  }
+  QObject* object = component.beginCreate(context);
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) {
+    vlog::print(QStringLiteral("[NAV] could not open ") + id + QStringLiteral(": ") + component.errorString());
+    delete object;
+    return nullptr;
+  }
+  QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+  if (parent) {
+    item->setParent(parent);
+    item->setParentItem(parent);
+  }
+  component.setInitialProperties(item, propertiesFor(id, properties));
+  // Before completeCreate: the view's Component.onCompleted then starts a state that has its services.
+  if (const ScreenRegistry::StateSetup setup = ScreenRegistry::setupFor(id)) {
+    if (QObject* state = item->property("screenState").value<QObject*>()) setup(state);
+  }
+  component.completeCreate();
+  return item;
+}
+
+QObject* Navigator::fillSlot(QObject* slotObject, const QString& id, const QVariantMap& properties) {
+  auto* slot = qobject_cast<QQuickItem*>(slotObject);
+  if (!slot) return nullptr;
+  for (QQuickItem* child : slot->childItems()) {
+    if (!child->property("screenSlotPage").toBool()) continue;
+    if (auto* state = qobject_cast<ScreenState*>(child->property("screenState").value<QObject*>())) state->setShown(false);
+    child->setVisible(false);
+    child->setParentItem(nullptr);
+    child->setParent(nullptr);
+    child->deleteLater();
+  }
+  if (id.isEmpty()) return nullptr;
+  QQuickItem* page = createPage(id, properties, slot);
+  if (!page) page = createPage(errorScreenId(), {}, slot);
+  if (!page) return nullptr;
+  page->setProperty("screenSlotPage", true);
+  QQmlProperty(page, QStringLiteral("anchors.fill")).write(QVariant::fromValue(slot));
+  return page;
+}
+
 QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
   if (!host_) {
     vlog::print(QStringLiteral("[NAV] no navigator host for ") + id);
     return nullptr;
   }
-  const QUrl view = viewFor(id);
-  // A view that cannot be compiled never reaches the StackView (a failed replace leaves it in a bad state).
-  if (QQmlEngine* engine = qmlEngine(host_)) {
-    QQmlComponent component(engine, view);
-    if (component.isError()) {
-      vlog::print(QStringLiteral("[NAV] could not open ") + id + QStringLiteral(": ") + component.errorString());
-      if (id == errorScreenId()) return nullptr;
-      return show(mode, errorScreenId(), {});
-    }
-  }
   const QVariantMap asked = properties;
-  properties = propertiesFor(id, properties);
-  const char* method = mode == Mode::Push ? "openPage" : mode == Mode::Replace ? "replaceTop" : "replaceAllWith";
-  QVariant item;
   opening_ = true;
   dropOpening_ = false;
-  QMetaObject::invokeMethod(host_, method, Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, view),
-                            Q_ARG(QVariant, QVariant(properties)));
-  opening_ = false;
-  QObject* page = item.value<QObject*>();
+  QQuickItem* page = createPage(id, properties, nullptr);
   if (!page) {
     // A view that fails to build: the error page takes its place; the rest of the app keeps working.
+    opening_ = false;
+    if (id == errorScreenId()) return nullptr;
+    return show(mode, errorScreenId(), {});
+  }
+  // Gone with the StackView at the latest, in its order (after it lets go of its items).
+  page->setParent(host_);
+  const char* method = mode == Mode::Push ? "openPage" : mode == Mode::Replace ? "replaceTop" : "replaceAllWith";
+  QVariant shown;
+  QMetaObject::invokeMethod(host_, method, Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QVariant::fromValue(page)));
+  opening_ = false;
+  releaseLeft();
+  if (shown.value<QObject*>() != page) {
     vlog::print(QStringLiteral("[NAV] could not open ") + id);
+    delete page;
     if (id == errorScreenId()) return nullptr;
     return show(mode, errorScreenId(), {});
   }
@@ -150,6 +219,7 @@ void Navigator::pop(const QVariant& result) {
   if (awaited_.contains(top.item.data())) results_.insert(top.item.data(), result);
   leave(top.item);
   QMetaObject::invokeMethod(host_, "closeTop");
+  releaseLeft();
   Q_EMIT currentChanged();
 }
 

@@ -14,6 +14,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 class Navigator : public QObject {
   Q_OBJECT
@@ -38,9 +39,12 @@ class Navigator : public QObject {
   QVariantMap currentProperties() const;
   int depth() const { return static_cast<int>(pages_.size()); }
 
-  // For a view that hosts a screen by id in place (a tab): the view to load and its properties.
-  Q_INVOKABLE QUrl viewFor(const QString& id) const;
-  Q_INVOKABLE QVariantMap propertiesFor(const QString& id, const QVariantMap& properties = {}) const;
+  // The view an id opens (the "not built yet" page for one without a view) and the properties it is given.
+  QUrl viewFor(const QString& id) const;
+  QVariantMap propertiesFor(const QString& id, const QVariantMap& properties = {}) const;
+  // For a view that hosts a screen by id in place (a tab): replaces the page inside `slot` with the screen
+  // `id` (none for ""), made as the navigator makes its pages; gives the new page. The slot owns it.
+  Q_INVOKABLE QObject* fillSlot(QObject* slot, const QString& id, const QVariantMap& properties = {});
 
   // Pushes a page over the current one and gives its result once it closes.
   QCoro::Task<QVariant> push(QString id, QVariantMap properties = {});
@@ -75,7 +79,12 @@ class Navigator : public QObject {
   };
   enum class Mode { Push, Replace, ReplaceAll };
   QObject* show(Mode mode, const QString& id, QVariantMap properties);
+  // Makes the page for `id`: its initial properties set, its state given its services, then completed.
+  // Null when the view fails to build.
+  QQuickItem* createPage(const QString& id, const QVariantMap& properties, QQuickItem* parent);
   void leave(QObject* page);
+  // Deletes the pages that left once the StackView has let go of them.
+  void releaseLeft();
 
   // A page that navigates while it is still being built (its state decided at once) is dropped as soon
   // as it is on the stack.
@@ -83,6 +92,8 @@ class Navigator : public QObject {
   bool dropOpening_ = false;
   QPointer<QObject> host_;
   std::vector<Page> pages_;
+  // Pages the navigator made that have left, until the StackView drops them.
+  std::vector<QPointer<QQuickItem>> left_;
   QHash<QObject*, QVariant> results_;  // only for pages someone awaits
   QSet<QObject*> awaited_;
 };

@@ -6,6 +6,7 @@ namespace {
 struct Entry {
   std::optional<QUrl> view;
   QString title;
+  ScreenRegistry::StateSetup setup;
 };
 QHash<QString, Entry>& entries() {
   static QHash<QString, Entry> table;
@@ -13,12 +14,12 @@ QHash<QString, Entry>& entries() {
 }
 }  // namespace
 
-void ScreenRegistry::registerScreen(const QString& id, const QUrl& view, const QString& title) {
-  entries().insert(id, Entry{view, title});
+void ScreenRegistry::registerScreen(const QString& id, const QUrl& view, const QString& title, StateSetup setup) {
+  entries().insert(id, Entry{view, title, std::move(setup)});
 }
 
 void ScreenRegistry::registerPlaceholder(const QString& id, const QString& title) {
-  entries().insert(id, Entry{std::nullopt, title});
+  entries().insert(id, Entry{std::nullopt, title, {}});
 }
 
 std::optional<QUrl> ScreenRegistry::viewFor(const QString& id) {
@@ -32,6 +33,11 @@ bool ScreenRegistry::isKnown(const QString& id) { return entries().contains(id);
 QString ScreenRegistry::titleFor(const QString& id) {
   const auto it = entries().constFind(id);
   return it == entries().cend() || it->title.isEmpty() ? id : it->title;
+}
+
+ScreenRegistry::StateSetup ScreenRegistry::setupFor(const QString& id) {
+  const auto it = entries().constFind(id);
+  return it == entries().cend() ? StateSetup() : it->setup;
 }
 
 QUrl ScreenRegistry::notBuiltView() { return QUrl(QStringLiteral("qrc:/Velmora/screens/kit/NotBuiltScreen.qml")); }

@@ -6,7 +6,6 @@
 #include "services/workspaces/account_service.h"
 #include "services/analytics/connector_analytics.h"
 #include "app_state/demo_mode.h"
-#include "services/app/shell_services.h"
 #include "core/value_notifier.h"
 #include "utils/secure_storage.h"
 
@@ -25,6 +24,16 @@ AppShellState::AppShellState(QObject* parent) : ScreenState(parent) {
   connect(&SecureStorage::companiesListVersionNotifier(), &CounterNotifier::changed, this,
           [this] { launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] ")); });
   readCompany();
+}
+
+void AppShellState::setServices(ShellServices services) {
+  services_ = std::move(services);
+  readCompany();
+}
+
+const ShellServices& AppShellState::services() {
+  if (!services_) services_ = ShellServices::defaults();
+  return *services_;
 }
 
 QStringList AppShellState::desktopTabs() { return {QStringLiteral("Sync Process"), QStringLiteral("Profile")}; }
@@ -46,7 +55,7 @@ void AppShellState::setIsMobile(bool mobile) {
 void AppShellState::readCompany() {
   const auto& selected = AppState::selectedCompany();
   const auto sample = DemoMode::active();
-  canViewBooks_ = ShellServices::instance().canViewBooks();
+  canViewBooks_ = services().canViewBooks();
   sampleActive_ = sample.has_value();
   if (selected) {
     companyGuid_ = selected->companyGuid;
@@ -152,7 +161,8 @@ void AppShellState::companiesChanged() { launchAndLog(refreshCompanies(), QStrin
 QCoro::Task<void> AppShellState::maybeShowOnboarding() {
   QPointer<ScreenState> self(this);
   if (onboardingPrompted) co_return;
-  const bool complete = co_await ShellServices::instance().onboardingComplete();
+  auto check = services().onboardingComplete;
+  const bool complete = co_await check();
   if (complete || onboardingPrompted || !ScreenState::stillShown(self)) co_return;
   onboardingPrompted = true;
   Navigator::instance().replace(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("workspace")}});
@@ -160,8 +170,9 @@ QCoro::Task<void> AppShellState::maybeShowOnboarding() {
 
 QCoro::Task<void> AppShellState::ensureBooksToShow() {
   QPointer<AppShellState> self(this);
-  if (!ShellServices::instance().canViewBooks()) co_return;
-  const bool opened = co_await ShellServices::instance().openIfNoBooks();
+  if (!services().canViewBooks()) co_return;
+  auto open = services().openIfNoBooks;
+  const bool opened = co_await open();
   if (opened && self) {
     auto job = self->refreshCompanies();
     co_await std::move(job);
@@ -170,6 +181,6 @@ QCoro::Task<void> AppShellState::ensureBooksToShow() {
 
 QCoro::Task<void> AppShellState::refreshCompanies() {
   // The app state publishes the list and the pick; this state follows its notifiers.
-  auto job = ShellServices::instance().initializeAppState();
+  auto job = services().initializeAppState();
   co_await std::move(job);
 }

@@ -2,8 +2,10 @@
 // The frame a signed-in user with a workspace lives in: tabs, the current company, the raised Ask button
 // and the floating buttons, for the desktop and the phone layouts from one state.
 #include "screens/kit/screen_state.h"
+#include "services/app/shell_services.h"
 
 #include <QStringList>
+#include <optional>
 
 class AppShellState : public ScreenState {
   Q_OBJECT
@@ -56,6 +58,9 @@ class AppShellState : public ScreenState {
   Q_INVOKABLE QString noCompanyTitle(int index) const;
 
   Q_INVOKABLE void start();
+  // What it asks; the registry gives them before start(). Unset, the program's own.
+  void setServices(ShellServices services);
+  const ShellServices& services();
   Q_INVOKABLE void goToTab(const QString& label);
   Q_INVOKABLE void onBottomNavTapped(int index);
   // After the user fetched companies or chose sample books.
@@ -81,4 +86,5 @@ class AppShellState : public ScreenState {
   bool sampleActive_ = false;
   QString companyGuid_;
   QString companyName_;
+  std::optional<ShellServices> services_;
 };

@@ -2,6 +2,8 @@
 
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
+#include "screens/shell/app_shell_state.h"
+#include "screens/shell/splash_screen_state.h"
 
 #include <QUrl>
 
@@ -9,11 +11,21 @@ namespace {
 QUrl shellView(const char* file) {
   return QUrl(QStringLiteral("qrc:/Velmora/Shell/") + QString::fromLatin1(file));
 }
+
+// Each page's state gets a copy of the script as it stands when the page opens.
+template <typename State>
+ScreenRegistry::StateSetup give(std::shared_ptr<const ShellServices> services) {
+  return [services](QObject* state) {
+    if (auto* s = qobject_cast<State*>(state)) s->setServices(*services);
+  };
+}
 }  // namespace
 
-void registerShellScreens() {
-  ScreenRegistry::registerScreen(ScreenIds::splash, shellView("SplashScreen.qml"));
-  ScreenRegistry::registerScreen(ScreenIds::appShell, shellView("AppShell.qml"));
+void registerShellScreens(std::shared_ptr<const ShellServices> services) {
+  if (!services) services = std::make_shared<const ShellServices>(ShellServices::defaults());
+  ScreenRegistry::registerScreen(ScreenIds::splash, shellView("SplashScreen.qml"), {},
+                                 give<SplashScreenState>(services));
+  ScreenRegistry::registerScreen(ScreenIds::appShell, shellView("AppShell.qml"), {}, give<AppShellState>(services));
   ScreenRegistry::registerScreen(ScreenIds::dbCorrupt, shellView("DbCorruptScreen.qml"));
   ScreenRegistry::registerScreen(ScreenIds::appError, shellView("AppErrorScreen.qml"));
   ScreenRegistry::registerScreen(ScreenIds::noCompany, shellView("NoCompanyMobile.qml"));

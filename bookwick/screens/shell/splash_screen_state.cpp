@@ -3,7 +3,6 @@
 #include "app_info.h"
 #include "screens/shell/first_screen_routing.h"
 #include "screens/kit/navigator.h"
-#include "services/app/shell_services.h"
 #include "services/api/user_messages.h"
 #include "core/log.h"
 
@@ -23,6 +22,11 @@ QCoro::Task<bool> orFalse(const ShellServices::Call<bool>& check) {
 
 SplashScreenState::SplashScreenState(QObject* parent) : ScreenState(parent) {}
 
+const ShellServices& SplashScreenState::services() {
+  if (!services_) services_ = ShellServices::defaults();
+  return *services_;
+}
+
 void SplashScreenState::start() {
   if (started_) return;
   started_ = true;
@@ -34,7 +38,7 @@ QCoro::Task<void> SplashScreenState::checkLoginStatus() {
   // `this` may be gone after any await: only `self` is touched once the first await has passed.
   QPointer<ScreenState> self(this);
   const quint64 token = beginRequest();
-  ShellServices& services = ShellServices::instance();
+  const ShellServices services = this->services();  // a copy: the state may go during an await
 
   if (services.splashDelay.count() > 0) {
     QTimer timer;

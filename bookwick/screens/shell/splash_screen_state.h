@@ -1,6 +1,9 @@
 #pragma once
 // The splash: shows the brand while it decides, once, where the user goes.
 #include "screens/kit/screen_state.h"
+#include "services/app/shell_services.h"
+
+#include <optional>
 
 class SplashScreenState : public ScreenState {
   Q_OBJECT
@@ -10,8 +13,12 @@ class SplashScreenState : public ScreenState {
   explicit SplashScreenState(QObject* parent = nullptr);
   // The view calls this once when it is first shown.
   Q_INVOKABLE void start();
+  // What it asks; the registry gives them before start(). Unset, the program's own.
+  void setServices(ShellServices services) { services_ = std::move(services); }
+  const ShellServices& services();
 
  private:
   QCoro::Task<void> checkLoginStatus();
   bool started_ = false;
+  std::optional<ShellServices> services_;
 };

@@ -9,6 +9,7 @@
 #include "screens/kit/screen_registry.h"
 #include "app_state/app_state.h"
 #include "screens/shell/app_shell_state.h"
+#include "screens/shell/splash_screen_state.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"
@@ -254,6 +255,95 @@ TEST_F(NavigationTest, AnUnregisteredIdWarnsAndStillShowsTheNotBuiltPage) {
   harness->clearWarnings();
   Navigator::instance().back();
   EXPECT_TRUE(waitFor([&] { return currentPage() == root; }));
+}
+
+// A page's state is given its services after the page is made and before its Component.onCompleted starts
+// it, both on the navigator's stack and in a tab's slot: the splash's first question goes to the script
+// the registration carries, never to the program's own services.
+TEST_F(NavigationTest, AStateHasItsServicesBeforeItsViewStartsIt) {
+  const QUrl splashView = ScreenRegistry::viewFor(ScreenIds::splash).value();
+  auto asked = std::make_shared<int>(0);
+  auto givenBeforeStart = std::make_shared<int>(0);
+  ShellServices script = services;
+  script.splashDelay = std::chrono::milliseconds(0);
+  script.sessionTokenStored = [asked]() -> QCoro::Task<bool> {
+    ++*asked;
+    co_return false;
+  };
+  const auto setup = [script, givenBeforeStart](QObject* state) {
+    auto* splash = qobject_cast<SplashScreenState*>(state);
+    ASSERT_NE(splash, nullptr);
+    if (!splash->isShown()) ++*givenBeforeStart;  // start() shows it
+    splash->setServices(script);
+  };
+  // The splash's view as a page over another, and as the desktop shell's first tab.
+  const QString probe = QStringLiteral("splashProbe");
+  ScreenRegistry::registerScreen(probe, splashView, {}, setup);
+  ScreenRegistry::registerScreen(ScreenIds::syncProcess, splashView, {}, setup);
+  services.sessionTokenStored = [] () -> QCoro::Task<bool> {
+    ADD_FAILURE() << "the fixture's services were asked";
+    co_return false;
+  };
+
+  ASSERT_NE(loadRoot(), nullptr);
+  openScreen(ScreenIds::notifications);
+  Navigator::instance().open(probe);
+  EXPECT_TRUE(waitFor([&] { return *asked == 1; })) << "the page's splash asked " << *asked;
+  EXPECT_EQ(*givenBeforeStart, 1);
+
+  selectCompany();
+  ASSERT_NE(openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}}), nullptr);
+  EXPECT_TRUE(waitFor([&] { return *asked == 2; })) << "the tab's splash asked " << *asked - 1;
+  EXPECT_EQ(*givenBeforeStart, 2);
+  ScreenRegistry::registerPlaceholder(ScreenIds::syncProcess, QStringLiteral("Sync Process"));
+  expectNoWarnings("splash pages given their services");
+}
+
+// The navigator makes the pages, so it deletes them: pushing and popping, replacing and restarting a
+// tab's slot many times leaves no page behind.
+TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
+  ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+  AppInfo::setPhone(true);
+  std::vector<QPointer<QObject>> made;
+  const auto settleDeletes = [&] {
+    harness->settle(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  for (int i = 0; i < 60; ++i) {
+    Navigator::instance().replaceAll(ScreenIds::notifications);
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::notifications; }));
+    made.emplace_back(currentPage());
+    Navigator::instance().open(ScreenIds::companySwitcher);
+    made.emplace_back(currentPage());
+    Navigator::instance().back();
+    Navigator::instance().replace(ScreenIds::assistant);
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::assistant; }));
+    made.emplace_back(currentPage());
+  }
+  settleDeletes();
+  const auto alive = [&] { return std::count_if(made.begin(), made.end(), [](const QPointer<QObject>& p) { return !p.isNull(); }); };
+  EXPECT_EQ(alive(), 1) << "only the page shown lives";
+  EXPECT_EQ(made.back().data(), currentPage());
+
+  // Each change of company restarts the phone shell's three book tabs in their slots.
+  selectCompany();
+  QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
+  ASSERT_NE(shell, nullptr);
+  settleDeletes();
+  const auto slotPages = [&] { return itemsNamed(shell, QStringLiteral("notBuiltScreen")).size(); };
+  const qsizetype before = slotPages();
+  for (int i = 0; i < 40; ++i) {
+    AppCompany c;
+    c.companyGuid = QStringLiteral("guid-%1").arg(i);
+    c.companyName = QStringLiteral("Company %1").arg(i);
+    AppState::setSelectedCompany(c);
+    harness->settle(5);
+  }
+  settleDeletes();
+  EXPECT_EQ(alive(), 0);
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(slotPages(), before) << "restarted tabs left their old pages";
+  expectNoWarnings("many pages");
 }
 
 // A page that could not be built over another is left like any other.

@@ -21,7 +21,7 @@ void ShellFixture::SetUp() {
   scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
   db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
   DatabaseHelper::setInstance(db.get());
-  registerShellScreens();
+  registerShellScreens(script);
 
   services.sessionTokenStored = gives(false);
   services.authSessionValid = gives(false);
@@ -35,6 +35,7 @@ void ShellFixture::SetUp() {
   services.openIfNoBooks = gives(false);
   services.canViewBooks = [] { return true; };
   services.splashDelay = std::chrono::milliseconds(0);
+  // Start-up's own steps (signing a revoked device out) still reach the services this way.
   ShellServices::setInstance(&services);
   AppState::setSelectedCompany(std::nullopt);
 }

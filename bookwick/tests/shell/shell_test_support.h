@@ -39,7 +39,9 @@ class ShellFixture : public ::testing::Test {
   std::unique_ptr<ScopedPreferences> scopedPrefs;
   std::unique_ptr<ScopedSecureStore> scopedSecrets;
   std::unique_ptr<DatabaseHelper> db;
-  ShellServices services;
+  // The scripted services the shell's pages are given as they open; a test may change them between pages.
+  std::shared_ptr<ShellServices> script = std::make_shared<ShellServices>();
+  ShellServices& services = *script;
   std::unique_ptr<QmlHarness> harness;
 };
 
