@@ -8,8 +8,7 @@
 #include "app_state/app_date_range.h"
 #include "screens/shell/app_startup.h"
 #include "screens/shell/db_corrupt_screen_state.h"
-#include "screens/shell/shell_screens.h"
-#include "screens/account/account_screens.h"
+#include "screens/kit/screen_areas.h"
 #include "screens/theme/app_theme.h"
 #include "services/app/desktop_tray_service.h"
 #include "utils/data_source_log.h"
@@ -18,13 +17,8 @@
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
-Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Velmora_AccountPlugin)
 
 int main(int argc, char** argv) {
   QElapsedTimer sinceLaunch;
@@ -41,8 +35,7 @@ int main(int argc, char** argv) {
   AppInfo::setPhone(args.contains(QStringLiteral("--phone")));
   // Prints the time from launch to the first frame of the first screen, then quits.
   const bool measure = args.contains(QStringLiteral("--measure-startup"));
-  registerAccountScreens();
-  registerShellScreens();
+  registerScreenAreas();
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));

@@ -3,7 +3,8 @@
 
 For every library, test and QML module in compile_commands.json, its .cpp files must lie in the folder of the
 CMakeLists.txt that defines it (a subfolder without a CMakeLists.txt of its own counts as part of it), and no
-.cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain.
+.cpp may be compiled into two targets. The engines must not pull in the network, TLS or the keychain. Start-up
+(bookwick/main.cpp) names no screen area: areas register through the generated list.
 
   check_layout.py <source dir> <build dir>
   check_layout.py --self-test
@@ -88,6 +89,15 @@ def check_services_folder(source_dir):
             if os.path.isfile(os.path.join(services, n)) and n != "CMakeLists.txt"]
 
 
+AREA_IN_MAIN = re.compile(r"Q_IMPORT_QML_PLUGIN|\bregister\w*Screens\s*\(")
+
+
+def check_main_names_no_area(main_text):
+    """Start-up reaches the screen areas only through the generated registerScreenAreas()."""
+    return [f"bookwick/main.cpp names a screen area: {m.group(0).strip()}"
+            for m in AREA_IN_MAIN.finditer(main_text)]
+
+
 def self_test():
     src, bld = "/s", "/s/build"
     dirs = {"/s/lib", "/s/lib/sub", "/s/tests/lib"}
@@ -113,6 +123,8 @@ def self_test():
     assert not any("t.cpp" in p for p in problems), problems
     assert check_engine_links("velmora_gst_recon: Qt6::Core\n") == []
     assert check_engine_links("velmora_pg_semantics: Qt6::Network\n") == ["velmora_pg_semantics links Qt6::Network"]
+    assert check_main_names_no_area("registerScreenAreas();\n") == []
+    assert len(check_main_names_no_area("Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)\n  registerShellScreens();\n")) == 2
     print("layout checker: self-test passed")
     return 0
 
@@ -126,6 +138,7 @@ def main(argv):
                      lambda d: os.path.isfile(os.path.join(d, "CMakeLists.txt")))
     problems += check_engine_links(open(os.path.join(build_dir, "engine_links.txt"), encoding="utf-8").read())
     problems += check_services_folder(source_dir)
+    problems += check_main_names_no_area(open(os.path.join(source_dir, "bookwick", "main.cpp"), encoding="utf-8").read())
     for p in problems:
         print(p)
     if problems:

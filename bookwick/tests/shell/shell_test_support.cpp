@@ -9,11 +9,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
-Q_IMPORT_QML_PLUGIN(Velmora_ShellPlugin)
 
 void ShellFixture::SetUp() {
   home = std::make_unique<testing_support::TempHome>();
