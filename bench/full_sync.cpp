@@ -3,7 +3,10 @@
 // second, the program's peak memory and how much of the wall time the program spent on its own CPU work
 // (the rest is waiting on the two stand-ins).
 //
-//   bench_full_sync [--size small|medium|large]      (default large)
+//   bench_full_sync [--size small|medium|large] [--dump FOLDER]      (default large)
+//
+// --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
+// program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
 #include "core/log.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
@@ -28,7 +31,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +42,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -70,6 +77,31 @@ quint16 freePort() {
   return s.serverPort();
 }
 
+// The columns a row is stamped with when it is built (and the run's hold on its company, in requests):
+// they differ from run to run.
+void normaliseStamps(Json& row) {
+  static const QRegularExpression stamp(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?$"_s);
+  if (!row.is_object()) return;
+  for (const char* key : {"updated_at", "synced_at", "created_at"}) {
+    const auto it = row.find(key);
+    if (it != row.end() && it->is_string() && stamp.match(QString::fromStdString(it->get<std::string>())).hasMatch())
+      *it = "<stamp>";
+  }
+  for (const char* key : {"syncLease", "leaseId"})
+    if (const auto lease = row.find(key); lease != row.end() && lease->is_string()) *lease = "<lease>";
+}
+
+bool writeSorted(const QString& path, QStringList lines) {
+  lines.sort();
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  for (const QString& line : lines) {
+    f.write(line.toUtf8());
+    f.write("\n");
+  }
+  return true;
+}
+
 // The cloud stand-in on a thread of its own, so that its work is not counted as the program's.
 struct CloudThread {
   QThread thread;
@@ -79,6 +111,34 @@ struct CloudThread {
   std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
   QString baseUrl;
   clockid_t cpuClock{};
+  // With --dump: every row the program sent, by path (a "rows" array gives one line per row). Kept in this
+  // process, so a dumping run reports a higher peak memory.
+  bool keepSent = false;
+  std::map<QString, QStringList> sent;
+
+  void takeRequests() {
+    if (keepSent)
+      for (const cloud_standin::RecordedRequest& r : standin->requests()) {
+        Json body = Json::parse(r.body.toStdString(), nullptr, false);
+        if (body.is_discarded()) continue;
+        QStringList& out = sent[QString::fromUtf8(r.path)];
+        const auto rows = body.is_object() ? body.find("rows") : body.end();
+        if (body.is_object() && rows != body.end() && rows->is_array()) {
+          for (Json& row : *rows) {
+            normaliseStamps(row);
+            out << QString::fromStdString(row.dump());
+          }
+          body.erase("rows");
+        }
+        if (body.is_object()) {
+          normaliseStamps(body);
+          const auto company = body.find("company");
+          if (company != body.end()) normaliseStamps(*company);
+        }
+        out << u"request "_s + QString::fromStdString(body.dump());
+      }
+    standin->clearRequests();
+  }
 
   void start() {
     thread.start();
@@ -100,7 +160,7 @@ struct CloudThread {
       // The stand-in records every request it serves; the bench has no use for them, and they are not the
       // program's memory.
       auto* sweep = new QTimer(anchor);
-      QObject::connect(sweep, &QTimer::timeout, anchor, [this] { standin->clearRequests(); });
+      QObject::connect(sweep, &QTimer::timeout, anchor, [this] { takeRequests(); });
       sweep->start(500);
       ready.release();
     });
@@ -116,6 +176,50 @@ struct CloudThread {
     });
     done.acquire();
     return out;
+  }
+  // Every table the sync writes, sorted, and the rows sent; false when a file could not be written.
+  bool dump(const QString& folder) {
+    bool ok = QDir().mkpath(folder);
+    QSemaphore done;
+    QMetaObject::invokeMethod(anchor, [&] {
+      takeRequests();
+      PgCluster& pg = PgCluster::shared();
+      // Rows kept by parent (no key of their own) are stored in the order sent: that order is part of them.
+      const auto rows = pg.query(
+          u"SELECT tbl, company_guid, coalesce(scope, '-'), coalesce(key, '-'), row::text,"
+          " CASE WHEN key IS NULL THEN row_number() OVER (PARTITION BY company_guid, tbl, scope, key IS NULL"
+          " ORDER BY id) END FROM ingest_rows"_s);
+      std::map<QString, QStringList> tables;
+      for (const auto& r : rows.rows) {
+        Json row = Json::parse(r[4]->toStdString());
+        normaliseStamps(row);
+        tables[u"rows."_s + *r[0]] << QStringList{*r[1], *r[2], *r[3], r[5].value_or(u"-"_s),
+                                                  QString::fromStdString(row.dump())}
+                                          .join(u'\t');
+      }
+      const auto companies =
+          pg.query(u"SELECT company_guid, coalesce(account_id, '-'), row::text, coalesce(sync_state, '-'),"
+                   " coalesce(device_id, '-') FROM ingest_companies"_s);
+      for (const auto& r : companies.rows) {
+        Json row = Json::parse(r[2]->toStdString());
+        normaliseStamps(row);
+        tables[u"companies"_s] << QStringList{*r[0], *r[1], QString::fromStdString(row.dump()), *r[3], *r[4]}.join(u'\t');
+      }
+      for (const auto& r : pg.query(u"SELECT company_guid FROM ingest_schemas"_s).rows) tables[u"schemas"_s] << *r[0];
+      // A hold's id and time differ from run to run.
+      for (const auto& r :
+           pg.query(u"SELECT company_guid, coalesce(account_id, '-'), coalesce(device_id, '-') FROM ingest_leases"_s).rows)
+        tables[u"leases"_s] << QStringList{*r[0], *r[1], *r[2]}.join(u'\t');
+      for (const auto& [name, lines] : tables) ok = writeSorted(folder + u"/"_s + name + u".txt"_s, lines) && ok;
+      for (const auto& [path, lines] : sent) {
+        QString file = path;
+        file.replace(QRegularExpression(u"[^A-Za-z0-9_.-]"_s), u"_"_s);
+        ok = writeSorted(folder + u"/sent"_s + file + u".txt"_s, lines) && ok;
+      }
+      done.release();
+    });
+    done.acquire();
+    return ok;
   }
   void stop() {
     QSemaphore done;
@@ -136,8 +240,11 @@ struct CloudThread {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString sizeName = u"large"_s;
-  for (int i = 1; i + 1 < argc; ++i)
+  QString dumpFolder;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--size") sizeName = QString::fromUtf8(argv[i + 1]);
+    if (QByteArray(argv[i]) == "--dump") dumpFolder = QString::fromUtf8(argv[i + 1]);
+  }
   const auto size = sb::sizeFromName(sizeName.toStdString());
   if (!size) {
     std::fprintf(stderr, "unknown size\n");
@@ -163,6 +270,7 @@ int main(int argc, char** argv) {
   }
 
   CloudThread cloudThread;
+  cloudThread.keepSent = !dumpFolder.isEmpty();
   cloudThread.start();
 
   MemoryPreferencesStore prefs;
@@ -251,6 +359,11 @@ int main(int argc, char** argv) {
   std::printf("  waiting on the stand-ins   %.1f%% of wall\n", 100.0 * (1.0 - cpu / seconds));
   std::printf("  peak memory (process)      %.0f MB   goal < 250 MB: %s\n", peakMb, peakMb < 250 ? "met" : "NOT met");
   std::printf("  queue peak                 %d of %d batches\n", service.peakQueued(), SyncService::kQueueCapacity);
+
+  if (!dumpFolder.isEmpty() && !cloudThread.dump(dumpFolder)) {
+    std::fprintf(stderr, "could not write the dump to %s\n", qPrintable(dumpFolder));
+    ok = false;
+  }
 
   ApiClient::setInstance(nullptr);
   cloudThread.stop();
