@@ -363,124 +363,122 @@ Json SyncService::ledgerClosingRows(const QList<LedgerClosingData>& rows, const 
 
 // ---- masters ----
 
-QCoro::Task<int> SyncService::syncMasters(Run& run, qint64 fGodowns, qint64 fUnits, qint64 fGroups, qint64 fLedgers,
-                                          qint64 fItems, qint64 fStockGroups, qint64 fTypes, bool incremental) {
+QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors, bool incremental) {
+  // One kind of master: read from Tally above the cloud's highest alter id, stored, then its user fields.
+  struct MasterStep {
+    const char* table;  // the cloud table, the user fields' parent table and the words of the progress lines
+    const char* tag;    // the reply's element of one master, where its user fields are
+    double fullAt;
+    double incrementalAt;
+    double fullDoneAt;  // the "… synced" line of a full run; negative: none
+    QCoro::Task<QString> (*fetch)(TallyService& t, const Run& run, qint64 floor);
+    // Parses and stores the masters; gives how many count as changed.
+    QCoro::Task<int> (*store)(AwsSyncService& up, Run& run, const QString& xml, qint64 floor, bool incremental);
+  };
+  static const MasterStep steps[] = {
+      {"godowns", "GODOWN", 0.02, 0.04, 0.05,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllGodowns(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<Godown> list = TallyXmlParser::parseGodowns(xml, run.guid);
+         auto save = up.syncGodownModels(list, run.guid);
+         co_await std::move(save);
+         co_return int(list.size());
+       }},
+      {"units", "UNIT", 0.05, 0.05, -1,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllUnits(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<Unit> list = TallyXmlParser::parseUnits(xml, run.guid);
+         auto save = up.syncUnitModels(list, run.guid);
+         co_await std::move(save);
+         co_return int(list.size());
+       }},
+      {"groups", "GROUP", 0.06, 0.06, 0.1,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllGroups(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<Group> list = TallyXmlParser::parseGroups(xml, run.guid);
+         auto save = up.syncGroupModels(list, run.guid);
+         co_await std::move(save);
+         run.groups = int(list.size());
+         co_return run.groups;
+       }},
+      {"ledgers", "LEDGER", 0.12, 0.08, 0.2,
+       [](TallyService& t, const Run& run, qint64 floor) {
+         return t.getAllLedgers(run.name, floor, run.startDate, run.endDate);
+       },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<Ledger> list = TallyXmlParser::parseLedgers(xml);
+         auto save = up.syncLedgerModels(list, run.guid);
+         co_await std::move(save);
+         run.ledgers = int(list.size());
+         co_return run.ledgers;
+       }},
+      {"stock_items", "STOCKITEM", 0.22, 0.1, 0.25,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllStockItems(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<StockItem> list = TallyXmlParser::parseStockItems(xml);
+         auto save = up.syncStockItemModels(list, run.guid);
+         co_await std::move(save);
+         run.stockItemGuids.clear();
+         for (const StockItem& s : list)
+           if (!s.guid.isEmpty() && !run.stockItemGuids.contains(s.guid)) run.stockItemGuids << s.guid;
+         co_return int(run.stockItemGuids.size());
+       }},
+      {"stock_groups", "STOCKGROUP", 0.27, 0.12, -1,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllStockGroups(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
+         const QList<StockGroup> list = TallyXmlParser::parseStockGroups(xml, run.guid);
+         auto save = up.syncStockGroupModels(list, run.guid);
+         co_await std::move(save);
+         co_return int(list.size());
+       }},
+      {"voucher_types", "VOUCHERTYPE", 0.32, 0.14, 0.4,
+       [](TallyService& t, const Run& run, qint64 floor) { return t.getVoucherTypes(run.name, floor); },
+       [](AwsSyncService& up, Run& run, const QString& xml, qint64 floor, bool incremental) -> QCoro::Task<int> {
+         QList<VoucherType> list = TallyXmlParser::parseVoucherTypes(xml);
+         // The voucher types are always read whole; only those above the cloud's highest id count as changed.
+         if (incremental) {
+           QList<VoucherType> above;
+           for (const VoucherType& v : list)
+             if (v.alterId > floor) above << v;
+           list = above;
+         }
+         auto save = up.syncVoucherTypeModels(list, run.guid);
+         co_await std::move(save);
+         run.voucherTypes = int(list.size());
+         co_return run.voucherTypes;
+       }},
+  };
+
   AwsSyncService& up = aws();
   TallyService& t = tally();
   const QString co = run.guid;
-  const QString name = run.name;
   int changed = 0;
-  // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
-  const auto udfs = [&](const QString& xml, const char* tag, const char* table) -> QCoro::Task<void> {
+  for (const MasterStep& m : steps) {
+    const QString table = QLatin1String(m.table);
+    QString words = table;
+    words.replace(u'_', u' ');
+    run.report(incremental ? m.incrementalAt : m.fullAt, u"Syncing "_s + words + u"…"_s);
+    const qint64 floor = floors.value(table);
+    auto job = m.fetch(t, run, floor);
+    const QString xml = co_await std::move(job);
+    auto store = m.store(up, run, xml, floor, incremental);
+    const int count = co_await std::move(store);
+    // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
     try {
-      const QList<Json> rows = TallyXmlParser::parseEntityUdfs(xml, QLatin1String(tag), QLatin1String(table), co);
-      if (rows.isEmpty()) co_return;
-      Json all = Json::array();
-      for (const Json& r : rows) all.push_back(r);
-      auto job = up.syncUdfs(std::move(all), co);
-      co_await std::move(job);
+      const QList<Json> rows = TallyXmlParser::parseEntityUdfs(xml, QLatin1String(m.tag), table, co);
+      if (!rows.isEmpty()) {
+        Json all = Json::array();
+        for (const Json& r : rows) all.push_back(r);
+        auto udfs = up.syncUdfs(std::move(all), co);
+        co_await std::move(udfs);
+      }
     } catch (const std::exception& e) {
-      vlog::print(u"[SYNC] user fields of %1 not stored: %2"_s.arg(QLatin1String(table), errorText(e)));
-      run.unsaved << u"user fields of %1: %2"_s.arg(QLatin1String(table), errorText(e));
+      vlog::print(u"[SYNC] user fields of %1 not stored: %2"_s.arg(table, errorText(e)));
+      run.unsaved << u"user fields of %1: %2"_s.arg(table, errorText(e));
     }
-  };
-  const auto step = [&](double before, const QString& msg) { run.report(before, msg); };
-
-  step(incremental ? 0.04 : 0.02, u"Syncing godowns…"_s);
-  {
-    auto job = t.getAllGodowns(name, fGodowns);
-    const QString xml = co_await std::move(job);
-    const QList<Godown> list = TallyXmlParser::parseGodowns(xml, co);
-    auto save = up.syncGodownModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "GODOWN", "godowns");
-    co_await std::move(u);
-    changed += int(list.size());
+    changed += count;
+    if (!incremental && m.fullDoneAt >= 0) run.report(m.fullDoneAt, words.left(1).toUpper() + words.mid(1) + u" synced"_s);
   }
-  if (!incremental) step(0.05, u"Godowns synced"_s);
-  step(incremental ? 0.05 : 0.05, u"Syncing units…"_s);
-  {
-    auto job = t.getAllUnits(name, fUnits);
-    const QString xml = co_await std::move(job);
-    const QList<Unit> list = TallyXmlParser::parseUnits(xml, co);
-    auto save = up.syncUnitModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "UNIT", "units");
-    co_await std::move(u);
-    changed += int(list.size());
-  }
-  step(incremental ? 0.06 : 0.06, u"Syncing groups…"_s);
-  {
-    auto job = t.getAllGroups(name, fGroups);
-    const QString xml = co_await std::move(job);
-    const QList<Group> list = TallyXmlParser::parseGroups(xml, co);
-    auto save = up.syncGroupModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "GROUP", "groups");
-    co_await std::move(u);
-    run.groups = int(list.size());
-    changed += run.groups;
-  }
-  if (!incremental) step(0.1, u"Groups synced"_s);
-  step(incremental ? 0.08 : 0.12, u"Syncing ledgers…"_s);
-  {
-    auto job = t.getAllLedgers(name, fLedgers, run.startDate, run.endDate);
-    const QString xml = co_await std::move(job);
-    const QList<Ledger> list = TallyXmlParser::parseLedgers(xml);
-    auto save = up.syncLedgerModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "LEDGER", "ledgers");
-    co_await std::move(u);
-    run.ledgers = int(list.size());
-    changed += run.ledgers;
-  }
-  if (!incremental) step(0.2, u"Ledgers synced"_s);
-  step(incremental ? 0.1 : 0.22, u"Syncing stock items…"_s);
-  {
-    auto job = t.getAllStockItems(name, fItems);
-    const QString xml = co_await std::move(job);
-    const QList<StockItem> list = TallyXmlParser::parseStockItems(xml);
-    auto save = up.syncStockItemModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "STOCKITEM", "stock_items");
-    co_await std::move(u);
-    run.stockItemGuids.clear();
-    for (const StockItem& s : list)
-      if (!s.guid.isEmpty() && !run.stockItemGuids.contains(s.guid)) run.stockItemGuids << s.guid;
-    changed += int(run.stockItemGuids.size());
-  }
-  if (!incremental) step(0.25, u"Stock items synced"_s);
-  step(incremental ? 0.12 : 0.27, u"Syncing stock groups…"_s);
-  {
-    auto job = t.getAllStockGroups(name, fStockGroups);
-    const QString xml = co_await std::move(job);
-    const QList<StockGroup> list = TallyXmlParser::parseStockGroups(xml, co);
-    auto save = up.syncStockGroupModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "STOCKGROUP", "stock_groups");
-    co_await std::move(u);
-    changed += int(list.size());
-  }
-  step(incremental ? 0.14 : 0.32, u"Syncing voucher types…"_s);
-  {
-    auto job = t.getVoucherTypes(name, fTypes);
-    const QString xml = co_await std::move(job);
-    QList<VoucherType> list = TallyXmlParser::parseVoucherTypes(xml);
-    // The voucher types are always read whole; only those above the cloud's highest id count as changed.
-    if (incremental) {
-      QList<VoucherType> above;
-      for (const VoucherType& v : list)
-        if (v.alterId > fTypes) above << v;
-      list = above;
-    }
-    auto save = up.syncVoucherTypeModels(list, co);
-    co_await std::move(save);
-    auto u = udfs(xml, "VOUCHERTYPE", "voucher_types");
-    co_await std::move(u);
-    run.voucherTypes = int(list.size());
-    changed += run.voucherTypes;
-  }
-  if (!incremental) step(0.4, u"Voucher types synced"_s);
   co_return changed;
 }
 
@@ -1085,7 +1083,7 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
                                 : u"FULL: masters + every voucher month pulled from the start date."_s));
     run.report(0, u"Starting sync…"_s);
     up.resetPendingUdfDescriptions();
-    auto masters = syncMasters(run, 0, 0, 0, 0, 0, 0, 0, false);
+    auto masters = syncMasters(run, {}, false);
     co_await std::move(masters);
     throwIfStopped();
     const Progress voucherProgress = [&](double f, QString m) {
@@ -1251,9 +1249,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       co_await std::move(mark);
     }
     run.report(0.03, u"Checking what changed since last sync…"_s);
-    auto masters = syncMasters(run, highest[u"godowns"_s], highest[u"units"_s], highest[u"groups"_s],
-                               highest[u"ledgers"_s], highest[u"stock_items"_s], highest[u"stock_groups"_s],
-                               highest[u"voucher_types"_s], true);
+    auto masters = syncMasters(run, highest, true);
     const int mastersChanged = co_await std::move(masters);
     run.report(0.15, u"Syncing vouchers…"_s);
     const Progress vp = [&](double f, QString m) { run.report(0.15 + 0.7 * f, u"Syncing vouchers · "_s + m); };

@@ -122,9 +122,9 @@ class SyncService {
   AwsSyncService& aws();
   SyncLogger& logger();
 
-  QCoro::Task<int> syncMasters(Run& run, qint64 floorGodowns, qint64 floorUnits, qint64 floorGroups,
-                               qint64 floorLedgers, qint64 floorItems, qint64 floorStockGroups,
-                               qint64 floorVoucherTypes, bool incremental);
+  // Godowns, units, groups, ledgers, stock items, stock groups and voucher types, each above its floor (the
+  // cloud's highest alter id by table name; none: all). Gives how many changed.
+  QCoro::Task<int> syncMasters(Run& run, QMap<QString, qint64> floors, bool incremental);
   // Gives the number of vouchers it saved.
   QCoro::Task<qint64> pipeline(Run& run, bool compare, QString startDate, Progress progress);
   QCoro::Task<void> reconcileMissingEntries(Run& run, QString startDate);

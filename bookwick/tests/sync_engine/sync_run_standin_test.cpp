@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -707,6 +708,52 @@ TEST_F(SyncRunStandinTest, AnIncrementalRunSendsExactlyTheThreeAlteredVouchers) 
   EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND row->>'narration' LIKE '%(corrected)'"_s),
             u"3"_s);
   expectExactlyTheBooks();
+}
+
+// The masters are taken in one order, each with its progress; an incremental run counts only the altered.
+TEST_F(SyncRunStandinTest, TheMastersAreTakenInOrderAndAnIncrementalRunCountsOnlyTheAlteredOnes) {
+  using Line = std::pair<double, QString>;
+  QList<Line> lines;
+  const auto masterLines = [&](qsizetype n) {
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.second == u"Syncing godowns…"_s; });
+    return first == lines.end() ? QList<Line>() : lines.mid(first - lines.begin(), n);
+  };
+  {
+    SyncService s = makeService();
+    run(s.syncAllData([&](double f, QString m) { lines.append({f, m}); }));
+  }
+  const QList<Line> full = {{0.02, u"Syncing godowns…"_s},     {0.05, u"Godowns synced"_s},
+                            {0.05, u"Syncing units…"_s},       {0.06, u"Syncing groups…"_s},
+                            {0.1, u"Groups synced"_s},         {0.12, u"Syncing ledgers…"_s},
+                            {0.2, u"Ledgers synced"_s},        {0.22, u"Syncing stock items…"_s},
+                            {0.25, u"Stock items synced"_s},   {0.27, u"Syncing stock groups…"_s},
+                            {0.32, u"Syncing voucher types…"_s}, {0.4, u"Voucher types synced"_s}};
+  EXPECT_EQ(masterLines(full.size()), full);
+
+  sb::Books altered = books;
+  qint64 top = 0;
+  for (const auto& v : altered.vouchers) top = std::max<qint64>(top, v.alterId);
+  for (const auto& l : altered.ledgers) top = std::max<qint64>(top, l.alterId);
+  altered.ledgers[1].alterId = top + 1;
+  altered.ledgers[1].narration += " (corrected)";
+  tallyStandin.replaceBooks(altered);
+  lines.clear();
+  SyncCounts counts;
+  {
+    SyncService s = makeService();
+    counts = run(s.syncIncrementalData([&](double f, QString m) { lines.append({f, m}); }));
+  }
+  const QList<Line> incremental = {{0.04, u"Syncing godowns…"_s},     {0.05, u"Syncing units…"_s},
+                                   {0.06, u"Syncing groups…"_s},      {0.08, u"Syncing ledgers…"_s},
+                                   {0.1, u"Syncing stock items…"_s},  {0.12, u"Syncing stock groups…"_s},
+                                   {0.14, u"Syncing voucher types…"_s}, {0.15, u"Syncing vouchers…"_s}};
+  EXPECT_EQ(masterLines(incremental.size()), incremental);
+  EXPECT_EQ(counts.ledgers, 1);
+  EXPECT_EQ(counts.groups, 0);
+  EXPECT_EQ(counts.stockItems, 0);
+  EXPECT_EQ(counts.voucherTypes, 0);
+  EXPECT_EQ(value(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'ledgers' AND row->>'narration' LIKE '%(corrected)'"_s),
+            u"1"_s);
 }
 
 TEST_F(SyncRunStandinTest, TheCleanUpsShareOfTheFlagKeepsFullRunsOut) {
