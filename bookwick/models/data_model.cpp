@@ -23,6 +23,17 @@ Json dmParts(const QList<T>& list) {
 }
 int dmFlag(bool b) { return b ? 1 : 0; }
 
+// The extras of the upload rows that take them; a row built without one reads as an item with no
+// history and an entry with nothing set.
+const StockItemLatest& itemLatest(const fields::Context& c) {
+  static const StockItemLatest none;
+  return c.extra ? *static_cast<const StockItemLatest*>(c.extra) : none;
+}
+const GSTDetail& gstEntryOf(const fields::Context& c) {
+  static const GSTDetail none;
+  return c.extra ? *static_cast<const GSTDetail*>(c.extra) : none;
+}
+
 }  // namespace
 
 QString localTimestampNow() {
@@ -32,10 +43,18 @@ QString localTimestampNow() {
 const fields::Table<ClosingBalance>& ClosingBalance::columns() {
   using Rec = ClosingBalance;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("date", Json(dmText(r.date))),
-      VELMORA_FIELD("amount", Json(r.amount)),
+      VELMORA_MAP_FIELD("date", r.date),
+      VELMORA_MAP_FIELD("amount", r.amount),
   };
   return t;
+}
+
+std::optional<double> latestClosing(const QList<ClosingBalance>& closings) {
+  if (closings.isEmpty()) return std::nullopt;
+  const ClosingBalance* best = &closings.front();
+  for (const ClosingBalance& c : closings)
+    if (QString::compare(c.date, best->date, Qt::CaseSensitive) > 0) best = &c;
+  return best->amount;
 }
 
 Json ClosingBalance::toJson() const { return fields::toMap(*this, columns()); }
@@ -43,10 +62,12 @@ Json ClosingBalance::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<ContactDetail>& ContactDetail::columns() {
   using Rec = ContactDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("phone_number", Json(dmText(r.phoneNumber))),
-      VELMORA_FIELD("country_isd_code", Json(dmOpt(r.countryIsdCode))),
-      VELMORA_FIELD("is_default_whatsapp_num", Json(r.isDefaultWhatsappNum)),
+      VELMORA_CLOUD_FIELD("ledger_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_FIELD("name", r.name),
+      VELMORA_FIELD("phone_number", r.phoneNumber),
+      VELMORA_FIELD("country_isd_code", r.countryIsdCode),
+      VELMORA_FIELD("is_default_whatsapp_num", r.isDefaultWhatsappNum),
   };
   return t;
 }
@@ -56,12 +77,14 @@ Json ContactDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<MailingDetail>& MailingDetail::columns() {
   using Rec = MailingDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
-      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
-      VELMORA_FIELD("state", Json(dmOpt(r.state))),
-      VELMORA_FIELD("country", Json(dmOpt(r.country))),
-      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
-      VELMORA_FIELD("address", Json(dmList(r.address))),
+      VELMORA_CLOUD_FIELD("ledger_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_FIELD("applicable_from", r.applicableFrom),
+      VELMORA_FIELD("mailing_name", r.mailingName),
+      VELMORA_FIELD("state", r.state),
+      VELMORA_FIELD("country", r.country),
+      VELMORA_FIELD("pincode", r.pincode),
+      VELMORA_FIELD("address", r.address),
   };
   return t;
 }
@@ -71,14 +94,16 @@ Json MailingDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<GSTRegistrationDetail>& GSTRegistrationDetail::columns() {
   using Rec = GSTRegistrationDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
-      VELMORA_FIELD("gst_registration_type", Json(dmOpt(r.gstRegistrationType))),
-      VELMORA_FIELD("place_of_supply", Json(dmOpt(r.placeOfSupply))),
-      VELMORA_FIELD("gstin", Json(dmOpt(r.gstin))),
-      VELMORA_FIELD("transporter_id", Json(dmOpt(r.transporterId))),
-      VELMORA_FIELD("is_oth_territory_assessee", Json(r.isOthTerritoryAssessee)),
-      VELMORA_FIELD("consider_purchase_for_export", Json(r.considerPurchaseForExport)),
-      VELMORA_FIELD("is_transporter", Json(r.isTransporter)),
+      VELMORA_CLOUD_FIELD("ledger_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_FIELD("applicable_from", r.applicableFrom),
+      VELMORA_FIELD("gst_registration_type", r.gstRegistrationType),
+      VELMORA_FIELD("place_of_supply", r.placeOfSupply),
+      VELMORA_FIELD("gstin", r.gstin),
+      VELMORA_FIELD("transporter_id", r.transporterId),
+      VELMORA_FIELD("is_oth_territory_assessee", r.isOthTerritoryAssessee),
+      VELMORA_FIELD("consider_purchase_for_export", r.considerPurchaseForExport),
+      VELMORA_FIELD("is_transporter", r.isTransporter),
   };
   return t;
 }
@@ -88,11 +113,27 @@ Json GSTRegistrationDetail::toJson() const { return fields::toMap(*this, columns
 const fields::Table<BillAllocation>& BillAllocation::columns() {
   using Rec = BillAllocation;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("bill_name", Json(dmText(r.billName))),
-      VELMORA_FIELD("bill_amount", Json(dmOptReal(r.billAmount))),
-      VELMORA_FIELD("bill_date", Json(dmOpt(r.billDate))),
-      VELMORA_FIELD("bill_type", Json(dmOpt(r.billType))),
-      VELMORA_FIELD("bill_credit_period", Json(dmOpt(r.billCreditPeriod))),
+      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("ledger_guid", nullptr),
+      VELMORA_CLOUD_FIELD("ledger_name", c.name()),
+      VELMORA_FIELD("bill_name", r.billName),
+      VELMORA_MAP_FIELD("bill_amount", r.billAmount),
+      VELMORA_CLOUD_FIELD("bill_type", r.billType),
+      VELMORA_CLOUD_FIELD("amount", r.billAmount),
+      VELMORA_FIELD("bill_date", r.billDate),
+      VELMORA_MAP_FIELD("bill_type", r.billType),
+      VELMORA_FIELD("bill_credit_period", r.billCreditPeriod),
+  };
+  return t;
+}
+
+const fields::Table<BillAllocation>& BillAllocation::openingColumns() {
+  using Rec = BillAllocation;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("ledger_guid", c.parent()), VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("bill_name", r.billName),   VELMORA_CLOUD_FIELD("opening_amount", r.billAmount),
+      VELMORA_CLOUD_FIELD("bill_date", r.billDate),
   };
   return t;
 }
@@ -107,7 +148,7 @@ const fields::Table<Group>& Group::columns() {
       VELMORA_FIELD("name", Json(dmText(r.name))),
       VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
       VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
       VELMORA_FIELD("is_billwise_on", Json(r.isBillwiseOn)),
       VELMORA_FIELD("is_addable", Json(r.isAddable)),
@@ -126,6 +167,7 @@ const fields::Table<Group>& Group::columns() {
       VELMORA_FIELD("language_names", Json(dmList(r.languageNames).dump())),
       VELMORA_FIELD("created_at", Json(dmOpt(r.createdAt))),
       VELMORA_FIELD("updated_at", Json(dmOpt(r.updatedAt))),
+      VELMORA_CLOUD_FIELD("parent", fields::cleaned(r.parentName)),
   };
   return t;
 }
@@ -135,61 +177,68 @@ Json Group::toMap() const { return fields::toMap(*this, columns()); }
 const fields::Table<Ledger>& Ledger::columns() {
   using Rec = Ledger;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("guid", Json(dmText(r.guid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD("parent", Json(dmText(r.parent))),
-      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
-      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
-      VELMORA_FIELD("currency_name", Json(dmOpt(r.currencyName))),
-      VELMORA_FIELD("email", Json(dmOpt(r.email))),
-      VELMORA_FIELD("website", Json(dmOpt(r.website))),
-      VELMORA_FIELD("description", Json(dmOpt(r.description))),
-      VELMORA_FIELD("income_tax_number", Json(dmOpt(r.incomeTaxNumber))),
-      VELMORA_FIELD("party_gstin", Json(dmOpt(r.partyGstin))),
-      VELMORA_FIELD("prior_state_name", Json(dmOpt(r.priorStateName))),
-      VELMORA_FIELD("country_of_residence", Json(dmOpt(r.countryOfResidence))),
-      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
-      VELMORA_FIELD("closing_balances", Json(dmParts(r.closingBalances))),
-      VELMORA_FIELD("credit_limit", Json(r.creditLimit)),
-      VELMORA_FIELD("is_billwise_on", Json(r.isBillwiseOn)),
-      VELMORA_FIELD("is_cost_centres_on", Json(r.isCostCentresOn)),
-      VELMORA_FIELD("is_interest_on", Json(r.isInterestOn)),
-      VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
-      VELMORA_FIELD("is_cost_tracking_on", Json(r.isCostTrackingOn)),
-      VELMORA_FIELD("is_credit_days_chk_on", Json(r.isCreditDaysChkOn)),
-      VELMORA_FIELD("affects_stock", Json(r.affectsStock)),
-      VELMORA_FIELD("is_gst_applicable", Json(r.isGstApplicable)),
-      VELMORA_FIELD("is_tds_applicable", Json(r.isTdsApplicable)),
-      VELMORA_FIELD("is_tcs_applicable", Json(r.isTcsApplicable)),
-      VELMORA_FIELD("tax_classification_name", Json(dmText(r.taxClassificationName))),
-      VELMORA_FIELD("tax_type", Json(dmOpt(r.taxType))),
-      VELMORA_FIELD("gst_duty_head", Json(dmText(r.gstDutyHead))),
-      VELMORA_FIELD("gst_type", Json(dmText(r.gstType))),
-      VELMORA_FIELD("gst_nature_of_supply", Json(dmText(r.gstNatureOfSupply))),
-      VELMORA_FIELD("bill_credit_period", Json(dmOpt(r.billCreditPeriod))),
-      VELMORA_FIELD("ifsc_code", Json(dmOpt(r.ifscCode))),
-      VELMORA_FIELD("swift_code", Json(dmOpt(r.swiftCode))),
-      VELMORA_FIELD("bank_account_holder_name", Json(dmOpt(r.bankAccountHolderName))),
-      VELMORA_FIELD("ledger_phone", Json(dmOpt(r.ledgerPhone))),
-      VELMORA_FIELD("ledger_mobile", Json(dmOpt(r.ledgerMobile))),
-      VELMORA_FIELD("ledger_contact", Json(dmOpt(r.ledgerContact))),
-      VELMORA_FIELD("ledger_country_isd_code", Json(dmOpt(r.ledgerCountryIsdCode))),
-      VELMORA_FIELD("sort_position", Json(r.sortPosition)),
-      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
-      VELMORA_FIELD("mailing_state", Json(dmOpt(r.mailingState))),
-      VELMORA_FIELD("mailing_pincode", Json(dmOpt(r.mailingPincode))),
-      VELMORA_FIELD("mailing_country", Json(dmOpt(r.mailingCountry))),
-      VELMORA_FIELD("mailing_address", Json(dmList(r.mailingAddress))),
-      VELMORA_FIELD("gst_registration_type", Json(dmOpt(r.gstRegistrationType))),
-      VELMORA_FIELD("gst_applicable_from", Json(dmOpt(r.gstApplicableFrom))),
-      VELMORA_FIELD("gst_place_of_supply", Json(dmOpt(r.gstPlaceOfSupply))),
-      VELMORA_FIELD("gstin", Json(dmOpt(r.gstin))),
-      VELMORA_FIELD("language_names", Json(dmList(r.languageNames))),
-      VELMORA_FIELD("contacts", Json(dmParts(r.contacts))),
-      VELMORA_FIELD("mailing_details", Json(dmParts(r.mailingDetails))),
-      VELMORA_FIELD("gst_registrations", Json(dmParts(r.gstRegistrations))),
-      VELMORA_FIELD("bill_allocations", Json(dmParts(r.billAllocations))),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_FIELD_AS("guid", r.guid, "ledger_guid", r.guid),
+      VELMORA_FIELD("name", r.name),
+      VELMORA_FIELD("alter_id", r.alterId),
+      VELMORA_FIELD_AS("parent", r.parent, "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("parent_guid", r.parentGuid, "parent_guid", nullptr),
+      VELMORA_FIELD("narration", r.narration),
+      VELMORA_CLOUD_FIELD("description", r.description),
+      VELMORA_FIELD("currency_name", r.currencyName),
+      VELMORA_FIELD("email", r.email),
+      VELMORA_FIELD("website", r.website),
+      VELMORA_MAP_FIELD("description", r.description),
+      VELMORA_FIELD("income_tax_number", r.incomeTaxNumber),
+      VELMORA_FIELD("party_gstin", r.partyGstin),
+      VELMORA_FIELD("prior_state_name", r.priorStateName),
+      VELMORA_FIELD("country_of_residence", r.countryOfResidence),
+      VELMORA_FIELD("opening_balance", r.openingBalance),
+      VELMORA_FIELD_AS("closing_balances", r.closingBalances, "closing_balance",
+                       latestClosing(r.closingBalances) ? Json(*latestClosing(r.closingBalances)) : Json(0)),
+      VELMORA_FIELD("credit_limit", r.creditLimit),
+      VELMORA_FIELD("is_billwise_on", r.isBillwiseOn),
+      VELMORA_FIELD("is_cost_centres_on", r.isCostCentresOn),
+      VELMORA_FIELD("is_interest_on", r.isInterestOn),
+      VELMORA_FIELD("is_deleted", r.isDeleted),
+      VELMORA_FIELD("is_cost_tracking_on", r.isCostTrackingOn),
+      VELMORA_FIELD("is_credit_days_chk_on", r.isCreditDaysChkOn),
+      VELMORA_FIELD("affects_stock", r.affectsStock),
+      VELMORA_FIELD("is_gst_applicable", r.isGstApplicable),
+      VELMORA_FIELD("is_tds_applicable", r.isTdsApplicable),
+      VELMORA_FIELD("is_tcs_applicable", r.isTcsApplicable),
+      VELMORA_FIELD_AS("tax_classification_name", r.taxClassificationName, "tax_classification_name",
+                       fields::cleaned(r.taxClassificationName)),
+      VELMORA_FIELD("tax_type", r.taxType),
+      VELMORA_FIELD_AS("gst_duty_head", r.gstDutyHead, "gst_duty_head", fields::cleaned(r.gstDutyHead)),
+      VELMORA_FIELD_AS("gst_type", r.gstType, "gst_type", fields::cleaned(r.gstType)),
+      VELMORA_FIELD_AS("gst_nature_of_supply", r.gstNatureOfSupply, "gst_nature_of_supply",
+                       fields::cleaned(r.gstNatureOfSupply)),
+      VELMORA_FIELD("bill_credit_period", r.billCreditPeriod),
+      VELMORA_FIELD("ifsc_code", r.ifscCode),
+      VELMORA_FIELD("swift_code", r.swiftCode),
+      VELMORA_FIELD("bank_account_holder_name", r.bankAccountHolderName),
+      VELMORA_FIELD("ledger_phone", r.ledgerPhone),
+      VELMORA_FIELD("ledger_mobile", r.ledgerMobile),
+      VELMORA_FIELD("ledger_contact", r.ledgerContact),
+      VELMORA_FIELD("ledger_country_isd_code", r.ledgerCountryIsdCode),
+      VELMORA_FIELD("sort_position", r.sortPosition),
+      VELMORA_FIELD("mailing_name", r.mailingName),
+      VELMORA_FIELD("mailing_state", r.mailingState),
+      VELMORA_FIELD("mailing_pincode", r.mailingPincode),
+      VELMORA_FIELD("mailing_country", r.mailingCountry),
+      VELMORA_FIELD("mailing_address", r.mailingAddress),
+      VELMORA_FIELD("gst_registration_type", r.gstRegistrationType),
+      VELMORA_FIELD("gst_applicable_from", r.gstApplicableFrom),
+      VELMORA_FIELD("gst_place_of_supply", r.gstPlaceOfSupply),
+      VELMORA_FIELD("gstin", r.gstin),
+      VELMORA_FIELD("language_names", r.languageNames),
+      VELMORA_CLOUD_FIELD("updated_at", c.time()),
+      // The lists go to tables of their own (ContactDetail and the others).
+      VELMORA_MAP_FIELD("contacts", r.contacts),
+      VELMORA_MAP_FIELD("mailing_details", r.mailingDetails),
+      VELMORA_MAP_FIELD("gst_registrations", r.gstRegistrations),
+      VELMORA_MAP_FIELD("bill_allocations", r.billAllocations),
   };
   return t;
 }
@@ -202,8 +251,8 @@ const fields::Table<StockGroup>& StockGroup::columns() {
       VELMORA_FIELD("stock_group_guid", Json(dmText(r.stockGroupGuid))),
       VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
       VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("parent", Json(dmText(r.parent))),
-      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD_AS("parent", Json(dmText(r.parent)), "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
       VELMORA_FIELD("costing_method", Json(dmText(r.costingMethod))),
       VELMORA_FIELD("valuation_method", Json(dmText(r.valuationMethod))),
       VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
@@ -222,12 +271,15 @@ Json StockGroup::toMap() const { return fields::toMap(*this, columns()); }
 const fields::Table<StockBatchAllocation>& StockBatchAllocation::columns() {
   using Rec = StockBatchAllocation;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("godown_name", Json(dmText(r.godownName))),
-      VELMORA_FIELD("batch_name", Json(dmOpt(r.batchName))),
-      VELMORA_FIELD("mfd_on", Json(dmOpt(r.mfdOn))),
-      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
-      VELMORA_FIELD("opening_value", Json(r.openingValue)),
-      VELMORA_FIELD("opening_rate", Json(r.openingRate)),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("stock_item_guid", c.parent()),
+      VELMORA_FIELD("godown_name", r.godownName),
+      VELMORA_CLOUD_FIELD("godown_guid", nullptr),
+      VELMORA_FIELD("batch_name", r.batchName),
+      VELMORA_FIELD("mfd_on", r.mfdOn),
+      VELMORA_FIELD("opening_balance", r.openingBalance),
+      VELMORA_FIELD("opening_value", r.openingValue),
+      VELMORA_FIELD("opening_rate", r.openingRate),
   };
   return t;
 }
@@ -272,10 +324,33 @@ Json GSTRateDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<StatewiseGSTDetail>& StatewiseGSTDetail::columns() {
   using Rec = StatewiseGSTDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("state_name", Json(dmText(r.stateName))),
-      VELMORA_FIELD("rate_details", Json(dmParts(r.rateDetails))),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("stock_item_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("applicable_from", gstEntryOf(c).applicableFrom),
+      VELMORA_CLOUD_FIELD("taxability", gstEntryOf(c).taxability),
+      VELMORA_FIELD_AS("state_name", r.stateName, "state_name", fields::cleaned(r.stateName)),
+      VELMORA_MAP_FIELD("rate_details", r.rateDetails),
+      VELMORA_CLOUD_FIELD("cgst_rate", r.rates()[0]),
+      VELMORA_CLOUD_FIELD("sgst_rate", r.rates()[1]),
+      VELMORA_CLOUD_FIELD("igst_rate", r.rates()[2]),
+      VELMORA_CLOUD_FIELD("cess_rate", r.rates()[3]),
+      VELMORA_CLOUD_FIELD("state_cess_rate", r.rates()[4]),
+      VELMORA_CLOUD_FIELD("is_reverse_charge_applicable", gstEntryOf(c).isReverseChargeApplicable),
+      VELMORA_CLOUD_FIELD("is_non_gst_goods", gstEntryOf(c).isNonGstGoods),
+      VELMORA_CLOUD_FIELD("gst_ineligible_itc", gstEntryOf(c).gstIneligibleItc),
   };
   return t;
+}
+
+StatewiseGSTDetail::Rates StatewiseGSTDetail::rates() const {
+  static const std::array<QString, 5> heads = {QStringLiteral("CGST"), QStringLiteral("SGST/UTGST"),
+                                               QStringLiteral("IGST"), QStringLiteral("Cess"),
+                                               QStringLiteral("State Cess")};
+  Rates out;
+  for (const GSTRateDetail& d : rateDetails)
+    for (std::size_t i = 0; i < heads.size(); ++i)
+      if (d.dutyHead == heads[i]) out[i] = d.rate;
+  return out;
 }
 
 Json StatewiseGSTDetail::toJson() const { return fields::toMap(*this, columns()); }
@@ -298,10 +373,12 @@ Json GSTDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<HSNDetail>& HSNDetail::columns() {
   using Rec = HSNDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("applicable_from", Json(dmOpt(r.applicableFrom))),
-      VELMORA_FIELD("hsn_code", Json(dmText(r.hsnCode))),
-      VELMORA_FIELD("hsn_description", Json(dmOpt(r.hsnDescription))),
-      VELMORA_FIELD("source_of_details", Json(dmOpt(r.sourceOfDetails))),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("stock_item_guid", c.parent()),
+      VELMORA_FIELD("applicable_from", r.applicableFrom),
+      VELMORA_FIELD("hsn_code", r.hsnCode),
+      VELMORA_FIELD("hsn_description", r.hsnDescription),
+      VELMORA_FIELD("source_of_details", r.sourceOfDetails),
   };
   return t;
 }
@@ -311,34 +388,56 @@ Json HSNDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<StockItem>& StockItem::columns() {
   using Rec = StockItem;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("guid", Json(dmText(r.guid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD("parent", Json(dmOpt(r.parent))),
-      VELMORA_FIELD("category", Json(dmText(r.category))),
-      VELMORA_FIELD("description", Json(dmOpt(r.description))),
-      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
-      VELMORA_FIELD("base_units", Json(dmOpt(r.baseUnits))),
-      VELMORA_FIELD("additional_units", Json(dmOpt(r.additionalUnits))),
-      VELMORA_FIELD("denominator", Json(r.denominator)),
-      VELMORA_FIELD("conversion", Json(r.conversion)),
-      VELMORA_FIELD("gst_applicable", Json(dmText(r.gstApplicable))),
-      VELMORA_FIELD("gst_type_of_supply", Json(dmOpt(r.gstTypeOfSupply))),
-      VELMORA_FIELD("costing_method", Json(dmOpt(r.costingMethod))),
-      VELMORA_FIELD("valuation_method", Json(dmOpt(r.valuationMethod))),
-      VELMORA_FIELD("opening_balance", Json(r.openingBalance)),
-      VELMORA_FIELD("opening_value", Json(r.openingValue)),
-      VELMORA_FIELD("opening_rate", Json(r.openingRate)),
-      VELMORA_FIELD("is_cost_centres_on", Json(r.isCostCentresOn)),
-      VELMORA_FIELD("is_batchwise_on", Json(r.isBatchwiseOn)),
-      VELMORA_FIELD("is_perishable_on", Json(r.isPerishableOn)),
-      VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
-      VELMORA_FIELD("ignore_negative_stock", Json(r.ignoreNegativeStock)),
-      VELMORA_FIELD("mailing_names", Json(dmList(r.mailingNames))),
-      VELMORA_FIELD("hsn_details", Json(dmParts(r.hsnDetails))),
-      VELMORA_FIELD("gst_details", Json(dmParts(r.gstDetails))),
-      VELMORA_FIELD("mrp_details", Json(dmParts(r.mrpDetails))),
-      VELMORA_FIELD("batch_allocations", Json(dmParts(r.batchAllocations))),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_FIELD_AS("guid", r.guid, "stock_item_guid", r.guid),
+      VELMORA_FIELD("name", r.name),
+      VELMORA_FIELD("alter_id", r.alterId),
+      VELMORA_FIELD_AS("parent", r.parent, "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("category", r.category, "category", fields::cleaned(r.category)),
+      VELMORA_FIELD("description", r.description),
+      VELMORA_FIELD("narration", r.narration),
+      VELMORA_FIELD("base_units", r.baseUnits),
+      VELMORA_FIELD("additional_units", r.additionalUnits),
+      VELMORA_FIELD("denominator", r.denominator),
+      VELMORA_FIELD("conversion", r.conversion),
+      VELMORA_FIELD_AS("gst_applicable", r.gstApplicable, "gst_applicable", fields::cleaned(r.gstApplicable)),
+      VELMORA_FIELD("gst_type_of_supply", r.gstTypeOfSupply),
+      VELMORA_FIELD("costing_method", r.costingMethod),
+      VELMORA_FIELD("valuation_method", r.valuationMethod),
+      VELMORA_MAP_FIELD("opening_balance", r.openingBalance),
+      VELMORA_MAP_FIELD("opening_value", r.openingValue),
+      VELMORA_MAP_FIELD("opening_rate", r.openingRate),
+      VELMORA_FIELD("is_cost_centres_on", r.isCostCentresOn),
+      VELMORA_FIELD("is_batchwise_on", r.isBatchwiseOn),
+      VELMORA_FIELD("is_perishable_on", r.isPerishableOn),
+      VELMORA_FIELD("is_deleted", r.isDeleted),
+      VELMORA_FIELD("ignore_negative_stock", r.ignoreNegativeStock),
+      VELMORA_CLOUD_FIELD("latest_hsn_code", itemLatest(c).hsn ? fields::value(itemLatest(c).hsn->hsnCode) : Json()),
+      VELMORA_CLOUD_FIELD("latest_hsn_description",
+                          itemLatest(c).hsn ? fields::value(itemLatest(c).hsn->hsnDescription) : Json()),
+      VELMORA_CLOUD_FIELD("latest_hsn_applicable_from",
+                          itemLatest(c).hsn ? fields::value(itemLatest(c).hsn->applicableFrom) : Json()),
+      VELMORA_CLOUD_FIELD("latest_gst_taxability",
+                          itemLatest(c).gst ? fields::value(itemLatest(c).gst->taxability) : Json()),
+      VELMORA_CLOUD_FIELD("latest_gst_applicable_from",
+                          itemLatest(c).gst ? fields::value(itemLatest(c).gst->applicableFrom) : Json()),
+      VELMORA_CLOUD_FIELD("latest_gst_is_reverse_charge",
+                          itemLatest(c).gst && itemLatest(c).gst->isReverseChargeApplicable),
+      VELMORA_CLOUD_FIELD("latest_cgst_rate", itemLatest(c).rates[0]),
+      VELMORA_CLOUD_FIELD("latest_sgst_rate", itemLatest(c).rates[1]),
+      VELMORA_CLOUD_FIELD("latest_igst_rate", itemLatest(c).rates[2]),
+      VELMORA_CLOUD_FIELD("latest_cess_rate", itemLatest(c).rates[3]),
+      VELMORA_CLOUD_FIELD("latest_state_cess_rate", itemLatest(c).rates[4]),
+      VELMORA_CLOUD_FIELD("latest_mrp_rate", itemLatest(c).mrpRate),
+      VELMORA_CLOUD_FIELD("latest_mrp_from_date",
+                          itemLatest(c).mrpRate ? fields::value(itemLatest(c).mrpFrom) : Json()),
+      VELMORA_FIELD("mailing_names", r.mailingNames),
+      VELMORA_CLOUD_FIELD("updated_at", c.time()),
+      // The histories go to tables of their own (HSNDetail and the others).
+      VELMORA_MAP_FIELD("hsn_details", r.hsnDetails),
+      VELMORA_MAP_FIELD("gst_details", r.gstDetails),
+      VELMORA_MAP_FIELD("mrp_details", r.mrpDetails),
+      VELMORA_MAP_FIELD("batch_allocations", r.batchAllocations),
   };
   return t;
 }
@@ -357,9 +456,9 @@ const fields::Table<Unit>& Unit::columns() {
       VELMORA_FIELD("is_simple_unit", Json(dmFlag(r.isSimpleUnit))),
       VELMORA_FIELD("decimal_places", Json(r.decimalPlaces)),
       VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
-      VELMORA_FIELD("base_units_guid", Json(dmOpt(r.baseUnitsGuid))),
+      VELMORA_FIELD_AS("base_units_guid", Json(dmOpt(r.baseUnitsGuid)), "base_units_guid", nullptr),
       VELMORA_FIELD("additional_units", Json(dmText(r.additionalUnits))),
-      VELMORA_FIELD("additional_units_guid", Json(dmOpt(r.additionalUnitsGuid))),
+      VELMORA_FIELD_AS("additional_units_guid", Json(dmOpt(r.additionalUnitsGuid)), "additional_units_guid", nullptr),
       VELMORA_FIELD("conversion", Json(r.conversion)),
       VELMORA_FIELD("gst_rep_uom", Json(dmText(r.gstRepUom))),
       VELMORA_FIELD("is_gst_excluded", Json(dmFlag(r.isGstExcluded))),
@@ -382,8 +481,8 @@ const fields::Table<Godown>& Godown::columns() {
       VELMORA_FIELD("godown_guid", Json(dmText(r.godownGuid))),
       VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
       VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("parent", Json(dmText(r.parent))),
-      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD_AS("parent", Json(dmText(r.parent)), "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
       VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
       VELMORA_FIELD("has_no_space", Json(dmFlag(r.hasNoSpace))),
       VELMORA_FIELD("has_no_stock", Json(dmFlag(r.hasNoStock))),
@@ -407,7 +506,7 @@ const fields::Table<VoucherType>& VoucherType::columns() {
       VELMORA_FIELD("name", Json(dmText(r.name))),
       VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
       VELMORA_FIELD("voucher_type_guid", Json(dmText(r.voucherTypeGuid))),
-      VELMORA_FIELD("parent_guid", Json(dmOpt(r.parentGuid))),
+      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
       VELMORA_FIELD("master_id", Json(r.masterId)),
       VELMORA_FIELD("is_deemed_positive", Json(dmFlag(r.isDeemedPositive))),
@@ -423,6 +522,7 @@ const fields::Table<VoucherType>& VoucherType::columns() {
       VELMORA_FIELD("is_tax_invoice", Json(dmFlag(r.isTaxInvoice))),
       VELMORA_FIELD("print_after_save", Json(dmFlag(r.printAfterSave))),
       VELMORA_FIELD("updated_at", c.time()),
+      VELMORA_CLOUD_FIELD("parent", fields::cleaned(r.parentName)),
   };
   return t;
 }
@@ -552,6 +652,158 @@ const fields::Table<CompanyRegistration>& CompanyRegistration::columns() {
 }
 
 Json CompanyRegistration::toMap() const { return fields::toMap(*this, columns()); }
+
+// ---- voucher records: upload rows only ----
+
+const fields::Table<Voucher>& Voucher::columns() {
+  using Rec = Voucher;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("voucher_guid", r.voucherGuid),
+      VELMORA_CLOUD_FIELD("master_id", r.masterId),
+      VELMORA_CLOUD_FIELD("alter_id", r.alterId),
+      VELMORA_CLOUD_FIELD("voucher_key", r.voucherKey),
+      VELMORA_CLOUD_FIELD("voucher_retain_key", r.voucherRetainKey),
+      VELMORA_CLOUD_FIELD("date", r.date),
+      VELMORA_CLOUD_FIELD("effective_date", r.effectiveDate),
+      VELMORA_CLOUD_FIELD("voucher_type", r.voucherType),
+      VELMORA_CLOUD_FIELD("voucher_type_guid", nullptr),
+      VELMORA_CLOUD_FIELD("voucher_number", r.voucherNumber),
+      VELMORA_CLOUD_FIELD("voucher_number_series", r.voucherNumberSeries),
+      VELMORA_CLOUD_FIELD("persisted_view", r.persistedView),
+      VELMORA_CLOUD_FIELD("party_ledger_name", r.partyLedgerName),
+      VELMORA_CLOUD_FIELD("party_ledger_guid", nullptr),
+      VELMORA_CLOUD_FIELD("party_gstin", r.partyGstin),
+      VELMORA_CLOUD_FIELD("party_pincode", r.partyPincode),
+      VELMORA_CLOUD_FIELD("consignee_ledger_name", r.consigneeLedgerName),
+      VELMORA_CLOUD_FIELD("consignee_pincode", r.consigneePincode),
+      VELMORA_CLOUD_FIELD("consignee_gstin", r.consigneeGstin),
+      VELMORA_CLOUD_FIELD("consignee_state_name", r.consigneeStateName),
+      VELMORA_CLOUD_FIELD("consignee_place", r.consigneePlace),
+      VELMORA_CLOUD_FIELD("dispatch_from_name", r.dispatchFromName),
+      VELMORA_CLOUD_FIELD("dispatch_from_pincode", r.dispatchFromPincode),
+      VELMORA_CLOUD_FIELD("dispatch_from_place", r.dispatchFromPlace),
+      VELMORA_CLOUD_FIELD("dispatch_from_state_name", r.dispatchFromStateName),
+      VELMORA_CLOUD_FIELD("consignor_gstin", r.consignorGstin),
+      VELMORA_CLOUD_FIELD("is_delivery_same_consignee", r.isDeliverySameConsignee),
+      VELMORA_CLOUD_FIELD("is_dispatch_same_consignor", r.isDispatchSameConsignor),
+      VELMORA_CLOUD_FIELD("is_eway_bill_applicable", r.isEwayBillApplicable),
+      VELMORA_CLOUD_FIELD("capture_version", qint64(3)),
+      VELMORA_CLOUD_FIELD("amount", r.amount),
+      VELMORA_CLOUD_FIELD("total_amount", r.totalAmount),
+      VELMORA_CLOUD_FIELD("discount", r.discount),
+      VELMORA_CLOUD_FIELD("gst_registration_type", r.gstRegistrationType),
+      VELMORA_CLOUD_FIELD("place_of_supply", r.placeOfSupply),
+      VELMORA_CLOUD_FIELD("state_name", r.stateName),
+      VELMORA_CLOUD_FIELD("country_of_residence", r.countryOfResidence),
+      VELMORA_CLOUD_FIELD("e_way_bill_no", r.eWayBillNo),
+      VELMORA_CLOUD_FIELD("e_way_bill_date", r.eWayBillDate),
+      VELMORA_CLOUD_FIELD("narration", r.narration),
+      VELMORA_CLOUD_FIELD("reference", r.reference),
+      VELMORA_CLOUD_FIELD("is_deleted", r.isDeleted),
+      VELMORA_CLOUD_FIELD("is_cancelled", r.isCancelled),
+      VELMORA_CLOUD_FIELD("is_invoice", r.isInvoice),
+      VELMORA_CLOUD_FIELD("is_optional", r.isOptional),
+      VELMORA_CLOUD_FIELD("has_discounts", r.hasDiscounts),
+      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
+      VELMORA_CLOUD_FIELD("updated_at", c.time()),
+  };
+  return t;
+}
+
+const fields::Table<LedgerEntry>& LedgerEntry::columns() {
+  using Rec = LedgerEntry;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("ledger_name", r.ledgerName),
+      VELMORA_CLOUD_FIELD("ledger_guid", nullptr),
+      VELMORA_CLOUD_FIELD("amount", r.amount),
+      VELMORA_CLOUD_FIELD("is_party_ledger", r.isPartyLedger),
+      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
+      VELMORA_CLOUD_FIELD("bill_name", r.billName),
+      VELMORA_CLOUD_FIELD("bill_amount", r.billAmount),
+      VELMORA_CLOUD_FIELD("bill_date", r.billDate),
+      VELMORA_CLOUD_FIELD("bill_type", r.billType),
+      VELMORA_CLOUD_FIELD("instrument_number", r.instrumentNumber),
+      VELMORA_CLOUD_FIELD("instrument_date", r.instrumentDate),
+      VELMORA_CLOUD_FIELD("transaction_type", r.transactionType),
+      VELMORA_CLOUD_FIELD("cost_center_name", r.costCenterName),
+      VELMORA_CLOUD_FIELD("cost_center_amount", r.costCenterAmount),
+  };
+  return t;
+}
+
+const fields::Table<InventoryEntry>& InventoryEntry::columns() {
+  using Rec = InventoryEntry;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("stock_item_name", r.stockItemName),
+      VELMORA_CLOUD_FIELD("stock_item_guid", nullptr),
+      VELMORA_CLOUD_FIELD("rate", r.rate),
+      VELMORA_CLOUD_FIELD("amount", r.amount),
+      VELMORA_CLOUD_FIELD("actual_qty", r.actualQty),
+      VELMORA_CLOUD_FIELD("billed_qty", r.billedQty),
+      VELMORA_CLOUD_FIELD("discount", r.discount),
+      VELMORA_CLOUD_FIELD("discount_percent", r.discountPercent),
+      VELMORA_CLOUD_FIELD("gst_rate", r.gstRate),
+      VELMORA_CLOUD_FIELD("cgst_amount", r.cgstAmount),
+      VELMORA_CLOUD_FIELD("sgst_amount", r.sgstAmount),
+      VELMORA_CLOUD_FIELD("igst_amount", r.igstAmount),
+      VELMORA_CLOUD_FIELD("cess_amount", r.cessAmount),
+      VELMORA_CLOUD_FIELD("hsn_code", r.hsnCode),
+      VELMORA_CLOUD_FIELD("hsn_description", r.hsnDescription),
+      VELMORA_CLOUD_FIELD("unit", r.unit),
+      VELMORA_CLOUD_FIELD("alternate_unit", r.alternateUnit),
+      VELMORA_CLOUD_FIELD("tracking_number", r.trackingNumber),
+      VELMORA_CLOUD_FIELD("order_number", r.orderNumber),
+      VELMORA_CLOUD_FIELD("indent_number", r.indentNumber),
+      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
+  };
+  return t;
+}
+
+const fields::Table<BatchAllocation>& BatchAllocation::columns() {
+  using Rec = BatchAllocation;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("godown_name", r.godownName),
+      VELMORA_CLOUD_FIELD("godown_guid", nullptr),
+      VELMORA_CLOUD_FIELD("stock_item_name", c.name()),
+      VELMORA_CLOUD_FIELD("stock_item_guid", nullptr),
+      VELMORA_CLOUD_FIELD("batch_name", r.batchName),
+      VELMORA_CLOUD_FIELD("amount", r.amount),
+      VELMORA_CLOUD_FIELD("actual_qty", r.actualQty),
+      VELMORA_CLOUD_FIELD("billed_qty", r.billedQty),
+      VELMORA_CLOUD_FIELD("batch_id", r.batchId),
+      VELMORA_CLOUD_FIELD("tracking_number", r.trackingNumber),
+      VELMORA_CLOUD_FIELD("mfg_date", r.mfgDate),
+      VELMORA_CLOUD_FIELD("expiry_date", r.expiryDate),
+      VELMORA_CLOUD_FIELD("batch_rate", r.batchRate),
+      VELMORA_CLOUD_FIELD("destination_godown_name", r.destinationGodownName),
+      VELMORA_CLOUD_FIELD("destination_godown_guid", nullptr),
+      VELMORA_CLOUD_FIELD("order_number", r.orderNumber),
+      VELMORA_CLOUD_FIELD("order_due_date", r.orderDueDate),
+      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
+  };
+  return t;
+}
+
+const fields::Table<UdfValue>& UdfValue::columns() {
+  using Rec = UdfValue;
+  static const fields::Table<Rec> t = {
+      VELMORA_CLOUD_FIELD("company_guid", c.company()),
+      VELMORA_CLOUD_FIELD("parent_table", r.parentTable),
+      VELMORA_CLOUD_FIELD("parent_guid", c.parent()),
+      VELMORA_CLOUD_FIELD("udf_name", r.udfName),
+      VELMORA_CLOUD_FIELD("udf_value", r.udfValue),
+      VELMORA_CLOUD_FIELD("udf_index", r.udfIndex),
+      VELMORA_CLOUD_FIELD("value_seq", r.valueSeq),
+  };
+  return t;
+}
 
 // Records are equal when every column of their table is equal (as the app's values compare).
 bool ClosingBalance::operator==(const ClosingBalance& o) const { return fields::equal(*this, o, columns()); }

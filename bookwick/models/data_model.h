@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct ClosingBalance {
   static const std::vector<fields::Field<ClosingBalance>>& columns();
   bool operator==(const ClosingBalance& o) const;
 };
+
+// The amount of the entry with the greatest date text (compared by character code; of two equal dates the
+// earlier in the list); none for an empty list.
+std::optional<double> latestClosing(const QList<ClosingBalance>& closings);
 
 struct ContactDetail {
   QString name;
@@ -82,7 +87,10 @@ struct BillAllocation {
   OptText billType;
   OptText billCreditPeriod;
   Json toJson() const;
+  // The map and a voucher's bill row; the context's name is the ledger line's ledger.
   static const std::vector<fields::Field<BillAllocation>>& columns();
+  // A ledger's opening bill goes to a table of its own, with fewer columns.
+  static const std::vector<fields::Field<BillAllocation>>& openingColumns();
   bool operator==(const BillAllocation& o) const;
 };
 
@@ -113,7 +121,7 @@ struct Group {
   OptText createdAt;
   OptText updatedAt;
   Json toMap() const;  // 24 keys; language_names as one JSON text
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<Group>>& columns();
   bool operator==(const Group& o) const;
 };
@@ -175,7 +183,7 @@ struct Ledger {
   QList<GSTRegistrationDetail> gstRegistrations;
   QList<BillAllocation> billAllocations;
   Json toJson() const;  // 55 keys
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<Ledger>>& columns();
   bool operator==(const Ledger& o) const;
 };
@@ -198,7 +206,7 @@ struct StockGroup {
   int ignoreNegativeStock = 0;
   qint64 alterId = 0;
   Json toMap() const;  // 14 keys
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<StockGroup>>& columns();
   bool operator==(const StockGroup& o) const;
 };
@@ -241,9 +249,15 @@ struct GSTRateDetail {
   bool operator==(const GSTRateDetail& o) const;
 };
 
+// One state's rates of a GST entry; uploaded as a row of the item's GST history, with the entry (a
+// GSTDetail) as the context's extra.
 struct StatewiseGSTDetail {
   QString stateName;
   QList<GSTRateDetail> rateDetails;
+  // The five duty heads in column order: CGST, SGST/UTGST, IGST, Cess, State Cess; a head given twice
+  // keeps the later rate.
+  using Rates = std::array<std::optional<double>, 5>;
+  Rates rates() const;
   Json toJson() const;
   static const std::vector<fields::Field<StatewiseGSTDetail>>& columns();
   bool operator==(const StatewiseGSTDetail& o) const;
@@ -271,6 +285,9 @@ struct HSNDetail {
   bool operator==(const HSNDetail& o) const;
 };
 
+struct StockItemLatest;
+
+// Uploaded with a StockItemLatest as the context's extra.
 struct StockItem {
   QString guid;
   QString name;
@@ -301,9 +318,18 @@ struct StockItem {
   QList<MRPDetail> mrpDetails;
   QList<StockBatchAllocation> batchAllocations;
   Json toJson() const;  // 28 keys
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<StockItem>>& columns();
   bool operator==(const StockItem& o) const;
+};
+
+// What a stock item's upload row takes from its histories, worked out once per item.
+struct StockItemLatest {
+  std::optional<HSNDetail> hsn;
+  std::optional<GSTDetail> gst;
+  StatewiseGSTDetail::Rates rates;
+  std::optional<double> mrpRate;
+  OptText mrpFrom;  // meaningful with mrpRate only
 };
 
 struct UnitUqcEntry {
@@ -332,7 +358,7 @@ struct Unit {
   QString alteredBy;
   QList<UnitUqcEntry> uqcHistory;
   Json toMap() const;  // 19 keys, synced_at stamped now
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<Unit>>& columns();
   bool operator==(const Unit& o) const;
 };
@@ -350,7 +376,7 @@ struct Godown {
   bool isInternal = false;
   qint64 alterId = 0;
   Json toMap() const;  // 12 keys, synced_at stamped now
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<Godown>>& columns();
   bool operator==(const Godown& o) const;
 };
@@ -381,7 +407,7 @@ struct VoucherType {
   Json toMap(const QString& companyGuid) const;  // 20 keys, updated_at stamped now
   QString getCurrentFormat() const;
   QString toString() const;
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<VoucherType>>& columns();
   bool operator==(const VoucherType& o) const;
 };
@@ -395,6 +421,8 @@ struct UdfValue {
   OptInt udfIndex;
   qint64 valueSeq = 0;
   bool operator==(const UdfValue&) const = default;
+  // The voucher records have no map; their tables give the upload rows only.
+  static const std::vector<fields::Field<UdfValue>>& columns();
 };
 
 struct LedgerEntry {
@@ -412,6 +440,7 @@ struct LedgerEntry {
   OptText transactionType;
   OptText costCenterName;
   OptReal costCenterAmount;
+  static const std::vector<fields::Field<LedgerEntry>>& columns();
 };
 
 struct BatchAllocation {
@@ -429,6 +458,8 @@ struct BatchAllocation {
   OptText orderNumber;
   OptText orderDueDate;
   OptBool isDeemedPositive;
+  // The context's name is the stock line's item.
+  static const std::vector<fields::Field<BatchAllocation>>& columns();
 };
 
 struct InventoryEntry {
@@ -453,6 +484,7 @@ struct InventoryEntry {
   OptText indentNumber;
   OptBool isDeemedPositive;
   QList<BatchAllocation> batchAllocations;
+  static const std::vector<fields::Field<InventoryEntry>>& columns();
 };
 
 struct Voucher {
@@ -503,6 +535,7 @@ struct Voucher {
   QList<LedgerEntry> ledgerEntries;
   QList<InventoryEntry> inventoryEntries;
   QList<UdfValue> udfValues;
+  static const std::vector<fields::Field<Voucher>>& columns();
 };
 
 // ---- closings --------------------------------------------------------------
@@ -615,7 +648,7 @@ struct Company {
   QString createdAt;
   QString updatedAt;
   Json toMap() const;  // 66 keys; flags as 1 or 0
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<Company>>& columns();
   bool operator==(const Company& o) const;
 };
@@ -633,7 +666,7 @@ struct CompanyAddress {
   OptText countryIsdCode;
   qint64 sortOrder = 0;
   Json toMap() const;
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<CompanyAddress>>& columns();
   bool operator==(const CompanyAddress& o) const;
 };
@@ -647,7 +680,7 @@ struct CompanyRegistration {
   OptText subCategory;
   OptReal amount;
   Json toMap() const;
-  // Every column of the record once: toMap and equality walk it.
+  // Every column of the record once: toMap, equality and the upload row walk it.
   static const std::vector<fields::Field<CompanyRegistration>>& columns();
   bool operator==(const CompanyRegistration& o) const;
 };

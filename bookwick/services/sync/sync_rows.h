@@ -1,27 +1,18 @@
 #pragma once
-// The cloud rows of every table the sync engine uploads, built from the entity model. Each row kind is one
-// column table (models/field_table.h); the builders here walk them and add what a row takes from its
-// neighbours (the latest closing, the current HSN, GST rates and MRP of a stock item).
+// The cloud rows of every table the sync engine uploads, built from the entity model: each record's one
+// field table (models/data_model.cpp) says its upload columns; the builders here walk a record and its
+// lists and work out what a row takes from beside its record (the current HSN, GST rates and MRP of a
+// stock item).
 #include "models/data_model.h"
 #include "models/field_table.h"
 
 #include <QDate>
 #include <QString>
-#include <array>
 #include <optional>
 
 class SyncRows {
  public:
   SyncRows() = delete;
-
-  // Every row kind's columns, in upload order.
-  static const fields::Table<Voucher>& voucherColumns();
-  static const fields::Table<LedgerEntry>& voucherLedgerEntryColumns();
-  static const fields::Table<BillAllocation>& voucherBillAllocationColumns();
-  static const fields::Table<InventoryEntry>& voucherInventoryEntryColumns();
-  static const fields::Table<BatchAllocation>& voucherBatchAllocationColumns();
-  static const fields::Table<UdfValue>& udfValueColumns();
-  static const fields::Table<Ledger>& ledgerColumns();
 
   // The six row lists of a batch of vouchers, each a JSON array, in voucher order.
   struct VoucherRows {
@@ -45,8 +36,6 @@ class SyncRows {
   };
   static void appendLedger(const Ledger& l, const QString& companyGuid, LedgerRows& out);
   static Json ledgerRow(const Ledger& l, const QString& companyGuid);
-  // The amount of the entry with the greatest date text; nullopt for none.
-  static std::optional<double> latestClosing(const QList<ClosingBalance>& closings);
 
   struct StockItemRows {
     Json items = Json::array();
@@ -59,9 +48,6 @@ class SyncRows {
   static void appendStockItem(const StockItem& item, const QString& companyGuid, StockItemRows& out);
   static Json stockItemRow(const StockItem& item, const QString& companyGuid);
 
-  // The five duty heads in column order: CGST, SGST/UTGST, IGST, Cess, State Cess.
-  using GstRates = std::array<std::optional<double>, 5>;
-  static GstRates gstRates(const StatewiseGSTDetail& state);
   static std::optional<HSNDetail> latestHsn(const QList<HSNDetail>& list);
   static std::optional<GSTDetail> latestGst(const QList<GSTDetail>& list);
   struct Mrp {
@@ -74,9 +60,6 @@ class SyncRows {
   static std::optional<QDate> parseTallyDate(const OptText& text);
   // Eight digits whose month is outside 1 to 12: an unreadable date, not one to roll over.
   static bool hasBadMonth(const OptText& text);
-
-  // Removes U+0004 and "&#4;", trims; null or empty gives null, text that becomes empty stays empty.
-  static OptText cleanValue(const OptText& text);
 
   static Json voucherTypeRow(const VoucherType& vt, const QString& companyGuid);
   static Json stockGroupRow(const StockGroup& sg);

@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace sync_rows_test {
 
@@ -149,10 +152,10 @@ TEST_F(SyncRowsTest, FlagsAndReferenceColumnsOfABareVoucher) {
 
 TEST_F(SyncRowsTest, LatestClosingAndTheItemsCurrentHsnGstAndMrp) {
   using CB = ClosingBalance;
-  EXPECT_EQ(SyncRows::latestClosing({CB{"20240331", 100}, CB{"20250331", 250.5}}), 250.5);
-  EXPECT_EQ(SyncRows::latestClosing({CB{"20250331", 250.5}, CB{"20240331", 100}}), 250.5);
-  EXPECT_EQ(SyncRows::latestClosing({CB{"20250331", 1}, CB{"20250331", 2}}), 1);
-  EXPECT_FALSE(SyncRows::latestClosing({}).has_value());
+  EXPECT_EQ(latestClosing({CB{"20240331", 100}, CB{"20250331", 250.5}}), 250.5);
+  EXPECT_EQ(latestClosing({CB{"20250331", 250.5}, CB{"20240331", 100}}), 250.5);
+  EXPECT_EQ(latestClosing({CB{"20250331", 1}, CB{"20250331", 2}}), 1);
+  EXPECT_FALSE(latestClosing({}).has_value());
   Ledger none;
   EXPECT_EQ(SyncRows::ledgerRow(none, company)["closing_balance"], 0);
   EXPECT_TRUE(SyncRows::ledgerRow(none, company)["closing_balance"].is_number_integer());
@@ -217,13 +220,63 @@ TEST_F(SyncRowsTest, LatestClosingAndTheItemsCurrentHsnGstAndMrp) {
   EXPECT_TRUE(pr["latest_hsn_code"].is_null());
 }
 
+// Each record's one table: how many keys its map and columns its upload row have, and none twice (a field
+// listed once for the map and once for the row must not land in both).
+struct TableShape {
+  const char* record;
+  std::vector<const char*> keys;
+  std::vector<const char*> columns;
+  std::size_t mapKeys;
+  std::size_t rowColumns;
+};
+
+template <class T>
+TableShape shapeOf(const char* record, const fields::Table<T>& table, std::size_t mapKeys, std::size_t rowColumns) {
+  return {record, fields::columns(table), fields::cloudColumns(table), mapKeys, rowColumns};
+}
+
+TEST(SyncRowsTables, EveryRecordHasItsKeysAndColumnsOnceEach) {
+  const std::vector<TableShape> shapes = {
+      shapeOf("Ledger", Ledger::columns(), 55, 53),
+      shapeOf("ContactDetail", ContactDetail::columns(), 4, 6),
+      shapeOf("MailingDetail", MailingDetail::columns(), 6, 8),
+      shapeOf("GSTRegistrationDetail", GSTRegistrationDetail::columns(), 8, 10),
+      shapeOf("BillAllocation", BillAllocation::columns(), 5, 9),
+      shapeOf("BillAllocation opening", BillAllocation::openingColumns(), 0, 5),
+      shapeOf("StockItem", StockItem::columns(), 28, 36),
+      shapeOf("HSNDetail", HSNDetail::columns(), 4, 6),
+      shapeOf("StockBatchAllocation", StockBatchAllocation::columns(), 6, 9),
+      shapeOf("StatewiseGSTDetail", StatewiseGSTDetail::columns(), 2, 13),
+      shapeOf("Group", Group::columns(), 24, 25),
+      shapeOf("StockGroup", StockGroup::columns(), 14, 14),
+      shapeOf("Unit", Unit::columns(), 19, 19),
+      shapeOf("Godown", Godown::columns(), 12, 12),
+      shapeOf("VoucherType", VoucherType::columns(), 20, 21),
+      shapeOf("Company", Company::columns(), 66, 66),
+      shapeOf("Voucher", Voucher::columns(), 0, 49),
+      shapeOf("LedgerEntry", LedgerEntry::columns(), 0, 16),
+      shapeOf("InventoryEntry", InventoryEntry::columns(), 0, 23),
+      shapeOf("BatchAllocation", BatchAllocation::columns(), 0, 20),
+      shapeOf("UdfValue", UdfValue::columns(), 0, 7),
+  };
+  for (const TableShape& s : shapes) {
+    SCOPED_TRACE(s.record);
+    EXPECT_EQ(s.keys.size(), s.mapKeys);
+    EXPECT_EQ(s.columns.size(), s.rowColumns);
+    for (const std::vector<const char*>* names : {&s.keys, &s.columns}) {
+      std::set<std::string> seen;
+      for (const char* n : *names) EXPECT_TRUE(seen.insert(n).second) << n << " twice";
+    }
+  }
+}
+
 TEST(SyncRowsClean, CleanValue) {
-  EXPECT_FALSE(SyncRows::cleanValue(std::nullopt).has_value());
-  EXPECT_FALSE(SyncRows::cleanValue(QString()).has_value());
-  EXPECT_EQ(SyncRows::cleanValue(QStringLiteral("\x04Sundry Debtors ")), QStringLiteral("Sundry Debtors"));
-  EXPECT_EQ(SyncRows::cleanValue(QStringLiteral("&#4; Primary&#4;")), QStringLiteral("Primary"));
-  EXPECT_EQ(SyncRows::cleanValue(QStringLiteral("\x04")), QString(""));
-  EXPECT_EQ(SyncRows::cleanValue(QString(QChar(0xFEFF)) + QStringLiteral("x\u3000")), QStringLiteral("x"));
+  EXPECT_FALSE(fields::cleanValue(std::nullopt).has_value());
+  EXPECT_FALSE(fields::cleanValue(QString()).has_value());
+  EXPECT_EQ(fields::cleanValue(QStringLiteral("\x04Sundry Debtors ")), QStringLiteral("Sundry Debtors"));
+  EXPECT_EQ(fields::cleanValue(QStringLiteral("&#4; Primary&#4;")), QStringLiteral("Primary"));
+  EXPECT_EQ(fields::cleanValue(QStringLiteral("\x04")), QString(""));
+  EXPECT_EQ(fields::cleanValue(QString(QChar(0xFEFF)) + QStringLiteral("x\u3000")), QStringLiteral("x"));
 
   Godown g;
   g.parent = QStringLiteral("\x04");
