@@ -1,0 +1,236 @@
+#pragma once
+// A list model over a plain row struct, with its roles named once and updated by key: given the new
+// rows, it removes, moves, inserts and changes only what differs, so a view keeps the delegates (and
+// whatever they have open) of the rows that stay.
+//
+//   struct Person { QString id; QString name; };
+//   KeyedListModel<Person> people({{"rowId", &Person::id}, {"name", &Person::name}},
+//                                 [](const Person& p) { return p.id; });
+//   people.setRows(loaded);
+//
+// Two rows with the same key are told apart by their order: the n-th row of a key in the old list is the
+// n-th row of that key in the new list.
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <algorithm>
+#include <concepts>
+#include <functional>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The part QML sees: the count and a row's values by role name.
+class KeyedListModelBase : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int count() const { return rowCount(); }
+  int size() const { return rowCount(); }
+  bool isEmpty() const { return rowCount() == 0; }
+  // Every role of row `row` by name; empty outside the list.
+  Q_INVOKABLE QVariantMap get(int row) const;
+
+ Q_SIGNALS:
+  void countChanged();
+
+ protected:
+  // Runs an update and tells of a change of count once it is done.
+  template <typename F>
+  void changingCount(F&& update) {
+    const int before = rowCount();
+    std::forward<F>(update)();
+    if (rowCount() != before) Q_EMIT countChanged();
+  }
+};
+
+// One role: its name for QML and how a row gives its value.
+template <typename Row>
+struct ListRole {
+  QByteArray name;
+  std::function<QVariant(const Row&)> get;
+
+  template <typename T>
+  ListRole(const char* roleName, T Row::*member)
+      : name(roleName), get([member](const Row& r) { return QVariant::fromValue(r.*member); }) {}
+  template <typename F>
+    requires(std::invocable<const F&, const Row&> && !std::is_member_pointer_v<F>)
+  ListRole(const char* roleName, F getter)
+      : name(roleName), get([getter](const Row& r) { return QVariant::fromValue(getter(r)); }) {}
+};
+
+template <typename Row>
+class KeyedListModel : public KeyedListModelBase {
+ public:
+  using Roles = std::vector<ListRole<Row>>;
+  using Key = std::function<QString(const Row&)>;
+
+  KeyedListModel(Roles roles, Key key, QObject* parent = nullptr)
+      : KeyedListModelBase(parent), roles_(std::move(roles)), key_(std::move(key)) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int r = index.row();
+    const int k = role - Qt::UserRole;
+    if (!index.isValid() || r < 0 || r >= rowCount() || k < 0 || k >= static_cast<int>(roles_.size())) return {};
+    return roles_[k].get(rows_[r]);
+  }
+
+  QHash<int, QByteArray> roleNames() const override {
+    QHash<int, QByteArray> out;
+    for (int k = 0; k < static_cast<int>(roles_.size()); ++k) out.insert(Qt::UserRole + k, roles_[k].name);
+    return out;
+  }
+
+  const std::vector<Row>& rows() const { return rows_; }
+  const Row& at(int row) const { return rows_.at(row); }
+  // The role number QML and views use for `name`; -1 when there is none.
+  int roleOf(const QByteArray& name) const {
+    for (int k = 0; k < static_cast<int>(roles_.size()); ++k)
+      if (roles_[k].name == name) return Qt::UserRole + k;
+    return -1;
+  }
+
+  void setRows(std::vector<Row> next) {
+    changingCount([&] { update(std::move(next)); });
+  }
+
+ private:
+  // A row's identity: its key and which of the rows with that key it is.
+  using Identity = std::pair<QString, int>;
+  struct IdentityHash {
+    std::size_t operator()(const Identity& id) const noexcept { return qHash(id.first) ^ (std::size_t(id.second) * 0x9e3779b9u); }
+  };
+
+  std::vector<Identity> identities(const std::vector<Row>& rows) const {
+    std::vector<Identity> out;
+    out.reserve(rows.size());
+    QHash<QString, int> seen;
+    for (const Row& r : rows) {
+      const QString key = key_(r);
+      out.emplace_back(key, seen[key]++);
+    }
+    return out;
+  }
+
+  void update(std::vector<Row> next) {
+    const std::vector<Identity> oldIds = identities(rows_);
+    const std::vector<Identity> newIds = identities(next);
+    std::unordered_map<Identity, int, IdentityHash> newIndex;
+    newIndex.reserve(newIds.size());
+    for (int i = 0; i < static_cast<int>(newIds.size()); ++i) newIndex.emplace(newIds[i], i);
+
+    // 1. Rows that are gone, in runs from the end so the indices ahead stay valid.
+    std::vector<Identity> current = oldIds;
+    for (int i = static_cast<int>(current.size()) - 1; i >= 0;) {
+      if (newIndex.contains(current[i])) {
+        --i;
+        continue;
+      }
+      int first = i;
+      while (first > 0 && !newIndex.contains(current[first - 1])) --first;
+      beginRemoveRows({}, first, i);
+      rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+      current.erase(current.begin() + first, current.begin() + i + 1);
+      endRemoveRows();
+      i = first - 1;
+    }
+
+    // 2. The rows that stay, into their new order: the longest run already in order stays put, every
+    // other row moves to just after the one it follows in the new list.
+    const int kept = static_cast<int>(current.size());
+    std::vector<int> target(kept);
+    for (int i = 0; i < kept; ++i) target[i] = newIndex.at(current[i]);
+    std::vector<bool> staying = longestIncreasing(target);
+    std::unordered_map<Identity, bool, IdentityHash> stays;
+    for (int i = 0; i < kept; ++i) stays.emplace(current[i], staying[i]);
+    std::vector<Identity> order = current;
+    std::sort(order.begin(), order.end(), [&](const Identity& a, const Identity& b) { return newIndex.at(a) < newIndex.at(b); });
+    for (int k = 0; k < kept; ++k) {
+      if (stays.at(order[k])) continue;
+      const int from = indexIn(current, order[k]);
+      const int to = k == 0 ? 0 : indexIn(current, order[k - 1]) + 1;  // before this index, counted before the move
+      if (to == from || to == from + 1) continue;
+      beginMoveRows({}, from, from, {}, to);
+      const int landing = to > from ? to - 1 : to;
+      Row moving = std::move(rows_[from]);
+      rows_.erase(rows_.begin() + from);
+      rows_.insert(rows_.begin() + landing, std::move(moving));
+      const Identity id = current[from];
+      current.erase(current.begin() + from);
+      current.insert(current.begin() + landing, id);
+      endMoveRows();
+    }
+
+    // 3. New rows, in runs, at their places: the rows before each run are already those of the new list.
+    std::vector<bool> isNew(next.size());
+    {
+      std::unordered_map<Identity, int, IdentityHash> oldSet;
+      for (const Identity& id : current) oldSet.emplace(id, 0);
+      for (std::size_t i = 0; i < next.size(); ++i) isNew[i] = !oldSet.contains(newIds[i]);
+    }
+    for (int i = 0; i < static_cast<int>(next.size());) {
+      if (!isNew[i]) {
+        ++i;
+        continue;
+      }
+      int last = i;
+      while (last + 1 < static_cast<int>(next.size()) && isNew[last + 1]) ++last;
+      beginInsertRows({}, i, last);
+      rows_.insert(rows_.begin() + i, next.begin() + i, next.begin() + last + 1);
+      endInsertRows();
+      i = last + 1;
+    }
+
+    // 4. The rows that stayed take their new values; a view hears only of the roles that changed.
+    for (int i = 0; i < static_cast<int>(next.size()); ++i) {
+      if (isNew[i]) continue;
+      if constexpr (std::equality_comparable<Row>) {
+        if (rows_[i] == next[i]) continue;
+      }
+      QList<int> changed;
+      for (int k = 0; k < static_cast<int>(roles_.size()); ++k)
+        if (roles_[k].get(rows_[i]) != roles_[k].get(next[i])) changed << Qt::UserRole + k;
+      rows_[i] = std::move(next[i]);
+      if (!changed.isEmpty()) Q_EMIT dataChanged(index(i), index(i), changed);
+    }
+  }
+
+  static int indexIn(const std::vector<Identity>& ids, const Identity& id) {
+    return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+  }
+
+  // Marks one longest strictly increasing subsequence of `values` (patience sorting, n log n).
+  static std::vector<bool> longestIncreasing(const std::vector<int>& values) {
+    const int n = static_cast<int>(values.size());
+    std::vector<int> tails;        // index into values of the smallest tail of each length
+    std::vector<int> previous(n, -1);
+    for (int i = 0; i < n; ++i) {
+      const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+                                       [&](int t, int v) { return values[t] < v; });
+      if (at != tails.begin()) previous[i] = *(at - 1);
+      if (at == tails.end())
+        tails.push_back(i);
+      else
+        *at = i;
+    }
+    std::vector<bool> out(n, false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[i]) out[i] = true;
+    return out;
+  }
+
+  Roles roles_;
+  Key key_;
+  std::vector<Row> rows_;
+};
