@@ -1,5 +1,7 @@
 #include "screen_state.h"
 
+#include "screens/kit/dialog_host.h"
+
 ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
 
 void ScreenState::setShown(bool shown) {
@@ -50,3 +52,9 @@ void ScreenState::setEmpty(bool empty) {
   empty_ = empty;
   Q_EMIT emptyChanged();
 }
+
+DialogHost* ScreenState::dialogs() const { return givenDialogs_ ? givenDialogs_.data() : offeredDialogs_.data(); }
+
+void ScreenState::setDialogs(DialogHost* host) { givenDialogs_ = host; }
+
+void ScreenState::offerDialogs(DialogHost* host) { offeredDialogs_ = host; }

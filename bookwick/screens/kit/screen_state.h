@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class DialogHost;
+
 class ScreenState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -38,6 +40,13 @@ class ScreenState : public QObject {
   // Drops the running request: its reply, when it comes, is not used.
   Q_INVOKABLE void cancel();
 
+  // Where the state opens its dialogs: the host it was given (a test's, or a setup's), else the one its
+  // page offered; null when it has neither.
+  DialogHost* dialogs() const;
+  void setDialogs(DialogHost* host);
+  // The page's own host: taken only when no host was given.
+  void offerDialogs(DialogHost* host);
+
   // The one check after every await: the state still exists, is shown and `token` is current.
   static bool stillShown(const QPointer<ScreenState>& state, quint64 token) {
     return state && state->isCurrent(token);
@@ -58,6 +67,8 @@ class ScreenState : public QObject {
 
  private:
   RequestToken tokens_;
+  QPointer<DialogHost> givenDialogs_;
+  QPointer<DialogHost> offeredDialogs_;
   bool shown_ = false;
   bool loading_ = false;
   bool empty_ = false;

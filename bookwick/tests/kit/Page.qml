@@ -1,0 +1,7 @@
+import QtQuick
+
+// A bare page for dialogs to open over.
+Rectangle {
+    objectName: "page"
+    color: "white"
+}
