@@ -11,33 +11,19 @@ Item {
     property alias screenState: viewState
     readonly property bool narrow: page.narrow
     readonly property real s: AppTypography.scale
-    readonly property bool showsMembers: viewState.hasWorkspace && viewState.mayManage && !viewState.loading
+    readonly property bool showsMembers: viewState.showsMembers
 
-    AccountSettingsScreenState { id: viewState; host: screen; narrow: page.narrow }
+    AccountSettingsScreenState { id: viewState; narrow: page.narrow }
+    // The state's dialogs open over this page, unless it was given a host of its own.
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
 
-    // The rows as last shown: replaced only when what they show changed, so a redraw for another reason
-    // (busy, loading) keeps the row views and their open menus.
-    property var shownRows: []
-    property int rowSlots: 0
-    function syncRows() {
-        // A plain copy: the list read from the state would follow it, and nothing would notice a change.
-        const text = JSON.stringify(viewState.rows)
-        if (text === JSON.stringify(shownRows)) return
-        const next = JSON.parse(text)
-        shownRows = next
-        rowSlots = Math.max(rowSlots, next.length)
-    }
-    Connections {
-        target: viewState
-        function onChanged() { screen.syncRows() }
-    }
-
-    function menuFor(row) {
+    // A row's menu entries with what each does.
+    function menuFor(email, menu) {
         const out = []
-        for (let i = 0; i < row.menu.length; ++i) {
-            const item = row.menu[i]
+        for (let i = 0; i < menu.length; ++i) {
+            const item = menu[i]
             out.push({ label: item.label, icon: item.icon, destructive: item.destructive,
-                       onTap: viewState.busy ? null : () => viewState.act(row.email, item.action) })
+                       onTap: viewState.busy ? null : () => viewState.act(email, item.action) })
         }
         return out
     }
@@ -57,6 +43,109 @@ Item {
         actionIcon: "person-add"
         onActionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
         actionName: "inviteButton"
+
+        // Below the list: the role guide and the note on removal.
+        footer: Column {
+            visible: screen.showsMembers
+            spacing: 0
+            Item { width: 1; height: 14 }
+            WsDisclosure {
+                objectName: "roleGuide"
+                width: parent.width
+                title: "Who can do what?"
+                subtitle: viewState.roleGuideSubtitle
+                icon: "info"
+                Column {
+                    width: parent ? parent.width : 0
+                    spacing: 12
+                    Repeater {
+                        model: viewState.roleGuide
+                        delegate: Row {
+                            required property var modelData
+                            width: parent.width
+                            spacing: 10
+                            WsIcon {
+                                name: modelData.icon
+                                size: 16
+                                color: WsPaint.accentInk
+                            }
+                            Column {
+                                width: parent.width - 26
+                                spacing: 2
+                                VText { width: parent.width; text: modelData.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
+                                VText {
+                                    objectName: "roleGuideText"
+                                    width: parent.width
+                                    text: modelData.description
+                                    color: AppColors.textSecondary
+                                    font.pixelSize: 12 * screen.s
+                                    lineHeight: 1.35
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 14 }
+            WsFooterNote {
+                objectName: "teamFooter"
+                width: parent.width
+                text: "Removing someone ends their access to this workspace's cloud data the moment you confirm — which is why it sits in the row menu, not on the row."
+            }
+        }
+
+        // The members: the page's own list, so only the rows in sight are made.
+        model: screen.showsMembers ? viewState.memberRows : null
+        delegate: WsCardRow {
+            id: slot
+            required property int index
+            required property string email
+            required property var chips
+            required property string meta
+            required property var menu
+            required property bool tappable
+            required property bool notice
+            required property string trailing
+            x: page.bodyX
+            width: page.bodyWidth
+            first: index === 0
+            last: index === ListView.view.count - 1
+            WsRow {
+                id: memberRow
+                objectName: "memberRow"
+                title: slot.email
+                subtitle: slot.meta
+                chipData: slot.chips
+                onTap: slot.tappable ? () => viewState.act(slot.email, "edit") : null
+                menuData: screen.menuFor(slot.email, slot.menu)
+                trailingText: slot.trailing
+                busy: viewState.busy
+                notice: slot.notice ? unsent : null
+                WsRowNotice {
+                    id: unsent
+                    visible: slot.notice
+                    title: "The invite email did not go out from here."
+                    message: "Send them the app link yourself — they will see the invite the moment they sign in."
+                    indent: 63
+                    actions: [
+                        WsNoticeButton {
+                            objectName: "copyInviteButton"
+                            label: "Copy invite message"
+                            icon: "mail"
+                            primary: true
+                            onTap: viewState.busy ? null : () => viewState.act(slot.email, "copy")
+                        },
+                        WsNoticeButton {
+                            objectName: "retryInviteButton"
+                            label: "Try email again"
+                            icon: "refresh"
+                            onTap: viewState.busy ? null : () => viewState.act(slot.email, "resend")
+                        }
+                    ]
+                }
+            }
+        }
 
         // No workspace, or a viewer who may not manage.
         WsListCard {
@@ -92,7 +181,7 @@ Item {
 
         Item {
             objectName: "teamLoading"
-            visible: viewState.hasWorkspace && viewState.mayManage && viewState.loading
+            visible: viewState.showsProgress
             height: visible ? busyMark.height + 120 : 0
             BusyIndicator { id: busyMark; anchors.centerIn: parent; running: parent.visible }
         }
@@ -145,7 +234,7 @@ Item {
 
             WsListCard {
                 objectName: "teamEmpty"
-                visible: !viewState.hasMembers || viewState.rows.length === 0
+                visible: viewState.listsNobody
                 width: parent.width
                 implicitHeight: emptyColumn.height + 2
                 Column {
@@ -173,101 +262,6 @@ Item {
                     }
                 }
             }
-
-            WsListCard {
-                objectName: "teamList"
-                visible: screen.shownRows.length > 0
-                width: parent.width
-                // Row views are kept and refilled rather than made anew: a list that only grows by slots,
-                // each slot showing the row at its place, hidden when there is none.
-                Repeater {
-                    model: screen.rowSlots
-                    delegate: WsRow {
-                        id: memberRow
-                        required property int index
-                        readonly property var entry: index < screen.shownRows.length ? screen.shownRows[index] : null
-                        readonly property string email: entry ? entry.email : ""
-                        objectName: "memberRow"
-                        visible: entry !== null
-                        title: email
-                        subtitle: entry ? entry.meta : ""
-                        chipData: entry ? entry.chips : []
-                        onTap: entry && entry.tappable ? () => viewState.act(memberRow.email, "edit") : null
-                        menuData: entry ? screen.menuFor(entry) : []
-                        trailingText: entry ? entry.trailing : ""
-                        busy: viewState.busy
-                        notice: entry && entry.notice ? unsent : null
-                        WsRowNotice {
-                            id: unsent
-                            visible: memberRow.entry !== null && memberRow.entry.notice
-                            title: "The invite email did not go out from here."
-                            message: "Send them the app link yourself — they will see the invite the moment they sign in."
-                            indent: 63
-                            actions: [
-                                WsNoticeButton {
-                                    objectName: "copyInviteButton"
-                                    label: "Copy invite message"
-                                    icon: "mail"
-                                    primary: true
-                                    onTap: viewState.busy ? null : () => viewState.act(memberRow.email, "copy")
-                                },
-                                WsNoticeButton {
-                                    objectName: "retryInviteButton"
-                                    label: "Try email again"
-                                    icon: "refresh"
-                                    onTap: viewState.busy ? null : () => viewState.act(memberRow.email, "resend")
-                                }
-                            ]
-                        }
-                    }
-                }
-            }
-
-            Item { width: 1; height: 14 }
-            WsDisclosure {
-                objectName: "roleGuide"
-                width: parent.width
-                title: "Who can do what?"
-                subtitle: viewState.roleGuideSubtitle
-                icon: "info"
-                Column {
-                    width: parent ? parent.width : 0
-                    spacing: 12
-                    Repeater {
-                        model: viewState.roleGuide
-                        delegate: Row {
-                            required property var modelData
-                            width: parent.width
-                            spacing: 10
-                            WsIcon {
-                                name: modelData.icon
-                                size: 16
-                                color: WsPaint.accentInk
-                            }
-                            Column {
-                                width: parent.width - 26
-                                spacing: 2
-                                VText { width: parent.width; text: modelData.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
-                                VText {
-                                    objectName: "roleGuideText"
-                                    width: parent.width
-                                    text: modelData.description
-                                    color: AppColors.textSecondary
-                                    font.pixelSize: 12 * screen.s
-                                    lineHeight: 1.35
-                                    wrapMode: Text.Wrap
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-            Item { width: 1; height: 14 }
-            WsFooterNote {
-                objectName: "teamFooter"
-                width: parent.width
-                text: "Removing someone ends their access to this workspace's cloud data the moment you confirm — which is why it sits in the row menu, not on the row."
-            }
         }
     }
 
@@ -288,6 +282,4 @@ Item {
     }
 
     Component.onCompleted: viewState.start()
-    // Rows let go while the page is still whole, not piecemeal as it is torn down.
-    Component.onDestruction: { rowSlots = 0; shownRows = [] }
 }

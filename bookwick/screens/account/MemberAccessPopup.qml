@@ -5,12 +5,13 @@ import Velmora.Account
 
 // The member access dialog as a modal over the screen: a tap outside or the back action closes it
 // without a result, as do the dialog's own cancel and remove link.
-// Properties: dialogState (the dialog's MemberAccessDialogState); finished() once it has closed.
+// Properties: dialogState (the dialog's MemberAccessDialogState); answered(outcome) once it has closed,
+// with the state's outcome.
 Popup {
     id: popup
     objectName: "memberAccessPopup"
     property alias dialogState: card.dialogState
-    signal finished()
+    signal answered(var outcome)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -22,5 +23,5 @@ Popup {
         target: card.dialogState
         function onClosed() { popup.close() }
     }
-    onClosed: finished()
+    onClosed: answered(card.dialogState.outcome())
 }

@@ -13,8 +13,12 @@ import Velmora.Account
 //   onActionTap (function, optional): absent shows the action disabled;
 //   actionName (text): objectName given to the action's button wherever it is shown;
 //   spacing (number, 16): the gap between the body's children.
+//   model, delegate (optional): a list below the body, drawn by the page's own scroller, so only the rows
+//   in sight are made; a delegate places itself at bodyX, bodyWidth wide (WsCardRow does);
+//   footer (items): below the list, stretched to the body's width like the body's children.
 // Children go into the body column below the head and are stretched to its width.
-// The page's own head is named "wsPageMainHead". Read-only: narrow (the phone layout is in use), flickable (the scrolling body).
+// The page's own head is named "wsPageMainHead". Read-only: narrow (the phone layout is in use), flickable
+// (the scrolling body, a ListView: the top of the page is at its originY), bodyX and bodyWidth.
 Rectangle {
     id: page
     property string identity: ""
@@ -29,9 +33,14 @@ Rectangle {
     property string actionName: "wsPageAction"
     property alias spacing: body.spacing
     default property alias content: body.data
+    property alias model: flick.model
+    property alias delegate: flick.delegate
+    property alias footer: after.data
     readonly property bool narrow: WsPaint.isNarrow(width)
     readonly property bool hasAction: actionLabel !== ""
     readonly property alias flickable: flick
+    readonly property alias bodyX: frame.x
+    readonly property alias bodyWidth: frame.width
     color: AppColors.background
 
     Component.onCompleted: AppTheme.syncBrightness()
@@ -44,45 +53,59 @@ Rectangle {
         onBack: page.onBack
     }
 
-    Flickable {
+    // The head and the body are the list's header, the footer items its footer: all of the page scrolls
+    // as one, and a long list makes only the rows in sight.
+    ListView {
         id: flick
         objectName: "wsPageBody"
         anchors.top: topBar.bottom
         anchors.bottom: actionBar.visible ? actionBar.top : parent.bottom
         width: parent.width
         clip: true
-        contentWidth: width
-        contentHeight: frame.height + 80
         boundsBehavior: Flickable.StopAtBounds
+        header: Item { width: flick.width; height: frame.height + 40 }
+        footer: Item { width: flick.width; height: after.height + 40 }
+    }
 
+    Column {
+        id: frame
+        parent: flick.headerItem
+        readonly property real pad: page.narrow ? 16 : 24
+        width: Math.min(page.width - 2 * pad, 1000)
+        x: (page.width - width) / 2
+        y: 40
+        spacing: 0
+
+        WsPageHead {
+            id: head
+            objectName: "wsPageMainHead"
+            width: parent.width
+            eyebrow: page.eyebrow
+            title: page.title
+            subtitle: page.subtitle
+            stacked: page.narrow
+            action: page.hasAction && !page.narrow ? headButton : null
+        }
+        Item { width: 1; height: body.children.length > 0 ? 24 : 0 }
         Column {
-            id: frame
-            readonly property real pad: page.narrow ? 16 : 24
-            width: Math.min(page.width - 2 * pad, 1000)
-            x: (page.width - width) / 2
-            y: 40
-            spacing: 0
-
-            WsPageHead {
-                id: head
-                objectName: "wsPageMainHead"
-                width: parent.width
-                eyebrow: page.eyebrow
-                title: page.title
-                subtitle: page.subtitle
-                stacked: page.narrow
-                action: page.hasAction && !page.narrow ? headButton : null
+            id: body
+            width: parent.width
+            spacing: 16
+            onChildrenChanged: {
+                for (let i = 0; i < children.length; ++i)
+                    children[i].width = Qt.binding(() => body.width)
             }
-            Item { width: 1; height: body.children.length > 0 ? 24 : 0 }
-            Column {
-                id: body
-                width: parent.width
-                spacing: 16
-                onChildrenChanged: {
-                    for (let i = 0; i < children.length; ++i)
-                        children[i].width = Qt.binding(() => body.width)
-                }
-            }
+        }
+    }
+    Column {
+        id: after
+        parent: flick.footerItem
+        x: frame.x
+        width: frame.width
+        spacing: 0
+        onChildrenChanged: {
+            for (let i = 0; i < children.length; ++i)
+                children[i].width = Qt.binding(() => after.width)
         }
     }
 

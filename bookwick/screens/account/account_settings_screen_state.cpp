@@ -1,6 +1,7 @@
 #include "account_settings_screen_state.h"
 
 #include "core/log.h"
+#include "screens/kit/dialog_host.h"
 #include "screens/account/team_rows.h"
 #include "screens/account/ws_ui.h"
 #include "screens/theme/app_brightness.h"
@@ -51,14 +52,6 @@ AccountSettingsServices AccountSettingsServices::over(AccountService& service) {
     auto job = svc->removeMember(std::move(email));
     co_await std::move(job);
   };
-  s.askAccess = [](QQuickItem* host, MemberAccessForm form) -> QCoro::Task<MemberAccessOutcome> {
-    auto job = showMemberAccessDialog(host, std::move(form));
-    co_return co_await std::move(job);
-  };
-  s.confirm = [](QQuickItem* host, WsConfirm ask) -> QCoro::Task<bool> {
-    auto job = showWsConfirm(host, std::move(ask));
-    co_return co_await std::move(job);
-  };
   s.copyText = [](const QString& text) {
     if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
   };
@@ -74,16 +67,19 @@ std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
   return {WsChoice{kDataOperator, QStringLiteral("Data Operator"), kDataOperatorDoes}};
 }
 
-AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent) : ScreenState(parent) {
+AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
+    : ScreenState(parent),
+      rows_(new TeamMemberModel({{"email", &TeamMemberRow::email},
+                                 {"chips", &TeamMemberRow::chips},
+                                 {"meta", &TeamMemberRow::meta},
+                                 {"menu", &TeamMemberRow::menu},
+                                 {"tappable", &TeamMemberRow::tappable},
+                                 {"notice", &TeamMemberRow::notice},
+                                 {"trailing", &TeamMemberRow::trailing}},
+                                [](const TeamMemberRow& r) { return r.email; }, this)) {
   // The action waits for the list when narrow; the chips take the theme's colours.
   connect(this, &ScreenState::loadingChanged, this, &AccountSettingsScreenState::changed);
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSettingsScreenState::changed);
-}
-
-void AccountSettingsScreenState::setHost(QQuickItem* item) {
-  if (host_ == item) return;
-  host_ = item;
-  Q_EMIT changed();
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSettingsScreenState::refreshRows);
 }
 
 void AccountSettingsScreenState::start() {
@@ -104,6 +100,7 @@ QCoro::Task<void> AccountSettingsScreenState::load() {
     viewer = co_await std::move(viewerJob);
     if (!ScreenState::stillShown(self, token)) co_return;
     me->viewer_ = viewer;
+    me->refreshRows();
     Q_EMIT me->changed();
     // A viewer who may not manage is never shown the list, so it is never asked for.
     if (viewer && viewer->canManageMembers()) {
@@ -123,6 +120,8 @@ QCoro::Task<void> AccountSettingsScreenState::load() {
     co_return;
   }
   me->members_ = listed ? std::move(members) : std::vector<AccountMember>{};
+  me->listed_ = listed;
+  me->refreshRows();
   me->finishRequest(token, me->members_.empty());
   me->reportUnsentInvites();
   Q_EMIT me->changed();
@@ -158,9 +157,11 @@ QCoro::Task<void> AccountSettingsScreenState::inviteFlow() {
   if (busy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
+  DialogHost* host = dialogs();
+  if (!host) co_return;
   MemberAccessForm form(kDataOperator, std::nullopt, {}, offeredRoles(), workspaceName(), false);
-  auto ask = services().askAccess(host_, std::move(form));
-  const MemberAccessOutcome outcome = co_await std::move(ask);
+  auto ask = host->open(memberAccessRequest(std::move(form)));
+  const MemberAccessOutcome outcome = memberAccessOutcome(co_await std::move(ask));
   if (!ScreenState::stillShown(self) || !outcome.result) co_return;
   auto job = me->save(*outcome.result, false);
   co_await std::move(job);
@@ -173,9 +174,11 @@ QCoro::Task<void> AccountSettingsScreenState::editFlow(QString email) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   const bool removable = !TeamRows::isOwnRow(*m, *viewer_);
+  DialogHost* host = dialogs();
+  if (!host) co_return;
   MemberAccessForm form(kDataOperator, *m, TeamRows::metaLine(*m), offeredRoles(), workspaceName(), removable);
-  auto ask = services().askAccess(host_, std::move(form));
-  const MemberAccessOutcome outcome = co_await std::move(ask);
+  auto ask = host->open(memberAccessRequest(std::move(form)));
+  const MemberAccessOutcome outcome = memberAccessOutcome(co_await std::move(ask));
   if (!ScreenState::stillShown(self)) co_return;
   if (outcome.removeRequested && removable) {
     auto job = me->removeFlow(m->userEmail);
@@ -229,7 +232,9 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   if (busy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  WsConfirm ask;
+  DialogHost* host = dialogs();
+  if (!host) co_return;
+  DialogQuestion ask;
   ask.icon = QStringLiteral("person-remove");
   ask.title = QStringLiteral("Remove access?");
   ask.message = email + QStringLiteral(
@@ -239,7 +244,7 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   ask.cancelLabel = QStringLiteral("Keep access");
   ask.consequence = QStringLiteral("You can invite them again at any time.");
   ask.consequenceIcon = QStringLiteral("refresh");
-  auto question = services().confirm(host_, std::move(ask));
+  auto question = host->ask(std::move(ask));
   const bool yes = co_await std::move(question);
   if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
   auto job = me->callThenReload(
@@ -384,40 +389,40 @@ QString AccountSettingsScreenState::heading() const {
 
 bool AccountSettingsScreenState::anyMenu() const {
   if (!viewer_) return false;
+  const int owners = TeamRows::activeOwners(members_);
   for (const AccountMember& m : members_)
-    if (!TeamRows::menuItems(m, *viewer_, members_).empty()) return true;
+    if (!TeamRows::menuItems(m, *viewer_, owners).empty()) return true;
   return false;
 }
 
-QVariantList AccountSettingsScreenState::rows() const {
-  QVariantList out;
-  if (!viewer_) return out;
-  const bool dark = AppBrightness::instance().dark();
-  for (const auto& m : TeamRows::listed(members_, viewer_, search_, filter_)) {
-    QVariantList chips;
-    for (const auto& c : TeamRows::chipList(m, *viewer_)) {
-      const auto [fill, ink] = WsUi::chipTint(c.tone, dark);
-      chips << QVariantMap{{QStringLiteral("label"), c.label},
-                           {QStringLiteral("fill"), fill.name(QColor::HexArgb)},
-                           {QStringLiteral("ink"), ink.name(QColor::HexArgb)}};
+void AccountSettingsScreenState::refreshRows() {
+  std::vector<TeamMemberRow> out;
+  if (viewer_) {
+    const bool dark = AppBrightness::instance().dark();
+    const int owners = TeamRows::activeOwners(members_);
+    for (const auto& m : TeamRows::listed(members_, viewer_, search_, filter_)) {
+      TeamMemberRow row;
+      row.email = m.userEmail;
+      for (const auto& c : TeamRows::chipList(m, *viewer_)) {
+        const auto [fill, ink] = WsUi::chipTint(c.tone, dark);
+        row.chips << QVariantMap{{QStringLiteral("label"), c.label}, {QStringLiteral("fill"), fill},
+                                 {QStringLiteral("ink"), ink}};
+      }
+      for (const auto& i : TeamRows::menuItems(m, *viewer_, owners))
+        row.menu << QVariantMap{{QStringLiteral("label"), i.label},
+                                {QStringLiteral("action"), i.action},
+                                {QStringLiteral("icon"), i.icon},
+                                {QStringLiteral("destructive"), i.destructive}};
+      row.meta = TeamRows::metaLine(m);
+      row.tappable = TeamRows::offersEdit(m, *viewer_);
+      row.notice = TeamRows::showsNotice(m);
+      row.trailing = TeamRows::isOwnRow(m, *viewer_) && row.menu.isEmpty() ? QStringLiteral("That's you") : QString();
+      out.push_back(std::move(row));
     }
-    QVariantList menu;
-    for (const auto& i : TeamRows::menuItems(m, *viewer_, members_))
-      menu << QVariantMap{{QStringLiteral("label"), i.label},
-                          {QStringLiteral("action"), i.action},
-                          {QStringLiteral("icon"), i.icon},
-                          {QStringLiteral("destructive"), i.destructive}};
-    out << QVariantMap{{QStringLiteral("email"), m.userEmail},
-                       {QStringLiteral("chips"), chips},
-                       {QStringLiteral("meta"), TeamRows::metaLine(m)},
-                       {QStringLiteral("menu"), menu},
-                       {QStringLiteral("tappable"), TeamRows::offersEdit(m, *viewer_)},
-                       {QStringLiteral("notice"), TeamRows::showsNotice(m)},
-                       {QStringLiteral("trailing"), TeamRows::isOwnRow(m, *viewer_) && menu.isEmpty()
-                                                        ? QStringLiteral("That's you")
-                                                        : QString()}};
   }
-  return out;
+  const int before = rows_->count();
+  rows_->setRows(std::move(out));
+  if (rows_->count() != before) Q_EMIT changed();
 }
 
 QVariantList AccountSettingsScreenState::roleGuide() const {
@@ -439,12 +444,14 @@ QString AccountSettingsScreenState::roleGuideSubtitle() const {
 void AccountSettingsScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
+  refreshRows();
   Q_EMIT changed();
 }
 
 void AccountSettingsScreenState::setFilter(int index) {
   if (index == filter_ || index < 0 || index > 2) return;
   filter_ = index;
+  refreshRows();
   Q_EMIT changed();
 }
 

@@ -4,11 +4,9 @@
 // flows against the cloud, and turns the rules into what the page shows.
 #include "models/account_model.h"
 #include "screens/account/member_access_host.h"
-#include "screens/account/ws_confirm.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
-#include <QPointer>
-#include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
@@ -16,6 +14,20 @@
 #include <vector>
 
 class AccountService;
+
+// A member as the list shows them: chips are {label, fill, ink}, menu entries {label, action, icon,
+// destructive}; the e-mail is the row's key.
+struct TeamMemberRow {
+  QString email;
+  QVariantList chips;
+  QString meta;
+  QVariantList menu;
+  bool tappable = false;
+  bool notice = false;
+  QString trailing;
+  bool operator==(const TeamMemberRow&) const = default;
+};
+using TeamMemberModel = KeyedListModel<TeamMemberRow>;
 
 struct AccountSettingsServices {
   template <typename T>
@@ -28,12 +40,9 @@ struct AccountSettingsServices {
       inviteMember;
   std::function<QCoro::Task<std::optional<AccountMember>>(QString email)> resendInvitation;
   std::function<QCoro::Task<void>(QString email)> removeMember;
-  // The view's side: the member access dialog, the removal question and the clipboard.
-  std::function<QCoro::Task<MemberAccessOutcome>(QQuickItem* host, MemberAccessForm form)> askAccess;
-  std::function<QCoro::Task<bool>(QQuickItem* host, WsConfirm ask)> confirm;
   std::function<void(const QString& text)> copyText;
 
-  // The cloud calls over `service`, with the real dialogs and the system clipboard.
+  // The cloud calls over `service`, with the system clipboard.
   static AccountSettingsServices over(AccountService& service);
   static AccountSettingsServices defaults();
 };
@@ -41,7 +50,6 @@ struct AccountSettingsServices {
 class AccountSettingsScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QQuickItem* host READ host WRITE setHost NOTIFY changed)
   Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY changed)
   Q_PROPERTY(bool mayManage READ mayManage NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -49,7 +57,13 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY changed)
   Q_PROPERTY(QString restriction READ restriction NOTIFY changed)
   Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(QAbstractItemModel* memberRows READ memberRows CONSTANT)
+  // The members section, or in its place the progress of the first load (a reload keeps the list shown,
+  // so its rows and an open row menu stay).
+  Q_PROPERTY(bool showsMembers READ showsMembers NOTIFY changed)
+  Q_PROPERTY(bool showsProgress READ showsProgress NOTIFY changed)
+  // Nobody to list: the empty card shows instead.
+  Q_PROPERTY(bool listsNobody READ listsNobody NOTIFY changed)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
   Q_PROPERTY(bool hasMembers READ hasMembers NOTIFY changed)
@@ -71,15 +85,15 @@ class AccountSettingsScreenState : public ScreenState {
   Q_PROPERTY(bool snackError READ snackError NOTIFY snackChanged)
 
  public:
-  static void setServices(AccountSettingsServices services);
-  static AccountSettingsServices& services();
   // The one role the dialog offers on this screen.
   static std::vector<WsChoice> offeredRoles();
 
   explicit AccountSettingsScreenState(QObject* parent = nullptr);
 
-  QQuickItem* host() const { return host_; }
-  void setHost(QQuickItem* item);
+  // Everything the screen calls outside itself; its dialogs open through the dialog host
+  // (ScreenState::dialogs()).
+  static void setServices(AccountSettingsServices services);
+  static AccountSettingsServices& services();
   bool hasWorkspace() const { return viewer_.has_value(); }
   bool mayManage() const { return viewer_ && viewer_->canManageMembers(); }
   bool busy() const { return busy_; }
@@ -87,7 +101,10 @@ class AccountSettingsScreenState : public ScreenState {
   QString eyebrow() const;
   QString restriction() const;
   QVariantList segments() const;
-  QVariantList rows() const;
+  TeamMemberModel* memberRows() const { return rows_; }
+  bool showsMembers() const { return mayManage() && !(loading() && !listed_); }
+  bool showsProgress() const { return mayManage() && loading() && !listed_; }
+  bool listsNobody() const { return rows_->count() == 0; }
   QString search() const { return search_; }
   void setSearch(const QString& text);
   int filter() const { return filter_; }
@@ -146,10 +163,14 @@ class AccountSettingsScreenState : public ScreenState {
   void fail(const QString& text) { snack(text, true); }
   void snack(const QString& text, bool error);
   void reportUnsentInvites() const;
+  // The list model takes the rows the members, the search, the filter and the theme give now.
+  void refreshRows();
 
-  QPointer<QQuickItem> host_;
   std::optional<AccountMembership> viewer_;
   std::vector<AccountMember> members_;
+  // A member list was loaded for this screen.
+  bool listed_ = false;
+  TeamMemberModel* rows_;
   QString search_;
   int filter_ = 0;
   bool narrow_ = false;

@@ -1,10 +1,13 @@
 #include "member_access_dialog_state.h"
 
+#include "screens/account/member_access_host.h"
+
 #include <QVariantMap>
 
 void MemberAccessDialogState::setForm(MemberAccessForm form) {
   form_ = std::move(form);
   result_.reset();
+  removing_ = false;
   Q_EMIT changed();
 }
 
@@ -35,4 +38,11 @@ void MemberAccessDialogState::submit() {
   if (!r) return;
   result_ = std::move(r);
   Q_EMIT closed();
+}
+
+QVariant MemberAccessDialogState::outcome() const {
+  MemberAccessOutcome out;
+  out.removeRequested = removing_;
+  if (!removing_) out.result = result_;
+  return QVariant::fromValue(out);
 }

@@ -45,9 +45,16 @@ class MemberAccessDialogState : public QObject {
   // The primary action and the done key: closes with the result only while the e-mail is acceptable.
   Q_INVOKABLE void submit();
   Q_INVOKABLE void cancel() { Q_EMIT closed(); }
-  Q_INVOKABLE void remove() { Q_EMIT closed(); Q_EMIT removeRequested(); }
+  Q_INVOKABLE void remove() {
+    removing_ = true;
+    Q_EMIT closed();
+    Q_EMIT removeRequested();
+  }
+  // What the user did, as the popup answers it: a MemberAccessOutcome.
+  Q_INVOKABLE QVariant outcome() const;
 
   const std::optional<MemberAccessResult>& result() const { return result_; }
+  const std::optional<MemberAccessForm>& form() const { return form_; }
 
  Q_SIGNALS:
   void changed();
@@ -57,4 +64,5 @@ class MemberAccessDialogState : public QObject {
  private:
   std::optional<MemberAccessForm> form_;
   std::optional<MemberAccessResult> result_;
+  bool removing_ = false;
 };

@@ -1,9 +1,12 @@
 #pragma once
-// Opens the member access dialog as a modal over a screen and hands back what the user did with it.
+// The member access dialog as a modal over a screen: the request a dialog host opens, and what the user
+// did with the dialog.
 #include "screens/account/member_access_form.h"
+#include "screens/kit/modal_await.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
+#include <QMetaType>
+#include <QVariant>
 #include <optional>
 
 class QQuickItem;
@@ -12,19 +15,11 @@ struct MemberAccessOutcome {
   std::optional<MemberAccessResult> result;  // the primary action; none for cancel, dismissal or removal
   bool removeRequested = false;              // left through the remove link: the caller asks and removes
 };
+Q_DECLARE_METATYPE(MemberAccessOutcome)
 
-// Shows the dialog over `context` (it closes with it); nothing at once when there is no window.
+// Opens MemberAccessPopup.qml on `form`; the popup answers with a MemberAccessOutcome.
+ModalRequest memberAccessRequest(MemberAccessForm form);
+// The outcome a dialog answered; a dialog that went without an answer counts as cancelled.
+MemberAccessOutcome memberAccessOutcome(const std::optional<QVariant>& answer);
+// Shows the dialog over `context` (it closes with it); cancelled at once when there is no window.
 QCoro::Task<MemberAccessOutcome> showMemberAccessDialog(QQuickItem* context, MemberAccessForm form);
-
-// Carries the dialog's end to the awaiting call.
-class MemberAccessWait : public QObject {
-  Q_OBJECT
- public:
-  using QObject::QObject;
-  bool removeRequested = false;
- public Q_SLOTS:
-  void markRemove() { removeRequested = true; }
-  void finish() { Q_EMIT done(); }
- Q_SIGNALS:
-  void done();
-};

@@ -78,16 +78,25 @@ bool TeamRows::offersEdit(const AccountMember& m, const AccountMembership& viewe
          (viewer.role == QStringLiteral("owner") || !canDeleteWorkspaceFlag(m));
 }
 
+int TeamRows::activeOwners(const std::vector<AccountMember>& members) {
+  int n = 0;
+  for (const AccountMember& x : members)
+    if (isOwner(x) && x.status.toLower() == QStringLiteral("active")) ++n;
+  return n;
+}
+
 std::vector<TeamRows::MenuItem> TeamRows::menuItems(const AccountMember& m, const AccountMembership& viewer,
                                                     const std::vector<AccountMember>& members) {
+  return menuItems(m, viewer, activeOwners(members));
+}
+
+std::vector<TeamRows::MenuItem> TeamRows::menuItems(const AccountMember& m, const AccountMembership& viewer,
+                                                    int activeOwners) {
   std::vector<MenuItem> out;
   if (isPending(m))
     out.push_back({QStringLiteral("Send the invite email again"), QStringLiteral("resend"), false, QStringLiteral("send")});
   if (offersEdit(m, viewer))
     out.push_back({QStringLiteral("Change what they may do"), QStringLiteral("edit"), false, QStringLiteral("tune")});
-  int activeOwners = 0;
-  for (const AccountMember& x : members)
-    if (isOwner(x) && x.status.toLower() == QStringLiteral("active")) ++activeOwners;
   const bool viewerOwns = viewer.role == QStringLiteral("owner");
   if (!isOwnRow(m, viewer) && !(isOwner(m) && !viewerOwns) && (!isOwner(m) || isPending(m) || activeOwners > 1))
     out.push_back({QStringLiteral("Remove from workspace"), QStringLiteral("remove"), true, QStringLiteral("person-remove")});

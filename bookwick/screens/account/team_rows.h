@@ -43,6 +43,9 @@ class TeamRows {
   };
   static std::vector<MenuItem> menuItems(const AccountMember& m, const AccountMembership& viewer,
                                          const std::vector<AccountMember>& members);
+  // The same for a list whose active owners were counted once (activeOwners(members)).
+  static std::vector<MenuItem> menuItems(const AccountMember& m, const AccountMembership& viewer, int activeOwners);
+  static int activeOwners(const std::vector<AccountMember>& members);
   static QStringList menu(const AccountMember& m, const AccountMembership& viewer,
                           const std::vector<AccountMember>& members);
   // A pending invitation whose e-mail did not go out gets a notice under its row.

@@ -3,7 +3,9 @@
 // cloud's refusals reach the user whatever the device believed about the viewer's role.
 #include "core/log.h"
 #include "screens/account/account_settings_screen_state.h"
+#include "screens/account/member_access_dialog_state.h"
 #include "screens/account/team_rows.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/workspace_cloud.h"
 #include "tests/support/qt_print.h"
 
@@ -14,27 +16,43 @@ namespace team_flows_test {
 
 using testing_support::run;
 
+// The form a member access request opens its dialog on, as the dialog's state is handed it.
+MemberAccessForm formOf(const ModalRequest& request) {
+  MemberAccessDialogState state;
+  QObject popup;
+  popup.setProperty("dialogState", QVariant::fromValue<QObject*>(&state));
+  request.prepare(&popup);
+  return *state.form();
+}
+
 class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  TeamFlowsTest() {
-    auto s = AccountSettingsServices::over(*service);
-    s.askAccess = [this](QQuickItem*, MemberAccessForm form) -> QCoro::Task<MemberAccessOutcome> {
+  TeamFlowsTest() : services(AccountSettingsServices::over(*service)) {
+    services.copyText = [this](const QString& text) { copied << text; };
+    dialogs.answerDialog = [this](const ModalRequest& request) -> std::optional<QVariant> {
+      const MemberAccessForm form = formOf(request);
       forms.push_back(form);
-      co_return answer ? answer(form) : MemberAccessOutcome{};
+      return QVariant::fromValue(answer ? answer(form) : MemberAccessOutcome{});
     };
-    s.confirm = [this](QQuickItem*, WsConfirm ask) -> QCoro::Task<bool> {
+    dialogs.answerQuestion = [this](const DialogQuestion& ask) {
       asked.push_back(ask);
-      co_return confirmWith;
+      return confirmWith;
     };
-    s.copyText = [this](const QString& text) { copied << text; };
-    AccountSettingsScreenState::setServices(s);
   }
+
   ~TeamFlowsTest() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
+
+  // A screen state with the test's services and dialogs.
+  void give(AccountSettingsScreenState& state) {
+    AccountSettingsScreenState::setServices(services);
+    state.setDialogs(&dialogs);
+  }
 
   // The screen opened on `workspace`, its first load done.
   std::unique_ptr<AccountSettingsScreenState> open(const char* workspace) {
     run(service->selectAccount(membershipOf(workspace)));
     auto state = std::make_unique<AccountSettingsScreenState>();
+    give(*state);
     state->setShown(true);
     run(state->load());
     return state;
@@ -49,20 +67,22 @@ class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
 
   QStringList emails(const AccountSettingsScreenState& state) {
     QStringList out;
-    for (const QVariant& row : state.rows()) out << row.toMap().value("email").toString();
+    for (const TeamMemberRow& row : state.memberRows()->rows()) out << row.email;
     return out;
   }
-  QVariantMap rowOf(const AccountSettingsScreenState& state, const QString& email) {
-    for (const QVariant& row : state.rows())
-      if (row.toMap().value("email").toString() == email) return row.toMap();
+  TeamMemberRow rowOf(const AccountSettingsScreenState& state, const QString& email) {
+    for (const TeamMemberRow& row : state.memberRows()->rows())
+      if (row.email == email) return row;
     return {};
   }
   int callsTo(const char* call) const { return standin.countFor(QByteArray("/v1/rpc/") + call); }
 
+  AccountSettingsServices services;
+  ScriptedDialogs dialogs;
   std::function<MemberAccessOutcome(const MemberAccessForm&)> answer;
   bool confirmWith = true;
   std::vector<MemberAccessForm> forms;
-  std::vector<WsConfirm> asked;
+  std::vector<DialogQuestion> asked;
   QStringList copied;
 };
 
@@ -92,9 +112,9 @@ TEST_F(TeamFlowsTest, InvitingSavesAPendingMemberAndReportsWhatTheMailerDid) {
     EXPECT_EQ((*saved)["role"], "data_operator");
     // The reload shows the invitation under Invited, with its notice when the mail did not go out.
     EXPECT_EQ(state->segments().value(2).toMap().value("count").toInt(), 1) << c.mailer;
-    const QVariantMap row = rowOf(*state, "new.person@example.com");
-    EXPECT_EQ(row.value("notice").toBool(), c.notice) << c.mailer;
-    EXPECT_EQ(row.value("meta").toString().startsWith("Invited · Becomes a Data Operator"), true);
+    const TeamMemberRow row = rowOf(*state, "new.person@example.com");
+    EXPECT_EQ(row.notice, c.notice) << c.mailer;
+    EXPECT_EQ(row.meta.startsWith("Invited · Becomes a Data Operator"), true);
     EXPECT_EQ(log.contains("[Invite] new.person@example.com ("), c.notice) << c.mailer;
     book->members["ws-1"].erase(book->members["ws-1"].size() - 1);
   }
@@ -200,7 +220,7 @@ TEST_F(TeamFlowsTest, ResendReportsTheMailersAnswer) {
     run(state->resendFlow(QStringLiteral("late@example.com")));
     EXPECT_EQ(state->snackText(), QString::fromUtf8(c.snack)) << c.mailer;
     EXPECT_FALSE(state->snackError());
-    EXPECT_EQ(rowOf(*state, "late@example.com").value("notice").toBool(),
+    EXPECT_EQ(rowOf(*state, "late@example.com").notice,
               std::string(c.mailer) == "not_configured" || std::string(c.mailer) == "failed")
         << "reloaded after " << c.mailer;
   }
@@ -229,10 +249,11 @@ TEST_F(TeamFlowsTest, TheCloudsRefusalIsShownWhateverTheScreenOffered) {
   believed.role = QStringLiteral("owner");
   run(service->selectAccount(believed));
   AccountSettingsScreenState state;
+  give(state);
   state.setShown(true);
   run(state.load());
   ASSERT_TRUE(state.mayManage());
-  ASSERT_FALSE(rowOf(state, "ca@example.com").isEmpty());
+  ASSERT_FALSE(rowOf(state, "ca@example.com").email.isEmpty());
 
   const QString refused =
       QString::fromUtf8("You do not have permission to do this in this workspace.");
@@ -270,7 +291,7 @@ TEST_F(TeamFlowsTest, AFailedLoadKeepsTheListAndSaysWhatFailed) {
 TEST_F(TeamFlowsTest, AViewerWhoMayNotManageIsNeverSentTheList) {
   auto state = open("ws-2");
   EXPECT_FALSE(state->mayManage());
-  EXPECT_TRUE(state->rows().isEmpty());
+  EXPECT_EQ(state->memberRows()->count(), 0);
   EXPECT_EQ(callsTo("listAccountMembers"), 0);
   state->invite();
   EXPECT_TRUE(forms.empty());

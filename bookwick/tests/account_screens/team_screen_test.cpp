@@ -16,8 +16,10 @@
 #include "tests/support/text_contrast.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 #include <QQuickWindow>
 #include <algorithm>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace team_screen_test {
@@ -51,6 +53,15 @@ QStringList textsNamed(QObject* root, const char* name) {
   return out;
 }
 
+// Scrolls the page body to `y` below its top (the body is a list view: its top is its originY).
+void scrollPageTo(QQuickItem* flick, double y) {
+  const double origin = flick->property("originY").toDouble();
+  const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+  flick->setProperty("contentY", origin + std::clamp(y, 0.0, most));
+}
+
+void scrollPageToEnd(QQuickItem* flick) { scrollPageTo(flick, flick->property("contentHeight").toDouble()); }
+
 // Taps `item` as a person would: the page is first scrolled so that the item is in the window.
 void tapOnPage(QQuickItem* item) {
   ASSERT_NE(item, nullptr);
@@ -58,9 +69,8 @@ void tapOnPage(QQuickItem* item) {
   while (flick && flick->objectName() != QLatin1String("wsPageBody")) flick = flick->parentItem();
   if (flick) {
     auto* content = flick->property("contentItem").value<QQuickItem*>();
-    const double y = item->mapToItem(content, QPointF(0, 0)).y() - flick->height() / 3;
-    const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
-    flick->setProperty("contentY", std::clamp(y, 0.0, most));
+    const double y = item->mapToItem(content, QPointF(0, 0)).y() - flick->property("originY").toDouble();
+    scrollPageTo(flick, y - flick->height() / 3);
   }
   tapItem(item);
 }
@@ -77,6 +87,14 @@ QQuickItem* shownItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+const QUrl kTeamView(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml"));
+
+// Loads the team screen with `services` given to its state before it starts.
+QObject* loadTeam(QmlHarness& h, QSize size, const AccountSettingsServices& services) {
+  AccountSettingsScreenState::setServices(services);
+  return h.load(kTeamView, {}, size);
+}
+
 class TeamScreenTest : public ::testing::Test {
  protected:
   void TearDown() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
@@ -89,7 +107,7 @@ class TeamScreenTest : public ::testing::Test {
     s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> { co_return kTeam; };
     s.restrictionMessage = [](const QString&) { return QStringLiteral("Your role cannot manage team access."); };
     s.copyText = [this](const QString& text) { copied << text; };
-    AccountSettingsScreenState::setServices(s);
+    services = s;
   }
 
   // Loads the page at each width and text scale, runs `check` and saves the window as `shot`_<width>[_x1.3];
@@ -101,8 +119,7 @@ class TeamScreenTest : public ::testing::Test {
       for (const double scale : {1.0, 1.3}) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
-        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
-                               QSize(width, 900));
+        QObject* root = loadTeam(h, QSize(width, 900), services);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* state = root->property("screenState").value<QObject*>();
         for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
@@ -116,6 +133,7 @@ class TeamScreenTest : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
 
+  AccountSettingsServices services;
   QStringList copied;
 };
 
@@ -125,7 +143,7 @@ TEST_F(TeamScreenTest, AWorkspaceNameWithoutSpacesStaysInsideTheHead) {
   ScopedPreferences scoped(prefs);
   for (const int width : {700, 1200}) {
     QmlHarness h;
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {}, QSize(width, 900));
+    QObject* root = loadTeam(h, QSize(width, 900), services);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     auto* state = root->property("screenState").value<QObject*>();
     for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
@@ -184,7 +202,7 @@ TEST_F(TeamScreenTest, AnOwnerSeesEveryoneWithTheirChipsMenusAndTheUnsentInvite)
         "Full control. The only one who sees the books and decides who has access."));
     auto* flick = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
     ASSERT_NE(flick, nullptr);
-    flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()));
+    scrollPageToEnd(flick);
     // Scrolled under the top bar, the search field's icon and the guide's line keep to the page.
     EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "scrolled to the end";
   });
@@ -251,8 +269,7 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
     for (const int width : {700, 1200}) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       QmlHarness h;
-      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
-                             QSize(width, 900));
+      QObject* root = loadTeam(h, QSize(width, 900), services);
       ASSERT_NE(root, nullptr);
       auto* state = root->property("screenState").value<QObject*>();
       for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
@@ -300,7 +317,7 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       QmlHarness h;
-      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {}, size);
+      QObject* root = loadTeam(h, size, services);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       auto* state = root->property("screenState").value<QObject*>();
       for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
@@ -360,7 +377,7 @@ TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
     ADD_FAILURE() << "no list without a workspace";
     co_return {};
   };
-  AccountSettingsScreenState::setServices(s);
+  services = s;
   showAll("team_no_workspace", [](QmlHarness&, QObject* root, int, const QString&) {
     EXPECT_EQ(textNamed(root, "wsPageSubtitle"), "Choose a workspace before managing who can open its books.");
     EXPECT_EQ(textNamed(root, "messageTitle"), "No workspace is open");
@@ -368,6 +385,94 @@ TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
     EXPECT_FALSE(visibleNamed(root, "inviteButton"));
     EXPECT_FALSE(visibleNamed(root, "teamMembers"));
   });
+}
+
+// A thousand members: the page makes rows only for what is in sight, wherever it is scrolled to, and
+// the last member can be reached.
+TEST_F(TeamScreenTest, AThousandMembersMakeOnlyTheRowsInSight) {
+  install("owner");
+  std::vector<AccountMember> many = {kTeam[0]};
+  for (int i = 1; i < 1000; ++i)
+    many.push_back(member(QStringLiteral("person%1@example.com").arg(i, 4, 10, QLatin1Char('0')).toLatin1().constData(),
+                          "data_operator", i % 7 ? "active" : "pending"));
+  services.listMembers = [many]() -> QCoro::Task<std::vector<AccountMember>> {
+    co_return many;
+  };
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  for (const int width : {700, 1200}) {
+    SCOPED_TRACE(width);
+    QmlHarness h;
+    QObject* root = loadTeam(h, QSize(width, 900), services);
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    auto* state = root->property("screenState").value<QObject*>();
+    for (int i = 0; i < 200 && state->property("loading").toBool(); ++i) h.settle(10);
+    h.settle();
+    EXPECT_EQ(textNamed(root, "wsSectionTitle"),
+              QString::fromUtf8(width < 720 ? "PEOPLE · 1000" : "PEOPLE IN THIS WORKSPACE · 1000"));
+    auto* flick = itemsNamed(root, "wsPageBody").value(0);
+    ASSERT_NE(flick, nullptr);
+    // A row is at least 50 high: the window holds fewer than 20, with the list's cache on either side.
+    const int most = 40;
+    int seen = 0;
+    for (const double at : {0.0, 0.25, 0.5, 0.999, 1.0}) {
+      scrollPageTo(flick, at * (flick->property("contentHeight").toDouble() - flick->height()));
+      h.settle();
+      const int made = static_cast<int>(itemsNamed(root, "memberRow").size());
+      EXPECT_GT(made, 5) << at;
+      EXPECT_LE(made, most) << at;
+      seen = std::max(seen, made);
+    }
+    QStringList titles;
+    for (auto* row : itemsNamed(root, "memberRow")) titles << row->property("title").toString();
+    EXPECT_TRUE(titles.contains("person0999@example.com")) << "the end of the list is reached";
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+    std::cout << "[ INFO     ] " << width << " wide: at most " << seen << " of 1000 rows made at once\n";
+    h.savePng(QStringLiteral("team_thousand_end_%1").arg(width));
+  }
+}
+
+// A reload in which a member changed leaves the other rows as they are: the menu open on that very
+// member's row stays open, on the same row, and the row shows the change.
+TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
+  install("owner");
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scoped(prefs);
+  for (const int width : {700, 1200}) {
+    SCOPED_TRACE(width);
+    QmlHarness h;
+    QObject* root = loadTeam(h, QSize(width, 900), services);
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    auto* state = qobject_cast<AccountSettingsScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_NE(state, nullptr);
+    for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+    h.settle();
+    QPointer<QQuickItem> row;
+    for (auto* item : itemsNamed(root, "memberRow"))
+      if (item->property("title").toString() == "clerk@example.com") row = item;
+    ASSERT_TRUE(row);
+    QQuickItem* more = itemsNamed(row, "wsRowMore").value(0);
+    ASSERT_NE(more, nullptr);
+    tapOnPage(itemsNamed(more, "wsMoreTap").value(0));
+    h.settle(250);
+    ASSERT_TRUE(more->property("menuOpen").toBool());
+
+    std::vector<AccountMember> changed = kTeam;
+    changed[1] = member("clerk@example.com", "data_operator", "active", {{"permissions", {{"delete_workspace", true}}}});
+    AccountSettingsServices reloaded = services;
+    reloaded.listMembers = [changed]() -> QCoro::Task<std::vector<AccountMember>> { co_return changed; };
+    AccountSettingsScreenState::setServices(reloaded);
+    testing_support::run(state->load());
+    h.settle(100);
+    ASSERT_TRUE(row) << "the row was made anew";
+    EXPECT_TRUE(more->property("menuOpen").toBool());
+    QStringList chips;
+    for (auto* chip : itemsNamed(row, "wsChipLabel")) chips << chip->property("text").toString();
+    EXPECT_TRUE(chips.contains("Can delete workspace")) << chips.join('|').toStdString();
+    pressKey(h.window(), Qt::Key_Escape);
+    h.settle(250);
+    EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  }
 }
 
 // What the page says by who looks, what the list holds, the search and filter, and the width.
@@ -432,11 +537,11 @@ TEST_F(TeamScreenTest, TheStateWordsThePageForTheViewerTheListAndTheWidth) {
 // Narrow, the invite waits in the bottom bar until the list is in; wide, it stands in the head at once.
 TEST_F(TeamScreenTest, TheNarrowActionWaitsForTheList) {
   install("owner");
-  auto& s = AccountSettingsScreenState::services();
-  s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
+  services.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
     co_await QCoro::sleepFor(std::chrono::milliseconds(100));
     co_return kTeam;
   };
+  AccountSettingsScreenState::setServices(services);
   AccountSettingsScreenState state;
   state.setShown(true);
   state.setNarrow(true);
@@ -457,12 +562,11 @@ using testing_support::run;
 
 class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  TeamScreenCloudTest() { AccountSettingsScreenState::setServices(AccountSettingsServices::over(*service)); }
+  TeamScreenCloudTest() : services(AccountSettingsServices::over(*service)) {}
   ~TeamScreenCloudTest() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
 
   AccountSettingsScreenState* open(QmlHarness& h, int width) {
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
-                           QSize(width, 800));
+    QObject* root = loadTeam(h, QSize(width, 800), services);
     EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     if (!root) return nullptr;
     auto* state = qobject_cast<AccountSettingsScreenState*>(root->property("screenState").value<QObject*>());
@@ -496,6 +600,8 @@ class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
     tapItem(item);
     return true;
   }
+
+  AccountSettingsServices services;
 };
 
 TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsThemAnAdmin) {
