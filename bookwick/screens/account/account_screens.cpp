@@ -26,11 +26,12 @@ QCoro::Task<void> signOutToLogin() {
 
 }  // namespace
 
-void registerAccountScreens() {
+void registerAccountScreens(AccountSettingsServices teamServices) {
   ScreenRegistry::registerScreen(ScreenIds::accountSelection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
-  ScreenRegistry::registerScreen(ScreenIds::accountSettings,
-                                 QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")));
+  ScreenRegistry::registerScreen(
+      ScreenIds::accountSettings, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
+      ScreenRegistry::givingServices<AccountSettingsScreenState>(std::move(teamServices)));
   AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
   AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-AccountSettingsServices& installed() {
-  static AccountSettingsServices s = AccountSettingsServices::defaults();
-  return s;
-}
-
 const QString kDataOperator = QStringLiteral("data_operator");
 const QString kDataOperatorDoes = QStringLiteral(
     "Fetches data from Tally, uploads it, and can delete company data. Sees no reports, no team and no settings.");
@@ -60,15 +55,13 @@ AccountSettingsServices AccountSettingsServices::over(AccountService& service) {
 
 AccountSettingsServices AccountSettingsServices::defaults() { return over(AccountService::instance()); }
 
-void AccountSettingsScreenState::setServices(AccountSettingsServices s) { installed() = std::move(s); }
-AccountSettingsServices& AccountSettingsScreenState::services() { return installed(); }
-
 std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
   return {WsChoice{kDataOperator, QStringLiteral("Data Operator"), kDataOperatorDoes}};
 }
 
 AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
     : ScreenState(parent),
+      services_(AccountSettingsServices::defaults()),
       rows_(new TeamMemberModel({{"email", &TeamMemberRow::email},
                                  {"chips", &TeamMemberRow::chips},
                                  {"meta", &TeamMemberRow::meta},
@@ -96,7 +89,7 @@ QCoro::Task<void> AccountSettingsScreenState::load() {
   std::vector<AccountMember> members;
   bool listed = false;
   try {
-    auto viewerJob = services().viewer();
+    auto viewerJob = services_.viewer();
     viewer = co_await std::move(viewerJob);
     if (!ScreenState::stillShown(self, token)) co_return;
     me->viewer_ = viewer;
@@ -104,7 +97,7 @@ QCoro::Task<void> AccountSettingsScreenState::load() {
     Q_EMIT me->changed();
     // A viewer who may not manage is never shown the list, so it is never asked for.
     if (viewer && viewer->canManageMembers()) {
-      auto job = services().listMembers();
+      auto job = me->services_.listMembers();
       members = co_await std::move(job);
       listed = true;
     }
@@ -198,7 +191,7 @@ QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bo
     co_return;
   }
   auto job = callThenReload(
-      [invite = services().inviteMember, email, role = result.role, permissions = result.permissions] {
+      [invite = services_.inviteMember, email, role = result.role, permissions = result.permissions] {
         return invite(email, role, permissions);
       },
       QStringLiteral("add member"), [editing](const std::optional<AccountMember>& saved) {
@@ -216,7 +209,7 @@ QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bo
 QCoro::Task<void> AccountSettingsScreenState::resendFlow(QString email) {
   if (busy_) co_return;
   auto job = callThenReload(
-      [resend = services().resendInvitation, email] { return resend(email); }, QStringLiteral("send invite email"),
+      [resend = services_.resendInvitation, email] { return resend(email); }, QStringLiteral("send invite email"),
       [](const std::optional<AccountMember>& sent) {
         const QString status = sent ? sent->invitationEmailStatus : QString();
         if (status == QStringLiteral("sent")) return QStringLiteral("Invite email sent.");
@@ -248,7 +241,7 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   const bool yes = co_await std::move(question);
   if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
   auto job = me->callThenReload(
-      [remove = services().removeMember, email]() -> QCoro::Task<std::optional<AccountMember>> {
+      [remove = me->services_.removeMember, email]() -> QCoro::Task<std::optional<AccountMember>> {
         auto removing = remove(email);
         co_await std::move(removing);
         co_return std::nullopt;
@@ -287,7 +280,7 @@ QCoro::Task<void> AccountSettingsScreenState::callThenReload(
 void AccountSettingsScreenState::copyInvite(const QString& email) {
   const auto m = memberNamed(email);
   if (!m) return;
-  if (services().copyText) services().copyText(TeamRows::inviteMessage(workspaceName(), *m));
+  if (services_.copyText) services_.copyText(TeamRows::inviteMessage(workspaceName(), *m));
   inform(QStringLiteral("Invite message copied. Send it to them however you like."));
 }
 
@@ -366,7 +359,7 @@ QString AccountSettingsScreenState::headingTrailing() const {
 }
 
 QString AccountSettingsScreenState::restriction() const {
-  const auto why = services().restrictionMessage ? services().restrictionMessage(QStringLiteral("manage team access"))
+  const auto why = services_.restrictionMessage ? services_.restrictionMessage(QStringLiteral("manage team access"))
                                                  : QString();
   return why + QStringLiteral(" Ask the workspace Owner if your role needs to change.");
 }

@@ -90,10 +90,10 @@ class AccountSettingsScreenState : public ScreenState {
 
   explicit AccountSettingsScreenState(QObject* parent = nullptr);
 
-  // Everything the screen calls outside itself; its dialogs open through the dialog host
-  // (ScreenState::dialogs()).
-  static void setServices(AccountSettingsServices services);
-  static AccountSettingsServices& services();
+  // Everything the screen calls outside itself; the shared AccountService's until given others. Its
+  // dialogs open through the dialog host (ScreenState::dialogs()).
+  void setServices(AccountSettingsServices services) { services_ = std::move(services); }
+  const AccountSettingsServices& services() const { return services_; }
   bool hasWorkspace() const { return viewer_.has_value(); }
   bool mayManage() const { return viewer_ && viewer_->canManageMembers(); }
   bool busy() const { return busy_; }
@@ -166,6 +166,7 @@ class AccountSettingsScreenState : public ScreenState {
   // The list model takes the rows the members, the search, the filter and the theme give now.
   void refreshRows();
 
+  AccountSettingsServices services_;
   std::optional<AccountMembership> viewer_;
   std::vector<AccountMember> members_;
   // A member list was loaded for this screen.

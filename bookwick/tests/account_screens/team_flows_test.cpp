@@ -40,11 +40,9 @@ class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
     };
   }
 
-  ~TeamFlowsTest() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
-
   // A screen state with the test's services and dialogs.
   void give(AccountSettingsScreenState& state) {
-    AccountSettingsScreenState::setServices(services);
+    state.setServices(services);
     state.setDialogs(&dialogs);
   }
 

@@ -89,15 +89,15 @@ QQuickItem* shownItem(QQuickItem* root, const QString& name) {
 
 const QUrl kTeamView(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml"));
 
-// Loads the team screen with `services` given to its state before it starts.
+// Loads the team screen with `services` given to its state before it starts, as the registry does.
 QObject* loadTeam(QmlHarness& h, QSize size, const AccountSettingsServices& services) {
-  AccountSettingsScreenState::setServices(services);
-  return h.load(kTeamView, {}, size);
+  return h.load(kTeamView, {}, size, [&services](QObject* state) {
+    if (auto* team = qobject_cast<AccountSettingsScreenState*>(state)) team->setServices(services);
+  });
 }
 
 class TeamScreenTest : public ::testing::Test {
  protected:
-  void TearDown() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
 
   void install(const char* role, const QString& workspace = QStringLiteral("Sharma Traders")) {
     AccountSettingsServices s;
@@ -461,7 +461,7 @@ TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
     changed[1] = member("clerk@example.com", "data_operator", "active", {{"permissions", {{"delete_workspace", true}}}});
     AccountSettingsServices reloaded = services;
     reloaded.listMembers = [changed]() -> QCoro::Task<std::vector<AccountMember>> { co_return changed; };
-    AccountSettingsScreenState::setServices(reloaded);
+    state->setServices(reloaded);
     testing_support::run(state->load());
     h.settle(100);
     ASSERT_TRUE(row) << "the row was made anew";
@@ -518,8 +518,8 @@ TEST_F(TeamScreenTest, TheStateWordsThePageForTheViewerTheListAndTheWidth) {
     s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
     s.listMembers = [members = *c.members]() -> QCoro::Task<std::vector<AccountMember>> { co_return members; };
     s.restrictionMessage = [](const QString&) { return QStringLiteral("Not for your role."); };
-    AccountSettingsScreenState::setServices(s);
     AccountSettingsScreenState state;
+    state.setServices(s);
     state.setShown(true);
     state.setNarrow(c.narrow);
     state.setSearch(QString::fromLatin1(c.search));
@@ -541,8 +541,8 @@ TEST_F(TeamScreenTest, TheNarrowActionWaitsForTheList) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(100));
     co_return kTeam;
   };
-  AccountSettingsScreenState::setServices(services);
   AccountSettingsScreenState state;
+  state.setServices(services);
   state.setShown(true);
   state.setNarrow(true);
   auto loading = state.load();
@@ -563,7 +563,6 @@ using testing_support::run;
 class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
  protected:
   TeamScreenCloudTest() : services(AccountSettingsServices::over(*service)) {}
-  ~TeamScreenCloudTest() override { AccountSettingsScreenState::setServices(AccountSettingsServices::defaults()); }
 
   AccountSettingsScreenState* open(QmlHarness& h, int width) {
     QObject* root = loadTeam(h, QSize(width, 800), services);

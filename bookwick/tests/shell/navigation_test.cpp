@@ -55,16 +55,14 @@ class NavigationTest : public ShellFixture {
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSelection, QStringLiteral("Choose a workspace"));
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSettings, QStringLiteral("Team & roles"));
     AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
-    AccountSettingsScreenState::setServices(AccountSettingsServices::defaults());
     cloud.reset();
   }
 
   // The workspace screens over the cloud stand-in, signed in as its owner with ws-1 selected.
   void useWorkspaceScreens() {
     cloud = std::make_unique<WorkspaceCloud>();
-    registerAccountScreens();
+    registerAccountScreens(AccountSettingsServices::over(*cloud->service));
     AccountSelectionScreenState::setServices(AccountSelectionServices::over(*cloud->service));
-    AccountSettingsScreenState::setServices(AccountSettingsServices::over(*cloud->service));
     testing_support::run(cloud->service->selectAccount(cloud->membershipOf("ws-1")));
   }
 

@@ -72,12 +72,24 @@ QmlHarness::~QmlHarness() {
 QQmlEngine& QmlHarness::engine() { return d->engine; }
 
 QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size) {
+  return load(url, initialProperties, size, {});
+}
+
+QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size,
+                          const std::function<void(QObject* screenState)>& setup) {
   QQmlComponent component(&d->engine, url);
   if (component.isError()) {
     for (const QQmlError& e : component.errors()) d->warnings.append(e.toString());
     return nullptr;
   }
-  QObject* obj = component.createWithInitialProperties(initialProperties);
+  QObject* obj = nullptr;
+  if (!setup) {
+    obj = component.createWithInitialProperties(initialProperties);
+  } else if ((obj = component.beginCreate(d->engine.rootContext()))) {
+    component.setInitialProperties(obj, initialProperties);
+    setup(obj->property("screenState").value<QObject*>());
+    component.completeCreate();
+  }
   if (!obj) {
     for (const QQmlError& e : component.errors()) d->warnings.append(e.toString());
     return nullptr;

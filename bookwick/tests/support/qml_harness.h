@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QQuickWindow;
@@ -20,6 +21,10 @@ class QmlHarness {
   QQmlEngine& engine();
   // Loads a component (a Window or an Item; an Item gets a window of `size`). Gives the root or nullptr.
   QObject* load(const QUrl& url, const QVariantMap& initialProperties = {}, QSize size = QSize(1280, 800));
+  // Loads a screen whose state is set up first, as the registry's setup does: `setup` gets the page's
+  // `screenState` before the page completes (before its Component.onCompleted starts the state).
+  QObject* load(const QUrl& url, const QVariantMap& initialProperties, QSize size,
+                const std::function<void(QObject* screenState)>& setup);
   QQuickWindow* window() const;
   QObject* root() const;
   QObject* find(const QString& objectName) const;
