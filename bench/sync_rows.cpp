@@ -3,6 +3,7 @@
 // raw parse of the same bytes and the plain JSON serialisation of the same rows.
 //
 //   bench_sync_rows                 the figures (VELMORA_BENCH_BOOKS=medium for a quicker corpus)
+//   VELMORA_BENCH_DUMP=FILE         also writes every reply's rows to FILE, to compare two builds' answers
 //   bench_sync_rows --path FILE     (internal) the whole path over the replies in FILE, in a fresh process,
 //                                   printing its peak memory
 #include <sys/wait.h>
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   // Every step runs on each reply in turn, so a change of load on a shared machine touches all steps alike.
   double raw = 0, parse = 0, rowsTime = 0, plain = 0, whole = 0;
   std::size_t done = 0;
+  std::ofstream dump;
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_DUMP")) dump.open(qgetenv("VELMORA_BENCH_DUMP").toStdString());
   for (const auto& b : batches) {
     // The whole path first, on a reply no other step has touched (the others then run on warm bytes, which
     // can only flatter the baseline): readers, rows and request bodies, everything freed before the clock stops.
@@ -135,6 +138,10 @@ int main(int argc, char** argv) {
       (void)text;
     }
     plain += seconds(t0);
+    if (dump.is_open())
+      for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
+                               &rows.billAllocations, &rows.udfValues})
+        dump << list->dump() << '\n';
 
   }
 

@@ -2,24 +2,39 @@
 //
 //   bench_tally_parse                 the benchmarks over the large books' replies
 //   bench_tally_parse --one-batch F   (internal) peak memory of reading the reply file F, in a fresh process
+//   bench_tally_parse --big-reply     one 43,000-voucher reply (about 190 MB): the program's path from the
+//                                     reply's bytes and a raw pugixml parse, time and peak memory, each in a
+//                                     fresh process; then the same reply fetched over HTTP from the Tally
+//                                     stand-in (its own process) and read, with the process's peak memory
+//   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE, to compare runs
 //
 // After the benchmarks it measures the peak memory of reading one 150-voucher batch in a fresh process.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "standins/tally/tally_parse_render.h"
+#include "core/async.h"
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
+#include "services/sync/sync_rows.h"
+#include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
+#include "utils/app_config.h"
 
 namespace {
 
@@ -149,10 +164,175 @@ void measureOneBatch(const char* self) {
   std::remove(path.c_str());
 }
 
+
+// ---- one big reply ------------------------------------------------------------------------------
+
+constexpr std::size_t kBigVouchers = 43000;
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+QByteArray readFileBytes(const char* path) {
+  QFile f(QString::fromLocal8Bit(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// The upload rows of what the readers gave, so two builds' answers compare byte for byte.
+void dumpVouchers(const QList<Voucher>& vouchers) {
+  const QByteArray file = qgetenv("VELMORA_BENCH_DUMP");
+  if (file.isEmpty()) return;
+  SyncRows::VoucherRows rows;
+  for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, QStringLiteral("dump"), rows);
+  std::ofstream out(file.toStdString(), std::ios::binary);
+  for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
+                           &rows.billAllocations, &rows.udfValues})
+    out << list->dump(1) << '\n';
+}
+
+// What the client and the readers do with a voucher reply's bytes, as the program does it.
+QList<Voucher> programPath(QByteArray bytes) {
+  QString text;
+  {
+    const QByteArray reply = std::move(bytes);
+    TallyService::checkExportReply(reply, QStringLiteral("VoucherBatch"));
+    text = TallyService::decodeTally(reply);
+  }
+  return TallyXmlParser::parseVouchers(text);
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// In a fresh process: the reply file through `how` ("path" or "raw"), its time and how far the resident set grew.
+int bigReplyChild(const char* how, const char* path) {
+  QByteArray bytes = readFileBytes(path);
+  const qsizetype size = bytes.size();
+  const long before = statusKb("VmRSS:");
+  resetPeak();
+  const auto t0 = Clock::now();
+  std::size_t records = 0;
+  if (std::strcmp(how, "raw") == 0) {
+    pugi::xml_document doc;
+    doc.load_buffer(bytes.constData(), std::size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                    pugi::encoding_utf8);
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) ++records;
+  } else {
+    const QList<Voucher> v = programPath(std::move(bytes));
+    records = std::size_t(v.size());
+    const double ms = msSince(t0);
+    const long peak = statusKb("VmHWM:");
+    std::printf("%-22s %8.0f ms  peak growth %7.1f MB (%.2fx the reply's %.1f MB)  %zu vouchers\n",
+                "program path (bytes)", ms, double(peak - before) / 1024, double(peak - before) * 1024 / double(size),
+                double(size) / 1e6, records);
+    std::fflush(stdout);
+    dumpVouchers(v);
+    return 0;
+  }
+  const double ms = msSince(t0);
+  const long peak = statusKb("VmHWM:");
+  std::printf("%-22s %8.0f ms  peak growth %7.1f MB (%.2fx the reply's %.1f MB)\n", "raw pugixml parse", ms,
+              double(peak - before) / 1024, double(peak - before) * 1024 / double(size), double(size) / 1e6);
+  return 0;
+}
+
+// The client's fetch of a voucher batch and the readers over its reply, as the sync does them.
+QCoro::Task<QList<Voucher>> httpPath(TallyService& service, QString company, QString from, QString to,
+                                     QStringList guids) {
+  const QString reply = co_await service.fetchVoucherBatch(company, from, to, guids);
+  co_return TallyXmlParser::parseVouchers(reply);
+}
+
+// In a fresh process: fetches the big reply from the stand-in at `port` through the client and reads it.
+int httpChild(const char* port, const char* guidFile) {
+  int argc = 1;
+  char name[] = "bench_tally_parse";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  MemoryPreferencesStore prefs;
+  MemorySecureStore secure;
+  ScopedPreferences scopedPrefs(prefs);
+  ScopedSecureStore scopedSecure(secure);
+  prefs.setValue(AppConfig::kTallyUrlKey, QStringLiteral("http://127.0.0.1:%1").arg(QLatin1String(port)));
+  prefs.setValue(AppConfig::kExtractionModeKey, QStringLiteral("live"));
+  waitForTask(AppConfig::load());
+  const QStringList lines = QString::fromUtf8(readFileBytes(guidFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (lines.size() < 5) return 2;
+  const QString company = lines[0], from = lines[1], to = lines[2];
+  const double replyBytes = lines[3].toDouble();
+  const QStringList guids = lines.mid(4);
+  TallyService service;
+  const long before = statusKb("VmRSS:");
+  resetPeak();
+  const auto t0 = Clock::now();
+  const QList<Voucher> vouchers = waitForTask(httpPath(service, company, from, to, guids));
+  const double ms = msSince(t0);
+  const long peak = statusKb("VmHWM:");
+  std::printf("over HTTP: %lld vouchers from a %.1f MB reply in %.0f ms; process peak %.1f MB = %.2fx the reply "
+              "(resident %.1f MB before the request; growth %.2fx the reply)\n",
+              (long long)vouchers.size(), replyBytes / 1e6, ms, double(peak) / 1024, double(peak) * 1024 / replyBytes,
+              double(before) / 1024, double(peak - before) * 1024 / replyBytes);
+  return 0;
+}
+
+void runChild(const char* self, std::initializer_list<const char*> args) {
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(self)};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    ::execv(self, argv.data());
+    std::_Exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+int bigReply(const char* self) {
+  const std::string stem = "/tmp/velmora_tally_big_" + std::to_string(::getpid());
+  const std::string replyPath = stem + ".xml", guidPath = stem + ".guids";
+  {
+    const sample_books::Books books = sample_books::generate(1, sample_books::Size::Large);
+    const std::size_t n = std::min(kBigVouchers, books.vouchers.size());
+    const std::string reply = tally_render::voucherBatch(books, 0, n);
+    std::ofstream(replyPath, std::ios::binary) << reply;
+    std::ofstream g(guidPath, std::ios::binary);
+    g << books.company.name << '\n' << books.vouchers.front().date << '\n' << books.vouchers[n - 1].date << '\n'
+      << reply.size() << '\n';
+    for (std::size_t i = 0; i < n; ++i) g << books.vouchers[i].guid << '\n';
+  }
+  runChild(self, {"--big-child", "raw", replyPath.c_str()});
+  runChild(self, {"--big-child", "path", replyPath.c_str()});
+  std::remove(replyPath.c_str());
+
+  // The stand-in serves the large books from its own process, so its memory is not the program's.
+  std::string dir(self);
+  char exe[4096] = {};
+  const ssize_t len = ::readlink(self, exe, sizeof exe - 1);
+  if (len > 0) dir.assign(exe, std::size_t(len));
+  dir = dir.substr(0, dir.rfind('/'));
+  const std::string standinExe = dir + "/tally_standin";
+  const std::string port = std::to_string(20000 + ::getpid() % 20000);
+  const pid_t server = ::fork();
+  if (server == 0) {
+    ::execl(standinExe.c_str(), standinExe.c_str(), "--size", "large", "--port", port.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::sleep(20);  // the stand-in generates the large books before it listens
+  runChild(self, {"--http-child", port.c_str(), guidPath.c_str()});
+  ::kill(server, SIGTERM);
+  int status = 0;
+  ::waitpid(server, &status, 0);
+  std::remove(guidPath.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--one-batch") == 0) return oneBatch(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--big-child") == 0) return bigReplyChild(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
+  if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   corpus();
