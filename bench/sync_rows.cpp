@@ -53,8 +53,14 @@ std::size_t writeBodies(SyncRows::VoucherRows& rows) {
   return bytes;
 }
 
+// The client's reading of a reply's bytes: decoded and checked in one parse, which the readers then walk.
+QList<Voucher> readReply(const std::string& bytes) {
+  const TallyReply reply = TallyReply::read(QByteArray(bytes.data(), qsizetype(bytes.size())), QStringLiteral("VoucherBatch"));
+  return TallyXmlParser::parseVouchers(reply);
+}
+
 std::size_t wholePath(const std::string& reply) {
-  const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromStdString(reply));
+  const QList<Voucher> vouchers = readReply(reply);
   if (qEnvironmentVariableIsSet("VELMORA_PATH_PARSE_ONLY")) return std::size_t(vouchers.size());
   SyncRows::VoucherRows rows;
   for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
     raw += seconds(t0);
 
     t0 = Clock::now();
-    const QList<Voucher> vouchers = TallyXmlParser::parseVouchers(QString::fromStdString(b));
+    const QList<Voucher> vouchers = readReply(b);
     parse += seconds(t0);
 
     SyncRows::VoucherRows rows;
@@ -154,8 +160,8 @@ int main(int argc, char** argv) {
   std::printf("%-34s %12.0f\n", "rows", rate(rowsTime));
   std::printf("%-34s %12.0f\n", "whole path (parse + rows + bodies)", rate(whole));
   const double share = (raw + plain) / whole;
-  std::printf("whole path / (raw parse + plain serialisation) = %.1f%% (goal 30%%): %s\n", share * 100,
-              share >= 0.30 ? "met" : "NOT met");
+  std::printf("whole path / (raw parse + plain serialisation) = %.1f%% (goal 50%%): %s\n", share * 100,
+              share >= 0.50 ? "met" : "NOT met");
   if (done != total) std::printf("warning: the path read %zu vouchers of %zu\n", done, total);
 
   // Peak memory of the whole path in a fresh process, the replies streamed from a file one at a time.

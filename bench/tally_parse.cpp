@@ -40,7 +40,6 @@ namespace {
 
 struct Corpus {
   std::vector<std::string> batches;  // UTF-8 replies, 150 vouchers each
-  std::vector<QString> batchTexts;   // the same, as the client hands them over
   std::string ledgers, stockItems;
   QString ledgersText, stockItemsText;
   std::size_t voucherBytes = 0;
@@ -56,7 +55,6 @@ const Corpus& corpus() {
     c.vouchers = books.vouchers.size();
     c.batches = tally_render::voucherBatches(books, 150);
     for (const std::string& batch : c.batches) {
-      c.batchTexts.push_back(QString::fromStdString(batch));
       c.voucherBytes += batch.size();
     }
     c.ledgers = tally_render::ledgers(books);
@@ -90,11 +88,14 @@ void BM_Vouchers_RawPugixml(benchmark::State& state) {
   rawParse(state, in, corpus().vouchers);
 }
 
+// The client's path: each reply's bytes read and checked once, then the readers over that document.
 void BM_Vouchers_Readers(benchmark::State& state) {
   std::size_t vouchers = 0;
   for (auto _ : state) {
-    for (const QString& b : corpus().batchTexts) {
-      const QList<Voucher> v = TallyXmlParser::parseVouchers(b);
+    for (const std::string& b : corpus().batches) {
+      const TallyReply reply =
+          TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
+      const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
       vouchers += std::size_t(v.size());
       benchmark::DoNotOptimize(v.data());
     }
@@ -129,21 +130,24 @@ long statusKb(const char* field) {
   return -1;
 }
 
+QList<Voucher> programPath(QByteArray bytes);
+
 // Runs in a fresh process: reads the reply file, then reports how far the resident set grew while the
 // readers built the batch's vouchers (the peak, not the end state).
 int oneBatch(const char* path) {
   QFile f(QString::fromLocal8Bit(path));
   if (!f.open(QIODevice::ReadOnly)) return 2;
-  const QString reply = QString::fromUtf8(f.readAll());
+  QByteArray bytes = f.readAll();
   f.close();
+  const qsizetype size = bytes.size();
   const long before = statusKb("VmRSS:");
   { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak to the current resident set
-  const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+  const QList<Voucher> v = programPath(std::move(bytes));
   const long peak = statusKb("VmHWM:");
   std::printf(
       "one batch: %lld vouchers from %lld bytes of XML; resident set %ld kB before reading, peak %ld kB "
       "(growth %ld kB)\n",
-      (long long)v.size(), (long long)reply.toUtf8().size(), before, peak, peak - before);
+      (long long)v.size(), (long long)size, before, peak, peak - before);
   return 0;
 }
 
@@ -191,13 +195,8 @@ void dumpVouchers(const QList<Voucher>& vouchers) {
 
 // What the client and the readers do with a voucher reply's bytes, as the program does it.
 QList<Voucher> programPath(QByteArray bytes) {
-  QString text;
-  {
-    const QByteArray reply = std::move(bytes);
-    TallyService::checkExportReply(reply, QStringLiteral("VoucherBatch"));
-    text = TallyService::decodeTally(reply);
-  }
-  return TallyXmlParser::parseVouchers(text);
+  const TallyReply reply = TallyReply::read(std::move(bytes), QStringLiteral("VoucherBatch"));
+  return TallyXmlParser::parseVouchers(reply);
 }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -237,7 +236,7 @@ int bigReplyChild(const char* how, const char* path) {
 // The client's fetch of a voucher batch and the readers over its reply, as the sync does them.
 QCoro::Task<QList<Voucher>> httpPath(TallyService& service, QString company, QString from, QString to,
                                      QStringList guids) {
-  const QString reply = co_await service.fetchVoucherBatch(company, from, to, guids);
+  const TallyReply reply = co_await service.fetchVoucherBatchReply(company, from, to, guids);
   co_return TallyXmlParser::parseVouchers(reply);
 }
 

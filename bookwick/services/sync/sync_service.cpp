@@ -604,10 +604,8 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         fetch.start();
         qsizetype parsed = 0;
         for (qsizetype at = 0; at < wanted.size(); at += kQueueSlice) {
-          auto job = t.fetchVouchersByGuidsBatched(run.name, wanted.mid(at, kQueueSlice), w.start, w.end);
-          const QStringList replies = co_await std::move(job);
-          QList<Voucher> slice;
-          for (const QString& r : replies) slice += TallyXmlParser::parseVouchers(r);
+          auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, kQueueSlice), w.start, w.end);
+          QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
           if (slice.isEmpty()) continue;
           auto add = queue.add(std::move(slice));
@@ -628,12 +626,10 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         qsizetype parsed = 0;
         for (qsizetype at = 0; at < guids.size(); at += kQueueSlice) {
           const QStringList part = guids.mid(at, kQueueSlice);
-          auto job = t.fetchVouchersByGuidsBatched(run.name, part, w.start, w.end, [&, at](int done, int) {
+          auto job = t.fetchVouchersByGuids(run.name, part, w.start, w.end, [&, at](int done, int) {
             onProgress(int(at + done), int(guids.size()));
           });
-          const QStringList replies = co_await std::move(job);
-          QList<Voucher> slice;
-          for (const QString& r : replies) slice += TallyXmlParser::parseVouchers(r);
+          QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
           if (slice.isEmpty()) continue;
           auto add = queue.add(std::move(slice));
@@ -682,10 +678,8 @@ QCoro::Task<void> SyncService::reconcileMissingEntries(Run& run, QString startDa
                                        : windows.last().end;
   for (qsizetype i = 0; i < missing.size(); i += TallyService::kVoucherBatchSize) {
     const QStringList batch = missing.mid(i, TallyService::kVoucherBatchSize);
-    auto job = tally().fetchVouchersByGuidsBatched(run.name, batch, from, to);
-    const QStringList replies = co_await std::move(job);
-    QList<Voucher> vouchers;
-    for (const QString& r : replies) vouchers += TallyXmlParser::parseVouchers(r);
+    auto job = tally().fetchVouchersByGuids(run.name, batch, from, to);
+    QList<Voucher> vouchers = co_await std::move(job);
     if (vouchers.isEmpty()) continue;
     gSaved.exclude(batch);
     auto save = saveVoucherModels(run, std::move(vouchers));
@@ -722,10 +716,8 @@ QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> SyncService::s
   const auto onProgress = [&](int done, int total) {
     progress(0.15 + 0.55 * (total == 0 ? 1.0 : double(done) / total), u"Fetched %1 of %2"_s.arg(done).arg(total));
   };
-  auto job = tally().fetchVouchersByGuidsBatched(run.name, guids, from, to, onProgress);
-  const QStringList replies = co_await std::move(job);
-  QList<Voucher> vouchers;
-  for (const QString& r : replies) vouchers += TallyXmlParser::parseVouchers(r);
+  auto job = tally().fetchVouchersByGuids(run.name, guids, from, to, onProgress);
+  QList<Voucher> vouchers = co_await std::move(job);
   vlog::print(u"[INCR] parsed %1 voucher(s) from %2 guid(s) (%3 changed, %4 back-fill)"_s.arg(vouchers.size())
                   .arg(guids.size())
                   .arg(changed.size())

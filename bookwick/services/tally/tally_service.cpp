@@ -51,11 +51,9 @@ QString localIsoNow() {
 
 // Every GUID element of the reply, in document order, trimmed; empty ones dropped. Read from the parsed
 // reply, so attributes (Tally writes TYPE="String"), line breaks and references read as Tally meant them.
-QStringList guidsOf(const QString& reply) {
-  tally_xml::Reply parsed;
-  tally_xml::load(parsed, reply);
+QStringList guidsOf(const TallyReply& reply) {
   QStringList out;
-  tally_xml::forEachDescendant(parsed.doc, "GUID", [&](pugi::xml_node n) {
+  tally_xml::forEachDescendant(reply.document(), "GUID", [&](pugi::xml_node n) {
     const QString g = tally_xml::innerText(n).trimmed();
     if (!g.isEmpty()) out << g;
   });
@@ -64,11 +62,9 @@ QStringList guidsOf(const QString& reply) {
 
 // Each VOUCHER element's first GUID and first ALTERID below it; an id that is not a decimal integer (or
 // none) reads 0, a voucher without a GUID is passed over, and a later voucher with the same GUID wins.
-QMap<QString, qint64> guidAlterIdsOf(const QString& reply) {
-  tally_xml::Reply parsed;
-  tally_xml::load(parsed, reply);
+QMap<QString, qint64> guidAlterIdsOf(const TallyReply& reply) {
   QMap<QString, qint64> out;
-  tally_xml::forEachDescendant(parsed.doc, "VOUCHER", [&](pugi::xml_node voucher) {
+  tally_xml::forEachDescendant(reply.document(), "VOUCHER", [&](pugi::xml_node voucher) {
     const pugi::xml_node guidNode = tally_xml::firstDescendant(voucher, "GUID");
     if (tally_xml::isNull(guidNode)) return;
     const QString guid = tally_xml::innerText(guidNode).trimmed();
@@ -332,28 +328,7 @@ void TallyService::checkExportReply(const QByteArray& bytes, const QString& labe
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) {
-    const QString detail =
-        QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
-    throw TallyReplyError(
-        TallyReplyError::Kind::NotXml,
-        QStringLiteral("Tally's reply to %1 could not be read: it is not complete XML (%2). The reply "
-                       "may have been cut off; try again.")
-            .arg(label, detail),
-        detail);
-  }
-  // The readers' own judgement, so that no export path takes a reply a reader would refuse.
-  const std::optional<tally_xml::ReplyFault> fault = tally_xml::faultOf(doc);
-  if (!fault) return;
-  if (fault->tooDeep) {
-    const QString detail =
-        QStringLiteral("elements nested more than %1 levels deep, deeper than any Tally reply").arg(tally_xml::kMaxDepth);
-    throw TallyReplyError(TallyReplyError::Kind::NotXml,
-                          QStringLiteral("Tally's reply to %1 could not be read: %2.").arg(label, detail), detail);
-  }
-  const QString shown = fault->tallySays.isEmpty() ? QStringLiteral("it sent an empty error reply") : fault->tallySays;
-  throw TallyReplyError(TallyReplyError::Kind::TallyReportedError,
-                        QStringLiteral("Tally could not answer %1: %2").arg(label, shown), fault->tallySays);
+  tally_xml::checkExportReply(parsed, doc, label);
 }
 
 namespace {
@@ -389,6 +364,24 @@ QCoro::Task<QString> TallyService::getTallyData(QString request) {
 }
 
 QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
+  const QString label = requestLabel(request);
+  QString text;
+  co_await exchange(std::move(request), [&](QByteArray bytes) {
+    if (checkExport) checkExportReply(bytes, label);
+    text = decodeTally(bytes);
+  });
+  co_return text;
+}
+
+QCoro::Task<TallyReply> TallyService::fetchReply(QString request) {
+  const QString label = requestLabel(request);
+  TallyReply reply;
+  co_await exchange(std::move(request),
+                    [&](QByteArray bytes) { reply = TallyReply::read(std::move(bytes), label); });
+  co_return reply;
+}
+
+QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QByteArray)> take) {
   const QString urlText = AppConfig::tallyUrl();
   const QString mode = AppConfig::extractionMode();
   const QString label = requestLabel(request);
@@ -399,8 +392,8 @@ QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
   if (replay) {
     if (auto bytes = readCaptureBytes(request)) {
       vlog::print(QStringLiteral("[CAPTURE] replay hit  %1  (%2b)").arg(label).arg(bytes->size()));
-      if (checkExport) checkExportReply(*bytes, label);
-      co_return decodeTally(*bytes);
+      take(std::move(*bytes));
+      co_return;
     }
     vlog::print(QStringLiteral("[CAPTURE] replay MISS  %1  → fetching live + capturing").arg(label));
   }
@@ -430,10 +423,12 @@ QCoro::Task<QString> TallyService::fetch(QString request, bool checkExport) {
       throw HttpStatusError(reply.status, QStringLiteral("Tally error: %1").arg(reply.status), reply.body);
     }
     vlog::print(QStringLiteral("[TALLY] <- %1  %2ms  %3b").arg(label, elapsedMs(sw)).arg(reply.body.size()));
-    // Only a good reply is kept: a capture must never replay a broken one.
-    if (checkExport) checkExportReply(reply.body, label);
-    if (capture) writeCaptureBytes(request, reply.body);
-    co_return decodeTally(reply.body);
+    // Only a good reply is kept: a capture must never replay a broken one. The reply is read in place, so
+    // a capture keeps its bytes as they came apart from it.
+    const QByteArray kept = capture ? reply.body : QByteArray();
+    take(std::move(reply.body));
+    if (capture) writeCaptureBytes(request, kept);
+    co_return;
   } catch (const TallyUnreachableException&) {
     throw;
   } catch (const TallyReplyCutOffException&) {
@@ -492,20 +487,20 @@ QCoro::Task<QString> TallyService::getVoucherTypes(QString company, qint64 /*alt
 // ---- vouchers -------------------------------------------------------------------
 
 QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QString fromDate, QString toDate) {
-  const QString reply = co_await fetchExport(TallyRequestText::voucherGuids(company, fromDate, toDate));
+  const TallyReply reply = co_await fetchReply(TallyRequestText::voucherGuids(company, fromDate, toDate));
   co_return guidsOf(reply);
 }
 
 QCoro::Task<QStringList> TallyService::fetchChangedVoucherGUIDs(QString company, qint64 alterIdFloor, QString fromDate,
                                                                 QString toDate) {
-  const QString reply =
-      co_await fetchExport(TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate));
+  const TallyReply reply =
+      co_await fetchReply(TallyRequestText::changedVoucherGuids(company, alterIdFloor, fromDate, toDate));
   co_return guidsOf(reply);
 }
 
 QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QString company, QString fromDate,
                                                                           QString toDate) {
-  const QString reply = co_await fetchExport(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate));
+  const TallyReply reply = co_await fetchReply(TallyRequestText::voucherGuidAlterIds(company, fromDate, toDate));
   co_return guidAlterIdsOf(reply);
 }
 
@@ -543,6 +538,19 @@ QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fr
   }
 }
 
+QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QString fromDate, QString toDate,
+                                                             QStringList guids) {
+  const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      co_return co_await fetchReply(request);
+    } catch (const std::exception&) {
+      if (attempt >= 3) throw;
+    }
+    co_await Clock::instance().sleep(std::chrono::seconds(2 * attempt + 1));
+  }
+}
+
 QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QString fromDate, QString toDate,
                                                              Progress progress) {
   const QStringList guids = co_await fetchVoucherGUIDs(company, fromDate, toDate);
@@ -551,17 +559,35 @@ QCoro::Task<QStringList> TallyService::getAllVouchersBatched(QString company, QS
 
 QCoro::Task<QStringList> TallyService::fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
                                                                    QString toDate, Progress onProgress) {
-  const QStringList& safe = requireWellShapedGuids(guids, "voucher");
   QStringList replies;
+  co_await inBatches(std::move(guids), std::move(onProgress), [&](QStringList batch) -> QCoro::Task<void> {
+    replies << co_await fetchVoucherBatch(company, fromDate, toDate, std::move(batch));
+  });
+  co_return replies;
+}
+
+QCoro::Task<QList<Voucher>> TallyService::fetchVouchersByGuids(QString company, QStringList guids, QString fromDate,
+                                                               QString toDate, Progress onProgress) {
+  QList<Voucher> vouchers;
+  // Each reply is read as it comes and let go: only the vouchers outlive it.
+  co_await inBatches(std::move(guids), std::move(onProgress), [&](QStringList batch) -> QCoro::Task<void> {
+    const TallyReply reply = co_await fetchVoucherBatchReply(company, fromDate, toDate, std::move(batch));
+    vouchers += TallyXmlParser::parseVouchers(reply);
+  });
+  co_return vouchers;
+}
+
+QCoro::Task<void> TallyService::inBatches(QStringList guids, Progress onProgress,
+                                          std::function<QCoro::Task<void>(QStringList)> fetchOne) {
+  const QStringList& safe = requireWellShapedGuids(guids, "voucher");
   const qsizetype n = safe.size();
   for (qsizetype i = 0; i < n; i += kVoucherBatchSize) {
     const qsizetype end = std::min<qsizetype>(i + kVoucherBatchSize, n);
-    replies << co_await fetchVoucherBatch(company, fromDate, toDate, safe.mid(i, end - i));
+    co_await fetchOne(safe.mid(i, end - i));
     const qsizetype batchNo = i / kVoucherBatchSize + 1;
     if (batchNo % 10 == 0) co_await Clock::instance().sleep(500ms);
     if (onProgress) onProgress(static_cast<int>(end), static_cast<int>(n));
   }
-  co_return replies;
 }
 
 // ---- closing balances by month -----------------------------------------------------

@@ -166,12 +166,17 @@ class TallyService {
   QCoro::Task<qint64> getVoucherCount(QString company, QString fromDate, QString toDate);
   // Up to 3 attempts, 3 s then 5 s apart.
   QCoro::Task<QString> fetchVoucherBatch(QString company, QString fromDate, QString toDate, QStringList guids);
+  // The same, read and checked once, for the readers to take without parsing it again.
+  QCoro::Task<TallyReply> fetchVoucherBatchReply(QString company, QString fromDate, QString toDate, QStringList guids);
   QCoro::Task<QStringList> getAllVouchersBatched(QString company, QString fromDate, QString toDate,
                                                  Progress progress = {});
   // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape: no outside
   // text reaches a formula, and no voucher is silently left out.
   QCoro::Task<QStringList> fetchVouchersByGuidsBatched(QString company, QStringList guids, QString fromDate,
                                                        QString toDate, Progress onProgress = {});
+  // The same batches, each reply read into vouchers as it arrives and then let go (the sync's path).
+  QCoro::Task<QList<Voucher>> fetchVouchersByGuids(QString company, QStringList guids, QString fromDate,
+                                                   QString toDate, Progress onProgress = {});
 
   // Closing balances by month, from a start date (yyyyMMdd or yyyy-MM-dd) to the current month. One month
   // that fails never stops the run; it is named in the result (and in its batch) instead.
@@ -202,6 +207,13 @@ class TallyService {
 
  private:
   QCoro::Task<QString> fetch(QString request, bool checkExport);
+  // The checked reply, parsed once.
+  QCoro::Task<TallyReply> fetchReply(QString request);
+  // One request's reply bytes, from the capture or from Tally, handed to `take` (which may throw to refuse
+  // them); a capture run keeps only bytes that `take` accepted.
+  QCoro::Task<void> exchange(QString request, std::function<void(QByteArray)> take);
+  QCoro::Task<void> inBatches(QStringList guids, Progress onProgress,
+                              std::function<QCoro::Task<void>(QStringList)> fetchOne);
   QCoro::Task<QString> fetchExport(QString request) { return fetch(std::move(request), true); }
   // nullopt: the month could not be read (already written to the diagnostics).
   QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);

@@ -51,6 +51,10 @@ std::optional<ReplyFault> faultOf(const pugi::xml_document& doc);
 // Throws TallyReplyError for a parsed reply that faultOf refuses.
 void rejectTallyError(const pugi::xml_document& doc);
 
+// The export paths' check of a parsed reply (the parser's result and the document), naming the request in
+// its messages: throws TallyReplyError when the reply is not well-formed or is Tally's error reply.
+void checkExportReply(const pugi::xml_parse_result& parsed, const pugi::xml_document& doc, const QString& label);
+
 // The failure for a reply that is not well-formed.
 [[noreturn]] void throwNotXml(const QString& parserError);
 

@@ -17,6 +17,7 @@
 #include "core/json.h"
 #include "models/data_model.h"
 #include "models/report_model.h"
+#include "services/tally/tally_reply.h"
 
 // The XML reader stays inside the readers' own files (services/tally_xml_internal.h).
 namespace pugi {
@@ -57,6 +58,8 @@ class TallyXmlParser {
 
   // Vouchers, and the bare GUIDs of a reply (first-seen order, no repeats).
   static QList<Voucher> parseVouchers(const QString& xml);
+  // The same from a reply the client already read and checked (no second parse).
+  static QList<Voucher> parseVouchers(const TallyReply& reply);
   static QStringList parseVoucherGuids(const QString& xml);
   // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
   static QStringList parseVoucherGuidEntries(const QString& xml);
@@ -140,6 +143,7 @@ class TallyXmlParser {
   // Voucher types and vouchers.
   static VoucherType parseVoucherType(Node element);
   // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
+  static QList<Voucher> vouchersIn(const pugi::xml_document& doc);
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
   static QList<LedgerEntry> parseLedgerEntries(const std::vector<Node>& lines);
   static QList<InventoryEntry> parseInventoryEntries(const std::vector<Node>& lines);

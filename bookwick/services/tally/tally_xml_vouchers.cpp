@@ -67,6 +67,12 @@ QString vcRemoveControls(const QString& text) {
 QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return vouchersIn(reply.doc);
+}
+
+QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return vouchersIn(reply.document()); }
+
+QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc) {
   QList<Voucher> out;
   const auto read = [&](Node el, std::vector<Node>* nested) {
     try {
@@ -79,7 +85,7 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   // Every VOUCHER anywhere, in document order. A voucher's own walk finds the vouchers inside it, so the
   // document walk does not enter it again.
   std::vector<Node> nested;
-  tally_xml::walkElements(reply.doc, [&](Node n) {
+  tally_xml::walkElements(doc, [&](Node n) {
     if (!tally_xml::nameIs(n, "VOUCHER")) return true;
     nested.clear();
     read(n, &nested);
