@@ -8,13 +8,15 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "core/log.h"
-#include "tests/tally_model/parser_access.h"
+#include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 
 namespace {
 
-using P = TallyXmlParserAccess;
+namespace P = tally_readers;
 
 template <class F>
 void guarded(F&& f) {

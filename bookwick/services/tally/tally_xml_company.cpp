@@ -4,8 +4,16 @@
 #include "core/log.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 
 using tally_xml::forEachDescendant;
+using namespace tally_readers;
+using tally_xml::amountOf;
+using tally_xml::flagOf;
+using tally_xml::flagOrNullOf;
+using tally_xml::intOf;
+using tally_xml::textOf;
+using tally_xml::textOrNullOf;
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 
 TallyReplyError::TallyReplyError(Kind kind, QString userMessage, QString detail)
     : FormatError(std::move(userMessage)), kind_(kind), detail_(std::move(detail)) {}
@@ -510,52 +511,60 @@ OptText vrSymbolOf(const QString& piece) {
 
 }  // namespace
 
+namespace tally_xml {
+
 // ---- element access ----------------------------------------------------------------------------
 
-QString TallyXmlParser::getElementText(Node element, const char* tag) { return textOf(element.child(tag)); }
-
-OptText TallyXmlParser::getElementTextOrNull(Node element, const char* tag) { return textOrNullOf(element.child(tag)); }
-
-QString TallyXmlParser::textOf(Node element) {
-  if (tally_xml::isNull(element)) return QString();
+QString textOf(pugi::xml_node element) {
+  if (isNull(element)) return QString();
   const char *b, *e;
   // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
-  if (tally_xml::txSimpleText(element, b, e)) return tally_xml::latin1Text(b, e);
-  return tally_xml::innerText(element).trimmed();
+  if (txSimpleText(element, b, e)) return latin1Text(b, e);
+  return innerText(element).trimmed();
 }
 
-OptText TallyXmlParser::textOrNullOf(Node element) {
-  if (tally_xml::isNull(element)) return std::nullopt;
+OptText textOrNullOf(pugi::xml_node element) {
+  if (isNull(element)) return std::nullopt;
   return textOf(element);
 }
 
-bool TallyXmlParser::flagOf(Node element) {
-  if (const std::optional<bool> f = tally_xml::simpleFlag(element)) return *f;
-  return parseBool(textOrNullOf(element));
+bool flagOf(pugi::xml_node element) {
+  if (const std::optional<bool> f = simpleFlag(element)) return *f;
+  return tally_readers::parseBool(textOrNullOf(element));
 }
 
-OptBool TallyXmlParser::flagOrNullOf(Node element) { return parseBoolOrNull(textOrNullOf(element)); }
+OptBool flagOrNullOf(pugi::xml_node element) { return tally_readers::parseBoolOrNull(textOrNullOf(element)); }
 
-qint64 TallyXmlParser::intOf(Node element) {
-  if (const std::optional<qint64> v = tally_xml::simpleInt(element)) return *v;
-  return parseInt(textOf(element));
+qint64 intOf(pugi::xml_node element) {
+  if (const std::optional<qint64> v = simpleInt(element)) return *v;
+  return tally_readers::parseInt(textOf(element));
 }
 
-double TallyXmlParser::amountOf(Node element) {
-  if (const std::optional<double> v = tally_xml::simpleAmount(element)) return *v;
-  return parseFormattedNumber(textOf(element));
+double amountOf(pugi::xml_node element) {
+  if (const std::optional<double> v = simpleAmount(element)) return *v;
+  return tally_readers::parseFormattedNumber(textOf(element));
 }
 
-QString TallyXmlParser::cleanValue(const QString& text) { return vrStripBlanks(text); }
+}  // namespace tally_xml
 
-QString TallyXmlParser::demojibake(const QString& text) {
+namespace tally_readers {
+
+QString getElementText(pugi::xml_node element, const char* tag) { return tally_xml::textOf(element.child(tag)); }
+
+OptText getElementTextOrNull(pugi::xml_node element, const char* tag) {
+  return tally_xml::textOrNullOf(element.child(tag));
+}
+
+QString cleanValue(const QString& text) { return vrStripBlanks(text); }
+
+QString demojibake(const QString& text) {
   for (QChar c : text) {
     if (c != QLatin1Char('?') && c.unicode() != 0xFFFD && !c.isSpace()) return text.trimmed();
   }
   return {};
 }
 
-QString TallyXmlParser::sanitiseTallyXml(const QString& reply) {
+QString sanitiseTallyXml(const QString& reply) {
   QString out;
   if (reply.contains(QLatin1String("&#"))) {
     out.reserve(reply.size());
@@ -589,14 +598,14 @@ QString TallyXmlParser::sanitiseTallyXml(const QString& reply) {
 
 // ---- value readers ------------------------------------------------------------------------------
 
-bool TallyXmlParser::parseBool(const OptText& text) {
+bool parseBool(const OptText& text) {
   if (!text) return false;
   const QString t = text->trimmed();
   return t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
          t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-OptBool TallyXmlParser::parseBoolOrNull(const OptText& text) {
+OptBool parseBoolOrNull(const OptText& text) {
   if (!text) return std::nullopt;
   const QString t = text->trimmed();
   if (t.isEmpty()) return std::nullopt;
@@ -604,7 +613,7 @@ OptBool TallyXmlParser::parseBoolOrNull(const OptText& text) {
          t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
 }
 
-qint64 TallyXmlParser::parseInt(const QString& text) {
+qint64 parseInt(const QString& text) {
   QString s;
   s.reserve(text.size());
   for (QChar c : text)
@@ -613,25 +622,27 @@ qint64 TallyXmlParser::parseInt(const QString& text) {
   return vrReadInt(QStringView(s).trimmed(), v) ? v : 0;
 }
 
-OptInt TallyXmlParser::parseIntOrNull(const OptText& text) {
+OptInt parseIntOrNull(const OptText& text) {
   if (!text) return std::nullopt;
   qint64 v = 0;
   if (!vrReadInt(QStringView(*text).trimmed(), v)) return std::nullopt;
   return v;
 }
 
-qint64 TallyXmlParser::tallyInt(const QString& text) {
+qint64 tallyInt(const QString& text) {
   qint64 v = 0;
   return vrReadInt(QStringView(text).trimmed(), v) ? v : 0;
 }
 
-OptReal TallyXmlParser::tallyDouble(const QString& text) {
+OptReal tallyDouble(const QString& text) {
   double v = 0;
   if (!vrReadReal(QStringView(text).trimmed(), v)) return std::nullopt;
   return v;
 }
 
-OptReal TallyXmlParser::parseAmountToken(const QString& token) {
+namespace {
+
+OptReal parseAmountToken(const QString& token) {
   const QString t = token.trimmed();
   if (t.isEmpty()) return std::nullopt;
   // The last run of the form: a digit, digits and commas, then optionally a point and digits.
@@ -667,7 +678,9 @@ OptReal TallyXmlParser::parseAmountToken(const QString& token) {
   return debit ? -std::fabs(value) : value;
 }
 
-OptReal TallyXmlParser::parseTallyAmountOrNull(const OptText& text) {
+}  // namespace
+
+OptReal parseTallyAmountOrNull(const OptText& text) {
   if (!text) return std::nullopt;
   const QString cleaned = vrStripBlanks(*text);
   if (cleaned.isEmpty()) return std::nullopt;
@@ -677,9 +690,9 @@ OptReal TallyXmlParser::parseTallyAmountOrNull(const OptText& text) {
   return parseAmountToken(cleaned);
 }
 
-double TallyXmlParser::parseFormattedNumber(const QString& text) { return parseTallyAmountOrNull(text).value_or(0.0); }
+double parseFormattedNumber(const QString& text) { return parseTallyAmountOrNull(text).value_or(0.0); }
 
-double TallyXmlParser::tallyNum(const OptText& text) {
+double tallyNum(const OptText& text) {
   if (!text) return 0;
   static const QRegularExpression run(QStringLiteral("[\\d,]*\\.?\\d+"));
   const QString t = text->trimmed();
@@ -692,7 +705,7 @@ double TallyXmlParser::tallyNum(const OptText& text) {
   return negative ? -v : v;
 }
 
-double TallyXmlParser::parseQuantity(const QString& text) {
+double parseQuantity(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return 0;
   const bool negative = t.contains(QLatin1String("(-)")) || t.startsWith(QLatin1Char('-'));
@@ -708,7 +721,7 @@ double TallyXmlParser::parseQuantity(const QString& text) {
 }
 
 // The number of a rate, whatever its unit: 50.00/Nos and 125.50/kg read 50 and 125.5.
-double TallyXmlParser::parseRate(const QString& text) {
+double parseRate(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return 0;
   const qsizetype n = t.size();
@@ -738,7 +751,7 @@ double TallyXmlParser::parseRate(const QString& text) {
   return vrReadReal(vrWithoutCommas(t), v) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? std::fabs(v) : 0;
 }
 
-OptText TallyXmlParser::parseRateUnit(const QString& rate) {
+OptText parseRateUnit(const QString& rate) {
   const qsizetype slash = rate.lastIndexOf(QLatin1Char('/'));
   if (slash < 0) return std::nullopt;
   QString unit = rate.mid(slash + 1).trimmed();
@@ -749,7 +762,7 @@ OptText TallyXmlParser::parseRateUnit(const QString& rate) {
   return unit;
 }
 
-std::pair<OptText, OptText> TallyXmlParser::parseUnitSymbols(const QString& quantity) {
+std::pair<OptText, OptText> parseUnitSymbols(const QString& quantity) {
   if (quantity.trimmed().isEmpty()) return {std::nullopt, std::nullopt};
   const QStringList pieces = quantity.split(QLatin1Char('='));
   OptText unit = vrSymbolOf(pieces[0]);
@@ -757,7 +770,7 @@ std::pair<OptText, OptText> TallyXmlParser::parseUnitSymbols(const QString& quan
   return {unit, alternate};
 }
 
-OptText TallyXmlParser::orderDueDateYmd(const OptText& text) {
+OptText orderDueDateYmd(const OptText& text) {
   if (!text) return std::nullopt;
   const QString t = text->trimmed();
   if (t.isEmpty()) return std::nullopt;
@@ -773,7 +786,7 @@ OptText TallyXmlParser::orderDueDateYmd(const OptText& text) {
   return year + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')) + day;
 }
 
-QString TallyXmlParser::tallyDate(const QString& text) {
+QString tallyDate(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
   if (t.size() >= 8 && std::all_of(t.begin(), t.end(), vrDigit)) {
@@ -791,7 +804,7 @@ QString TallyXmlParser::tallyDate(const QString& text) {
          vrPad2(parts[0]);
 }
 
-bool TallyXmlParser::looksLikeGstin(const QString& text) {
+bool looksLikeGstin(const QString& text) {
   const QString t = text.trimmed().toUpper();
   if (t.size() != 15) return false;
   const auto letter = [](QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; };
@@ -811,3 +824,5 @@ bool TallyXmlParser::looksLikeGstin(const QString& text) {
   }
   return true;
 }
+
+}  // namespace tally_readers

@@ -6,7 +6,7 @@
 // TallyReplyError: an empty list would let a sync drop data silently. Inside a good reply, one record
 // that cannot be read (or has no GUID) is left out and the rest are still read.
 //
-// The value readers (amounts, quantities, rates, dates, flags) never throw.
+// The value readers (amounts, quantities, rates, dates, flags) are in services/tally/tally_xml_readers.h.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -81,42 +81,7 @@ class TallyXmlParser {
   static std::optional<CompanyDetail> parseCompanyDetail(const QString& xml);
 
  private:
-  friend struct TallyXmlParserAccess;  // tests and the fuzz target reach the private readers through it
   using Node = pugi::xml_node;
-
-  // Element access.
-  static QString getElementText(Node element, const char* tag);
-  static OptText getElementTextOrNull(Node element, const char* tag);
-  // The same readings from an element already found (empty node: missing), with fast paths for the
-  // plain shapes Tally writes most.
-  static QString textOf(Node element);
-  static OptText textOrNullOf(Node element);
-  static bool flagOf(Node element);
-  static OptBool flagOrNullOf(Node element);
-  static qint64 intOf(Node element);
-  static double amountOf(Node element);  // parseFormattedNumber of the text
-  static QString cleanValue(const QString& text);
-  static QString demojibake(const QString& text);
-  static QString sanitiseTallyXml(const QString& reply);
-
-  // Value readers.
-  static bool parseBool(const OptText& text);
-  static OptBool parseBoolOrNull(const OptText& text);
-  static qint64 parseInt(const QString& text);
-  static OptInt parseIntOrNull(const OptText& text);
-  static qint64 tallyInt(const QString& text);
-  static OptReal tallyDouble(const QString& text);
-  static OptReal parseTallyAmountOrNull(const OptText& text);
-  static double parseFormattedNumber(const QString& text);
-  static OptReal parseAmountToken(const QString& token);
-  static double tallyNum(const OptText& text);
-  static double parseQuantity(const QString& text);
-  static double parseRate(const QString& text);
-  static OptText parseRateUnit(const QString& rate);
-  static std::pair<OptText, OptText> parseUnitSymbols(const QString& quantity);
-  static OptText orderDueDateYmd(const OptText& text);
-  static QString tallyDate(const QString& text);
-  static bool looksLikeGstin(const QString& text);
 
   // Accounting masters.
   static Group parseGroup(Node element, const QString& companyGuid);
@@ -152,13 +117,8 @@ class TallyXmlParser {
   static Node ewayBillDetails(Node voucher);
   static Node consignmentDetails(Node voucher);
 
-  // User-defined fields.
-  static QList<UdfValue> parseVoucherUdfs(Node voucher);
-  static void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
-                          QList<UdfValue>& out);
+  // User-defined fields (the walk itself is in services/tally/tally_xml_readers.h).
   static std::optional<QString> voucherSubTable(const QString& upperListName);
-  static void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out);
-  static QList<UdfValue> dedupUdfs(const QList<UdfValue>& values);
 
   // Companies.
   static Node companyObjectOf(const pugi::xml_document& doc);

@@ -11,8 +11,16 @@
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 
 using tally_xml::forEachDescendant;
+using namespace tally_readers;
+using tally_xml::amountOf;
+using tally_xml::flagOf;
+using tally_xml::flagOrNullOf;
+using tally_xml::intOf;
+using tally_xml::textOf;
+using tally_xml::textOrNullOf;
 
 namespace {
 
@@ -531,13 +539,11 @@ TallyXmlParser::Node TallyXmlParser::consignmentDetails(Node voucher) {
 
 // ---- user-defined fields ------------------------------------------------------------------------
 
-QList<UdfValue> TallyXmlParser::parseVoucherUdfs(Node voucher) {
-  QList<UdfValue> values;
-  collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values);
-  return dedupUdfs(values);
-}
-
 namespace {
+
+using Node = pugi::xml_node;
+
+void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out);
 
 bool vcAsciiName(const char* name) {
   for (const char* p = name; *p; ++p)
@@ -580,10 +586,8 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
   return nullptr;
 }
 
-}  // namespace
-
-void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
-                                 QList<UdfValue>& out) {
+void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
+                 QList<UdfValue>& out) {
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
   // Sub-list names met so far among one element's children, with how often.
   struct Seen {
@@ -661,6 +665,8 @@ void TallyXmlParser::collectUdfs(Node element, const QString& parentTable, const
   }
 }
 
+}  // namespace
+
 std::optional<QString> TallyXmlParser::voucherSubTable(const QString& upperListName) {
   static const std::pair<const char*, const char*> rules[] = {
       {"INVENTORYALLOCATIONS", "__skip__"},
@@ -676,7 +682,9 @@ std::optional<QString> TallyXmlParser::voucherSubTable(const QString& upperListN
   return std::nullopt;
 }
 
-void TallyXmlParser::emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out) {
+namespace {
+
+void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfValue>& out) {
   QString name;
   if (const pugi::xml_attribute desc = list.attribute("DESC")) {
     name = QString::fromUtf8(desc.value());
@@ -699,7 +707,7 @@ void TallyXmlParser::emitUdf(Node list, const QString& parentTable, qint64 posit
   }
 }
 
-QList<UdfValue> TallyXmlParser::dedupUdfs(const QList<UdfValue>& values) {
+QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
   QList<UdfValue> out;
   QSet<QString> keys;
   for (const UdfValue& v : values) {
@@ -710,6 +718,14 @@ QList<UdfValue> TallyXmlParser::dedupUdfs(const QList<UdfValue>& values) {
     out.append(v);
   }
   return out;
+}
+
+}  // namespace
+
+QList<UdfValue> tally_readers::parseVoucherUdfs(pugi::xml_node voucher) {
+  QList<UdfValue> values;
+  collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values);
+  return dedupUdfs(values);
 }
 
 QList<Json> TallyXmlParser::parseEntityUdfs(const QString& xml, const QString& elementName, const QString& parentTable,

@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
-#include "tests/tally_model/parser_access.h"
+#include "services/tally/tally_xml_readers.h"
 
 namespace replies_test {
 
@@ -132,7 +132,7 @@ TEST(TallyReplies, TheUserFieldWalkKeepsItsOwnStack) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
   const pugi::xml_node voucher = doc.child("ENVELOPE").child("BODY").child("DATA").child("COLLECTION").child("VOUCHER");
-  const QList<UdfValue> values = TallyXmlParserAccess::parseVoucherUdfs(voucher);
+  const QList<UdfValue> values = tally_readers::parseVoucherUdfs(voucher);
   ASSERT_EQ(values.size(), 1);
   EXPECT_EQ(values[0].udfName, QStringLiteral("Note"));
   EXPECT_EQ(values[0].parentTable, QStringLiteral("vouchers"));
@@ -189,8 +189,8 @@ TEST(TallyReplies, ElementTextReadsTheSameWhateverItsShape) {
     pugi::xml_document plain;
     ASSERT_TRUE(plain.load_string(c.xml));
     const QString expected = QString::fromUtf8(c.text);
-    EXPECT_EQ(TallyXmlParserAccess::getElementText(reply.doc.child("R"), "T"), expected);
-    EXPECT_EQ(TallyXmlParserAccess::getElementText(plain.child("R"), "T"), expected);
+    EXPECT_EQ(tally_readers::getElementText(reply.doc.child("R"), "T"), expected);
+    EXPECT_EQ(tally_readers::getElementText(plain.child("R"), "T"), expected);
   }
 }
 

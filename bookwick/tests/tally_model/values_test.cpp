@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <pugixml.hpp>
 
-#include "tests/tally_model/parser_access.h"
+#include "services/tally/tally_xml_readers.h"
 
 namespace values_test {
 
-using P = TallyXmlParserAccess;
+namespace P = tally_readers;
 
 struct AmountCase {
   const char* text;
