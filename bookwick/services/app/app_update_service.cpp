@@ -35,9 +35,9 @@ class UpdateFailure : public VelmoraError {
 };
 
 // The service went away while a step was waiting; the step ends without touching it.
-class ServiceGone : public VelmoraError {
+class ServiceGoneError : public VelmoraError {
  public:
-  ServiceGone() : VelmoraError(QString::fromUtf8("the update service has ended")) {}
+  ServiceGoneError() : VelmoraError(QString::fromUtf8("the update service has ended")) {}
 };
 
 constexpr qint64 kManifestMaxBytes = 1 << 20;
@@ -280,7 +280,7 @@ QCoro::Task<QString> AppUpdateService::download(QString version, QUrl url, bool 
   const QPointer<AppUpdateService> self(this);
   try {
     co_await waitForHeaders(r, options_.headersLimit, QString::fromUtf8("the download did not start in time"));
-    if (!self) throw ServiceGone();
+    if (!self) throw ServiceGoneError();
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw transportFailure(r);
     if (status != 200) {
@@ -310,7 +310,7 @@ QCoro::Task<QString> AppUpdateService::download(QString version, QUrl url, bool 
       if (r->isFinished()) break;
       const std::chrono::milliseconds pieceLimit = options_.pieceLimit;
       const bool woke = co_await wake.wait(pieceLimit);
-      if (!self) throw ServiceGone();
+      if (!self) throw ServiceGoneError();
       if (!woke && !r->isFinished() && r->bytesAvailable() == 0)
         throw TimeoutError(QString::fromUtf8("the download stalled"));
     }
@@ -355,7 +355,7 @@ QCoro::Task<void> AppUpdateService::prepareInBackground(UpdateManifest manifest)
     prefs.setValue(kPendingShaKey, rec.sha256);
     print(rec.version + QString::fromUtf8(" downloaded - waiting for a safe moment"));
     armSafeMoment();
-  } catch (const ServiceGone&) {
+  } catch (const ServiceGoneError&) {
   } catch (const std::exception& e) {
     print(QString::fromUtf8("silent download failed: ") + errorText(e));
   }
@@ -508,7 +508,7 @@ QCoro::Task<void> AppUpdateService::installNow() {
     if (self && !started) publish(state_.copyWith(UpdatePhase::failed, kNotInstalled));
   } catch (const UpdateFailure& e) {
     if (self) self->publish(self->state_.copyWith(UpdatePhase::failed, e.userMessage()));
-  } catch (const ServiceGone&) {
+  } catch (const ServiceGoneError&) {
   } catch (const std::exception& e) {
     print(QString::fromUtf8("install failed: ") + errorText(e));
     if (self)

@@ -343,7 +343,7 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
                              u" that the cloud holds. That is more than a clean-up removes without asking (5% of a "
                              u"year, at most 50 vouchers). Remove them from the cloud?"_s;
     vlog::print(u"[CLEANUP] asking before removing "_s + QString::number(toRemove.size()) + u" vouchers"_s);
-    throw CleanupNeedsConfirmation(question, planned);
+    throw CleanupNeedsConfirmationError(question, planned);
   }
 
   // From the first delete on, the rebuild is owed until it is done.

@@ -7,7 +7,7 @@
 // (an earlier year, a later date, no date) stays. Nothing is deleted unless every year's list can be
 // trusted: a year Tally answers with nothing, a list entry without a proper GUID, a list that disagrees
 // with Tally's own count of the year's vouchers, or a reply that fails stops the run first. A removal
-// larger than the share a year may lose without asking (see kAskShare) of a year is not done until the user confirms it (CleanupNeedsConfirmation).
+// larger than the share a year may lose without asking (see kAskShare) of a year is not done until the user confirms it (CleanupNeedsConfirmationError).
 //
 // What the deleted vouchers fed (closings, ledger balances, reports) is owed from the first delete until
 // it has been rebuilt; the debt is kept in the preferences, so a run that failed in between leaves it to
@@ -29,9 +29,9 @@ class TallyService;
 
 // The run would remove more of a year than it may without asking. `question` is the sentence to show;
 // running again with `confirmation` removes exactly the vouchers asked about (a different set asks again).
-class CleanupNeedsConfirmation : public RefusalError {
+class CleanupNeedsConfirmationError : public RefusalError {
  public:
-  CleanupNeedsConfirmation(QString question, QString confirmation)
+  CleanupNeedsConfirmationError(QString question, QString confirmation)
       : RefusalError(question), question_(std::move(question)), confirmation_(std::move(confirmation)) {}
   const QString& question() const { return question_; }
   const QString& confirmation() const { return confirmation_; }
@@ -109,7 +109,7 @@ class CleanupSync {
   // The sync engine's flag, closing refresh and report step for every clean-up (installed at start-up).
   static void setEngine(CleanupSyncDeps engineHooks);
 
-  // `confirmation`: the one a CleanupNeedsConfirmation carried, when the user agreed to its question.
+  // `confirmation`: the one a CleanupNeedsConfirmationError carried, when the user agreed to its question.
   QCoro::Task<CleanupResult> detectAndDeleteMissingVouchers(Progress progress, QString confirmation = {});
   static QList<CleanupWindow> buildCleanupWindows(const QDate& start, const QDate& end);
 

@@ -59,7 +59,7 @@ QCoro::Task<int> runCleanupCommand(QString confirmation) {
     }
     std::printf("Clean-up done: %d removed, %d vouchers checked in Tally.\n", result.deleted, result.scanned);
     co_return 0;
-  } catch (const CleanupNeedsConfirmation& ask) {
+  } catch (const CleanupNeedsConfirmationError& ask) {
     std::printf("%s\nNothing was removed. To remove them, run again with --clean-up --confirm-removal %s\n",
                 qPrintable(ask.question()), qPrintable(ask.confirmation()));
     co_return 3;

@@ -112,7 +112,7 @@ TallyUnreachableException::TallyUnreachableException(QString url, Kind kind)
                                .arg(url)),
       url_(std::move(url)) {}
 
-TallyReplyCutOffException::TallyReplyCutOffException(const QString& label, const QString& detail)
+TallyReplyCutOffError::TallyReplyCutOffError(const QString& label, const QString& detail)
     : TransportError(Kind::Other, QStringLiteral("Tally's reply to %1 was cut off before it was complete (%2). Tally "
                                                  "answered, so the port is open; try again.")
                                       .arg(label, detail)) {}
@@ -224,7 +224,7 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
 
   switch (exchange.ended()) {
     case Ended::Stalled:
-      throw TallyStalledException(
+      throw TallyStalledError(
           QStringLiteral("Tally stopped answering: nothing arrived from %1 for %2 seconds. Tally may be waiting "
                          "behind a dialog; close it and try again.")
               .arg(url.toString())
@@ -249,7 +249,7 @@ QCoro::Task<TallyHttpReply> NetworkTallyTransport::post(QUrl url, QByteArray bod
     const QString detail = reply->errorString();
     if (status.isValid()) {
       // Headers arrived and then the exchange broke: the reply was cut off, Tally itself was reached.
-      throw TallyReplyCutOffException(detail);
+      throw TallyReplyCutOffError(detail);
     }
     switch (error) {
       case QNetworkReply::ConnectionRefusedError:
@@ -406,12 +406,12 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     TallyHttpReply reply;
     try {
       reply = co_await transport_->post(url, request.toUtf8(), TallyPostLimits{stallLimit_, {}, {}});
-    } catch (const TallyStalledException&) {
+    } catch (const TallyStalledError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;
-    } catch (const TallyReplyCutOffException& e) {
+    } catch (const TallyReplyCutOffError& e) {
       vlog::print(QStringLiteral("[TALLY] x  %1  reply cut off  %2ms").arg(label, elapsedMs(sw)));
-      throw TallyReplyCutOffException(label, e.userMessage());
+      throw TallyReplyCutOffError(label, e.userMessage());
     } catch (const TransportError& e) {
       const bool socket = e.kind() != TransportError::Kind::Other;
       vlog::print(QStringLiteral("[TALLY] x  %1  unreachable (%2)  %3ms")
@@ -431,9 +431,9 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     co_return;
   } catch (const TallyUnreachableException&) {
     throw;
-  } catch (const TallyReplyCutOffException&) {
+  } catch (const TallyReplyCutOffError&) {
     throw;
-  } catch (const TallyStalledException&) {
+  } catch (const TallyStalledError&) {
     throw;
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[TALLY] x  %1  FAILED after %2ms: %3").arg(label, elapsedMs(sw), errorText(e)));

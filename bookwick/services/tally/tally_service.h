@@ -31,14 +31,14 @@ class TallyUnreachableException : public TransportError {
 
 // Tally began its reply and the connection closed before the reply was whole. Tally was reached, so this
 // is no question of the port; the sentence names the request.
-class TallyReplyCutOffException : public TransportError {
+class TallyReplyCutOffError : public TransportError {
  public:
-  explicit TallyReplyCutOffException(QString detail) : TransportError(Kind::Other, std::move(detail)) {}
-  TallyReplyCutOffException(const QString& label, const QString& detail);
+  explicit TallyReplyCutOffError(QString detail) : TransportError(Kind::Other, std::move(detail)) {}
+  TallyReplyCutOffError(const QString& label, const QString& detail);
 };
 
 // Tally took the request and then sent nothing for the stall limit (a dialog open in Tally, for example).
-class TallyStalledException : public TimeoutError {
+class TallyStalledError : public TimeoutError {
  public:
   using TimeoutError::TimeoutError;
 };
@@ -80,7 +80,7 @@ struct TallyPostLimits {
 };
 
 // How one request reaches Tally. Failures: TransportError (socket level: refused, reset, host not found;
-// Kind::Other for a broken HTTP exchange), TallyStalledException when no byte arrives for the stall limit,
+// Kind::Other for a broken HTTP exchange), TallyStalledError when no byte arrives for the stall limit,
 // TimeoutError when the whole exchange passes its total limit, TallyReplyTooLargeError and
 // TallyRedirectError. However it ends, the exchange's connection is closed before the task ends.
 class TallyTransport {

@@ -181,9 +181,9 @@ std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
 QString textOf(pugi::xml_node element);
-std::optional<QString> textOrNullOf(pugi::xml_node element);
+std::optional<QString> optionalTextOf(pugi::xml_node element);
 bool flagOf(pugi::xml_node element);
-std::optional<bool> flagOrNullOf(pugi::xml_node element);
+std::optional<bool> optionalFlagOf(pugi::xml_node element);
 qint64 intOf(pugi::xml_node element);
 double amountOf(pugi::xml_node element);  // parseFormattedNumber of the text
 

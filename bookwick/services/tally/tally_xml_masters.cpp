@@ -9,10 +9,10 @@ using tally_xml::forEachDescendant;
 using namespace tally_readers;
 using tally_xml::amountOf;
 using tally_xml::flagOf;
-using tally_xml::flagOrNullOf;
+using tally_xml::optionalFlagOf;
 using tally_xml::intOf;
 using tally_xml::textOf;
-using tally_xml::textOrNullOf;
+using tally_xml::optionalTextOf;
 
 namespace {
 

@@ -523,17 +523,17 @@ QString textOf(pugi::xml_node element) {
   return innerText(element).trimmed();
 }
 
-OptText textOrNullOf(pugi::xml_node element) {
+OptText optionalTextOf(pugi::xml_node element) {
   if (isNull(element)) return std::nullopt;
   return textOf(element);
 }
 
 bool flagOf(pugi::xml_node element) {
   if (const std::optional<bool> f = simpleFlag(element)) return *f;
-  return tally_readers::parseBool(textOrNullOf(element));
+  return tally_readers::parseBool(optionalTextOf(element));
 }
 
-OptBool flagOrNullOf(pugi::xml_node element) { return tally_readers::parseBoolOrNull(textOrNullOf(element)); }
+OptBool optionalFlagOf(pugi::xml_node element) { return tally_readers::parseBoolOrNull(optionalTextOf(element)); }
 
 qint64 intOf(pugi::xml_node element) {
   if (const std::optional<qint64> v = simpleInt(element)) return *v;
@@ -552,7 +552,7 @@ namespace tally_readers {
 QString getElementText(pugi::xml_node element, const char* tag) { return tally_xml::textOf(element.child(tag)); }
 
 OptText getElementTextOrNull(pugi::xml_node element, const char* tag) {
-  return tally_xml::textOrNullOf(element.child(tag));
+  return tally_xml::optionalTextOf(element.child(tag));
 }
 
 QString cleanValue(const QString& text) { return vrStripBlanks(text); }

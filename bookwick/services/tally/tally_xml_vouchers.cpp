@@ -17,10 +17,10 @@ using tally_xml::forEachDescendant;
 using namespace tally_readers;
 using tally_xml::amountOf;
 using tally_xml::flagOf;
-using tally_xml::flagOrNullOf;
+using tally_xml::optionalFlagOf;
 using tally_xml::intOf;
 using tally_xml::textOf;
-using tally_xml::textOrNullOf;
+using tally_xml::optionalTextOf;
 
 namespace {
 
@@ -340,50 +340,50 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
     const char *b, *e;
     if (!tally_xml::isNull(n) && tally_xml::txSimpleText(n, b, e) && b != e)
       if (const std::optional<qint64> k = tally_xml::simpleInt(n)) return *k;
-    return parseIntOrNull(textOrNullOf(n));
+    return parseIntOrNull(optionalTextOf(n));
   };
   v.voucherKey = keyOf(f[vVoucherKey]);
   v.voucherRetainKey = keyOf(f[vRetainKey]);
   v.date = textOf(f[vDate]);
-  v.effectiveDate = textOrNullOf(f[vEffectiveDate]);
+  v.effectiveDate = optionalTextOf(f[vEffectiveDate]);
   v.voucherType = textOf(f[vTypeName]);
   v.voucherNumber = textOf(f[vNumber]);
-  v.voucherNumberSeries = textOrNullOf(f[vSeries]);
-  v.persistedView = textOrNullOf(f[vPersistedView]);
-  v.partyLedgerName = textOrNullOf(f[vParty]);
-  v.partyPincode = textOrNullOf(f[vPartyPincode]);
-  v.partyGstin = textOrNullOf(f[vPartyGstin]);
-  v.consigneeLedgerName = textOrNullOf(f[vConsigneeName]);
-  v.consigneePincode = textOrNullOf(f[vConsigneePincode]);
-  v.consigneeGstin = textOrNullOf(f[vConsigneeGstin]);
-  v.consigneeStateName = textOrNullOf(f[vConsigneeState]);
+  v.voucherNumberSeries = optionalTextOf(f[vSeries]);
+  v.persistedView = optionalTextOf(f[vPersistedView]);
+  v.partyLedgerName = optionalTextOf(f[vParty]);
+  v.partyPincode = optionalTextOf(f[vPartyPincode]);
+  v.partyGstin = optionalTextOf(f[vPartyGstin]);
+  v.consigneeLedgerName = optionalTextOf(f[vConsigneeName]);
+  v.consigneePincode = optionalTextOf(f[vConsigneePincode]);
+  v.consigneeGstin = optionalTextOf(f[vConsigneeGstin]);
+  v.consigneeStateName = optionalTextOf(f[vConsigneeState]);
   if (consignment) {
-    v.consigneePlace = textOrNullOf((*consignment)[eConsigneePlace]);
-    v.consignorGstin = textOrNullOf((*consignment)[eConsignorGstin]);
+    v.consigneePlace = optionalTextOf((*consignment)[eConsigneePlace]);
+    v.consignorGstin = optionalTextOf((*consignment)[eConsignorGstin]);
   }
-  v.dispatchFromName = textOrNullOf(f[vDispatchName]);
-  v.dispatchFromPincode = textOrNullOf(f[vDispatchPincode]);
-  v.dispatchFromPlace = textOrNullOf(f[vDispatchPlace]);
-  v.dispatchFromStateName = textOrNullOf(f[vDispatchState]);
-  v.isDeliverySameConsignee = flagOrNullOf(f[vDeliverySame]);
-  v.isDispatchSameConsignor = flagOrNullOf(f[vDispatchSame]);
-  v.isEwayBillApplicable = flagOrNullOf(f[vEwayApplicable]);
-  v.gstRegistrationType = textOrNullOf(f[vGstRegType]);
-  v.placeOfSupply = textOrNullOf(f[vPlaceOfSupply]);
-  v.stateName = textOrNullOf(f[vStateName]);
-  v.countryOfResidence = textOrNullOf(f[vCountry]);
+  v.dispatchFromName = optionalTextOf(f[vDispatchName]);
+  v.dispatchFromPincode = optionalTextOf(f[vDispatchPincode]);
+  v.dispatchFromPlace = optionalTextOf(f[vDispatchPlace]);
+  v.dispatchFromStateName = optionalTextOf(f[vDispatchState]);
+  v.isDeliverySameConsignee = optionalFlagOf(f[vDeliverySame]);
+  v.isDispatchSameConsignor = optionalFlagOf(f[vDispatchSame]);
+  v.isEwayBillApplicable = optionalFlagOf(f[vEwayApplicable]);
+  v.gstRegistrationType = optionalTextOf(f[vGstRegType]);
+  v.placeOfSupply = optionalTextOf(f[vPlaceOfSupply]);
+  v.stateName = optionalTextOf(f[vStateName]);
+  v.countryOfResidence = optionalTextOf(f[vCountry]);
   if (eway) {
-    v.eWayBillNo = textOrNullOf((*eway)[eBillNumber]);
-    v.eWayBillDate = textOrNullOf((*eway)[eBillDate]);
+    v.eWayBillNo = optionalTextOf((*eway)[eBillNumber]);
+    v.eWayBillDate = optionalTextOf((*eway)[eBillDate]);
   }
-  v.narration = textOrNullOf(f[vNarration]);
-  v.reference = textOrNullOf(f[vReference]);
+  v.narration = optionalTextOf(f[vNarration]);
+  v.reference = optionalTextOf(f[vReference]);
   v.isDeleted = flagOf(f[vDeleted]);
   v.isCancelled = flagOf(f[vCancelled]);
   v.isInvoice = flagOf(f[vInvoice]);
-  v.isOptional = flagOrNullOf(f[vOptional]);
-  v.hasDiscounts = flagOrNullOf(f[vHasDiscounts]);
-  v.isDeemedPositive = flagOrNullOf(f[vDeemedPositive]);
+  v.isOptional = optionalFlagOf(f[vOptional]);
+  v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
+  v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
   v.udfValues = parseVoucherUdfs(el);
   return v;
 }
@@ -398,7 +398,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
       e.ledgerName = textOf(f[lName]);
       e.amount = amountOf(f[lAmount]);
       e.isPartyLedger = flagOf(f[lParty]);
-      e.isDeemedPositive = flagOrNullOf(f[lDeemed]);
+      e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
       Node bank;
       std::vector<Node> bills;
       vcWalk(line, [&](Node n) {
@@ -413,10 +413,10 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
           const tally_xml::Fields bf(b, vcBillTags());
           BillAllocation a;
           a.billName = textOf(bf[abName]);
-          a.billAmount = parseTallyAmountOrNull(textOrNullOf(bf[abAmount]));
-          a.billDate = textOrNullOf(bf[abDate]);
-          a.billType = textOrNullOf(bf[abType]);
-          a.billCreditPeriod = textOrNullOf(bf[abCredit]);
+          a.billAmount = parseTallyAmountOrNull(optionalTextOf(bf[abAmount]));
+          a.billDate = optionalTextOf(bf[abDate]);
+          a.billType = optionalTextOf(bf[abType]);
+          a.billCreditPeriod = optionalTextOf(bf[abCredit]);
           if (a.billName.isEmpty() && a.billType.value_or(QString()).isEmpty()) continue;
           e.billAllocations.append(std::move(a));
         }
@@ -432,9 +432,9 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
       }
       if (bank) {
         const tally_xml::Fields kf(bank, vcBankTags());
-        e.instrumentNumber = vcNullIfEmpty(textOrNullOf(kf[kInstrumentNumber]));
-        e.instrumentDate = vcNullIfEmpty(textOrNullOf(kf[kInstrumentDate]));
-        e.transactionType = vcNullIfEmpty(textOrNullOf(kf[kTransactionType]));
+        e.instrumentNumber = vcNullIfEmpty(optionalTextOf(kf[kInstrumentNumber]));
+        e.instrumentDate = vcNullIfEmpty(optionalTextOf(kf[kInstrumentDate]));
+        e.transactionType = vcNullIfEmpty(optionalTextOf(kf[kTransactionType]));
       }
       if (!e.ledgerName.isEmpty()) out.append(std::move(e));
     }
@@ -456,8 +456,8 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.actualQty = textOf(f[sActual]);
       e.billedQty = textOf(f[sBilled]);
       e.discount = f[sDiscount] ? parseTallyAmountOrNull(textOf(f[sDiscount])) : std::nullopt;
-      e.hsnCode = textOrNullOf(f[sHsn]);
-      e.hsnDescription = textOrNullOf(f[sHsnDesc]);
+      e.hsnCode = optionalTextOf(f[sHsn]);
+      e.hsnDescription = optionalTextOf(f[sHsnDesc]);
       auto [unit, alternate] = parseUnitSymbols(e.actualQty);
       if (!unit) {
         auto [billedUnit, billedAlternate] = parseUnitSymbols(e.billedQty);
@@ -467,7 +467,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       if (!unit) unit = parseRateUnit(e.rate);
       e.unit = unit;
       e.alternateUnit = alternate;
-      e.isDeemedPositive = flagOrNullOf(f[sDeemed]);
+      e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
       e.batchAllocations = parseBatchAllocations(line, parseRate(e.rate), std::fabs(e.amount),
                                                  std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
       if (!e.stockItemName.isEmpty()) out.append(std::move(e));
@@ -500,13 +500,13 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double l
           a.amount = 0.0;
       }
       a.trackingNumber = textOf(f[bTracking]);
-      a.mfgDate = textOrNullOf(f[bMfg]);
-      a.expiryDate = textOrNullOf(f[bExpiry]);
+      a.mfgDate = optionalTextOf(f[bMfg]);
+      a.expiryDate = optionalTextOf(f[bExpiry]);
       a.batchRate = f[bRate] ? parseTallyAmountOrNull(textOf(f[bRate])) : std::nullopt;
       if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
-      a.destinationGodownName = textOrNullOf(f[bDestination]);
-      a.orderNumber = textOrNullOf(f[bOrder]);
-      a.orderDueDate = orderDueDateYmd(textOrNullOf(f[bDue]));
+      a.destinationGodownName = optionalTextOf(f[bDestination]);
+      a.orderNumber = optionalTextOf(f[bOrder]);
+      a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
       a.isDeemedPositive = deemedPositive;
       out.append(std::move(a));
     });

@@ -294,7 +294,7 @@ TEST(RouteRunnerHelpers, PlaceholdersCompanyGuidAndTyping) {
     const std::vector<LocalRow> rows{LocalRow{{QStringLiteral("c"), c.value}}};
     const Json types{{"c", c.type}};
     if (c.fails) {
-      EXPECT_THROW(asPostgresTyped(rows, types), LocalRouteFailure) << c.type << " " << pgValueText(c.value).toStdString();
+      EXPECT_THROW(asPostgresTyped(rows, types), LocalRouteError) << c.type << " " << pgValueText(c.value).toStdString();
     } else {
       EXPECT_EQ(asPostgresTyped(rows, types), Json::array({Json{{"c", c.expected}}}))
           << c.type << " " << pgValueText(c.value).toStdString();

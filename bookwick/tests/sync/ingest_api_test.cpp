@@ -73,7 +73,7 @@ TEST(IngestChunking, RequestsOfFiveHundredWithNoParentSplit) {
   }
 }
 
-TEST(IngestChunking, MissingOrNullScopeValuesShareOneGroupAndReportsUseFourColumns) {
+TEST(IngestChunking, NullAndMissingScopeValuesShareOneGroupAndReportsUseFourColumns) {
   Json rows = Json::array();
   rows.push_back(Json{{"voucher_guid", "a"}});
   rows.push_back(Json::object());

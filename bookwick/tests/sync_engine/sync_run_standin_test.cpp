@@ -835,7 +835,7 @@ TEST_F(SyncRunStandinTest, AHeavyCleanUpAsksFirstAndRemovesOnlyOnceConfirmed) {
   try {
     cleanUp();
     ADD_FAILURE() << "no question was asked";
-  } catch (const CleanupNeedsConfirmation& ask) {
+  } catch (const CleanupNeedsConfirmationError& ask) {
     EXPECT_TRUE(ask.question().startsWith(u"Tally no longer lists 6 of the "_s)) << ask.question().toStdString();
     EXPECT_TRUE(ask.question().contains(u" vouchers of FY 2024-25 that the cloud holds."_s));
     code = ask.confirmation();

@@ -269,7 +269,7 @@ TEST_F(CleanupSyncTest, DeletesGoInSlicesOf500) {
   QString confirmation;
   try {
     cleanUp();
-  } catch (const CleanupNeedsConfirmation& ask) {
+  } catch (const CleanupNeedsConfirmationError& ask) {
     confirmation = ask.confirmation();
   }
   ASSERT_FALSE(confirmation.isEmpty());
@@ -387,7 +387,7 @@ TEST_F(CleanupSyncTest, ALargeRemovalAsksFirstAndDeletesOnlyTheSetConfirmed) {
   try {
     cleanUp();
     ADD_FAILURE() << "no question was asked";
-  } catch (const CleanupNeedsConfirmation& ask) {
+  } catch (const CleanupNeedsConfirmationError& ask) {
     EXPECT_EQ(ask.question(), u"Tally no longer lists 6 of the 7 vouchers of FY 2024-25 that the cloud holds. That is "
                               u"more than a clean-up removes without asking (5% of a year, at most 50 vouchers). "
                               u"Remove them from the cloud?"_s);
@@ -398,7 +398,7 @@ TEST_F(CleanupSyncTest, ALargeRemovalAsksFirstAndDeletesOnlyTheSetConfirmed) {
 
   // Another voucher went meanwhile: the confirmed set is not the set now planned, so it asks again.
   w.cloud.insert(u"gone-6"_s, u"20241002"_s);
-  EXPECT_THROW(cleanUp(code), CleanupNeedsConfirmation);
+  EXPECT_THROW(cleanUp(code), CleanupNeedsConfirmationError);
   EXPECT_TRUE(w.deleted.isEmpty());
   w.cloud.remove(u"gone-6"_s);
   EXPECT_EQ(cleanUp(code).deleted, 6);

@@ -103,7 +103,7 @@ TEST(StandinClient, EveryWayTallyFailsReachesTheCallerAsItsOwnKind) {
           break;
         case Expect::CutOff:
           // Tally was reached: never the sentence that sends the user to the port settings.
-          EXPECT_NE(dynamic_cast<const TallyReplyCutOffException*>(&e), nullptr);
+          EXPECT_NE(dynamic_cast<const TallyReplyCutOffError*>(&e), nullptr);
           EXPECT_EQ(dynamic_cast<const TallyUnreachableException*>(&e), nullptr);
           EXPECT_FALSE(e.userMessage().contains(QLatin1String("XML port"))) << e.userMessage().toStdString();
           EXPECT_TRUE(log.contains(QStringLiteral("[TALLY] x  AllLedgers  reply cut off")));
@@ -203,7 +203,7 @@ TEST(StandinClient, ATallyThatGoesSilentFailsAfterTheStallLimit) {
   try {
     runTask(service.getCompanyList());
     ADD_FAILURE() << "a silent Tally must not hang the read";
-  } catch (const TallyStalledException& e) {
+  } catch (const TallyStalledError& e) {
     EXPECT_TRUE(e.userMessage().startsWith(
         QStringLiteral("Tally stopped answering: nothing arrived from %1").arg(live.standin.url())));
   }
@@ -215,7 +215,7 @@ TEST(StandinClient, SevenStallsInARowThenAReadThatSucceeds) {
   ASSERT_TRUE(live.started);
   live.standin.setFault(Fault::Silence, 7);
   TallyService service(TallyServiceOptions{nullptr, 150ms});
-  for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledException) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_THROW(runTask(service.getCompanyList()), TallyStalledError) << i;
   EXPECT_FALSE(TallyXmlParser::parseCompanyList(runTask(service.getCompanyList())).isEmpty());
   EXPECT_EQ(live.standin.requestCount(), 8);
 }

@@ -45,7 +45,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       r->replyJson(200, Json{{"ok", true},
                              {"data", cloud->store->handle(what, request.json(), account,
                                                            request.header("x-app-device").toStdString())}});
-    } catch (const IngestRefusal& e) {
+    } catch (const IngestRefusalError& e) {
       r->replyJson(e.status, refusal(e.code, e.what(), e.details));
     }
   });
@@ -59,7 +59,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                      try {
                        r->replyJson(200, Json{{"ok", true},
                                               {"data", cloud->store->setSyncProcess(request.json(), account)}});
-                     } catch (const IngestRefusal& e) {
+                     } catch (const IngestRefusalError& e) {
                        r->replyJson(e.status, refusal(e.code, e.what(), e.details));
                      }
                    });

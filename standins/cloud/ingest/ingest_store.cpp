@@ -86,7 +86,7 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
   const ExecStatusType st = PQresultStatus(r->res);
   if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
     const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusal(500, "database_error", primary ? primary : PQerrorMessage(conn));
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
   }
   return r;
 }
@@ -102,8 +102,8 @@ constexpr int kMaxIndexedBytes = 2048;
 
 std::string requireCompany(const Json& body) {
   const std::string c = textOf(body, "companyGuid");
-  if (c.empty()) throw IngestRefusal(400, "invalid_request", "companyGuid is required.");
-  if (c.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "companyGuid is too long.");
+  if (c.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required.");
+  if (c.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "companyGuid is too long.");
   return c;
 }
 
@@ -116,13 +116,13 @@ bool bigintOrNothing(const Json& v) {
 
 Json requireRows(const Json& body) {
   const auto it = body.find("rows");
-  if (it == body.end() || !it->is_array()) throw IngestRefusal(400, "invalid_request", "rows must be a list.");
+  if (it == body.end() || !it->is_array()) throw IngestRefusalError(400, "invalid_request", "rows must be a list.");
   for (const Json& r : *it) {
-    if (!r.is_object()) throw IngestRefusal(400, "invalid_request", "Every row must be an object.");
+    if (!r.is_object()) throw IngestRefusalError(400, "invalid_request", "Every row must be an object.");
     // Reads compare these as numbers: a row must not carry one that no read can take.
     for (const char* counter : {"alter_id", "capture_version"})
       if (const auto v = r.find(counter); v != r.end() && !bigintOrNothing(*v))
-        throw IngestRefusal(400, "invalid_request", std::string(counter) + " must be a whole number.");
+        throw IngestRefusalError(400, "invalid_request", std::string(counter) + " must be a whole number.");
   }
   return *it;
 }
@@ -131,10 +131,10 @@ Json requireRows(const Json& body) {
 std::optional<std::string> textList(const Json& body, const char* key, bool replaceNul = false) {
   const auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_array()) throw IngestRefusal(400, "invalid_request", std::string(key) + " must be a list.");
+  if (!it->is_array()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a list.");
   Json out = Json::array();
   for (const Json& v : *it) {
-    if (!v.is_string()) throw IngestRefusal(400, "invalid_request", std::string(key) + " must hold texts.");
+    if (!v.is_string()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must hold texts.");
     std::string s = v.get<std::string>();
     if (replaceNul)
       for (char& ch : s)
@@ -252,8 +252,8 @@ std::string IngestStore::holderOf(const std::string& company) {
 }
 
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
-  if (accountId.empty()) throw IngestRefusal(400, "no_workspace_selected", "Choose a workspace first.");
-  if (company.size() > kMaxCompanyBytes) throw IngestRefusal(400, "invalid_request", "company_guid is too long.");
+  if (accountId.empty()) throw IngestRefusalError(400, "no_workspace_selected", "Choose a workspace first.");
+  if (company.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "company_guid is too long.");
   const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
                                "WHERE company_guid = $1 FOR UPDATE", {company});
   if (held->rows() > 0 && !held->isNull(0, 0)) {
@@ -262,7 +262,7 @@ void IngestStore::holdFor(const std::string& company, const std::string& account
                  {"workspaceName", nullptr},
                  {"ownerEmail", held->isNull(0, 1) ? Json() : Json(held->text(0, 1))},
                  {"companyName", held->isNull(0, 2) ? Json() : Json(held->text(0, 2))}};
-    throw IngestRefusal(409, "company_claimed", "This company is connected to another workspace.", details);
+    throw IngestRefusalError(409, "company_claimed", "This company is connected to another workspace.", details);
   }
   if (!claim) return;
   // The first write of a member with the sync right connects the company to their workspace.
@@ -298,10 +298,10 @@ void IngestStore::checkLease(const std::string& company, const Json& body) {
   const bool any = held->rows() > 0;
   const bool live = any && held->text(0, 1) == "t";
   if (mine.empty()) {
-    if (live) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    if (live) throw IngestRefusalError(409, "sync_running", kSyncRunning);
     return;
   }
-  if (!any || held->text(0, 0) != mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+  if (!any || held->text(0, 0) != mine || !live) throw IngestRefusalError(409, "sync_lease_lost", kLeaseLost);
   // A write under the hold renews it.
   run(conn_,
       "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) WHERE company_guid = $1",
@@ -311,7 +311,7 @@ void IngestStore::checkLease(const std::string& company, const Json& body) {
 Json IngestStore::syncLease(const std::string& company, const Json& body, const std::string& accountId,
                             const std::string& deviceId) {
   const std::string id = textOf(body, "leaseId"), action = textOf(body, "action");
-  if (id.empty()) throw IngestRefusal(400, "invalid_request", "leaseId is required.");
+  if (id.empty()) throw IngestRefusalError(400, "invalid_request", "leaseId is required.");
   const auto held = run(conn_,
                         "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
                         "FOR UPDATE",
@@ -321,7 +321,7 @@ Json IngestStore::syncLease(const std::string& company, const Json& body, const 
   const bool live = any && held->text(0, 1) == "t";
   const std::string seconds = std::to_string(leaseSeconds_);
   if (action == "acquire") {
-    if (live && !mine) throw IngestRefusal(409, "sync_running", kSyncRunning);
+    if (live && !mine) throw IngestRefusalError(409, "sync_running", kSyncRunning);
     run(conn_,
         "INSERT INTO ingest_leases (company_guid, lease_id, account_id, device_id, expires_at)"
         " VALUES ($1, $2, $3, $4, clock_timestamp() + make_interval(secs => $5::int))"
@@ -330,7 +330,7 @@ Json IngestStore::syncLease(const std::string& company, const Json& body, const 
         {company, id, accountId, deviceId, seconds});
   } else if (action == "renew") {
     // A hold that ran out is gone for good, even when nobody took the company since.
-    if (!mine || !live) throw IngestRefusal(409, "sync_lease_lost", kLeaseLost);
+    if (!mine || !live) throw IngestRefusalError(409, "sync_lease_lost", kLeaseLost);
     run(conn_,
         "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $2::int) "
         "WHERE company_guid = $1",
@@ -339,21 +339,21 @@ Json IngestStore::syncLease(const std::string& company, const Json& body, const 
     if (mine) run(conn_, "DELETE FROM ingest_leases WHERE company_guid = $1", {company});
     return Json{{"released", mine}};
   } else {
-    throw IngestRefusal(400, "invalid_request", "action must be acquire, renew or release.");
+    throw IngestRefusalError(400, "invalid_request", "action must be acquire, renew or release.");
   }
   return Json{{"leaseId", id}, {"seconds", leaseSeconds_}};
 }
 
 Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId,
                          const std::string& deviceId) {
-  if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
+  if (!body.is_object()) throw IngestRefusalError(400, "invalid_request", "The body must be an object.");
   Transaction tx(conn_);
   // Every path acts on one company, and only the workspace that holds it may read or change it.
   if (what == "company") {
     const auto it = body.find("company");
-    if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
+    if (it == body.end() || !it->is_object()) throw IngestRefusalError(400, "invalid_request", "company must be an object.");
     const std::string guid = textOf(*it, "company_guid");
-    if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
+    if (guid.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required.");
     holdFor(guid, accountId, writes(what));
   } else if (knows(what)) {
     holdFor(requireCompany(body), accountId, writes(what));
@@ -372,7 +372,7 @@ Json IngestStore::handle(const std::string& what, const Json& body, const std::s
   else if (tables().count(what))
     data = ingest(what, body);
   else
-    throw IngestRefusal(404, "not_found", "No such ingest path.");
+    throw IngestRefusalError(404, "not_found", "No such ingest path.");
   tx.commit();
   return data;
 }
@@ -387,7 +387,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
                                ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
                            {rows, std::to_string(kMaxIndexedBytes)});
   if (tooLong->text(0, 0) != "0")
-    throw IngestRefusal(400, "invalid_request", "A row's identity, parent or name is too long.");
+    throw IngestRefusalError(400, "invalid_request", "A row's identity, parent or name is too long.");
   if (def.scope) {
     const std::string parents = textList(body, "parentKeys", true).value_or("[]");
     run(conn_,
@@ -417,9 +417,9 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
 
 Json IngestStore::company(const Json& body, const std::string& accountId) {
   const auto it = body.find("company");
-  if (it == body.end() || !it->is_object()) throw IngestRefusal(400, "invalid_request", "company must be an object.");
+  if (it == body.end() || !it->is_object()) throw IngestRefusalError(400, "invalid_request", "company must be an object.");
   const std::string guid = textOf(*it, "company_guid");
-  if (guid.empty()) throw IngestRefusal(400, "invalid_request", "company_guid is required.");
+  if (guid.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required.");
   run(conn_,
       "INSERT INTO ingest_companies (company_guid, account_id, row) VALUES ($1, $2, $3::jsonb)"
       " ON CONFLICT (company_guid) DO UPDATE SET account_id = EXCLUDED.account_id, row = EXCLUDED.row",
@@ -477,7 +477,7 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
       const long long count = std::stoll(n->text(0, 0));
       if (count > 0) stillNull[label] = count;
       run(conn_, "RELEASE SAVEPOINT fk");
-    } catch (const IngestRefusal& e) {
+    } catch (const IngestRefusalError& e) {
       PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT fk"));
       failed[label] = e.what();
     }
@@ -490,7 +490,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   if (name == "resolveForeignKeys") return resolveForeignKeys(company);
   if (name == "maxAlterId") {
     const std::string table = textOf(body, "table");
-    if (!tables().count(table)) throw IngestRefusal(400, "invalid_request", "Unknown table.");
+    if (!tables().count(table)) throw IngestRefusalError(400, "invalid_request", "Unknown table.");
     const auto r = run(conn_,
                        std::string("SELECT max(") + kAlterId + ") FROM ingest_rows WHERE company_guid = $1 AND tbl = $2",
                        {company, table});
@@ -517,7 +517,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     const auto version = body.find("version"), limit = body.find("limit");
     if (version == body.end() || !bigintOrNothing(*version) || version->is_null() || limit == body.end() ||
         !limit->is_number_integer() || limit->get<std::int64_t>() < 0 || limit->get<std::int64_t>() > 100000)
-      throw IngestRefusal(400, "invalid_request", "version and limit must be whole numbers (limit 0 to 100000).");
+      throw IngestRefusalError(400, "invalid_request", "version and limit must be whole numbers (limit 0 to 100000).");
     const auto r = run(conn_,
                        "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                        " AND row->>'date' >= $2 AND row->>'date' <= $3"
@@ -561,8 +561,8 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   }
   if (name == "deleteVouchers") {
     const std::optional<std::string> guids = textList(body, "guids");
-    if (!guids) throw IngestRefusal(400, "invalid_request", "guids must be a list.");
-    if (body["guids"].size() > 500) throw IngestRefusal(400, "invalid_request", "At most 500 GUIDs a request.");
+    if (!guids) throw IngestRefusalError(400, "invalid_request", "guids must be a list.");
+    if (body["guids"].size() > 500) throw IngestRefusalError(400, "invalid_request", "At most 500 GUIDs a request.");
     const auto moved = run(conn_,
                            "SELECT DISTINCT coalesce(i.row->>'stock_item_guid', s.key) FROM ingest_rows i"
                            " LEFT JOIN ingest_rows s ON s.company_guid = i.company_guid AND s.tbl = 'stock_items'"
@@ -597,21 +597,21 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     run(conn_, "UPDATE ingest_companies SET sync_state = NULL, device_id = NULL WHERE company_guid = $1", {company});
     return Json::object();
   }
-  throw IngestRefusal(404, "not_found", "No such ingest operation.");
+  throw IngestRefusalError(404, "not_found", "No such ingest operation.");
 }
 
 Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId) {
-  if (!body.is_object()) throw IngestRefusal(400, "invalid_request", "The body must be an object.");
+  if (!body.is_object()) throw IngestRefusalError(400, "invalid_request", "The body must be an object.");
   const std::string company = requireCompany(body), state = textOf(body, "state");
   if (state != "not_start" && state != "in_progress" && state != "complete")
-    throw IngestRefusal(400, "invalid_request", "Unknown sync state.");
+    throw IngestRefusalError(400, "invalid_request", "Unknown sync state.");
   Transaction tx(conn_);
   holdFor(company, accountId, false);
   const auto r = run(conn_,
                      "UPDATE ingest_companies SET sync_state = $2, device_id = $3 WHERE company_guid = $1 "
                      "RETURNING company_guid",
                      {company, state, textOf(body, "deviceId")});
-  if (r->rows() == 0) throw IngestRefusal(404, "not_found", "That company is not connected.");
+  if (r->rows() == 0) throw IngestRefusalError(404, "not_found", "That company is not connected.");
   tx.commit();
   return Json{{"state", state}};
 }

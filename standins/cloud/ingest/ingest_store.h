@@ -15,9 +15,9 @@ struct pg_conn;
 namespace cloud_standin {
 
 // A refusal with its HTTP status and the envelope's error code, message and details.
-class IngestRefusal : public std::runtime_error {
+class IngestRefusalError : public std::runtime_error {
  public:
-  IngestRefusal(int status, std::string code, const std::string& message, Json details = Json())
+  IngestRefusalError(int status, std::string code, const std::string& message, Json details = Json())
       : std::runtime_error(message), status(status), code(std::move(code)), details(std::move(details)) {}
   int status;
   std::string code;
@@ -30,7 +30,7 @@ class IngestStore {
   explicit IngestStore(pg_conn* conn);
 
   // `what`: the table of /v1/ingest/<table>, "company", "ensureSchema", or "ops/<op>". Gives the reply's
-  // data object; throws IngestRefusal. `accountId` is the caller's workspace, already checked to be theirs:
+  // data object; throws IngestRefusalError. `accountId` is the caller's workspace, already checked to be theirs:
   // a company held by another workspace is refused (409 "company_claimed"), and a write to a company no
   // workspace holds yet connects it to this one. `deviceId` names the device of a sync's hold.
   Json handle(const std::string& what, const Json& body, const std::string& accountId,

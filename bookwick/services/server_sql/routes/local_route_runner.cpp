@@ -21,7 +21,7 @@ namespace {
 
 const QString kTimeLimit = QStringLiteral("the device took longer than its time limit");
 
-[[noreturn]] void fail(const QString& sentence) { throw LocalRouteFailure(sentence); }
+[[noreturn]] void fail(const QString& sentence) { throw LocalRouteError(sentence); }
 [[noreturn]] void envelopeFault(const char* code) { throw QueryEnvelopeException(QString::fromLatin1(code)); }
 
 QString kindOf(const PgValue& v) {

@@ -18,7 +18,7 @@
 #include <vector>
 
 // Why an on-device answer was given up (the sentence says which step).
-class LocalRouteFailure : public VelmoraError {
+class LocalRouteError : public VelmoraError {
  public:
   using VelmoraError::VelmoraError;
 };

@@ -27,10 +27,10 @@ using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 // Failures of the cryptography itself; the opener turns them into "cannot_open".
-struct CryptoFailure {};
+struct CryptoError {};
 
 void check(bool ok) {
-  if (!ok) throw CryptoFailure{};
+  if (!ok) throw CryptoError{};
 }
 
 const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
@@ -108,7 +108,7 @@ DeviceKeyPair DeviceKeyPair::fromPrivate(const QByteArray& privateBytes) {
   try {
     Pkey key = x25519Private(privateBytes);
     return DeviceKeyPair{privateBytes, publicOf(key.get())};
-  } catch (const CryptoFailure&) {
+  } catch (const CryptoError&) {
     throw FormatError(QStringLiteral("The device query key could not be read."));
   }
 }
@@ -192,12 +192,12 @@ Json openQueryEnvelope(const Json& envelope, const QString& companyGuid, const D
     plain.truncate(total + len);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(plain);
-    if (utf8.hasError()) throw CryptoFailure{};
+    if (utf8.hasError()) throw CryptoError{};
     Json payload;
     try {
       payload = json::parse(plain);
     } catch (const FormatError&) {
-      throw CryptoFailure{};
+      throw CryptoError{};
     }
     if (!payload.is_object()) throw QueryEnvelopeException(QStringLiteral("bad_format"));
     return payload;
@@ -228,7 +228,7 @@ Json sealQueryEnvelope(const QByteArray& payloadText, const QString& companyGuid
                             int(payloadText.size())) == 1 &&
           EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(ct.data()) + len, &len) == 1 &&
           EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, tag.data()) == 1);
-  } catch (const CryptoFailure&) {
+  } catch (const CryptoError&) {
     throw VelmoraError(QStringLiteral("The payload could not be sealed."));
   }
   Json out = Json::object();
