@@ -20,11 +20,6 @@ double numOf(const Json& map, std::string_view key) {
   return gstParseDecimal(json::textForm(*it)).value_or(0);
 }
 
-QString textOf(const Json& map, std::string_view key) {
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return QString();
-  return json::textForm(*it);
-}
 }  // namespace
 
 bool GstBookRow::primary() const { return gstIsPrimaryVoucherType(baseType, rootReserved); }
@@ -43,16 +38,16 @@ std::pair<bool, GstBookRow> gstBookRowFromMap(const Json& map) {
       row.heads = GstTaxHeads{cgst, igst, sgst};
     }
   }
-  row.date = textOf(map, "date");
-  row.voucherType = textOf(map, "voucher_type");
-  row.voucherNumber = textOf(map, "voucher_number");
-  row.reference = textOf(map, "reference");
-  row.narration = textOf(map, "narration");
-  row.partyLedgerName = textOf(map, "party_ledger_name");
-  row.partyGstin = textOf(map, "party_gstin");
-  row.voucherGuid = textOf(map, "voucher_guid");
-  row.rootReserved = textOf(map, "root_reserved");
-  const QString base = textOf(map, "base_type");
+  row.date = json::textOf(map, "date");
+  row.voucherType = json::textOf(map, "voucher_type");
+  row.voucherNumber = json::textOf(map, "voucher_number");
+  row.reference = json::textOf(map, "reference");
+  row.narration = json::textOf(map, "narration");
+  row.partyLedgerName = json::textOf(map, "party_ledger_name");
+  row.partyGstin = json::textOf(map, "party_gstin");
+  row.voucherGuid = json::textOf(map, "voucher_guid");
+  row.rootReserved = json::textOf(map, "root_reserved");
+  const QString base = json::textOf(map, "base_type");
   row.baseType = base.isEmpty() ? row.voucherType : base;
   row.value = gstBooksInvoiceValue(numOf(map, "all_credit"), numOf(map, "amount"), numOf(map, "party_credit"),
                                    numOf(map, "total_amount"));

@@ -83,12 +83,7 @@ double n(const Json& map, std::string_view key) {
   return gstParseDecimal(json::textForm(*it)).value_or(0);
 }
 
-QString s(const Json& map, std::string_view key) {
-  if (!map.is_object()) return QString();
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return QString();
-  return json::textForm(*it);
-}
+QString s(const Json& map, std::string_view key) { return json::textOf(map, key); }
 
 bool isTrue(const Json& map, std::string_view key) {
   const auto it = map.find(key);

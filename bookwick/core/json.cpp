@@ -78,6 +78,11 @@ std::optional<QString> string(const Json& obj, std::string_view key) {
   const Json* m = member(obj, key);
   return m ? asString(*m) : std::nullopt;
 }
+QString textOf(const Json& obj, std::string_view key) {
+  const Json* m = member(obj, key);
+  return m && !m->is_null() ? textForm(*m) : QString();
+}
+QString trimmedString(const Json& obj, std::string_view key) { return string(obj, key).value_or(QString()).trimmed(); }
 std::optional<qint64> integer(const Json& obj, std::string_view key) {
   const Json* m = member(obj, key);
   return m ? asInteger(*m) : std::nullopt;

@@ -27,6 +27,9 @@ std::optional<qint64> integer(const Json& obj, std::string_view key);  // JSON i
 std::optional<double> number(const Json& obj, std::string_view key);   // integer or real
 std::optional<double> real(const Json& obj, std::string_view key);     // reals only: 5 is not one
 std::optional<bool> boolean(const Json& obj, std::string_view key);
+// Texts for display and keys: "" when absent or null (and, for trimmedString, when of another kind).
+QString textOf(const Json& obj, std::string_view key);         // the member's textForm
+QString trimmedString(const Json& obj, std::string_view key);  // a string member, trimmed
 const Json* object(const Json& obj, std::string_view key);  // nullptr unless an object
 const Json* array(const Json& obj, std::string_view key);   // nullptr unless an array
 

@@ -35,11 +35,6 @@ AskPeriod fail(QString error) { return {QString(), QString(), std::move(error)};
 QDate dateOf(const QString& ymd) { return DateUtils::stringToDate(ymd).value_or(QDate()); }
 QString askYmd(const QDate& d) { return DateUtils::dateToString(d); }
 
-QString textOf(const Json& map, const char* key) {
-  if (json::field(map, key) != json::Field::Present) return QString();
-  return json::textForm(map[key]);
-}
-
 }  // namespace
 
 QString toString(AskPeriodKind kind) {
@@ -114,7 +109,7 @@ AskPeriod resolveAskPeriod(const Json& period, const SqlLabCtx& ctx) {
     case AskPeriodKind::lastFy:
       return ok(ctx.prevFyStartYmd(), ctx.prevFyEndYmd());
     case AskPeriodKind::month: {
-      const QString m = textOf(period, "month");
+      const QString m = json::textOf(period, "month");
       const QString first = m + QStringLiteral("01");
       if (m.size() != 6 || !askIsRealYmd(json::fromQString(first)))
         return fail(QStringLiteral("month must be written as yyyyMM"));

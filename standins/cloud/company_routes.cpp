@@ -9,11 +9,6 @@ Json companyRefusal(const char* code, const char* message) {
   return Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}};
 }
 
-QString textOf(const Json& body, const char* key) {
-  const auto v = json::string(body, key);
-  return v ? v->trimmed() : QString();
-}
-
 QString key(const RecordedRequest& r, const QString& guid) {
   return QString::fromUtf8(r.header("x-account-id")) + QChar(0x1f) + guid;
 }
@@ -36,7 +31,7 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::s
   standin.addRoute("POST", "/v1/rpc/getCompanyType", [book, workspaces](const RecordedRequest& r,
                                                                          std::shared_ptr<Responder> out) {
     if (!admitted(*workspaces, r, WorkspaceRight::Read, out)) return;
-    const QString guid = textOf(r.json(), "companyGuid");
+    const QString guid = json::trimmedString(r.json(), "companyGuid");
     if (guid.isEmpty()) return out->replyJson(400, companyRefusal("invalid_request", "companyGuid is required."));
     const auto it = book->types.constFind(key(r, guid));
     out->replyJson(200, companyOk(Json{{"companyGuid", json::toStd(guid)},
@@ -46,8 +41,8 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::s
                                                                          std::shared_ptr<Responder> out) {
     if (!admitted(*workspaces, r, WorkspaceRight::Sync, out)) return;
     const Json body = r.json();
-    const QString guid = textOf(body, "companyGuid");
-    const QString type = textOf(body, "companyType");
+    const QString guid = json::trimmedString(body, "companyGuid");
+    const QString type = json::trimmedString(body, "companyType");
     if (guid.isEmpty()) return out->replyJson(400, companyRefusal("invalid_request", "companyGuid is required."));
     // Only the three current ids are ever stored.
     if (type != QStringLiteral("type_1") && type != QStringLiteral("type_2") && type != QStringLiteral("type_3"))

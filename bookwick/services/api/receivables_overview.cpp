@@ -39,16 +39,11 @@ qint64 requiredInt(const Json& obj, const char* key) {
   return value;
 }
 
-QString trimmedText(const Json& row, const char* key) {
-  if (!row.contains(key) || row[key].is_null()) return QString();
-  return json::textForm(row[key]).trimmed();
-}
-
 ReceivablesParty party(const Json& row, const char* amountField, bool credit) {
   if (!row.is_object()) r1Refuse("R1 receivables answer is unavailable");
   ReceivablesParty p;
-  p.ledgerGuid = trimmedText(row, "ledger_guid");
-  p.name = trimmedText(row, "customer");
+  p.ledgerGuid = json::textOf(row, "ledger_guid").trimmed();
+  p.name = json::textOf(row, "customer").trimmed();
   if (p.ledgerGuid.isEmpty() || p.name.isEmpty()) r1Refuse("R1 debtor identity is unavailable");
   const double amount = requiredDouble(row, amountField);
   if (!(amount > 0)) r1Refuse("R1 debtor side amount is invalid");

@@ -58,7 +58,7 @@ std::optional<UpdateManifest> UpdateManifest::tryParse(const Json& decoded, cons
   m.sha256 = sha->trimmed().toLower();
   if (!isDigest(m.sha256)) return std::nullopt;
 
-  m.notes = json::string(decoded, "notes").value_or(QString()).trimmed();
+  m.notes = json::trimmedString(decoded, "notes");
   m.autoInstall = json::boolean(decoded, "auto").value_or(true);
   return m;
 }

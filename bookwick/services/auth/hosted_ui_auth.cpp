@@ -192,7 +192,7 @@ QCoro::Task<QVariantMap> HostedUiAuth::exchangeCode(QString code, QString verifi
   const QString idToken = json::string(tokens, "id_token").value_or(QString());
   if (idToken.isEmpty()) co_return hostedFailure(hostedFailureSentence(label));
   const Json claims = decodeJwtPayload(idToken);
-  const QString email = json::string(claims, "email").value_or(QString()).trimmed().toLower();
+  const QString email = json::trimmedString(claims, "email").toLower();
   if (email.isEmpty()) co_return hostedFailure(label + QStringLiteral(" did not share an email address."));
   const qint64 expiresIn = json::number(tokens, "expires_in") ? qint64(*json::number(tokens, "expires_in")) : 3600;
   const QDateTime expiry = Clock::instance().nowUtc().addSecs(expiresIn).toLocalTime();

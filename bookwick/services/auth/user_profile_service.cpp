@@ -24,9 +24,7 @@ ApiClient& profileClient() {
 }
 
 UserProfile profileFromJson(const Json& obj) {
-  auto field = [&](const char* key) {
-    return obj.contains(key) && !obj[key].is_null() ? json::textForm(obj[key]).trimmed() : QString();
-  };
+  auto field = [&](const char* key) { return json::textOf(obj, key).trimmed(); };
   return {field("fullName"), field("phone"), field("companyName")};
 }
 

@@ -24,12 +24,6 @@ const QString kInventory = syncTxt("voucher_inventory_entries");
 const QString kBatches = syncTxt("voucher_batch_allocations");
 const QString kBills = syncTxt("voucher_bill_allocations");
 
-QString text(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return QString();
-  return it->is_string() ? json::toQString(it->get<std::string>()) : json::textForm(*it);
-}
-
 }  // namespace
 
 AwsSyncService& AwsSyncService::instance() {
@@ -290,9 +284,10 @@ void AwsSyncService::queueUdfDescriptionStubs(const Json& rows) {
     pendingUdf_.push_back({table, guid, name, value});
   };
   for (const Json& row : rows) {
-    const QString name = text(row, "udf_name");
+    const QString name = json::textOf(row, "udf_name");
     if (name.isEmpty()) continue;
-    const QString table = text(row, "parent_table"), guid = text(row, "parent_guid"), value = text(row, "udf_value");
+    const QString table = json::textOf(row, "parent_table"), guid = json::textOf(row, "parent_guid"),
+                  value = json::textOf(row, "udf_value");
     queue(table, guid, name, QString());
     if (!value.isEmpty()) queue(table, guid, name, value);
   }

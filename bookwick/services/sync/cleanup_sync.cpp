@@ -39,11 +39,6 @@ QString owedKey(const QString& companyGuid) { return u"sync/rebuild_owed/"_s + c
 
 QString count(qint64 n) { return QLocale(QLocale::English, QLocale::India).toString(n); }
 
-QString textOf(const Json& row, const char* key) {
-  const auto v = json::string(row, key);
-  return v ? v->trimmed() : QString();
-}
-
 bool isEightDigits(const QString& s) {
   if (s.size() != 8) return false;
   return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -236,13 +231,13 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
   };
   auto readCompany = deps_.selectedCompany();
   const std::optional<Json> row = co_await std::move(readCompany);
-  const QString guid = row ? textOf(*row, "company_guid") : QString();
-  const QString name = row ? textOf(*row, "company_name") : QString();
+  const QString guid = row ? json::trimmedString(*row, "company_guid") : QString();
+  const QString name = row ? json::trimmedString(*row, "company_name") : QString();
   if (guid.isEmpty() || name.isEmpty())
     co_return CleanupResult{0, 0, u"No company is selected, so there was nothing to check."_s};
 
   const QDate today = Clock::instance().nowUtc().toLocalTime().date();
-  QDate start = row ? storedDate(textOf(*row, "starting_from")) : QDate();
+  QDate start = row ? storedDate(json::trimmedString(*row, "starting_from")) : QDate();
   if (!start.isValid()) start = DateUtils::getFyStartDate(today);
   const QDate end = DateUtils::getFyEndDate(today);
   const QString scanFrom = ymd(start);

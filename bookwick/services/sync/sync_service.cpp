@@ -137,11 +137,6 @@ void noteMonthCheckDone(const QString& guid) {
   prefs.remove(monthCheckDueKey(guid));
 }
 
-QString textOf(const Json& row, const char* key) {
-  const auto v = json::string(row, key);
-  return v ? v->trimmed() : QString();
-}
-
 }  // namespace
 
 // ---- one run's state ----
@@ -341,7 +336,7 @@ QStringList SyncService::godownDatesIn(const QList<GodownStockClosing>& chunk) {
 QStringList SyncService::closingDatesIn(const Json& rows) {
   QStringList out;
   for (const Json& r : rows) {
-    const QString d = textOf(r, "closing_date");
+    const QString d = json::trimmedString(r, "closing_date");
     if (!d.isEmpty() && !out.contains(d)) out << d;
   }
   return out;
@@ -1037,8 +1032,8 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
     auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : defaultSelectedCompany();
     const std::optional<Json> row = co_await std::move(rowJob);
     if (row) {
-      run.guid = textOf(*row, "company_guid");
-      run.name = textOf(*row, "company_name");
+      run.guid = json::trimmedString(*row, "company_guid");
+      run.name = json::trimmedString(*row, "company_name");
       run.startDate = toTallyYmd(json::string(*row, "starting_from")).value_or(QString());
       run.endDate = toTallyYmd(json::string(*row, "ending_at")).value_or(QString());
     }
@@ -1181,8 +1176,8 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     const std::optional<Json> row = co_await std::move(rowJob);
     std::optional<QString> rawStart;
     if (row) {
-      run.guid = textOf(*row, "company_guid");
-      run.name = textOf(*row, "company_name");
+      run.guid = json::trimmedString(*row, "company_guid");
+      run.name = json::trimmedString(*row, "company_name");
       rawStart = json::string(*row, "starting_from");
       run.endDate = toTallyYmd(json::string(*row, "ending_at")).value_or(QString());
     }

@@ -71,6 +71,27 @@ TEST(JsonText, ValuesPrintAsTheAppPrintsThem) {
   for (const Case& c : cases) EXPECT_EQ(json::textForm(Json::parse(c.json)).toStdString(), c.text) << "for " << c.json;
 }
 
+TEST(JsonText, MemberTextsAreEmptyWhenAbsentOrNullAndOnlyStringsAreTrimmed) {
+  const Json obj = Json::parse(R"({"s":"  a b  ","i":5,"f":5.0,"b":false,"n":null,"l":[1],"blank":"   "})");
+  const struct {
+    const char* key;
+    const char* text;     // textOf: the member's text form, untouched
+    const char* trimmed;  // trimmedString: strings only, trimmed
+  } cases[] = {
+      {"s", "  a b  ", "a b"}, {"i", "5", ""},   {"f", "5.0", ""},     {"b", "false", ""},
+      {"n", "", ""},           {"l", "[1]", ""}, {"blank", "   ", ""}, {"missing", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(json::textOf(obj, c.key), QString::fromUtf8(c.text));
+    EXPECT_EQ(json::trimmedString(obj, c.key), QString::fromUtf8(c.trimmed));
+  }
+  for (const Json& notAnObject : {Json(nullptr), Json::parse(R"(["s"])"), Json("s")}) {
+    EXPECT_EQ(json::textOf(notAnObject, "s"), QString());
+    EXPECT_EQ(json::trimmedString(notAnObject, "s"), QString());
+  }
+}
+
 TEST(JsonEquality, NumbersCompareByValueTextNeverEqualsNumber) {
   auto eq = [](const char* a, const char* b) { return json::equals(Json::parse(a), Json::parse(b)); };
   EXPECT_TRUE(eq("5", "5.0"));
