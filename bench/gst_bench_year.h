@@ -150,4 +150,44 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
   return y;
 }
 
+// One supplier filing `bills` bills of the same amount on the same day. With `numbered`, the books hold
+// each of them under its number written another way (a tenth under the portal's own number with Tally's
+// counter, in reverse order), so the join pairs most and the rest look like second filings of each other;
+// without, the vouchers carry no supplier number, nothing is unique, and every bill reaches the same-bill
+// step with the whole lot as candidates.
+inline Year identicalBills(int bills, bool numbered) {
+  Year y;
+  const QString gstin = gstinOf(4, 27);
+  for (int i = 0; i < bills; ++i) {
+    Json m = Json::object();
+    m["supplierGstin"] = json::toStd(gstin);
+    m["supplierName"] = "Supplier 4 Traders";
+    m["docNo"] = "RB/" + std::to_string(i + 1);
+    m["docDate"] = "15-07-2024";
+    m["docType"] = "INV";
+    m["taxableValue"] = 10000.0;
+    m["totalTax"] = 1800.0;
+    m["cgst"] = 900.0;
+    m["invoiceValue"] = 11800.0;
+    m["source"] = "2B";
+    m["returnPeriod"] = "072024";
+    y.portal.push_back(GstDoc::make(std::move(m)));
+  }
+  for (int k = 0; k < bills; ++k) {
+    GstBookRow r;
+    r.voucherType = r.baseType = QStringLiteral("Purchase");
+    r.voucherNumber = QString::number(k + 1);
+    r.voucherGuid = QStringLiteral("guid-%1").arg(k);
+    r.partyGstin = gstin;
+    r.partyLedgerName = QStringLiteral("Supplier 4 Traders");
+    if (numbered)
+      r.reference = k % 10 == 0 ? QStringLiteral("RB/%1 %2").arg(bills - k).arg(k + 100000) : QStringLiteral("R.B. %1").arg(k + 1);
+    r.date = QStringLiteral("2024-07-15");
+    r.value = 11800;
+    r.gst = 1800;
+    y.books.push_back(std::move(r));
+  }
+  return y;
+}
+
 }  // namespace gst_bench

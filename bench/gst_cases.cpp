@@ -1,7 +1,8 @@
 // Engine I's generated year through the whole correction pipeline and decision surface, with each stage
 // timed, and the single-voucher pair evidence at growing bills x vouchers (every open bill read against
 // every pool voucher, the family's worst case).
-// Goal: the whole run under 5 s on one thread; pair evidence no faster-growing than bills x vouchers.
+// Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
+// evidence no faster-growing than bills x vouchers.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 using namespace gst_recon;
 using namespace gst_bench;
@@ -30,9 +32,8 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_GstCasesYear(benchmark::State& state) {
-  const int portal = int(state.range(0)), books = int(state.range(1));
-  const Year y = generate(portal, books, 20240401u + unsigned(portal));
+// The whole pipeline over one year, timed by stage; dumps go to <prefix>.<dumpName>.
+void runYear(benchmark::State& state, const Year& y, const std::string& dumpName) {
   GstMatcherTierStats stages;
   double total = 0;
   size_t cases = 0, open = 0, pool = 0;
@@ -60,7 +61,7 @@ void BM_GstCasesYear(benchmark::State& state) {
     for (auto it = join.missingByPortal.constBegin(); it != join.missingByPortal.constEnd(); ++it)
       open += join.rows[size_t(it.value())].published() == GstBucket::missingInBooks;
     benchmark::DoNotOptimize(surface.cases.data());
-    if (auto f = dumpFile("year" + std::to_string(portal)); f.is_open()) {
+    if (auto f = dumpFile(dumpName); f.is_open()) {
       for (const auto& r : join.rows) {
         const auto b = r.published();
         f << (b ? textForm(*b).toStdString() : std::string("withdrawn")) << '\t' << r.correctionWhy().toStdString() << '\t'
@@ -83,6 +84,17 @@ void BM_GstCasesYear(benchmark::State& state) {
     state.counters["stage_" + name.toStdString() + "_ms"] = ms;
     if (ms > 1000) state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / total;
   }
+}
+
+void BM_GstCasesYear(benchmark::State& state) {
+  const int portal = int(state.range(0)), books = int(state.range(1));
+  runYear(state, generate(portal, books, 20240401u + unsigned(portal)), "year" + std::to_string(portal));
+}
+
+void BM_GstIdenticalBills(benchmark::State& state) {
+  const int bills = int(state.range(0));
+  const bool numbered = state.range(1) != 0;
+  runYear(state, identicalBills(bills, numbered), (numbered ? "identical" : "identicalUnnumbered") + std::to_string(bills));
 }
 
 // Every bill against every voucher, each voucher eligible (GST and a date), near but not equal numbers so
@@ -139,6 +151,28 @@ void BM_GstPairEvidence(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GstCasesYear)->Args({15000, 10000})->Args({60000, 40000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GstIdenticalBills)->ArgNames({"bills", "numbered"})->Args({8000, 0})->Args({8000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+// GST_CASES_YEARS=250000x170000,1000000x700000 adds larger years (portal documents x book rows) to the run;
+// pick one alone with --benchmark_filter and read its peak memory with /usr/bin/time -v.
+int main(int argc, char** argv) {
+  if (const char* years = std::getenv("GST_CASES_YEARS")) {
+    std::istringstream in(years);
+    for (std::string item; std::getline(in, item, ',');) {
+      const auto x = item.find('x');
+      if (x == std::string::npos) continue;
+      const long long portal = std::atoll(item.substr(0, x).c_str()), books = std::atoll(item.substr(x + 1).c_str());
+      if (portal <= 0 || books <= 0) continue;
+      benchmark::RegisterBenchmark("BM_GstCasesYear", BM_GstCasesYear)
+          ->Args({portal, books})
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
