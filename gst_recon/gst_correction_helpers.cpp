@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
 
@@ -108,5 +109,61 @@ QString gstIsoDate(const QString& text) {
 }
 
 QString joinKey(const QString& a, const QString& b) { return QString::number(a.size()) + u':' + a + b; }
+
+void GstDayWindowIndex::add(std::optional<qint64> day) {
+  const int member = int(taken_.size());
+  taken_.push_back(0);
+  leafOf_.push_back(none);
+  if (day)
+    dated_.emplace_back(*day, member);
+  else
+    undated_.push_back(member);
+}
+
+void GstDayWindowIndex::finish() {
+  std::sort(dated_.begin(), dated_.end());
+  size_ = dated_.size();
+  days_.resize(size_);
+  tree_.assign(2 * size_, std::numeric_limits<int>::max());
+  for (size_t k = 0; k < size_; ++k) {
+    days_[k] = dated_[k].first;
+    tree_[size_ + k] = dated_[k].second;
+    leafOf_[size_t(dated_[k].second)] = int(k);
+  }
+  for (size_t k = size_; k-- > 1;) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+  dated_ = {};
+}
+
+int GstDayWindowIndex::rangeMin(size_t lo, size_t hi) const {
+  int best = std::numeric_limits<int>::max();
+  for (lo += size_, hi += size_; lo < hi; lo /= 2, hi /= 2) {
+    if (lo & 1) best = std::min(best, tree_[lo++]);
+    if (hi & 1) best = std::min(best, tree_[--hi]);
+  }
+  return best;
+}
+
+int GstDayWindowIndex::firstFree(std::optional<qint64> at, qint64 days) {
+  while (undatedAt_ < undated_.size() && taken_[size_t(undated_[undatedAt_])]) ++undatedAt_;
+  int best = undatedAt_ < undated_.size() ? undated_[undatedAt_] : std::numeric_limits<int>::max();
+  if (!at) {
+    best = std::min(best, rangeMin(0, size_));
+  } else {
+    const auto lo = std::lower_bound(days_.begin(), days_.end(), *at - days);
+    const auto hi = std::upper_bound(days_.begin(), days_.end(), *at + days);
+    if (lo < hi) best = std::min(best, rangeMin(size_t(lo - days_.begin()), size_t(hi - days_.begin())));
+  }
+  return best == std::numeric_limits<int>::max() ? none : best;
+}
+
+void GstDayWindowIndex::take(int member) {
+  if (taken_[size_t(member)]) return;
+  taken_[size_t(member)] = 1;
+  const int leaf = leafOf_[size_t(member)];
+  if (leaf == none) return;
+  size_t k = size_ + size_t(leaf);
+  tree_[k] = std::numeric_limits<int>::max();
+  for (k /= 2; k >= 1; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
 
 }  // namespace gst_recon

@@ -4,6 +4,7 @@
 #include "core/json.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace gst_recon {
@@ -30,6 +31,32 @@ QString docDigitsAndLetters(const QString& text);
 QString gstIsoDate(const QString& text);
 // Length-prefixed join so ("AB","C") and ("A","BC") stay apart.
 QString joinKey(const QString& a, const QString& b);
+
+// Members in list order, each with a day number or none (no date: within every window). Answers the
+// earliest member not yet taken whose day lies within `days` of a given day, in logarithmic time, so a
+// search that reads "the first free voucher near this date" stays linear over a crowded supplier.
+class GstDayWindowIndex {
+ public:
+  static constexpr int none = -1;
+  // Members are numbered 0.. in the order added; a member is taken at most once.
+  void add(std::optional<qint64> day);
+  void finish();  // after the last add, before the first query
+  // The earliest free member within `days` of `at` (any free member when `at` is none), or none.
+  int firstFree(std::optional<qint64> at, qint64 days);
+  void take(int member);
+  bool taken(int member) const { return taken_[size_t(member)] != 0; }
+
+ private:
+  int rangeMin(size_t lo, size_t hi) const;  // over leaves [lo, hi)
+  std::vector<std::pair<qint64, int>> dated_;  // (day, member), sorted by finish()
+  std::vector<qint64> days_;                   // the leaves' days
+  std::vector<int> tree_;                      // minimum free member under each node; leaves from size_
+  std::vector<int> leafOf_;                    // member -> leaf, or none for an undated member
+  std::vector<int> undated_;
+  size_t undatedAt_ = 0;
+  size_t size_ = 0;
+  std::vector<char> taken_;
+};
 
 // A decimal number in text: optional sign, fraction and exponent, white space around allowed. A word
 // (NaN, Infinity), a thousands separator or digits past a double's range make it unreadable.

@@ -26,36 +26,87 @@ std::vector<int> unused(const std::vector<char>& used) {
 }  // namespace
 
 GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
-  QHash<QString, std::vector<int>> byKey;
-  for (size_t j = 0; j < books.size(); ++j)
-    byKey[joinKey(s(books[j], "gstin"), QString::number(pyPaise(n(books[j], "booksValue"))))].push_back(int(j));
+  // Each bill takes the first free voucher of its GSTIN and whole-paise value within 45 days, preferring
+  // the first that carries its number: two window indices per key (all its vouchers, and those of each
+  // number) find both without reading the vouchers a crowded supplier's earlier bills took.
+  struct Key {
+    GstDayWindowIndex all;
+    QHash<QString, int> numbers;  // the voucher's number (counter stripped, upper case) -> its index below
+    std::vector<GstDayWindowIndex> byNumber;
+  };
+  std::vector<Key> keys;
+  QHash<QString, int> keyAt;
+  struct Place {
+    int key = 0, member = 0, number = 0, numberMember = 0;
+  };
+  std::vector<Place> place(books.size());
+  std::vector<std::vector<int>> members;  // per key: member -> voucher position
+  std::vector<std::optional<qint64>> bookDay(books.size());  // none: no date, within every window
+  for (size_t j = 0; j < books.size(); ++j) {
+    const QString k = joinKey(s(books[j], "gstin"), QString::number(pyPaise(n(books[j], "booksValue"))));
+    auto at = keyAt.constFind(k);
+    if (at == keyAt.constEnd()) {
+      at = keyAt.insert(k, int(keys.size()));
+      keys.emplace_back();
+      members.emplace_back();
+    }
+    Key& key = keys[size_t(*at)];
+    const QString bd = s(books[j], "bookDate");
+    if (!bd.isEmpty()) bookDay[j] = day(bd);
+    const QString number = gstStripTallyCounter(s(books[j], "booksInvoiceNo")).toUpper();
+    auto num = key.numbers.constFind(number);
+    if (num == key.numbers.constEnd()) {
+      num = key.numbers.insert(number, int(key.byNumber.size()));
+      key.byNumber.emplace_back();
+    }
+    Place& p = place[j];
+    p.key = *at;
+    p.member = int(members[size_t(*at)].size());
+    p.number = *num;
+    members[size_t(*at)].push_back(int(j));
+    key.all.add(bookDay[j]);
+  }
+  // Members of each number index, in voucher order, mapped back to the key's members.
+  std::vector<std::vector<std::vector<int>>> numberMembers(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) numberMembers[k].resize(keys[k].byNumber.size());
+  for (size_t j = 0; j < books.size(); ++j) {
+    Place& p = place[j];
+    Key& key = keys[size_t(p.key)];
+    auto& list = numberMembers[size_t(p.key)][size_t(p.number)];
+    p.numberMember = int(list.size());
+    list.push_back(p.member);
+    key.byNumber[size_t(p.number)].add(bookDay[j]);
+  }
+  for (Key& key : keys) {
+    key.all.finish();
+    for (GstDayWindowIndex& w : key.byNumber) w.finish();
+  }
+
   GstSameBillResult out;
   std::vector<char> used(books.size(), 0);
   for (size_t i = 0; i < portal.size(); ++i) {
     const Json& p = portal[i];
     const qint64 d = day(s(p, "portalDate"));
-    const QString key = joinKey(s(p, "gstin"), QString::number(pyPaise(n(p, "portalValue"))));
-    const QString number = s(p, "portalInvoiceNo").toUpper();
-    int pick = -1;
-    int first = -1;
-    const auto it = byKey.constFind(key);
-    if (it != byKey.constEnd()) {
-      for (int j : *it) {
-        if (used[size_t(j)]) continue;
-        const QString bd = s(books[size_t(j)], "bookDate");
-        if (d != 0 && !bd.isEmpty() && !within(day(bd), d, 45)) continue;
-        if (first < 0) first = j;
-        if (gstStripTallyCounter(s(books[size_t(j)], "booksInvoiceNo")).toUpper() == number) {
-          pick = j;
-          break;
-        }
+    const std::optional<qint64> at = d != 0 ? std::optional<qint64>(d) : std::nullopt;
+    const auto k = keyAt.constFind(joinKey(s(p, "gstin"), QString::number(pyPaise(n(p, "portalValue")))));
+    int member = GstDayWindowIndex::none;
+    if (k != keyAt.constEnd()) {
+      Key& key = keys[size_t(*k)];
+      const auto num = key.numbers.constFind(s(p, "portalInvoiceNo").toUpper());
+      if (num != key.numbers.constEnd()) {
+        const int m = key.byNumber[size_t(*num)].firstFree(at, 45);
+        if (m != GstDayWindowIndex::none) member = numberMembers[size_t(*k)][size_t(*num)][size_t(m)];
       }
+      if (member == GstDayWindowIndex::none) member = key.all.firstFree(at, 45);
     }
-    if (pick < 0) pick = first;
-    if (pick < 0) {
+    if (member == GstDayWindowIndex::none) {
       out.unpairedPortal.push_back(int(i));
       continue;
     }
+    const int pick = members[size_t(*k)][size_t(member)];
+    const Place& pl = place[size_t(pick)];
+    keys[size_t(pl.key)].all.take(pl.member);
+    keys[size_t(pl.key)].byNumber[size_t(pl.number)].take(pl.numberMember);
     used[size_t(pick)] = 1;
     out.pairs.push_back({pick, int(i), 0});
   }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <random>
 #include <nlohmann/json.hpp>
 
 namespace gst_corrections_test {
@@ -103,6 +104,66 @@ TEST(GstSameBillExplainers, SameBillWindowOwnNumberAndHalfEvenKey) {
   const auto other = gstSameBill({portal({})}, {books({.gstin = H})});
   EXPECT_EQ(other.unpairedPortal, std::vector<int>{0});
   EXPECT_EQ(other.unpairedBooks, std::vector<int>{0});
+}
+
+// The rule read literally: each bill scans every voucher of its GSTIN and value in order.
+GstSameBillResult sameBillByScan(const GstRows& portal, const GstRows& books) {
+  GstSameBillResult out;
+  std::vector<char> used(books.size(), 0);
+  for (size_t i = 0; i < portal.size(); ++i) {
+    const qint64 d = day(s(portal[i], "portalDate"));
+    int pick = -1, first = -1;
+    for (size_t j = 0; j < books.size() && pick < 0; ++j) {
+      if (used[j] || s(books[j], "gstin") != s(portal[i], "gstin")) continue;
+      if (pyPaise(n(books[j], "booksValue")) != pyPaise(n(portal[i], "portalValue"))) continue;
+      const QString bd = s(books[j], "bookDate");
+      if (d != 0 && !bd.isEmpty() && std::llabs(day(bd) - d) > 45) continue;
+      if (first < 0) first = int(j);
+      if (gstStripTallyCounter(s(books[j], "booksInvoiceNo")).toUpper() == s(portal[i], "portalInvoiceNo").toUpper()) pick = int(j);
+    }
+    if (pick < 0) pick = first;
+    if (pick < 0) {
+      out.unpairedPortal.push_back(int(i));
+      continue;
+    }
+    used[size_t(pick)] = 1;
+    out.pairs.push_back({pick, int(i), 0});
+  }
+  for (size_t j = 0; j < books.size(); ++j)
+    if (!used[j]) out.unpairedBooks.push_back(int(j));
+  return out;
+}
+
+TEST(GstSameBillExplainers, CrowdedSuppliersPickAsAFullScanDoes) {
+  // Few GSTINs, values and numbers, dates across a few months (some missing or unreadable): many vouchers
+  // per key, many taken before a bill looks, and windows that cut through every list.
+  std::mt19937 rng(31);
+  auto pickOf = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> dates{QString(), QStringLiteral("2024-02-30"), QStringLiteral("garbage")};
+  for (int round = 0; round < 40; ++round) {
+    GstRows portalRows, bookRows;
+    const int bills = 1 + pickOf(60), vouchers = 1 + pickOf(60);
+    auto dateOf = [&] { return pickOf(10) == 0 ? dates[size_t(pickOf(3))] : iso(pickOf(150)); };
+    for (int i = 0; i < bills; ++i)
+      portalRows.push_back(portal({.gstin = pickOf(2) ? G : H,
+                                   .no = QStringLiteral("inv-%1").arg(pickOf(6)),
+                                   .date = dateOf(),
+                                   .value = 100.0 + pickOf(3)}));
+    for (int j = 0; j < vouchers; ++j)
+      bookRows.push_back(books({.gstin = pickOf(2) ? G : H,
+                                .no = pickOf(3) ? QStringLiteral("INV-%1").arg(pickOf(6)) : QStringLiteral("INV-%1 0000%2").arg(pickOf(6)).arg(j),
+                                .date = dateOf(),
+                                .value = 100.0 + pickOf(3),
+                                .vno = QString::number(j)}));
+    const auto got = gstSameBill(portalRows, bookRows), want = sameBillByScan(portalRows, bookRows);
+    ASSERT_EQ(got.pairs.size(), want.pairs.size()) << round;
+    for (size_t k = 0; k < want.pairs.size(); ++k) {
+      EXPECT_EQ(got.pairs[k].portalIndex, want.pairs[k].portalIndex) << round << " pair " << k;
+      EXPECT_EQ(got.pairs[k].booksIndex, want.pairs[k].booksIndex) << round << " pair " << k;
+    }
+    EXPECT_EQ(got.unpairedPortal, want.unpairedPortal) << round;
+    EXPECT_EQ(got.unpairedBooks, want.unpairedBooks) << round;
+  }
 }
 
 TEST(GstSameBillExplainers, ConsolidatedInvoiceCapsAndUniqueness) {
