@@ -8,7 +8,10 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstdlib>
+#include <optional>
+#include <tuple>
 
 namespace gst_recon {
 
@@ -127,6 +130,22 @@ std::vector<Json> gstNoteCases(const std::vector<Json>& noteVoucherRows, const s
   return out;
 }
 
+namespace {
+// How many code points two sorted texts share, repeats counted as often as both hold them.
+qint64 dupSharedCodePoints(const std::vector<char32_t>& a, const std::vector<char32_t>& b) {
+  qint64 shared = 0;
+  for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i] < b[j])
+      ++i;
+    else if (b[j] < a[i])
+      ++j;
+    else
+      ++shared, ++i, ++j;
+  }
+  return shared;
+}
+}  // namespace
+
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
   std::vector<GstDuplicateFiling> out;
   std::vector<qint64> twinDay(twins.size()), bookDay(twins.size());
@@ -145,6 +164,20 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
   }
   QHash<QString, std::vector<int>> byGstin;
   for (size_t j = 0; j < twins.size(); ++j) byGstin[twinGstin[j]].push_back(int(j));
+  // Each twin's two numbers as code points, as written and sorted, made when first needed.
+  struct TwinPoints {
+    std::vector<char32_t> text, sorted;
+  };
+  std::vector<std::array<std::optional<TwinPoints>, 2>> twinPoints(twins.size());
+  auto pointsOf = [&](size_t j, int which) -> const TwinPoints& {
+    auto& slot = twinPoints[j][size_t(which)];
+    if (!slot) {
+      slot = TwinPoints{gstCodePoints(which == 0 ? twinNo[j] : twinBooksNo[j]), {}};
+      slot->sorted = slot->text;
+      std::sort(slot->sorted.begin(), slot->sorted.end());
+    }
+    return *slot;
+  };
   for (size_t i = 0; i < actions.size(); ++i) {
     const Json& a = actions[i];
     const QString G = s(a, "gstin").toUpper(), P = s(a, "portalDate");
@@ -164,12 +197,54 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
       if (T > 0 && std::fabs(twinTax[j] - T) > tol(T)) continue;
       if (!twinDated[j] || std::llabs(twinDay[j] - A) > 30) continue;
       if (twinNo[j] == N) continue;
-      double sim = 0;
-      for (const QString* x : {&twinNo[j], &twinBooksNo[j]})
-        if (!x->isEmpty()) sim = std::max(sim, gstPyRatio(N, *x));
-      cands.push_back({j, std::llabs(twinDay[j] - A), bookDay[j] == 0 ? 9999 : std::llabs(bookDay[j] - A), sim});
+      cands.push_back({j, std::llabs(twinDay[j] - A), bookDay[j] == 0 ? 9999 : std::llabs(bookDay[j] - A), 0});
     }
     if (cands.empty()) continue;
+    // The numbers' likeness decides only between twins equally near in date, so only those are compared.
+    const auto nearest = std::min_element(cands.begin(), cands.end(), [](const Cand& x, const Cand& y) {
+      return std::tie(x.portalGap, x.bookGap) < std::tie(y.portalGap, y.bookGap);
+    });
+    const qint64 gap = nearest->portalGap, bookGap = nearest->bookGap;
+    std::erase_if(cands, [&](const Cand& c) { return c.portalGap != gap || c.bookGap != bookGap; });
+    if (cands.size() > 1) {
+      // Matching code points never outnumber the ones the two texts share, so a twin whose shared count cannot
+      // reach the best ratio found so far is never the likest; the rest are compared most promising first.
+      const std::vector<char32_t> pointsN = gstCodePoints(N);
+      std::vector<char32_t> sortedN = pointsN;
+      std::sort(sortedN.begin(), sortedN.end());
+      std::vector<std::pair<double, size_t>> bounds;
+      bounds.reserve(cands.size());
+      for (size_t k = 0; k < cands.size(); ++k) {
+        double bound = 0;
+        for (int t = 0; t < 2; ++t) {
+          const QString& x = t == 0 ? twinNo[cands[k].j] : twinBooksNo[cands[k].j];
+          if (x.isEmpty()) continue;
+          const auto& sx = pointsOf(cands[k].j, t).sorted;
+          bound = std::max(bound, 2.0 * double(dupSharedCodePoints(sortedN, sx)) / double(sortedN.size() + sx.size()));
+        }
+        bounds.emplace_back(bound, k);
+      }
+      // A heap hands the bounds out largest first; usually only a few are taken before the rest fall short.
+      std::make_heap(bounds.begin(), bounds.end());
+      double best = -1;
+      std::vector<Cand> kept;
+      while (!bounds.empty()) {
+        std::pop_heap(bounds.begin(), bounds.end());
+        const auto [bound, k] = bounds.back();
+        bounds.pop_back();
+        if (bound < best) break;
+        Cand c = cands[k];
+        for (int t = 0; t < 2; ++t) {
+          if ((t == 0 ? twinNo[c.j] : twinBooksNo[c.j]).isEmpty()) continue;
+          // As gstPyRatio (N, number), with the code points read once.
+          const auto& x = pointsOf(c.j, t).text;
+          c.similarity = std::max(c.similarity, 2.0 * double(matchingCharacters(pointsN, x)) / double(pointsN.size() + x.size()));
+        }
+        best = std::max(best, c.similarity);
+        kept.push_back(c);
+      }
+      cands = std::move(kept);
+    }
     const auto best = std::min_element(cands.begin(), cands.end(), [&](const Cand& x, const Cand& y) {
       if (x.portalGap != y.portalGap) return x.portalGap < y.portalGap;
       if (x.bookGap != y.bookGap) return x.bookGap < y.bookGap;

@@ -25,9 +25,10 @@ std::vector<char32_t> gstCodePoints(const QString& text) {
 
 qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char32_t>& b) {
   const qsizetype la = qsizetype(a.size()), lb = qsizetype(b.size());
+  const bool shortB = lb < 200;
   std::unordered_map<char32_t, std::vector<qsizetype>> b2j;
-  for (qsizetype j = 0; j < lb; ++j) b2j[b[size_t(j)]].push_back(j);
-  if (lb >= 200) {
+  if (!shortB) {
+    for (qsizetype j = 0; j < lb; ++j) b2j[b[size_t(j)]].push_back(j);
     const size_t limit = size_t(lb / 100 + 1);
     for (auto it = b2j.begin(); it != b2j.end();) {
       if (it->second.size() > limit)
@@ -37,12 +38,20 @@ qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char
     }
   }
   // Run lengths ending at each j of B for the previous and the current i; `touched` resets them cheaply.
-  std::vector<qsizetype> prevLen(size_t(lb) + 1, 0), curLen(size_t(lb) + 1, 0);
-  std::vector<qsizetype> prevTouched, curTouched;
+  // The buffers are kept between calls (every entry is back at 0 when a call ends), since the matchers
+  // compare many short numbers.
   struct Range {
     qsizetype alo, ahi, blo, bhi;
   };
-  std::vector<Range> stack{{0, la, 0, lb}};
+  thread_local std::vector<qsizetype> prevLen, curLen, prevTouched, curTouched;
+  thread_local std::vector<Range> stack;
+  if (prevLen.size() < size_t(lb) + 1) {
+    prevLen.resize(size_t(lb) + 1, 0);
+    curLen.resize(size_t(lb) + 1, 0);
+  }
+  prevTouched.clear();
+  curTouched.clear();
+  stack.assign(1, Range{0, la, 0, lb});
   qint64 matched = 0;
   while (!stack.empty()) {
     const Range r = stack.back();
@@ -52,19 +61,26 @@ qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char
     prevTouched.clear();
     for (qsizetype i = r.alo; i < r.ahi; ++i) {
       curTouched.clear();
-      const auto it = b2j.find(a[size_t(i)]);
-      if (it != b2j.end()) {
+      auto step = [&](qsizetype j) {
+        const qsizetype k = (j > 0 ? prevLen[size_t(j - 1)] : 0) + 1;
+        curLen[size_t(j)] = k;
+        curTouched.push_back(j);
+        if (k > size) {
+          bi = i - k + 1;
+          bj = j - k + 1;
+          size = k;
+        }
+      };
+      if (shortB) {
+        // Nothing is pruned below 200 code points, so a scan of the range meets the same positions in the same order.
+        const char32_t c = a[size_t(i)];
+        for (qsizetype j = r.blo; j < r.bhi; ++j)
+          if (b[size_t(j)] == c) step(j);
+      } else if (const auto it = b2j.find(a[size_t(i)]); it != b2j.end()) {
         for (qsizetype j : it->second) {
           if (j < r.blo) continue;
           if (j >= r.bhi) break;
-          const qsizetype k = (j > 0 ? prevLen[size_t(j - 1)] : 0) + 1;
-          curLen[size_t(j)] = k;
-          curTouched.push_back(j);
-          if (k > size) {
-            bi = i - k + 1;
-            bj = j - k + 1;
-            size = k;
-          }
+          step(j);
         }
       }
       for (qsizetype j : prevTouched) prevLen[size_t(j)] = 0;
@@ -83,6 +99,7 @@ qint64 matchingCharacters(const std::vector<char32_t>& a, const std::vector<char
     if (r.alo < bi && r.blo < bj) stack.push_back({r.alo, bi, r.blo, bj});
     if (bi + size < r.ahi && bj + size < r.bhi) stack.push_back({bi + size, r.ahi, bj + size, r.bhi});
   }
+  for (qsizetype j : prevTouched) prevLen[size_t(j)] = 0;
   return matched;
 }
 

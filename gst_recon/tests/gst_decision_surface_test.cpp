@@ -4,12 +4,15 @@
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_decision_surface.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_pysim.h"
 #include "gst_recon/gst_recon_error.h"
 #include "gst_test_fixtures.h"
 #include "services/gst/gst_decision_case.h"
 
 #include <QDate>
 #include <random>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace gst_decision_surface_test {
@@ -97,6 +100,61 @@ TEST(GstDecisionSurface, DuplicateFilingScoresFollowTheTwinGap) {
   EXPECT_TRUE(gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A101", "2024-06-11")}).empty());
   const auto nearest = gstDuplicateFiling({portalRow("A-101", bill)}, {matchedRow("A-105", "2024-06-15"), matchedRow("A-103", "2024-06-13")});
   EXPECT_EQ(s(nearest[0].twin, "portalInvoiceNo"), "A-103");
+}
+
+TEST(GstDecisionSurface, DuplicateFilingPicksTheLikestNumberAsAFullComparisonDoes) {
+  // Many twins equally near in date, their numbers alike in varying degree: each bill must name the twin the
+  // rule names when every twin's likeness is worked out (ties to the smaller number, then the earlier twin).
+  std::mt19937 rng(17);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto number = [&] {
+    static const char* alphabet = "AB12/-3";
+    QString t;
+    for (int k = 0, len = 2 + pick(6); k < len; ++k) t += QLatin1Char(alphabet[pick(7)]);
+    return t;
+  };
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Json> actions, twins;
+    for (int i = 0; i < 1 + pick(8); ++i) actions.push_back(portalRow(number(), QDate(2024, 6, 10).addDays(pick(3)).toString(Qt::ISODate)));
+    for (int j = 0; j < 1 + pick(40); ++j) {
+      Json m = matchedRow(number(), QDate(2024, 6, 10).addDays(pick(3)).toString(Qt::ISODate));
+      m["bookDate"] = pick(4) ? m["portalDate"] : Json("");
+      m["booksInvoiceNo"] = pick(3) ? json::fromQString(number()) : Json("");
+      twins.push_back(std::move(m));
+    }
+    std::vector<int> want;
+    for (const Json& a : actions) {
+      const qint64 A = day(s(a, "portalDate"));
+      const QString N = normalizeDocNo(s(a, "portalInvoiceNo"));
+      int best = -1;
+      std::tuple<qint64, qint64, double> bestKey;
+      for (size_t j = 0; j < twins.size(); ++j) {
+        const QString no = normalizeDocNo(s(twins[j], "portalInvoiceNo")), booksNo = normalizeDocNo(s(twins[j], "booksInvoiceNo"));
+        if (no == N) continue;
+        const qint64 bd = day(s(twins[j], "bookDate"));
+        double sim = 0;
+        for (const QString& x : {no, booksNo})
+          if (!x.isEmpty()) sim = std::max(sim, gstPyRatio(N, x));
+        const auto key = std::make_tuple(std::llabs(day(s(twins[j], "portalDate")) - A), bd == 0 ? 9999 : std::llabs(bd - A), -sim);
+        if (best < 0 || key < bestKey ||
+            (key == bestKey && s(twins[j], "portalInvoiceNo") < s(twins[size_t(best)], "portalInvoiceNo"))) {
+          best = int(j);
+          bestKey = key;
+        }
+      }
+      want.push_back(best);
+    }
+    const auto got = gstDuplicateFiling(actions, twins);
+    size_t k = 0;
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (want[i] < 0) continue;
+      ASSERT_LT(k, got.size()) << round;
+      EXPECT_EQ(got[k].actionIndex, int(i)) << round;
+      EXPECT_EQ(got[k].twin, twins[size_t(want[i])]) << round << " bill " << i;
+      ++k;
+    }
+    EXPECT_EQ(k, got.size()) << round;
+  }
 }
 
 TEST(GstDecisionSurface, DedupeAmbiguityAndOrder) {
