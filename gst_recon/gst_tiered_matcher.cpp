@@ -5,6 +5,8 @@
 #include "gst_recon/gst_matcher.h"
 
 #include <QHash>
+#include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -41,19 +43,29 @@ std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list) {
   return out;
 }
 
-// Members of one group by day number, so day-window tests look only at the days inside the window.
+// Members of one group by day number, so day-window tests look only at the days inside the window; each
+// day's members are kept by a sort key (value or tax), so a test that needs the key near a given one reads
+// only that stretch. The tiers only count eligible members and stop at a second one, so the order in
+// which members are met never changes an answer.
 struct ByDay {
-  std::unordered_map<int, std::vector<int>> days;
-  explicit ByDay(const std::vector<int>& members, const std::vector<Prep>& prep) {
+  std::unordered_map<int, std::vector<std::pair<double, int>>> days;
+  template <typename Key>
+  ByDay(const std::vector<int>& members, const std::vector<Prep>& prep, Key&& key) {
     for (int i : members)
-      if (prep[size_t(i)].day) days[*prep[size_t(i)].day].push_back(i);
+      if (prep[size_t(i)].day) days[*prep[size_t(i)].day].emplace_back(key(i), i);
+    for (auto& [d, list] : days) std::sort(list.begin(), list.end());
   }
+  // f (member) for the members within `width` days whose key is within `reach` of `around` (a little more:
+  // f makes the exact test), until f returns false.
   template <typename F>
-  void forWindow(int day, int width, F&& f) const {
+  void forWindow(int day, int width, double around, double reach, F&& f) const {
+    const double slack = reach + 1e-6 * (1 + std::fabs(around));
     for (int d = day - width; d <= day + width; ++d) {
       const auto it = days.find(d);
       if (it == days.end()) continue;
-      for (int i : it->second) f(i);
+      auto m = std::lower_bound(it->second.begin(), it->second.end(), std::make_pair(around - slack, INT_MIN));
+      for (; m != it->second.end() && m->first <= around + slack; ++m)
+        if (!f(m->second)) return;
     }
   }
 };
@@ -239,13 +251,20 @@ class Matcher {
   template <typename Eligible>
   std::optional<int> mutuallyUnique(int b, const std::vector<int>& bGroup, const std::vector<int>& pGroup,
                                     Eligible&& eligible) const {
+    // A second eligible member settles it: not unique.
     int found = -1, count = 0;
     for (int p : pGroup)
-      if (eligible(b, p) && ++count == 1) found = p;
+      if (eligible(b, p) && ++count == 1)
+        found = p;
+      else if (count > 1)
+        return std::nullopt;
     if (count != 1) return std::nullopt;
     int back = -1, backCount = 0;
     for (int r : bGroup)
-      if (eligible(r, found) && ++backCount == 1) back = r;
+      if (eligible(r, found) && ++backCount == 1)
+        back = r;
+      else if (backCount > 1)
+        return std::nullopt;
     if (backCount != 1 || back != b) return std::nullopt;
     return found;
   }
@@ -305,23 +324,27 @@ class Matcher {
     for (size_t g = 0; g < keys.size(); ++g) {
       const auto* docs = pg.find(keys[g]);
       if (!docs) continue;
-      const ByDay pDays(*docs, pp), bDays(bg.members[g], bp);
+      const ByDay pDays(*docs, pp, [&](int p) { return pc(p).tax; }), bDays(bg.members[g], bp, [&](int b) { return bc(b).tax; });
       for (int b : bg.members[g]) {
         if (bPaired(b)) continue;
         int p = -1, count = 0;
-        pDays.forWindow(*bx(b).day, 3, [&](int d) {
-          if (isPaired(d) || !(pc(d).tax < pc(d).value)) return;
-          if (std::fabs(pc(d).tax - bc(b).tax) > std::max(1.0, 0.005 * std::fabs(bc(b).tax))) return;
-          if (gap(b, d) <= 1) return;
+        const double taxB = bc(b).tax;
+        pDays.forWindow(*bx(b).day, 3, taxB, std::max(1.0, 0.005 * std::fabs(taxB)), [&](int d) {
+          if (isPaired(d) || !(pc(d).tax < pc(d).value)) return true;
+          if (std::fabs(pc(d).tax - taxB) > std::max(1.0, 0.005 * std::fabs(taxB))) return true;
+          if (gap(b, d) <= 1) return true;
           if (++count == 1) p = d;
+          return count < 2;
         });
         if (count != 1) continue;
         int back = -1, backCount = 0;
-        bDays.forWindow(*px(p).day, 3, [&](int r) {
-          if (bPaired(r)) return;
-          if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.005 * std::fabs(pc(p).tax))) return;
-          if (gap(r, p) <= 1) return;
+        const double taxP = pc(p).tax;
+        bDays.forWindow(*px(p).day, 3, taxP, std::max(1.0, 0.005 * std::fabs(taxP)), [&](int r) {
+          if (bPaired(r)) return true;
+          if (std::fabs(bc(r).tax - taxP) > std::max(1.0, 0.005 * std::fabs(taxP))) return true;
+          if (gap(r, p) <= 1) return true;
           if (++backCount == 1) back = r;
+          return backCount < 2;
         });
         if (backCount != 1 || back != b) continue;
         pair(b, MatchKind::taxDate, p);
@@ -340,18 +363,20 @@ class Matcher {
     for (size_t g = 0; g < keys.size(); ++g) {
       const auto* docs = pg.find(keys[g]);
       if (!docs) continue;
-      const ByDay pDays(*docs, pp), bDays(bg.members[g], bp);
+      const ByDay pDays(*docs, pp, [&](int p) { return pc(p).value; }), bDays(bg.members[g], bp, [&](int b) { return bc(b).value; });
       auto eligible = [&](int b, int p) { return !bPaired(b) && !isPaired(p) && within1(b, p) && dayGapAtMost(b, p, days); };
       for (int b : bg.members[g]) {
         if (bPaired(b)) continue;
         int p = -1, count = 0;
-        pDays.forWindow(*bx(b).day, days, [&](int d) {
+        pDays.forWindow(*bx(b).day, days, bc(b).value, 1, [&](int d) {
           if (eligible(b, d) && ++count == 1) p = d;
+          return count < 2;
         });
         if (count != 1) continue;
         int back = -1, backCount = 0;
-        bDays.forWindow(*px(p).day, days, [&](int r) {
+        bDays.forWindow(*px(p).day, days, pc(p).value, 1, [&](int r) {
           if (eligible(r, p) && ++backCount == 1) back = r;
+          return backCount < 2;
         });
         if (backCount != 1 || back != b) continue;
         pair(b, kind, p);
