@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <climits>
@@ -552,6 +553,11 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     const int party = partyIds.insert(partyKey, partyIds.value(partyKey, int(partyIds.size()))).value();
     facts.push_back({crBookGst(book), crBookValue(book), bd, day(bd), party});
   }
+  // Vouchers by GST, for the groups to pick the ones within their reach.
+  std::vector<std::pair<double, size_t>> booksByGst;
+  for (size_t bi = 0; bi < bookRows.size(); ++bi)
+    if (facts[bi].bg > 0) booksByGst.emplace_back(facts[bi].bg, bi);
+  std::sort(booksByGst.begin(), booksByGst.end());
   // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
@@ -574,7 +580,44 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     for (size_t i = 0; i < group.size(); ++i)
       if (dayOf[i] != 0) byDay.emplace_back(dayOf[i], i);
     std::sort(byDay.begin(), byDay.end());
-    for (size_t bi = 0; bi < bookRows.size(); ++bi) {
+    if (byDay.size() < 2) continue;
+    // Every bill carries GST above 0, so a voucher whose GST the group's two smallest taxes already pass
+    // can take no pair or triple of it; the vouchers that can are those from some GST up, found by value.
+    double least = std::numeric_limits<double>::max(), second = least;
+    for (const auto& [d, i] : byDay) {
+      if (tax[i] < least)
+        second = least, least = tax[i];
+      else if (tax[i] < second)
+        second = tax[i];
+    }
+    const double leastPair = least + second;
+    std::vector<size_t> books;
+    for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(leastPair - 2.5, size_t(0)));
+         it != booksByGst.end(); ++it) {
+      const double bg = it->first;
+      if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+      books.push_back(it->second);
+    }
+    std::sort(books.begin(), books.end());
+    // A crowded group's bills by day, each day's by tax, so a voucher reads its nearest fitting bills only.
+    const bool crowded = byDay.size() > 64;
+    std::vector<qint64> days;
+    std::vector<size_t> dayStart;
+    std::vector<std::pair<double, size_t>> dayBills;  // (tax, bill), by day then tax
+    if (crowded) {
+      for (size_t k = 0; k < byDay.size(); ++k) {
+        if (k == 0 || byDay[k].first != byDay[k - 1].first) {
+          days.push_back(byDay[k].first);
+          dayStart.push_back(dayBills.size());
+        }
+        dayBills.emplace_back(tax[byDay[k].second], byDay[k].second);
+      }
+      dayStart.push_back(dayBills.size());
+      for (size_t d = 0; d + 1 < dayStart.size(); ++d)
+        std::sort(dayBills.begin() + std::ptrdiff_t(dayStart[d]), dayBills.begin() + std::ptrdiff_t(dayStart[d + 1]));
+    }
+    std::vector<size_t> level;
+    for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
       if (!(bg > 0)) continue;
@@ -589,16 +632,35 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       };
       std::vector<Fit> fitting;
       if (bday == 0) continue;
-      window.clear();  // the group's fitting bills within 45 days, in group order
       const double taxTop = bg + crGstTol(bg), totTop = bv + crValueTol(bv);
-      for (auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(bday - 45, size_t(0)));
-           it != byDay.end() && it->first <= bday + 45; ++it)
-        if (tax[it->second] <= taxTop && tot[it->second] <= totTop) window.push_back(it->second);
-      if (window.size() < 2) continue;
-      std::sort(window.begin(), window.end());
-      fitting.reserve(window.size());
-      for (size_t i : window) fitting.push_back({std::llabs(dayOf[i] - bday), i, false});
-      std::stable_sort(fitting.begin(), fitting.end(), [](const Fit& a, const Fit& b) { return a.gap < b.gap; });
+      if (!crowded) {
+        window.clear();  // the group's fitting bills within 45 days, in group order
+        for (auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(bday - 45, size_t(0)));
+             it != byDay.end() && it->first <= bday + 45; ++it)
+          if (tax[it->second] <= taxTop && tot[it->second] <= totTop) window.push_back(it->second);
+        if (window.size() < 2) continue;
+        std::sort(window.begin(), window.end());
+        fitting.reserve(window.size());
+        for (size_t i : window) fitting.push_back({std::llabs(dayOf[i] - bday), i, false});
+        std::stable_sort(fitting.begin(), fitting.end(), [](const Fit& a, const Fit& b) { return a.gap < b.gap; });
+      } else {
+        // Outward from the voucher's day, one distance at a time (bills of one distance in group order), until
+        // the 36 nearest are in: the same bills in the same order as sorting the whole window by distance.
+        for (qint64 gap = 0; gap <= 45 && fitting.size() < 36; ++gap) {
+          level.clear();
+          for (int side = 0; side < (gap == 0 ? 1 : 2); ++side) {
+            const qint64 d = side == 0 ? bday - gap : bday + gap;
+            const auto at = std::lower_bound(days.begin(), days.end(), d);
+            if (at == days.end() || *at != d) continue;
+            const size_t k = size_t(at - days.begin());
+            for (size_t e = dayStart[k]; e < dayStart[k + 1] && dayBills[e].first <= taxTop; ++e)
+              if (tot[dayBills[e].second] <= totTop) level.push_back(dayBills[e].second);
+          }
+          std::sort(level.begin(), level.end());
+          for (size_t i : level) fitting.push_back({gap, i, false});
+        }
+        if (fitting.size() < 2) continue;
+      }
       if (fitting.size() > 36) fitting.resize(36);
       // The month test, the book's reference and the identity reading only matter once a combination passes the
       // money tests, so they are read then (the identity adds the same points to every combination).

@@ -390,6 +390,43 @@ TEST(GstDecisionSurface, YearThroughCorrectionsAndSurface) {
   EXPECT_EQ(answerable, 4);
 }
 
+TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierAsOfItsNearBillsAlone) {
+  // Bills over 45 days from every voucher never fit, so adding 40 of them (which makes the supplier crowded)
+  // must leave every case as the near bills alone give it: the same nearest bills, in the same order.
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 6, 10);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Json> all, nearOnly;
+    for (int i = 0; i < 100; ++i) {
+      const bool far = i % 5 == 2 || i % 5 == 4;
+      const double tax = 100.0 * (1 + pick(5));
+      Json bill = portalRow(QStringLiteral("B-%1").arg(i), (far ? base.addDays(-120 - pick(30)) : base.addDays(pick(21) - 10)).toString(Qt::ISODate),
+                            tax * 6.5, tax);
+      if (!far) nearOnly.push_back(bill);
+      all.push_back(std::move(bill));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 12; ++v) {
+      const double gst = 100.0 * (2 + pick(9));
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(pick(11) - 5).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = gst * 6.5;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(G);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto crowded = gstManyPortalsOneBookCases(all, vouchers), plain = gstManyPortalsOneBookCases(nearOnly, vouchers);
+    ASSERT_FALSE(plain.empty()) << round;
+    ASSERT_EQ(crowded.size(), plain.size()) << round;
+    for (size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(crowded[k], plain[k]) << round << " case " << k;
+  }
+}
+
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
     Json b = Json::object();
