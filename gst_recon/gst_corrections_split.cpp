@@ -154,9 +154,37 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
     byParty[size_t(party)].emplace_back(d, c);
   }
+  // A group needs two members within 30 days of one bill, so a voucher with no other of its party within 60
+  // days never starts one. The rest, by day and each day's by value, so a bill reads only the vouchers of
+  // its window within the value a fit's largest member can have.
+  std::vector<qint64> scanDays;
+  std::vector<size_t> scanStart;
+  std::vector<std::pair<double, int>> scan;
+  if (allNonNegative) {
+    std::vector<std::pair<qint64, int>> pairable;
+    for (const auto& list : byParty)
+      for (size_t k = 0; k < list.size(); ++k) {
+        if (list[k].first == 0) continue;
+        const bool before = k > 0 && list[k - 1].first != 0 && list[k].first - list[k - 1].first <= 60;
+        const bool after = k + 1 < list.size() && list[k + 1].first - list[k].first <= 60;
+        if (before || after) pairable.push_back(list[k]);
+      }
+    std::sort(pairable.begin(), pairable.end());
+    for (size_t k = 0; k < pairable.size(); ++k) {
+      if (k == 0 || pairable[k].first != pairable[k - 1].first) {
+        scanDays.push_back(pairable[k].first);
+        scanStart.push_back(scan.size());
+      }
+      scan.emplace_back(candidates[size_t(pairable[k].second)].booksValue, pairable[k].second);
+    }
+    scanStart.push_back(scan.size());
+    for (size_t d = 0; d + 1 < scanStart.size(); ++d)
+      std::sort(scan.begin() + std::ptrdiff_t(scanStart[d]), scan.begin() + std::ptrdiff_t(scanStart[d + 1]));
+  }
   std::vector<int> seen(byParty.size(), -1);
   std::vector<GstRcmExplained> out;
   std::vector<std::vector<int>> groups;
+  std::vector<int> members;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
     const double V = n(r, "portalValue"), T = n(r, "portalTax");
@@ -164,30 +192,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     std::vector<std::vector<int>> fitsFound;
     std::vector<std::pair<double, size_t>> byValue;
-    if (allNonNegative) {
-      groups.clear();
-      const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
-      auto lo = std::lower_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D - 30, -1));
-      auto hi = std::upper_bound(index.byDay.begin(), index.byDay.end(), std::make_pair(D + 30, INT_MAX));
-      for (auto it = lo; it != hi; ++it) {
-        const int c = it->second;
-        const double v = candidates[size_t(c)].booksValue;
-        if (taken[size_t(c)] || it->first == 0 || v < least || v > top) continue;
-        const int party = index.party[size_t(c)];
-        if (seen[size_t(party)] == p) continue;
-        seen[size_t(party)] = p;
-        const auto& list = byParty[size_t(party)];
-        std::vector<int> members;
-        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
-          if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
-        std::sort(members.begin(), members.end());
-        groups.push_back(std::move(members));
-      }
-    } else {
-      groups = bySupplier(taken, candidates, index, D, 30, true);
-    }
-    for (const auto& m : groups) {
-      if (m.size() > 60) continue;
+    auto search = [&](const std::vector<int>& m) {
+      if (m.size() > 60) return;
       auto tryIt = [&](std::initializer_list<int> combo) {
         double sv = 0, sg = 0;
         for (int c : combo) sv += candidates[size_t(c)].booksValue, sg += candidates[size_t(c)].booksGst;
@@ -236,6 +242,34 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
             for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
           }
       }
+    };
+    if (allNonNegative) {
+      const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
+      for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
+           ++d) {
+        const size_t k = size_t(d - scanDays.begin());
+        const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
+        for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
+             it != end && it->first <= top && fitsFound.size() < 2; ++it) {
+          const int c = it->second;
+          if (taken[size_t(c)]) continue;
+          const int party = index.party[size_t(c)];
+          if (seen[size_t(party)] == p) continue;
+          seen[size_t(party)] = p;
+          // The party's free vouchers in the window; more than 60 are never searched.
+          const auto& list = byParty[size_t(party)];
+          members.clear();
+          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
+               m != list.end() && m->first <= D + 30 && members.size() <= 60; ++m)
+            if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
+          if (members.size() < 2 || members.size() > 60) continue;
+          std::sort(members.begin(), members.end());
+          search(members);
+        }
+      }
+    } else {
+      groups = bySupplier(taken, candidates, index, D, 30, true);
+      for (const auto& m : groups) search(m);
     }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];
