@@ -29,14 +29,20 @@ QString textOf(const Json& v) {
 }
 }  // namespace
 
-std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, const QString& portalNo) {
-  const QString a = docDigitsAndLetters(booksNo), b = docDigitsAndLetters(portalNo);
+namespace {
+// gstSameDocument over numbers already reduced to their letters and digits.
+std::optional<GstWrongAmountReason> sameDocumentKeys(const QString& a, const QString& b) {
   if (a.isEmpty() || b.isEmpty()) return std::nullopt;
   if (a == b) return GstWrongAmountReason::sameDocumentNumber;
   const QString& shorter = a.size() <= b.size() ? a : b;
   const QString& longer = a.size() <= b.size() ? b : a;
   if (shorter.size() >= 8 && longer.startsWith(shorter)) return GstWrongAmountReason::truncatedReference;
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, const QString& portalNo) {
+  return sameDocumentKeys(docDigitsAndLetters(booksNo), docDigitsAndLetters(portalNo));
 }
 
 GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
@@ -47,9 +53,12 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].push_back(int(j));
   for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].push_back(int(q));
   // What both sweeps compare, read once per row.
+  // The numbers are kept reduced to their letters and digits, the form the document test compares.
   std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
-  for (size_t j = 0; j < books.size(); ++j) bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = s(books[j], "booksInvoiceNo");
-  for (size_t q = 0; q < portal.size(); ++q) portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = s(portal[q], "portalInvoiceNo");
+  for (size_t j = 0; j < books.size(); ++j)
+    bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(books[j], "booksInvoiceNo"));
+  for (size_t q = 0; q < portal.size(); ++q)
+    portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = docDigitsAndLetters(s(portal[q], "portalInvoiceNo"));
   const std::vector<int> none;
   auto onDate = [&](const QHash<QString, std::vector<int>>& byDate, const QString& date) -> const std::vector<int>& {
     const auto it = byDate.constFind(date);
@@ -68,10 +77,10 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
         const size_t j = size_t(jj);
         if (pairedB[j]) continue;
         if (matchGstin && bookGstin[j] != gstin) continue;
-        auto reason = gstSameDocument(bookNo[j], portalNo[size_t(pi)]);
+        auto reason = sameDocumentKeys(bookNo[j], portalNo[size_t(pi)]);
         if (!reason) continue;
         if (!matchGstin) {
-          const QString digits = docDigitsAndLetters(bookNo[j]);
+          const QString& digits = bookNo[j];
           if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || allDigits(digits)) continue;
           reason = GstWrongAmountReason::staleGstin;
         }
@@ -85,7 +94,7 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
         const size_t q = size_t(qq);
         if (pairedP[q]) continue;
         if (matchGstin && portalGstin[q] != gstin) continue;
-        if (!gstSameDocument(bookNo[size_t(cand)], portalNo[q])) continue;
+        if (!sameDocumentKeys(bookNo[size_t(cand)], portalNo[q])) continue;
         back = int(q);
         ++backCount;
       }
