@@ -1,9 +1,12 @@
 // On-device answers over an encrypted company copy: the copy of the large sample books (filled here), a
 // dashboard's statements, the time to open the copy (the cipher's key derivation included) and to run the
-// statements beside a plain copy, and the cost of the statement exchange over 12 rounds.
+// statements beside a plain copy under several page caches (both copies get the same settings), where the
+// encrypted copy's extra time goes, and the cost of the statement exchange over 12 rounds.
 //
-//   bench_route_runner [--vouchers-only]   prints one report; the goals are checked at the end.
+//   bench_route_runner [--keep DIR]   prints one report; the goals are checked at the end. With --keep the
+//                                     two copies stay in DIR and later runs reuse them.
 #include "core/async.h"
+#include "services/local_store/copy_connection.h"
 #include "services/local_store/mobile_company_database.h"
 #include "services/local_store/mobile_company_schema.h"
 #include "database/sqlite/sqlite_db.h"
@@ -22,6 +25,8 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,14 +113,17 @@ double median(std::vector<double> v) {
 }
 
 // Runs the statements on an open connection, reading every column; gives milliseconds.
-double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements) {
-  QElapsedTimer t;
+double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements, std::vector<double>* each = nullptr) {
+  QElapsedTimer t, one;
   t.start();
+  if (each) each->clear();
   for (const auto& s : statements) {
+    one.start();
     auto st = db.prepare(s.sql);
     for (std::size_t i = 0; i < s.binds.size(); ++i) st.bindText(int(i + 1), std::get<QString>(s.binds[i]));
     while (st.step())
       for (int c = 0; c < st.columnCount(); ++c) (void)st.columnValue(c);
+    if (each) each->push_back(double(one.nsecsElapsed()) / 1e6);
   }
   return double(t.nsecsElapsed()) / 1e6;
 }
@@ -130,28 +138,131 @@ QCoro::Task<Json> inProcessCall(cloud_standin::LocalRouteCloud* cloud, std::vect
 
 }  // namespace
 
+
+namespace {
+
+// How a sample's connection is set up: the page cache in KiB (0: SQLite's default of 2 MB), a memory map
+// in bytes, and whether the device's copy settings apply.
+struct Setup {
+  const char* name;
+  std::int64_t cacheBytes = 0;
+  std::int64_t mmapBytes = 0;
+  bool warm = false;
+};
+
+void prepareConnection(SqliteDb& db, const Setup& s) {
+  if (s.cacheBytes > 0) applyCopyConnectionSettings(db.handle(), s.cacheBytes);
+  if (s.mmapBytes > 0) db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(s.mmapBytes));
+}
+
+struct Sampled {
+  double enc = 0, plain = 0;
+  std::vector<double> encPer, plainPer;  // per statement, of the median sample
+};
+
+// Median of `samples` runs, encrypted and plain interleaved so that load on the machine falls on both.
+Sampled sample(const QString& encPath, const QString& plainPath, const QString& key,
+               const std::vector<LocalStatement>& statements, const Setup& setup, int samples) {
+  std::vector<double> enc, plain;
+  std::vector<std::vector<double>> encPer, plainPer;
+  std::optional<SqliteDb> warmEnc, warmPlain;
+  if (setup.warm) {
+    warmEnc.emplace(encPath, SqliteDb::Options{.key = key});
+    warmPlain.emplace(plainPath);
+    prepareConnection(*warmEnc, setup);
+    prepareConnection(*warmPlain, setup);
+    runOpen(*warmEnc, statements);
+    runOpen(*warmPlain, statements);
+  }
+  for (int i = 0; i < samples; ++i) {
+    std::vector<double> per;
+    if (setup.warm) {
+      enc.push_back(runOpen(*warmEnc, statements, &per));
+      encPer.push_back(per);
+      plain.push_back(runOpen(*warmPlain, statements, &per));
+      plainPer.push_back(per);
+      continue;
+    }
+    {
+      SqliteDb db(encPath, SqliteDb::Options{.key = key});
+      prepareConnection(db, setup);
+      enc.push_back(runOpen(db, statements, &per));
+      encPer.push_back(per);
+    }
+    {
+      SqliteDb db(plainPath);
+      prepareConnection(db, setup);
+      plain.push_back(runOpen(db, statements, &per));
+      plainPer.push_back(per);
+    }
+  }
+  Sampled out;
+  out.enc = median(enc);
+  out.plain = median(plain);
+  for (std::size_t s = 0; s < statements.size(); ++s) {
+    std::vector<double> e, p;
+    for (int i = 0; i < samples; ++i) e.push_back(encPer[size_t(i)][s]), p.push_back(plainPer[size_t(i)][s]);
+    out.encPer.push_back(median(e));
+    out.plainPer.push_back(median(p));
+  }
+  return out;
+}
+
+// Milliseconds to read every row of a table on a cold connection whose cache holds it all.
+double readWhole(const QString& path, const std::optional<QString>& key, const QString& table) {
+  SqliteDb db(path, SqliteDb::Options{.key = key});
+  applyCopyConnectionSettings(db.handle(), std::int64_t(1) << 30);
+  QElapsedTimer t;
+  t.start();
+  auto st = db.prepare(QStringLiteral("SELECT count(amount) FROM %1").arg(table));
+  st.step();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
+  // --keep DIR: keep the two copies in DIR and reuse them on the next run (for comparing settings).
+  QString keepDir;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (QString::fromLatin1(argv[i]) == QLatin1String("--keep")) keepDir = QString::fromLocal8Bit(argv[i + 1]);
+  QTemporaryDir tmp;
+  const QString folder = keepDir.isEmpty() ? tmp.path() : keepDir;
+  QDir().mkpath(folder);
   MemorySecureStore keys;
   ScopedSecureStore scoped(keys);
   const QString guid = QStringLiteral("LARGE-1");
-  const QString key = MobileCompanyDatabase::generateKey();
-  const QString encPath = dir.filePath(QStringLiteral("company_LARGE-1.db"));
-  const QString plainPath = dir.filePath(QStringLiteral("plain.db"));
-  waitForTask(keys.write(MobileCompanyDatabase::kKeyPrefix + guid, key));
-
+  const QString encPath = QDir(folder).filePath(QStringLiteral("company_LARGE-1.db"));
+  const QString plainPath = QDir(folder).filePath(QStringLiteral("plain.db"));
+  const QString keyPath = QDir(folder).filePath(QStringLiteral("key.txt"));
+  QString key;
+  const bool reuse = !keepDir.isEmpty() && QFile::exists(encPath) && QFile::exists(plainPath) && QFile::exists(keyPath);
   QElapsedTimer t;
-  t.start();
-  const auto books = sample_books::generate(1, sample_books::Size::Large);
-  std::printf("books: %zu vouchers, %zu ledgers (generated in %.0f ms)\n", books.vouchers.size(), books.ledgers.size(),
-              double(t.elapsed()));
-  {
+  if (reuse) {
+    QFile f(keyPath);
+    f.open(QIODevice::ReadOnly);
+    key = QString::fromLatin1(f.readAll().trimmed());
+    std::printf("books: the kept copies in %s\n", qPrintable(folder));
+  } else {
+    key = MobileCompanyDatabase::generateKey();
+    t.start();
+    const auto books = sample_books::generate(1, sample_books::Size::Large);
+    std::printf("books: %zu vouchers, %zu ledgers (generated in %.0f ms)\n", books.vouchers.size(),
+                books.ledgers.size(), double(t.elapsed()));
+    QFile::remove(encPath);
+    QFile::remove(plainPath);
     SqliteDb enc(encPath, SqliteDb::Options{.key = key});
     fill(enc, books, guid);
     SqliteDb plain(plainPath);
     fill(plain, books, guid);
+    if (!keepDir.isEmpty()) {
+      QFile f(keyPath);
+      f.open(QIODevice::WriteOnly);
+      f.write(key.toLatin1());
+    }
   }
+  waitForTask(keys.write(MobileCompanyDatabase::kKeyPrefix + guid, key));
   std::printf("copies: encrypted %.1f MB, plain %.1f MB\n", QFileInfo(encPath).size() / 1e6,
               QFileInfo(plainPath).size() / 1e6);
 
@@ -159,7 +270,7 @@ int main(int argc, char** argv) {
   std::vector<double> encOpen, plainOpen;
   for (int i = 0; i < 9; ++i) {
     t.restart();
-    auto db = waitForTask(MobileCompanyDatabase::open(guid, dir.path(), SecureDatabaseKeyStore()));
+    auto db = waitForTask(MobileCompanyDatabase::open(guid, folder, SecureDatabaseKeyStore()));
     encOpen.push_back(double(t.nsecsElapsed()) / 1e6);
     t.restart();
     SqliteDb plain(plainPath);
@@ -167,40 +278,44 @@ int main(int argc, char** argv) {
     plainOpen.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 
-  // The dashboard on an open connection (a cold page cache each time: a new connection per sample).
+  // The dashboard on a cold connection per sample, under each setting; both copies get the same one.
   const auto statements = dashboard(guid);
-  std::vector<double> encRun, plainRun;
-  for (int i = 0; i < 7; ++i) {
-    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
-    encRun.push_back(runOpen(enc, statements));
-    SqliteDb plain(plainPath);
-    plainRun.push_back(runOpen(plain, statements));
+  const Setup device{"device settings (64 MB cache)", kCopyPageCacheBytes};
+  const std::vector<Setup> setups = {
+      {"SQLite's default cache (2 MB)", 0},
+      {"cache 16 MB", std::int64_t(16) << 20},
+      {"cache 32 MB", std::int64_t(32) << 20},
+      device,
+      {"64 MB cache + 256 MB memory map", kCopyPageCacheBytes, std::int64_t(256) << 20},
+      {"cache 256 MB (whole copy)", std::int64_t(256) << 20},
+      {"64 MB cache, warm connection", kCopyPageCacheBytes, 0, true},
+  };
+  std::printf("\ndashboard, %zu statements, median of 5 (encrypted / plain):\n", statements.size());
+  Sampled atDevice;
+  for (const Setup& s : setups) {
+    const Sampled r = sample(encPath, plainPath, key, statements, s, 5);
+    std::printf("  %-36s encrypted %7.1f ms, plain %7.1f ms, ratio %.2fx\n", s.name, r.enc, r.plain, r.enc / r.plain);
+    if (std::string(s.name) == device.name) atDevice = r;
   }
+  std::printf("\nper statement at the device settings (encrypted / plain ms):\n");
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    std::printf("  %zu. %7.1f / %7.1f  %.2fx  %s\n", i + 1, atDevice.encPer[i], atDevice.plainPer[i],
+                atDevice.encPer[i] / atDevice.plainPer[i], qPrintable(statements[i].sql.left(60)));
 
-  // Once open and warm: the same connection, the dashboard again (pages already decrypted in the cache).
-  std::vector<double> encWarm, plainWarm, encBig, plainBig;
-  {
-    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
-    SqliteDb plain(plainPath);
-    runOpen(enc, statements);
-    runOpen(plain, statements);
+  // The cipher's own cost: every row of each big table read once, cold, into a cache that holds it all.
+  std::printf("\nreading a whole table once (cold, median of 5):\n");
+  for (const char* table : {"vouchers", "voucher_ledger_entries"}) {
+    std::vector<double> e, p;
     for (int i = 0; i < 5; ++i) {
-      encWarm.push_back(runOpen(enc, statements));
-      plainWarm.push_back(runOpen(plain, statements));
+      e.push_back(readWhole(encPath, key, QString::fromLatin1(table)));
+      p.push_back(readWhole(plainPath, std::nullopt, QString::fromLatin1(table)));
     }
-  }
-  // A cold connection whose page cache holds the whole copy (each page decrypted once per batch).
-  for (int i = 0; i < 5; ++i) {
-    SqliteDb enc(encPath, SqliteDb::Options{.key = key});
-    enc.exec(QStringLiteral("PRAGMA cache_size = -262144"));
-    encBig.push_back(runOpen(enc, statements));
-    SqliteDb plain(plainPath);
-    plain.exec(QStringLiteral("PRAGMA cache_size = -262144"));
-    plainBig.push_back(runOpen(plain, statements));
+    std::printf("  %-24s encrypted %6.1f ms, plain %6.1f ms: %.1f ms more\n", table, median(e), median(p),
+                median(e) - median(p));
   }
 
   // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
-  std::vector<double> encBatch, plainBatch;
+  std::vector<double> encBatch;
   for (int i = 0; i < 5; ++i) {
     t.restart();
     runLocalStatements(encPath, key, statements);
@@ -226,29 +341,24 @@ int main(int argc, char** argv) {
                             co_return LocalCompanyFile{encPath, key};
                           });
   t.restart();
-  const auto answer = waitForTask(runner.localAnswer(Json{{"companyGuid", json::toStd(guid)}}, LocalCompanyFile{encPath, key},
-                                                     QStringLiteral("getBig")));
+  const auto answer = waitForTask(runner.localAnswer(Json{{"companyGuid", json::toStd(guid)}},
+                                                     LocalCompanyFile{encPath, key}, QStringLiteral("getBig")));
   const double exchangeMs = double(t.nsecsElapsed()) / 1e6;
   qint64 totalSent = 0;
   for (qint64 s : sent) totalSent += s;
 
   const double openMs = median(encOpen);
-  const double ratio = median(encRun) / median(plainRun);
+  const double ratio = atDevice.enc / atDevice.plain;
   std::printf("\nopen (key derivation + proof + schema): encrypted %.1f ms, plain %.1f ms (median of %zu)\n", openMs,
               median(plainOpen), encOpen.size());
-  std::printf("dashboard, %zu statements on an open copy: encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
-              statements.size(), median(encRun), median(plainRun), ratio);
-  std::printf("  same, warm (second run on one connection): encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
-              median(encWarm), median(plainWarm), median(encWarm) / median(plainWarm));
-  std::printf("  same, cold with a 256 MB page cache: encrypted %.1f ms, plain %.1f ms, ratio %.2fx\n",
-              median(encBig), median(plainBig), median(encBig) / median(plainBig));
   std::printf("statement runner batch (fresh worker + open + run): encrypted %.1f ms\n", median(encBatch));
   std::printf("12-round exchange: %zu requests, %.1f MB sent in all (last request %.2f MB), %.0f ms, answer %s\n",
               sent.size(), totalSent / 1e6, sent.empty() ? 0.0 : sent.back() / 1e6, exchangeMs,
               answer.contains("answered") ? "complete" : "missing");
   std::printf("  bytes per round:");
   for (qint64 s : sent) std::printf(" %lld", static_cast<long long>(s));
-  std::printf("\n\ngoal: encrypted within 1.3x of plain once open: %.2fx -> %s\n", ratio, ratio <= 1.3 ? "met" : "NOT met");
+  std::printf("\n\ngoal: encrypted within 1.3x of plain, %lld MB cache: %.2fx -> %s\n",
+              static_cast<long long>(kCopyPageCacheBytes >> 20), ratio, ratio <= 1.3 ? "met" : "NOT met");
   std::printf("goal: opening under 100 ms: %.1f ms -> %s\n", openMs, openMs < 100 ? "met" : "NOT met");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "services/local_store/mobile_company_database.h"
 
+#include "services/local_store/copy_connection.h"
 #include "services/local_store/mobile_company_schema.h"
 #include "database/sqlite/sqlite_db.h"
 #include "platform/secure_store.h"
@@ -124,6 +125,8 @@ QCoro::Task<std::shared_ptr<SqliteDb>> MobileCompanyDatabase::open(QString compa
                                                                     path + QStringLiteral(". (") + e.userMessage() +
                                                                     QStringLiteral(")"));
   }
+  if (const int rc = applyCopyConnectionSettings(db->handle()); rc != SQLITE_OK)
+    throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db->handle())));
   for (const QString& statement : companyLocalSchemaStatements()) db->exec(statement);
   co_return db;
 }

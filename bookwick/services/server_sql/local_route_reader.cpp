@@ -1,6 +1,7 @@
 #include "services/server_sql/local_route_reader.h"
 
 #include "database/sqlite/sqlite_db.h"
+#include "services/local_store/copy_connection.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
 
@@ -242,6 +243,10 @@ LocalResult lrrRunBatch(const QString& path, const QString& key, const std::vect
     throw LocalReadRefused(QStringLiteral("sqlite: ") + e.userMessage());
   }
   sqlite3* h = db->handle();
+  // A dashboard's statements read the same tables one after another: a page cache sized for the device
+  // decrypts each page once per batch instead of once per read.
+  if (const int rc = applyCopyConnectionSettings(h, options.pageCacheBytes); rc != SQLITE_OK)
+    throw LocalReadRefused(QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errmsg(h)));
   PgSemantics::clearLastRefusal();
   bool anyGuard = false;
   for (const LocalStatement& s : statements) anyGuard = anyGuard || s.guard.has_value();

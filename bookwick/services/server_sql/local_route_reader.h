@@ -3,6 +3,7 @@
 // worker thread of its own with PostgreSQL's semantics installed, and checks each guarded result for the
 // order and cut of tied rows. Every way the device cannot promise PostgreSQL's answer ends in
 // LocalReadRefused; the caller then asks the server.
+#include "services/local_store/copy_connection.h"
 #include "services/server_sql/pg_semantics.h"
 
 #include <QString>
@@ -61,6 +62,8 @@ struct LocalRunOptions {
   int maxValueBytes = 200'000'000;
   // What SQLite itself may take for the batch (sorts, groups and temporary tables are kept in memory).
   std::int64_t maxSqliteBytes = 512'000'000;
+  // The connection's page cache of decrypted pages (within maxSqliteBytes).
+  std::int64_t pageCacheBytes = kCopyPageCacheBytes;
   // How long the caller waits for the worker before it stops it.
   std::chrono::milliseconds wait = std::chrono::seconds(14);
   const Clock* clock = nullptr;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace local_store_test {
 
@@ -121,6 +122,39 @@ TEST_F(LocalStore, NewCopyHasTheWholeSchemaIsEncryptedAndKeepsItsRowsWhenOpenedA
   EXPECT_GT(bytes.size(), 4096);
   EXPECT_FALSE(bytes.contains("SQLite format 3"));
   EXPECT_THROW(SqliteDb(pathOf(QStringLiteral("ACME-1"))), SqliteNotADatabaseError);
+}
+
+// A table read twice on a copy's connection is decrypted once: its pages stay in the connection's cache,
+// which is bounded for a phone, and sorts stay in memory.
+TEST_F(LocalStore, CopyConnectionKeepsDecryptedPagesWithinItsBound) {
+  auto db = openCopy(QStringLiteral("ACME-1"));
+  db->exec(QStringLiteral("CREATE TABLE bulk(x BLOB)"));
+  db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                          "INSERT INTO bulk SELECT randomblob(1000) FROM n"));  // about 4 MB, past SQLite's 2 MB
+  db->close();
+  db = openCopy(QStringLiteral("ACME-1"));
+  const auto misses = [&] {
+    int now = 0, high = 0;
+    sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 0);
+    return now;
+  };
+  const auto readAll = [&] {
+    auto st = db->prepare(QStringLiteral("SELECT sum(length(x)) FROM bulk"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.columnInt64(0), 4'000'000);
+  };
+  readAll();
+  const int afterFirst = misses();
+  EXPECT_GT(afterFirst, 900);
+  readAll();
+  EXPECT_EQ(misses(), afterFirst) << "pages read again from the file";
+  const auto pragma = [&](const char* name) {
+    auto st = db->prepare(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+    EXPECT_TRUE(st.step());
+    return st.columnInt64(0);
+  };
+  EXPECT_EQ(pragma("cache_size"), -65536);  // 64 MB, in KiB
+  EXPECT_EQ(pragma("temp_store"), 2);       // memory
 }
 
 TEST_F(LocalStore, UnsafeGuidIsRefusedBeforeAnyFileOrKeyIsTouched) {
