@@ -4,9 +4,12 @@
 // as EXPLAIN ANALYZE reports it). Both sides hold the same rows and the same index on (ledger, amount),
 // as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
 // use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
-// of our time to PostgreSQL's.
+// of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
+// page cache, which also bounds what a sort holds in memory before it merges runs), and the plan SQLite
+// chose for the monthly query is shown.
 //
-//   bench_pg_semantics [rows]   (default 1000000)
+//   bench_pg_semantics [rows [--default-cache]]   (default 1000000 rows)
+#include "services/local_store/copy_connection.h"
 #include "services/server_sql/local_route_reader.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
@@ -26,6 +29,8 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+bool gDefaultCache = false;  // --default-cache: SQLite's own 2 MB cache instead of a copy connection's
 
 struct Entry {
   std::string ledger;
@@ -95,6 +100,7 @@ sqlite3* sqliteFill(const std::vector<Entry>& rows) {
   }
   sqlite3_finalize(ins);
   sqliteExec(db, "COMMIT; CREATE INDEX entries_ledger ON entries(ledger, amount); ANALYZE");
+  if (!gDefaultCache) applyCopyConnectionSettings(db);
   return db;
 }
 
@@ -173,6 +179,14 @@ std::vector<LocalRow> sqliteRows(sqlite3* db, const std::string& sql, bool& fail
   return out;
 }
 
+void printPlan(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr) != SQLITE_OK) return;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    std::printf("    %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+}
+
 template <class F>
 double best(int runs, F f) {
   double b = 1e100;
@@ -184,6 +198,7 @@ double best(int runs, F f) {
 
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  gDefaultCache = argc > 2 && std::string(argv[2]) == "--default-cache";
   std::printf("generating %d ledger entries\n", rows);
   const auto entries = generate(rows);
   sqlite3* ours = sqliteFill(entries);
@@ -274,13 +289,33 @@ int main(int argc, char** argv) {
     const double tPg = best(3, [&] { return pgTime(pg, q.pg); });
     if (q.pgSorts) pg.exec("RESET enable_indexscan; RESET enable_indexonlyscan; RESET enable_bitmapscan");
     const double ratio = tPg > 0 ? tOurs / tPg : 0;
-    allWithin = allWithin && ratio <= 3.0;
+    allWithin = allWithin && ratio <= 2.0;
     char builtinText[32] = "-";
     if (q.hasBuiltin) std::snprintf(builtinText, sizeof builtinText, "%.0f", rows / tBuiltin);
     const double counted = q.counted ? q.counted : rows;
     std::printf("%-30s %14.0f %14s %14.0f %9.2fx\n", q.name, counted / tOurs, builtinText, counted / tPg, ratio);
   }
-  std::printf("\n%s\n", allWithin ? "every query within 3x of PostgreSQL" : "some query is slower than 3x PostgreSQL");
+  std::printf("\n%s\n", allWithin ? "every query within 2x of PostgreSQL" : "some query is slower than 2x PostgreSQL");
+
+  // The monthly query's plan, and the same query where both sides also index (ledger, date, amount).
+  const Query& monthly = queries[4];
+  std::printf("\nplan of \"%s\" on the device:\n", monthly.name);
+  printPlan(ours, monthly.device);
+  sqliteExec(ours, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");
+  sqliteExec(builtin, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");
+  pg.exec("CREATE INDEX entries_ledger_date ON entries(ledger, date, amount)");
+  pg.exec("VACUUM ANALYZE entries");
+  std::printf("with an index on (ledger, date, amount) on both sides:\n");
+  printPlan(ours, monthly.device);
+  {
+    long long n = 0;
+    bool failed = false;
+    const double tOurs = best(3, [&] { return sqliteTime(ours, monthly.device, n, failed); });
+    const double tBuiltin = best(3, [&] { return sqliteTime(builtin, monthly.builtinSql, n, failed); });
+    const double tPg = best(3, [&] { return pgTime(pg, monthly.pg); });
+    std::printf("%-30s %14.0f %14.0f %14.0f %9.2fx\n", "  same, (ledger, date) index", rows / tOurs, rows / tBuiltin,
+                rows / tPg, tPg > 0 ? tOurs / tPg : 0);
+  }
   sqlite3_close(ours);
   sqlite3_close(builtin);
   return 0;

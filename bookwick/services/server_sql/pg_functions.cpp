@@ -540,7 +540,7 @@ QString PgFunctions::arrayText(const std::vector<JPtr>& elements) {
 std::optional<QString> PgFunctions::jsonbOf(const PgValue& v, const QString& code) {
   if (pgIsNull(v)) return std::nullopt;
   if (code == QLatin1String("i")) return QString::number(integer(v));
-  if (code == QLatin1String("f")) return float8Exact(f8(v)).toString();
+  if (code == QLatin1String("f")) return float8ExactText(f8(v));
   if (code == QLatin1String("n")) return num(v).toString();
   if (code == QLatin1String("t") || code == QLatin1String("d")) return PgJsonb::quote(text(v));
   if (code == QLatin1String("b")) return integer(v) != 0 ? QStringLiteral("true") : QStringLiteral("false");

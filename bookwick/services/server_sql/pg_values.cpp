@@ -6,7 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <charconv>
 
 namespace {
@@ -280,6 +282,30 @@ PgNum float8Exact(double x) {
     scale = 0;
   }
   return PgNum(v, static_cast<int>(scale));
+}
+
+QString float8ExactText(double x) {
+  if (!std::isfinite(x) || x == 0) return float8Exact(x).toString();
+  const PgShortest s = shortestDigits(x);
+  if (s.digits.empty() || s.digits[0] == '0') return float8Exact(x).toString();
+  const auto size = static_cast<std::int64_t>(s.digits.size());
+  const std::int64_t scale = size - s.exponent - 1;
+  std::string out;
+  out.reserve(size_t(size + std::max<std::int64_t>(std::abs(scale), 0) + 3));
+  if (s.negative) out.push_back('-');
+  if (scale <= 0) {
+    out += s.digits;
+    out.append(size_t(-scale), '0');
+  } else if (size <= scale) {
+    out += "0.";
+    out.append(size_t(scale - size), '0');
+    out += s.digits;
+  } else {
+    out.append(s.digits, 0, size_t(size - scale));
+    out.push_back('.');
+    out.append(s.digits, size_t(size - scale), std::string::npos);
+  }
+  return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 QString textArrayText(const std::vector<std::optional<QString>>& elements) {

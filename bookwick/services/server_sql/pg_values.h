@@ -53,6 +53,8 @@ QString float8Text(double x);
 double float8Rint(double x);
 PgNum float8ToNumeric(double x);
 PgNum float8Exact(double x);
+// float8Exact(x).toString() without the big integer: a jsonb value writes one per row.
+QString float8ExactText(double x);
 
 // Texts.
 QString textArrayText(const std::vector<std::optional<QString>>& elements);

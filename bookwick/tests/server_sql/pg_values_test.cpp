@@ -139,6 +139,15 @@ TEST(PgValues, DoubleTextForms) {
         {QStringLiteral("SELECT '%1'::float8::numeric::text").arg(r), [x] { return float8ToNumeric(x).toString(); }});
     cases.push_back(
         {QStringLiteral("SELECT to_jsonb('%1'::float8)::text").arg(r), [x] { return float8Exact(x).toString(); }});
+    cases.push_back(
+        {QStringLiteral("SELECT to_jsonb('%1'::float8)::text").arg(r), [x] { return float8ExactText(x); }});
+  }
+  // The short way to the same text, over many more doubles than PostgreSQL is asked about.
+  for (int i = 0; i < 200000; ++i) {
+    const double d = i % 2 ? std::bit_cast<double>(rng()) : double(std::int64_t(rng() % 2000000001) - 1000000000) /
+                                                                   double(std::int64_t(1) << (rng() % 40));
+    if (!std::isfinite(d)) continue;
+    ASSERT_EQ(float8ExactText(d), float8Exact(d).toString()) << repr(d).toStdString();
   }
   for (double x : {2.5, 3.5, -2.5, -0.4, 0.49999999999999994, 4503599627370497.0, -7.5e300}) {
     cases.push_back(
