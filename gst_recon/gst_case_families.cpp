@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <cmath>
 #include <cstdlib>
@@ -673,6 +674,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         qint64 gap;
         std::vector<Json> parts;
         int score;
+        std::array<int, 4> order;  // pairs before triples, each by its members' places
       };
       std::vector<Cand> cands;
       std::optional<QString> refRead;
@@ -708,30 +710,45 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
           }
           if (!refRead) refRead = crBookRef(book);
           const int doc = crDocPoints(numbers, {*refRead});
-          cands.push_back({gap, std::move(parts), datePts + doc + 58 - 3 * k});
+          cands.push_back({gap, std::move(parts), datePts + doc + 58 - 3 * k, {k, a, b, c}});
       };
       // Every bill carries GST above 0, so once two bills exceed the voucher's GST no third can help.
       const double taxCap = bg + crGstTol(bg) + 0.01;
       const int nf = int(fitting.size());
-      for (int a2 = 0; a2 < nf; ++a2)
-        for (int b2 = a2 + 1; b2 < nf; ++b2) consider(a2, b2, -1);
-      // A third bill must bring the GST to the voucher's: look it up by its tax instead of trying them all.
+      // The combinations are found by their GST, smallest bill first, with a paisa more slack than the money
+      // test allows; each is then tried as the full search would try it (a triple only when its first two leave
+      // room and its last one completes the GST), and the cases are put back in that search's order.
       std::vector<std::pair<double, int>> byTax;
       for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
       std::sort(byTax.begin(), byTax.end());
-      const double taxSlack = crGstTol(bg) + 0.01;
-      std::vector<int> thirds;
-      for (int a3 = 0; a3 < nf; ++a3)
-        for (int b3 = a3 + 1; b3 < nf; ++b3) {
-          const double two = tax[fitting[size_t(a3)].i] + tax[fitting[size_t(b3)].i];
-          if (two > taxCap) continue;
-          thirds.clear();
-          for (auto it = std::lower_bound(byTax.begin(), byTax.end(), std::make_pair(bg - two - taxSlack, -1));
-               it != byTax.end() && it->first <= bg - two + taxSlack; ++it)
-            if (it->second > b3) thirds.push_back(it->second);
-          std::sort(thirds.begin(), thirds.end());
-          for (int c3 : thirds) consider(a3, b3, c3);
+      const double taxSlack = crGstTol(bg) + 0.01, reach = taxSlack + 0.01;
+      auto within = [&](size_t from, double need) {
+        return std::lower_bound(byTax.begin() + std::ptrdiff_t(from), byTax.end(), std::make_pair(need - reach, INT_MIN));
+      };
+      for (size_t x = 0; x < size_t(nf); ++x) {
+        const double tx = byTax[x].first;
+        if (2 * tx > bg + reach) break;
+        for (auto y = within(x + 1, bg - tx); y != byTax.end() && y->first <= bg - tx + reach; ++y)
+          consider(std::min(byTax[x].second, y->second), std::max(byTax[x].second, y->second), -1);
+      }
+      for (size_t x = 0; x < size_t(nf); ++x) {
+        const double tx = byTax[x].first;
+        if (3 * tx > bg + reach) break;
+        for (size_t y = x + 1; y < size_t(nf); ++y) {
+          const double ty = byTax[y].first;
+          if (tx + 2 * ty > bg + reach) break;
+          for (auto z = within(y + 1, bg - tx - ty); z != byTax.end() && z->first <= bg - tx - ty + reach; ++z) {
+            int idx[3] = {byTax[x].second, byTax[y].second, z->second};
+            std::sort(idx, idx + 3);
+            const double two = tax[fitting[size_t(idx[0])].i] + tax[fitting[size_t(idx[1])].i];
+            if (two > taxCap) continue;
+            const double third = tax[fitting[size_t(idx[2])].i];
+            if (third < bg - two - taxSlack || third > bg - two + taxSlack) continue;
+            consider(idx[0], idx[1], idx[2]);
+          }
         }
+      }
+      std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.order < b.order; });
       if (cands.empty()) continue;
       const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
       auto known = identities.constFind(idKey);
