@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace gst_recon {
@@ -27,15 +28,13 @@ QString valueKey(const QString& gstin, const GstBookRow& row) {
   return gstin.toUpper() + u'|' + QString::number(gstCheckedWhole(row.value, row.value)) + u'|' + gstYmd(row.date);
 }
 
-struct PrimaryBill {
-  double value;
-  std::optional<int> day;
-};
+// A primary bill of one GSTIN: its day and value, kept by day so a posting reads only its week.
+using DatedBill = std::pair<int, double>;
 }  // namespace
 
 GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   QSet<QString> billKeys;
-  QHash<QString, std::vector<PrimaryBill>> billsByGstin;
+  QHash<QString, std::vector<DatedBill>> billsByGstin;
   std::vector<char> primary(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
@@ -48,8 +47,9 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       billKeys.insert(valueKey(gstin, row));
     }
     if (!gstin.isEmpty() && row.value > 0)
-      billsByGstin[gstin.toUpper()].push_back({row.value, gstDayNumber(gstYmd(row.date))});
+      if (const auto day = gstDayNumber(gstYmd(row.date))) billsByGstin[gstin.toUpper()].emplace_back(*day, row.value);
   }
+  for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
 
   GstBooksSide side;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -67,8 +67,9 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
         const auto it = billsByGstin.constFind(gstin.toUpper());
         bool settles = false;
         if (it != billsByGstin.constEnd()) {
-          for (const auto& bill : *it) {
-            if (std::fabs(bill.value - row.value) <= tol(row.value) && bill.day && std::abs(*bill.day - *d) <= 7) {
+          for (auto bill = std::lower_bound(it->begin(), it->end(), DatedBill{*d - 7, -HUGE_VAL});
+               bill != it->end() && bill->first <= *d + 7; ++bill) {
+            if (std::fabs(bill->second - row.value) <= tol(row.value)) {
               settles = true;
               break;
             }
