@@ -524,7 +524,7 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
 }
 
 std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
-  std::vector<std::vector<Json>> groups;
+  std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
   for (const Json& r : portalRows) {
     if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
@@ -533,9 +533,9 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     auto it = at.constFind(g);
     if (it == at.constEnd()) {
       at.insert(g, groups.size());
-      groups.push_back({r});
+      groups.push_back({&r});
     } else {
-      groups[*it].push_back(r);
+      groups[*it].push_back(&r);
     }
   }
   std::vector<Json> out;
@@ -563,19 +563,20 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
   std::vector<size_t> window;
+  std::vector<double> sums;
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
-    const QString supplierKey = s(group[0], "gstin") + QChar(0x1f) + s(group[0], "supplier");
+    const QString supplierKey = s(*group[0], "gstin") + QChar(0x1f) + s(*group[0], "supplier");
     const qint64 supplierId = supplierIds.insert(supplierKey, supplierIds.value(supplierKey, int(supplierIds.size()))).value();
     std::vector<double> tax(group.size()), tot(group.size());
     std::vector<QString> date(group.size()), number(group.size());
     std::vector<qint64> dayOf(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
-      tax[i] = crMoneyAt(group[i], "portalTax");
-      tot[i] = crEffectivePortalTotal(group[i]);
-      date[i] = s(group[i], "portalDate");
+      tax[i] = crMoneyAt(*group[i], "portalTax");
+      tot[i] = crEffectivePortalTotal(*group[i]);
+      date[i] = s(*group[i], "portalDate");
       dayOf[i] = day(date[i]);
-      number[i] = s(group[i], "portalInvoiceNo");
+      number[i] = s(*group[i], "portalInvoiceNo");
     }
     std::vector<std::pair<qint64, size_t>> byDay;  // readable dates only: an unreadable one never fits
     for (size_t i = 0; i < group.size(); ++i)
@@ -592,16 +593,42 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         second = tax[i];
     }
     const double leastPair = least + second;
-    std::vector<size_t> books;
-    for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(leastPair - 2.5, size_t(0)));
-         it != booksByGst.end(); ++it) {
-      const double bg = it->first;
-      if (leastPair - bg > crGstTol(bg) + 0.01) continue;
-      books.push_back(it->second);
-    }
-    std::sort(books.begin(), books.end());
     // A crowded group's bills by day, each day's by tax, so a voucher reads its nearest fitting bills only.
     const bool crowded = byDay.size() > 64;
+    std::vector<size_t> books;
+    if (crowded) {
+      for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(leastPair - 2.5, size_t(0)));
+           it != booksByGst.end(); ++it) {
+        const double bg = it->first;
+        if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+        books.push_back(it->second);
+      }
+    } else {
+      // A small group's pairs and triples within 45 days of each other are few: only a voucher whose GST one of
+      // their sums reaches (the money test allows at most a rupee and a paisa) can take one.
+      sums.clear();
+      for (size_t a = 0; a < byDay.size(); ++a)
+        for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
+          const double two = tax[byDay[a].second] + tax[byDay[b].second];
+          sums.push_back(two);
+          for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
+            sums.push_back(two + tax[byDay[c].second]);
+        }
+      std::sort(sums.begin(), sums.end());
+      const double reach = 1.05;
+      for (size_t k = 0; k < sums.size();) {
+        const double lo = sums[k] - reach;
+        double hi = sums[k] + reach;
+        for (++k; k < sums.size() && sums[k] - reach <= hi; ++k) hi = sums[k] + reach;
+        for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(lo, size_t(0)));
+             it != booksByGst.end() && it->first <= hi; ++it) {
+          const double bg = it->first;
+          if (leastPair - bg > crGstTol(bg) + 0.01) continue;
+          books.push_back(it->second);
+        }
+      }
+    }
+    std::sort(books.begin(), books.end());
     std::vector<qint64> days;
     std::vector<size_t> dayStart;
     std::vector<std::pair<double, size_t>> dayBills;  // (tax, bill), by day then tax
@@ -647,16 +674,17 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       } else {
         // Outward from the voucher's day, one distance at a time (bills of one distance in group order), until
         // the 36 nearest are in: the same bills in the same order as sorting the whole window by distance.
+        // The group's days around the voucher's, read outward: `right` from the voucher's day up, `left` below it.
+        size_t right = size_t(std::lower_bound(days.begin(), days.end(), bday) - days.begin());
+        std::ptrdiff_t left = std::ptrdiff_t(right) - 1;
+        auto take = [&](size_t k) {
+          for (size_t e = dayStart[k]; e < dayStart[k + 1] && dayBills[e].first <= taxTop; ++e)
+            if (tot[dayBills[e].second] <= totTop) level.push_back(dayBills[e].second);
+        };
         for (qint64 gap = 0; gap <= 45 && fitting.size() < 36; ++gap) {
           level.clear();
-          for (int side = 0; side < (gap == 0 ? 1 : 2); ++side) {
-            const qint64 d = side == 0 ? bday - gap : bday + gap;
-            const auto at = std::lower_bound(days.begin(), days.end(), d);
-            if (at == days.end() || *at != d) continue;
-            const size_t k = size_t(at - days.begin());
-            for (size_t e = dayStart[k]; e < dayStart[k + 1] && dayBills[e].first <= taxTop; ++e)
-              if (tot[dayBills[e].second] <= totTop) level.push_back(dayBills[e].second);
-          }
+          if (left >= 0 && days[size_t(left)] == bday - gap) take(size_t(left--));
+          if (right < days.size() && days[right] == bday + gap) take(right++);
           std::sort(level.begin(), level.end());
           for (size_t i : level) fitting.push_back({gap, i, false});
         }
@@ -706,7 +734,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
           for (int q = 0; q < k; ++q) {
             const int x = idx[q];
             numbers << number[fitting[size_t(x)].i];
-            parts.push_back(group[fitting[size_t(x)].i]);
+            parts.push_back(*group[fitting[size_t(x)].i]);
           }
           if (!refRead) refRead = crBookRef(book);
           const int doc = crDocPoints(numbers, {*refRead});
@@ -752,7 +780,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       if (cands.empty()) continue;
       const qint64 idKey = (supplierId << 32) | qint64(facts[bi].party);
       auto known = identities.constFind(idKey);
-      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(group[0], book));
+      if (known == identities.constEnd()) known = identities.insert(idKey, crIdentityPoints(*group[0], book));
       const GstIdentityPoints id = *known;
       if (!id.plausible) continue;
       for (Cand& c : cands) c.score += id.identity + id.name;

@@ -427,6 +427,42 @@ TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierAsOfItsNearBillsAlone) {
   }
 }
 
+TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
+  // A small supplier's bills: a voucher is read only when one of their pairs or triples reaches its GST, so
+  // the reach must be the money test's own: a rupee at this size, no less.
+  const std::vector<Json> bills{portalRow("E-1", "2024-06-10", 59000, 9000), portalRow("E-2", "2024-06-12", 72000, 11000),
+                                portalRow("E-3", "2024-06-20", 33000, 5000), portalRow("E-4", "2024-09-30", 6500, 1000)};
+  auto voucher = [](const QString& vno, double value, double gst) {
+    Json b = Json::object();
+    b["voucherType"] = "Purchase";
+    b["voucherNumber"] = json::fromQString(vno);
+    b["bookDate"] = "20240612";
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = "Acme Traders";
+    b["gstin"] = json::fromQString(G);
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  struct Case {
+    double gst, value;
+    QString bills;  // the bills of the case raised, nearest the voucher first; empty when none is
+  };
+  const std::vector<Case> table{
+      {20000.99, 131000, "E-2 + E-1"},        // a pair, a paisa inside the rupee
+      {19999.01, 131000, "E-2 + E-1"},        // below it
+      {20001.2, 131000, ""},                  // past the rupee
+      {25000.9, 164000, "E-2 + E-1 + E-3"},  // a triple
+      {16000.5, 105000, "E-2 + E-3"},
+      {10001, 66000, ""},  // E-1 and E-4 would fit, but E-4 is 110 days from the voucher
+  };
+  for (const auto& c : table) {
+    const auto cases = gstManyPortalsOneBookCases(bills, {voucher("V1", c.value, c.gst)});
+    EXPECT_EQ((cases.empty() ? QString() : s(cases[0], "portalInvoiceNo")).toStdString(), c.bills.toStdString()) << c.gst;
+    EXPECT_LE(cases.size(), 1u) << c.gst;
+  }
+}
+
 TEST(GstCaseFamilies, ManyBillsCrossSupplierGstOnlyAndPaymentEvidence) {
   auto voucher = [](const char* type, const char* vno, const char* date, double value, double gst, const QString& party, const QString& gstin) {
     Json b = Json::object();
