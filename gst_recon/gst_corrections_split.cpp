@@ -185,6 +185,9 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   std::vector<GstRcmExplained> out;
   std::vector<std::vector<int>> groups;
   std::vector<int> members;
+  // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
+  std::vector<double> value(candidates.size()), gst(candidates.size());
+  for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
     const double V = n(r, "portalValue"), T = n(r, "portalTax");
@@ -196,14 +199,27 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
       if (m.size() > 60) return;
       auto tryIt = [&](std::initializer_list<int> combo) {
         double sv = 0, sg = 0;
-        for (int c : combo) sv += candidates[size_t(c)].booksValue, sg += candidates[size_t(c)].booksGst;
+        for (int c : combo) sv += value[size_t(c)], sg += gst[size_t(c)];
         if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
       };
+      // A few members: every pair and triple in index order, each summed as tryIt sums it. Only whether none,
+      // one or more fit (and which, when one) is read, so the order of the tries changes nothing.
+      if (m.size() <= 10) {
+        const double tv = tol(V) + 0.02;
+        for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
+          for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
+            const double two = 0.0 + value[size_t(m[i])] + value[size_t(m[j])];
+            if (std::fabs(two - V) <= tv) tryIt({m[i], m[j]});
+            for (size_t k = j + 1; k < m.size() && fitsFound.size() < 2; ++k)
+              if (std::fabs(two + value[size_t(m[k])] - V) <= tv) tryIt({m[i], m[j], m[k]});
+          }
+        return;
+      }
       // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
       // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
       // try is then tested in full, its members in index order as they sit in the group.
       byValue.clear();
-      for (size_t k = 0; k < m.size(); ++k) byValue.emplace_back(candidates[size_t(m[k])].booksValue, k);
+      for (size_t k = 0; k < m.size(); ++k) byValue.emplace_back(value[size_t(m[k])], k);
       std::sort(byValue.begin(), byValue.end());
       const double slack = tol(V) + 0.01;
       const size_t g = byValue.size();
@@ -234,7 +250,7 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
         for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
           for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
             tryIt({m[i], m[j]});
-            const double need = V - candidates[size_t(m[i])].booksValue - candidates[size_t(m[j])].booksValue;
+            const double need = V - value[size_t(m[i])] - value[size_t(m[j])];
             thirds.clear();
             for (auto it = from(0, need); it != byValue.end() && it->first <= need + slack; ++it)
               if (it->second > j) thirds.push_back(it->second);

@@ -7,7 +7,9 @@
 #include "gst_recon/gst_recon_error.h"
 
 #include <QDate>
+#include <QHash>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <random>
 #include <nlohmann/json.hpp>
 
@@ -421,6 +423,75 @@ TEST(GstSplitExplainers, SplitVouchersPaymentsAndOneVoucherManyBills) {
   const auto groups = gstSameDayGroups({portal({.gstin = H, .no = "1"}), portal({.gstin = H, .no = "2"}), portal({.no = "3"}), portal({.no = "4"})});
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].gstin, G);  // equal totals: by GSTIN
+}
+
+TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
+  // Random parties of 2 to 14 vouchers around one bill, some pieces of it and some not: a payment split is
+  // taken only when exactly one pair or triple of one party's free vouchers within 30 days fits.
+  std::mt19937 rng(4242);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const double V = 11800, T = 1800;
+  const auto doc = portal({.date = "2024-06-15", .value = V, .tax = T, .taxable = V - T});
+  const qint64 D = day(QStringLiteral("2024-06-15"));
+  int taken = 0, refused = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<BookSpec> specs;
+    const int parties = 1 + pick(3);
+    for (int party = 0; party < parties; ++party) {
+      const QString name = QStringLiteral("Party %1").arg(party);
+      const int size = 2 + pick(13);
+      while (int(specs.size()) < size * (party + 1)) {
+        auto add = [&](double value) {
+          specs.push_back({.date = iso(pick(75) - 23), .value = value, .gst = std::round(value * T / V * 100) / 100, .supplier = name,
+                           .vno = QString::number(specs.size())});
+        };
+        if (pick(3) == 0) {  // the bill in two or three pieces
+          const double a = 1000 + pick(5000), b = pick(2) ? V - a : 1000 + pick(int(V - a - 1500));
+          add(a);
+          add(b);
+          if (a + b < V) add(V - a - b + (pick(4) == 0 ? 1.5 : 0));
+        } else {
+          add(500 + pick(11000));
+        }
+      }
+    }
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    // Every party's free vouchers of the window, every pair and triple in index order.
+    std::vector<std::vector<int>> fits;
+    QHash<QString, std::vector<int>> byParty;
+    QStringList order;
+    for (int i = 0; i < int(c.size()); ++i) {
+      if (c[size_t(i)].day == 0 || std::llabs(c[size_t(i)].day - D) > 30) continue;
+      if (!byParty.contains(c[size_t(i)].supplierKey)) order << c[size_t(i)].supplierKey;
+      byParty[c[size_t(i)].supplierKey].push_back(i);
+    }
+    auto fit = [&](std::initializer_list<int> combo) {
+      double sv = 0, sg = 0;
+      for (int k : combo) sv += c[size_t(k)].booksValue, sg += c[size_t(k)].booksGst;
+      if (std::fabs(sv - V) <= tol(V) && std::fabs(sg - T) <= tol(T)) fits.emplace_back(combo);
+    };
+    for (const QString& party : order) {
+      const auto& m = byParty[party];
+      if (m.size() < 2 || m.size() > 60) continue;
+      for (size_t i = 0; i < m.size(); ++i)
+        for (size_t j = i + 1; j < m.size(); ++j) {
+          fit({m[i], m[j]});
+          for (size_t k = j + 1; k < m.size(); ++k) fit({m[i], m[j], m[k]});
+        }
+    }
+    const auto got = gstSplitPayments(none(pool), c, {doc});
+    if (fits.size() == 1) {
+      ++taken;
+      ASSERT_EQ(got.size(), 1u) << round;
+      EXPECT_EQ(got[0].bookIndices, fits[0]) << round;
+    } else {
+      refused += !fits.empty();
+      EXPECT_TRUE(got.empty()) << round << ": " << fits.size() << " fits";
+    }
+  }
+  EXPECT_GE(taken, 20);  // the table reaches both answers
+  EXPECT_GE(refused, 20);
 }
 
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
