@@ -121,28 +121,28 @@ QCoro::Task<std::vector<AccountMembership>> AccountService::listInvitations() {
   co_return std::vector<AccountMembership>(memberships(data, "invitations"));
 }
 
-QCoro::Task<std::optional<AccountMembership>> AccountService::createAccount(QString name) {
-  Json args = Json{{"accountName", json::toStd(name)}};
-  QCoro::Task<Json> pending = call(QStringLiteral("createAccount"), std::move(args));
+QCoro::Task<std::optional<AccountMembership>> AccountService::callSelecting(
+    QString name, Json args, std::function<bool(const AccountMembership&)> selects) {
+  QCoro::Task<Json> pending = call(std::move(name), std::move(args));
   const Json data = co_await std::move(pending);
   std::optional<AccountMembership> m = membership(data, "account");
-  if (m) {
+  if (m && selects(*m)) {
     QCoro::Task<void> select = selectAccount(*m);
     co_await std::move(select);
   }
   co_return std::optional<AccountMembership>(m);
 }
 
+QCoro::Task<std::optional<AccountMembership>> AccountService::createAccount(QString name) {
+  return callSelecting(QStringLiteral("createAccount"), Json{{"accountName", json::toStd(name)}},
+                       [](const AccountMembership&) { return true; });
+}
+
 QCoro::Task<std::optional<AccountMembership>> AccountService::updateAccount(QString accountId, QString name) {
-  Json args = Json{{"accountId", json::toStd(accountId)}, {"accountName", json::toStd(name)}};
-  QCoro::Task<Json> pending = call(QStringLiteral("updateAccount"), std::move(args));
-  const Json data = co_await std::move(pending);
-  std::optional<AccountMembership> m = membership(data, "account");
-  if (m && selected_ && selected_->accountId == m->accountId) {
-    QCoro::Task<void> select = selectAccount(*m);
-    co_await std::move(select);
-  }
-  co_return std::optional<AccountMembership>(m);
+  // The workspace shown as selected takes its new name; another stays unselected.
+  return callSelecting(QStringLiteral("updateAccount"),
+                       Json{{"accountId", json::toStd(accountId)}, {"accountName", json::toStd(name)}},
+                       [this](const AccountMembership& m) { return selected_ && selected_->accountId == m.accountId; });
 }
 
 QCoro::Task<void> AccountService::deleteAccount(QString accountId) {
@@ -156,15 +156,8 @@ QCoro::Task<void> AccountService::deleteAccount(QString accountId) {
 }
 
 QCoro::Task<std::optional<AccountMembership>> AccountService::acceptInvitation(QString accountId) {
-  Json args = Json{{"accountId", json::toStd(accountId)}};
-  QCoro::Task<Json> pending = call(QStringLiteral("acceptAccountInvitation"), std::move(args));
-  const Json data = co_await std::move(pending);
-  std::optional<AccountMembership> m = membership(data, "account");
-  if (m) {
-    QCoro::Task<void> select = selectAccount(*m);
-    co_await std::move(select);
-  }
-  co_return std::optional<AccountMembership>(m);
+  return callSelecting(QStringLiteral("acceptAccountInvitation"), Json{{"accountId", json::toStd(accountId)}},
+                       [](const AccountMembership&) { return true; });
 }
 
 QCoro::Task<void> AccountService::declineInvitation(QString accountId) {

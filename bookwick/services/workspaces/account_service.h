@@ -63,6 +63,9 @@ class AccountService : public QObject {
  private:
   QCoro::Task<Json> call(QString name, Json args);
   QCoro::Task<Json> call(QString name);  // with an empty argument map
+  // Calls `name` for the one workspace it answers with, and selects that one when `selects` says so.
+  QCoro::Task<std::optional<AccountMembership>> callSelecting(QString name, Json args,
+                                                              std::function<bool(const AccountMembership&)> selects);
   void setSelected(std::shared_ptr<const AccountMembership> m);
   QCoro::Task<void> dropAnswers();
 
