@@ -275,24 +275,26 @@ QCoro::Task<bool> AuthService::isLoggedIn() {
   }
 }
 
-QCoro::Task<QVariantMap> AuthService::signInWithGoogle() {
-  QVariantMap r = co_await HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google"));
+namespace {
+// A sign-in through a hosted provider; once it succeeded, the login is recorded under `loginMethod` and the
+// password session it replaces is retired.
+QCoro::Task<QVariantMap> signInHosted(QString identityProvider, QString providerLabel, QString loginMethod) {
+  QVariantMap r = co_await HostedUiAuth::signIn(identityProvider, providerLabel);
   if (r.value(QStringLiteral("success")).toBool()) {
-    co_await ConnectorAnalytics::recordLogin(QStringLiteral("google"));
+    co_await ConnectorAnalytics::recordLogin(loginMethod);
     co_await Analytics::identifyUser(r.value(QStringLiteral("user")).toMap().value(QStringLiteral("email")).toString());
-    co_await retirePasswordSession();
+    co_await AuthService::retirePasswordSession();
   }
   co_return r;
 }
+}  // namespace
+
+QCoro::Task<QVariantMap> AuthService::signInWithGoogle() {
+  return signInHosted(QStringLiteral("Google"), QStringLiteral("Google"), QStringLiteral("google"));
+}
 
 QCoro::Task<QVariantMap> AuthService::signInWithApple() {
-  QVariantMap r = co_await HostedUiAuth::signIn(QStringLiteral("SignInWithApple"), QStringLiteral("Apple"));
-  if (r.value(QStringLiteral("success")).toBool()) {
-    co_await ConnectorAnalytics::recordLogin(QStringLiteral("apple"));
-    co_await Analytics::identifyUser(r.value(QStringLiteral("user")).toMap().value(QStringLiteral("email")).toString());
-    co_await retirePasswordSession();
-  }
-  co_return r;
+  return signInHosted(QStringLiteral("SignInWithApple"), QStringLiteral("Apple"), QStringLiteral("apple"));
 }
 
 QCoro::Task<void> AuthService::retirePasswordSession() {
