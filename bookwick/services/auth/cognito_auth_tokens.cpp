@@ -1,6 +1,7 @@
 #include "services/auth/cognito_auth_tokens.h"
 
 #include "core/errors.h"
+#include "services/api/api_client.h"
 #include "core/log.h"
 #include "services/auth/auth_service.h"
 #include "utils/jwt_utils.h"
@@ -53,4 +54,10 @@ QCoro::Task<TokenResult> CognitoIdTokens::get(bool forceRefresh) {
     vlog::print(QStringLiteral("CognitoIdTokens: getIdToken threw — ") + errorText(e));
   }
   co_return TokenResult::failed(TokenStatus::unavailable, AuthService::lastTokenFailure().value_or(QStringLiteral("no id token")));
+}
+
+ApiClient& idTokenClient(ApiClient* given) {
+  if (given) return *given;
+  static ApiClient own(nullptr, std::make_shared<CognitoIdTokens>());
+  return own;
 }

@@ -3,6 +3,8 @@
 // profile clients).
 #include "services/api/auth_tokens.h"
 
+class ApiClient;
+
 class CognitoAuthTokens : public AuthTokens {
  public:
   QCoro::Task<TokenResult> get(bool forceRefresh = false) override;
@@ -12,3 +14,7 @@ class CognitoIdTokens : public AuthTokens {
  public:
   QCoro::Task<TokenResult> get(bool forceRefresh = false) override;
 };
+
+// The client of the calls made with the user's ID token (their profile, their join reasons): `given` when a
+// test set one, else the process's own, made on first use.
+ApiClient& idTokenClient(ApiClient* given);

@@ -14,12 +14,6 @@ namespace {
 
 ApiClient* g_joinClient = nullptr;
 
-ApiClient& joinClient() {
-  if (g_joinClient) return *g_joinClient;
-  static ApiClient own(nullptr, std::make_shared<CognitoIdTokens>());
-  return own;
-}
-
 QStringList knownAmong(const QStringList& given) {
   QStringList out;
   for (const QString& id : JoinReasonsService::knownReasons())
@@ -88,7 +82,7 @@ QCoro::Task<void> JoinReasonsService::sendPendingAfterSignIn() {
     for (const QString& id : *reasons) list.push_back(json::toStd(id));
     Json body = Json::object();
     body["reasons"] = list;
-    auto call = joinClient().rpc(QStringLiteral("saveMyJoinReasons"), body);
+    auto call = idTokenClient(g_joinClient).rpc(QStringLiteral("saveMyJoinReasons"), body);
     auto limited = withTimeout(std::move(call), std::chrono::seconds(8), QStringLiteral("Sending took too long."));
     co_await std::move(limited);
   } catch (const std::exception& e) {

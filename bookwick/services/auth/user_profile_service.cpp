@@ -17,12 +17,6 @@ namespace {
 
 ApiClient* g_client = nullptr;
 
-ApiClient& profileClient() {
-  if (g_client) return *g_client;
-  static ApiClient own(nullptr, std::make_shared<CognitoIdTokens>());
-  return own;
-}
-
 UserProfile profileFromJson(const Json& obj) {
   auto field = [&](const char* key) { return json::textOf(obj, key).trimmed(); };
   return {field("fullName"), field("phone"), field("companyName")};
@@ -43,7 +37,7 @@ void UserProfileService::setClient(ApiClient* c) { g_client = c; }
 
 QCoro::Task<std::optional<UserProfileFetch>> UserProfileService::fetch() {
   try {
-    auto call = profileClient().rpc(QStringLiteral("getMyProfile"), Json::object());
+    auto call = idTokenClient(g_client).rpc(QStringLiteral("getMyProfile"), Json::object());
     auto limited = withTimeout(std::move(call), std::chrono::seconds(8), QStringLiteral("The profile took too long to load."));
     const Json reply = co_await std::move(limited);
     UserProfileFetch out;
@@ -61,7 +55,7 @@ QCoro::Task<std::optional<QString>> UserProfileService::save(QString fullName, Q
     body["fullName"] = json::toStd(fullName.trimmed());
     body["phone"] = json::toStd(Validators::normalizeMobile(phone).value_or(phone.trimmed()));
     body["companyName"] = json::toStd(companyName.trimmed());
-    auto call = profileClient().rpc(QStringLiteral("saveMyProfile"), body);
+    auto call = idTokenClient(g_client).rpc(QStringLiteral("saveMyProfile"), body);
     co_await std::move(call);
     co_return std::nullopt;
   } catch (const std::exception& e) {
