@@ -95,6 +95,25 @@ QCoro::Task<QString> runScript(QString script, QMap<QString, QString> env = QMap
 
 QCoro::Task<void> pause(std::chrono::milliseconds d) { co_await Clock::instance().sleep(d); }
 
+// Runs a script that types into Tally's window (process `pid`, `value` in the variable `var`): true once it
+// reports SENT; false when the window could not be focused or the script failed (`failure` starts the log line).
+QCoro::Task<bool> typeIntoTally(QString script, qint64 pid, QString var, QString value, QString failure) {
+  try {
+    QMap<QString, QString> env;
+    env.insert(TallyInteractionBot::kPidVar, QString::number(pid));
+    env.insert(var, value);
+    const QString out = co_await runScript(std::move(script), env);
+    if (out.contains(QLatin1String("NOFOCUS"))) {
+      vlog::print(QStringLiteral("SendKeys skipped: Tally window could not be focused"));
+      co_return false;
+    }
+    co_return out.contains(QLatin1String("SENT"));
+  } catch (const std::exception& e) {
+    vlog::print(failure + errorText(e));
+    co_return false;
+  }
+}
+
 // The folder part of a Windows or POSIX path and the separator it uses.
 std::pair<QString, QChar> splitFolder(const QString& path) {
   const qsizetype back = path.lastIndexOf(QLatin1Char('\\'));
@@ -172,20 +191,7 @@ QCoro::Task<bool> TallyInteractionBot::focusTallyWindow() {
 }
 
 QCoro::Task<bool> TallyInteractionBot::sendKeysToTallyProcess(qint64 pid, QString keys) {
-  try {
-    QMap<QString, QString> env;
-    env.insert(kPidVar, QString::number(pid));
-    env.insert(kKeysVar, keys);
-    const QString out = co_await runScript(kSendKeysScript, env);
-    if (out.contains(QLatin1String("NOFOCUS"))) {
-      vlog::print(QStringLiteral("SendKeys skipped: Tally window could not be focused"));
-      co_return false;
-    }
-    co_return out.contains(QLatin1String("SENT"));
-  } catch (const std::exception& e) {
-    vlog::print(QStringLiteral("SendKeys failed: ") + errorText(e));
-    co_return false;
-  }
+  return typeIntoTally(kSendKeysScript, pid, kKeysVar, std::move(keys), QStringLiteral("SendKeys failed: "));
 }
 
 QCoro::Task<bool> TallyInteractionBot::sendKeysToTally(QString keys) {
@@ -198,20 +204,7 @@ QCoro::Task<bool> TallyInteractionBot::sendKeysToTally(QString keys) {
 }
 
 QCoro::Task<bool> TallyInteractionBot::selectAllAndPaste(qint64 pid, QString text) {
-  try {
-    QMap<QString, QString> env;
-    env.insert(kPidVar, QString::number(pid));
-    env.insert(kTextVar, text);
-    const QString out = co_await runScript(kPasteScript, env);
-    if (out.contains(QLatin1String("NOFOCUS"))) {
-      vlog::print(QStringLiteral("SendKeys skipped: Tally window could not be focused"));
-      co_return false;
-    }
-    co_return out.contains(QLatin1String("SENT"));
-  } catch (const std::exception& e) {
-    vlog::print(QStringLiteral("Select-all + paste failed: ") + errorText(e));
-    co_return false;
-  }
+  return typeIntoTally(kPasteScript, pid, kTextVar, std::move(text), QStringLiteral("Select-all + paste failed: "));
 }
 
 QCoro::Task<std::optional<QString>> TallyInteractionBot::captureScreenshot(QString name) {
