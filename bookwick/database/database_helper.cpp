@@ -490,41 +490,42 @@ Json DatabaseHelper::rowFromCloud(const Json& cloud, const std::optional<QString
   return row;
 }
 
-QCoro::Task<QStringList> DatabaseHelper::mergeCompaniesFromCloud(QList<Json> rows) {
+QCoro::Task<QStringList> DatabaseHelper::writeCloudCompanies(
+    std::function<QStringList(SqliteDb&, const CloudWrite&)> body) {
   const auto account = co_await SecureStorage::getSelectedAccountId();
   if (!account || account->isEmpty()) co_return QStringList();
   const std::optional<QString> storedGuid = co_await SecureStorage::getSelectedCompanyGuid();
-  const QString selected = storedGuid.value_or(QString());
-  const QString stamp = localStamp();
+  const CloudWrite write{account, storedGuid.value_or(QString()), localStamp()};
   co_await ensureOpen();
-  auto job = worker_.run([rows, account, selected, stamp](SqliteDb& db) {
+  auto job = worker_.run([write, body = std::move(body)](SqliteDb& db) {
     SqliteTransaction tx(db);
+    QStringList out = body(db, write);
+    tx.commit();
+    return out;
+  });
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QStringList> DatabaseHelper::mergeCompaniesFromCloud(QList<Json> rows) {
+  return writeCloudCompanies([rows = std::move(rows)](SqliteDb& db, const CloudWrite& write) {
     QSet<QString> existing = guidsWhere(db, QStringLiteral("SELECT company_guid FROM companies"), std::nullopt);
     QStringList added;
     for (const Json& cloud : rows) {
       const QString guid = cloudText(cloud, "company_guid").value_or(QString());
       const QString name = cloudText(cloud, "company_name").value_or(QString());
       if (guid.isEmpty() || name.isEmpty() || existing.contains(guid)) continue;
-      insertOrReplace(db, rowFromCloud(cloud, account, selected, stamp));
+      insertOrReplace(db, rowFromCloud(cloud, write.account, write.selected, write.stamp));
       existing.insert(guid);
       added << guid;
     }
-    tx.commit();
     return added;
   });
-  co_return co_await std::move(job);
 }
 
 QCoro::Task<QStringList> DatabaseHelper::replaceCompaniesForSelectedAccountFromCloud(QList<Json> rows) {
-  const auto account = co_await SecureStorage::getSelectedAccountId();
-  if (!account || account->isEmpty()) co_return QStringList();
-  const std::optional<QString> storedGuid = co_await SecureStorage::getSelectedCompanyGuid();
-  const QString selected = storedGuid.value_or(QString());
-  const QString stamp = localStamp();
-  co_await ensureOpen();
-  auto job = worker_.run([rows, account, selected, stamp](SqliteDb& db) {
+  return writeCloudCompanies([rows = std::move(rows)](SqliteDb& db, const CloudWrite& write) {
+    const std::optional<QString>& account = write.account;
     const QStringList samples = kSampleCompanyGuids();
-    SqliteTransaction tx(db);
     QSet<QString> before =
         guidsWhere(db, QStringLiteral("SELECT company_guid FROM companies WHERE account_id = ?1"), account);
     for (const QString& s : samples) before.remove(s);
@@ -544,9 +545,8 @@ QCoro::Task<QStringList> DatabaseHelper::replaceCompaniesForSelectedAccountFromC
       const QString guid = cloudText(r, "company_guid").value_or(QString());
       const QString name = cloudText(r, "company_name").value_or(QString());
       if (guid.isEmpty() || name.isEmpty()) continue;
-      insertOrReplace(db, rowFromCloud(r, account, selected, stamp));
+      insertOrReplace(db, rowFromCloud(r, account, write.selected, write.stamp));
     }
-    tx.commit();
 
     QStringList removed;
     for (const QString& g : before)
@@ -554,7 +554,6 @@ QCoro::Task<QStringList> DatabaseHelper::replaceCompaniesForSelectedAccountFromC
     removed.sort();
     return removed;
   });
-  co_return co_await std::move(job);
 }
 
 QCoro::Task<void> DatabaseHelper::setSelectedCompany(QString guid) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -75,6 +76,15 @@ class DatabaseHelper {
 
  private:
   QCoro::Task<void> ensureOpen();
+  // What writing the cloud's companies needs: the selected workspace and company, and the time it is written.
+  struct CloudWrite {
+    std::optional<QString> account;
+    QString selected;
+    QString stamp;
+  };
+  // Runs `body` in one transaction with the selected workspace and company; nothing (an empty list)
+  // without a selected workspace.
+  QCoro::Task<QStringList> writeCloudCompanies(std::function<QStringList(SqliteDb&, const CloudWrite&)> body);
 
   Options options_;
   SqliteWorker worker_;
