@@ -344,24 +344,27 @@ QCoro::Task<void> SecureStorage::clearFederatedSession() {
   prefs().remove(kFederatedProvider);
 }
 
-QCoro::Task<void> SecureStorage::clearSession() {
+namespace {
+// Forgets who is signed in, with their workspace and company; the callers then tell of the selection they
+// cleared, each in its own order.
+QCoro::Task<void> forgetSignedInUser() {
   beginIdentityChange();
   co_await removeSecret(kAuthToken);
   for (const QString& key :
        {kUserData, kSelectedAccountId, kSelectedAccountData, kSelectedCompanyGuid, kWorkspaceOpenedAt})
     prefs().remove(key);
-  co_await clearFederatedSession();
+  co_await SecureStorage::clearFederatedSession();
+}
+}  // namespace
+
+QCoro::Task<void> SecureStorage::clearSession() {
+  co_await forgetSignedInUser();
   selectedAccountIdNotifier().set(std::nullopt);
   selectedCompanyGuidNotifier().set(std::nullopt);
 }
 
 QCoro::Task<void> SecureStorage::clearAll() {
-  beginIdentityChange();
-  co_await removeSecret(kAuthToken);
-  for (const QString& key :
-       {kUserData, kSelectedCompanyGuid, kSelectedAccountId, kSelectedAccountData, kWorkspaceOpenedAt})
-    prefs().remove(key);
-  co_await clearFederatedSession();
+  co_await forgetSignedInUser();
   selectedCompanyGuidNotifier().set(std::nullopt);
   selectedAccountIdNotifier().set(std::nullopt);
 }
