@@ -70,6 +70,27 @@ QCoro::Task<void> call(const AppStartup::Step<>& step) {
   }
 }
 
+// One step of start-up: awaited, or run at once; a failure is logged after `prefix`.
+struct GuardedStep {
+  GuardedStep(QString p, AppStartup::Step<> s) : prefix(std::move(p)), awaited(std::move(s)) {}
+  GuardedStep(QString p, std::function<void()> s) : prefix(std::move(p)), now(std::move(s)) {}
+  QString prefix;
+  AppStartup::Step<> awaited;
+  std::function<void()> now;
+};
+
+// Runs the steps in order; one that fails does not stop the next.
+QCoro::Task<void> runEach(std::vector<GuardedStep> steps) {
+  for (const GuardedStep& step : steps) {
+    if (step.now) {
+      guardedNow(step.prefix, step.now);
+      continue;
+    }
+    auto job = guarded(step.prefix, call(step.awaited));
+    co_await std::move(job);
+  }
+}
+
 }  // namespace
 
 QCoro::Task<void> AppStartup::signOutRevokedDevice() {
@@ -115,21 +136,17 @@ QCoro::Task<QString> AppStartup::run(QStringList arguments, Steps steps) {
     co_await std::move(job);
   }
   {
-    auto job = guarded(QStringLiteral("[TLS] "), call(steps.installTls));
+    auto job = runEach({
+        {QStringLiteral("[TLS] "), steps.installTls},
+        {QStringLiteral("[STARTUP] hooks: "), steps.installHooks},
+        {QStringLiteral("[CONFIG] "), steps.loadConfig},
+        {QStringLiteral("[STARTUP] date range: "), steps.restoreDateRange},
+        {QStringLiteral("[STARTUP] background: "), std::function<void()>([&] {
+           if (steps.startBackground) steps.startBackground(hidden);
+         })},
+    });
     co_await std::move(job);
   }
-  guardedNow(QStringLiteral("[STARTUP] hooks: "), steps.installHooks);
-  {
-    auto job = guarded(QStringLiteral("[CONFIG] "), call(steps.loadConfig));
-    co_await std::move(job);
-  }
-  {
-    auto job = guarded(QStringLiteral("[STARTUP] date range: "), call(steps.restoreDateRange));
-    co_await std::move(job);
-  }
-  guardedNow(QStringLiteral("[STARTUP] background: "), [&] {
-    if (steps.startBackground) steps.startBackground(hidden);
-  });
 
   // Whatever failed above, the database is checked before anything reads it.
   std::exception_ptr failure;
@@ -152,37 +169,19 @@ QCoro::Task<QString> AppStartup::run(QStringList arguments, Steps steps) {
 }
 
 QCoro::Task<void> AppStartup::afterCheck(Steps steps) {
-  {
-    auto job = guarded(QStringLiteral("[AUTH] init: "), call(steps.authInit));
-    co_await std::move(job);
-  }
-  {
-    auto job = guarded(QStringLiteral("[AUTH] secure store: "), call(steps.checkSecureStore));
-    co_await std::move(job);
-  }
-  guardedNow(QStringLiteral("[STARTUP] session handlers: "), steps.installSessionHandlers);
-  guardedNow(QStringLiteral("SignedInDevicesService: no device name ("), steps.loadDeviceName);
-  {
-    auto job = guarded(QStringLiteral("[THEME] font scale: "), call(steps.loadFontScale));
-    co_await std::move(job);
-  }
-  {
-    auto job = guarded(QStringLiteral("[THEME] theme mode: "), call(steps.loadTheme));
-    co_await std::move(job);
-  }
-  {
-    auto job = guarded(QStringLiteral("[NOTIFY] init: "), call(steps.initNotifications));
-    co_await std::move(job);
-  }
-  {
-    auto job = guarded(QStringLiteral("[FIREBASE] "), call(steps.firebase));
-    co_await std::move(job);
-  }
-  guardedNow(QStringLiteral("[TELEMETRY] "), steps.installTelemetry);
-  {
-    auto job = guarded(QStringLiteral("[ANALYTICS] "), call(steps.analytics));
-    co_await std::move(job);
-  }
+  auto job = runEach({
+      {QStringLiteral("[AUTH] init: "), steps.authInit},
+      {QStringLiteral("[AUTH] secure store: "), steps.checkSecureStore},
+      {QStringLiteral("[STARTUP] session handlers: "), steps.installSessionHandlers},
+      {QStringLiteral("SignedInDevicesService: no device name ("), steps.loadDeviceName},
+      {QStringLiteral("[THEME] font scale: "), steps.loadFontScale},
+      {QStringLiteral("[THEME] theme mode: "), steps.loadTheme},
+      {QStringLiteral("[NOTIFY] init: "), steps.initNotifications},
+      {QStringLiteral("[FIREBASE] "), steps.firebase},
+      {QStringLiteral("[TELEMETRY] "), steps.installTelemetry},
+      {QStringLiteral("[ANALYTICS] "), steps.analytics},
+  });
+  co_await std::move(job);
   started_ = true;
 }
 
