@@ -69,6 +69,15 @@ QCoro::Task<void> waitForHeaders(QNetworkReply* reply, std::chrono::milliseconds
   }
 }
 
+// Raises `flag` of `owner` until the guard it gives goes; an owner gone by then is left alone.
+template <typename T>
+auto raisedWhileRunning(T* owner, bool T::*flag) {
+  owner->*flag = true;
+  return qScopeGuard([self = QPointer<T>(owner), flag] {
+    if (self) self.data()->*flag = false;
+  });
+}
+
 }  // namespace
 
 AppUpdateService::AppUpdateService(Options options, QObject* parent)
@@ -184,11 +193,8 @@ QCoro::Task<void> AppUpdateService::checkNow() {
   if (!isSupported() || checking_ || preparing_ || launching_ || state_.phase == UpdatePhase::downloading ||
       state_.phase == UpdatePhase::installing)
     co_return;
-  checking_ = true;
   const QPointer<AppUpdateService> self(this);
-  const auto clear = qScopeGuard([self] {
-    if (self) self->checking_ = false;
-  });
+  const auto clear = raisedWhileRunning(this, &AppUpdateService::checking_);
   try {
     const QUrl address(manifestUrl());
     if (manifestUrl().isEmpty() || address.scheme() != QLatin1String("https"))
@@ -335,11 +341,8 @@ QCoro::Task<void> AppUpdateService::prepareInBackground(UpdateManifest manifest)
     armSafeMoment();
     co_return;
   }
-  preparing_ = true;
   const QPointer<AppUpdateService> self(this);
-  const auto clear = qScopeGuard([self] {
-    if (self) self->preparing_ = false;
-  });
+  const auto clear = raisedWhileRunning(this, &AppUpdateService::preparing_);
   try {
     const QString path = co_await download(manifest.version, manifest.url, false);
     const Pending rec{manifest.version, path, manifest.sha256};
