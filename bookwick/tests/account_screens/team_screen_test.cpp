@@ -96,6 +96,16 @@ QObject* loadTeam(QmlHarness& h, QSize size, const AccountSettingsServices& serv
   });
 }
 
+// Loads the page and waits until its first load is over; null when it did not load (the harness has why).
+QObject* loadTeamLoaded(QmlHarness& h, QSize size, const AccountSettingsServices& services, int rounds = 100) {
+  QObject* root = loadTeam(h, size, services);
+  if (!root) return nullptr;
+  auto* state = root->property("screenState").value<QObject*>();
+  for (int i = 0; i < rounds && state->property("loading").toBool(); ++i) h.settle(10);
+  h.settle();
+  return root;
+}
+
 class TeamScreenTest : public ::testing::Test {
  protected:
 
@@ -113,17 +123,12 @@ class TeamScreenTest : public ::testing::Test {
   // Loads the page at each width and text scale, runs `check` and saves the window as `shot`_<width>[_x1.3];
   // `check` gets that suffix for shots of its own.
   void showAll(const char* shot, const std::function<void(QmlHarness&, QObject*, int, const QString&)>& check) {
-    MemoryPreferencesStore prefs;
-    ScopedPreferences scoped(prefs);
     for (const int width : {700, 1200})
       for (const double scale : {1.0, 1.3}) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         QmlHarness h;
-        QObject* root = loadTeam(h, QSize(width, 900), services);
+        QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-        auto* state = root->property("screenState").value<QObject*>();
-        for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-        h.settle();
         const QString suffix = QStringLiteral("%1%2").arg(width).arg(scale > 1 ? "_x1.3" : "");
         check(h, root, width, suffix);
         h.settle(300);  // colour changes animate over 200 ms
@@ -135,19 +140,16 @@ class TeamScreenTest : public ::testing::Test {
 
   AccountSettingsServices services;
   QStringList copied;
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
 };
 
 TEST_F(TeamScreenTest, AWorkspaceNameWithoutSpacesStaysInsideTheHead) {
   install("owner", QStringLiteral("Sharma") + QString(120, QLatin1Char('X')) + QStringLiteral("Traders"));
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scoped(prefs);
   for (const int width : {700, 1200}) {
     QmlHarness h;
-    QObject* root = loadTeam(h, QSize(width, 900), services);
+    QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-    auto* state = root->property("screenState").value<QObject*>();
-    for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-    h.settle();
     EXPECT_TRUE(textNamed(root, "wsPageEyebrow").contains(QStringLiteral("XXXXXXXXXX")));
     for (const char* name : {"wsPageEyebrow", "wsPageSubtitle"}) {
       auto* text = itemsNamed(root, QString::fromLatin1(name)).value(0);
@@ -263,17 +265,12 @@ TEST_F(TeamScreenTest, AViewerIsToldTheyCannotManageAndSeesNoOne) {
 // The chips take the dark theme's colours when the app is dark.
 TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
   install("owner");
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scoped(prefs);
   for (const bool dark : {false, true})
     for (const int width : {700, 1200}) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       QmlHarness h;
-      QObject* root = loadTeam(h, QSize(width, 900), services);
+      QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
       ASSERT_NE(root, nullptr);
-      auto* state = root->property("screenState").value<QObject*>();
-      for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-      h.settle();
       QMap<QString, QPair<QColor, QColor>> chips;  // label -> fill, ink
       for (auto* chip : itemsNamed(root, "wsChip"))
         if (chip->isVisible())
@@ -308,8 +305,6 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
 // window, the icons grow with the text, and every text in the open menu reads against the menu.
 TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
   install("owner");
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scoped(prefs);
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const double scale : {1.0, 1.3}) {
       const bool dark = scale > 1;
@@ -317,11 +312,8 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
       ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
       testing_support::run(FontScaleNotifier::instance().setScale(scale));
       QmlHarness h;
-      QObject* root = loadTeam(h, size, services);
+      QObject* root = loadTeamLoaded(h, size, services);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-      auto* state = root->property("screenState").value<QObject*>();
-      for (int i = 0; i < 100 && state->property("loading").toBool(); ++i) h.settle(10);
-      h.settle();
       const QRectF window(0, 0, size.width(), size.height());
       QStringList seenLabels;
       bool shot = false;
@@ -398,16 +390,11 @@ TEST_F(TeamScreenTest, AThousandMembersMakeOnlyTheRowsInSight) {
   services.listMembers = [many]() -> QCoro::Task<std::vector<AccountMember>> {
     co_return many;
   };
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scoped(prefs);
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
-    QObject* root = loadTeam(h, QSize(width, 900), services);
+    QObject* root = loadTeamLoaded(h, QSize(width, 900), services, 200);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
-    auto* state = root->property("screenState").value<QObject*>();
-    for (int i = 0; i < 200 && state->property("loading").toBool(); ++i) h.settle(10);
-    h.settle();
     EXPECT_EQ(textNamed(root, "wsSectionTitle"),
               QString::fromUtf8(width < 720 ? "PEOPLE · 1000" : "PEOPLE IN THIS WORKSPACE · 1000"));
     auto* flick = itemsNamed(root, "wsPageBody").value(0);
@@ -436,17 +423,13 @@ TEST_F(TeamScreenTest, AThousandMembersMakeOnlyTheRowsInSight) {
 // member's row stays open, on the same row, and the row shows the change.
 TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
   install("owner");
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scoped(prefs);
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
-    QObject* root = loadTeam(h, QSize(width, 900), services);
+    QObject* root = loadTeamLoaded(h, QSize(width, 900), services);
     ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     auto* state = qobject_cast<AccountSettingsScreenState*>(root->property("screenState").value<QObject*>());
     ASSERT_NE(state, nullptr);
-    for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
-    h.settle();
     QPointer<QQuickItem> row;
     for (auto* item : itemsNamed(root, "memberRow"))
       if (item->property("title").toString() == "clerk@example.com") row = item;

@@ -9,6 +9,7 @@
 #include "core/shared_outcome.h"
 #include "services/api/cloud_session.h"
 #include "services/api/http_transport.h"
+#include "tests/support/cloud_client_stores.h"
 #include "tests/support/test_support.h"
 
 #include <deque>
@@ -41,7 +42,7 @@ class ScriptedTransport : public HttpTransport {
 };
 
 // Installs a fake clock, a fake session (signed in, workspace "ws-1") and in-memory preferences.
-class ApiFixture : public ::testing::Test {
+class ApiFixture : public ::testing::Test, protected CloudClientStores {
  protected:
   ApiFixture();
   ~ApiFixture() override;
@@ -54,13 +55,6 @@ class ApiFixture : public ::testing::Test {
     return testing_support::run(std::move(task));
   }
 
-  FakeClock clock;
-  ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  FakeCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  testing_support::TempHome home;
   std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
   std::shared_ptr<StaticAuthTokens> tokens = std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-1"));
   std::unique_ptr<ApiCache> cache;

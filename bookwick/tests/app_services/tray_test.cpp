@@ -12,6 +12,7 @@
 #include "services/app/desktop_tray_service.h"
 #include "services/app/tray_sync_link.h"
 #include "services/app/windows_autostart_service.h"
+#include "tests/app_services/desktop_fakes.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 
@@ -26,7 +27,7 @@ namespace tray_test {
 
 using testing_support::run;
 
-class TrayTest : public ::testing::Test {
+class TrayTest : public ::testing::Test, protected FakeDesktop {
  protected:
   TrayTest() {
     AppUpdateService::Options o;
@@ -60,26 +61,10 @@ class TrayTest : public ::testing::Test {
     QObject::disconnect(c);
   }
 
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  FakeTrayIcon icon;
-  ScopedTrayIcon scopedIcon{icon};
-  FakeDesktopNotifier notifier;
-  ScopedDesktopNotifier scopedNotifier{notifier};
-  FakeTraySync sync;
-  FakeInstallerLauncher launcher;
-  ScopedInstallerLauncher scopedLauncher{launcher};
   QTemporaryDir updates;
   FakeAppWindow window;
   DesktopTrayService tray;
   std::unique_ptr<AppUpdateService> updater;
-};
-
-struct SyncLinkScope {
-  explicit SyncLinkScope(TraySyncLink& l) { TraySyncLink::setInstance(&l); }
-  ~SyncLinkScope() { TraySyncLink::setInstance(nullptr); }
 };
 
 TEST(TrayRules, StartHiddenArguments) {

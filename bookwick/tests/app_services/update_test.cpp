@@ -13,6 +13,7 @@
 #include "services/app/desktop_tray_service.h"
 #include "services/app/tray_sync_link.h"
 #include "standins/update_host/update_host.h"
+#include "tests/app_services/desktop_fakes.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -36,16 +37,11 @@ const QByteArray kManifest = "/downloads/latest.json";
 const QByteArray kInstaller = "/downloads/Velmora-Setup-1.0.5.exe";
 const QByteArray kBytes = QByteArray("MZ installer for 1.0.5 ").repeated(4000);
 
-struct SyncLinkScope {
-  explicit SyncLinkScope(TraySyncLink& l) { TraySyncLink::setInstance(&l); }
-  ~SyncLinkScope() { TraySyncLink::setInstance(nullptr); }
-};
-
 QString sha(const QByteArray& b) {
   return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
 }
 
-class UpdateTest : public ::testing::Test {
+class UpdateTest : public ::testing::Test, protected FakeDesktop {
  protected:
   UpdateTest() {
     EXPECT_TRUE(host.listen());
@@ -82,18 +78,7 @@ class UpdateTest : public ::testing::Test {
 
   FakeClock clock;
   ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  FakeTrayIcon icon;
-  ScopedTrayIcon scopedIcon{icon};
-  FakeDesktopNotifier notifier;
-  ScopedDesktopNotifier scopedNotifier{notifier};
-  FakeTraySync sync;
   SyncLinkScope link{sync};
-  FakeInstallerLauncher launcher;
-  ScopedInstallerLauncher scopedLauncher{launcher};
   QTemporaryDir updates;
   UpdateHost host;
   QString digest;

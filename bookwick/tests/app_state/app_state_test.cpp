@@ -9,6 +9,7 @@
 #include "platform/secure_store.h"
 #include "app_state/app_date_range.h"
 #include "app_state/app_state.h"
+#include "tests/app_state/local_companies_test.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 
@@ -119,38 +120,17 @@ TEST(AppStateTest, SelectionNotifiesOnlyOnARealChange) {
   EXPECT_EQ(countChanges(AppState::companiesNotifier(), [] { AppState::setCompanies(AppState::companies()); }), 1);
 }
 
-class AppStateInitTest : public ::testing::Test {
+class AppStateInitTest : public LocalCompaniesTest {
  protected:
-  void SetUp() override {
-    DatabaseHelper::setInstance(&helper);
-    AppState::setCompanies({});
-    AppState::setSelectedCompany(std::nullopt);
-  }
-  void TearDown() override {
-    DatabaseHelper::setInstance(nullptr);
-    SecureStorage::setCompanyGuidHook({});
-  }
-  void row(const char* guid, const char* account) {
-    Json r{{"company_guid", guid}, {"master_id", 0}, {"company_name", guid}, {"starting_from", ""}, {"ending_at", ""}};
-    r["account_id"] = account ? Json(account) : Json(nullptr);
-    run(helper.upsertCompanyRow(r));
-  }
   QStringList listed() const {
     QStringList out;
     for (const AppCompany& c : AppState::companies()) out << c.companyGuid;
     return out;
   }
-
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
 };
 
 TEST_F(AppStateInitTest, StoredGuidMissingSelectsTheFirstRealCompanyAndStoresIt) {
-  row(kSampleCompanyGuids()[0].toLatin1().constData(), "w1");
+  row(kSampleCompanyGuids()[0], "w1");
   row("real-a", "w1");
   row("real-b", "w1");
   row("other", "w2");

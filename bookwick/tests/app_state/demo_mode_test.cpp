@@ -18,6 +18,8 @@
 #include "sql_lab/sql_lab_db.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/demo_routes.h"
+#include "tests/app_state/local_companies_test.h"
+#include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
 #include "utils/secure_storage.h"
 
@@ -35,37 +37,18 @@ AppCompany company(const QString& guid) {
   return c;
 }
 
-class DemoModeTest : public ::testing::Test {
+// Companies of workspace w1, whose owner is signed in.
+class DemoModeTest : public LocalCompaniesTest {
  protected:
   void SetUp() override {
     clock.setNow(noonUtc(2026, 12, 15));
-    DatabaseHelper::setInstance(&helper);
-    AppState::setCompanies({});
-    AppState::setSelectedCompany(std::nullopt);
+    LocalCompaniesTest::SetUp();
     prefs.setValue(QStringLiteral("selected_account_id"), QStringLiteral("w1"));
     prefs.setValue(QStringLiteral("user_data"), QStringLiteral("{\"email\":\" Owner@Example.COM \"}"));
-  }
-  void TearDown() override {
-    DatabaseHelper::setInstance(nullptr);
-    SecureStorage::setCompanyGuidHook({});
-  }
-  void row(const QString& guid) {
-    run(helper.upsertCompanyRow(Json{{"company_guid", json::toStd(guid)},
-                                     {"account_id", "w1"},
-                                     {"master_id", 0},
-                                     {"company_name", json::toStd(guid)},
-                                     {"starting_from", ""},
-                                     {"ending_at", ""}}));
   }
 
   FakeClock clock;
   ScopedClock scopedClock{clock};
-  testing_support::TempHome home;
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  DatabaseHelper helper{DatabaseHelper::Options{home.path(), QString()}};
 };
 
 TEST_F(DemoModeTest, StoredSampleGuidLeavesTheSamplesForGood) {
@@ -214,30 +197,11 @@ TEST(DemoViewerTest, RecognisesTheConfiguredAccount) {
 // The cloud stand-in with the sample routes, and a client pointed at it.
 class DemoApiTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    session.email = QStringLiteral("owner@example.com");
-    session.accountId = QStringLiteral("ws-1");
-    // The client's token is owner@example.com's, on ws-1 at the stand-in.
-    standin.addToken("tok", QStringLiteral("owner@example.com"));
-    cloud_standin::registerDemoRoutes(standin, cloud, cloud_standin::registerWorkspaceRoutes(standin));
-    ASSERT_TRUE(standin.listen());
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok"))),
-                                         options);
-    ApiClient::setInstance(client.get());
-  }
-  void TearDown() override { ApiClient::setInstance(nullptr); }
-
   testing_support::TempHome home;
   MemoryPreferencesStore prefs;
   ScopedPreferences scopedPrefs{prefs};
-  FakeCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  cloud_standin::CloudStandin standin;
-  cloud_standin::DemoCloud cloud;
-  std::unique_ptr<ApiClient> client;
+  StandinCloudHarness<cloud_standin::DemoCloud> harness{cloud_standin::registerDemoRoutes};
+  cloud_standin::DemoCloud& cloud = harness.cloud;
 };
 
 TEST_F(DemoApiTest, SeedMakesTheSamplesReady) {

@@ -7,6 +7,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -110,9 +111,10 @@ TEST(FinalDateRules, CutsCeilingsOverlapAndLength) {
 }
 
 // The service against the cloud stand-in, with the clock at 23:00 in India.
-class FinalDateApiTest : public ::testing::Test {
+class FinalDateApiTest : public ::testing::Test, protected CloudClientStores {
  protected:
   FinalDateApiTest() {
+    clock.setNow(QDateTime(QDate(2026, 4, 15), QTime(17, 30), Qt::UTC));
     EXPECT_TRUE(standin.listen());
     cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
     ApiClient::Options options;
@@ -124,13 +126,6 @@ class FinalDateApiTest : public ::testing::Test {
   }
   int calls(const char* name) const { return standin.countFor(QByteArray("/v1/rpc/") + name); }
 
-  FakeClock clock{QDateTime(QDate(2026, 4, 15), QTime(17, 30), Qt::UTC)};
-  ScopedClock scopedClock{clock};
-  MemoryPreferencesStore prefs;
-  ScopedPreferences scopedPrefs{prefs};
-  FakeCloudSession session;
-  ScopedCloudSession scopedSession{session};
-  testing_support::TempHome home;
   cloud_standin::CloudStandin standin;
   std::unique_ptr<ApiCache> cache;
   std::unique_ptr<ApiClient> client;

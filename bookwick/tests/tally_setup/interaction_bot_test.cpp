@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 const QString kEvil = QStringLiteral("x'; Remove-Item C:\\ -Recurse; '\u2019$(calc)");
 
-class InteractionBot : public ::testing::Test {
+class InteractionBot : public ::testing::Test, protected SimulatedHost {
  protected:
   void SetUp() override {
     folder = dir.filePath("Program Files/TallyPrime");
@@ -38,15 +38,7 @@ class InteractionBot : public ::testing::Test {
     return total;
   }
 
-  QTemporaryDir dir;
   QString folder;
-  FixedHostFolders folders{{dir.filePath("Program Files")}, dir.path()};
-  ScopedHostFolders scopedFolders{folders};
-  FakeProcessRunner runner;
-  ScopedProcessRunner scopedRunner{runner};
-  SimulatedWindows windows{runner};
-  FakePortProbe port;
-  ScopedPortProbe scopedPort{port};
   FakeClock clock;
   ScopedClock scopedClock{clock};
   SetupSettings settings;

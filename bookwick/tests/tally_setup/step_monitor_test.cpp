@@ -11,7 +11,7 @@ namespace step_monitor_test {
 
 using namespace std::chrono_literals;
 
-class StepMonitor : public ::testing::Test {
+class StepMonitor : public ::testing::Test, protected SimulatedHost {
  protected:
   TallyStepMonitor::Options options(TallyStepMonitor::PauseWhile pause = {}) {
     TallyStepMonitor::Options o;
@@ -34,14 +34,6 @@ class StepMonitor : public ::testing::Test {
     return {};
   }
 
-  QTemporaryDir dir;
-  FixedHostFolders folders{{dir.filePath("Program Files")}, dir.path()};
-  ScopedHostFolders scopedFolders{folders};
-  FakeProcessRunner runner;
-  ScopedProcessRunner scopedRunner{runner};
-  SimulatedWindows windows{runner};
-  FakePortProbe port;
-  ScopedPortProbe scopedPort{port};
   SetupSettings settings{QStringLiteral("http://127.0.0.1:9555")};
   QList<TallyLoadedCompany> companies;
   TallyProbeFailure probeFailure = TallyProbeFailure::none;

@@ -4,10 +4,12 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
 #include "core/async.h"
+#include "platform/host_folders.h"
 #include "platform/port_probe.h"
 #include "platform/preferences_store.h"
 #include "platform/process_runner.h"
@@ -115,4 +117,17 @@ class SimulatedWindows {
  private:
   ProcessResult answer(const ProcessRequest& request);
   FakeProcessRunner& runner_;
+};
+
+// A Windows host for the setup steps, each part installed while it lives: a temporary folder standing for
+// Program Files and the user's folder, the simulated Windows behind the process runner, and the port probe.
+struct SimulatedHost {
+  QTemporaryDir dir;
+  FixedHostFolders folders{{dir.filePath("Program Files")}, dir.path()};
+  ScopedHostFolders scopedFolders{folders};
+  FakeProcessRunner runner;
+  ScopedProcessRunner scopedRunner{runner};
+  SimulatedWindows windows{runner};
+  FakePortProbe port;
+  ScopedPortProbe scopedPort{port};
 };
