@@ -6,10 +6,11 @@
 #   velmora_standin(<name> SOURCES ... [LIBS ...])   static library velmora_standin_<name>
 #   velmora_executable(<name> SOURCES ... [LIBS ...]) a plain program (stand-in servers, generators)
 #   velmora_bench(<name> SOURCES ... [LIBS ...])     Google Benchmark program bench_<name>
-#   velmora_screen_area(NAME <name> URI <Velmora.X> [REGISTER <function> HEADER <header>]
+#   velmora_screen_area(NAME <name> URI <Velmora.X> [REGISTER <function> HEADER <header>] [PROGRAM_OFF]
 #                       QML_FILES ... SOURCES ... [LIBS ...])
 #                                                    a screen area: QML module velmora_<name> (with its plugin),
 #                                                    linked into the program, its register function run at start
+#                                                    (PROGRAM_OFF: an area only tests link)
 #   velmora_screen_areas_into(<program>)             links every area into <program> and generates its start-up
 #                                                    list, registerScreenAreas() (screens/kit/screen_areas.h);
 #                                                    deferred to the end of configure, after every area
@@ -80,7 +81,7 @@ endfunction()
 # Q_IMPORT_QML_PLUGIN needed), and the program runs REGISTER (declared in HEADER, a path from bookwick/)
 # at start-up through a generated list, so a new area touches only its own folder.
 function(velmora_screen_area)
-  cmake_parse_arguments(A "" "NAME;URI;REGISTER;HEADER" "QML_FILES;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PROGRAM_OFF" "NAME;URI;REGISTER;HEADER" "QML_FILES;SOURCES;LIBS" ${ARGN})
   if(NOT A_NAME OR NOT A_URI)
     message(FATAL_ERROR "velmora_screen_area needs NAME and URI")
   endif()
@@ -102,6 +103,9 @@ function(velmora_screen_area)
   target_link_libraries(${target} PUBLIC ${A_LIBS})
   # The plugin (and the object that imports it) comes with the area; static libraries may link in a cycle.
   target_link_libraries(${target} INTERFACE ${target}plugin)
+  if(A_PROGRAM_OFF)
+    return()
+  endif()
   set_property(GLOBAL APPEND PROPERTY VELMORA_SCREEN_AREAS ${target})
   if(A_REGISTER)
     set_property(GLOBAL APPEND PROPERTY VELMORA_SCREEN_AREA_REGISTERS "${A_HEADER}|${A_REGISTER}")

@@ -1,0 +1,11 @@
+#include "note_screens.h"
+
+#include "screens/kit/screen_registry.h"
+
+#include <QUrl>
+
+void registerNoteScreens(NotesServices services) {
+  ScreenRegistry::registerScreen(kNotesScreenId, QUrl(QStringLiteral("qrc:/Velmora/ExampleNotes/NotesScreen.qml")),
+                                 QStringLiteral("Notes"),
+                                 ScreenRegistry::givingServices<NotesScreenState>(std::move(services)));
+}
