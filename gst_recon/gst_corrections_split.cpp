@@ -333,10 +333,10 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
   const auto groups = gstSameDayGroups(rest);
   std::vector<std::vector<int>> cands(groups.size());
   std::vector<int> count(candidates.size(), 0);
-  // The dated vouchers by day, so a group reads only its month either side.
-  std::vector<std::pair<qint64, int>> dated;
+  // The dated vouchers by value, so a group reads only those near its total (a NaN value is never near).
+  std::vector<std::pair<double, int>> dated;
   for (size_t c = 0; c < candidates.size(); ++c)
-    if (!candidates[c].bookDate.isEmpty()) dated.emplace_back(candidates[c].day, int(c));
+    if (!candidates[c].bookDate.isEmpty() && !std::isnan(candidates[c].booksValue)) dated.emplace_back(candidates[c].booksValue, int(c));
   std::sort(dated.begin(), dated.end());
   std::vector<int> window;
   for (size_t g = 0; g < groups.size(); ++g) {
@@ -346,13 +346,15 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
     const qint64 D = day(s(first, "portalDate"));
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     window.clear();
-    for (auto it = std::lower_bound(dated.begin(), dated.end(), std::make_pair(D - 30, -1));
-         it != dated.end() && it->first <= D + 30; ++it)
-      if (!taken[size_t(it->second)]) window.push_back(it->second);
+    const double reach = tol(V) + 0.01;
+    for (auto it = std::lower_bound(dated.begin(), dated.end(), std::make_pair(V - reach, INT_MIN));
+         it != dated.end() && it->first <= V + reach; ++it)
+      if (!taken[size_t(it->second)] && std::llabs(candidates[size_t(it->second)].day - D) <= 30) window.push_back(it->second);
     std::sort(window.begin(), window.end());
+    const QString supplier = window.empty() ? QString() : s(first, "supplier");
     for (int c : window) {
       const GstCandidate& k = candidates[size_t(c)];
-      if (!near(k.booksValue, V) || !near(k.booksGst, T) || !gstNamesAgree(s(first, "supplier"), k.supplier)) continue;
+      if (!near(k.booksValue, V) || !near(k.booksGst, T) || !gstNamesAgree(supplier, k.supplier)) continue;
       cands[g].push_back(c);
       ++count[size_t(c)];
     }
@@ -402,13 +404,25 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
   for (int i : biggestFirst(rest))
     if (!keys[size_t(i)].isEmpty() && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
 
-  // The dated vouchers by day, so a group reads only its week either side.
-  std::vector<std::pair<qint64, int>> dated;
-  for (size_t c = 0; c < candidates.size(); ++c)
-    if (!candidates[c].bookDate.isEmpty()) dated.emplace_back(candidates[c].day, int(c));
-  std::sort(dated.begin(), dated.end());
+  // The dated vouchers that hold GST alone (value and GST a paisa apart, a party named) by day, so a group reads
+  // only those of its week either side; and the other dated vouchers with GST by their GST, so a group of
+  // bills reads only those carrying its tax (a NaN GST is never near).
+  std::vector<std::pair<qint64, int>> taxOnlyDated;
+  std::vector<std::pair<double, int>> largerByGst;
+  for (size_t c = 0; c < candidates.size(); ++c) {
+    const GstCandidate& k = candidates[c];
+    if (k.bookDate.isEmpty() || !(k.booksGst > 0)) continue;
+    if (std::fabs(k.booksValue - k.booksGst) <= 0.01) {
+      if (!k.supplier.trimmed().isEmpty()) taxOnlyDated.emplace_back(k.day, int(c));
+    } else {
+      largerByGst.emplace_back(k.booksGst, int(c));
+    }
+  }
+  std::sort(taxOnlyDated.begin(), taxOnlyDated.end());
+  std::sort(largerByGst.begin(), largerByGst.end());
   GstTaxInBooksResult out;
   std::vector<char> explained(rest.size(), 0);
+  std::vector<int> cands;
   for (const auto& rows : groups) {
     double tax = 0, value = 0;
     for (int i : rows) tax += n(rest[size_t(i)], "portalTax"), value += n(rest[size_t(i)], "portalValue");
@@ -416,17 +430,15 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
     const qint64 D = day(s(first, "portalDate"));
     if (!(tax > 0) || !(value > 0) || D == 0) continue;
     std::map<QString, std::vector<int>> taxOnly;  // by upper-cased supplier, code-unit order
-    std::vector<int> cands;
-    for (auto it = std::lower_bound(dated.begin(), dated.end(), std::make_pair(D - 7, -1));
-         it != dated.end() && it->first <= D + 7; ++it)
+    cands.clear();
+    for (auto it = std::lower_bound(taxOnlyDated.begin(), taxOnlyDated.end(), std::make_pair(D - 7, -1));
+         it != taxOnlyDated.end() && it->first <= D + 7; ++it)
       if (!taken[size_t(it->second)]) cands.push_back(it->second);
     std::sort(cands.begin(), cands.end());
+    const QString supplier = cands.empty() ? QString() : s(first, "supplier");
     for (int c : cands) {
       const GstCandidate& k = candidates[size_t(c)];
-      // The money tests first: they are cheap and few vouchers pass them.
-      if (k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) <= 0.01 && !k.supplier.trimmed().isEmpty() &&
-          gstNamesAgree(s(first, "supplier"), k.supplier))
-        taxOnly[k.supplier.toUpper()].push_back(c);
+      if (gstNamesAgree(supplier, k.supplier)) taxOnly[k.supplier.toUpper()].push_back(c);
     }
     struct Possible {
       std::vector<int> v;
@@ -445,13 +457,18 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
             if (found.size() > 1) break;  // already ambiguous
           }
         }
-    if (rows.size() >= 2)
-      for (int c : cands) {
+    if (rows.size() >= 2) {
+      // Only whether one voucher or more answers is read, so the order they are met in changes nothing.
+      const double reach = tol(tax) + 0.01;
+      for (auto it = std::lower_bound(largerByGst.begin(), largerByGst.end(), std::make_pair(tax - reach, INT_MIN));
+           it != largerByGst.end() && it->first <= tax + reach; ++it) {
+        const int c = it->second;
         const GstCandidate& k = candidates[size_t(c)];
-        if (k.booksGst > 0 && std::fabs(k.booksValue - k.booksGst) > 0.01 && std::fabs(k.booksGst - tax) <= tol(tax) &&
+        if (!taken[size_t(c)] && std::llabs(k.day - D) <= 7 && std::fabs(k.booksGst - tax) <= tol(tax) &&
             k.booksValue >= value - tol(value))
           found.push_back({{c}, GstTaxInBooksShape::insideLargerPayment});
       }
+    }
     if (found.size() != 1) continue;
     for (int c : found[0].v) taken[size_t(c)] = 1;
     out.found.push_back({found[0].v, rows, found[0].shape});
@@ -481,8 +498,11 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
     for (int i : sets[k]) setTax[k] += paise(n(rest[size_t(i)], "portalTax"));
     ++taxCount[setTax[k]];
   }
-  for (size_t c = 0; c < candidates.size(); ++c)
+  QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
+  for (size_t c = 0; c < candidates.size(); ++c) {
     if (!taken[c]) ++gstCount[paise(candidates[c].booksGst)];
+    byGst[paise(candidates[c].booksGst)].push_back(int(c));
+  }
   std::vector<char> explained(rest.size(), 0);
   std::vector<GstManyBills> out;
   for (size_t k = 0; k < sets.size(); ++k) {
@@ -493,11 +513,12 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
     const qint64 D = day(s(first, "portalDate"));
     if (D == 0) continue;
     int match = -1, matches = 0;
-    for (size_t c = 0; c < candidates.size(); ++c)
-      if (!taken[c] && paise(candidates[c].booksGst) == setTax[k] && candidates[c].day == D && !candidates[c].bookDate.isEmpty()) {
-        match = int(c);
-        ++matches;
-      }
+    if (const auto same = byGst.constFind(setTax[k]); same != byGst.constEnd())
+      for (int c : *same)
+        if (!taken[size_t(c)] && candidates[size_t(c)].day == D && !candidates[size_t(c)].bookDate.isEmpty()) {
+          match = c;
+          ++matches;
+        }
     if (matches != 1) continue;
     const GstCandidate& v = candidates[size_t(match)];
     const QString party = v.supplier.trimmed();

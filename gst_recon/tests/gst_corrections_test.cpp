@@ -543,6 +543,31 @@ TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(pair[0].portalIndices, (std::vector<int>{0, 1}));
 }
 
+TEST(GstTaxExplainers, OneVoucherAndLargerPaymentReadTheirWholeBandAndWindow) {
+  // Two bills of a day (17,700 with 2,700 GST) against one voucher: its value and GST within two rupees, its
+  // date within 30 days for one voucher of many bills and within 7 for tax inside a larger payment.
+  const std::vector<Json> twoBills{portal({.no = "A", .value = 5900, .tax = 900}), portal({.no = "B"})};
+  struct Case {
+    int days;
+    double value, gst;
+    bool oneVoucher, insidePayment;
+  };
+  for (const auto& c : std::vector<Case>{{0, 17700, 2700, true, true},
+                                         {-30, 17701.99, 2698.01, true, false},
+                                         {30, 17698.01, 2700, true, false},
+                                         {31, 17700, 2700, false, false},
+                                         {7, 17700, 2701.99, true, true},
+                                         {-7, 20000, 2698.01, false, true},
+                                         {-8, 20000, 2700, false, false},
+                                         {0, 17702.1, 2700, false, true},
+                                         {0, 17700, 2702.1, false, false}}) {
+    const auto pool = poolOf({{.date = iso(c.days), .value = c.value, .gst = c.gst, .supplier = "Acme Traders"}});
+    EXPECT_EQ(gstOneVoucherManyBills(none(pool), pool.views(), twoBills).found.size(), c.oneVoucher ? 1u : 0u) << c.days << " " << c.value;
+    const auto tax = gstTaxIsInTheBooks(none(pool), pool.views(), twoBills).found;
+    EXPECT_EQ(tax.size(), c.insidePayment ? 1u : 0u) << c.days << " " << c.gst;
+  }
+}
+
 TEST(GstMiscExplainers, WrongAmountPairsAndSwaps) {
   auto one = [](const QString& booksNo, const QString& portalNo, const QString& bg = G, const QString& pg = G) {
     return gstSameBillWrongAmount({books({.gstin = bg, .no = booksNo, .date = "2024-03-05", .value = 11800})},
