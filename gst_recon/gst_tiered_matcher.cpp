@@ -221,9 +221,11 @@ class Matcher {
   // Tier 4: an exact pair that disagrees in value gives its document to the one other books row of the
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
-    QHash<QString, std::vector<int>> booksByGstin;
+    // The supplier's rows of the document's day are the only ones that can take it.
+    QHash<QString, std::vector<int>> booksByDay;
+    auto dayKey = [](const QString& gk, int day) { return gk + u'|' + QString::number(day); };
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bx(b).gk.isEmpty()) booksByGstin[bx(b).gk].push_back(b);
+      if (!bx(b).gk.isEmpty() && bx(b).day) booksByDay[dayKey(bx(b).gk, *bx(b).day)].push_back(b);
     const size_t snapshot = pairs.size();
     for (size_t pos = 0; pos < snapshot; ++pos) {
       const GstMatchPair pr = pairs[pos];
@@ -232,7 +234,9 @@ class Matcher {
       if (gap(b, p) <= repairSlack(b)) continue;
       if (!(pc(p).tax > 0) || !px(p).day || bx(b).gk.isEmpty()) continue;
       int found = -1, count = 0;
-      for (int r : booksByGstin.value(bx(b).gk)) {
+      const auto sameDay = booksByDay.constFind(dayKey(bx(b).gk, *px(p).day));
+      if (sameDay == booksByDay.constEnd()) continue;
+      for (int r : *sameDay) {
         if (bPaired(r)) continue;
         if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) continue;
         if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) continue;
