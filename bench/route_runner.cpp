@@ -1,12 +1,14 @@
 // On-device answers over an encrypted company copy: the copy of the large sample books (filled here), a
 // dashboard's statements, the time to open the copy (the cipher's key derivation included) and to run the
-// statements beside a plain copy under several page caches (both copies get the same settings), where the
-// encrypted copy's extra time goes, and the cost of the statement exchange over 12 rounds.
+// statements beside a plain copy under several page caches (both copies get the same settings), with the
+// cipher library's own page code and with OpenSSL's, where the encrypted copy's extra time goes, and the
+// cost of the statement exchange over 12 rounds.
 //
 //   bench_route_runner [--keep DIR]   prints one report; the goals are checked at the end. With --keep the
 //                                     two copies stay in DIR and later runs reuse them.
 #include "core/async.h"
 #include "services/local_store/copy_connection.h"
+#include "services/local_store/copy_page_cipher.h"
 #include "services/local_store/mobile_company_database.h"
 #include "services/local_store/mobile_company_schema.h"
 #include "database/sqlite/sqlite_db.h"
@@ -266,6 +268,80 @@ int main(int argc, char** argv) {
   std::printf("copies: encrypted %.1f MB, plain %.1f MB\n", QFileInfo(encPath).size() / 1e6,
               QFileInfo(plainPath).size() / 1e6);
 
+  // The dashboard on a cold connection per sample, under each setting; both copies get the same one. First
+  // with the cipher library's own page code, then with OpenSSL's (what a copy connection uses).
+  const auto statements = dashboard(guid);
+  const Setup device{"device settings (64 MB cache)", kCopyPageCacheBytes};
+  const std::vector<Setup> librarySetups = {
+      {"SQLite's default cache (2 MB)", 0},
+      device,
+      {"cache 256 MB (whole copy)", std::int64_t(256) << 20},
+  };
+  const std::vector<Setup> setups = {
+      {"SQLite's default cache (2 MB)", 0},
+      {"cache 16 MB", std::int64_t(16) << 20},
+      {"cache 32 MB", std::int64_t(32) << 20},
+      device,
+      {"64 MB cache + 256 MB memory map", kCopyPageCacheBytes, std::int64_t(256) << 20},
+      {"cache 256 MB (whole copy)", std::int64_t(256) << 20},
+      {"64 MB cache, warm connection", kCopyPageCacheBytes, 0, true},
+  };
+  const auto runSetups = [&](const std::vector<Setup>& list) {
+    Sampled atDevice;
+    for (const Setup& s : list) {
+      const Sampled r = sample(encPath, plainPath, key, statements, s, 5);
+      std::printf("  %-36s encrypted %7.1f ms, plain %7.1f ms, ratio %.2fx\n", s.name, r.enc, r.plain,
+                  r.enc / r.plain);
+      if (std::string(s.name) == device.name) atDevice = r;
+    }
+    return atDevice;
+  };
+  // The cipher's own cost: every row of each big table read once, cold, into a cache that holds it all.
+  const auto readTables = [&] {
+    for (const char* table : {"vouchers", "voucher_ledger_entries"}) {
+      std::vector<double> e, p;
+      for (int i = 0; i < 5; ++i) {
+        e.push_back(readWhole(encPath, key, QString::fromLatin1(table)));
+        p.push_back(readWhole(plainPath, std::nullopt, QString::fromLatin1(table)));
+      }
+      std::printf("  %-24s encrypted %6.1f ms, plain %6.1f ms: %.1f ms more\n", table, median(e), median(p),
+                  median(e) - median(p));
+    }
+  };
+  std::printf("\ndashboard, %zu statements, median of 5 (encrypted / plain), the cipher library's own page code:\n",
+              statements.size());
+  const Sampled libraryAtDevice = runSetups(librarySetups);
+  std::printf("reading a whole table once (cold, median of 5), the library's page code:\n");
+  readTables();
+
+  installCopyPageCipher();
+  std::printf("\nthe same with OpenSSL's page code (what a copy connection uses):\n");
+  const Sampled atDevice = runSetups(setups);
+  std::printf("\nper statement at the device settings (encrypted / plain ms):\n");
+  for (std::size_t i = 0; i < statements.size(); ++i)
+    std::printf("  %zu. %7.1f / %7.1f  %.2fx  %s\n", i + 1, atDevice.encPer[i], atDevice.plainPer[i],
+                atDevice.encPer[i] / atDevice.plainPer[i], qPrintable(statements[i].sql.left(60)));
+  std::printf("\nreading a whole table once (cold, median of 5), OpenSSL's page code:\n");
+  readTables();
+
+  // Preparing the seven statements on a fresh connection (the schema read included): what keeping
+  // prepared statements between batches could save at most.
+  {
+    std::vector<double> e, p;
+    for (int i = 0; i < 9; ++i) {
+      for (const bool encrypted : {true, false}) {
+        SqliteDb db(encrypted ? encPath : plainPath,
+                    SqliteDb::Options{.key = encrypted ? std::optional<QString>(key) : std::nullopt});
+        applyCopyConnectionSettings(db.handle());
+        t.restart();
+        for (const auto& s : statements) (void)db.prepare(s.sql);
+        (encrypted ? e : p).push_back(double(t.nsecsElapsed()) / 1e6);
+      }
+    }
+    std::printf("\npreparing the %zu statements on a fresh connection: encrypted %.2f ms, plain %.2f ms (median of 9)\n",
+                statements.size(), median(e), median(p));
+  }
+
   // Opening: the key derivation, the proof read and the schema statements, as the store opens a copy.
   std::vector<double> encOpen, plainOpen;
   for (int i = 0; i < 9; ++i) {
@@ -276,42 +352,6 @@ int main(int argc, char** argv) {
     SqliteDb plain(plainPath);
     for (const QString& s : companyLocalSchemaStatements()) plain.exec(s);
     plainOpen.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-
-  // The dashboard on a cold connection per sample, under each setting; both copies get the same one.
-  const auto statements = dashboard(guid);
-  const Setup device{"device settings (64 MB cache)", kCopyPageCacheBytes};
-  const std::vector<Setup> setups = {
-      {"SQLite's default cache (2 MB)", 0},
-      {"cache 16 MB", std::int64_t(16) << 20},
-      {"cache 32 MB", std::int64_t(32) << 20},
-      device,
-      {"64 MB cache + 256 MB memory map", kCopyPageCacheBytes, std::int64_t(256) << 20},
-      {"cache 256 MB (whole copy)", std::int64_t(256) << 20},
-      {"64 MB cache, warm connection", kCopyPageCacheBytes, 0, true},
-  };
-  std::printf("\ndashboard, %zu statements, median of 5 (encrypted / plain):\n", statements.size());
-  Sampled atDevice;
-  for (const Setup& s : setups) {
-    const Sampled r = sample(encPath, plainPath, key, statements, s, 5);
-    std::printf("  %-36s encrypted %7.1f ms, plain %7.1f ms, ratio %.2fx\n", s.name, r.enc, r.plain, r.enc / r.plain);
-    if (std::string(s.name) == device.name) atDevice = r;
-  }
-  std::printf("\nper statement at the device settings (encrypted / plain ms):\n");
-  for (std::size_t i = 0; i < statements.size(); ++i)
-    std::printf("  %zu. %7.1f / %7.1f  %.2fx  %s\n", i + 1, atDevice.encPer[i], atDevice.plainPer[i],
-                atDevice.encPer[i] / atDevice.plainPer[i], qPrintable(statements[i].sql.left(60)));
-
-  // The cipher's own cost: every row of each big table read once, cold, into a cache that holds it all.
-  std::printf("\nreading a whole table once (cold, median of 5):\n");
-  for (const char* table : {"vouchers", "voucher_ledger_entries"}) {
-    std::vector<double> e, p;
-    for (int i = 0; i < 5; ++i) {
-      e.push_back(readWhole(encPath, key, QString::fromLatin1(table)));
-      p.push_back(readWhole(plainPath, std::nullopt, QString::fromLatin1(table)));
-    }
-    std::printf("  %-24s encrypted %6.1f ms, plain %6.1f ms: %.1f ms more\n", table, median(e), median(p),
-                median(e) - median(p));
   }
 
   // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
@@ -357,7 +397,8 @@ int main(int argc, char** argv) {
               answer.contains("answered") ? "complete" : "missing");
   std::printf("  bytes per round:");
   for (qint64 s : sent) std::printf(" %lld", static_cast<long long>(s));
-  std::printf("\n\ngoal: encrypted within 1.3x of plain, %lld MB cache: %.2fx -> %s\n",
+  std::printf("\n\nat the device settings, the library's page code: %.2fx\n", libraryAtDevice.enc / libraryAtDevice.plain);
+  std::printf("goal: encrypted within 1.3x of plain, %lld MB cache: %.2fx -> %s\n",
               static_cast<long long>(kCopyPageCacheBytes >> 20), ratio, ratio <= 1.3 ? "met" : "NOT met");
   std::printf("goal: opening under 100 ms: %.1f ms -> %s\n", openMs, openMs < 100 ? "met" : "NOT met");
   return 0;

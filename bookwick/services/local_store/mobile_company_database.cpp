@@ -1,6 +1,7 @@
 #include "services/local_store/mobile_company_database.h"
 
 #include "services/local_store/copy_connection.h"
+#include "services/local_store/copy_page_cipher.h"
 #include "services/local_store/mobile_company_schema.h"
 #include "database/sqlite/sqlite_db.h"
 #include "platform/secure_store.h"
@@ -114,6 +115,7 @@ QCoro::Task<std::shared_ptr<SqliteDb>> MobileCompanyDatabase::open(QString compa
                                                                     path +
                                                                     QStringLiteral(". (the key is not 64 hex digits)"));
   QDir().mkpath(folder);
+  installCopyPageCipher();
   SqliteDb::Options options;
   options.key = key;
   std::shared_ptr<SqliteDb> db;

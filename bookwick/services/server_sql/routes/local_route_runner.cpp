@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "services/api/api_client.h"
+#include "services/local_store/copy_page_cipher.h"
 #include "services/local_store/local_company_store.h"
 #include "services/server_sql/pg_numeric.h"
 #include "services/server_sql/routes/pinned_api.h"
@@ -229,7 +230,10 @@ QString companyGuidOf(const Json& args) {
 
 LocalRouteRunner::LocalRouteRunner(StatementCall call, std::shared_ptr<DeviceQueryKey> deviceKey, CopyFinder finder,
                                    LocalRunOptions runOptions)
-    : call_(std::move(call)), deviceKey_(std::move(deviceKey)), finder_(std::move(finder)), runOptions_(runOptions) {}
+    : call_(std::move(call)), deviceKey_(std::move(deviceKey)), finder_(std::move(finder)), runOptions_(runOptions) {
+  // The statement runner opens copies on its own workers: they decipher pages with OpenSSL's code too.
+  installCopyPageCipher();
+}
 
 std::unique_ptr<LocalRouteRunner> LocalRouteRunner::standard() {
   return std::make_unique<LocalRouteRunner>(&PinnedApi::rpc, std::make_shared<DeviceQueryKey>(),
