@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <climits>
@@ -160,15 +161,61 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   std::vector<qint64> scanDays;
   std::vector<size_t> scanStart;
   std::vector<std::pair<double, int>> scan;
+  // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
+  std::vector<double> value(candidates.size()), gst(candidates.size());
+  for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
+  // A party whose pairs and triples within 60 days of each other are few has them listed once, by their value
+  // (summed in index order, as a search sums them), so a bill looks up the ones at its value instead of
+  // searching the party; the larger parties are searched as before.
+  struct Combo {
+    double sum;
+    int party;
+    std::array<int, 3> c;  // in index order; the third -1 for a pair
+  };
+  std::vector<Combo> combos;
+  std::vector<char> listed(byParty.size(), 0);
   if (allNonNegative) {
-    std::vector<std::pair<qint64, int>> pairable;
-    for (const auto& list : byParty)
-      for (size_t k = 0; k < list.size(); ++k) {
-        if (list[k].first == 0) continue;
-        const bool before = k > 0 && list[k - 1].first != 0 && list[k].first - list[k - 1].first <= 60;
-        const bool after = k + 1 < list.size() && list[k + 1].first - list[k].first <= 60;
-        if (before || after) pairable.push_back(list[k]);
+    constexpr qint64 kMostCombos = 40000;
+    for (size_t party = 0; party < byParty.size(); ++party) {
+      const auto& list = byParty[party];
+      qint64 count = 0;
+      for (size_t i = 0, j = 0; i < list.size() && count <= kMostCombos; ++i) {
+        if (list[i].first == 0) continue;
+        j = std::max(j, i + 1);
+        while (j < list.size() && list[j].first - list[i].first <= 60) ++j;
+        const qint64 w = qint64(j - i - 1);
+        count += w + w * (w - 1) / 2;
       }
+      if (count > kMostCombos) continue;
+      listed[party] = 1;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].first == 0) continue;
+        for (size_t j = i + 1; j < list.size() && list[j].first - list[i].first <= 60; ++j) {
+          if (list[j].first == 0) continue;  // an unread date is never in a window
+          std::array<int, 3> two{std::min(list[i].second, list[j].second), std::max(list[i].second, list[j].second), -1};
+          const double pairSum = 0.0 + value[size_t(two[0])] + value[size_t(two[1])];
+          if (!std::isnan(pairSum)) combos.push_back({pairSum, int(party), two});
+          for (size_t k = j + 1; k < list.size() && list[k].first - list[i].first <= 60; ++k) {
+            if (list[k].first == 0) continue;
+            std::array<int, 3> three{list[i].second, list[j].second, list[k].second};
+            std::sort(three.begin(), three.end());
+            const double sum = 0.0 + value[size_t(three[0])] + value[size_t(three[1])] + value[size_t(three[2])];
+            if (!std::isnan(sum)) combos.push_back({sum, int(party), three});
+          }
+        }
+      }
+    }
+    std::sort(combos.begin(), combos.end(), [](const Combo& a, const Combo& b) { return a.sum < b.sum; });
+    std::vector<std::pair<qint64, int>> pairable;
+    for (size_t party = 0; party < byParty.size(); ++party)
+      if (!listed[party])
+        for (size_t k = 0, size = byParty[party].size(); k < size; ++k) {
+          const auto& list = byParty[party];
+          if (list[k].first == 0) continue;
+          const bool before = k > 0 && list[k - 1].first != 0 && list[k].first - list[k - 1].first <= 60;
+          const bool after = k + 1 < size && list[k + 1].first - list[k].first <= 60;
+          if (before || after) pairable.push_back(list[k]);
+        }
     std::sort(pairable.begin(), pairable.end());
     for (size_t k = 0; k < pairable.size(); ++k) {
       if (k == 0 || pairable[k].first != pairable[k - 1].first) {
@@ -181,13 +228,10 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     for (size_t d = 0; d + 1 < scanStart.size(); ++d)
       std::sort(scan.begin() + std::ptrdiff_t(scanStart[d]), scan.begin() + std::ptrdiff_t(scanStart[d + 1]));
   }
-  std::vector<int> seen(byParty.size(), -1);
+  std::vector<int> seen(byParty.size(), -1), counted(byParty.size(), -1), freeInWindow(byParty.size(), 0);
   std::vector<GstRcmExplained> out;
   std::vector<std::vector<int>> groups;
   std::vector<int> members;
-  // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
-  std::vector<double> value(candidates.size()), gst(candidates.size());
-  for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
     const double V = n(r, "portalValue"), T = n(r, "portalTax");
@@ -260,6 +304,34 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
       }
     };
     if (allNonNegative) {
+      // A listed party's pairs and triples at the bill's value: each is a fit when its members are free and in
+      // the window, its GST agrees and the party has from 2 to 60 free vouchers there (as a search would).
+      const double reach = tol(V) + 0.02;
+      for (auto it = std::lower_bound(combos.begin(), combos.end(), V - reach, [](const Combo& a, double x) { return a.sum < x; });
+           it != combos.end() && it->sum <= V + reach && fitsFound.size() < 2; ++it) {
+        if (!near(it->sum, V)) continue;
+        const int k = it->c[2] < 0 ? 2 : 3;
+        bool inWindow = true;
+        double sg = 0;
+        for (int q = 0; q < k; ++q) {
+          const int c = it->c[size_t(q)];
+          inWindow = inWindow && !taken[size_t(c)] && std::llabs(candidates[size_t(c)].day - D) <= 30;
+          sg += gst[size_t(c)];
+        }
+        if (!inWindow || !near(sg, T)) continue;
+        const size_t party = size_t(it->party);
+        if (counted[party] != p) {
+          counted[party] = p;
+          int free = 0;
+          const auto& list = byParty[party];
+          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30 && free <= 60;
+               ++m)
+            free += !taken[size_t(m->second)] && m->first != 0;
+          freeInWindow[party] = free;
+        }
+        if (freeInWindow[party] < 2 || freeInWindow[party] > 60) continue;
+        fitsFound.push_back(k == 2 ? std::vector<int>{it->c[0], it->c[1]} : std::vector<int>{it->c[0], it->c[1], it->c[2]});
+      }
       const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
       for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
            ++d) {

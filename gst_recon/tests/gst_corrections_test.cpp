@@ -426,8 +426,9 @@ TEST(GstSplitExplainers, SplitVouchersPaymentsAndOneVoucherManyBills) {
 }
 
 TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
-  // Random parties of 2 to 14 vouchers around one bill, some pieces of it and some not: a payment split is
-  // taken only when exactly one pair or triple of one party's free vouchers within 30 days fits.
+  // Random parties of 2 to 14 vouchers around one bill, some pieces of it and some not, and now and then a
+  // crowded party of 120 over 200 days: a payment split is taken only when exactly one pair or triple of one
+  // party's free vouchers within 30 days fits.
   std::mt19937 rng(4242);
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   const double V = 11800, T = 1800;
@@ -453,6 +454,18 @@ TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
         } else {
           add(500 + pick(11000));
         }
+      }
+    }
+    if (round % 3 == 0) {
+      const QString crowd = QStringLiteral("Crowd");
+      for (int i = 0; i < 120; ++i) {
+        const double value = i % 40 == 0 ? 3000 + 100 * pick(3) : 12000 + pick(30000);
+        specs.push_back({.date = iso(pick(200) - 100), .value = value, .gst = std::round(value * T / V * 100) / 100, .supplier = crowd,
+                         .vno = QString::number(specs.size())});
+      }
+      if (pick(2)) {
+        const double piece = V - 6000 - 100 * pick(3);
+        specs.push_back({.date = iso(pick(20) + 5), .value = piece, .gst = std::round(piece * T / V * 100) / 100, .supplier = crowd});
       }
     }
     const auto pool = poolOf(specs);
