@@ -6,7 +6,8 @@
 //                                     reply's bytes and a raw pugixml parse, time and peak memory, each in a
 //                                     fresh process; then the same reply fetched over HTTP from the Tally
 //                                     stand-in (its own process) and read, with the process's peak memory
-//   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE, to compare runs
+//   VELMORA_BENCH_DUMP=FILE           also writes every voucher the big reply reads to FILE (with --big-reply),
+//                                     or every master the readers give to FILE (without), to compare runs
 //
 // After the benchmarks it measures the peak memory of reading one 150-voucher batch in a fresh process.
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 
 #include "standins/tally/tally_parse_render.h"
 #include "core/async.h"
+#include "models/field_table.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "services/sync/sync_rows.h"
@@ -41,7 +43,6 @@ namespace {
 struct Corpus {
   std::vector<std::string> batches;  // UTF-8 replies, 150 vouchers each
   std::string ledgers, stockItems;
-  QString ledgersText, stockItemsText;
   std::size_t voucherBytes = 0;
   std::size_t vouchers = 0;
 };
@@ -59,8 +60,6 @@ const Corpus& corpus() {
     }
     c.ledgers = tally_render::ledgers(books);
     c.stockItems = tally_render::stockItems(books);
-    c.ledgersText = QString::fromStdString(c.ledgers);
-    c.stockItemsText = QString::fromStdString(c.stockItems);
     return c;
   }();
   return c;
@@ -106,14 +105,50 @@ void BM_Vouchers_Readers(benchmark::State& state) {
 
 void BM_Masters_RawPugixml(benchmark::State& state) { rawParse(state, {&corpus().ledgers, &corpus().stockItems}, 0); }
 
+TallyReply readBytes(const std::string& bytes, const char* label) {
+  return TallyReply::read(QByteArray(bytes.data(), qsizetype(bytes.size())), QString::fromLatin1(label));
+}
+
+// The client's path, as for vouchers: the reply's bytes read and checked once, then the readers.
 void BM_Masters_Readers(benchmark::State& state) {
   std::size_t records = 0;
   for (auto _ : state) {
-    records += std::size_t(TallyXmlParser::parseLedgers(corpus().ledgersText).size());
-    records += std::size_t(TallyXmlParser::parseStockItems(corpus().stockItemsText).size());
+    records += std::size_t(TallyXmlParser::parseLedgers(readBytes(corpus().ledgers, "AllLedgers")).size());
+    records += std::size_t(TallyXmlParser::parseStockItems(readBytes(corpus().stockItems, "AllStockItems")).size());
   }
   state.SetBytesProcessed(int64_t((corpus().ledgers.size() + corpus().stockItems.size()) * state.iterations()));
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+
+// Every master the readers give from the books' master replies, with their user-defined values, as upload
+// rows (a fixed stamp where a row carries one), so two builds' answers compare byte for byte.
+void dumpMasters(const char* file) {
+  const sample_books::Books books = sample_books::generate(1, sample_books::Size::Large);
+  const QString co = QStringLiteral("dump");
+  const QString stamp = QStringLiteral("2024-01-01T00:00:00.000");
+  const fields::Context ctx{&co, nullptr, nullptr, &stamp};
+  const auto text = [](const std::string& s) { return readBytes(s, "Masters"); };
+  std::ofstream out(file, std::ios::binary);
+  const auto put = [&](const auto& list, auto row) {
+    Json all = Json::array();
+    for (const auto& r : list) all.push_back(row(r));
+    out << all.dump(1) << '\n';
+  };
+  put(TallyXmlParser::parseGroups(text(tally_render::groups(books)), co), [](const Group& g) { return g.toMap(); });
+  const TallyReply ledgers = text(tally_render::ledgers(books));
+  put(TallyXmlParser::parseLedgers(ledgers), [](const Ledger& l) { return l.toJson(); });
+  const TallyReply items = text(tally_render::stockItems(books));
+  put(TallyXmlParser::parseStockItems(items), [](const StockItem& i) { return i.toJson(); });
+  put(TallyXmlParser::parseUnits(text(tally_render::units(books)), co),
+      [&](const Unit& u) { return fields::toMap(u, Unit::columns(), ctx); });
+  put(TallyXmlParser::parseGodowns(text(tally_render::godowns(books)), co),
+      [&](const Godown& g) { return fields::toMap(g, Godown::columns(), ctx); });
+  put(TallyXmlParser::parseVoucherTypes(text(tally_render::voucherTypes(books))),
+      [&](const VoucherType& t) { return fields::toMap(t, VoucherType::columns(), ctx); });
+  put(TallyXmlParser::parseEntityUdfs(ledgers, QStringLiteral("LEDGER"), QStringLiteral("ledgers"), co),
+      [](const Json& j) { return j; });
+  put(TallyXmlParser::parseEntityUdfs(items, QStringLiteral("STOCKITEM"), QStringLiteral("stock_items"), co),
+      [](const Json& j) { return j; });
 }
 
 BENCHMARK(BM_Vouchers_RawPugixml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -332,6 +367,10 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--big-child") == 0) return bigReplyChild(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--http-child") == 0) return httpChild(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--big-reply") == 0) return bigReply("/proc/self/exe");
+  if (const QByteArray dump = qgetenv("VELMORA_BENCH_DUMP"); !dump.isEmpty()) {
+    dumpMasters(dump.constData());
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   corpus();

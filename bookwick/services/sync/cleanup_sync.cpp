@@ -96,9 +96,9 @@ void fillDefaults(CleanupSyncDeps& d) {
     };
   if (!d.tallyGuids)
     d.tallyGuids = [tally, ownTally](QString company, QString from, QString to) -> QCoro::Task<QStringList> {
-      auto fetch = tally->getAllVouchersGuid(company, from, to);
-      const QString xml = co_await std::move(fetch);
-      co_return TallyXmlParser::parseVoucherGuidEntries(xml);
+      auto fetch = tally->allVouchersGuidReply(company, from, to);
+      const TallyReply reply = co_await std::move(fetch);
+      co_return TallyXmlParser::parseVoucherGuidEntries(reply);
     };
   if (!d.tallyVoucherCount)
     d.tallyVoucherCount = [tally, ownTally](QString company, QString from, QString to) -> QCoro::Task<qint64> {

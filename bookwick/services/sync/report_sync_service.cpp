@@ -90,11 +90,12 @@ QCoro::Task<ReportSyncResult> ReportSyncService::syncReports(QString companyGuid
       try {
         const QString from = ymd(p.start);
         const QString to = ymd(p.end);
-        auto job = type == ReportType::balanceSheet  ? tally_.getBalanceSheet(companyName, from, to)
-                   : type == ReportType::profitLoss ? tally_.getProfitAndLoss(companyName, from, to)
-                                                    : tally_.getTrialBalance(companyName, from, to);
-        const QString xml = co_await std::move(job);
-        for (const ReportLine& l : TallyXmlParser::parseReport(xml, wire)) {
+        const QString report = type == ReportType::balanceSheet ? QStringLiteral("Balance Sheet")
+                               : type == ReportType::profitLoss  ? QStringLiteral("Profit and Loss")
+                                                                 : QStringLiteral("Trial Balance");
+        auto job = tally_.reportReply(report, companyName, from, to);
+        const TallyReply reply = co_await std::move(job);
+        for (const ReportLine& l : TallyXmlParser::parseReport(reply, wire)) {
           Report r;
           r.companyGuid = companyGuid;
           r.startDate = ymd(p.start);

@@ -366,31 +366,32 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     double fullAt;
     double incrementalAt;
     double fullDoneAt;  // the "… synced" line of a full run; negative: none
-    QCoro::Task<QString> (*fetch)(TallyService& t, const Run& run, qint64 floor);
-    // Parses and stores the masters; gives how many count as changed.
-    QCoro::Task<int> (*store)(AwsSyncService& up, Run& run, const QString& xml, qint64 floor, bool incremental);
+    QCoro::Task<TallyReply> (*fetch)(TallyService& t, const Run& run, qint64 floor);
+    // Reads and stores the masters; gives how many count as changed. The reply is let go once read
+    // (std::exchange), before the uploads.
+    QCoro::Task<int> (*store)(AwsSyncService& up, Run& run, TallyReply reply, qint64 floor, bool incremental);
   };
   static const MasterStep steps[] = {
       {"godowns", "GODOWN", 0.02, 0.04, 0.05,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllGodowns(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<Godown> list = TallyXmlParser::parseGodowns(xml, run.guid);
+       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::Godowns, run.name, floor); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<Godown> list = TallyXmlParser::parseGodowns(std::exchange(reply, {}), run.guid);
          auto save = up.syncGodownModels(list, run.guid);
          co_await std::move(save);
          co_return int(list.size());
        }},
       {"units", "UNIT", 0.05, 0.05, -1,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllUnits(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<Unit> list = TallyXmlParser::parseUnits(xml, run.guid);
+       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::Units, run.name, floor); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<Unit> list = TallyXmlParser::parseUnits(std::exchange(reply, {}), run.guid);
          auto save = up.syncUnitModels(list, run.guid);
          co_await std::move(save);
          co_return int(list.size());
        }},
       {"groups", "GROUP", 0.06, 0.06, 0.1,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllGroups(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<Group> list = TallyXmlParser::parseGroups(xml, run.guid);
+       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::Groups, run.name, floor); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<Group> list = TallyXmlParser::parseGroups(std::exchange(reply, {}), run.guid);
          auto save = up.syncGroupModels(list, run.guid);
          co_await std::move(save);
          run.groups = int(list.size());
@@ -398,19 +399,19 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
        }},
       {"ledgers", "LEDGER", 0.12, 0.08, 0.2,
        [](TallyService& t, const Run& run, qint64 floor) {
-         return t.getAllLedgers(run.name, floor, run.startDate, run.endDate);
+         return t.masterReply(TallyMaster::Ledgers, run.name, floor, run.startDate, run.endDate);
        },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<Ledger> list = TallyXmlParser::parseLedgers(xml);
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<Ledger> list = TallyXmlParser::parseLedgers(std::exchange(reply, {}));
          auto save = up.syncLedgerModels(list, run.guid);
          co_await std::move(save);
          run.ledgers = int(list.size());
          co_return run.ledgers;
        }},
       {"stock_items", "STOCKITEM", 0.22, 0.1, 0.25,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllStockItems(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<StockItem> list = TallyXmlParser::parseStockItems(xml);
+       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::StockItems, run.name, floor); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<StockItem> list = TallyXmlParser::parseStockItems(std::exchange(reply, {}));
          auto save = up.syncStockItemModels(list, run.guid);
          co_await std::move(save);
          run.stockItemGuids.clear();
@@ -419,17 +420,17 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
          co_return int(run.stockItemGuids.size());
        }},
       {"stock_groups", "STOCKGROUP", 0.27, 0.12, -1,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getAllStockGroups(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64, bool) -> QCoro::Task<int> {
-         const QList<StockGroup> list = TallyXmlParser::parseStockGroups(xml, run.guid);
+       [](TallyService& t, const Run& run, qint64 floor) { return t.masterReply(TallyMaster::StockGroups, run.name, floor); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64, bool) -> QCoro::Task<int> {
+         const QList<StockGroup> list = TallyXmlParser::parseStockGroups(std::exchange(reply, {}), run.guid);
          auto save = up.syncStockGroupModels(list, run.guid);
          co_await std::move(save);
          co_return int(list.size());
        }},
       {"voucher_types", "VOUCHERTYPE", 0.32, 0.14, 0.4,
-       [](TallyService& t, const Run& run, qint64 floor) { return t.getVoucherTypes(run.name, floor); },
-       [](AwsSyncService& up, Run& run, const QString& xml, qint64 floor, bool incremental) -> QCoro::Task<int> {
-         QList<VoucherType> list = TallyXmlParser::parseVoucherTypes(xml);
+       [](TallyService& t, const Run& run, qint64) { return t.voucherTypesReply(run.name); },
+       [](AwsSyncService& up, Run& run, TallyReply reply, qint64 floor, bool incremental) -> QCoro::Task<int> {
+         QList<VoucherType> list = TallyXmlParser::parseVoucherTypes(std::exchange(reply, {}));
          // The voucher types are always read whole; only those above the cloud's highest id count as changed.
          if (incremental) {
            QList<VoucherType> above;
@@ -455,12 +456,20 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
     run.report(incremental ? m.incrementalAt : m.fullAt, u"Syncing "_s + words + u"…"_s);
     const qint64 floor = floors.value(table);
     auto job = m.fetch(t, run, floor);
-    const QString xml = co_await std::move(job);
-    auto store = m.store(up, run, xml, floor, incremental);
+    TallyReply reply = co_await std::move(job);
+    // The user fields are read from the reply before the masters take it and let it go.
+    QList<Json> rows;
+    std::optional<QString> unread;
+    try {
+      rows = TallyXmlParser::parseEntityUdfs(reply, QLatin1String(m.tag), table, co);
+    } catch (const std::exception& e) {
+      unread = errorText(e);
+    }
+    auto store = m.store(up, run, std::move(reply), floor, incremental);
     const int count = co_await std::move(store);
     // A failed upload of the user-field values fails the run at its end (the masters themselves are stored).
     try {
-      const QList<Json> rows = TallyXmlParser::parseEntityUdfs(xml, QLatin1String(m.tag), table, co);
+      if (unread) throw VelmoraError(*unread);
       if (!rows.isEmpty()) {
         Json all = Json::array();
         for (const Json& r : rows) all.push_back(r);
@@ -894,9 +903,8 @@ QCoro::Task<void> SyncService::refreshStockClosing(Run& run, QStringList items, 
 }
 
 QCoro::Task<void> SyncService::refreshLedgerBalances(Run& run) {
-  auto job = tally().getAllLedgers(run.name, 0, run.startDate, run.endDate);
-  const QString xml = co_await std::move(job);
-  const QList<Ledger> list = TallyXmlParser::parseLedgers(xml);
+  auto job = tally().masterReply(TallyMaster::Ledgers, run.name, 0, run.startDate, run.endDate);
+  const QList<Ledger> list = TallyXmlParser::parseLedgers(co_await std::move(job));
   vlog::print(u"[INCR] ledger balances refreshed — %1 ledger(s)"_s.arg(list.size()));
   if (list.isEmpty()) co_return;
   auto save = aws().syncLedgerModels(list, run.guid);

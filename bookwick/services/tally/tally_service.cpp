@@ -484,6 +484,15 @@ QCoro::Task<QString> TallyService::getVoucherTypes(QString company, qint64 /*alt
   return fetchExport(voucherTypesRequestXml(company, 0));
 }
 
+QCoro::Task<TallyReply> TallyService::masterReply(TallyMaster master, QString company, qint64 alterIdFloor,
+                                                  QString fromDate, QString toDate) {
+  return fetchReply(TallyRequestText::master(master, company, alterIdFloor, fromDate, toDate));
+}
+
+QCoro::Task<TallyReply> TallyService::voucherTypesReply(QString company) {
+  return fetchReply(voucherTypesRequestXml(company, 0));
+}
+
 // ---- vouchers -------------------------------------------------------------------
 
 QCoro::Task<QStringList> TallyService::fetchVoucherGUIDs(QString company, QString fromDate, QString toDate) {
@@ -506,6 +515,10 @@ QCoro::Task<QMap<QString, qint64>> TallyService::fetchVoucherGuidAlterIds(QStrin
 
 QCoro::Task<QString> TallyService::getAllVouchersGuid(QString company, QString fromDate, QString toDate) {
   return fetchExport(TallyRequestText::allVouchers(company, fromDate, toDate));
+}
+
+QCoro::Task<TallyReply> TallyService::allVouchersGuidReply(QString company, QString fromDate, QString toDate) {
+  return fetchReply(TallyRequestText::allVouchers(company, fromDate, toDate));
 }
 
 QCoro::Task<qint64> TallyService::getVoucherCount(QString company, QString fromDate, QString toDate) {
@@ -618,7 +631,7 @@ QList<MonthEntry> TallyService::buildMonthsFrom(const QString& startDate, const 
 QCoro::Task<std::optional<QList<LedgerClosingData>>> TallyService::fetchSingleLedgerMonth(QString company,
                                                                                          MonthEntry month) {
   try {
-    const QString reply = co_await fetchExport(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
+    const TallyReply reply = co_await fetchReply(TallyRequestText::ledgerClosing(company, month.fromDate, month.toDate));
     QList<LedgerClosingData> rows;
     for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(reply))
       rows.append(r.withDate(month.toDate));
@@ -663,14 +676,18 @@ QCoro::Task<LedgerClosingTotals> TallyService::streamLedgerClosingBalances(QStri
 QCoro::Task<std::optional<StockClosings>> TallyService::fetchSingleMonth(QString company, MonthEntry month,
                                                                          QStringList guids) {
   try {
-    const QString items =
-        co_await fetchExport(TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids));
-    const QString summary = co_await fetchExport(TallyRequestText::stockSummary(company, month.fromDate, month.toDate));
     StockClosings out;
-    for (StockItemClosingData r : TallyXmlParser::parseStockItemClosingBalances(items)) {
-      r.closingDate = month.toDate;
-      out.items.append(std::move(r));
+    {
+      // Each reply is read and let go before the next is asked for.
+      const TallyReply items =
+          co_await fetchReply(TallyRequestText::stockClosing(company, month.fromDate, month.toDate, guids));
+      for (StockItemClosingData r : TallyXmlParser::parseStockItemClosingBalances(items)) {
+        r.closingDate = month.toDate;
+        out.items.append(std::move(r));
+      }
     }
+    const TallyReply summary =
+        co_await fetchReply(TallyRequestText::stockSummary(company, month.fromDate, month.toDate));
     for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(summary))
       out.godowns.append(r.withDate(month.toDate));
     co_return out;
@@ -744,4 +761,9 @@ QCoro::Task<QString> TallyService::getProfitAndLoss(QString company, QString fro
 
 QCoro::Task<QString> TallyService::getBalanceSheet(QString company, QString fromDate, QString toDate) {
   return fetchExport(reportEnvelope(QStringLiteral("Balance Sheet"), company, fromDate, toDate));
+}
+
+QCoro::Task<TallyReply> TallyService::reportReply(QString reportName, QString company, QString fromDate,
+                                                  QString toDate) {
+  return fetchReply(reportEnvelope(reportName, company, fromDate, toDate));
 }

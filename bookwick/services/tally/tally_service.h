@@ -152,6 +152,10 @@ class TallyService {
   QCoro::Task<QString> getAllGodowns(QString company, qint64 alterIdFloor);
   // Always every voucher type: the floor is not applied.
   QCoro::Task<QString> getVoucherTypes(QString company, qint64 alterIdFloor);
+  // The same requests, each reply read and checked once for the readers to take (no text of it is made).
+  QCoro::Task<TallyReply> masterReply(TallyMaster master, QString company, qint64 alterIdFloor, QString fromDate = {},
+                                      QString toDate = {});
+  QCoro::Task<TallyReply> voucherTypesReply(QString company);
   static QString voucherTypesRequestXml(const QString& company, qint64 alterIdFloor);
   static QString toTallyDate(const QString& date);
 
@@ -161,6 +165,7 @@ class TallyService {
                                                     QString toDate);
   QCoro::Task<QMap<QString, qint64>> fetchVoucherGuidAlterIds(QString company, QString fromDate, QString toDate);
   QCoro::Task<QString> getAllVouchersGuid(QString company, QString fromDate, QString toDate);
+  QCoro::Task<TallyReply> allVouchersGuidReply(QString company, QString fromDate, QString toDate);
   // How many vouchers Tally counts in the period (its per-type totals added up); FormatError when the
   // reply carries no count.
   QCoro::Task<qint64> getVoucherCount(QString company, QString fromDate, QString toDate);
@@ -193,6 +198,8 @@ class TallyService {
   QCoro::Task<QString> getTrialBalance(QString company, QString fromDate, QString toDate);
   QCoro::Task<QString> getProfitAndLoss(QString company, QString fromDate, QString toDate);
   QCoro::Task<QString> getBalanceSheet(QString company, QString fromDate, QString toDate);
+  // One of the three, by its report name ("Trial Balance", "Profit and Loss", "Balance Sheet"), read once.
+  QCoro::Task<TallyReply> reportReply(QString reportName, QString company, QString fromDate, QString toDate);
   static QString reportEnvelope(const QString& reportName, const QString& company, const QString& fromDate,
                                 const QString& toDate);
 

@@ -47,8 +47,16 @@ QList<LedgerClosingData> TallyXmlParser::parseLedgerClosingBalances(const QStrin
     vlog::print(QStringLiteral("[LEDGERCLOSING] parse failed: ") + e.detail());
     throw;
   }
+  return ledgerClosingsIn(reply.doc);
+}
+
+QList<LedgerClosingData> TallyXmlParser::parseLedgerClosingBalances(const TallyReply& reply) {
+  return ledgerClosingsIn(reply.document());
+}
+
+QList<LedgerClosingData> TallyXmlParser::ledgerClosingsIn(const Document& doc) {
   QList<LedgerClosingData> out;
-  const Node data = tally_xml::firstDescendant(reply.doc, "DATA");
+  const Node data = tally_xml::firstDescendant(doc, "DATA");
   if (!data) return out;
   for (Node coll = data.child("COLLECTION"); coll; coll = coll.next_sibling("COLLECTION")) {
     for (Node ledger = coll.child("LEDGER"); ledger; ledger = ledger.next_sibling("LEDGER")) {
@@ -65,8 +73,16 @@ QList<LedgerClosingData> TallyXmlParser::parseLedgerClosingBalances(const QStrin
 QList<StockItemClosingData> TallyXmlParser::parseStockItemClosingBalances(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return stockItemClosingsIn(reply.doc);
+}
+
+QList<StockItemClosingData> TallyXmlParser::parseStockItemClosingBalances(const TallyReply& reply) {
+  return stockItemClosingsIn(reply.document());
+}
+
+QList<StockItemClosingData> TallyXmlParser::stockItemClosingsIn(const Document& doc) {
   QList<StockItemClosingData> out;
-  forEachDescendant(reply.doc, "STOCKITEM", [&](Node item) {
+  forEachDescendant(doc, "STOCKITEM", [&](Node item) {
     StockItemClosingData c;
     c.closingQty = parseQuantity(getElementText(item, "CLOSINGBALANCE"));
     c.closingRate = parseRate(getElementText(item, "CLOSINGRATE"));
@@ -84,8 +100,16 @@ QList<StockItemClosingData> TallyXmlParser::parseStockItemClosingBalances(const 
 QList<GodownStockClosing> TallyXmlParser::parseGodownStockClosing(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return godownClosingsIn(reply.doc);
+}
+
+QList<GodownStockClosing> TallyXmlParser::parseGodownStockClosing(const TallyReply& reply) {
+  return godownClosingsIn(reply.document());
+}
+
+QList<GodownStockClosing> TallyXmlParser::godownClosingsIn(const Document& doc) {
   QList<GodownStockClosing> out;
-  const Node envelope = tally_xml::firstDescendant(reply.doc, "ENVELOPE");
+  const Node envelope = tally_xml::firstDescendant(doc, "ENVELOPE");
   QString item;
   std::optional<QString> godown;
   QString batch = QStringLiteral("Primary Batch");
@@ -128,8 +152,7 @@ QList<GodownStockClosing> TallyXmlParser::parseGodownStockClosing(const QString&
 // ---- reports ------------------------------------------------------------------------------------
 
 QList<ReportLine> TallyXmlParser::parseReport(const QString& xml, const QString& label) {
-  QList<ReportLine> lines;
-  if (xml.trimmed().isEmpty()) return lines;
+  if (xml.trimmed().isEmpty()) return {};
   tally_xml::Reply reply;
   QString error;
   if (!tally_xml::tryLoad(reply, xml, &error)) {
@@ -137,6 +160,15 @@ QList<ReportLine> TallyXmlParser::parseReport(const QString& xml, const QString&
     tally_xml::throwNotXml(error);
   }
   tally_xml::rejectTallyError(reply.doc);
+  return reportIn(reply.doc, label);
+}
+
+QList<ReportLine> TallyXmlParser::parseReport(const TallyReply& reply, const QString& label) {
+  return reportIn(reply.document(), label);
+}
+
+QList<ReportLine> TallyXmlParser::reportIn(const Document& doc, const QString& label) {
+  QList<ReportLine> lines;
   std::optional<QString> name;
   ReportLine current;
   const auto flush = [&] {
@@ -147,7 +179,7 @@ QList<ReportLine> TallyXmlParser::parseReport(const QString& xml, const QString&
     name.reset();
     current = ReportLine{};
   };
-  tally_xml::forEachElement(reply.doc, [&](Node el) {
+  tally_xml::forEachElement(doc, [&](Node el) {
     const QString local = cpLocalUpper(el);
     if (local == QLatin1String("DSPDISPNAME")) {
       flush();

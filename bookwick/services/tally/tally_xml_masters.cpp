@@ -65,8 +65,16 @@ double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 QList<Group> TallyXmlParser::parseGroups(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return groupsIn(reply.doc, companyGuid);
+}
+
+QList<Group> TallyXmlParser::parseGroups(const TallyReply& reply, const QString& companyGuid) {
+  return groupsIn(reply.document(), companyGuid);
+}
+
+QList<Group> TallyXmlParser::groupsIn(const Document& doc, const QString& companyGuid) {
   return msReadAll<Group>(
-      reply.doc, "GROUP", [&](Node el) { return parseGroup(el, companyGuid); },
+      doc, "GROUP", [&](Node el) { return parseGroup(el, companyGuid); },
       [](const Group& g) { return g.groupGuid; });
 }
 
@@ -113,8 +121,16 @@ QStringList TallyXmlParser::parseLanguageNames(Node el) {
 QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return ledgersIn(reply.doc);
+}
+
+QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
+  return ledgersIn(reply.document());
+}
+
+QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
   return msReadAll<Ledger>(
-      reply.doc, "LEDGER", [](Node el) { return parseLedger(el); }, [](const Ledger& l) { return l.guid; });
+      doc, "LEDGER", [](Node el) { return parseLedger(el); }, [](const Ledger& l) { return l.guid; });
 }
 
 Ledger TallyXmlParser::parseLedger(Node el) {
@@ -258,8 +274,16 @@ QList<BillAllocation> TallyXmlParser::parseBillAllocations(Node ledger) {
 QList<StockGroup> TallyXmlParser::parseStockGroups(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return stockGroupsIn(reply.doc, companyGuid);
+}
+
+QList<StockGroup> TallyXmlParser::parseStockGroups(const TallyReply& reply, const QString& companyGuid) {
+  return stockGroupsIn(reply.document(), companyGuid);
+}
+
+QList<StockGroup> TallyXmlParser::stockGroupsIn(const Document& doc, const QString& companyGuid) {
   return msReadAll<StockGroup>(
-      reply.doc, "STOCKGROUP",
+      doc, "STOCKGROUP",
       [&](Node el) {
         StockGroup g;
         g.stockGroupGuid = getElementText(el, "GUID");
@@ -285,8 +309,16 @@ QList<StockGroup> TallyXmlParser::parseStockGroups(const QString& xml, const QSt
 QList<StockItem> TallyXmlParser::parseStockItems(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return stockItemsIn(reply.doc);
+}
+
+QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
+  return stockItemsIn(reply.document());
+}
+
+QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
   return msReadAll<StockItem>(
-      reply.doc, "STOCKITEM", [](Node el) { return parseStockItem(el); }, [](const StockItem& i) { return i.guid; });
+      doc, "STOCKITEM", [](Node el) { return parseStockItem(el); }, [](const StockItem& i) { return i.guid; });
 }
 
 StockItem TallyXmlParser::parseStockItem(Node el) {
@@ -412,8 +444,16 @@ QStringList TallyXmlParser::parseMailingNames(Node item) {
 QList<Unit> TallyXmlParser::parseUnits(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return unitsIn(reply.doc, companyGuid);
+}
+
+QList<Unit> TallyXmlParser::parseUnits(const TallyReply& reply, const QString& companyGuid) {
+  return unitsIn(reply.document(), companyGuid);
+}
+
+QList<Unit> TallyXmlParser::unitsIn(const Document& doc, const QString& companyGuid) {
   return msReadAll<Unit>(
-      reply.doc, "UNIT",
+      doc, "UNIT",
       [&](Node el) {
         Unit u;
         u.unitGuid = getElementText(el, "GUID");
@@ -454,8 +494,16 @@ QList<UnitUqcEntry> TallyXmlParser::parseUnitUqcHistory(Node unit) {
 QList<Godown> TallyXmlParser::parseGodowns(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return godownsIn(reply.doc, companyGuid);
+}
+
+QList<Godown> TallyXmlParser::parseGodowns(const TallyReply& reply, const QString& companyGuid) {
+  return godownsIn(reply.document(), companyGuid);
+}
+
+QList<Godown> TallyXmlParser::godownsIn(const Document& doc, const QString& companyGuid) {
   return msReadAll<Godown>(
-      reply.doc, "GODOWN",
+      doc, "GODOWN",
       [&](Node el) {
         Godown g;
         g.godownGuid = getElementText(el, "GUID");
@@ -480,8 +528,16 @@ QList<Godown> TallyXmlParser::parseGodowns(const QString& xml, const QString& co
 QList<VoucherType> TallyXmlParser::parseVoucherTypes(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return voucherTypesIn(reply.doc);
+}
+
+QList<VoucherType> TallyXmlParser::parseVoucherTypes(const TallyReply& reply) {
+  return voucherTypesIn(reply.document());
+}
+
+QList<VoucherType> TallyXmlParser::voucherTypesIn(const Document& doc) {
   return msReadAll<VoucherType>(
-      reply.doc, "VOUCHERTYPE", [](Node el) { return parseVoucherType(el); },
+      doc, "VOUCHERTYPE", [](Node el) { return parseVoucherType(el); },
       [](const VoucherType& t) { return t.voucherTypeGuid; });
 }
 

@@ -43,38 +43,54 @@ class TallyXmlParser {
  public:
   TallyXmlParser() = delete;
 
+  // Every reader that takes a reply's text also takes a reply the client already read and checked
+  // (TallyReply), and then reads its one parsed document without a second parse.
+
   // Accounting masters.
   static QList<Group> parseGroups(const QString& xml, const QString& companyGuid);
+  static QList<Group> parseGroups(const TallyReply& reply, const QString& companyGuid);
   static QList<Ledger> parseLedgers(const QString& xml);
+  static QList<Ledger> parseLedgers(const TallyReply& reply);
 
   // Inventory masters.
   static QList<StockGroup> parseStockGroups(const QString& xml, const QString& companyGuid);
+  static QList<StockGroup> parseStockGroups(const TallyReply& reply, const QString& companyGuid);
   static QList<StockItem> parseStockItems(const QString& xml);
+  static QList<StockItem> parseStockItems(const TallyReply& reply);
   static QList<Unit> parseUnits(const QString& xml, const QString& companyGuid);
+  static QList<Unit> parseUnits(const TallyReply& reply, const QString& companyGuid);
   static QList<Godown> parseGodowns(const QString& xml, const QString& companyGuid);
+  static QList<Godown> parseGodowns(const TallyReply& reply, const QString& companyGuid);
 
   // Voucher types.
   static QList<VoucherType> parseVoucherTypes(const QString& xml);
+  static QList<VoucherType> parseVoucherTypes(const TallyReply& reply);
 
   // Vouchers, and the bare GUIDs of a reply (first-seen order, no repeats).
   static QList<Voucher> parseVouchers(const QString& xml);
-  // The same from a reply the client already read and checked (no second parse).
   static QList<Voucher> parseVouchers(const TallyReply& reply);
   static QStringList parseVoucherGuids(const QString& xml);
   // Every VOUCHER's GUID text, trimmed, in order, repeats kept; "" for a voucher without one.
   static QStringList parseVoucherGuidEntries(const QString& xml);
+  static QStringList parseVoucherGuidEntries(const TallyReply& reply);
 
   // User-defined values of every `elementName` master in the reply, as upload rows.
   static QList<Json> parseEntityUdfs(const QString& xml, const QString& elementName, const QString& parentTable,
                                      const QString& companyGuid);
+  static QList<Json> parseEntityUdfs(const TallyReply& reply, const QString& elementName, const QString& parentTable,
+                                     const QString& companyGuid);
 
   // Closings.
   static QList<LedgerClosingData> parseLedgerClosingBalances(const QString& xml);
+  static QList<LedgerClosingData> parseLedgerClosingBalances(const TallyReply& reply);
   static QList<StockItemClosingData> parseStockItemClosingBalances(const QString& xml);
+  static QList<StockItemClosingData> parseStockItemClosingBalances(const TallyReply& reply);
   static QList<GodownStockClosing> parseGodownStockClosing(const QString& xml);
+  static QList<GodownStockClosing> parseGodownStockClosing(const TallyReply& reply);
 
   // Reports: an empty (or blank) reply gives no lines.
   static QList<ReportLine> parseReport(const QString& xml, const QString& label);
+  static QList<ReportLine> parseReport(const TallyReply& reply, const QString& label);
 
   // Companies. A detail of nullopt: Tally answered but described no company with a GUID.
   static QList<CompanyListEntry> parseCompanyList(const QString& xml);
@@ -82,6 +98,24 @@ class TallyXmlParser {
 
  private:
   using Node = pugi::xml_node;
+
+  using Document = pugi::xml_document;
+
+  // The readers over a parsed reply.
+  static QList<Group> groupsIn(const Document& doc, const QString& companyGuid);
+  static QList<Ledger> ledgersIn(const Document& doc);
+  static QList<StockGroup> stockGroupsIn(const Document& doc, const QString& companyGuid);
+  static QList<StockItem> stockItemsIn(const Document& doc);
+  static QList<Unit> unitsIn(const Document& doc, const QString& companyGuid);
+  static QList<Godown> godownsIn(const Document& doc, const QString& companyGuid);
+  static QList<VoucherType> voucherTypesIn(const Document& doc);
+  static QStringList voucherGuidEntriesIn(const Document& doc);
+  static QList<Json> entityUdfsIn(const Document& doc, const QString& elementName, const QString& parentTable,
+                                  const QString& companyGuid);
+  static QList<LedgerClosingData> ledgerClosingsIn(const Document& doc);
+  static QList<StockItemClosingData> stockItemClosingsIn(const Document& doc);
+  static QList<GodownStockClosing> godownClosingsIn(const Document& doc);
+  static QList<ReportLine> reportIn(const Document& doc, const QString& label);
 
   // Accounting masters.
   static Group parseGroup(Node element, const QString& companyGuid);

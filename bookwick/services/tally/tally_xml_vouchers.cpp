@@ -125,8 +125,16 @@ QStringList TallyXmlParser::parseVoucherGuids(const QString& xml) {
 QStringList TallyXmlParser::parseVoucherGuidEntries(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return voucherGuidEntriesIn(reply.doc);
+}
+
+QStringList TallyXmlParser::parseVoucherGuidEntries(const TallyReply& reply) {
+  return voucherGuidEntriesIn(reply.document());
+}
+
+QStringList TallyXmlParser::voucherGuidEntriesIn(const Document& doc) {
   QStringList out;
-  forEachDescendant(reply.doc, "VOUCHER", [&](Node el) {
+  forEachDescendant(doc, "VOUCHER", [&](Node el) {
     const Node guid = el.child("GUID");
     out.append(guid ? tally_xml::innerText(guid).trimmed() : QString());
   });
@@ -732,11 +740,21 @@ QList<Json> TallyXmlParser::parseEntityUdfs(const QString& xml, const QString& e
                                             const QString& companyGuid) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
+  return entityUdfsIn(reply.doc, elementName, parentTable, companyGuid);
+}
+
+QList<Json> TallyXmlParser::parseEntityUdfs(const TallyReply& reply, const QString& elementName,
+                                            const QString& parentTable, const QString& companyGuid) {
+  return entityUdfsIn(reply.document(), elementName, parentTable, companyGuid);
+}
+
+QList<Json> TallyXmlParser::entityUdfsIn(const Document& doc, const QString& elementName, const QString& parentTable,
+                                         const QString& companyGuid) {
   QList<Json> rows;
   const QByteArray element = elementName.toUtf8();
   const QString rootKind = elementName.toUpper();
   try {
-    forEachDescendant(reply.doc, element.constData(), [&](Node el) {
+    forEachDescendant(doc, element.constData(), [&](Node el) {
       const Node guidNode = el.child("GUID");
       if (!guidNode) return;
       const QString guid = tally_xml::innerText(guidNode).trimmed();

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "services/tally/tally_service.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_reply_render.h"
 #include "tally_test_support.h"
 
 namespace reply_read_test {
+
+using namespace Qt::StringLiterals;
 
 const QString kGuidA = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-00000001");
 const QString kGuidB = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab-00000002");
@@ -129,6 +133,92 @@ TEST(ReplyRead, ACapturedVoucherBatchKeepsTheBytesAsTheyCameAndReplaysTheSameVou
   const QList<Voucher> replayed = runTask(service.fetchVouchersByGuids(company, {kGuidA, kGuidB}, from, to));
   EXPECT_EQ(transport->bodies.size(), 1);
   EXPECT_EQ(summary(replayed), summary(live));
+}
+
+// Every reader of masters, closings, reports and GUID lists, given the reply read once, reads what it
+// reads from the same reply's text: the stand-in's replies to the client's own requests.
+TEST(ReplyRead, EveryReaderReadsTheReplyReadOnceAsItReadsTheText) {
+  const sample_books::Books books = sample_books::generate(5, sample_books::Size::Small);
+  const tally_standin::ReplyRenderer renderer(books);
+  auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) { return ok(renderer.answer(body)); });
+  TallySettings settings;
+  TallyService service(TallyServiceOptions{transport, {}});
+  const QString company = QString::fromStdString(books.company.name);
+  const QString co = QString::fromStdString(books.company.guid);
+  const QString from = QString::fromStdString(books.company.startingFrom);
+  const QString to = QString::fromStdString(books.company.endingAt);
+  const auto text = [&](const QString& request) { return runTask(service.getTallyData(request)); };
+
+  for (const TallyMaster m : {TallyMaster::Groups, TallyMaster::Ledgers, TallyMaster::StockGroups,
+                              TallyMaster::StockItems, TallyMaster::Units, TallyMaster::Godowns}) {
+    SCOPED_TRACE(tallyMasterCollection(m).toStdString());
+    const QString xml = text(TallyRequestText::master(m, company, 0, from, to));
+    const TallyReply reply = runTask(service.masterReply(m, company, 0, from, to));
+    const auto same = [](const auto& once, const auto& fromText, bool mayBeEmpty = false) {
+      EXPECT_TRUE(mayBeEmpty || !once.isEmpty());
+      EXPECT_TRUE(once == fromText);
+    };
+    switch (m) {
+      case TallyMaster::Groups:
+        same(TallyXmlParser::parseGroups(reply, co), TallyXmlParser::parseGroups(xml, co));
+        break;
+      case TallyMaster::Ledgers:
+        same(TallyXmlParser::parseLedgers(reply), TallyXmlParser::parseLedgers(xml));
+        same(TallyXmlParser::parseEntityUdfs(reply, u"LEDGER"_s, u"ledgers"_s, co),
+             TallyXmlParser::parseEntityUdfs(xml, u"LEDGER"_s, u"ledgers"_s, co), true);
+        break;
+      case TallyMaster::StockGroups:
+        same(TallyXmlParser::parseStockGroups(reply, co), TallyXmlParser::parseStockGroups(xml, co), true);
+        break;
+      case TallyMaster::StockItems:
+        same(TallyXmlParser::parseStockItems(reply), TallyXmlParser::parseStockItems(xml));
+        same(TallyXmlParser::parseEntityUdfs(reply, u"STOCKITEM"_s, u"stock_items"_s, co),
+             TallyXmlParser::parseEntityUdfs(xml, u"STOCKITEM"_s, u"stock_items"_s, co), true);
+        break;
+      case TallyMaster::Units:
+        same(TallyXmlParser::parseUnits(reply, co), TallyXmlParser::parseUnits(xml, co));
+        break;
+      case TallyMaster::Godowns:
+        same(TallyXmlParser::parseGodowns(reply, co), TallyXmlParser::parseGodowns(xml, co));
+        break;
+    }
+  }
+  EXPECT_EQ(TallyXmlParser::parseVoucherTypes(runTask(service.voucherTypesReply(company))),
+            TallyXmlParser::parseVoucherTypes(text(TallyService::voucherTypesRequestXml(company, 0))));
+  const QStringList guids = TallyXmlParser::parseVoucherGuidEntries(runTask(service.allVouchersGuidReply(company, from, to)));
+  EXPECT_EQ(guids.size(), qsizetype(books.vouchers.size()));
+  EXPECT_EQ(guids, TallyXmlParser::parseVoucherGuidEntries(text(TallyRequestText::allVouchers(company, from, to))));
+
+  for (const QString& name : {u"Trial Balance"_s, u"Profit and Loss"_s, u"Balance Sheet"_s}) {
+    SCOPED_TRACE(name.toStdString());
+    const auto lines = [](const QList<ReportLine>& list) {
+      QStringList out;
+      for (const ReportLine& l : list)
+        out << u"%1|%2|%3|%4|%5"_s.arg(l.name).arg(l.amount, 0, 'f', 2).arg(l.debit, 0, 'f', 2).arg(l.credit, 0, 'f', 2).arg(l.isSub);
+      return out;
+    };
+    const QStringList once = lines(TallyXmlParser::parseReport(runTask(service.reportReply(name, company, from, to)), name));
+    EXPECT_FALSE(once.isEmpty());
+    EXPECT_EQ(once, lines(TallyXmlParser::parseReport(text(TallyService::reportEnvelope(name, company, from, to)), name)));
+  }
+
+  const QString month = from.left(4) + u"0630"_s;
+  const auto read = [&](const QString& request) { return TallyReply::read(renderer.answer(request.toUtf8()), u"Closing"_s); };
+  QStringList once, fromText;
+  for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(read(TallyRequestText::ledgerClosing(company, from, month))))
+    once << r.ledgerGuid + u'|' + QString::number(r.closingBalance, 'f', 2);
+  for (const LedgerClosingData& r : TallyXmlParser::parseLedgerClosingBalances(text(TallyRequestText::ledgerClosing(company, from, month))))
+    fromText << r.ledgerGuid + u'|' + QString::number(r.closingBalance, 'f', 2);
+  for (const StockItemClosingData& r : TallyXmlParser::parseStockItemClosingBalances(read(TallyRequestText::stockClosing(company, from, month))))
+    once << r.stockItemGuid + u'|' + QString::number(r.closingValue, 'f', 2);
+  for (const StockItemClosingData& r : TallyXmlParser::parseStockItemClosingBalances(text(TallyRequestText::stockClosing(company, from, month))))
+    fromText << r.stockItemGuid + u'|' + QString::number(r.closingValue, 'f', 2);
+  for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(read(TallyRequestText::stockSummary(company, from, month))))
+    once << r.stockItemName + u'|' + r.godownName + u'|' + QString::number(r.amount, 'f', 2);
+  for (const GodownStockClosing& r : TallyXmlParser::parseGodownStockClosing(text(TallyRequestText::stockSummary(company, from, month))))
+    fromText << r.stockItemName + u'|' + r.godownName + u'|' + QString::number(r.amount, 'f', 2);
+  EXPECT_GT(once.size(), 10);
+  EXPECT_EQ(once, fromText);
 }
 
 }  // namespace reply_read_test
