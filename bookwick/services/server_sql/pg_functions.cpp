@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -58,6 +61,9 @@ struct FnArgs {
 };
 
 using FnBody = PgValue (*)(FnArgs&);
+// Answers the common kinds of arguments straight from SQLite's values and gives true, or gives false
+// (having set nothing) for the body to answer. It must answer exactly as the body would.
+using FnFast = bool (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct FnEntry {
   PgSemantics* sem;
@@ -66,6 +72,7 @@ struct FnEntry {
   FnBody body;
   // Bit i set: argument i is one PostgreSQL takes as its 32-bit integer.
   unsigned int4Args = 0;
+  FnFast fast = nullptr;
 };
 
 constexpr unsigned int4At(std::initializer_list<int> positions) {
@@ -105,6 +112,7 @@ void fnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       } else if (e->rule == NullRule::First && argc > 0 && sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         return sqlite3_result_null(ctx);
       }
+      if (e->fast && e->fast(ctx, argc, argv)) return;
       FnArgs a{*e->sem, {}, argv};
       a.v.reserve(size_t(argc));
       for (int i = 0; i < argc; ++i) a.v.push_back(pgValueFromSqlite(argv[i]));
@@ -955,6 +963,131 @@ PgValue extractBody(FnArgs& a) {
   fnRefuse(QStringLiteral("EXTRACT(") + field + u')');
 }
 
+// ---- fast paths for building jsonb from plain values ----
+
+// An ASCII text's bytes, or nothing: other text goes through QString, whose reading of bad UTF-8 the
+// fast paths do not repeat.
+std::optional<std::string_view> fnAscii(sqlite3_value* v) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return std::nullopt;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const int n = sqlite3_value_bytes(v);
+  if (!t && n > 0) throw std::bad_alloc();
+  for (int i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(t[i]) >= 0x80) return std::nullopt;
+  return std::string_view(t ? t : "", std::size_t(n));
+}
+
+// PgJsonb::quote over ASCII bytes.
+void fnQuoteAscii(std::string& out, std::string_view s) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : s) {
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          out += "\\u00";
+          out += kHex[(ch >> 4) & 0xf];
+          out += kHex[ch & 0xf];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void fnResultText(sqlite3_context* ctx, const std::string& s) {
+  sqlite3_result_text64(ctx, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// to_jsonb of a text, an integer or a double (after the null rule).
+bool toJsonbFast(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto code = fnAscii(argv[1]);
+  if (!code || code->size() != 1) return false;
+  const int type = sqlite3_value_type(argv[0]);
+  switch ((*code)[0]) {
+    case 't':
+    case 'd': {
+      const auto text = fnAscii(argv[0]);
+      if (!text) return false;
+      std::string out;
+      out.reserve(text->size() + 2);
+      fnQuoteAscii(out, *text);
+      fnResultText(ctx, out);
+      return true;
+    }
+    case 'i': {
+      if (type != SQLITE_INTEGER) return false;
+      char buf[24];
+      const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(argv[0]));
+      sqlite3_result_text(ctx, buf, int(r.ptr - buf), SQLITE_TRANSIENT);
+      return true;
+    }
+    case 'f': {
+      if (type != SQLITE_FLOAT) return false;
+      const QByteArray u = float8ExactText(sqlite3_value_double(argv[0])).toUtf8();
+      sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// jsonb_build_object over ASCII keys and ASCII jsonb texts or NULLs.
+bool jsonbObjFast(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc % 2 != 0 || argc > 64) return false;
+  struct Pair {
+    std::string_view key, value;
+    bool null;
+  };
+  Pair pairs[32];
+  const int n = argc / 2;
+  for (int i = 0; i < n; ++i) {
+    const auto key = fnAscii(argv[2 * i]);
+    if (!key) return false;
+    sqlite3_value* v = argv[2 * i + 1];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+      pairs[i] = {*key, {}, true};
+      continue;
+    }
+    const auto value = fnAscii(v);
+    if (!value) return false;
+    pairs[i] = {*key, *value, false};
+  }
+  // jsonb's key order (shorter first, then by bytes), a later duplicate winning.
+  int order[32];
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order, order + n, [&](int x, int y) {
+    const std::string_view a = pairs[x].key, b = pairs[y].key;
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  std::string out = "{";
+  bool first = true;
+  for (int k = 0; k < n; ++k) {
+    if (k + 1 < n && pairs[order[k + 1]].key == pairs[order[k]].key) continue;
+    if (!first) out += ", ";
+    first = false;
+    const Pair& p = pairs[order[k]];
+    fnQuoteAscii(out, p.key);
+    out += ": ";
+    if (p.null)
+      out += "null";
+    else
+      out += p.value;
+  }
+  out += '}';
+  fnResultText(ctx, out);
+  return true;
+}
+
 std::vector<FnEntry> scalarTable() {
   using R = NullRule;
   return {
@@ -1020,11 +1153,11 @@ std::vector<FnEntry> scalarTable() {
       {nullptr, "pg_extract", R::Any, extractBody},
       // jsonb and json.
       {nullptr, "pg_to_jsonb", R::First, FN(const auto r = PgFunctions::jsonbOf(a.v[0], PgFunctions::text(a.v[1]));
-                                            return r ? PgValue(*r) : PgValue();)},
+                                            return r ? PgValue(*r) : PgValue();), 0, toJsonbFast},
       {nullptr, "pg_to_json", R::First, FN(const auto r = PgFunctions::jsonOf(a.v[0], PgFunctions::text(a.v[1]));
                                            return r ? PgValue(*r) : PgValue();)},
       {nullptr, "pg_jsonb_in", R::Any, FN(return PgJsonb::text(*PgJsonb::parse(PgFunctions::text(a.v[0])));)},
-      {nullptr, "pg_jsonb_obj", R::None, jsonbObjBody},
+      {nullptr, "pg_jsonb_obj", R::None, jsonbObjBody, 0, jsonbObjFast},
       {nullptr, "pg_json_obj", R::None, jsonObjBody},
       {nullptr, "pg_jsonb_arr", R::None, jsonbArrBody},
       {nullptr, "pg_jsonb_get", R::None, jsonbGetBody, int4At({1})},

@@ -226,6 +226,54 @@ TEST(PgFunctions, RandomJsonbDocumentsMatchPostgres) {
     EXPECT_EQ(PgJsonb::text(*PgJsonb::parse(docs[i])), r.rows[size_t(i)][0].value_or(QString())) << docs[i].toStdString();
 }
 
+// Objects built from a row's plain values, as a dashboard's statements build them: texts with quotes,
+// backslashes and control characters, ASCII or not, integers, doubles and NULLs under keys of every
+// length, duplicates included. The device's text must be PostgreSQL's.
+TEST(PgFunctions, RandomJsonbObjectsFromPlainValuesMatchPostgres) {
+  std::mt19937_64 rng(23);
+  const QStringList keys = {"a", "b", "ab", "ba", "A", "", "k1", "amount", "\u00e9", "z\"", "t\u0001"};
+  const QStringList pieces = {"a", "Bank 1", "\"", "\\", "\n", "\t", "\u0001", "\u001f", "\u00e9", " ", "/", "'"};
+  const double doubles[] = {0.1, -2.5, 1e21, 12345.67, 1.0 / 3, 5e-7, 100.0, -9007199254740993.0};
+  const auto literal = [](const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; };
+  std::vector<SqlCase> cases;
+  for (int c = 0; c < 200; ++c) {
+    QStringList pg, device;
+    const int n = int(rng() % 5);
+    for (int k = 0; k < n; ++k) {
+      const QString key = literal(keys[int(rng() % keys.size())]);
+      pg << key;
+      device << key;
+      switch (rng() % 4) {
+        case 0: {
+          QString text;
+          for (int p = int(rng() % 4); p > 0; --p) text += pieces[int(rng() % pieces.size())];
+          pg << literal(text) + QStringLiteral("::text");
+          device << QStringLiteral("pg_to_jsonb(%1, 't')").arg(literal(text));
+          break;
+        }
+        case 1: {
+          const qint64 v = qint64(rng()) >> int(rng() % 63);
+          pg << QString::number(v) + QStringLiteral("::bigint");
+          device << QStringLiteral("pg_to_jsonb(%1, 'i')").arg(v);
+          break;
+        }
+        case 2: {
+          const QString d = QString::number(doubles[rng() % std::size(doubles)], 'g', 17);
+          pg << literal(d) + QStringLiteral("::float8");
+          device << QStringLiteral("pg_to_jsonb(%1, 'f')").arg(d);
+          break;
+        }
+        default:
+          pg << QStringLiteral("NULL::text");
+          device << QStringLiteral("pg_to_jsonb(NULL, 't')");
+      }
+    }
+    cases.push_back(pair(QStringLiteral("SELECT jsonb_build_object(%1)::text").arg(pg.join(QStringLiteral(", "))),
+                         QStringLiteral("SELECT pg_jsonb_obj(%1)").arg(device.join(QStringLiteral(", ")))));
+  }
+  expectSqlCases(cases);
+}
+
 TEST(PgFunctions, JsonbReaderRefusesDeepNestingWithoutRecursion) {
   const QString deep = QString(200000, u'[') + QString(200000, u']');
   try {
