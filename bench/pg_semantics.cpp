@@ -301,6 +301,29 @@ int main(int argc, char** argv) {
   const Query& monthly = queries[4];
   std::printf("\nplan of \"%s\" on the device:\n", monthly.name);
   printPlan(ours, monthly.device);
+  // Where its time goes on the device: reading the rows, the sort SQLite's GROUP BY needs for rows that
+  // come in no useful order (PostgreSQL hashes them instead), the plan's walk of the (ledger, amount)
+  // index, and the sorter's helper threads.
+  {
+    const auto timed = [&](const std::string& sql) {
+      long long n = 0;
+      bool failed = false;
+      const double t = best(3, [&] { return sqliteTime(ours, sql, n, failed); });
+      return failed ? 0.0 : t * 1000;
+    };
+    std::string tableOrder = monthly.device;
+    tableOrder.replace(tableOrder.find("FROM entries GROUP BY"), 21, "FROM entries NOT INDEXED GROUP BY");
+    const double scan = timed("SELECT max(ledger), max(substr(date, 1, 7)), pg_sum_f8(amount) FROM entries");
+    const double asPlanned = timed(monthly.device);
+    const double inTableOrder = timed(tableOrder);
+    sqliteExec(ours, "PRAGMA threads = 4");
+    const double threaded = timed(monthly.device);
+    sqliteExec(ours, "PRAGMA threads = 0");
+    const double pgMs = best(3, [&] { return pgTime(pg, monthly.pg); }) * 1000;
+    std::printf("  reading every row once %.0f ms; the query as planned %.0f ms, reading the table in its own order "
+                "%.0f ms, with 4 sorter threads %.0f ms; PostgreSQL %.0f ms\n",
+                scan, asPlanned, inTableOrder, threaded, pgMs);
+  }
   sqliteExec(ours, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");
   sqliteExec(builtin, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");
   pg.exec("CREATE INDEX entries_ledger_date ON entries(ledger, date, amount)");
