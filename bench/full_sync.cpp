@@ -1,13 +1,15 @@
-// A full sync of the sample books from the Tally stand-in (its own process) into the cloud stand-in
-// (its own thread here, storing into its own PostgreSQL server). Reports the wall time, vouchers per
-// second, the program's peak memory and how much of the wall time the program spent on its own CPU work
-// (the rest is waiting on the two stand-ins).
+// A full sync of the sample books from the Tally stand-in into the cloud stand-in (each its own process; the
+// cloud's rows go to a private PostgreSQL server). Reports the wall time, vouchers per second, the
+// program's own peak memory (this process holds nothing else) and CPU share of the wall time, the time of
+// each stage (waiting on Tally, reading its replies, building rows, waiting on the cloud, the cloud's own
+// answering) and the stand-ins' CPU.
 //
 //   bench_full_sync [--size small|medium|large] [--dump FOLDER]      (default large)
 //
 // --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
 // program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
 #include "core/log.h"
+#include "core/stage_clock.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
@@ -19,10 +21,6 @@
 #include "services/sync/sync_service.h"
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
-#include "standins/cloud/cloud_standin.h"
-#include "standins/cloud/ingest/ingest_routes.h"
-#include "standins/cloud/ingest/ingest_store.h"
-#include "standins/cloud/workspace_routes.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
 #include "core/async.h"
@@ -34,17 +32,17 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
+#include <QThread>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace sb = sample_books;
@@ -68,6 +66,56 @@ double peakMemoryMb() {
   if (!f.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : f.readAll().split('\n'))
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+// What the bench needs of the books: their voucher count and company.
+struct BooksFacts {
+  long long vouchers = 0;
+  std::string guid, name, startingFrom, endingAt;
+};
+
+// Generates the books in a child process and takes only their facts back through a pipe.
+std::optional<BooksFacts> booksFactsInChild(sb::Size size) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::close(fds[0]);
+    const sb::Books books = sb::generate(11, size);
+    const std::string text = Json{{"vouchers", sb::totals(books).vouchers},
+                                  {"guid", books.company.guid},
+                                  {"name", books.company.name},
+                                  {"startingFrom", books.company.startingFrom},
+                                  {"endingAt", books.company.endingAt}}
+                                 .dump();
+    size_t at = 0;
+    while (at < text.size()) {
+      const ssize_t n = ::write(fds[1], text.data() + at, text.size() - at);
+      if (n <= 0) _exit(1);
+      at += size_t(n);
+    }
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const Json j = Json::parse(text, nullptr, false);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !j.is_object()) return std::nullopt;
+  return BooksFacts{j.value("vouchers", 0LL), j.value("guid", ""), j.value("name", ""), j.value("startingFrom", ""),
+                    j.value("endingAt", "")};
+}
+
+double residentMb() {
+  QFile f(u"/proc/self/status"_s);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
   return 0;
 }
 
@@ -102,143 +150,195 @@ bool writeSorted(const QString& path, QStringList lines) {
   return true;
 }
 
-// The cloud stand-in on a thread of its own, so that its work is not counted as the program's.
-struct CloudThread {
-  QThread thread;
-  QObject* anchor = nullptr;
-  cloud_standin::CloudStandin* standin = nullptr;
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
-  QString baseUrl;
-  clockid_t cpuClock{};
-  // With --dump: every row the program sent, by path (a "rows" array gives one line per row). Kept in this
-  // process, so a dumping run reports a higher peak memory.
-  bool keepSent = false;
-  std::map<QString, QStringList> sent;
+// How long the program waited on Tally's answers, and for how many bytes.
+class TimedTallyTransport final : public TallyTransport {
+ public:
+  QCoro::Task<TallyHttpReply> post(QUrl url, QByteArray body, TallyPostLimits limits) override {
+    QElapsedTimer t;
+    t.start();
+    TallyHttpReply reply = co_await inner_.post(std::move(url), std::move(body), limits);
+    nanos += t.nsecsElapsed();
+    bytes += reply.body.size();
+    ++requests;
+    co_return reply;
+  }
+  qint64 nanos = 0;
+  qint64 bytes = 0;
+  qint64 requests = 0;
 
-  void takeRequests() {
-    if (keepSent)
-      for (const cloud_standin::RecordedRequest& r : standin->requests()) {
-        Json body = Json::parse(r.body.toStdString(), nullptr, false);
-        if (body.is_discarded()) continue;
-        QStringList& out = sent[QString::fromUtf8(r.path)];
-        const auto rows = body.is_object() ? body.find("rows") : body.end();
-        if (body.is_object() && rows != body.end() && rows->is_array()) {
-          for (Json& row : *rows) {
-            normaliseStamps(row);
-            out << QString::fromStdString(row.dump());
-          }
-          body.erase("rows");
-        }
-        if (body.is_object()) {
-          normaliseStamps(body);
-          const auto company = body.find("company");
-          if (company != body.end()) normaliseStamps(*company);
-        }
-        out << u"request "_s + QString::fromStdString(body.dump());
-      }
-    standin->clearRequests();
-  }
+ private:
+  NetworkTallyTransport inner_;
+};
 
-  void start() {
-    thread.start();
-    anchor = new QObject;
-    anchor->moveToThread(&thread);
-    QSemaphore ready;
-    QMetaObject::invokeMethod(anchor, [this, &ready] {
-      pthread_getcpuclockid(pthread_self(), &cpuClock);
-      PgCluster& pg = PgCluster::shared();
-      pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-      store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-      standin = new cloud_standin::CloudStandin();
-      standin->listen();
-      standin->addToken("tok-1", QStringLiteral("owner@example.com"));  // the owner of ws-1
-      cloud->store = store.get();
-      cloud->workspaces = cloud_standin::registerWorkspaceRoutes(*standin);
-      cloud_standin::registerIngestRoutes(*standin, cloud);
-      baseUrl = standin->baseUrl();
-      // The stand-in records every request it serves; the bench has no use for them, and they are not the
-      // program's memory.
-      auto* sweep = new QTimer(anchor);
-      QObject::connect(sweep, &QTimer::timeout, anchor, [this] { takeRequests(); });
-      sweep->start(500);
-      ready.release();
-    });
-    ready.acquire();
+// How long the program waited on the cloud's answers (its uploads and questions).
+class TimedHttpTransport final : public HttpTransport {
+ public:
+  QCoro::Task<HttpReply> post(HttpRequest request) override {
+    QElapsedTimer t;
+    t.start();
+    sent += request.body.size();
+    HttpReply reply = co_await inner_.post(std::move(request));
+    nanos += t.nsecsElapsed();
+    ++requests;
+    co_return reply;
   }
-  QString query(const QString& sql) {
-    QString out;
-    QSemaphore done;
-    QMetaObject::invokeMethod(anchor, [&] {
-      const auto r = PgCluster::shared().query(sql);
-      out = r.rows.empty() || !r.rows[0][0] ? QString() : *r.rows[0][0];
-      done.release();
-    });
-    done.acquire();
-    return out;
+  QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override {
+    return inner_.postStreaming(std::move(request));
   }
-  // Every table the sync writes, sorted, and the rows sent; false when a file could not be written.
-  bool dump(const QString& folder) {
-    bool ok = QDir().mkpath(folder);
-    QSemaphore done;
-    QMetaObject::invokeMethod(anchor, [&] {
-      takeRequests();
-      PgCluster& pg = PgCluster::shared();
-      // Rows kept by parent (no key of their own) are stored in the order sent: that order is part of them.
-      const auto rows = pg.query(
-          u"SELECT tbl, company_guid, coalesce(scope, '-'), coalesce(key, '-'), row::text,"
-          " CASE WHEN key IS NULL THEN row_number() OVER (PARTITION BY company_guid, tbl, scope, key IS NULL"
-          " ORDER BY id) END FROM ingest_rows"_s);
-      std::map<QString, QStringList> tables;
-      for (const auto& r : rows.rows) {
-        Json row = Json::parse(r[4]->toStdString());
-        normaliseStamps(row);
-        tables[u"rows."_s + *r[0]] << QStringList{*r[1], *r[2], *r[3], r[5].value_or(u"-"_s),
-                                                  QString::fromStdString(row.dump())}
-                                          .join(u'\t');
+  qint64 nanos = 0;
+  qint64 sent = 0;
+  qint64 requests = 0;
+
+ private:
+  QtHttpTransport inner_;
+};
+
+// A stand-in program in its own process; its first line naming an address tells that it is serving.
+struct StandinProcess {
+  QProcess proc;
+  bool start(const QString& program, const QStringList& args, const QByteArray& readyMarker, QByteArray* line) {
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc.setReadChannel(QProcess::StandardOutput);
+    proc.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    proc.start(program, args);
+    if (!proc.waitForStarted()) return false;
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 120000) {
+      while (proc.canReadLine()) {
+        const QByteArray l = proc.readLine().trimmed();
+        if (l.contains(readyMarker)) {
+          if (line) *line = l;
+          return true;
+        }
       }
-      const auto companies =
-          pg.query(u"SELECT company_guid, coalesce(account_id, '-'), row::text, coalesce(sync_state, '-'),"
-                   " coalesce(device_id, '-') FROM ingest_companies"_s);
-      for (const auto& r : companies.rows) {
-        Json row = Json::parse(r[2]->toStdString());
-        normaliseStamps(row);
-        tables[u"companies"_s] << QStringList{*r[0], *r[1], QString::fromStdString(row.dump()), *r[3], *r[4]}.join(u'\t');
-      }
-      for (const auto& r : pg.query(u"SELECT company_guid FROM ingest_schemas"_s).rows) tables[u"schemas"_s] << *r[0];
-      // A hold's id and time differ from run to run.
-      for (const auto& r :
-           pg.query(u"SELECT company_guid, coalesce(account_id, '-'), coalesce(device_id, '-') FROM ingest_leases"_s).rows)
-        tables[u"leases"_s] << QStringList{*r[0], *r[1], *r[2]}.join(u'\t');
-      for (const auto& [name, lines] : tables) ok = writeSorted(folder + u"/"_s + name + u".txt"_s, lines) && ok;
-      for (const auto& [path, lines] : sent) {
-        QString file = path;
-        file.replace(QRegularExpression(u"[^A-Za-z0-9_.-]"_s), u"_"_s);
-        ok = writeSorted(folder + u"/sent"_s + file + u".txt"_s, lines) && ok;
-      }
-      done.release();
-    });
-    done.acquire();
-    return ok;
+      if (proc.state() != QProcess::Running) return false;
+      proc.waitForReadyRead(200);
+    }
+    return false;
+  }
+  // The process's CPU seconds so far (user and system), from /proc.
+  double cpuSeconds() const {
+    QFile f(u"/proc/%1/stat"_s.arg(proc.processId()));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
   }
   void stop() {
-    QSemaphore done;
-    QMetaObject::invokeMethod(anchor, [&] {
-      delete standin;
-      store.reset();
-      done.release();
-    });
-    done.acquire();
-    thread.quit();
-    thread.wait();
-    delete anchor;
+    if (proc.state() == QProcess::NotRunning) return;
+    proc.terminate();
+    if (!proc.waitForFinished(30000)) {
+      proc.kill();
+      proc.waitForFinished(5000);
+    }
   }
+  ~StandinProcess() { stop(); }
 };
+
+// The CPU seconds of the PostgreSQL server's processes (the server and its backends) so far.
+double postgresCpuSeconds(const QString& dataDir) {
+  double total = 0;
+  const long tick = sysconf(_SC_CLK_TCK);
+  for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+    bool numeric = false;
+    pid.toInt(&numeric);
+    if (!numeric) continue;
+    QFile cmd(u"/proc/"_s + pid + u"/cmdline"_s);
+    if (!cmd.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = cmd.readAll();
+    QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QByteArray name = text.mid(text.indexOf('(') + 1, text.lastIndexOf(')') - text.indexOf('(') - 1);
+    // Backends are named "postgres" and keep the server's arguments out of sight: take every postgres
+    // process whose parent chain is not ours to tell apart; the bench's server is the only one it counts
+    // when the data folder matches the server itself or its children.
+    if (name != "postgres") continue;
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) continue;
+    const QByteArray parent = fields[1];
+    bool ours = line.contains(dataDir.toUtf8());
+    if (!ours) {
+      QFile pcmd(u"/proc/"_s + QString::fromLatin1(parent) + u"/cmdline"_s);
+      ours = pcmd.open(QIODevice::ReadOnly) && pcmd.readAll().contains(dataDir.toUtf8());
+    }
+    if (ours) total += (fields[11].toDouble() + fields[12].toDouble()) / double(tick);
+  }
+  return total;
+}
+
+// What the cloud stand-in stored, sorted, one file per table, and the requests it recorded (a "rows" array
+// gives one line per row); false when a file could not be written.
+bool dumpCloud(PgCluster& pg, const QString& recordFile, const QString& folder) {
+  bool ok = QDir().mkpath(folder);
+  // Rows kept by parent (no key of their own) are stored in the order sent: that order is part of them.
+  const auto rows = pg.query(
+      u"SELECT tbl, company_guid, coalesce(scope, '-'), coalesce(key, '-'), row::text,"
+      " CASE WHEN key IS NULL THEN row_number() OVER (PARTITION BY company_guid, tbl, scope, key IS NULL"
+      " ORDER BY id) END FROM ingest_rows"_s);
+  std::map<QString, QStringList> tables;
+  for (const auto& r : rows.rows) {
+    Json row = Json::parse(r[4]->toStdString());
+    normaliseStamps(row);
+    tables[u"rows."_s + *r[0]] << QStringList{*r[1], *r[2], *r[3], r[5].value_or(u"-"_s),
+                                              QString::fromStdString(row.dump())}
+                                      .join(u'\t');
+  }
+  const auto companies =
+      pg.query(u"SELECT company_guid, coalesce(account_id, '-'), row::text, coalesce(sync_state, '-'),"
+               " coalesce(device_id, '-') FROM ingest_companies"_s);
+  for (const auto& r : companies.rows) {
+    Json row = Json::parse(r[2]->toStdString());
+    normaliseStamps(row);
+    tables[u"companies"_s] << QStringList{*r[0], *r[1], QString::fromStdString(row.dump()), *r[3], *r[4]}.join(u'\t');
+  }
+  for (const auto& r : pg.query(u"SELECT company_guid FROM ingest_schemas"_s).rows) tables[u"schemas"_s] << *r[0];
+  // A hold's id and time differ from run to run.
+  for (const auto& r :
+       pg.query(u"SELECT company_guid, coalesce(account_id, '-'), coalesce(device_id, '-') FROM ingest_leases"_s).rows)
+    tables[u"leases"_s] << QStringList{*r[0], *r[1], *r[2]}.join(u'\t');
+  for (const auto& [name, lines] : tables) ok = writeSorted(folder + u"/"_s + name + u".txt"_s, lines) && ok;
+
+  std::map<QString, QStringList> sent;
+  QFile record(recordFile);
+  if (!record.open(QIODevice::ReadOnly)) return false;
+  while (!record.atEnd()) {
+    const QList<QByteArray> head = record.readLine().trimmed().split(' ');
+    if (head.size() != 3) return false;
+    const QByteArray bodyText = record.read(head[2].toLongLong());
+    record.readLine();
+    Json body = Json::parse(bodyText.toStdString(), nullptr, false);
+    if (body.is_discarded()) continue;
+    QStringList& out = sent[QString::fromUtf8(head[1])];
+    const auto rowsIt = body.is_object() ? body.find("rows") : body.end();
+    if (body.is_object() && rowsIt != body.end() && rowsIt->is_array()) {
+      for (Json& row : *rowsIt) {
+        normaliseStamps(row);
+        out << QString::fromStdString(row.dump());
+      }
+      body.erase("rows");
+    }
+    if (body.is_object()) {
+      normaliseStamps(body);
+      const auto company = body.find("company");
+      if (company != body.end()) normaliseStamps(*company);
+    }
+    out << u"request "_s + QString::fromStdString(body.dump());
+  }
+  for (const auto& [path, lines] : sent) {
+    QString file = path;
+    file.replace(QRegularExpression(u"[^A-Za-z0-9_.-]"_s), u"_"_s);
+    ok = writeSorted(folder + u"/sent"_s + file + u".txt"_s, lines) && ok;
+  }
+  return ok;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   QString sizeName = u"large"_s;
   QString dumpFolder;
   for (int i = 1; i + 1 < argc; ++i) {
@@ -250,28 +350,49 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown size\n");
     return 2;
   }
+  // Before any thread exists: the books are generated in a child, so that their memory never counts.
+  const std::optional<BooksFacts> facts = booksFactsInChild(*size);
+  if (!facts) {
+    std::fprintf(stderr, "the books could not be generated\n");
+    return 2;
+  }
+  QCoreApplication app(argc, argv);
   vlog::setPrintHook([](const std::optional<QString>&, std::optional<int>) {});
+  const QString binDir = QCoreApplication::applicationDirPath();
+  QTemporaryDir home;
 
   // The Tally stand-in in its own process.
   const quint16 tallyPort = freePort();
-  QProcess tallyProc;
-  tallyProc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  tallyProc.start(QCoreApplication::applicationDirPath() + u"/tally_standin"_s,
-                  {u"--port"_s, QString::number(tallyPort), u"--seed"_s, u"11"_s, u"--size"_s, sizeName});
-  if (!tallyProc.waitForStarted()) {
+  StandinProcess tallyProc;
+  if (!tallyProc.start(binDir + u"/tally_standin"_s,
+                       {u"--port"_s, QString::number(tallyPort), u"--seed"_s, u"11"_s, u"--size"_s, sizeName},
+                       "tally_standin:", nullptr)) {
     std::fprintf(stderr, "tally_standin did not start (build it: cmake --build build --target tally_standin)\n");
     return 2;
   }
-  for (int i = 0; i < 600; ++i) {
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, tallyPort);
-    if (probe.waitForConnected(100)) break;
-    QThread::msleep(100);
-  }
 
-  CloudThread cloudThread;
-  cloudThread.keepSent = !dumpFolder.isEmpty();
-  cloudThread.start();
+  // The cloud stand-in in its own process, storing into a private PostgreSQL server (its own processes too).
+  std::unique_ptr<PgCluster> pg;
+  try {
+    pg = std::make_unique<PgCluster>();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "PostgreSQL did not start: %s\n", e.what());
+    return 2;
+  }
+  const QString pgSocket = QString::fromStdString(pg->conninfo()).section(u' ', 0, 0).mid(5);
+  const QString recordFile = home.path() + u"/requests.rec"_s;
+  const QString statsFile = home.path() + u"/cloud_stats.json"_s;
+  QStringList cloudArgs{u"--port"_s, QString::number(freePort()), u"--pg-conninfo"_s,
+                        QString::fromStdString(pg->conninfo()), u"--token"_s, u"tok-1=owner@example.com"_s,
+                        u"--stats"_s, statsFile};
+  if (!dumpFolder.isEmpty()) cloudArgs << u"--record"_s << recordFile;
+  StandinProcess cloudProc;
+  QByteArray cloudLine;
+  if (!cloudProc.start(binDir + u"/cloud_standin"_s, cloudArgs, "cloud stand-in on ", &cloudLine)) {
+    std::fprintf(stderr, "cloud_standin did not start (build it: cmake --build build --target cloud_standin)\n");
+    return 2;
+  }
+  const QString cloudUrl = QString::fromUtf8(cloudLine.mid(cloudLine.indexOf("http")));
 
   MemoryPreferencesStore prefs;
   ScopedPreferences scopedPrefs(prefs);
@@ -282,24 +403,22 @@ int main(int argc, char** argv) {
   session.accountId = u"ws-1"_s;
   session.device = u"gen-00112233445566778899aabbccddeeff"_s;
   ScopedCloudSession scopedSession(session);
-  QTemporaryDir home;
   ApiCache cache(home.path() + u"/api_cache.db"_s);
   ApiClient::Options options;
-  options.baseUrl = cloudThread.baseUrl;
+  options.baseUrl = cloudUrl;
   options.cache = &cache;
-  ApiClient client(std::make_shared<QtHttpTransport>(), std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-1")),
-                   options);
+  auto cloudTransport = std::make_shared<TimedHttpTransport>();
+  ApiClient client(cloudTransport, std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-1")), options);
   ApiClient::setInstance(&client);
   IngestApi api(&client);
   AwsSyncService aws(&api);
-  TallyService tally;
+  auto tallyTransport = std::make_shared<TimedTallyTransport>();
+  TallyServiceOptions tallyOptions;
+  tallyOptions.transport = tallyTransport;
+  TallyService tally(tallyOptions);
   SyncLogger logger(home.path() + u"/synctime.md"_s);
 
-  // The books only for their totals and company: freed before the run, whose peak is measured alone.
-  auto generated = std::make_unique<sb::Books>(sb::generate(11, *size));
-  const sb::Totals totals = sb::totals(*generated);
-  const sb::Company c = generated->company;
-  generated.reset();
+  const BooksFacts& c = *facts;
   const QString companyName = QString::fromStdString(c.name);
   {
     const auto detail = TallyXmlParser::parseCompanyDetail(waitForTask(tally.getCompanyDetail(companyName)));
@@ -324,50 +443,102 @@ int main(int argc, char** argv) {
   d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (bench)"_s; };
   SyncService service(std::move(d));
 
+  // Only the run from here on: the readings before it (company detail, the company row) are let go.
+  tallyTransport->nanos = tallyTransport->bytes = tallyTransport->requests = 0;
+  cloudTransport->nanos = cloudTransport->sent = cloudTransport->requests = 0;
+  stage_clock::reset();
   resetPeakMemory();
   QElapsedTimer wall;
   wall.start();
-  // The program's CPU: the whole process (its network threads too) less the cloud stand-in's thread.
-  const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(cloudThread.cpuClock);
+  const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double tallyCpu0 = tallyProc.cpuSeconds();
+  const double cloudCpu0 = cloudProc.cpuSeconds();
+  const double pgCpu0 = postgresCpuSeconds(pgSocket);
   int lastPercent = -1;
   bool ok = true;
+  // Where in the run the memory peaked: resident memory sampled with the step the run last reported.
+  QString step, peakStep;
+  double sampledPeak = 0;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const double now = residentMb();
+    if (now > sampledPeak) {
+      sampledPeak = now;
+      peakStep = step;
+    }
+  });
+  sampler.start(50);
   try {
-    waitForTask(service.syncAllData([&](double f, QString) {
+    waitForTask(service.syncAllData([&](double f, QString message) {
+      step = message;
       const int p = int(f * 100);
       if (p / 10 != lastPercent / 10) {
         lastPercent = p;
-        std::fprintf(stderr, "  %3d%%  %.0fs\n", p, wall.elapsed() / 1000.0);
+        std::fprintf(stderr, "  %3d%%  %.0fs  %.0f MB\n", p, wall.elapsed() / 1000.0, residentMb());
       }
     }));
   } catch (const std::exception& e) {
     ok = false;
     std::fprintf(stderr, "sync failed: %s\n", e.what());
   }
-  const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(cloudThread.cpuClock) - cpu0;
+  sampler.stop();
+  const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   const double seconds = wall.elapsed() / 1000.0;
   const double peakMb = peakMemoryMb();
-  const qint64 stored = cloudThread.query(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers'"_s).toLongLong();
+  const double tallyCpu = tallyProc.cpuSeconds() - tallyCpu0;
+  const double cloudCpu = cloudProc.cpuSeconds() - cloudCpu0;
+  const double pgCpu = postgresCpuSeconds(pgSocket) - pgCpu0;
+  const auto count = pg->query(u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers'"_s);
+  const qint64 stored = count.rows.empty() || !count.rows[0][0] ? -1 : count.rows[0][0]->toLongLong();
 
-  std::printf("full sync of the %s books (%lld vouchers): %s\n", qPrintable(sizeName), (long long)totals.vouchers,
+  ApiClient::setInstance(nullptr);
+  cloudProc.stop();  // it writes its figures as it ends
+  Json cloudStats = Json::object();
+  {
+    QFile f(statsFile);
+    if (f.open(QIODevice::ReadOnly)) cloudStats = Json::parse(f.readAll().toStdString(), nullptr, false);
+  }
+  double answerSeconds = 0, linkSeconds = 0;
+  std::int64_t answered = 0, links = 0;
+  if (cloudStats.is_object())
+    for (const auto& [path, t] : cloudStats.items()) {
+      answerSeconds += t.value("seconds", 0.0);
+      answered += t.value("count", std::int64_t(0));
+      if (path == "ops/resolveForeignKeys") {
+        linkSeconds = t.value("seconds", 0.0);
+        links = t.value("count", std::int64_t(0));
+      }
+    }
+
+  const double tallyWait = double(tallyTransport->nanos) / 1e9;
+  const double cloudWait = double(cloudTransport->nanos) / 1e9;
+  std::printf("full sync of the %s books (%lld vouchers): %s\n", qPrintable(sizeName), (long long)c.vouchers,
               ok ? "OK" : "FAILED");
-  std::printf("  vouchers in the cloud      %lld (%s)\n", (long long)stored,
-              stored == totals.vouchers ? "exactly the books" : "NOT the books");
-  std::printf("  wall time                  %.1f s\n", seconds);
-  std::printf("  vouchers/s                 %.0f\n", double(totals.vouchers) / seconds);
-  std::printf("  program CPU (all threads)  %.1f s = %.1f%% of wall   goal < 25%%: %s\n", cpu, 100.0 * cpu / seconds,
-              cpu / seconds < 0.25 ? "met" : "NOT met");
-  std::printf("  waiting on the stand-ins   %.1f%% of wall\n", 100.0 * (1.0 - cpu / seconds));
-  std::printf("  peak memory (process)      %.0f MB   goal < 250 MB: %s\n", peakMb, peakMb < 250 ? "met" : "NOT met");
-  std::printf("  queue peak                 %d of %d batches\n", service.peakQueued(), SyncService::kQueueCapacity);
+  std::printf("  vouchers in the cloud        %lld (%s)\n", (long long)stored,
+              stored == c.vouchers ? "exactly the books" : "NOT the books");
+  std::printf("  wall time                    %.1f s   goal < 150 s (large books): %s\n", seconds,
+              seconds < 150 ? "met" : "NOT met");
+  std::printf("  vouchers/s                   %.0f\n", double(c.vouchers) / seconds);
+  std::printf("  program CPU (all threads)    %.1f s = %.1f%% of wall\n", cpu, 100.0 * cpu / seconds);
+  std::printf("  program peak memory (VmHWM)  %.0f MB   goal < 150 MB: %s\n", peakMb, peakMb < 150 ? "met" : "NOT met");
+  std::printf("  memory peaked near            \"%s\" (%.0f MB sampled)\n", qPrintable(peakStep), sampledPeak);
+  std::printf("  stages (wall seconds; waits overlap the other side's work)\n");
+  std::printf("    Tally reads (waiting)      %.1f s   %lld requests, %.0f MB\n", tallyWait,
+              (long long)tallyTransport->requests, double(tallyTransport->bytes) / 1048576.0);
+  std::printf("    parse (replies to records) %.1f s\n", stage_clock::seconds(stage_clock::TallyReplyReading));
+  std::printf("    rows (records to rows)     %.1f s\n", stage_clock::seconds(stage_clock::UploadRows));
+  std::printf("    uploads (waiting)          %.1f s   %lld requests, %.0f MB sent\n", cloudWait,
+              (long long)cloudTransport->requests, double(cloudTransport->sent) / 1048576.0);
+  std::printf("    stand-in answers (ingest)  %.1f s   %lld requests; reference linking %.1f s in %lld\n",
+              answerSeconds, (long long)answered, linkSeconds, (long long)links);
+  std::printf("  stand-ins' CPU               Tally %.1f s, cloud %.1f s, PostgreSQL %.1f s\n", tallyCpu, cloudCpu,
+              pgCpu);
+  std::printf("  queue peak                   %d of %d batches\n", service.peakQueued(), SyncService::kQueueCapacity);
 
-  if (!dumpFolder.isEmpty() && !cloudThread.dump(dumpFolder)) {
+  if (!dumpFolder.isEmpty() && !dumpCloud(*pg, recordFile, dumpFolder)) {
     std::fprintf(stderr, "could not write the dump to %s\n", qPrintable(dumpFolder));
     ok = false;
   }
-
-  ApiClient::setInstance(nullptr);
-  cloudThread.stop();
-  tallyProc.terminate();
-  tallyProc.waitForFinished(5000);
-  return ok && stored == totals.vouchers ? 0 : 1;
+  tallyProc.stop();
+  return ok && stored == c.vouchers ? 0 : 1;
 }

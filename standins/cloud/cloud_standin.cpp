@@ -401,7 +401,8 @@ void CloudStandin::onConnection() {
       conn->served = true;
       conn->buffer.clear();
       request.user = userOf(request);
-      requests_.append(request);
+      if (requestSink_) requestSink_(request);
+      if (keepRequests_) requests_.append(request);
       Q_EMIT requestRecorded();
       serve(socket, request);
     });

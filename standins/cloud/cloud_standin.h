@@ -140,6 +140,10 @@ class CloudStandin : public QObject {
   const QList<RecordedRequest>& requests() const { return requests_; }
   int countFor(const QByteArray& path) const;
   void clearRequests() { requests_.clear(); }
+  // Off: requests are no longer kept (a long-running stand-in that nobody reads them from); the sink, when
+  // set, still sees each one as it comes.
+  void setKeepRequests(bool on) { keepRequests_ = on; }
+  void setRequestSink(std::function<void(const RecordedRequest&)> sink) { requestSink_ = std::move(sink); }
 
   // The fixture with every "$request.<key>" text replaced by that value of the request.
   static Json fill(const Json& fixture, const Json& request);
@@ -169,6 +173,8 @@ class CloudStandin : public QObject {
   QHash<QString, QList<FaultPlan>> faults_;
   QHash<QString, QPair<int, Json>> replies_;
   QList<RecordedRequest> requests_;
+  bool keepRequests_ = true;
+  std::function<void(const RecordedRequest&)> requestSink_;
   quint64 releases_ = 0;
   bool holdStreams_ = true;
   std::function<bool(const QByteArray&)> bearerCheck_;

@@ -19,6 +19,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -109,10 +110,48 @@ int main(int argc, char** argv) {
                                   QStringLiteral("text"));
   parser.addOption(pgDirOption);
   parser.addOption(pgConnOption);
+  QCommandLineOption tokenOption(QStringLiteral("token"),
+                                 QStringLiteral("A fixed bearer token of one user, TOKEN=EMAIL, accepted besides the "
+                                                "user pool's (for a caller that does not sign in). Repeatable."),
+                                 QStringLiteral("token=email"));
+  QCommandLineOption recordOption(QStringLiteral("record"),
+                                  QStringLiteral("Append every request to this file: a line \"METHOD PATH BYTES\", "
+                                                 "then the body and a newline."),
+                                  QStringLiteral("file"));
+  QCommandLineOption statsOption(QStringLiteral("stats"),
+                                 QStringLiteral("On exit, write per ingest path the requests answered and the "
+                                                "seconds spent on them, as JSON, to this file."),
+                                 QStringLiteral("file"));
+  parser.addOption(tokenOption);
+  parser.addOption(recordOption);
+  parser.addOption(statsOption);
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
   standin.setHoldStreams(parser.isSet(holdOption));
+  // Nobody reads the requests of a stand-in in its own process: keeping them would only grow its memory.
+  standin.setKeepRequests(false);
+  for (const QString& token : parser.values(tokenOption)) {
+    const qsizetype eq = token.indexOf(QLatin1Char('='));
+    if (eq < 1 || eq + 1 >= token.size()) {
+      std::fprintf(stderr, "cloud stand-in: bad --token \"%s\" (TOKEN=EMAIL)\n", qPrintable(token));
+      return 2;
+    }
+    standin.addToken(token.left(eq).toUtf8(), token.mid(eq + 1));
+  }
+  std::unique_ptr<QFile> record;
+  if (parser.isSet(recordOption)) {
+    record = std::make_unique<QFile>(parser.value(recordOption));
+    if (!record->open(QIODevice::WriteOnly | QIODevice::Append)) {
+      std::fprintf(stderr, "cloud stand-in: cannot write %s\n", qPrintable(record->fileName()));
+      return 2;
+    }
+    standin.setRequestSink([file = record.get()](const cloud_standin::RecordedRequest& r) {
+      file->write(r.method + ' ' + r.path + ' ' + QByteArray::number(r.body.size()) + '\n');
+      file->write(r.body);
+      file->write("\n");
+    });
+  }
   for (const QString& faultText : parser.values(faultOption)) {
     if (!queueFaults(standin, faultText)) {
       std::fprintf(stderr, "cloud stand-in: bad --fault \"%s\" (CALL=KIND[:MS][xN], KIND one of %s)\n",
@@ -156,9 +195,10 @@ int main(int argc, char** argv) {
                 ? QStringLiteral("/tmp/velmora-cloud-pg-%1").arg(::getuid())
                 : qEnvironmentVariable("VELMORA_HOME") + QStringLiteral("/cloud-pg");
   std::unique_ptr<IngestDatabase> ingestDb;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest;
   try {
     ingestDb = openIngest(conninfo, pgDir);
-    auto ingest = std::make_shared<cloud_standin::IngestCloud>();
+    ingest = std::make_shared<cloud_standin::IngestCloud>();
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
     // A company's calls answer only the workspace that holds its books.
@@ -176,6 +216,13 @@ int main(int argc, char** argv) {
   std::printf("cloud stand-in on %s\n", qPrintable(standin.baseUrl()));
   std::fflush(stdout);
   const int rc = app.exec();
+  if (record) record->flush();
+  if (parser.isSet(statsOption) && ingest) {
+    Json stats = Json::object();
+    for (const auto& [path, t] : ingest->timings) stats[path] = Json{{"count", t.count}, {"seconds", t.seconds}};
+    QFile out(parser.value(statsOption));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(QByteArray::fromStdString(stats.dump()));
+  }
   ingestDb.reset();
   return rc;
 }

@@ -1,6 +1,7 @@
 #include "services/sync/aws_sync_service.h"
 
 #include "core/log.h"
+#include "core/stage_clock.h"
 #include "services/api/api_client.h"
 #include "services/api/typed_apis.h"
 #include "services/sync/sync_access.h"
@@ -54,11 +55,14 @@ QCoro::Task<void> AwsSyncService::syncVoucherModels(QList<Voucher> vouchers, QSt
   SyncRows::VoucherRows rows;
   QStringList parents;
   parents.reserve(vouchers.size());
-  for (const Voucher& v : vouchers) {
-    SyncRows::appendVoucher(v, companyGuid, rows);
-    parents << v.voucherGuid;
+  {
+    const stage_clock::Scope timed(stage_clock::UploadRows);
+    for (const Voucher& v : vouchers) {
+      SyncRows::appendVoucher(v, companyGuid, rows);
+      parents << v.voucherGuid;
+    }
+    vouchers.clear();
   }
-  vouchers.clear();
   vlog::print(syncTxt("[cloud vouchers] counts: headers=%1 ledger=%2 inv=%3 batch=%4 bill=%5 udf=%6 %7")
                   .arg(rows.vouchers.size())
                   .arg(rows.ledgerEntries.size())

@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/stage_clock.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "utils/app_config.h"
@@ -377,7 +378,10 @@ QCoro::Task<TallyReply> TallyService::fetchReply(QString request) {
   const QString label = requestLabel(request);
   TallyReply reply;
   co_await exchange(std::move(request),
-                    [&](QByteArray bytes) { reply = TallyReply::read(std::move(bytes), label); });
+                    [&](QByteArray bytes) {
+                      const stage_clock::Scope timed(stage_clock::TallyReplyReading);
+                      reply = TallyReply::read(std::move(bytes), label);
+                    });
   co_return reply;
 }
 
@@ -585,6 +589,7 @@ QCoro::Task<QList<Voucher>> TallyService::fetchVouchersByGuids(QString company, 
   // Each reply is read as it comes and let go: only the vouchers outlive it.
   co_await inBatches(std::move(guids), std::move(onProgress), [&](QStringList batch) -> QCoro::Task<void> {
     const TallyReply reply = co_await fetchVoucherBatchReply(company, fromDate, toDate, std::move(batch));
+    const stage_clock::Scope timed(stage_clock::TallyReplyReading);
     vouchers += TallyXmlParser::parseVouchers(reply);
   });
   co_return vouchers;

@@ -4,6 +4,9 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/workspace_routes.h"
 
+#include <chrono>
+#include <optional>
+
 namespace cloud_standin {
 
 namespace {
@@ -41,13 +44,19 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       r->replyJson(500, refusal("internal", "The upload could not be stored."));
       return;
     }
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<std::pair<int, Json>> reply;
     try {
-      r->replyJson(200, Json{{"ok", true},
-                             {"data", cloud->store->handle(what, request.json(), account,
-                                                           request.header("x-app-device").toStdString())}});
+      reply.emplace(200, Json{{"ok", true},
+                              {"data", cloud->store->handle(what, request.json(), account,
+                                                            request.header("x-app-device").toStdString())}});
     } catch (const IngestRefusalError& e) {
-      r->replyJson(e.status, refusal(e.code, e.what(), e.details));
+      reply.emplace(e.status, refusal(e.code, e.what(), e.details));
     }
+    IngestCloud::Timing& t = cloud->timings[what];
+    ++t.count;
+    t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    r->replyJson(reply->first, reply->second);
   });
   standin.addRoute("POST", "/v1/rpc/setCompanySyncProcess",
                    [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {

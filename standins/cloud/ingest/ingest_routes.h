@@ -5,6 +5,7 @@
 // read and written only by the workspace that holds it.
 #include "core/json.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ struct IngestCloud {
   std::shared_ptr<WorkspaceBook> workspaces;    // who may write
   std::map<std::string, int> failNext;          // path after /v1/ingest/ -> that many 500 replies to come
   int served = 0;                               // ingest requests answered (any outcome)
+  // Per path after /v1/ingest/: how many requests the store answered and the time it took, in seconds.
+  struct Timing {
+    std::int64_t count = 0;
+    double seconds = 0;
+  };
+  std::map<std::string, Timing> timings;
 };
 
 void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
