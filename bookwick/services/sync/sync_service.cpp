@@ -488,13 +488,14 @@ QCoro::Task<int> SyncService::syncMasters(Run& run, QMap<QString, qint64> floors
 
 // ---- vouchers ----
 
-QCoro::Task<void> SyncService::saveVoucherModels(Run& run, QList<Voucher> vouchers) {
+QCoro::Task<void> SyncService::saveVoucherModels(Run& run, QList<Voucher> vouchers, bool link) {
   if (vouchers.isEmpty()) co_return;
   auto job = aws().syncVoucherModels(vouchers, run.guid);
   co_await std::move(job);
   gSaved.add(vouchers);
-  auto link = aws().resolveForeignKeys(run.guid);
-  co_await std::move(link);
+  if (!link) co_return;
+  auto linking = aws().resolveForeignKeys(run.guid);
+  co_await std::move(linking);
 }
 
 // Reader and uploader over the month windows. `compare`: only what the cloud lacks, holds older or in an
@@ -510,6 +511,7 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
                                                                                           windows.last().label));
   SerialLock lock;
   VoucherBatchQueue queue(kQueueCapacity);
+  const int sliceSize = deps_.queueSlice > 0 ? deps_.queueSlice : kQueueSlice;
   peakQueued_ = 0;
   qint64 toSync = 0;
   qint64 saved = 0;
@@ -527,14 +529,25 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
   const auto consume = [&]() -> QCoro::Task<void> {
     for (;;) {
       auto next = queue.take();
-      std::optional<QList<Voucher>> batch = co_await std::move(next);
+      std::optional<VoucherBatch> batch = co_await std::move(next);
       if (!batch) co_return;
       QElapsedTimer timer;
       timer.start();
       try {
-        QList<Voucher> vouchers = std::move(*batch);
+        QList<Voucher> vouchers = std::move(batch->vouchers);
         const qsizetype size = vouchers.size();
-        auto job = lock.run([&, v = std::move(vouchers)]() mutable { return saveVoucherModels(run, std::move(v)); });
+        const bool endsMonth = batch->endsMonth;
+        if (size == 0) {
+          // The month's last read gave nothing: its earlier slices are stored, their references not yet.
+          if (endsMonth) {
+            auto job = lock.run([&]() { return aws().resolveForeignKeys(run.guid); });
+            co_await std::move(job);
+          }
+          continue;
+        }
+        auto job = lock.run([&, v = std::move(vouchers)]() mutable {
+          return saveVoucherModels(run, std::move(v), endsMonth);
+        });
         co_await std::move(job);
         saved += size;
         vlog::print(u"[PIPE][SAVE] %1 vouchers in %2ms  (total saved %3)  %4"_s.arg(size)
@@ -607,12 +620,15 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         QElapsedTimer fetch;
         fetch.start();
         qsizetype parsed = 0;
-        for (qsizetype at = 0; at < wanted.size(); at += kQueueSlice) {
-          auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, kQueueSlice), w.start, w.end);
+        bool queuedAny = false;
+        for (qsizetype at = 0; at < wanted.size(); at += sliceSize) {
+          auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, sliceSize), w.start, w.end);
           QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
-          if (slice.isEmpty()) continue;
-          auto add = queue.add(std::move(slice));
+          const bool last = at + sliceSize >= wanted.size();
+          if (slice.isEmpty() && !(last && queuedAny)) continue;
+          queuedAny = true;
+          auto add = queue.add({std::move(slice), last});
           co_await std::move(add);
           peakQueued_ = std::max(peakQueued_, queue.size());
         }
@@ -628,15 +644,18 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         auto list = t.fetchVoucherGUIDs(run.name, w.start, w.end);
         const QStringList guids = co_await std::move(list);
         qsizetype parsed = 0;
-        for (qsizetype at = 0; at < guids.size(); at += kQueueSlice) {
-          const QStringList part = guids.mid(at, kQueueSlice);
+        bool queuedAny = false;
+        for (qsizetype at = 0; at < guids.size(); at += sliceSize) {
+          const QStringList part = guids.mid(at, sliceSize);
           auto job = t.fetchVouchersByGuids(run.name, part, w.start, w.end, [&, at](int done, int) {
             onProgress(int(at + done), int(guids.size()));
           });
           QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
-          if (slice.isEmpty()) continue;
-          auto add = queue.add(std::move(slice));
+          const bool last = at + sliceSize >= guids.size();
+          if (slice.isEmpty() && !(last && queuedAny)) continue;
+          queuedAny = true;
+          auto add = queue.add({std::move(slice), last});
           co_await std::move(add);
           peakQueued_ = std::max(peakQueued_, queue.size());
         }
@@ -770,7 +789,7 @@ QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> SyncService::s
   std::stable_sort(vouchers.begin(), vouchers.end(),
                    [](const Voucher& a, const Voucher& b) { return a.alterId < b.alterId; });
   for (qsizetype at = 0; at < vouchers.size(); at += IngestApi::kMaxRows) {
-    auto save = saveVoucherModels(run, vouchers.mid(at, IngestApi::kMaxRows));
+    auto save = saveVoucherModels(run, vouchers.mid(at, IngestApi::kMaxRows), at + IngestApi::kMaxRows >= vouchers.size());
     co_await std::move(save);
   }
   progress(1.0, u"Saved %1 new vouchers"_s.arg(count));

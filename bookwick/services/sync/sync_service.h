@@ -50,6 +50,8 @@ struct SyncServiceDeps {
   // After a full run (drop cached answers, prepare the phone's answers, stamp the auto-sync tick); the text
   // goes into the log row as the phone summary.
   std::function<QCoro::Task<QString>(QString guid)> afterFullRun;
+  // The most vouchers of one month queued at once (0: kQueueSlice); tests make it small to split months.
+  int queueSlice = 0;
 };
 
 class SyncService {
@@ -128,7 +130,9 @@ class SyncService {
   // Gives the number of vouchers it saved.
   QCoro::Task<qint64> pipeline(Run& run, bool compare, QString startDate, Progress progress);
   QCoro::Task<void> reconcileMissingEntries(Run& run, QString startDate);
-  QCoro::Task<void> saveVoucherModels(Run& run, QList<Voucher> vouchers);
+  // `link`: the cloud then fills the references of what it holds (one pass over the company's rows, so
+  // a month's slices ask for it once, after the last).
+  QCoro::Task<void> saveVoucherModels(Run& run, QList<Voucher> vouchers, bool link = true);
   QCoro::Task<void> syncLedgerClosing(Run& run, QString startDate, Progress progress);
   QCoro::Task<void> syncStockClosing(Run& run, QString startDate);
   QCoro::Task<void> refreshLedgerClosing(Run& run, QString since);

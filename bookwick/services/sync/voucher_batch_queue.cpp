@@ -18,16 +18,16 @@ void WaitList::wakeAll() {
   }
 }
 
-QCoro::Task<void> VoucherBatchQueue::add(QList<Voucher> batch) {
+QCoro::Task<void> VoucherBatchQueue::add(VoucherBatch batch) {
   while (int(items_.size()) >= capacity_ && !closed_) co_await adders_.wait();
   items_.push_back(std::move(batch));
   takers_.wakeOne();
 }
 
-QCoro::Task<std::optional<QList<Voucher>>> VoucherBatchQueue::take() {
+QCoro::Task<std::optional<VoucherBatch>> VoucherBatchQueue::take() {
   while (items_.empty() && !closed_) co_await takers_.wait();
   if (items_.empty()) co_return std::nullopt;
-  QList<Voucher> batch = std::move(items_.front());
+  VoucherBatch batch = std::move(items_.front());
   items_.pop_front();
   adders_.wakeOne();
   co_return batch;

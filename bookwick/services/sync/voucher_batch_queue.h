@@ -1,7 +1,7 @@
 #pragma once
 // The hand-over between the voucher reader and the voucher uploader of a sync run, both coroutines on the
-// one event loop: a queue of at most `capacity` month batches (the reader waits for room), and a lock that
-// lets one cloud operation run at a time. Waiters resume from the event loop, never inside the caller.
+// one event loop: a queue of at most `capacity` batches, slices of a month (the reader waits for room), and
+// a lock that lets one cloud operation run at a time. Waiters resume from the event loop, never inside the caller.
 #include "models/data_model.h"
 
 #include <QList>
@@ -32,13 +32,21 @@ class WaitList {
   std::deque<std::coroutine_handle<>> waiting_;
 };
 
+// One slice of a month's vouchers.
+struct VoucherBatch {
+  QList<Voucher> vouchers;
+  // The month's last slice: once it is stored, the cloud links the month's references. May come without
+  // vouchers when the month's last read gave none.
+  bool endsMonth = true;
+};
+
 class VoucherBatchQueue {
  public:
   explicit VoucherBatchQueue(int capacity = 3) : capacity_(capacity) {}
   // Completes once the batch is queued (waits while `capacity` batches are queued).
-  QCoro::Task<void> add(QList<Voucher> batch);
+  QCoro::Task<void> add(VoucherBatch batch);
   // The oldest batch, or none once the queue is closed and empty.
-  QCoro::Task<std::optional<QList<Voucher>>> take();
+  QCoro::Task<std::optional<VoucherBatch>> take();
   void close();
   int size() const { return int(items_.size()); }
   int capacity() const { return capacity_; }
@@ -46,7 +54,7 @@ class VoucherBatchQueue {
 
  private:
   int capacity_;
-  std::deque<QList<Voucher>> items_;
+  std::deque<VoucherBatch> items_;
   WaitList takers_;
   WaitList adders_;
   bool closed_ = false;

@@ -155,7 +155,7 @@ TEST(SyncParts, TheBatchQueueHoldsAtMostThreeAndClosingStillHandsOutWhatWaits) {
     for (int i = 0; i < 5; ++i) {
       QList<Voucher> batch(1);
       batch[0].voucherGuid = QString::number(i);
-      auto job = queue.add(std::move(batch));
+      auto job = queue.add({std::move(batch), true});
       co_await std::move(job);
       ++added;
     }
@@ -170,7 +170,7 @@ TEST(SyncParts, TheBatchQueueHoldsAtMostThreeAndClosingStillHandsOutWhatWaits) {
       auto t = queue.take();
       auto b = co_await std::move(t);
       if (!b) co_return;
-      got << (*b)[0].voucherGuid;
+      got << b->vouchers[0].voucherGuid;
     }
   };
   auto c = consumer();

@@ -182,6 +182,7 @@ class SyncRunStandinTest : public ApiFixture {
     d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
     d.owner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws-1"_s, u"me@example.com"_s}; };
     d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return u"skipped (test)"_s; };
+    d.queueSlice = queueSlice;
     return d;
   }
 
@@ -346,6 +347,7 @@ class SyncRunStandinTest : public ApiFixture {
   std::unique_ptr<AwsSyncService> aws;
   std::unique_ptr<TallyService> tally;
   std::unique_ptr<SyncLogger> logger;
+  int queueSlice = 0;  // 0: the service's own
   std::unique_ptr<SyncService> engine;
   QStringList messages;
 };
@@ -471,6 +473,30 @@ QStringList uploadedVoucherGuids(const QList<cloud_standin::RecordedRequest>& re
       for (const Json& r : *rows) out << json::string(r, "voucher_guid").value_or(QString());
   }
   return out;
+}
+
+// A month read in several slices is stored as when it comes in one, and its references are linked once
+// for the month, not once a slice.
+TEST_F(SyncRunStandinTest, AMonthReadInSlicesIsStoredWholeAndLinkedOnce) {
+  const auto requestsSince = [&](qsizetype from, const QByteArray& path) {
+    int n = 0;
+    const QList<cloud_standin::RecordedRequest> reqs = standin.requests();
+    for (qsizetype i = from; i < reqs.size(); ++i) n += reqs[i].path == path ? 1 : 0;
+    return n;
+  };
+  qsizetype from = standin.requests().size();
+  ASSERT_FALSE(fullSync());
+  const auto whole = tableDigest();
+  const int links = requestsSince(from, "/v1/ingest/ops/resolveForeignKeys");
+  const int uploads = requestsSince(from, "/v1/ingest/vouchers");
+
+  queueSlice = 1;
+  from = standin.requests().size();
+  ASSERT_FALSE(fullSync());
+  EXPECT_EQ(tableDigest(), whole);
+  EXPECT_EQ(requestsSince(from, "/v1/ingest/ops/resolveForeignKeys"), links);
+  EXPECT_EQ(requestsSince(from, "/v1/ingest/vouchers"), sb::totals(books).vouchers);  // one a slice
+  EXPECT_LT(uploads, sb::totals(books).vouchers);
 }
 
 TEST_F(SyncRunStandinTest, ARefusedRunIsReportedAsRefusedAndTheFlagIsAlwaysReleased) {
