@@ -13,6 +13,9 @@
 #include "tests/api/api_test_support.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <map>
+#include <random>
 
 namespace ingest_standin_test {
 
@@ -256,6 +259,103 @@ TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
   EXPECT_EQ(run(service->getCompanySyncProcess(co)), QStringLiteral("not_start"));
   run(service->deleteCompanyCloudData(co));
   EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_companies")), QStringLiteral("0"));
+}
+
+// Linking goes over only the rows written since the last one unless that cannot give what a pass over
+// every row would: random writes (new and renamed ledgers, vouchers sent, sent again under another party,
+// removed), each linking checked against a whole pass over the tables and a count of every empty reference.
+TEST_F(IngestStandinTest, EachLinkingLeavesWhatAWholePassWouldAndCountsEveryEmptyReference) {
+  const std::string co = "c0ffee00-0000-4000-8000-000000000001";
+  cloud_standin::IngestStore& s = *store;
+  const auto handle = [&](const std::string& what, Json body) {
+    body["companyGuid"] = co;
+    return s.handle(what, body, "ws-1");
+  };
+  std::mt19937 rng(7);
+  const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  std::map<int, std::string> ledgerNames;  // ledger number -> its current name
+  int renames = 0;
+  const auto ledgerName = [&](int n) { return "Ledger " + std::to_string(n); };
+  const auto sendLedgers = [&](std::vector<int> numbers) {
+    Json rows = Json::array();
+    for (int n : numbers) {
+      // Now and then a ledger comes back under a new name.
+      std::string name = ledgerName(n);
+      if (ledgerNames.count(n) && pick(3) == 0) name += " (renamed " + std::to_string(++renames) + ")";
+      ledgerNames[n] = name;
+      rows.push_back(Json{{"ledger_guid", "L" + std::to_string(n)}, {"name", name}, {"parent", "Group " + std::to_string(n % 3)}});
+    }
+    handle("ledgers", Json{{"rows", rows}});
+  };
+  // A party is a ledger that exists (by any of its names so far), one yet to come, or nobody.
+  const auto partyName = [&]() -> Json {
+    const int n = pick(12);
+    if (pick(5) == 0) return nullptr;
+    return ledgerNames.count(n) && pick(2) == 0 ? Json(ledgerNames[n]) : Json(ledgerName(n));
+  };
+  const auto sendVouchers = [&](int first, int count) {
+    Json heads = Json::array(), lines = Json::array(), parents = Json::array();
+    for (int v = first; v < first + count; ++v) {
+      const std::string guid = "V" + std::to_string(v);
+      heads.push_back(Json{{"voucher_guid", guid}, {"party_ledger_name", partyName()}, {"party_ledger_guid", nullptr}});
+      for (int k = 0; k < 2; ++k)
+        lines.push_back(Json{{"voucher_guid", guid}, {"ledger_name", partyName()}, {"ledger_guid", nullptr}});
+      parents.push_back(guid);
+    }
+    handle("voucher_ledger_entries", Json{{"rows", lines}, {"parentKeys", parents}});
+    handle("vouchers", Json{{"rows", heads}});
+  };
+  const std::vector<std::array<std::string, 4>> refs = {
+      {"vouchers", "party_ledger_guid", "party_ledger_name", "ledgers"},
+      {"voucher_ledger_entries", "ledger_guid", "ledger_name", "ledgers"},
+      {"ledgers", "parent_guid", "parent", "groups"},
+  };
+  handle("groups", Json{{"rows", Json::array({Json{{"group_guid", "G0"}, {"name", "Group 0"}}})}});
+  int nextVoucher = 0;
+  for (int step = 0; step < 40; ++step) {
+    switch (pick(6)) {
+      case 0: sendLedgers({pick(12), pick(12)}); break;
+      case 1:
+        // Vouchers already stored come again (another party): rows the last linking saw are replaced.
+        if (nextVoucher > 0) sendVouchers(pick(nextVoucher), 1);
+        break;
+      case 2:
+        if (nextVoucher > 0) handle("ops/deleteVouchers", Json{{"guids", Json::array({"V" + std::to_string(pick(nextVoucher))})}});
+        break;
+      case 3: {
+        // A group arrives, or comes back renamed.
+        const int g = pick(3);
+        const std::string name = "Group " + std::to_string(g) + (pick(2) == 0 ? " (renamed " + std::to_string(++renames) + ")" : "");
+        handle("groups", Json{{"rows", Json::array({Json{{"group_guid", "G" + std::to_string(g)}, {"name", name}}})}});
+        break;
+      }
+      default:
+        sendVouchers(nextVoucher, 3);
+        nextVoucher += 3;
+    }
+    if (pick(2) != 0 && step != 39) continue;
+    const Json reply = handle("ops/resolveForeignKeys", Json::object());
+    EXPECT_TRUE(reply["failed"].empty()) << reply.dump();
+    for (const auto& [table, guid, name, target] : refs) {
+      const QString label = text(table + "." + guid);
+      // Nothing a whole pass would still fill or change...
+      EXPECT_EQ(value(text("SELECT count(*) FROM ingest_rows r JOIN ingest_rows t ON t.company_guid = r.company_guid"
+                           " AND t.tbl = '" + target + "' AND t.row->>'name' = r.row->>'" + name + "' WHERE r.tbl = '" +
+                           table + "' AND (r.row->>'" + guid + "') IS DISTINCT FROM t.key")),
+                QStringLiteral("0"))
+          << "step " << step << " " << label.toStdString();
+      // ...and the empty references counted as a count over every row finds them.
+      const QString empty = value(text("SELECT count(*) FROM ingest_rows WHERE tbl = '" + table + "' AND coalesce(row->>'" +
+                                       name + "', '') <> '' AND row->>'" + guid + "' IS NULL"));
+      const Json& still = reply["stillNull"];
+      EXPECT_EQ(still.contains(table + "." + guid) ? QString::number(still[table + "." + guid].get<long long>())
+                                                   : QStringLiteral("0"),
+                empty)
+          << "step " << step << " " << label.toStdString();
+    }
+  }
+  EXPECT_GT(nextVoucher, 20);
+  EXPECT_GT(renames, 0);
 }
 
 TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {

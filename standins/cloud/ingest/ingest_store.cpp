@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -56,6 +57,47 @@ const std::map<std::string, TableDef>& tables() {
   return t;
 }
 
+// What e->>'k' gives for a row whose value there is a text, null or absent; false for any other kind.
+bool textField(const Json& row, const char* k, std::optional<std::string>& out) {
+  const auto it = row.find(k);
+  if (it == row.end() || it->is_null()) {
+    out.reset();
+    return true;
+  }
+  if (!it->is_string()) return false;
+  out = it->get_ref<const std::string&>();
+  return true;
+}
+
+// The value of exprOf(columnExpr) (`scope`) or keyExprOf(columnExpr) for one row, as PostgreSQL would give
+// it; false when a value it reads is not a text or nothing.
+bool identityOf(const char* columnExpr, bool scope, const Json& row, std::optional<std::string>& out) {
+  out.reset();
+  if (!columnExpr) return true;
+  std::optional<std::string> part;
+  if (columnExpr == kReportScope || columnExpr == kUdfKey) {
+    // The report scope writes 'null' for a missing part; the user-field key leaves it out.
+    static const char* const reportParts[] = {"company_guid", "type", "start_date", "end_date"};
+    static const char* const udfParts[] = {"parent_table", "parent_guid", "udf_name", "udf_value"};
+    const bool report = columnExpr == kReportScope;
+    std::string joined;
+    bool first = true;
+    for (const char* k : report ? reportParts : udfParts) {
+      if (!textField(row, k, part)) return false;
+      if (!part && !report) continue;
+      if (!first) joined += '\x1f';
+      joined += part ? *part : std::string("null");
+      first = false;
+    }
+    out = std::move(joined);
+    return true;
+  }
+  if (std::strchr(columnExpr, '(')) return false;
+  if (!textField(row, columnExpr, part)) return false;
+  out = part ? std::move(part) : scope ? std::optional<std::string>("null") : std::nullopt;
+  return true;
+}
+
 // A key name becomes an expression over the row `e`; a fixed expression stays as it is.
 std::string exprOf(const char* columnExpr) {
   if (!columnExpr) return "NULL";
@@ -99,6 +141,24 @@ std::string textOf(const Json& body, const char* key) {
 // Indexed texts stay well inside what one PostgreSQL index entry holds (2704 bytes).
 constexpr size_t kMaxCompanyBytes = 256;
 constexpr int kMaxIndexedBytes = 2048;
+
+// The scopes of a request's rows (empty for a table without scope), each checked with the row's key and
+// name to fit an index entry; none when a value they read is not a text or nothing. Refuses a row whose
+// identity, parent or name is too long.
+std::optional<std::vector<std::string>> scopesOf(const Json& rows, const TableDef& def) {
+  std::vector<std::string> scopes;
+  std::optional<std::string> scope, key, name;
+  const auto tooLong = [](const std::optional<std::string>& t) { return t && t->size() > size_t(kMaxIndexedBytes); };
+  for (const Json& row : rows) {
+    if (!identityOf(def.scope, true, row, scope) || !identityOf(def.key, false, row, key) ||
+        !textField(row, "name", name))
+      return std::nullopt;
+    if (tooLong(scope) || tooLong(key) || tooLong(name))
+      throw IngestRefusalError(400, "invalid_request", "A row's identity, parent or name is too long.");
+    if (scope) scopes.push_back(std::move(*scope));
+  }
+  return scopes;
+}
 
 std::string requireCompany(const Json& body) {
   const std::string c = textOf(body, "companyGuid");
@@ -195,6 +255,14 @@ const char* const kAlterId =
     "CASE WHEN jsonb_typeof(row->'alter_id') = 'number' AND (row->>'alter_id')::numeric BETWEEN "
     "-9223372036854775808 AND 9223372036854775807 THEN trunc((row->>'alter_id')::numeric)::bigint END";
 
+// Ends a statement whose CTE names the ids of rows it replaced or removed: when any was covered by the
+// company's last linking, that linking's counts no longer hold and the next one starts over.
+std::string forgetLinksIfAnyIn(const char* cte) {
+  return std::string("UPDATE ingest_companies c SET linked_upto = NULL, link_counts = NULL WHERE c.company_guid = $1"
+                     " AND c.linked_upto IS NOT NULL AND EXISTS (SELECT 1 FROM ") +
+         cte + " w WHERE w.id <= c.linked_upto)";
+}
+
 const char* const kVoucherChildren =
     "('voucher_ledger_entries','voucher_inventory_entries','voucher_batch_allocations','voucher_bill_allocations',"
     "'udf_values')";
@@ -202,18 +270,30 @@ const char* const kVoucherChildren =
 }  // namespace
 
 IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
+  // Unlogged: a stand-in's rows need not outlive a crash of its server, and leaving out the write-ahead log
+  // makes every write of a sync (each row is written twice: stored, then its references filled) cheaper.
   run(conn_,
-      "CREATE TABLE IF NOT EXISTS ingest_rows ("
+      "CREATE UNLOGGED TABLE IF NOT EXISTS ingest_rows ("
       " id bigserial PRIMARY KEY, company_guid text NOT NULL, tbl text NOT NULL, scope text, key text,"
       " row jsonb NOT NULL)");
   run(conn_,
       "CREATE UNIQUE INDEX IF NOT EXISTS ingest_rows_key ON ingest_rows (company_guid, tbl, key) "
       "WHERE key IS NOT NULL");
   run(conn_, "CREATE INDEX IF NOT EXISTS ingest_rows_scope ON ingest_rows (company_guid, tbl, scope)");
-  run(conn_, "CREATE INDEX IF NOT EXISTS ingest_rows_name ON ingest_rows (company_guid, tbl, (row->>'name'))");
+  // Only rows with a name are looked up by it (every lookup compares the name, so implies it is there).
+  if (run(conn_, "SELECT 1 FROM pg_class WHERE relname = 'ingest_rows_name' AND relkind = 'i'")->rows() > 0)
+    run(conn_, "DROP INDEX ingest_rows_name");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_named ON ingest_rows (company_guid, tbl, (row->>'name'))"
+      " WHERE (row->>'name') IS NOT NULL");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
+  // The company's last reference linking: the highest row id it saw, and per reference the rows it left
+  // empty. Kept with the company, so that it goes with the company's rows.
+  run(conn_,
+      "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS linked_upto bigint,"
+      " ADD COLUMN IF NOT EXISTS link_counts jsonb");
   run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_leases ("
@@ -379,22 +459,49 @@ Json IngestStore::handle(const std::string& what, const Json& body, const std::s
 
 Json IngestStore::ingest(const std::string& table, const Json& body) {
   const std::string company = requireCompany(body);
-  const std::string rows = requireRows(body).dump();
+  const Json& list = requireRows(body);
+  const std::string rows = list.dump();
   const TableDef& def = tables().at(table);
   const std::string scope = exprOf(def.scope), key = keyExprOf(def.key);
-  const auto tooLong = run(conn_,
-                           "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" + scope +
-                               ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
-                           {rows, std::to_string(kMaxIndexedBytes)});
-  if (tooLong->text(0, 0) != "0")
-    throw IngestRefusalError(400, "invalid_request", "A row's identity, parent or name is too long.");
+  // Worked out here when every value the identities read is a text or nothing (as the sync sends them);
+  // else, and for a text PostgreSQL could not hold, the database works them out as the expressions say.
+  std::optional<std::vector<std::string>> scopes;
+  if (rows.find("\\u0000") == std::string::npos) scopes = scopesOf(list, def);
+  if (!scopes) {
+    const auto tooLong = run(conn_,
+                             "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" + scope +
+                                 ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
+                             {rows, std::to_string(kMaxIndexedBytes)});
+    if (tooLong->text(0, 0) != "0")
+      throw IngestRefusalError(400, "invalid_request", "A row's identity, parent or name is too long.");
+  }
+  noteWrites(list.size());
   if (def.scope) {
-    const std::string parents = textList(body, "parentKeys", true).value_or("[]");
-    run(conn_,
-        "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN ("
-        " SELECT " + scope + " FROM jsonb_array_elements($3::jsonb) e"
-        " UNION SELECT jsonb_array_elements_text($4::jsonb))",
-        {company, table, rows, parents});
+    if (scopes) {
+      // The request's parents and its rows' scopes, each looked up in the scope index, and the rows found
+      // removed by their place: however the planner sees the table, a request costs what it replaces.
+      Json wanted = Json::array();
+      for (std::string& sc : *scopes) wanted.push_back(std::move(sc));
+      const std::string parents = textList(body, "parentKeys", true).value_or("[]");
+      run(conn_,
+          "WITH gone AS (DELETE FROM ingest_rows WHERE ctid = ANY(ARRAY("
+          " SELECT r.ctid FROM (SELECT jsonb_array_elements_text($3::jsonb) UNION"
+          "  SELECT jsonb_array_elements_text($4::jsonb)) s(scope)"
+          // OFFSET 0 keeps the lookup per scope (never folded into a join over the table's rows).
+          " JOIN LATERAL (SELECT ctid FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = s.scope"
+          "  OFFSET 0) r"
+          " ON true)) RETURNING id) " +
+              forgetLinksIfAnyIn("gone"),
+          {company, table, wanted.dump(), parents});
+    } else {
+      const std::string parents = textList(body, "parentKeys", true).value_or("[]");
+      run(conn_,
+          "WITH gone AS (DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN ("
+          " SELECT " + scope + " FROM jsonb_array_elements($3::jsonb) e"
+          " UNION SELECT jsonb_array_elements_text($4::jsonb)) RETURNING id) " +
+              forgetLinksIfAnyIn("gone"),
+          {company, table, rows, parents});
+    }
     run(conn_,
         "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
         " SELECT $1, $2, " + scope + ", NULL, e FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)"
@@ -403,13 +510,15 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
   } else {
     // A later row of the same identity wins, also within one request.
     run(conn_,
-        "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+        "WITH written AS (INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
         " SELECT $1, $2, NULL, k, e FROM ("
         "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
         "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
         "  ORDER BY coalesce(k, ord::text), ord DESC) d"
         " ORDER BY ord"
-        " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row",
+        " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row"
+        " RETURNING id) " +
+            forgetLinksIfAnyIn("written"),
         {company, table, rows});
   }
   return Json::object();
@@ -430,6 +539,7 @@ Json IngestStore::company(const Json& body, const std::string& accountId) {
 Json IngestStore::closings(const char* table, const char* dateColumn, bool scoped, const Json& body) {
   const std::string company = requireCompany(body);
   const std::string rows = requireRows(body).dump();
+  noteWrites(body["rows"].size());
   const std::optional<std::string> dates = textList(body, "deleteDates");
   const std::string scope = scoped ? exprOf("stock_item_guid") : "NULL";
   const std::string dateExpr = std::string("row->>'") + dateColumn + "'";
@@ -457,24 +567,70 @@ Json IngestStore::closings(const char* table, const char* dateColumn, bool scope
   return Json::object();
 }
 
+void IngestStore::noteWrites(size_t rows) {
+  written_ += rows;
+  // The planner's picture of the table is renewed whenever it has grown by half since the last one: a
+  // sync fills it far faster than the server's own analysis follows, and on a picture of an empty table
+  // every lookup of a request's parents or a month's rows would read all of a table's rows.
+  if (written_ < std::max<size_t>(5000, analyzed_ / 2)) return;
+  // A small sample is enough to tell the tables' sizes and the id range apart.
+  run(conn_, "SET LOCAL default_statistics_target = 10");
+  run(conn_, "ANALYZE ingest_rows");
+  analyzed_ += written_;
+  written_ = 0;
+}
+
+void IngestStore::forgetLinks(const std::string& company) {
+  run(conn_, "UPDATE ingest_companies SET linked_upto = NULL, link_counts = NULL WHERE company_guid = $1", {company});
+}
+
+// Every reference of the company's rows is filled from the names, and the rows left empty are counted. Rows
+// the last linking saw (ids up to its mark) and did not fill cannot be filled now unless the table they
+// point into has new rows: only then is a reference's whole table gone over again; otherwise only the rows
+// written since, and the count is the last one plus theirs. Replacing or removing a row the mark covers
+// drops the mark, so that the next linking goes over everything.
 Json IngestStore::resolveForeignKeys(const std::string& company) {
-  Json failed = Json::object(), stillNull = Json::object();
+  Json failed = Json::object(), stillNull = Json::object(), counts = Json::object();
+  std::optional<std::string> upto;
+  Json lastCounts;
+  {
+    const auto mark = run(conn_, "SELECT linked_upto, link_counts::text FROM ingest_companies WHERE company_guid = $1",
+                          {company});
+    if (mark->rows() > 0 && !mark->isNull(0, 0) && !mark->isNull(0, 1)) {
+      lastCounts = Json::parse(mark->text(0, 1), nullptr, false);
+      if (lastCounts.is_object()) upto = mark->text(0, 0);
+    }
+  }
+  const std::string top = run(conn_, "SELECT coalesce(max(id), 0) FROM ingest_rows")->text(0, 0);
   for (const Reference& r : references()) {
     const std::string label = std::string(r.table) + "." + r.guidColumn;
+    bool whole = !upto || !lastCounts.contains(label) || !lastCounts[label].is_number_integer();
+    if (!whole)
+      whole = run(conn_, "SELECT EXISTS (SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND id > $3)",
+                  {company, r.target, *upto})
+                  ->text(0, 0) == "t";
+    std::vector<std::string> params{company, r.table, r.target};
+    std::string newer;
+    if (!whole) {
+      params.push_back(*upto);
+      newer = " AND r.id > $4";
+    }
     run(conn_, "SAVEPOINT fk");
     try {
       run(conn_,
           std::string("UPDATE ingest_rows r SET row = jsonb_set(r.row, '{") + r.guidColumn + "}', to_jsonb(t.key))"
           " FROM ingest_rows t WHERE r.company_guid = $1 AND r.tbl = $2 AND t.company_guid = $1 AND t.tbl = $3"
           " AND t.row->>'name' = r.row->>'" + r.nameColumn + "' AND (r.row->>'" + r.guidColumn +
-          "') IS DISTINCT FROM t.key",
-          {company, r.table, r.target});
+          "') IS DISTINCT FROM t.key" + newer,
+          params);
+      params.erase(params.begin() + 2);
       const auto n = run(conn_,
-                         std::string("SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND "
-                                     "coalesce(row->>'") + r.nameColumn + "', '') <> '' AND row->>'" + r.guidColumn +
-                             "' IS NULL",
-                         {company, r.table});
-      const long long count = std::stoll(n->text(0, 0));
+                         std::string("SELECT count(*) FROM ingest_rows r WHERE r.company_guid = $1 AND r.tbl = $2 AND "
+                                     "coalesce(r.row->>'") + r.nameColumn + "', '') <> '' AND r.row->>'" + r.guidColumn +
+                             "' IS NULL" + (whole ? std::string() : std::string(" AND r.id > $3")),
+                         params);
+      const long long count = std::stoll(n->text(0, 0)) + (whole ? 0 : lastCounts[label].get<long long>());
+      counts[label] = count;
       if (count > 0) stillNull[label] = count;
       run(conn_, "RELEASE SAVEPOINT fk");
     } catch (const IngestRefusalError& e) {
@@ -482,6 +638,11 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
       failed[label] = e.what();
     }
   }
+  if (failed.empty())
+    run(conn_, "UPDATE ingest_companies SET linked_upto = $2, link_counts = $3::jsonb WHERE company_guid = $1",
+        {company, top, counts.dump()});
+  else
+    forgetLinks(company);
   return Json{{"failed", failed}, {"stillNull", stillNull}};
 }
 
@@ -578,6 +739,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
             // The user-field descriptions of a removed voucher go with it.
             " OR (tbl = 'udf_descriptions' AND row->>'parent_guid' IN (SELECT jsonb_array_elements_text($2::jsonb))))",
         {company, *guids});
+    forgetLinks(company);
     Json items = Json::array();
     for (int i = 0; i < moved->rows(); ++i)
       if (!moved->isNull(i, 0)) items.push_back(moved->text(i, 0));
@@ -594,7 +756,10 @@ Json IngestStore::op(const std::string& name, const Json& body) {
         "DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl NOT IN ('company_registrations', "
         "'company_addresses')",
         {company});
-    run(conn_, "UPDATE ingest_companies SET sync_state = NULL, device_id = NULL WHERE company_guid = $1", {company});
+    run(conn_,
+        "UPDATE ingest_companies SET sync_state = NULL, device_id = NULL, linked_upto = NULL, link_counts = NULL "
+        "WHERE company_guid = $1",
+        {company});
     return Json::object();
   }
   throw IngestRefusalError(404, "not_found", "No such ingest operation.");

@@ -56,14 +56,20 @@ class IngestStore {
   Json company(const Json& body, const std::string& accountId);
   Json closings(const char* table, const char* dateColumn, bool scoped, const Json& body);
   Json resolveForeignKeys(const std::string& company);
+  // The next reference linking of the company goes over all its rows.
+  void forgetLinks(const std::string& company);
   // Refuses unless the company is free or held by `accountId`; with `claim`, a free one becomes theirs.
   void holdFor(const std::string& company, const std::string& accountId, bool claim);
   Json syncLease(const std::string& company, const Json& body, const std::string& accountId,
                  const std::string& deviceId);
   // Refuses a write to the company while another sync holds it, and one under a hold that is gone.
   void checkLease(const std::string& company, const Json& body);
+  // Counts the rows a request writes; renews the table's statistics once enough have come.
+  void noteWrites(size_t rows);
   pg_conn* conn_;
   int leaseSeconds_ = 120;
+  size_t written_ = 0;   // rows written since the last analysis
+  size_t analyzed_ = 0;  // rows written up to it
 };
 
 }  // namespace cloud_standin
