@@ -1,5 +1,7 @@
 // Readers of master replies: groups, ledgers, stock groups, stock items, units, godowns, voucher types.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
@@ -133,56 +135,149 @@ QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
       doc, "LEDGER", [](Node el) { return parseLedger(el); }, [](const Ledger& l) { return l.guid; });
 }
 
+namespace {
+
+enum LedgerTag {
+  lgGuid,
+  lgName,
+  lgAlterId,
+  lgParent,
+  lgNarration,
+  lgCurrency,
+  lgEmail,
+  lgWebsite,
+  lgDescription,
+  lgIncomeTax,
+  lgPartyGstin,
+  lgPriorState,
+  lgCountry,
+  lgOpening,
+  lgCreditLimit,
+  lgBillwise,
+  lgCostCentres,
+  lgInterest,
+  lgDeleted,
+  lgCostTracking,
+  lgCreditDaysChk,
+  lgAffectsStock,
+  lgGst,
+  lgTds,
+  lgTcs,
+  lgTaxClass,
+  lgTaxType,
+  lgDutyHead,
+  lgGstType,
+  lgNature,
+  lgCreditPeriod,
+  lgIfsc,
+  lgSwift,
+  lgHolder,
+  lgPhone,
+  lgMobile,
+  lgContact,
+  lgIsd,
+  lgSort
+};
+
+const tally_xml::TagSet& msLedgerTags() {
+  static const tally_xml::TagSet tags{
+      "GUID",           "NAME",           "ALTERID",           "PARENT",          "NARRATION",
+      "CURRENCYNAME",   "EMAIL",          "WEBSITE",           "DESCRIPTION",     "INCOMETAXNUMBER",
+      "PARTYGSTIN",     "PRIORSTATENAME", "COUNTRYOFRESIDENCE", "OPENINGBALANCE",  "CREDITLIMIT",
+      "ISBILLWISEON",   "ISCOSTCENTRESON", "ISINTERESTON",     "ISDELETED",       "ISCOSTTRACKINGON",
+      "ISCREDITDAYSCHKON", "AFFECTSSTOCK", "ISGSTAPPLICABLE",   "ISTDSAPPLICABLE", "ISTCSAPPLICABLE",
+      "TAXCLASSIFICATIONNAME", "TAXTYPE", "GSTDUTYHEAD",       "GSTTYPE",         "GSTNATUREOFSUPPLY",
+      "BILLCREDITPERIOD", "IFSCODE",      "SWIFTCODE",         "BANKACCHOLDERNAME", "LEDGERPHONE",
+      "LEDGERMOBILE",   "LEDGERCONTACT",  "LEDGERCOUNTRYISDCODE", "SORTPOSITION"};
+  return tags;
+}
+
+// A record's name: the attribute when present, even empty; else the child's text.
+QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
+  if (const pugi::xml_attribute a = el.attribute("NAME")) return QString::fromUtf8(a.value());
+  return textOf(child);
+}
+
+// The elements named in `names` anywhere below `root`, each name's in document order, found in one walk.
+template <std::size_t N>
+std::array<std::vector<pugi::xml_node>, N> msListsBelow(pugi::xml_node root, const std::array<const char*, N>& names) {
+  std::array<std::vector<pugi::xml_node>, N> out;
+  tally_xml::forEachElement(root, [&](pugi::xml_node n) {
+    const char* name = n.name();
+    for (std::size_t i = 0; i < N; ++i)
+      if (name[0] == names[i][0] && tally_xml::sameText(name, names[i])) {
+        out[i].push_back(n);
+        return;
+      }
+  });
+  return out;
+}
+
+// Reads each list element into `out`; a failure ends the list with what was read so far.
+template <class T, class Fn>
+QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
+  QList<T> out;
+  try {
+    for (const pugi::xml_node el : elements) fn(el, out);
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+}  // namespace
+
 Ledger TallyXmlParser::parseLedger(Node el) {
   Ledger l;
-  l.guid = getElementText(el, "GUID");
+  const tally_xml::Fields f(el, msLedgerTags());
+  l.guid = textOf(f[lgGuid]);
   if (l.guid.isEmpty()) return l;
-  const auto text = [&](const char* tag) { return getElementTextOrNull(el, tag); };
-  const auto flag = [&](const char* tag) { return parseBool(getElementTextOrNull(el, tag)); };
-  l.name = msAttrOrChild(el, "NAME");
-  l.alterId = parseInt(getElementText(el, "ALTERID"));
-  l.parent = cleanValue(getElementText(el, "PARENT"));
-  l.narration = text("NARRATION");
-  l.currencyName = text("CURRENCYNAME");
-  l.email = text("EMAIL");
-  l.website = text("WEBSITE");
-  l.description = text("DESCRIPTION");
-  l.incomeTaxNumber = text("INCOMETAXNUMBER");
-  l.partyGstin = text("PARTYGSTIN");
-  l.priorStateName = text("PRIORSTATENAME");
-  l.countryOfResidence = text("COUNTRYOFRESIDENCE");
-  l.openingBalance = parseFormattedNumber(getElementText(el, "OPENINGBALANCE"));
+  l.name = msNameOf(el, f[lgName]);
+  l.alterId = intOf(f[lgAlterId]);
+  l.parent = cleanValue(textOf(f[lgParent]));
+  l.narration = optionalTextOf(f[lgNarration]);
+  l.currencyName = optionalTextOf(f[lgCurrency]);
+  l.email = optionalTextOf(f[lgEmail]);
+  l.website = optionalTextOf(f[lgWebsite]);
+  l.description = optionalTextOf(f[lgDescription]);
+  l.incomeTaxNumber = optionalTextOf(f[lgIncomeTax]);
+  l.partyGstin = optionalTextOf(f[lgPartyGstin]);
+  l.priorStateName = optionalTextOf(f[lgPriorState]);
+  l.countryOfResidence = optionalTextOf(f[lgCountry]);
+  l.openingBalance = amountOf(f[lgOpening]);
   l.closingBalances = parseClosingBalances(el);
-  l.creditLimit = parseFormattedNumber(getElementText(el, "CREDITLIMIT"));
-  l.isBillwiseOn = flag("ISBILLWISEON");
-  l.isCostCentresOn = flag("ISCOSTCENTRESON");
-  l.isInterestOn = flag("ISINTERESTON");
-  l.isDeleted = flag("ISDELETED");
-  l.isCostTrackingOn = flag("ISCOSTTRACKINGON");
-  l.isCreditDaysChkOn = flag("ISCREDITDAYSCHKON");
-  l.affectsStock = flag("AFFECTSSTOCK");
-  l.isGstApplicable = flag("ISGSTAPPLICABLE");
-  l.isTdsApplicable = flag("ISTDSAPPLICABLE");
-  l.isTcsApplicable = flag("ISTCSAPPLICABLE");
-  l.taxClassificationName = cleanValue(getElementText(el, "TAXCLASSIFICATIONNAME"));
-  l.taxType = text("TAXTYPE");
-  l.gstDutyHead = cleanValue(getElementText(el, "GSTDUTYHEAD"));
-  l.gstType = cleanValue(getElementText(el, "GSTTYPE"));
-  l.gstNatureOfSupply = cleanValue(getElementText(el, "GSTNATUREOFSUPPLY"));
-  l.billCreditPeriod = text("BILLCREDITPERIOD");
-  l.ifscCode = text("IFSCODE");
-  l.swiftCode = text("SWIFTCODE");
-  l.bankAccountHolderName = text("BANKACCHOLDERNAME");
-  l.ledgerPhone = text("LEDGERPHONE");
-  l.ledgerMobile = text("LEDGERMOBILE");
-  l.ledgerContact = text("LEDGERCONTACT");
-  l.ledgerCountryIsdCode = text("LEDGERCOUNTRYISDCODE");
-  l.sortPosition = parseInt(getElementText(el, "SORTPOSITION"));
+  l.creditLimit = amountOf(f[lgCreditLimit]);
+  l.isBillwiseOn = flagOf(f[lgBillwise]);
+  l.isCostCentresOn = flagOf(f[lgCostCentres]);
+  l.isInterestOn = flagOf(f[lgInterest]);
+  l.isDeleted = flagOf(f[lgDeleted]);
+  l.isCostTrackingOn = flagOf(f[lgCostTracking]);
+  l.isCreditDaysChkOn = flagOf(f[lgCreditDaysChk]);
+  l.affectsStock = flagOf(f[lgAffectsStock]);
+  l.isGstApplicable = flagOf(f[lgGst]);
+  l.isTdsApplicable = flagOf(f[lgTds]);
+  l.isTcsApplicable = flagOf(f[lgTcs]);
+  l.taxClassificationName = cleanValue(textOf(f[lgTaxClass]));
+  l.taxType = optionalTextOf(f[lgTaxType]);
+  l.gstDutyHead = cleanValue(textOf(f[lgDutyHead]));
+  l.gstType = cleanValue(textOf(f[lgGstType]));
+  l.gstNatureOfSupply = cleanValue(textOf(f[lgNature]));
+  l.billCreditPeriod = optionalTextOf(f[lgCreditPeriod]);
+  l.ifscCode = optionalTextOf(f[lgIfsc]);
+  l.swiftCode = optionalTextOf(f[lgSwift]);
+  l.bankAccountHolderName = optionalTextOf(f[lgHolder]);
+  l.ledgerPhone = optionalTextOf(f[lgPhone]);
+  l.ledgerMobile = optionalTextOf(f[lgMobile]);
+  l.ledgerContact = optionalTextOf(f[lgContact]);
+  l.ledgerCountryIsdCode = optionalTextOf(f[lgIsd]);
+  l.sortPosition = intOf(f[lgSort]);
   l.languageNames = parseLanguageNames(el);
-  l.contacts = parseContactDetails(el);
-  l.mailingDetails = parseMailingDetails(el);
-  l.gstRegistrations = parseGSTRegistrations(el);
-  l.billAllocations = parseBillAllocations(el);
+  // The four sub-lists may lie at any depth; one walk finds them all.
+  const auto lists = msListsBelow<4>(
+      el, {"CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST", "BILLALLOCATIONS.LIST"});
+  l.contacts = parseContactDetails(lists[0]);
+  l.mailingDetails = parseMailingDetails(lists[1]);
+  l.gstRegistrations = parseGSTRegistrations(lists[2]);
+  l.billAllocations = parseBillAllocations(lists[3]);
   if (!l.mailingDetails.isEmpty()) {
     const MailingDetail& m = l.mailingDetails.constLast();
     l.mailingName = m.mailingName;
@@ -212,8 +307,8 @@ QList<ClosingBalance> TallyXmlParser::parseClosingBalances(Node ledger) {
   return out;
 }
 
-QList<ContactDetail> TallyXmlParser::parseContactDetails(Node ledger) {
-  return msGather<ContactDetail>(ledger, "CONTACTDETAILS.LIST", [](Node c, QList<ContactDetail>& out) {
+QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
+  return msGatherFrom<ContactDetail>(lists, [](Node c, QList<ContactDetail>& out) {
     ContactDetail d;
     d.name = getElementText(c, "NAME");
     d.phoneNumber = getElementText(c, "PHONENUMBER");
@@ -224,8 +319,8 @@ QList<ContactDetail> TallyXmlParser::parseContactDetails(Node ledger) {
   });
 }
 
-QList<MailingDetail> TallyXmlParser::parseMailingDetails(Node ledger) {
-  return msGather<MailingDetail>(ledger, "LEDMAILINGDETAILS.LIST", [](Node c, QList<MailingDetail>& out) {
+QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
+  return msGatherFrom<MailingDetail>(lists, [](Node c, QList<MailingDetail>& out) {
     MailingDetail d;
     d.applicableFrom = getElementText(c, "APPLICABLEFROM");
     d.mailingName = getElementTextOrNull(c, "MAILINGNAME");
@@ -242,9 +337,9 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(Node ledger) {
   });
 }
 
-QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(Node ledger) {
-  return msGather<GSTRegistrationDetail>(
-      ledger, "LEDGSTREGDETAILS.LIST", [](Node c, QList<GSTRegistrationDetail>& out) {
+QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(const std::vector<Node>& lists) {
+  return msGatherFrom<GSTRegistrationDetail>(
+      lists, [](Node c, QList<GSTRegistrationDetail>& out) {
         GSTRegistrationDetail d;
         d.applicableFrom = getElementText(c, "APPLICABLEFROM");
         d.gstRegistrationType = getElementTextOrNull(c, "GSTREGISTRATIONTYPE");
@@ -258,8 +353,8 @@ QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(Node ledger) 
       });
 }
 
-QList<BillAllocation> TallyXmlParser::parseBillAllocations(Node ledger) {
-  return msGather<BillAllocation>(ledger, "BILLALLOCATIONS.LIST", [](Node c, QList<BillAllocation>& out) {
+QList<BillAllocation> TallyXmlParser::parseBillAllocations(const std::vector<Node>& lists) {
+  return msGatherFrom<BillAllocation>(lists, [](Node c, QList<BillAllocation>& out) {
     BillAllocation b;
     b.billName = getElementText(c, "NAME");
     if (b.billName.isEmpty()) return;
@@ -321,44 +416,85 @@ QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
       doc, "STOCKITEM", [](Node el) { return parseStockItem(el); }, [](const StockItem& i) { return i.guid; });
 }
 
+namespace {
+
+enum ItemTag {
+  siGuid,
+  siName,
+  siAlterId,
+  siParent,
+  siCategory,
+  siDescription,
+  siNarration,
+  siBaseUnits,
+  siAdditionalUnits,
+  siDenominator,
+  siConversion,
+  siGstApplicable,
+  siTypeOfSupply,
+  siCosting,
+  siValuation,
+  siOpeningBalance,
+  siOpeningValue,
+  siOpeningRate,
+  siCostCentres,
+  siBatchwise,
+  siPerishable,
+  siDeleted,
+  siIgnoreNegative
+};
+
+const tally_xml::TagSet& msItemTags() {
+  static const tally_xml::TagSet tags{
+      "GUID",           "NAME",           "ALTERID",         "PARENT",         "CATEGORY",      "DESCRIPTION",
+      "NARRATION",      "BASEUNITS",      "ADDITIONALUNITS", "DENOMINATOR",    "CONVERSION",    "GSTAPPLICABLE",
+      "GSTTYPEOFSUPPLY", "COSTINGMETHOD", "VALUATIONMETHOD", "OPENINGBALANCE", "OPENINGVALUE",  "OPENINGRATE",
+      "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON",  "ISDELETED",      "IGNORENEGATIVESTOCK"};
+  return tags;
+}
+
+}  // namespace
+
 StockItem TallyXmlParser::parseStockItem(Node el) {
   StockItem it;
-  it.guid = getElementText(el, "GUID");
+  const tally_xml::Fields f(el, msItemTags());
+  it.guid = textOf(f[siGuid]);
   if (it.guid.isEmpty()) return it;
-  const auto text = [&](const char* tag) { return getElementTextOrNull(el, tag); };
-  const auto flag = [&](const char* tag) { return parseBool(getElementTextOrNull(el, tag)); };
-  it.name = cleanValue(msAttrOrChild(el, "NAME"));
-  it.alterId = parseInt(getElementText(el, "ALTERID"));
-  it.parent = text("PARENT");
-  it.category = cleanValue(getElementText(el, "CATEGORY"));
-  it.description = text("DESCRIPTION");
-  it.narration = text("NARRATION");
-  it.baseUnits = text("BASEUNITS");
-  it.additionalUnits = text("ADDITIONALUNITS");
-  it.denominator = parseFormattedNumber(getElementText(el, "DENOMINATOR"));
-  it.conversion = parseFormattedNumber(getElementText(el, "CONVERSION"));
-  it.gstApplicable = cleanValue(getElementText(el, "GSTAPPLICABLE"));
-  it.gstTypeOfSupply = text("GSTTYPEOFSUPPLY");
-  it.costingMethod = text("COSTINGMETHOD");
-  it.valuationMethod = text("VALUATIONMETHOD");
-  it.openingBalance = parseQuantity(getElementText(el, "OPENINGBALANCE"));
-  it.openingValue = parseFormattedNumber(getElementText(el, "OPENINGVALUE"));
-  it.openingRate = parseRate(getElementText(el, "OPENINGRATE"));
-  it.isCostCentresOn = flag("ISCOSTCENTRESON");
-  it.isBatchwiseOn = flag("ISBATCHWISEON");
-  it.isPerishableOn = flag("ISPERISHABLEON");
-  it.isDeleted = flag("ISDELETED");
-  it.ignoreNegativeStock = flag("IGNORENEGATIVESTOCK");
+  it.name = cleanValue(msNameOf(el, f[siName]));
+  it.alterId = intOf(f[siAlterId]);
+  it.parent = optionalTextOf(f[siParent]);
+  it.category = cleanValue(textOf(f[siCategory]));
+  it.description = optionalTextOf(f[siDescription]);
+  it.narration = optionalTextOf(f[siNarration]);
+  it.baseUnits = optionalTextOf(f[siBaseUnits]);
+  it.additionalUnits = optionalTextOf(f[siAdditionalUnits]);
+  it.denominator = amountOf(f[siDenominator]);
+  it.conversion = amountOf(f[siConversion]);
+  it.gstApplicable = cleanValue(textOf(f[siGstApplicable]));
+  it.gstTypeOfSupply = optionalTextOf(f[siTypeOfSupply]);
+  it.costingMethod = optionalTextOf(f[siCosting]);
+  it.valuationMethod = optionalTextOf(f[siValuation]);
+  it.openingBalance = parseQuantity(textOf(f[siOpeningBalance]));
+  it.openingValue = amountOf(f[siOpeningValue]);
+  it.openingRate = parseRate(textOf(f[siOpeningRate]));
+  it.isCostCentresOn = flagOf(f[siCostCentres]);
+  it.isBatchwiseOn = flagOf(f[siBatchwise]);
+  it.isPerishableOn = flagOf(f[siPerishable]);
+  it.isDeleted = flagOf(f[siDeleted]);
+  it.ignoreNegativeStock = flagOf(f[siIgnoreNegative]);
   it.mailingNames = parseMailingNames(el);
-  it.hsnDetails = parseHSNDetails(el);
-  it.gstDetails = parseGSTDetails(el);
-  it.mrpDetails = parseMRPDetails(el);
-  it.batchAllocations = parseStockBatchAllocations(el);
+  // The four histories may lie at any depth; one walk finds them all.
+  const auto lists = msListsBelow<4>(
+      el, {"HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST"});
+  it.hsnDetails = parseHSNDetails(lists[0]);
+  it.gstDetails = parseGSTDetails(lists[1]);
+  it.mrpDetails = parseMRPDetails(lists[2]);
+  it.batchAllocations = parseStockBatchAllocations(lists[3]);
   return it;
 }
 
-QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(Node item) {
-  return msGather<StockBatchAllocation>(item, "BATCHALLOCATIONS.LIST", [](Node c, QList<StockBatchAllocation>& out) {
+QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
+  return msGatherFrom<StockBatchAllocation>(lists, [](Node c, QList<StockBatchAllocation>& out) {
     StockBatchAllocation b;
     b.godownName = getElementText(c, "GODOWNNAME");
     if (b.godownName.isEmpty()) return;
@@ -374,8 +510,8 @@ QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(Node item
   });
 }
 
-QList<MRPDetail> TallyXmlParser::parseMRPDetails(Node item) {
-  return msGather<MRPDetail>(item, "MRPDETAILS.LIST", [](Node c, QList<MRPDetail>& out) {
+QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists) {
+  return msGatherFrom<MRPDetail>(lists, [](Node c, QList<MRPDetail>& out) {
     out.append({getElementTextOrNull(c, "FROMDATE"), parseMRPRateDetails(c)});
   });
 }
@@ -386,8 +522,8 @@ QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) {
   });
 }
 
-QList<GSTDetail> TallyXmlParser::parseGSTDetails(Node item) {
-  return msGather<GSTDetail>(item, "GSTDETAILS.LIST", [](Node c, QList<GSTDetail>& out) {
+QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
+  return msGatherFrom<GSTDetail>(lists, [](Node c, QList<GSTDetail>& out) {
     GSTDetail d;
     d.taxability = getElementText(c, "TAXABILITY");
     if (d.taxability.isEmpty()) return;
@@ -418,8 +554,8 @@ QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
   });
 }
 
-QList<HSNDetail> TallyXmlParser::parseHSNDetails(Node item) {
-  return msGather<HSNDetail>(item, "HSNDETAILS.LIST", [](Node c, QList<HSNDetail>& out) {
+QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
+  return msGatherFrom<HSNDetail>(lists, [](Node c, QList<HSNDetail>& out) {
     HSNDetail h;
     h.hsnCode = getElementText(c, "HSNCODE");
     if (h.hsnCode.isEmpty()) return;

@@ -122,20 +122,22 @@ class TallyXmlParser {
   static Ledger parseLedger(Node element);
   static QStringList parseLanguageNames(Node element);
   static QList<ClosingBalance> parseClosingBalances(Node ledger);
-  static QList<ContactDetail> parseContactDetails(Node ledger);
-  static QList<MailingDetail> parseMailingDetails(Node ledger);
-  static QList<GSTRegistrationDetail> parseGSTRegistrations(Node ledger);
-  static QList<BillAllocation> parseBillAllocations(Node ledger);
+  // The sub-lists of a ledger, from their list elements in document order.
+  static QList<ContactDetail> parseContactDetails(const std::vector<Node>& lists);
+  static QList<MailingDetail> parseMailingDetails(const std::vector<Node>& lists);
+  static QList<GSTRegistrationDetail> parseGSTRegistrations(const std::vector<Node>& lists);
+  static QList<BillAllocation> parseBillAllocations(const std::vector<Node>& lists);
 
   // Inventory masters.
   static StockItem parseStockItem(Node element);
-  static QList<StockBatchAllocation> parseStockBatchAllocations(Node item);
-  static QList<MRPDetail> parseMRPDetails(Node item);
+  // The histories of a stock item, from their list elements in document order.
+  static QList<StockBatchAllocation> parseStockBatchAllocations(const std::vector<Node>& lists);
+  static QList<MRPDetail> parseMRPDetails(const std::vector<Node>& lists);
   static QList<MRPRateDetail> parseMRPRateDetails(Node mrp);
-  static QList<GSTDetail> parseGSTDetails(Node item);
+  static QList<GSTDetail> parseGSTDetails(const std::vector<Node>& lists);
   static QList<StatewiseGSTDetail> parseStatewiseDetails(Node gst);
   static QList<GSTRateDetail> parseGSTRateDetails(Node statewise);
-  static QList<HSNDetail> parseHSNDetails(Node item);
+  static QList<HSNDetail> parseHSNDetails(const std::vector<Node>& lists);
   static QStringList parseMailingNames(Node item);
   static QList<UnitUqcEntry> parseUnitUqcHistory(Node unit);
 

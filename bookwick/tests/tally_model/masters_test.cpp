@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "core/clock.h"
 #include "services/tally/tally_xml_parser.h"
 
 namespace masters_test {
+
+using namespace Qt::StringLiterals;
 
 QString envelope(const QString& body) {
   return QStringLiteral("<ENVELOPE><HEADER><VERSION>1</VERSION><STATUS>1</STATUS></HEADER><BODY><DATA><COLLECTION>") +
@@ -248,6 +254,114 @@ TEST(TallyMasters, VoucherTypesTakeTheLastNumberingEntries) {
   EXPECT_EQ(m.begin().key(), "company_guid");
   EXPECT_EQ(m["is_active"], 0);
   EXPECT_TRUE(m["current_prefix"].is_null());
+}
+
+// Each field read from its own tag: every tag of the record carries a text no other tag carries, and each
+// flag is set alone, so a field read from a neighbour's tag shows.
+TEST(TallyMasters, EveryLedgerAndStockItemFieldComesFromItsOwnTag) {
+  using LedgerText = std::function<QString(const Ledger&)>;
+  const auto opt = [](const OptText& t) { return t.value_or(QStringLiteral("<none>")); };
+  const std::vector<std::pair<const char*, LedgerText>> ledgerTexts = {
+      {"PARENT", [](const Ledger& l) { return l.parent; }},
+      {"NARRATION", [&](const Ledger& l) { return opt(l.narration); }},
+      {"CURRENCYNAME", [&](const Ledger& l) { return opt(l.currencyName); }},
+      {"EMAIL", [&](const Ledger& l) { return opt(l.email); }},
+      {"WEBSITE", [&](const Ledger& l) { return opt(l.website); }},
+      {"DESCRIPTION", [&](const Ledger& l) { return opt(l.description); }},
+      {"INCOMETAXNUMBER", [&](const Ledger& l) { return opt(l.incomeTaxNumber); }},
+      {"PARTYGSTIN", [&](const Ledger& l) { return opt(l.partyGstin); }},
+      {"PRIORSTATENAME", [&](const Ledger& l) { return opt(l.priorStateName); }},
+      {"COUNTRYOFRESIDENCE", [&](const Ledger& l) { return opt(l.countryOfResidence); }},
+      {"TAXCLASSIFICATIONNAME", [](const Ledger& l) { return l.taxClassificationName; }},
+      {"TAXTYPE", [&](const Ledger& l) { return opt(l.taxType); }},
+      {"GSTDUTYHEAD", [](const Ledger& l) { return l.gstDutyHead; }},
+      {"GSTTYPE", [](const Ledger& l) { return l.gstType; }},
+      {"GSTNATUREOFSUPPLY", [](const Ledger& l) { return l.gstNatureOfSupply; }},
+      {"BILLCREDITPERIOD", [&](const Ledger& l) { return opt(l.billCreditPeriod); }},
+      {"IFSCODE", [&](const Ledger& l) { return opt(l.ifscCode); }},
+      {"SWIFTCODE", [&](const Ledger& l) { return opt(l.swiftCode); }},
+      {"BANKACCHOLDERNAME", [&](const Ledger& l) { return opt(l.bankAccountHolderName); }},
+      {"LEDGERPHONE", [&](const Ledger& l) { return opt(l.ledgerPhone); }},
+      {"LEDGERMOBILE", [&](const Ledger& l) { return opt(l.ledgerMobile); }},
+      {"LEDGERCONTACT", [&](const Ledger& l) { return opt(l.ledgerContact); }},
+      {"LEDGERCOUNTRYISDCODE", [&](const Ledger& l) { return opt(l.ledgerCountryIsdCode); }},
+      // Numbers, each tag's own.
+      {"ALTERID", [](const Ledger& l) { return QString::number(l.alterId); }},
+      {"SORTPOSITION", [](const Ledger& l) { return QString::number(l.sortPosition); }},
+      {"OPENINGBALANCE", [](const Ledger& l) { return QString::number(l.openingBalance); }},
+      {"CREDITLIMIT", [](const Ledger& l) { return QString::number(l.creditLimit); }},
+  };
+  const std::vector<std::pair<const char*, std::function<bool(const Ledger&)>>> ledgerFlags = {
+      {"ISBILLWISEON", [](const Ledger& l) { return l.isBillwiseOn; }},
+      {"ISCOSTCENTRESON", [](const Ledger& l) { return l.isCostCentresOn; }},
+      {"ISINTERESTON", [](const Ledger& l) { return l.isInterestOn; }},
+      {"ISDELETED", [](const Ledger& l) { return l.isDeleted; }},
+      {"ISCOSTTRACKINGON", [](const Ledger& l) { return l.isCostTrackingOn; }},
+      {"ISCREDITDAYSCHKON", [](const Ledger& l) { return l.isCreditDaysChkOn; }},
+      {"AFFECTSSTOCK", [](const Ledger& l) { return l.affectsStock; }},
+      {"ISGSTAPPLICABLE", [](const Ledger& l) { return l.isGstApplicable; }},
+      {"ISTDSAPPLICABLE", [](const Ledger& l) { return l.isTdsApplicable; }},
+      {"ISTCSAPPLICABLE", [](const Ledger& l) { return l.isTcsApplicable; }},
+  };
+  // The value each tag carries: a number for the number tags (its position), its own name otherwise.
+  const auto valueOf = [](const char* tag, std::size_t i) {
+    const QString t = QString::fromLatin1(tag);
+    const bool number = t == u"ALTERID" || t == u"SORTPOSITION" || t == u"OPENINGBALANCE" || t == u"CREDITLIMIT" ||
+                        t == u"DENOMINATOR" || t == u"CONVERSION" || t == u"OPENINGVALUE";
+    return number ? QString::number(i + 1) : u"v-"_s + t;
+  };
+  for (std::size_t set = 0; set <= ledgerFlags.size(); ++set) {
+    QString body = u"<LEDGER NAME=\"L\"><GUID>l-1</GUID>"_s;
+    for (std::size_t i = 0; i < ledgerTexts.size(); ++i)
+      body += u"<%1>%2</%1>"_s.arg(QLatin1String(ledgerTexts[i].first), valueOf(ledgerTexts[i].first, i));
+    for (std::size_t i = 0; i < ledgerFlags.size(); ++i)
+      body += u"<%1>%2</%1>"_s.arg(QLatin1String(ledgerFlags[i].first), i == set ? u"Yes"_s : u"No"_s);
+    const QList<Ledger> read = TallyXmlParser::parseLedgers(envelope(body + u"</LEDGER>"_s));
+    ASSERT_EQ(read.size(), 1);
+    for (std::size_t i = 0; i < ledgerTexts.size(); ++i)
+      EXPECT_EQ(ledgerTexts[i].second(read[0]), valueOf(ledgerTexts[i].first, i)) << ledgerTexts[i].first;
+    for (std::size_t i = 0; i < ledgerFlags.size(); ++i)
+      EXPECT_EQ(ledgerFlags[i].second(read[0]), i == set) << ledgerFlags[i].first << " with flag " << set << " set";
+  }
+
+  const std::vector<std::pair<const char*, std::function<QString(const StockItem&)>>> itemTexts = {
+      {"PARENT", [&](const StockItem& s) { return opt(s.parent); }},
+      {"CATEGORY", [](const StockItem& s) { return s.category; }},
+      {"DESCRIPTION", [&](const StockItem& s) { return opt(s.description); }},
+      {"NARRATION", [&](const StockItem& s) { return opt(s.narration); }},
+      {"BASEUNITS", [&](const StockItem& s) { return opt(s.baseUnits); }},
+      {"ADDITIONALUNITS", [&](const StockItem& s) { return opt(s.additionalUnits); }},
+      {"GSTAPPLICABLE", [](const StockItem& s) { return s.gstApplicable; }},
+      {"GSTTYPEOFSUPPLY", [&](const StockItem& s) { return opt(s.gstTypeOfSupply); }},
+      {"COSTINGMETHOD", [&](const StockItem& s) { return opt(s.costingMethod); }},
+      {"VALUATIONMETHOD", [&](const StockItem& s) { return opt(s.valuationMethod); }},
+      {"ALTERID", [](const StockItem& s) { return QString::number(s.alterId); }},
+      {"DENOMINATOR", [](const StockItem& s) { return QString::number(s.denominator); }},
+      {"CONVERSION", [](const StockItem& s) { return QString::number(s.conversion); }},
+      {"OPENINGBALANCE", [](const StockItem& s) { return QString::number(s.openingBalance); }},
+      {"OPENINGVALUE", [](const StockItem& s) { return QString::number(s.openingValue); }},
+  };
+  const std::vector<std::pair<const char*, std::function<bool(const StockItem&)>>> itemFlags = {
+      {"ISCOSTCENTRESON", [](const StockItem& s) { return s.isCostCentresOn; }},
+      {"ISBATCHWISEON", [](const StockItem& s) { return s.isBatchwiseOn; }},
+      {"ISPERISHABLEON", [](const StockItem& s) { return s.isPerishableOn; }},
+      {"ISDELETED", [](const StockItem& s) { return s.isDeleted; }},
+      {"IGNORENEGATIVESTOCK", [](const StockItem& s) { return s.ignoreNegativeStock; }},
+  };
+  for (std::size_t set = 0; set <= itemFlags.size(); ++set) {
+    QString body = u"<STOCKITEM NAME=\"S\"><GUID>s-1</GUID><OPENINGRATE>7.5/Nos</OPENINGRATE>"_s;
+    for (std::size_t i = 0; i < itemTexts.size(); ++i)
+      body += u"<%1>%2</%1>"_s.arg(QLatin1String(itemTexts[i].first), valueOf(itemTexts[i].first, i));
+    for (std::size_t i = 0; i < itemFlags.size(); ++i)
+      body += u"<%1>%2</%1>"_s.arg(QLatin1String(itemFlags[i].first), i == set ? u"Yes"_s : u"No"_s);
+    const QList<StockItem> read = TallyXmlParser::parseStockItems(envelope(body + u"</STOCKITEM>"_s));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].openingRate, 7.5);
+    for (std::size_t i = 0; i < itemTexts.size(); ++i)
+      EXPECT_EQ(itemTexts[i].second(read[0]), valueOf(itemTexts[i].first, i)) << itemTexts[i].first;
+    for (std::size_t i = 0; i < itemFlags.size(); ++i)
+      EXPECT_EQ(itemFlags[i].second(read[0]), i == set) << itemFlags[i].first << " with flag " << set << " set";
+  }
 }
 
 }  // namespace masters_test
