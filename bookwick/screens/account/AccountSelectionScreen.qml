@@ -5,7 +5,9 @@ import Velmora.Account
 
 // The workspace picker: the page head, then loading, the error card, or the one to resume, the
 // invitations, the searched and filtered list with its row menus, and the notices of the actions.
-// What it shows and every decision come from AccountSelectionScreenState.
+// What it shows and every decision come from AccountSelectionScreenState. The page scrolls as one
+// ListView over the workspace rows (only the rows in sight are built); what comes before the rows is its
+// header, the cards after them its footer.
 // Parameters (all optional): initialAccounts (membership objects the caller already loaded),
 // initialError (the caller's failed load, shown when that list is empty), errorText (the start-up
 // route's failure: an empty list with that error), selectedHandler / signOutHandler (the names of the
@@ -21,12 +23,18 @@ Item {
     property string signOutHandler: "signOut"
 
     AccountSelectionScreenState { id: viewState }
+    PageDialogHost {
+        page: screen
+        screenState: viewState
+        questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml"
+    }
 
     WsPage {
         id: page
         anchors.fill: parent
         readonly property real s: AppTypography.scale
-        readonly property bool listShown: !viewState.loading && viewState.errorText === ""
+        // A reload keeps the list (and a menu open on a row) in place; only a first load shows the spinner.
+        readonly property bool listShown: viewState.errorText === "" && (!viewState.loading || viewState.hasWorkspaces)
 
         identity: viewState.email
         barTitle: "Workspaces"
@@ -42,7 +50,7 @@ Item {
         function menuOf(id, entries) {
             return entries.map(e => ({
                 label: e.label,
-                icon: e.icon === "edit" ? "✎" : (e.icon === "group" ? "person-add" : e.icon),
+                icon: e.icon,
                 destructive: e.destructive,
                 onTap: function() { viewState.menuAction(id, e.action) }
             }))
@@ -121,7 +129,7 @@ Item {
         }
 
         Item {
-            visible: viewState.loading
+            visible: viewState.loading && !page.listShown
             height: visible ? 96 : 0
             BusyIndicator {
                 objectName: "loadingIndicator"
@@ -311,7 +319,7 @@ Item {
 
         WsListCard {
             objectName: "invitationSection"
-            visible: page.listShown && viewState.invitations.length > 0
+            visible: page.listShown && viewState.invitations.count > 0
             Item {
                 width: parent.width
                 height: inviteHead.implicitHeight + 28
@@ -346,12 +354,15 @@ Item {
                     }
                 }
             }
+            // Pending invitations are few and sit above the list, in its header: a Repeater over the model.
             Repeater {
                 model: viewState.invitations
                 delegate: Item {
                     id: invite
                     objectName: "invitationCard"
-                    required property var modelData
+                    required property string accountId
+                    required property string name
+                    required property string access
                     // From 520 the buttons sit at the end of the text; below they go under it.
                     readonly property bool beside: width >= 520
                     height: invite.beside ? Math.max(inviteText.implicitHeight, buttons.height) + 28
@@ -364,7 +375,7 @@ Item {
                         VText {
                             objectName: "invitationName"
                             width: parent.width
-                            text: invite.modelData.name
+                            text: invite.name
                             color: AppColors.textPrimary
                             font.pixelSize: 14 * page.s
                             font.weight: 700
@@ -374,7 +385,7 @@ Item {
                         VText {
                             objectName: "invitationAccess"
                             width: parent.width
-                            text: invite.modelData.access
+                            text: invite.access
                             color: AppColors.textSecondary
                             font.pixelSize: 12 * page.s
                             wrapMode: Text.WordWrap
@@ -396,14 +407,14 @@ Item {
                             label: "Decline"
                             ink: AppColors.dangerFg
                             edge: AppColors.dangerBg
-                            onTap: viewState.busy ? null : function() { viewState.declineInvitation(invite.modelData.id) }
+                            onTap: viewState.busy ? null : function() { viewState.declineInvitation(invite.accountId) }
                         }
                         WsPrimaryButton {
                             id: acceptButton
                             objectName: "acceptButton"
                             anchors.verticalCenter: parent.verticalCenter
                             label: "Accept"
-                            onTap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.modelData.id) }
+                            onTap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.accountId) }
                         }
                     }
                 }
@@ -449,89 +460,116 @@ Item {
             trailing: page.narrow ? "" : viewState.headingHint
         }
 
-        WsListCard {
-            objectName: "workspaceList"
-            visible: page.listShown && viewState.hasWorkspaces && viewState.rows.length > 0
-            Repeater {
-                model: page.listShown ? viewState.rows : []
-                delegate: WsRow {
+        model: page.listShown && viewState.hasWorkspaces ? viewState.rows : null
+        delegate: Item {
+            id: slot
+            required property int index
+            required property string accountId
+            required property string name
+            required property string subtitle
+            required property var chips
+            required property var menu
+            required property bool muted
+            // The body's 16 above the first row.
+            readonly property real gap: index === 0 ? 16 : 0
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
+            x: page.bodyX
+            width: page.bodyWidth
+            height: gap + cardRow.height
+            WsCardRow {
+                id: cardRow
+                y: slot.gap
+                width: parent.width
+                first: slot.index === 0
+                last: slot.index === viewState.rows.count - 1
+                WsRow {
                     objectName: "workspaceRow"
-                    required property var modelData
-                    title: modelData.name
-                    subtitle: modelData.subtitle
-                    chipData: modelData.chips
-                    muted: modelData.muted
+                    title: slot.name
+                    subtitle: slot.subtitle
+                    chipData: slot.chips
+                    muted: slot.muted
                     busy: viewState.busy
-                    onTap: function() { viewState.selectWorkspace(modelData.id) }
-                    menuData: page.menuOf(modelData.id, modelData.menu)
+                    onTap: function() { viewState.selectWorkspace(slot.accountId) }
+                    menuData: page.menuOf(slot.accountId, slot.menu)
                 }
             }
         }
-
-        WsListCard {
-            objectName: "noMatchCard"
-            visible: page.listShown && viewState.hasWorkspaces && viewState.rows.length === 0
-            Column {
-                padding: 18
-                spacing: 4
-                VText {
-                    objectName: "noMatchTitle"
-                    width: parent.width - 36
-                    text: viewState.noMatchTitle
-                    color: AppColors.textPrimary
-                    font.pixelSize: 14 * page.s
-                    font.weight: 700
-                    wrapMode: Text.WordWrap
-                }
-                VText {
-                    width: parent.width - 36
-                    text: "Clear the search and the filter to see every workspace again."
-                    color: AppColors.textSecondary
-                    font.pixelSize: 12.5 * page.s
-                    wrapMode: Text.WordWrap
+        // After the rows: the cards 16 apart, 16 below what comes before them.
+        footer: Column {
+            id: footerColumn
+            spacing: 16
+            topPadding: page.bodyShown && (noMatchCard.visible || footerNote.visible || savedCard.visible || emptyCard.visible) ? 16 : 0
+            WsListCard {
+                id: noMatchCard
+                objectName: "noMatchCard"
+                width: footerColumn.width
+                visible: page.listShown && viewState.hasWorkspaces && viewState.rows.count === 0
+                Column {
+                    padding: 18
+                    spacing: 4
+                    VText {
+                        objectName: "noMatchTitle"
+                        width: parent.width - 36
+                        text: viewState.noMatchTitle
+                        color: AppColors.textPrimary
+                        font.pixelSize: 14 * page.s
+                        font.weight: 700
+                        wrapMode: Text.WordWrap
+                    }
+                    VText {
+                        width: parent.width - 36
+                        text: "Clear the search and the filter to see every workspace again."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 12.5 * page.s
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
-        }
-
-        WsFooterNote {
-            objectName: "footerNote"
-            visible: page.listShown && viewState.hasWorkspaces
-            text: "Deleting a workspace removes its cloud data for everyone in it — that is why it sits in the row menu, not on the row itself."
-        }
-
-        WsResumeCard {
-            objectName: "savedCard"
-            visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id !== undefined
-            eyebrow: "SAVED ON THIS DEVICE"
-            name: viewState.saved.name ?? ""
-            roleLabel: viewState.saved.roleLabel ?? ""
-            meta: viewState.saved.meta ?? ""
-            onTap: viewState.busy ? null : function() { viewState.continueSaved() }
-            busy: viewState.busy
-            compact: width < 720
-        }
-
-        WsListCard {
-            objectName: "emptyCard"
-            visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id === undefined
-            Column {
-                padding: 18
-                spacing: 4
-                VText {
-                    objectName: "emptyTitle"
-                    width: parent.width - 36
-                    text: "No workspace found for this login."
-                    color: AppColors.textPrimary
-                    font.pixelSize: 14 * page.s
-                    font.weight: 700
-                    wrapMode: Text.WordWrap
-                }
-                VText {
-                    width: parent.width - 36
-                    text: "Tap New workspace, then fetch companies from Tally."
-                    color: AppColors.textSecondary
-                    font.pixelSize: 12.5 * page.s
-                    wrapMode: Text.WordWrap
+            WsFooterNote {
+                id: footerNote
+                objectName: "footerNote"
+                width: footerColumn.width
+                visible: page.listShown && viewState.hasWorkspaces
+                text: "Deleting a workspace removes its cloud data for everyone in it — that is why it sits in the row menu, not on the row itself."
+            }
+            WsResumeCard {
+                id: savedCard
+                objectName: "savedCard"
+                width: footerColumn.width
+                visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id !== undefined
+                eyebrow: "SAVED ON THIS DEVICE"
+                name: viewState.saved.name ?? ""
+                roleLabel: viewState.saved.roleLabel ?? ""
+                meta: viewState.saved.meta ?? ""
+                onTap: viewState.busy ? null : function() { viewState.continueSaved() }
+                busy: viewState.busy
+                compact: width < 720
+            }
+            WsListCard {
+                id: emptyCard
+                objectName: "emptyCard"
+                width: footerColumn.width
+                visible: page.listShown && !viewState.hasWorkspaces && viewState.saved.id === undefined
+                Column {
+                    padding: 18
+                    spacing: 4
+                    VText {
+                        objectName: "emptyTitle"
+                        width: parent.width - 36
+                        text: "No workspace found for this login."
+                        color: AppColors.textPrimary
+                        font.pixelSize: 14 * page.s
+                        font.weight: 700
+                        wrapMode: Text.WordWrap
+                    }
+                    VText {
+                        width: parent.width - 36
+                        text: "Tap New workspace, then fetch companies from Tally."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 12.5 * page.s
+                        wrapMode: Text.WordWrap
+                    }
                 }
             }
         }
@@ -558,7 +596,6 @@ Item {
 
     Component.onCompleted: {
         AppTheme.syncBrightness()
-        viewState.view = screen
         viewState.useCallbacks(selectedHandler, signOutHandler)
         if (initialAccounts === undefined && errorText !== "")
             viewState.start([], errorText)

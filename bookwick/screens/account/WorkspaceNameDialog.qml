@@ -33,7 +33,7 @@ Popup {
 
     contentItem: WsDialog {
         id: card
-        icon: popup.dialogState ? (popup.dialogState.renaming ? "✎" : "⌂") : ""
+        icon: popup.dialogState ? popup.dialogState.icon : ""
         title: popup.dialogState ? popup.dialogState.title : ""
         message: popup.dialogState ? popup.dialogState.message : ""
         maxWidth: 520
@@ -58,7 +58,7 @@ Popup {
         }
         actions: WsDialogActions {
             confirmLabel: popup.dialogState ? popup.dialogState.confirmLabel : ""
-            confirmIcon: popup.dialogState && popup.dialogState.renaming ? "✎" : "add"
+            confirmIcon: popup.dialogState ? popup.dialogState.confirmIcon : ""
             cancelLabel: "Cancel"
             confirmName: "workspaceNameConfirm"
             cancelName: "workspaceNameCancel"

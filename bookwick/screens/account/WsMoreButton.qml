@@ -30,6 +30,9 @@ Item {
     implicitWidth: hasItems ? size : 0
     implicitHeight: hasItems ? size : 0
 
+    // A row hidden (or pooled by its list) takes its menu with it.
+    onVisibleChanged: if (!visible) menu.close()
+
     function toggle() {
         if (menu.visible) menu.close()
         else menu.open()
@@ -80,8 +83,9 @@ Item {
         }
         contentItem: Column {
             id: entryColumn
+            // Entries are made when the menu opens: a long list has a closed menu on every row in sight.
             Repeater {
-                model: more.entries
+                model: menu.visible ? more.entries : []
                 delegate: Column {
                     id: entry
                     required property var modelData

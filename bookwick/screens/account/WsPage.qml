@@ -18,7 +18,8 @@ import Velmora.Account
 //   footer (items): below the list, stretched to the body's width like the body's children.
 // Children go into the body column below the head and are stretched to its width.
 // The page's own head is named "wsPageMainHead". Read-only: narrow (the phone layout is in use), flickable
-// (the scrolling body, a ListView: the top of the page is at its originY), bodyX and bodyWidth.
+// (the scrolling body, a ListView: the top of the page is at its originY; scrollTo(y) moves it), bodyX,
+// bodyWidth and bodyShown.
 Rectangle {
     id: page
     property string identity: ""
@@ -38,6 +39,8 @@ Rectangle {
     property alias footer: after.data
     readonly property bool narrow: WsPaint.isNarrow(width)
     readonly property bool hasAction: actionLabel !== ""
+    // Whether anything of the body is shown (what follows it then keeps its distance).
+    readonly property bool bodyShown: body.visibleChildren.length > 0
     readonly property alias flickable: flick
     readonly property alias bodyX: frame.x
     readonly property alias bodyWidth: frame.width
@@ -58,12 +61,28 @@ Rectangle {
     ListView {
         id: flick
         objectName: "wsPageBody"
+        // Rows scrolled or filtered away wait in a pool for the next ones: making a row costs more than
+        // giving it new values. A delegate hides itself while pooled (ListView.onPooled / onReused).
+        reuseItems: true
         anchors.top: topBar.bottom
         anchors.bottom: actionBar.visible ? actionBar.top : parent.bottom
         width: parent.width
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        header: Item { width: flick.width; height: frame.height + 40 }
+        header: Item {
+            width: flick.width
+            height: frame.height + 40
+            onHeightChanged: Qt.callLater(flick.holdTop)
+        }
+        // The page opens at its top and stays there while the head, the body and the rows arrive: the list
+        // keeps its rows in place and shifts its own contentY, which would slide the top out of sight. Only
+        // the reader's scrolling (or scrollTo) lets go of the top.
+        property bool keepTop: true
+        onMovementStarted: keepTop = false
+        onOriginYChanged: Qt.callLater(holdTop)
+        onCountChanged: Qt.callLater(holdTop)
+        function holdTop() { if (keepTop) contentY = originY }
+        function scrollTo(y) { keepTop = false; contentY = y }
         footer: Item { width: flick.width; height: after.height + 40 }
     }
 

@@ -26,12 +26,13 @@ QCoro::Task<void> signOutToLogin() {
 
 }  // namespace
 
-void registerAccountScreens(AccountSettingsServices teamServices) {
-  ScreenRegistry::registerScreen(ScreenIds::accountSelection,
-                                 QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
+void registerAccountScreens(AccountScreenServices services) {
+  ScreenRegistry::registerScreen(
+      ScreenIds::accountSelection, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), {},
+      ScreenRegistry::givingServices<AccountSelectionScreenState>(std::move(services.picker)));
   ScreenRegistry::registerScreen(
       ScreenIds::accountSettings, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
-      ScreenRegistry::givingServices<AccountSettingsScreenState>(std::move(teamServices)));
+      ScreenRegistry::givingServices<AccountSettingsScreenState>(std::move(services.team)));
   AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
   AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);
 }

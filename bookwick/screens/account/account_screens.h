@@ -1,7 +1,20 @@
 #pragma once
 // Registers the workspace screens with the screen registry (before the shell names its placeholders).
+#include "screens/account/account_selection_services.h"
 #include "screens/account/account_settings_screen_state.h"
 
-// The team screen's state is given `teamServices` as each page opens (the program's own by default; a
-// test passes its own).
-void registerAccountScreens(AccountSettingsServices teamServices = AccountSettingsServices::defaults());
+// What the workspace screens' states are given as each page opens: the program's own by default; a test
+// passes its own.
+struct AccountScreenServices {
+  AccountSelectionServices picker;
+  AccountSettingsServices team;
+
+  static AccountScreenServices over(AccountService& service) {
+    return {AccountSelectionServices::over(service), AccountSettingsServices::over(service)};
+  }
+  static AccountScreenServices defaults() {
+    return {AccountSelectionServices::defaults(), AccountSettingsServices::defaults()};
+  }
+};
+
+void registerAccountScreens(AccountScreenServices services = AccountScreenServices::defaults());

@@ -13,16 +13,10 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QQuickItem>
 #include <exception>
 #include <nlohmann/json.hpp>
 
 namespace {
-
-AccountSelectionServices& installed() {
-  static AccountSelectionServices s = AccountSelectionServices::defaults();
-  return s;
-}
 
 QHash<QString, WorkspacePickerActions::OnSelected>& selectedCallbacks() {
   static QHash<QString, WorkspacePickerActions::OnSelected> named;
@@ -65,17 +59,32 @@ QCoro::Task<void> openTeamScreen() {
 
 QCoro::Task<void> finish(QCoro::Task<bool> action) { co_await std::move(action); }
 
+QCoro::Task<bool> noAnswer() { co_return false; }
+
+KeyedListModel<WorkspaceListRow>::Roles workspaceRoles() {
+  using R = WorkspaceListRow;
+  return {{"accountId", &R::accountId}, {"name", &R::name},         {"subtitle", &R::subtitle},
+          {"chips", &R::chips},         {"menu", &R::menu},         {"muted", &R::muted},
+          {"initials", &R::initials},   {"tintFill", &R::tintFill}, {"tintInk", &R::tintInk},
+          {"roleLabel", &R::roleLabel}, {"owner", &R::owner}};
+}
+
+KeyedListModel<InvitationListRow>::Roles invitationRoles() {
+  using R = InvitationListRow;
+  return {{"accountId", &R::accountId}, {"name", &R::name},     {"roleLabel", &R::roleLabel},
+          {"meta", &R::meta},           {"access", &R::access}, {"initials", &R::initials}};
+}
+
 }  // namespace
 
-void AccountSelectionScreenState::setServices(AccountSelectionServices s) { installed() = std::move(s); }
-AccountSelectionServices& AccountSelectionScreenState::services() { return installed(); }
-
 AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
-    : ScreenState(parent), nameDialog_(new WorkspaceNameDialogState(this)) {
+    : ScreenState(parent),
+      rows_(workspaceRoles(), [](const WorkspaceListRow& r) { return r.accountId; }),
+      invitationRows_(invitationRoles(), [](const InvitationListRow& r) { return r.accountId; }),
+      nameDialog_(new WorkspaceNameDialogState(this)) {
   setLoading(true);
   // Chip colours follow the theme.
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSelectionScreenState::changed);
-  confirm_ = [this](WsConfirm ask) { return showWsConfirm(view_, std::move(ask)); };
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSelectionScreenState::update);
   openTeam_ = [] { return openTeamScreen(); };
   WorkspacePickerActions::Screen screen;
   screen.shown = [this] { return isShown(); };
@@ -83,34 +92,36 @@ AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
   screen.saved = [this] { return saved_; };
   screen.keepSaved = [this](const AccountMembership& m) {
     saved_ = m;
-    Q_EMIT changed();
+    update();
   };
   screen.fullLoad = [this] { return fullLoad(); };
   screen.busyChanged = [this] {
     Q_EMIT busyChanged();
-    Q_EMIT changed();  // rows and cards show their spinner
+    Q_EMIT changed();  // cards show their spinner
   };
   screen.showError = [this](const QString& text) { showNotice(text, QStringLiteral("error")); };
   screen.showInfo = [this](const QString& text) { showNotice(text, QStringLiteral("info")); };
-  screen.confirm = [this](WsConfirm ask) { return confirm_(std::move(ask)); };
+  screen.confirm = [this](WsConfirm ask) {
+    DialogHost* host = dialogs();
+    return host ? host->ask(std::move(ask)) : noAnswer();
+  };
   screen.askName = [this](WorkspacePickerActions::NameUse use, QString start) {
     return nameDialog_->ask(use == WorkspacePickerActions::NameUse::rename ? WorkspaceNameDialogState::Use::rename
                                                                            : WorkspaceNameDialogState::Use::create,
                             std::move(start));
   };
   screen.openTeam = [this] { return openTeam_(); };
-  actions_ = std::make_unique<WorkspacePickerActions>(services(), std::move(screen));
+  actions_ = std::make_unique<WorkspacePickerActions>(services_, std::move(screen));
+}
+
+void AccountSelectionScreenState::setServices(AccountSelectionServices services) {
+  services_ = std::move(services);
+  actions_->setServices(services_);
 }
 
 // The actions go first: an action waiting on the name dialog wakes when the dialog goes, finds them
 // gone and stops.
 AccountSelectionScreenState::~AccountSelectionScreenState() { actions_.reset(); }
-
-void AccountSelectionScreenState::setView(QQuickItem* view) {
-  if (view_ == view) return;
-  view_ = view;
-  Q_EMIT changed();
-}
 
 void AccountSelectionScreenState::registerOnSelected(const QString& name, WorkspacePickerActions::OnSelected f) {
   selectedCallbacks().insert(name, std::move(f));
@@ -131,7 +142,7 @@ void AccountSelectionScreenState::setOnSelected(WorkspacePickerActions::OnSelect
 
 void AccountSelectionScreenState::setOnSignOut(WorkspacePickerActions::OnSignOut f) {
   actions_->setOnSignOut(std::move(f));
-  Q_EMIT changed();
+  update();
 }
 
 void AccountSelectionScreenState::start(const QVariant& initialAccounts, const QString& initialError) {
@@ -146,10 +157,10 @@ void AccountSelectionScreenState::start(const QVariant& initialAccounts, const Q
   if (!initialError.isEmpty() && workspaces_.empty()) {
     setErrorText(initialError);
     setLoading(false);
-    Q_EMIT changed();
+    update();
     return;
   }
-  Q_EMIT changed();
+  update();
   launchAndLog(invitationsOnly(), kPrefix);
 }
 
@@ -157,15 +168,15 @@ void AccountSelectionScreenState::retry() { launchAndLog(fullLoad(), kPrefix); }
 
 QCoro::Task<void> AccountSelectionScreenState::sessionSnapshot() {
   QPointer<ScreenState> self(this);
-  auto emailCall = services().userEmail;
-  auto cachedCall = services().loadCachedSelectedAccount;
+  auto emailCall = services_.userEmail;
+  auto cachedCall = services_.loadCachedSelectedAccount;
   std::optional<QString> email;
   if (emailCall) {
     auto job = emailCall();
     email = co_await std::move(job);
   }
   if (!ScreenState::stillShown(self)) co_return;
-  std::optional<AccountMembership> saved = selectedNow(services());
+  std::optional<AccountMembership> saved = selectedNow(services_);
   if (!saved && cachedCall) {
     auto job = cachedCall();
     saved = co_await std::move(job);
@@ -173,28 +184,28 @@ QCoro::Task<void> AccountSelectionScreenState::sessionSnapshot() {
   if (!ScreenState::stillShown(self)) co_return;
   email_ = email;
   if (saved) saved_ = saved;
-  Q_EMIT changed();
+  update();
 }
 
 QCoro::Task<void> AccountSelectionScreenState::loadOpenedAt() {
   QPointer<ScreenState> self(this);
-  auto call = services().openedAt;
+  auto call = services_.openedAt;
   if (!call) co_return;
   auto job = call();
   auto times = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   openedAt_ = std::move(times);
-  Q_EMIT changed();
+  update();
 }
 
 QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   QPointer<ScreenState> self(this);
   const quint64 token = beginRequest();
   invitationError_.clear();
-  Q_EMIT changed();
-  auto loadCall = services().loadAccounts;
-  auto invitesCall = services().listInvitations;
-  auto cachedCall = services().loadCachedSelectedAccount;
+  update();
+  auto loadCall = services_.loadAccounts;
+  auto invitesCall = services_.listInvitations;
+  auto cachedCall = services_.loadCachedSelectedAccount;
   std::optional<QString> failure;
   std::vector<AccountMembership> accounts;
   try {
@@ -206,7 +217,7 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   if (!ScreenState::stillShown(self, token)) co_return;
   if (failure) {
     // The list could not be fetched: the workspace used last on this device is still offered.
-    std::optional<AccountMembership> saved = selectedNow(services());
+    std::optional<AccountMembership> saved = selectedNow(services_);
     if (!saved && cachedCall) {
       auto job = cachedCall();
       saved = co_await std::move(job);
@@ -214,7 +225,7 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
     }
     if (saved) saved_ = saved;
     failRequest(token, *failure);
-    Q_EMIT changed();
+    update();
     co_return;
   }
   std::vector<AccountMembership> invites;
@@ -229,9 +240,9 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   workspaces_ = std::move(accounts);
   invitations_ = std::move(invites);
   invitationError_ = inviteError;
-  if (auto selected = selectedNow(services())) saved_ = selected;
+  if (auto selected = selectedNow(services_)) saved_ = selected;
   finishRequest(token, workspaces_.empty());
-  Q_EMIT changed();
+  update();
   auto times = loadOpenedAt();
   co_await std::move(times);
 }
@@ -239,7 +250,7 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
 QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
   QPointer<ScreenState> self(this);
   const quint64 token = beginRequest();
-  auto invitesCall = services().listInvitations;
+  auto invitesCall = services_.listInvitations;
   std::optional<QString> failure;
   std::vector<AccountMembership> invites;
   try {
@@ -256,7 +267,7 @@ QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
     invitationError_ = failure.value_or(QString());
     finishRequest(token, workspaces_.empty());
   }
-  Q_EMIT changed();
+  update();
 }
 
 void AccountSelectionScreenState::showNotice(const QString& text, const QString& kind) {
@@ -320,13 +331,13 @@ void AccountSelectionScreenState::signInAgain() { launch(actions_->signInAgain()
 void AccountSelectionScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
-  Q_EMIT changed();
+  updateList();
 }
 
 void AccountSelectionScreenState::setFilter(int filter) {
   if (filter == filter_) return;
   filter_ = filter;
-  Q_EMIT changed();
+  updateList();
 }
 
 std::optional<QDateTime> AccountSelectionScreenState::openedAt(const QString& accountId) const {
@@ -335,7 +346,7 @@ std::optional<QDateTime> AccountSelectionScreenState::openedAt(const QString& ac
   return *it;
 }
 
-std::optional<AccountMembership> AccountSelectionScreenState::resumeMembership() const {
+std::optional<AccountMembership> AccountSelectionScreenState::computeResume() const {
   if (filtering() || workspaces_.empty()) return std::nullopt;
   const AccountMembership* best = nullptr;
   QDateTime bestAt;
@@ -352,8 +363,8 @@ std::optional<AccountMembership> AccountSelectionScreenState::resumeMembership()
   return workspace(saved_->accountId);
 }
 
-std::vector<AccountMembership> AccountSelectionScreenState::listed() const {
-  const auto resume = resumeMembership();
+std::vector<AccountMembership> AccountSelectionScreenState::computeListed() const {
+  const auto& resume = resume_;
   std::vector<AccountMembership> pool;
   for (const auto& m : workspaces_) {
     if (resume && m.accountId == resume->accountId) continue;
@@ -387,13 +398,13 @@ QVariantList AccountSelectionScreenState::menuOf(const AccountMembership& m) con
   for (const auto& e : WorkspacePickerActions::menuEntries(m, int(workspaces_.size())))
     out.append(QVariantMap{{QStringLiteral("action"), e.action},
                            {QStringLiteral("label"), e.label},
-                           {QStringLiteral("icon"), e.icon},
+                           {QStringLiteral("icon"), WsUi::workspaceGlyph(e.icon)},
                            {QStringLiteral("destructive"), e.destructive}});
   return out;
 }
 
-QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts) const {
-  const bool dark = AppBrightness::instance().dark();
+WorkspaceListRow AccountSelectionScreenState::rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts,
+                                                    bool dark) const {
   const bool muted = m.companyCount == 0;
   const auto tint = WsUi::monogramTint(m.accountName, muted, dark);
   QVariantList chips;
@@ -406,17 +417,19 @@ QVariantMap AccountSelectionScreenState::rowOf(const AccountMembership& m, const
   if (!key.isEmpty() && nameCounts.value(key) >= 2) toned(QStringLiteral("Duplicate name"), QStringLiteral("pending"));
   if (!owns(m)) toned(QStringLiteral("Shared with you"), QString());
   const QString clause = WsMeta::accessClause(m.roleSummary());
-  return {{QStringLiteral("id"), m.accountId},
-          {QStringLiteral("name"), m.accountName},
-          {QStringLiteral("subtitle"), WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), false)},
-          {QStringLiteral("chips"), chips},
-          {QStringLiteral("menu"), menuOf(m)},
-          {QStringLiteral("muted"), muted},
-          {QStringLiteral("initials"), WsUi::initials(m.accountName)},
-          {QStringLiteral("tintFill"), tint.first},
-          {QStringLiteral("tintInk"), tint.second},
-          {QStringLiteral("roleLabel"), m.roleLabel()},
-          {QStringLiteral("owner"), owns(m)}};
+  WorkspaceListRow row;
+  row.accountId = m.accountId;
+  row.name = m.accountName;
+  row.subtitle = WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), false);
+  row.chips = chips;
+  row.menu = menuOf(m);
+  row.muted = muted;
+  row.initials = WsUi::initials(m.accountName);
+  row.tintFill = tint.first;
+  row.tintInk = tint.second;
+  row.roleLabel = m.roleLabel();
+  row.owner = owns(m);
+  return row;
 }
 
 QVariantMap AccountSelectionScreenState::cardOf(const AccountMembership& m) const {
@@ -430,26 +443,49 @@ QVariantMap AccountSelectionScreenState::cardOf(const AccountMembership& m) cons
           {QStringLiteral("menu"), menuOf(m)}};
 }
 
-QVariantList AccountSelectionScreenState::rows() const {
-  QVariantList out;
-  const auto counts = nameCounts();
-  for (const auto& m : listed()) out.append(rowOf(m, counts));
-  return out;
+void AccountSelectionScreenState::update() {
+  builtRows_.clear();
+  std::vector<InvitationListRow> invites;
+  for (const auto& m : invitations_) {
+    const QString clause = WsMeta::accessClause(m.roleSummary());
+    invites.push_back({m.accountId, m.accountName, m.roleLabel(),
+                       WsMeta::line(clause, m.companyCount, m.createdAt, openedAt(m.accountId), owns(m), true),
+                       m.roleLabel() + QStringLiteral(" · ") + clause, WsUi::initials(m.accountName)});
+  }
+  invitationRows_.setRows(std::move(invites));
+  resume_ = computeResume();
+  pickRows();
+  Q_EMIT changed();
+  Q_EMIT listChanged();
 }
 
-QVariantList AccountSelectionScreenState::invitations() const {
-  QVariantList out;
-  for (const auto& m : invitations_) {
-    QVariantMap card = cardOf(m);
-    card.remove(QStringLiteral("menu"));
-    out.append(card);
+void AccountSelectionScreenState::updateList() {
+  const auto resumeBefore = resume_ ? resume_->accountId : QString();
+  resume_ = computeResume();
+  pickRows();
+  if ((resume_ ? resume_->accountId : QString()) != resumeBefore) Q_EMIT changed();
+  Q_EMIT listChanged();
+}
+
+void AccountSelectionScreenState::pickRows() {
+  listed_ = computeListed();
+  const bool dark = AppBrightness::instance().dark();
+  std::optional<QHash<QString, int>> counts;
+  std::vector<WorkspaceListRow> rows;
+  rows.reserve(listed_.size());
+  for (const auto& m : listed_) {
+    auto built = builtRows_.constFind(m.accountId);
+    if (built == builtRows_.constEnd()) {
+      if (!counts) counts = nameCounts();
+      built = builtRows_.insert(m.accountId, rowOf(m, *counts, dark));
+    }
+    rows.push_back(*built);
   }
-  return out;
+  rows_.setRows(std::move(rows));
 }
 
 QVariantMap AccountSelectionScreenState::resume() const {
-  const auto m = resumeMembership();
-  return m ? cardOf(*m) : QVariantMap{};
+  return resume_ ? cardOf(*resume_) : QVariantMap{};
 }
 
 QVariantMap AccountSelectionScreenState::saved() const {

@@ -7,35 +7,63 @@
 #include "screens/account/account_selection_services.h"
 #include "screens/account/workspace_name_dialog_state.h"
 #include "screens/account/workspace_picker_actions.h"
+#include "screens/kit/keyed_list_model.h"
 #include "screens/kit/screen_state.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
-#include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
 
+// A workspace row of the list, as the page draws it.
+struct WorkspaceListRow {
+  QString accountId;
+  QString name;
+  QString subtitle;
+  QVariantList chips;  // {label, fill, ink}
+  QVariantList menu;   // {action, label, icon, destructive}
+  bool muted = false;
+  QString initials;
+  QColor tintFill;
+  QColor tintInk;
+  QString roleLabel;
+  bool owner = false;
+  bool operator==(const WorkspaceListRow&) const = default;
+};
+
+// A pending invitation, as its card shows it.
+struct InvitationListRow {
+  QString accountId;
+  QString name;
+  QString roleLabel;
+  QString meta;
+  QString access;
+  QString initials;
+  bool operator==(const InvitationListRow&) const = default;
+};
 
 class AccountSelectionScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-  Q_PROPERTY(QVariantList invitations READ invitations NOTIFY changed)
+  // Keyed by workspace: a reload changes only the rows that changed.
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* invitations READ invitationsModel CONSTANT)
   Q_PROPERTY(QVariantMap resume READ resume NOTIFY changed)
   Q_PROPERTY(QVariantMap saved READ saved NOTIFY changed)
   Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY changed)
-  Q_PROPERTY(QString heading READ heading NOTIFY changed)
-  Q_PROPERTY(QString headingHint READ headingHint NOTIFY changed)
-  Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY listChanged)
+  Q_PROPERTY(QString headingHint READ headingHint NOTIFY listChanged)
+  Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY listChanged)
   Q_PROPERTY(QVariantList segments READ segments NOTIFY changed)
-  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
-  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY changed)
-  Q_PROPERTY(bool filtering READ filtering NOTIFY changed)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
+  Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
+  Q_PROPERTY(bool filtering READ filtering NOTIFY listChanged)
   Q_PROPERTY(QString invitationError READ invitationError NOTIFY changed)
   Q_PROPERTY(QString email READ email NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -44,17 +72,19 @@ class AccountSelectionScreenState : public ScreenState {
   Q_PROPERTY(QString noticeKind READ noticeKind NOTIFY noticeChanged)
   Q_PROPERTY(int noticeSerial READ noticeSerial NOTIFY noticeChanged)
   Q_PROPERTY(WorkspaceNameDialogState* nameDialog READ nameDialog CONSTANT)
-  Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
 
  public:
-  static void setServices(AccountSelectionServices services);
-  static AccountSelectionServices& services();
-
   explicit AccountSelectionScreenState(QObject* parent = nullptr);
   ~AccountSelectionScreenState() override;
 
-  QVariantList rows() const;
-  QVariantList invitations() const;
+  // What the picker calls; given before start() (by the screen's registration, or a test).
+  void setServices(AccountSelectionServices services);
+  const AccountSelectionServices& services() const { return services_; }
+
+  KeyedListModelBase* rowsModel() { return &rows_; }
+  KeyedListModelBase* invitationsModel() { return &invitationRows_; }
+  const KeyedListModel<WorkspaceListRow>& rows() const { return rows_; }
+  const KeyedListModel<InvitationListRow>& invitations() const { return invitationRows_; }
   QVariantMap resume() const;
   QVariantMap saved() const;
   bool hasWorkspaces() const { return !workspaces_.empty(); }
@@ -75,8 +105,6 @@ class AccountSelectionScreenState : public ScreenState {
   QString noticeKind() const { return noticeKind_; }
   int noticeSerial() const { return noticeSerial_; }
   WorkspaceNameDialogState* nameDialog() const { return nameDialog_; }
-  QQuickItem* view() const { return view_; }
-  void setView(QQuickItem* view);
 
   // `initialAccounts`: undefined when the caller loaded nothing, else a list of membership objects.
   Q_INVOKABLE void start(const QVariant& initialAccounts = {}, const QString& initialError = {});
@@ -100,21 +128,22 @@ class AccountSelectionScreenState : public ScreenState {
   // The callers' callbacks; a picker opened without them offers no sign-in and moves nowhere.
   void setOnSelected(WorkspacePickerActions::OnSelected f);
   void setOnSignOut(WorkspacePickerActions::OnSignOut f);
-  // Tests answer the dialogs and stand in for the team screen.
-  void setConfirm(std::function<QCoro::Task<bool>(WsConfirm)> confirm) { confirm_ = std::move(confirm); }
+  // Tests stand in for the team screen.
   void setOpenTeam(std::function<QCoro::Task<void>()> open) { openTeam_ = std::move(open); }
 
   WorkspacePickerActions& actions() { return *actions_; }
   std::optional<AccountMembership> workspace(const QString& accountId) const;
   std::optional<AccountMembership> invitation(const QString& accountId) const;
-  std::optional<AccountMembership> resumeMembership() const;
+  std::optional<AccountMembership> resumeMembership() const { return resume_; }
   std::optional<AccountMembership> savedMembership() const { return saved_; }
   // The workspaces under the toolbar, in the order shown.
-  std::vector<AccountMembership> listed() const;
+  const std::vector<AccountMembership>& listed() const { return listed_; }
   QCoro::Task<void> fullLoad();
 
  Q_SIGNALS:
   void changed();
+  // The search or the filter moved: the list and what is said about it (cheaper than changed()).
+  void listChanged();
   void busyChanged();
   void noticeChanged();
 
@@ -123,12 +152,20 @@ class AccountSelectionScreenState : public ScreenState {
   QCoro::Task<void> loadOpenedAt();
   QCoro::Task<void> invitationsOnly();
   void showNotice(const QString& text, const QString& kind);
+  // Works out the listed rows and the lists again after any change, then tells the page.
+  // Everything again: rows rebuilt, changed() and listChanged().
+  void update();
+  // Only the list again (search or filter moved): rows picked from those built, listChanged().
+  void updateList();
+  void pickRows();
+  std::vector<AccountMembership> computeListed() const;
+  std::optional<AccountMembership> computeResume() const;
   void launch(QCoro::Task<bool> action);
   std::optional<QDateTime> openedAt(const QString& accountId) const;
   // How many listed workspaces share each name key; counted once per list, not once per row.
   QHash<QString, int> nameCounts() const;
   QVariantList menuOf(const AccountMembership& m) const;
-  QVariantMap rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts) const;
+  WorkspaceListRow rowOf(const AccountMembership& m, const QHash<QString, int>& nameCounts, bool dark) const;
   QVariantMap cardOf(const AccountMembership& m) const;
 
   std::vector<AccountMembership> workspaces_;
@@ -142,9 +179,14 @@ class AccountSelectionScreenState : public ScreenState {
   QString notice_;
   QString noticeKind_;
   int noticeSerial_ = 0;
-  QPointer<QQuickItem> view_;
+  std::vector<AccountMembership> listed_;
+  std::optional<AccountMembership> resume_;
+  KeyedListModel<WorkspaceListRow> rows_;
+  // Each workspace's row as last built, so a keystroke only picks rows; emptied by a full update.
+  QHash<QString, WorkspaceListRow> builtRows_;
+  KeyedListModel<InvitationListRow> invitationRows_;
+  AccountSelectionServices services_;
   WorkspaceNameDialogState* nameDialog_ = nullptr;
-  std::function<QCoro::Task<bool>(WsConfirm)> confirm_;
   std::function<QCoro::Task<void>()> openTeam_;
   std::unique_ptr<WorkspacePickerActions> actions_;
 };

@@ -1,5 +1,7 @@
 #include "workspace_name_dialog_state.h"
 
+#include "screens/account/ws_ui.h"
+
 #include <QCoro/QCoroSignal>
 
 WorkspaceNameDialogState::WorkspaceNameDialogState(QObject* parent) : QObject(parent) {}
@@ -19,7 +21,7 @@ void WorkspaceNameDialogState::setText(const QString& text) {
 }
 
 QString WorkspaceNameDialogState::icon() const {
-  return renaming() ? QStringLiteral("edit") : QStringLiteral("briefcase");
+  return WsUi::workspaceGlyph(renaming() ? QStringLiteral("edit") : QStringLiteral("briefcase"));
 }
 
 QString WorkspaceNameDialogState::title() const {
@@ -48,7 +50,7 @@ QString WorkspaceNameDialogState::confirmLabel() const {
 }
 
 QString WorkspaceNameDialogState::confirmIcon() const {
-  return renaming() ? QStringLiteral("edit") : QStringLiteral("add");
+  return WsUi::workspaceGlyph(renaming() ? QStringLiteral("edit") : QStringLiteral("add"));
 }
 
 QString WorkspaceNameDialogState::help() const {

@@ -52,6 +52,8 @@ class WorkspacePickerActions {
   WorkspacePickerActions(const WorkspacePickerActions&) = delete;
   WorkspacePickerActions& operator=(const WorkspacePickerActions&) = delete;
 
+  // Calls made from now on use `services`; a running action keeps the calls it started with.
+  void setServices(AccountSelectionServices services) { services_ = std::move(services); }
   bool busy() const { return busy_; }
   bool hasOnSelected() const { return bool(onSelected_); }
   bool hasOnSignOut() const { return bool(onSignOut_); }

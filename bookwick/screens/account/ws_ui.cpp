@@ -65,3 +65,10 @@ std::pair<QColor, QColor> WsUi::monogramTint(const QString& name, bool muted, bo
                   : std::pair{QColor(0xFFE7F7EEu), QColor(0xFF157A3Bu)};
   }
 }
+
+QString WsUi::workspaceGlyph(const QString& icon) {
+  if (icon == QStringLiteral("edit")) return QString::fromUtf8("✎");
+  if (icon == QStringLiteral("group")) return QStringLiteral("person-add");
+  if (icon == QStringLiteral("briefcase")) return QString::fromUtf8("⌂");
+  return icon;
+}

@@ -38,6 +38,8 @@ class WsUi {
   static std::pair<QColor, QColor> chipTint(const QString& tone, bool dark);
   // The label on a filled button: white or the dark page colour, whichever reads better on the fill.
   static QColor buttonLabel(const QColor& fill);
+  // What WsIcon draws for an action's icon name on the workspace screens ("edit" is the pencil glyph).
+  static QString workspaceGlyph(const QString& icon);
   // Position in the tint list for a name, hashed over its UTF-16 units as passed.
   static int tintIndex(const QString& name);
 };

@@ -16,6 +16,7 @@
 #include "tests/support/text_contrast.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -42,6 +43,12 @@ struct Script {
   QMap<QString, QDateTime> opened;
 };
 
+// The scripted calls the next page opened is given.
+AccountSelectionServices& installed() {
+  static AccountSelectionServices services;
+  return services;
+}
+
 // What the scripted service was asked to select, in order.
 QStringList& selections() {
   static QStringList s;
@@ -67,7 +74,13 @@ void install(const Script& s) {
     selections() << m.accountId;
     co_await QCoro::sleepFor(std::chrono::milliseconds(40));
   };
-  AccountSelectionScreenState::setServices(services);
+  installed() = services;
+}
+
+// Loads the picker page with the scripted calls, given to its state before the page starts it.
+QObject* loadPicker(QmlHarness& h, const QVariantMap& properties, QSize size) {
+  return h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), properties, size,
+                [](QObject* state) { qobject_cast<AccountSelectionScreenState*>(state)->setServices(installed()); });
 }
 
 // The visible items named `name`, top to bottom.
@@ -93,7 +106,6 @@ class AccountSelectionScreenTest : public ::testing::Test {
     AccountSelectionScreenState::registerOnSignOut(QStringLiteral("test-sign-out"),
                                                    []() -> QCoro::Task<void> { co_return; });
   }
-  void TearDown() override { AccountSelectionScreenState::setServices(AccountSelectionServices::defaults()); }
 
   static QVariantMap noCallbacks() {
     return {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}};
@@ -106,7 +118,7 @@ class AccountSelectionScreenTest : public ::testing::Test {
       for (const double scale : {1.0, 1.3}) {
         LookScope look(false, scale);
         QmlHarness h;
-        QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), properties,
+        QObject* root = loadPicker(h, properties,
                                QSize(width, 900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         auto* state = root->property("screenState").value<QObject*>();
@@ -145,6 +157,13 @@ TEST_F(AccountSelectionScreenTest, TheOnlyWorkspaceOpenedBeforeIsTheOneToResume)
     EXPECT_EQ(textNamed(root, "wsSectionTitle"), QString::fromUtf8("OTHER WORKSPACES · 0"));
     EXPECT_EQ(textNamed(root, "noMatchTitle"), "Nothing in this filter yet");
     EXPECT_FALSE(visibleNamed(root, "workspaceRow"));
+    // The cards after the list take the body's width and stack, the note below the card.
+    auto* card = qobject_cast<QQuickItem*>(itemsNamed(root, "noMatchCard").value(0));
+    auto* note = qobject_cast<QQuickItem*>(itemsNamed(root, "footerNote").value(0));
+    auto* heading = qobject_cast<QQuickItem*>(itemsNamed(root, "sectionHeading").value(0));
+    ASSERT_TRUE(card && note && heading);
+    EXPECT_EQ(card->width(), heading->width());
+    EXPECT_GE(note->mapToScene({0, 0}).y(), card->mapToScene({0, card->height()}).y());
     // The only workspace's menu offers no delete, so the heading gives no hint about the row menu.
     EXPECT_EQ(textNamed(root, "wsSectionTrailing"), "");
     EXPECT_EQ(visibleNamed(root, "ws-segmented"), width >= 720);
@@ -213,7 +232,7 @@ TEST_F(AccountSelectionScreenTest, AnErrorHandedInWithAnEmptyListIsShownWithoutL
   auto properties = noCallbacks();
   properties.insert(QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again."));
   QmlHarness h;
-  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), properties,
+  QObject* root = loadPicker(h, properties,
                          QSize(1200, 800));
   ASSERT_NE(root, nullptr);
   h.settle();
@@ -227,7 +246,7 @@ TEST_F(AccountSelectionScreenTest, AnErrorHandedInWithAnEmptyListIsShownWithoutL
 TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
   install({List{ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "viewer")}, List{}, std::nullopt, {}});
   QmlHarness h;
-  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+  QObject* root = loadPicker(h, noCallbacks(),
                          QSize(1200, 800));
   ASSERT_NE(root, nullptr);
   h.settle();
@@ -245,6 +264,7 @@ TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
   tapItem(taps[0]);
   EXPECT_TRUE(state->busy());
   for (int i = 0; i < 50 && state->busy(); ++i) h.settle(10);
+  ASSERT_TRUE(h.settleLayout());  // the list lets go of the row that became the one to resume
   EXPECT_EQ(selections(), QStringList{"ws-1"});
   EXPECT_EQ(handed, QStringList{"ws-1"});
   // The chosen workspace is now the one to resume; the other row is left.
@@ -260,7 +280,7 @@ TEST_F(AccountSelectionScreenTest, SearchAndFilterNarrowTheList) {
            List{}, std::nullopt, {{"ws-2", kOpened}}});
   for (const int width : {700, 1200}) {
     QmlHarness h;
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+    QObject* root = loadPicker(h, noCallbacks(),
                            QSize(width, 900));
     ASSERT_NE(root, nullptr);
     h.settle();
@@ -298,8 +318,7 @@ TEST_F(AccountSelectionScreenTest, OpenedAsTheAppOpensItTheChoiceOpensTheAppAndS
   {
     QmlHarness h;
     // As the start-up route opens it: only its failure as a parameter.
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")),
-                           {{QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again.")}},
+    QObject* root = loadPicker(h, {{QStringLiteral("errorText"), QStringLiteral("Couldn’t load accounts. Please try again.")}},
                            QSize(1200, 800));
     ASSERT_NE(root, nullptr);
     h.settle();
@@ -338,7 +357,7 @@ TEST_F(AccountSelectionScreenTest, EveryStateReadsInTheDarkThemeAtLargeText) {
       install(state.script);
       LookScope look(true, 1.3);
       QmlHarness h;
-      QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(), size);
+      QObject* root = loadPicker(h, noCallbacks(), size);
       ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
       auto* viewState = root->property("screenState").value<QObject*>();
       for (int i = 0; i < 100 && viewState->property("loading").toBool(); ++i) h.settle(10);
@@ -360,7 +379,7 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
   // The invitation card is the page width less 16 on each side and the list card's edges.
   for (const int card : {519, 520}) {
     QmlHarness h;
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+    QObject* root = loadPicker(h, noCallbacks(),
                            QSize(card + 34, 900));
     ASSERT_NE(root, nullptr);
     h.settle();
@@ -375,7 +394,7 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
   {
     LookScope look(true, 1.0);
     QmlHarness h;
-    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")), noCallbacks(),
+    QObject* root = loadPicker(h, noCallbacks(),
                            QSize(1200, 900));
     ASSERT_NE(root, nullptr);
     h.settle(300);
@@ -386,6 +405,94 @@ TEST_F(AccountSelectionScreenTest, AnInvitationsButtonsGoBelowItsTextUnder520And
     h.savePng(QStringLiteral("workspaces_invitations_dark_1200"));
   }
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+}
+
+// The workspaces the reloading script answers with, changed by the test between loads.
+List& served() {
+  static List list;
+  return list;
+}
+
+// A thousand workspaces: the page builds rows only for what is in sight, wherever it is scrolled to.
+TEST_F(AccountSelectionScreenTest, AThousandWorkspacesBuildOnlyTheRowsInSight) {
+  List many;
+  for (int i = 0; i < 1000; ++i)
+    many.push_back(ws(QByteArray::number(i).constData(), QStringLiteral("Firm %1").arg(i, 4, 10, QChar('0')).toUtf8().constData(),
+                      i % 3 ? "owner" : "viewer"));
+  install({many, List{}, std::nullopt, {}});
+  QmlHarness h;
+  QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+  ASSERT_NE(root, nullptr);
+  auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  ASSERT_TRUE(h.settleLayout());
+  auto* list = qobject_cast<QQuickItem*>(itemsNamed(root, "wsPageBody").value(0));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->property("count").toInt(), 1000);
+  int most = 0;
+  QStringList firstShown;
+  // Down the list a window at a time, and straight to its end.
+  for (int step = 0; step < 6; ++step) {
+    QMetaObject::invokeMethod(list, "scrollTo", Q_ARG(QVariant, list->property("contentY").toDouble() + 900));
+    ASSERT_TRUE(h.settleLayout());
+    most = std::max(most, int(itemsNamed(root, "workspaceRow").size()));
+    firstShown << inOrder(root, "wsRowTitle").value(0)->property("text").toString();
+  }
+  QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  ASSERT_TRUE(h.settleLayout());
+  most = std::max(most, int(itemsNamed(root, "workspaceRow").size()));
+  EXPECT_LT(most, 40) << "rows built at once";
+  EXPECT_EQ(firstShown.removeDuplicates(), 0) << "each scroll shows other rows: " << firstShown.join(", ").toStdString();
+  EXPECT_TRUE(joinedTexts(root, "wsRowTitle").endsWith("Firm 0999"));
+  EXPECT_TRUE(visibleNamed(root, "footerNote")) << "the cards after the rows come at the end";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A reload that changes rows keeps the rows that stay, so the menu open on one stays open.
+TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
+  List& list = served();
+  list = {ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "owner"), ws("ws-3", "Mehta Exports", "owner")};
+  install({list, List{}, std::nullopt, {}});
+  installed().loadAccounts = []() -> QCoro::Task<List> { co_return served(); };
+  QmlHarness h;
+  QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));
+  ASSERT_NE(root, nullptr);
+  auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
+  h.settle(300);
+  const auto rows = inOrder(root, "workspaceRow");
+  ASSERT_EQ(rows.size(), 3);
+  QPointer<QQuickItem> second = rows[1];
+  QQuickItem* more = nullptr;
+  for (auto* item : itemsNamed(second, "wsMoreTap")) more = item;
+  ASSERT_NE(more, nullptr);
+  tapItem(more);
+  h.settle(300);
+  auto menuOpen = [&] {
+    for (auto* menu : itemsNamed(h.window()->contentItem(), "wsMenuEntry"))
+      if (menu->isVisible()) return true;
+    return false;
+  };
+  ASSERT_TRUE(menuOpen());
+  // The row with the open menu is renamed, another one goes, a new one comes first.
+  list = {ws("ws-4", "Gupta Stores", "viewer"), ws("ws-1", "Sharma Traders", "owner"),
+          ws("ws-2", "Client Books (Pune)", "owner")};
+  state->retry();
+  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settle(300);
+  EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders|Client Books (Pune)");
+  EXPECT_TRUE(second) << "the renamed row was rebuilt";
+  EXPECT_TRUE(menuOpen()) << "its menu closed";
+  if (second) {
+    EXPECT_EQ(textNamed(second, "wsRowTitle"), "Client Books (Pune)");
+  }
+  // A reload that takes the row away takes its menu too; the row waits hidden for the next one.
+  list = {ws("ws-4", "Gupta Stores", "viewer"), ws("ws-1", "Sharma Traders", "owner")};
+  state->retry();
+  for (int i = 0; i < 100 && state->loading(); ++i) h.settle(10);
+  h.settle(300);
+  EXPECT_EQ(joinedTexts(root, "wsRowTitle"), "Gupta Stores|Sharma Traders");
+  EXPECT_FALSE(menuOpen()) << "the menu of a row that went stayed open";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace account_selection_screen_test

@@ -57,7 +57,7 @@ QStringList textsNamed(QObject* root, const char* name) {
 void scrollPageTo(QQuickItem* flick, double y) {
   const double origin = flick->property("originY").toDouble();
   const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
-  flick->setProperty("contentY", origin + std::clamp(y, 0.0, most));
+  QMetaObject::invokeMethod(flick, "scrollTo", Q_ARG(QVariant, origin + std::clamp(y, 0.0, most)));
 }
 
 void scrollPageToEnd(QQuickItem* flick) { scrollPageTo(flick, flick->property("contentHeight").toDouble()); }

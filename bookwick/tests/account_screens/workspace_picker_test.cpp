@@ -15,6 +15,7 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/workspace_cloud.h"
 
@@ -40,21 +41,19 @@ bool waitUntil(const std::function<bool()>& done) {
 
 class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  WorkspacePickerTest() {
-    AccountSelectionScreenState::setServices(AccountSelectionServices::over(*service));
+  WorkspacePickerTest() : pickerServices(AccountSelectionServices::over(*service)) {
+    dialogs.answerQuestion = [this](const DialogQuestion& ask) {
+      asked << ask;
+      return answer;
+    };
   }
-  ~WorkspacePickerTest() override {
-    state.reset();
-    AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
-  }
+  ~WorkspacePickerTest() override { state.reset(); }
 
   // Opens the picker as a caller without callbacks would, and waits for its first load.
   AccountSelectionScreenState& open() {
     state = std::make_unique<AccountSelectionScreenState>();
-    state->setConfirm([this](WsConfirm ask) -> QCoro::Task<bool> {
-      asked << ask;
-      co_return answer;
-    });
+    state->setServices(pickerServices);
+    state->setDialogs(&dialogs);
     state->setOpenTeam([this]() -> QCoro::Task<void> {
       teamOpenedOn << service->selectedAccount().value_or(AccountMembership()).accountId;
       co_return;
@@ -100,6 +99,8 @@ class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
     return m.value_or(AccountMembership());
   }
 
+  AccountSelectionServices pickerServices;
+  ScriptedDialogs dialogs;
   std::unique_ptr<AccountSelectionScreenState> state;
   QList<WsConfirm> asked;
   bool answer = false;
@@ -321,7 +322,7 @@ TEST_F(WorkspacePickerTest, AFailedSelectionIsReportedAndHandsNothingOn) {
     throw std::runtime_error("disk I/O failed");
     co_return;
   };
-  AccountSelectionScreenState::setServices(failing);
+  pickerServices = failing;
   auto& picker = open();
   QStringList handed;
   picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
@@ -380,7 +381,7 @@ TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) 
   state.reset();
   // A new process: nothing in memory, the membership stored on the device.
   service = std::make_unique<AccountService>(AccountService::Deps{{}, cache.get(), [](QString) -> QCoro::Task<void> { co_return; }});
-  AccountSelectionScreenState::setServices(AccountSelectionServices::over(*service));
+  pickerServices = AccountSelectionServices::over(*service);
   standin.queueFault(QStringLiteral("listMyAccounts"), {Fault::Html502});
   auto& picker = open();
   EXPECT_EQ(picker.errorText(),
@@ -403,7 +404,9 @@ class WorkspacePickerPageTest : public WorkspacePickerTest {
   QObject* load(QmlHarness& h, int width = 1200) {
     QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")),
                            {{QStringLiteral("selectedHandler"), QString()}, {QStringLiteral("signOutHandler"), QString()}},
-                           QSize(width, 900));
+                           QSize(width, 900), [this](QObject* s) {
+                             qobject_cast<AccountSelectionScreenState*>(s)->setServices(pickerServices);
+                           });
     EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
     page = root ? qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>()) : nullptr;
     EXPECT_TRUE(page && waitUntil([this] { return !page->loading(); }));
@@ -525,10 +528,7 @@ TEST_F(WorkspacePickerPageTest, CreatingThroughTheNameDialog) {
 // The list's own rules, over scripted answers.
 class WorkspacePickerListTest : public ::testing::Test {
  protected:
-  ~WorkspacePickerListTest() override {
-    state.reset();
-    AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
-  }
+  ~WorkspacePickerListTest() override { state.reset(); }
 
   static AccountMembership m(const char* id, const char* name, const char* role, const char* email = "me@example.com",
                              std::optional<qint64> companies = 2) {
@@ -552,16 +552,22 @@ class WorkspacePickerListTest : public ::testing::Test {
     };
     s.selectedAccount = [saved] { return saved; };
     s.openedAt = [opened]() -> QCoro::Task<QMap<QString, QDateTime>> { co_return opened; };
-    AccountSelectionScreenState::setServices(s);
     state = std::make_unique<AccountSelectionScreenState>();
+    state->setServices(s);
     state->start(initialAccounts, initialError);
     EXPECT_TRUE(waitUntil([this] { return !state->loading(); }));
     return *state;
   }
 
-  static QStringList ids(const QVariantList& rows) {
+  // The list's rows as the page reads them.
+  static QVariantList maps(const KeyedListModelBase& rows) {
+    QVariantList out;
+    for (int i = 0; i < rows.count(); ++i) out << rows.get(i);
+    return out;
+  }
+  static QStringList ids(const KeyedListModelBase& rows) {
     QStringList out;
-    for (const auto& r : rows) out << r.toMap().value("id").toString();
+    for (const auto& r : maps(rows)) out << r.toMap().value("accountId").toString();
     return out;
   }
 
@@ -639,7 +645,7 @@ TEST_F(WorkspacePickerListTest, RowsCarryChipsMetaAndMenusByRole) {
   const std::vector<AccountMembership> list{empty, m("b", "Sharma Traders ", "viewer", "me@example.com", std::nullopt),
                                             m("c", "", "admin"), m("d", " ", "owner")};
   auto& picker = open(list);
-  const auto rows = picker.rows();
+  const auto rows = maps(picker.rows());
   ASSERT_EQ(rows.size(), 4);
   auto chips = [&](int i) {
     QStringList out;
@@ -701,7 +707,7 @@ TEST_F(WorkspacePickerListTest, AThousandWorkspacesStayQuickToSearch) {
   auto& picker = open(list);
   ASSERT_EQ(picker.rows().size(), 1000);
   QStringList chips;
-  for (const auto& c : picker.rows().first().toMap().value("chips").toList()) chips << c.toMap().value("label").toString();
+  for (const auto& c : maps(picker.rows()).first().toMap().value("chips").toList()) chips << c.toMap().value("label").toString();
   EXPECT_TRUE(chips.contains("Duplicate name")) << "a twin name is still flagged";
   QElapsedTimer t;
   t.start();
@@ -711,7 +717,7 @@ TEST_F(WorkspacePickerListTest, AThousandWorkspacesStayQuickToSearch) {
     const qint64 before = t.elapsed();
     picker.setSearch(typed.left(n));
     // What the page reads after each keystroke.
-    const auto rows = picker.rows();
+    picker.rows().count();
     picker.heading();
     picker.headingHint();
     picker.segments();

@@ -54,15 +54,13 @@ class NavigationTest : public ShellFixture {
     // Other shell tests meet the workspace screens as names for later.
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSelection, QStringLiteral("Choose a workspace"));
     ScreenRegistry::registerPlaceholder(ScreenIds::accountSettings, QStringLiteral("Team & roles"));
-    AccountSelectionScreenState::setServices(AccountSelectionServices::defaults());
     cloud.reset();
   }
 
   // The workspace screens over the cloud stand-in, signed in as its owner with ws-1 selected.
   void useWorkspaceScreens() {
     cloud = std::make_unique<WorkspaceCloud>();
-    registerAccountScreens(AccountSettingsServices::over(*cloud->service));
-    AccountSelectionScreenState::setServices(AccountSelectionServices::over(*cloud->service));
+    registerAccountScreens(AccountScreenServices::over(*cloud->service));
     testing_support::run(cloud->service->selectAccount(cloud->membershipOf("ws-1")));
   }
 

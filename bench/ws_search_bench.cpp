@@ -1,0 +1,134 @@
+// Typing into the workspace picker's search with 1,000 workspaces, one keystroke at a time, on the real
+// page offscreen: the state's update alone, and the update with the page laid out again (the rows in
+// sight rebuilt, the list's delegates created or dropped), as a frame would need it.
+//
+//   bench_ws_search     Google Benchmark runs, then the slowest keystroke of each kind
+//
+// Goal: every keystroke under 16 ms with the page laid out.
+#include <benchmark/benchmark.h>
+
+#include "screens/account/account_selection_screen_state.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_AccountPlugin)
+
+namespace {
+
+constexpr int kWorkspaces = 1000;
+const QString kTyped = QStringLiteral("traders 12");
+
+std::vector<AccountMembership> workspaces() {
+  std::vector<AccountMembership> out;
+  for (int i = 0; i < kWorkspaces; ++i) {
+    AccountMembership m(QString::number(i), QStringLiteral("Traders %1 & Co").arg(i % 500),
+                        QStringLiteral("me@example.com"), i % 3 ? QStringLiteral("owner") : QStringLiteral("viewer"));
+    m.companyCount = i % 7;
+    m.createdAt = QDateTime(QDate(2025, 1, 5), QTime(10, 0), Qt::UTC);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+AccountSelectionServices scripted() {
+  AccountSelectionServices s;
+  const auto list = workspaces();
+  s.loadAccounts = [list]() -> QCoro::Task<std::vector<AccountMembership>> { co_return list; };
+  s.listInvitations = []() -> QCoro::Task<std::vector<AccountMembership>> { co_return {}; };
+  s.selectedAccount = [] { return std::optional<AccountMembership>(); };
+  return s;
+}
+
+// The picker page in a 1200 x 900 window, loaded with the scripted workspaces.
+struct Page {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QObject> root;
+  AccountSelectionScreenState* state = nullptr;
+
+  Page() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSelectionScreen.qml")));
+    QObject* made = component.beginCreate(engine.rootContext());
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    component.setInitialProperties(made, {{QStringLiteral("selectedHandler"), QString()},
+                                          {QStringLiteral("signOutHandler"), QString()}});
+    state = qobject_cast<AccountSelectionScreenState*>(made->property("screenState").value<QObject*>());
+    state->setServices(scripted());
+    component.completeCreate();
+    root.reset(made);
+    auto* item = qobject_cast<QQuickItem*>(made);
+    window->resize(1200, 900);
+    item->setParentItem(window->contentItem());
+    item->setSize(QSizeF(1200, 900));
+    window->show();
+    QElapsedTimer t;
+    t.start();
+    while ((state->loading() || state->rows().count() < kWorkspaces) && t.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QQuickTest::qWaitForPolish(window.get());
+  }
+
+  // One keystroke: the search text after it, and optionally the page laid out.
+  void type(int n, bool layout) {
+    state->setSearch(kTyped.left(n));
+    if (layout) QQuickTest::qWaitForPolish(window.get());
+  }
+};
+
+std::unique_ptr<Page> g_page;  // goes before the application does
+
+Page& page() {
+  if (!g_page) g_page = std::make_unique<Page>();
+  return *g_page;
+}
+
+double slowestMs[2] = {0, 0};
+
+void keystrokes(benchmark::State& s, bool layout) {
+  Page& p = page();
+  int n = 0;
+  QElapsedTimer t;
+  for (auto _ : s) {
+    n = (n + 1) % (kTyped.size() + 1);  // typed out letter by letter, then cleared
+    t.start();
+    p.type(n, layout);
+    slowestMs[layout] = std::max(slowestMs[layout], t.nsecsElapsed() / 1e6);
+  }
+  p.type(0, true);
+}
+
+void BM_StateOnly(benchmark::State& s) { keystrokes(s, false); }
+void BM_StateAndLayout(benchmark::State& s) { keystrokes(s, true); }
+BENCHMARK(BM_StateOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StateAndLayout)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_page.reset();
+  std::printf("slowest keystroke over %d workspaces: state %.2f ms, state and layout %.2f ms (goal 16 ms)\n",
+              kWorkspaces, slowestMs[0], slowestMs[1]);
+  return 0;
+}
