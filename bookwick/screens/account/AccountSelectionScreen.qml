@@ -472,6 +472,7 @@ Item {
             required property bool muted
             // The body's 16 above the first row.
             readonly property real gap: index === 0 ? 16 : 0
+            // The list keeps rows that leave it for the next ones; hidden meanwhile (as WsCardRow does).
             ListView.onPooled: visible = false
             ListView.onReused: visible = true
             x: page.bodyX

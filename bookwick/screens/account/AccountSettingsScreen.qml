@@ -100,8 +100,6 @@ Item {
         delegate: WsCardRow {
             id: slot
             required property int index
-            ListView.onPooled: visible = false
-            ListView.onReused: visible = true
             required property string email
             required property var chips
             required property string meta

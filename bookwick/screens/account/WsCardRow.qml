@@ -7,10 +7,12 @@ import Velmora.Account
 // other row), so the rows in sight read as one WsListCard without the rest of the list being made.
 //   first, last (bool): where the row stands in the card; cornerColor (colour): what lies around the card.
 // Its one child (a WsRow) is stretched to the card's width inside the border. Place it at the page's
-// bodyX, bodyWidth wide.
+// bodyX, bodyWidth wide. As the delegate itself it hides while its list keeps it pooled for reuse.
 Item {
     id: slot
     objectName: "wsCardRow"
+    ListView.onPooled: visible = false
+    ListView.onReused: visible = true
     property bool first: false
     property bool last: false
     property color cornerColor: AppColors.background

@@ -35,7 +35,9 @@ NotesServices servicesOver(const std::shared_ptr<NoteBook>& book) {
 
 QMap<QString, QQuickItem*> rowsByTitle(QObject* root) {
   QMap<QString, QQuickItem*> out;
-  for (QQuickItem* row : itemsNamed(root, QStringLiteral("noteRow"))) out.insert(row->property("title").toString(), row);
+  // Rows that left the list wait hidden in its pool.
+  for (QQuickItem* row : itemsNamed(root, QStringLiteral("noteRow")))
+    if (row->isVisible()) out.insert(row->property("title").toString(), row);
   return out;
 }
 
