@@ -242,7 +242,10 @@ TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
     tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-2" : "ws-segment-2")));
     tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
     typeText(h.window(), QStringLiteral("CLERK"));
+    // Under a loaded machine the taps and keys above can take longer than one settle.
+    for (int i = 0; i < 100 && state->property("search").toString() != "CLERK"; ++i) h.settle(10);
     h.settle();
+    EXPECT_EQ(state->property("search").toString(), "CLERK");
     EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"CLERK\"");
     // The rows' pieces went with the rows: nothing of them is left on the page.
     EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "no match";
