@@ -64,6 +64,11 @@ Rectangle {
         // Rows scrolled or filtered away wait in a pool for the next ones: making a row costs more than
         // giving it new values. A delegate hides itself while pooled (ListView.onPooled / onReused).
         reuseItems: true
+        // No current row: a list view gives its current row the focus, which would take the keys from a
+        // search field in the head as the rows under it change. The view picks row 0 once it has rows
+        // unless told otherwise with rows present, hence the resets (here and with the count below).
+        currentIndex: -1
+        onModelChanged: currentIndex = -1
         anchors.top: topBar.bottom
         anchors.bottom: actionBar.visible ? actionBar.top : parent.bottom
         width: parent.width
@@ -80,7 +85,10 @@ Rectangle {
         property bool keepTop: true
         onMovementStarted: keepTop = false
         onOriginYChanged: Qt.callLater(holdTop)
-        onCountChanged: Qt.callLater(holdTop)
+        onCountChanged: {
+            Qt.callLater(holdTop)
+            if (currentIndex !== -1) currentIndex = -1
+        }
         function holdTop() { if (keepTop) contentY = originY }
         function scrollTo(y) { keepTop = false; contentY = y }
         footer: Item { width: flick.width; height: after.height + 40 }

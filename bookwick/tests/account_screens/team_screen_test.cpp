@@ -241,10 +241,12 @@ TEST_F(TeamScreenTest, SearchAndFilterNarrowTheListAndNameWhatMatchedNothing) {
     EXPECT_EQ(describeRect(leftOverPixels(h)), "none") << "everyone again";
     tapOnPage(shownItem(page, QString::fromLatin1(width < 720 ? "ws-pill-2" : "ws-segment-2")));
     tapOnPage(shownItem(page, QStringLiteral("ws-search-input")));
-    typeText(h.window(), QStringLiteral("CLERK"));
-    // Under a loaded machine the taps and keys above can take longer than one settle.
-    for (int i = 0; i < 100 && state->property("search").toString() != "CLERK"; ++i) h.settle(10);
-    h.settle();
+    // A key at a time, the list laid out between them: the rows changing under the field keep its keys.
+    for (const QChar c : QStringLiteral("CLERK")) {
+      typeText(h.window(), QString(c));
+      h.settle();
+    }
+    EXPECT_TRUE(shownItem(page, QStringLiteral("ws-search-input"))->hasActiveFocus());
     EXPECT_EQ(state->property("search").toString(), "CLERK");
     EXPECT_EQ(textNamed(root, "teamNoMatchTitle"), "No one matches \"CLERK\"");
     // The rows' pieces went with the rows: nothing of them is left on the page.
