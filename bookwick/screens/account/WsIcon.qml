@@ -42,12 +42,21 @@ Item {
         "person": "M12 4 A 3.8 3.8 0 1 1 11.99 4 M4.5 20.5 C4.5 16.6 7.8 14 12 14 C16.2 14 19.5 16.6 19.5 20.5",
         "building": "M5 20.5 L5 4 L14 4 L14 20.5 M14 9 L19 9 L19 20.5 M3 20.5 L21 20.5 M8 8 L11 8 M8 12 L11 12 M8 16 L11 16",
         "login": "M14 4 L19 4 L19 20 L14 20 M9 8 L13 12 L9 16 M13 12 L3 12",
-        "error": "M12 3 A 9 9 0 1 1 11.99 3 M12 7.5 L12 13 M12 16.4 L12 16.6"
+        "error": "M12 3 A 9 9 0 1 1 11.99 3 M12 7.5 L12 13 M12 16.4 L12 16.6",
+        "arrow-back": "M19 12 L5 12 M11 6 L5 12 L11 18",
+        "arrow-forward": "M5 12 L19 12 M13 6 L19 12 L13 18",
+        "check-circle": "M12 3 A 9 9 0 1 1 11.99 3 M8 12.2 L11 15 L16.2 9.5",
+        "eye": "M2.5 12 C5 7.5 8.3 5.5 12 5.5 C15.7 5.5 19 7.5 21.5 12 C19 16.5 15.7 18.5 12 18.5 C8.3 18.5 5 16.5 2.5 12 Z M12 9 A 3 3 0 1 1 11.99 9",
+        "eye-off": "M2.5 12 C5 7.5 8.3 5.5 12 5.5 C15.7 5.5 19 7.5 21.5 12 C19 16.5 15.7 18.5 12 18.5 C8.3 18.5 5 16.5 2.5 12 Z M12 9 A 3 3 0 1 1 11.99 9 M4 4 L20 20",
+        "lock": "M5.5 11 L18.5 11 L18.5 20.5 L5.5 20.5 Z M8.5 11 L8.5 7.5 C8.5 5.5 10 4 12 4 C14 4 15.5 5.5 15.5 7.5 L15.5 11",
+        "phone": "M8 2.5 L16 2.5 L16 21.5 L8 21.5 Z M11 18.5 L13 18.5"
     })
     readonly property var aliases: ({
         "delete": "trash", "delete-outline": "trash", "person-remove-outline": "person-remove",
         "person-add-alt": "person-add", "report-outline": "report", "close-rounded": "close",
-        "warning-amber": "warning", "mail-outline": "mail", "search-rounded": "search"
+        "warning-amber": "warning", "mail-outline": "mail", "search-rounded": "search",
+        "error-outline": "error", "check-circle-outline": "check-circle", "visibility": "eye",
+        "visibility-off": "eye-off", "lock-outline": "lock", "arrow-back-ios": "arrow-back"
     })
     readonly property string key: name.replace(/_/g, "-")
     readonly property bool glyph: name.length > 0 && name.length <= 2

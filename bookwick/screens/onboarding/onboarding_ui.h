@@ -1,0 +1,161 @@
+#pragma once
+// The set-up kit's one light palette and its style helpers, shared by the desktop set-up pages, the phone
+// onboarding and the phone sign-in screens. Views read them through the `Onb` singleton; the rules that
+// pick a colour or a size by a control's state live here, so they are the same wherever they are drawn.
+#include "screens/account/ws_shadow.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// A text style of the kit: family Inter (the house text sets it), a size before the app's text scale,
+// weight, colour, letter spacing and a line height factor (0: the font's own).
+class OnbTextStyle {
+  Q_GADGET
+  QML_VALUE_TYPE(onbTextStyle)
+  Q_PROPERTY(double size MEMBER size)
+  Q_PROPERTY(QColor color MEMBER color)
+  Q_PROPERTY(int weight MEMBER weight)
+  Q_PROPERTY(double letterSpacing MEMBER letterSpacing)
+  Q_PROPERTY(double lineHeight MEMBER lineHeight)
+ public:
+  double size = 14;
+  QColor color;
+  int weight = 400;
+  double letterSpacing = 0;
+  double lineHeight = 0;
+  bool operator==(const OnbTextStyle&) const = default;
+};
+
+// A box decoration: fill, a border of `strokeWidth` in `stroke`, rounded corners and, when `hasShadow`,
+// one soft shadow (drawn by OnbBox).
+class OnbDecoration {
+  Q_GADGET
+  QML_VALUE_TYPE(onbDecoration)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(double radius MEMBER radius)
+  Q_PROPERTY(QColor stroke MEMBER stroke)
+  Q_PROPERTY(double strokeWidth MEMBER strokeWidth)
+  Q_PROPERTY(bool hasShadow MEMBER hasShadow)
+  Q_PROPERTY(WsShadow shadow MEMBER shadow)
+ public:
+  QColor fill;
+  double radius = 0;
+  QColor stroke;
+  double strokeWidth = 1;
+  bool hasShadow = false;
+  WsShadow shadow;
+  bool operator==(const OnbDecoration&) const = default;
+};
+
+// The kinds of notice.
+namespace OnbTone {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Error, Warning, Success };
+Q_ENUM_NS(Value)
+}  // namespace OnbTone
+
+// How a notice of one tone looks: its icon (a WsIcon name) and colours.
+class OnbToneLook {
+  Q_GADGET
+  QML_VALUE_TYPE(onbToneLook)
+  Q_PROPERTY(QString icon MEMBER icon)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor border MEMBER border)
+  Q_PROPERTY(QColor ink MEMBER ink)
+ public:
+  QString icon;
+  QColor fill;
+  QColor border;
+  QColor ink;
+  bool operator==(const OnbToneLook&) const = default;
+};
+
+// The look of a button by its state: whether it takes taps, its fill, the colour of its label and icon,
+// and whether the spinner and the icon show.
+class OnbButtonLook {
+  Q_GADGET
+  QML_VALUE_TYPE(onbButtonLook)
+  Q_PROPERTY(bool enabled MEMBER enabled)
+  Q_PROPERTY(QColor fill MEMBER fill)
+  Q_PROPERTY(QColor ink MEMBER ink)
+  Q_PROPERTY(bool spinner MEMBER spinner)
+  Q_PROPERTY(bool icon MEMBER icon)
+ public:
+  bool enabled = false;
+  QColor fill;
+  QColor ink;
+  bool spinner = false;
+  bool icon = false;
+  bool operator==(const OnbButtonLook&) const = default;
+};
+
+// The outline of a text field by its state.
+class OnbFieldBorder {
+  Q_GADGET
+  QML_VALUE_TYPE(onbFieldBorder)
+  Q_PROPERTY(QColor color MEMBER color)
+  Q_PROPERTY(double width MEMBER width)
+ public:
+  QColor color;
+  double width = 1;
+  bool operator==(const OnbFieldBorder&) const = default;
+};
+
+class Onb : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QColor ink READ ink CONSTANT)
+  Q_PROPERTY(QColor muted READ muted CONSTANT)
+  Q_PROPERTY(QColor faint READ faint CONSTANT)
+  Q_PROPERTY(QColor brand READ brand CONSTANT)
+  Q_PROPERTY(QColor deepBlue READ deepBlue CONSTANT)
+  Q_PROPERTY(QColor blueTint READ blueTint CONSTANT)
+  Q_PROPERTY(QColor border READ border CONSTANT)
+  Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
+  Q_PROPERTY(QColor page READ page CONSTANT)
+  Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
+  Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
+  Q_PROPERTY(QColor white READ white CONSTANT)
+  Q_PROPERTY(OnbTextStyle title READ title CONSTANT)
+  Q_PROPERTY(OnbTextStyle body READ body CONSTANT)
+
+ public:
+  explicit Onb(QObject* parent = nullptr) : QObject(parent) {}
+
+  static QColor ink() { return QColor(0xFF1A1A2Eu); }
+  static QColor muted() { return QColor(0xFF5B6172u); }
+  static QColor faint() { return QColor(0xFF9CA3AFu); }
+  static QColor brand() { return QColor(0xFF1A6FD8u); }
+  static QColor deepBlue() { return QColor(0xFF0E3F86u); }
+  static QColor blueTint() { return QColor(0xFFE8F1FDu); }
+  static QColor border() { return QColor(0xFFE5E7EBu); }
+  static QColor fieldFill() { return QColor(0xFFF7F8FAu); }
+  static QColor page() { return fieldFill(); }
+  static QColor disabledFill() { return QColor(0xFFF3F4F6u); }
+  static QColor errorRed() { return QColor(0xFFEF4444u); }
+  static QColor white() { return QColor(0xFFFFFFFFu); }
+
+  // A style of `size`; `named` may hold color (ink), height (none), spacing (none) and weight (400).
+  Q_INVOKABLE static OnbTextStyle text(double size, const QVariantMap& named = {});
+  // Size 32, weight 700, ink, letter spacing -0.7.
+  static OnbTextStyle title();
+  // Size 14.5, muted, line height 1.55.
+  static OnbTextStyle body();
+  // A card: `named` may hold fill (white), radius (18), shadow (true) and stroke (the border grey).
+  Q_INVOKABLE static OnbDecoration card(const QVariantMap& named = {});
+  Q_INVOKABLE static OnbToneLook tone(int tone);
+
+  // The primary button (OnbButton, MobButton): live with an action and not busy; brand blue with white
+  // text when live, grey otherwise; the spinner while busy, the icon only when given and not busy.
+  Q_INVOKABLE static OnbButtonLook primaryLook(bool hasAction, bool busy, bool hasIcon);
+  // A white outlined button (OnbGhostButton, MobOutlineButton): live with an action; `liveInk` when live.
+  Q_INVOKABLE static OnbButtonLook outlineLook(bool hasAction, bool hasIcon, const QColor& liveInk);
+  // A field's outline: 1.5 wide when focused, error red when it shows an error, else brand blue when
+  // focused and the border grey when idle.
+  Q_INVOKABLE static OnbFieldBorder fieldBorder(bool focused, bool hasError);
+};

@@ -1,0 +1,104 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+
+// Every piece of the phone kit in its states, named for the tests; taps are written to `calls`.
+Rectangle {
+    id: gallery
+    color: Onb.page
+    property var calls: []
+    function record(what) { calls = calls.concat([what]) }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.height + 40
+        Column {
+            id: column
+            x: 20
+            y: 20
+            width: gallery.width - 40
+            spacing: 14
+
+            MobTopBar { objectName: "bar-back"; title: "Create account"; onBack: () => gallery.record("back") }
+            MobTopBar {
+                objectName: "bar-plain"
+                title: "Sign in"
+                trailing: OnbLink { label: "Help"; onTap: () => gallery.record("help") }
+            }
+            MobButton { objectName: "button-live"; label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("button-live") }
+            MobButton { objectName: "button-busy"; label: "Signing in"; icon: "arrow-forward"; busy: true; onTap: () => gallery.record("button-busy") }
+            MobButton { objectName: "button-none"; label: "Continue"; icon: "arrow-forward" }
+            MobOutlineButton { objectName: "outline-live"; label: "Use e-mail instead"; icon: "mail"; onTap: () => gallery.record("outline-live") }
+            MobOutlineButton { objectName: "outline-none"; label: "Use e-mail instead"; icon: "mail" }
+            MobSocialButton {
+                objectName: "social-live"
+                label: "Continue with Google"
+                onTap: () => gallery.record("social-live")
+                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.brand }
+            }
+            MobSocialButton {
+                objectName: "social-busy"
+                label: "Continue with Google"
+                busy: true
+                onTap: () => gallery.record("social-busy")
+                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.brand }
+            }
+            MobSocialButton {
+                objectName: "social-none"
+                label: "Continue with Apple"
+                logo: Rectangle { anchors.fill: parent; radius: 9; color: Onb.ink }
+            }
+            MobField {
+                objectName: "field-plain"
+                label: "Work email"
+                icon: "mail"
+                hint: "you@company.com"
+                keyboardType: Qt.ImhEmailCharactersOnly
+                validator: (text) => text.indexOf("@") < 0 ? "Enter a valid email" : ""
+                onSubmit: (text) => gallery.record("submit " + text)
+            }
+            MobField {
+                objectName: "field-password"
+                label: "Password"
+                icon: "lock"
+                obscure: true
+                text: "secret"
+                trailing: OnbLink { label: "Show"; size: 12 }
+            }
+            MobField { objectName: "field-off"; label: "Company"; icon: "building"; enabled: false; text: "Asha Traders" }
+            MobLinkLine { objectName: "line-live"; lead: "Already have an account?"; linkText: "Sign in"; onLink: () => gallery.record("link") }
+            MobLinkLine { objectName: "line-dead"; lead: "Didn't get the code?"; linkText: "Resend" }
+            Item {
+                width: parent.width
+                height: narrowLine.height
+                MobLinkLine {
+                    id: narrowLine
+                    objectName: "line-narrow"
+                    width: 150
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    lead: "Already have an account?"
+                    linkText: "Sign in"
+                    onLink: () => gallery.record("narrow link")
+                }
+            }
+            MobCard {
+                objectName: "card-default"
+                width: parent.width
+                height: 60
+                OnbText { anchors.centerIn: parent; text: "A card"; textStyle: Onb.text(13) }
+            }
+            MobCompact {
+                objectName: "compact"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 10
+                    MobButton { objectName: "compact-button"; label: "Compact"; onTap: () => gallery.record("compact") }
+                    MobOutlineButton { objectName: "compact-outline"; label: "Compact outline"; onTap: () => {} }
+                    MobSocialButton { objectName: "compact-social"; label: "Google"; onTap: () => {} }
+                    MobField { objectName: "compact-field"; label: "Compact field"; icon: "mail" }
+                }
+            }
+        }
+    }
+}
