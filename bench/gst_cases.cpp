@@ -48,6 +48,7 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     auto join = gstJoinBooksAndPortal(portalSide.fyStart, portalSide.count, nullptr, bookSide.noGstin, portalSide.docs,
                                       bookSide.withSupplierGstin);
     stages.millis.emplace_back(QStringLiteral("join"), msSince(t));
+    for (const auto& [name, ms] : join.tierStats.millis) stages.millis.emplace_back(QStringLiteral("join_") + name, ms);
     const auto amended = [&](const GstDoc& d) { return portalSide.amendedDownFrom(d); };
     auto corrections = gstApplyCorrections(amended, y.books, portalSide.fyStart, join.missingByPortal, bookSide.noGstin, join.noGstinPairs,
                                            join.rows, join.pairs, portalSide.docs, {}, {}, bookSide.withSupplierGstin, &stages);
@@ -82,7 +83,7 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
   state.counters["pool_vouchers"] = double(pool);
   for (const auto& [name, ms] : stages.millis) {
     state.counters["stage_" + name.toStdString() + "_ms"] = ms;
-    if (ms > 1000) state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / total;
+    if (ms > 1000 && !name.startsWith(QLatin1String("join_"))) state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / total;
   }
 }
 

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 namespace gst_recon {
 
@@ -18,11 +20,63 @@ constexpr std::array<const char*, 19> kCarriedKeys{
     "supplierFilingPeriod", "supplierCancelledOn", "invoicedAfterCancellation", "linkedInvoiceNo",
     "linkedInvoiceDate", "itcAvailable", "itcNotAvailableReason", "checksum", "amendmentType",
     "amendedForPeriod", "irn", "irnGeneratedOn", "sourceType", "imsStatus", "differentialPercent"};
+// The named fields that have no read-once copy, in the order of GstDoc::ColdField.
+constexpr std::array<std::string_view, 23> kColdKeys{
+    "docType",
+    "supplierNameSource",
+    "supplierState",
+    "supplyType",
+    "placeOfSupply",
+    "portCode",
+    "section",
+    "returnPeriodLabel",
+    "financialYear",
+    "originalDocNo",
+    "originalDocDate",
+    "supplierCancelledOn",
+    "itcAvailable",
+    "itcNotAvailableReason",
+    "supplierFiledGstr3B",
+    "supplierFilingPeriod",
+    "supplierFiledGstr1On",
+    "invoicedAfterCancellation",
+    "seenIn2A",
+    "seenIn2B",
+    "seenInBoth",
+    "cgst",
+    "sgst"};
+
+int coldField(const std::string& key) {
+  static const auto index = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (size_t i = 0; i < kColdKeys.size(); ++i) m.emplace(kColdKeys[i], int(i));
+    return m;
+  }();
+  const auto it = index.find(key);
+  return it == index.end() ? -1 : it->second;
+}
 }  // namespace
 
 GstDoc::GstDoc(Json map) {
   if (!map.is_object()) throw FormatError(QStringLiteral("A portal document could not be read."));
   map_ = std::make_shared<const Json>(std::move(map));
+  // The base readers, called directly: a derived copy's own are not in place yet and are not used.
+  hot_.docNo = GstDoc::s("docNo");
+  hot_.docDate = GstDoc::s("docDate");
+  hot_.supplierGstin = GstDoc::s("supplierGstin");
+  hot_.supplierName = GstDoc::s("supplierName");
+  hot_.source = GstDoc::s("source");
+  hot_.returnPeriod = GstDoc::s("returnPeriod");
+  hot_.taxableValue = GstDoc::d("taxableValue");
+  hot_.igst = GstDoc::d("igst");
+  hot_.cess = GstDoc::d("cess");
+  hot_.totalTax = GstDoc::d("totalTax");
+  hot_.invoiceValue = GstDoc::d("invoiceValue");
+  hot_.isAmendment = GstDoc::b("isAmendment");
+  hot_.isSuperseded = GstDoc::b("isSuperseded");
+  hot_.reverseCharge = GstDoc::b("reverseCharge");
+  for (const auto& [key, value] : map_->items())
+    if (const int field = coldField(key); field >= 0) present_ |= 1u << field;
 }
 
 QString GstDoc::s(std::string_view key) const {

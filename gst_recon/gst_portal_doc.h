@@ -6,7 +6,9 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -34,50 +36,64 @@ class GstDoc {
 
   const Json& map() const { return *map_; }
 
-  QString docNo() const { return s("docNo"); }
-  QString docDate() const { return s("docDate"); }
-  QString docType() const { return s("docType"); }
+  QString docNo() const { return plain() ? hot_.docNo : s("docNo"); }
+  QString docDate() const { return plain() ? hot_.docDate : s("docDate"); }
+  QString docType() const { return has(kDocType) ? s("docType") : QString(); }
   QString docTypeLabel() const;
-  QString supplierGstin() const { return s("supplierGstin"); }
-  QString supplierName() const { return s("supplierName"); }
-  QString supplierNameSource() const { return s("supplierNameSource"); }
-  QString supplierState() const { return s("supplierState"); }
-  QString supplyType() const { return s("supplyType"); }
-  QString placeOfSupply() const { return s("placeOfSupply"); }
-  QString portCode() const { return s("portCode"); }
-  QString section() const { return s("section"); }
-  QString source() const { return s("source"); }
-  QString returnPeriod() const { return s("returnPeriod"); }
-  QString returnPeriodLabel() const { return s("returnPeriodLabel"); }
-  QString financialYear() const { return s("financialYear"); }
-  QString originalDocNo() const { return s("originalDocNo"); }
-  QString originalDocDate() const { return s("originalDocDate"); }
-  QString supplierCancelledOn() const { return s("supplierCancelledOn"); }
-  QString itcAvailable() const { return s("itcAvailable"); }
-  QString itcNotAvailableReason() const { return s("itcNotAvailableReason"); }
-  QString supplierFiledGstr3B() const { return s("supplierFiledGstr3B"); }
-  QString supplierFilingPeriod() const { return s("supplierFilingPeriod"); }
-  QString supplierFiledGstr1On() const { return s("supplierFiledGstr1On"); }
-  bool isAmendment() const { return b("isAmendment"); }
-  bool isSuperseded() const { return b("isSuperseded"); }
-  bool reverseCharge() const { return b("reverseCharge"); }
-  bool invoicedAfterCancellation() const { return b("invoicedAfterCancellation"); }
-  bool seenIn2A() const { return b("seenIn2A"); }
-  bool seenIn2B() const { return b("seenIn2B"); }
-  bool seenInBoth() const { return b("seenInBoth"); }
-  double taxableValue() const { return d("taxableValue"); }
-  double igst() const { return d("igst"); }
-  double cgst() const { return d("cgst"); }
-  double sgst() const { return d("sgst"); }
-  double cess() const { return d("cess"); }
-  double totalTax() const { return d("totalTax"); }
-  double invoiceValue() const { return d("invoiceValue"); }
+  QString supplierGstin() const { return plain() ? hot_.supplierGstin : s("supplierGstin"); }
+  QString supplierName() const { return plain() ? hot_.supplierName : s("supplierName"); }
+  QString supplierNameSource() const { return has(kSupplierNameSource) ? s("supplierNameSource") : QString(); }
+  QString supplierState() const { return has(kSupplierState) ? s("supplierState") : QString(); }
+  QString supplyType() const { return has(kSupplyType) ? s("supplyType") : QString(); }
+  QString placeOfSupply() const { return has(kPlaceOfSupply) ? s("placeOfSupply") : QString(); }
+  QString portCode() const { return has(kPortCode) ? s("portCode") : QString(); }
+  QString section() const { return has(kSection) ? s("section") : QString(); }
+  QString source() const { return plain() ? hot_.source : s("source"); }
+  QString returnPeriod() const { return plain() ? hot_.returnPeriod : s("returnPeriod"); }
+  QString returnPeriodLabel() const { return has(kReturnPeriodLabel) ? s("returnPeriodLabel") : QString(); }
+  QString financialYear() const { return has(kFinancialYear) ? s("financialYear") : QString(); }
+  QString originalDocNo() const { return has(kOriginalDocNo) ? s("originalDocNo") : QString(); }
+  QString originalDocDate() const { return has(kOriginalDocDate) ? s("originalDocDate") : QString(); }
+  QString supplierCancelledOn() const { return has(kSupplierCancelledOn) ? s("supplierCancelledOn") : QString(); }
+  QString itcAvailable() const { return has(kItcAvailable) ? s("itcAvailable") : QString(); }
+  QString itcNotAvailableReason() const { return has(kItcNotAvailableReason) ? s("itcNotAvailableReason") : QString(); }
+  QString supplierFiledGstr3B() const { return has(kSupplierFiledGstr3B) ? s("supplierFiledGstr3B") : QString(); }
+  QString supplierFilingPeriod() const { return has(kSupplierFilingPeriod) ? s("supplierFilingPeriod") : QString(); }
+  QString supplierFiledGstr1On() const { return has(kSupplierFiledGstr1On) ? s("supplierFiledGstr1On") : QString(); }
+  bool isAmendment() const { return plain() ? hot_.isAmendment : b("isAmendment"); }
+  bool isSuperseded() const { return plain() ? hot_.isSuperseded : b("isSuperseded"); }
+  bool reverseCharge() const { return plain() ? hot_.reverseCharge : b("reverseCharge"); }
+  bool invoicedAfterCancellation() const { return has(kInvoicedAfterCancellation) && b("invoicedAfterCancellation"); }
+  bool seenIn2A() const { return has(kSeenIn2A) && b("seenIn2A"); }
+  bool seenIn2B() const { return has(kSeenIn2B) && b("seenIn2B"); }
+  bool seenInBoth() const { return has(kSeenInBoth) && b("seenInBoth"); }
+  double taxableValue() const { return plain() ? hot_.taxableValue : d("taxableValue"); }
+  double igst() const { return plain() ? hot_.igst : d("igst"); }
+  double cgst() const { return has(kCgst) ? d("cgst") : 0.0; }
+  double sgst() const { return has(kSgst) ? d("sgst") : 0.0; }
+  double cess() const { return plain() ? hot_.cess : d("cess"); }
+  double totalTax() const { return plain() ? hot_.totalTax : d("totalTax"); }
+  double invoiceValue() const { return plain() ? hot_.invoiceValue : d("invoiceValue"); }
 
   // The kept document, or a new one whose missing supplier-status keys are filled from the other copy.
   static GstDocPtr carryOneSided(const GstDocPtr& kept, const GstDoc& other);
 
  private:
+  // The fields the engine reads per row, read once when the document is made. A copy that overrides the
+  // readers (plain() false) is read through them instead.
+  struct Hot {
+    QString docNo, docDate, supplierGstin, supplierName, source, returnPeriod;
+    double taxableValue = 0, igst = 0, cess = 0, totalTax = 0, invoiceValue = 0;
+    bool isAmendment = false, isSuperseded = false, reverseCharge = false;
+  };
+  bool plain() const { return typeid(*this) == typeid(GstDoc); }
+  enum ColdField { kDocType, kSupplierNameSource, kSupplierState, kSupplyType, kPlaceOfSupply, kPortCode, kSection, kReturnPeriodLabel, kFinancialYear, kOriginalDocNo, kOriginalDocDate, kSupplierCancelledOn, kItcAvailable, kItcNotAvailableReason, kSupplierFiledGstr3B, kSupplierFilingPeriod, kSupplierFiledGstr1On, kInvoicedAfterCancellation, kSeenIn2A, kSeenIn2B, kSeenInBoth, kCgst, kSgst };
+  // The other named fields are mostly absent: a bit per field says whether the record holds it at all.
+  bool has(int field) const { return !plain() || (present_ >> field & 1u) != 0; }
+
   std::shared_ptr<const Json> map_;
+  Hot hot_;
+  std::uint32_t present_ = 0;
 };
 
 // The value the engine compares: invoiceValue when above 0, else taxableValue + totalTax.
