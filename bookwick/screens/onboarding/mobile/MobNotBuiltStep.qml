@@ -1,0 +1,32 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+
+// What a phone step shows until its own view exists: its top bar (with the way back) and a short note.
+//   flow: the flow's state.
+MobStepScaffold {
+    id: step
+    objectName: "mobNotBuiltStep"
+    property var flow: null
+    padLeft: 24
+    padRight: 24
+    padTop: 22
+    padBottom: 18
+    header: MobTopBar {
+        title: step.flow ? step.flow.screenViewName : ""
+        onBack: step.flow && step.flow.canGoBack ? () => step.flow.back() : null
+    }
+    OnbText {
+        objectName: "mobStepTitle"
+        text: step.flow ? step.flow.screenViewName : ""
+        textStyle: Onb.text(24, { weight: 700, spacing: -0.4 })
+        wrapMode: Text.Wrap
+    }
+    Item { height: 10 }
+    OnbText {
+        objectName: "mobStepNotBuilt"
+        text: "This step is not built yet."
+        textStyle: Onb.text(14.5, { color: Onb.muted, height: 1.55 })
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,241 @@
+// The phone onboarding frame: its steps and their reported names, the history through goTo and back, the
+// back keys on the page, and finish handing over to the phone shell with onboarding marked complete.
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "screens/onboarding/onboarding_screens.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "utils/secure_storage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace mob_flow_test {
+
+using testing_support::run;
+
+TEST(MobStepTest, KeysAndScreenViewNamesFollowTheStepOrder) {
+  struct Case {
+    MobStep::Value step;
+    const char* key;
+    const char* viewName;
+  } const cases[] = {
+      {MobStep::Tour, "tour", "Welcome Tour"},
+      {MobStep::WhyVelmora, "whyVelmora", "Why Velmora"},
+      {MobStep::SignIn, "signIn", "Sign In"},
+      {MobStep::CreateAccount, "createAccount", "Create Account"},
+      {MobStep::VerifyEmail, "verifyEmail", "Verify Email"},
+      {MobStep::Workspace, "workspace", "Workspace Setup"},
+      {MobStep::InviteTeam, "inviteTeam", "Invite Team"},
+      {MobStep::InstallConnector, "installConnector", "Install Connector"},
+      {MobStep::CompanyType, "companyType", "Company Type"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(int(c.step), index++);
+    EXPECT_EQ(MobStep::key(c.step), QString::fromLatin1(c.key));
+    EXPECT_EQ(MobStep::fromKey(QString::fromLatin1(c.key)), c.step);
+    EXPECT_EQ(MobStep::screenViewName(c.step), QString::fromLatin1(c.viewName));
+  }
+  for (const char* unknown : {"", "SignIn", "sign_in", "done"}) EXPECT_EQ(MobStep::fromKey(QString::fromLatin1(unknown)), std::nullopt) << unknown;
+}
+
+TEST(MobileOnboardingFlowStateTest, HistoryGoesBackStepByStepAndAnEmptyOneChangesNothing) {
+  MobileOnboardingFlowState flow;
+  flow.open(QStringLiteral("signIn"));
+  EXPECT_EQ(flow.currentStep(), MobStep::SignIn);
+  EXPECT_FALSE(flow.canGoBack());
+  flow.back();
+  EXPECT_EQ(flow.currentStep(), MobStep::SignIn);
+
+  flow.goTo(MobStep::Workspace);
+  EXPECT_EQ(flow.screenViewName(), "Workspace Setup");
+  flow.goTo(MobStep::WhyVelmora);
+  EXPECT_EQ(flow.screenViewName(), "Why Velmora");
+  flow.back();
+  EXPECT_EQ(flow.currentStep(), MobStep::Workspace);
+  flow.back();
+  EXPECT_EQ(flow.currentStep(), MobStep::SignIn);
+  EXPECT_FALSE(flow.canGoBack());
+  flow.back();
+  EXPECT_EQ(flow.currentStep(), MobStep::SignIn);
+
+  // Going to the step shown still remembers it; nothing moves once the page has left.
+  flow.goTo(MobStep::SignIn);
+  EXPECT_EQ(flow.history(), std::vector<MobStep::Value>{MobStep::SignIn});
+  flow.setShown(false);
+  flow.goTo(MobStep::Tour);
+  flow.back();
+  EXPECT_EQ(flow.currentStep(), MobStep::SignIn);
+  EXPECT_EQ(flow.history().size(), 1u);
+
+  // A key that names no step opens the tour.
+  MobileOnboardingFlowState other;
+  other.open(QStringLiteral("nowhere"));
+  EXPECT_EQ(other.currentStep(), MobStep::Tour);
+  EXPECT_EQ(other.workspaceName(), "Main workspace");
+  EXPECT_EQ(other.uploader(), MobUploader::Me);
+}
+
+// finish hands over only while the page is shown, and a failure to mark completion keeps the flow.
+TEST(MobileOnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWhileShown) {
+  struct Case {
+    const char* name;
+    bool leaveWhileMarking, failMarking;
+    int opened;
+  } const cases[] = {{"plain", false, false, 1}, {"left", true, false, 0}, {"failed", false, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MobileOnboardingFlowState flow;
+    int marked = 0, opened = 0;
+    flow.setServices({.markComplete = [&]() -> QCoro::Task<void> {
+                        ++marked;
+                        if (c.leaveWhileMarking) flow.setShown(false);
+                        if (c.failMarking) throw std::runtime_error("preferences unavailable");
+                        co_return;
+                      },
+                      .openPhoneShell = [&] { ++opened; }});
+    flow.open(QStringLiteral("companyType"));
+    if (c.failMarking) {
+      EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);
+    } else {
+      run(flow.finishFlow());
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(opened, c.opened);
+  }
+}
+
+// The flow as the program opens it: on the navigator in the root window, with its own back keys.
+class MobFlowPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerOnboardingScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::login, QStringLiteral("Sign in"));
+    harness = std::make_unique<QmlHarness>();
+    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
+    harness->window()->resize(390, 844);
+    harness->window()->show();
+    harness->settle();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
+    harness.reset();
+  }
+  bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > ms) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    harness->settle();
+    return true;
+  }
+  MobileOnboardingFlowState* openFlow(const QString& step) {
+    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), step}});
+    if (!waitFor([] { return Navigator::instance().currentId() == ScreenIds::mobileOnboardingFlow; })) return nullptr;
+    return qobject_cast<MobileOnboardingFlowState*>(
+        qvariant_cast<QObject*>(Navigator::instance().currentPage()->property("screenState")));
+  }
+  QObject* page() const { return Navigator::instance().currentPage(); }
+  QString title() const { return textNamed(page(), QStringLiteral("mobTopBarTitle")); }
+  QQuickItem* backArrow() const {
+    for (auto* item : itemsNamed(page(), QStringLiteral("mobTopBarBack")))
+      if (item->isVisible()) return item;
+    return nullptr;
+  }
+
+  testing_support::TempHome home;
+  MemoryPreferencesStore prefs;
+  MemorySecureStore secrets;
+  ScopedPreferences scopedPrefs{prefs};
+  ScopedSecureStore scopedSecrets{secrets};
+  std::unique_ptr<QmlHarness> harness;
+};
+
+TEST_F(MobFlowPageTest, OpenedOnSignInItHasNoWayBackAndTheBackKeysLeaveItShown) {
+  MobileOnboardingFlowState* flow = openFlow(QStringLiteral("signIn"));
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(title(), "Sign In");
+  EXPECT_TRUE(visibleNamed(page(), QStringLiteral("mobStepNotBuilt")));
+  EXPECT_EQ(backArrow(), nullptr);
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Back}) pressKey(harness->window(), key);
+  QTest::keyClick(harness->window(), Qt::Key_Left, Qt::AltModifier);
+  harness->settle();
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileOnboardingFlow);
+  EXPECT_EQ(Navigator::instance().depth(), 1);
+  EXPECT_EQ(flow->currentStep(), MobStep::SignIn);
+}
+
+TEST_F(MobFlowPageTest, TwoStepsOnTheArrowAndTheBackKeyLeadBackToTheFirstAndNoFurther) {
+  MobileOnboardingFlowState* flow = openFlow(QStringLiteral("signIn"));
+  ASSERT_NE(flow, nullptr);
+  flow->goTo(MobStep::Workspace);
+  flow->goTo(MobStep::InviteTeam);
+  harness->settle();
+  EXPECT_EQ(title(), "Invite Team");
+  ASSERT_NE(backArrow(), nullptr);
+  tapItem(backArrow());
+  harness->settle();
+  EXPECT_EQ(title(), "Workspace Setup");
+  pressKey(harness->window(), Qt::Key_Escape);
+  harness->settle();
+  EXPECT_EQ(title(), "Sign In");
+  EXPECT_EQ(backArrow(), nullptr);
+  pressKey(harness->window(), Qt::Key_Escape);
+  harness->settle();
+  EXPECT_EQ(title(), "Sign In");
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileOnboardingFlow);
+}
+
+TEST_F(MobFlowPageTest, FinishLeavesOnlyThePhoneShellAndMarksTheStoredUserComplete) {
+  run(SecureStorage::saveUser(QStringLiteral(R"({"email":"  Asha@Example.IN ","name":"Asha"})")));
+  Navigator::instance().replaceAll(ScreenIds::login);  // something under the flow, which must go too
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::login; }));
+  Navigator::instance().open(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("companyType")}});
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().depth() == 2; }));
+  auto* flow = qobject_cast<MobileOnboardingFlowState*>(qvariant_cast<QObject*>(page()->property("screenState")));
+  ASSERT_NE(flow, nullptr);
+  flow->finish();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; }));
+  EXPECT_EQ(Navigator::instance().depth(), 1);
+  EXPECT_EQ(Navigator::instance().currentProperties().value(QStringLiteral("isMobile")), QVariant(true));
+  const auto mark = PreferencesStore::instance().value(QStringLiteral("onboarding_completed_asha@example.in"));
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_TRUE(mark->toBool());
+}
+
+TEST_F(MobFlowPageTest, AStepPageAtPhoneAndDesktopSizeAndLargeText) {
+  MobileOnboardingFlowState* flow = openFlow(QStringLiteral("tour"));
+  ASSERT_NE(flow, nullptr);
+  flow->goTo(MobStep::InstallConnector);
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3}) {
+      LookScope look(false, scale);
+      harness->window()->resize(size);
+      harness->settle(100);
+      const QRectF window(QPointF(0, 0), QSizeF(size));
+      QQuickItem* title = itemsNamed(page(), QStringLiteral("mobStepTitle")).value(0);
+      QQuickItem* note = itemsNamed(page(), QStringLiteral("mobStepNotBuilt")).value(0);
+      ASSERT_TRUE(title && note && backArrow());
+      EXPECT_TRUE(window.contains(sceneRect(note)));
+      EXPECT_LE(sceneRect(title).bottom(), sceneRect(note).top());
+      EXPECT_EQ(title->property("text").toString(), "Install Connector");
+      EXPECT_FALSE(harness->savePng(QStringLiteral("mob_flow_%1%2").arg(size.width()).arg(scale > 1 ? "_x1.3" : "")).isEmpty());
+    }
+}
+
+}  // namespace mob_flow_test
