@@ -262,6 +262,18 @@ ReplyRenderer::ReplyRenderer(const sample_books::Books& books) : books_(books) {
     voucherByGuid_.insert(QString::fromStdString(books_.vouchers[static_cast<size_t>(i)].guid), i);
 }
 
+const std::vector<Paise>& ReplyRenderer::ledgerClosingsAt(const std::string& dateYmd) const {
+  auto it = ledgerClosings_.find(dateYmd);
+  if (it == ledgerClosings_.end()) it = ledgerClosings_.emplace(dateYmd, sample_books::ledgerClosings(books_, dateYmd)).first;
+  return it->second;
+}
+
+const std::vector<sample_books::ItemClosing>& ReplyRenderer::stockClosingsAt(const std::string& dateYmd) const {
+  auto it = stockClosings_.find(dateYmd);
+  if (it == stockClosings_.end()) it = stockClosings_.emplace(dateYmd, sample_books::stockClosings(books_, dateYmd)).first;
+  return it->second;
+}
+
 bool ReplyRenderer::isOurCompany(const QString& name) const {
   return name == QString::fromStdString(books_.company.name);
 }
@@ -472,7 +484,7 @@ QByteArray ReplyRenderer::masters(const QString& collection, const ParsedRequest
     } else if (collection == QLatin1String("AllLedgers")) {
       std::vector<Paise> closing;
       const std::string to = r.toDate.toStdString();
-      if (to.size() == 8) closing = sample_books::ledgerClosings(books_, to);
+      if (to.size() == 8) closing = ledgerClosingsAt(to);
       for (size_t i = 0; i < books_.ledgers.size(); ++i) {
         const auto& l = books_.ledgers[i];
         if (!passesAlterFilter(l.alterId, r)) continue;
@@ -936,7 +948,7 @@ QByteArray ReplyRenderer::ledgerClosings(const ParsedRequest& r) const {
   x.open("COLLECTION");
   const std::string to = r.toDate.toStdString();
   if (isOurCompany(r.company) && to.size() == 8) {
-    const std::vector<Paise> closing = sample_books::ledgerClosings(books_, to);
+    const std::vector<Paise>& closing = ledgerClosingsAt(to);
     for (size_t i = 0; i < books_.ledgers.size(); ++i) {
       x.open("LEDGER", attr("NAME", books_.ledgers[i].name));
       x.leaf("GUID", books_.ledgers[i].guid);
@@ -955,7 +967,7 @@ QByteArray ReplyRenderer::stockClosings(const ParsedRequest& r) const {
   x.open("COLLECTION");
   const std::string to = r.toDate.toStdString();
   if (isOurCompany(r.company) && to.size() == 8) {
-    const std::vector<sample_books::ItemClosing> closing = sample_books::stockClosings(books_, to);
+    const std::vector<sample_books::ItemClosing>& closing = stockClosingsAt(to);
     const QSet<QString> wanted(r.guids.begin(), r.guids.end());
     for (size_t i = 0; i < books_.stockItems.size(); ++i) {
       const auto& s = books_.stockItems[i];
@@ -981,7 +993,7 @@ QByteArray ReplyRenderer::stockSummary(const ParsedRequest& r) const {
   x.open("ENVELOPE");
   const std::string to = r.toDate.toStdString();
   if (isOurCompany(r.company) && to.size() == 8) {
-    const std::vector<sample_books::ItemClosing> closing = sample_books::stockClosings(books_, to);
+    const std::vector<sample_books::ItemClosing>& closing = stockClosingsAt(to);
     auto figures = [&x](Milli q, Paise rt, Paise amount, const std::string& unit) {
       x.open("DSPSTKINFO");
       x.open("DSPSTKCL");
@@ -1032,8 +1044,8 @@ QByteArray ReplyRenderer::report(const QString& name, const ParsedRequest& r) co
       }
       return nullptr;
     };
-    const std::vector<Paise> closing = sample_books::ledgerClosings(books_, to);
-    const std::vector<Paise> before = sample_books::ledgerClosings(books_, dayBefore(from));
+    const std::vector<Paise>& closing = ledgerClosingsAt(to);
+    const std::vector<Paise>& before = ledgerClosingsAt(dayBefore(from));
     std::map<std::string, Paise> byPrimary;  // ordered: a stable report
     for (size_t i = 0; i < books_.ledgers.size(); ++i) {
       const sample_books::Group* primary = primaryOf(books_.ledgers[i].parent);

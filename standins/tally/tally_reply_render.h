@@ -5,7 +5,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "standins/sample_books/sample_books.h"
 
@@ -54,8 +57,15 @@ class ReplyRenderer {
 
  private:
   bool isOurCompany(const QString& name) const;
+  // The closings as at a date, worked out once per date: a month's item closings and its stock summary,
+  // the ledger closings and the reports all ask for the same month ends, and each working walks every
+  // voucher of the books.
+  const std::vector<sample_books::Paise>& ledgerClosingsAt(const std::string& dateYmd) const;
+  const std::vector<sample_books::ItemClosing>& stockClosingsAt(const std::string& dateYmd) const;
 
   const sample_books::Books& books_;
+  mutable std::map<std::string, std::vector<sample_books::Paise>> ledgerClosings_;
+  mutable std::map<std::string, std::vector<sample_books::ItemClosing>> stockClosings_;
   QHash<QString, int> voucherByGuid_;
 };
 
