@@ -310,20 +310,28 @@ std::optional<QString> SyncService::toTallyYmd(const std::optional<QString>& tex
   return digits;
 }
 
-QList<QList<GodownStockClosing>> SyncService::godownChunks(const QList<GodownStockClosing>& rows) {
-  QMap<QString, QList<GodownStockClosing>> byDate;  // sorted by date text
-  for (const GodownStockClosing& r : rows) byDate[r.asOnDate] << r;
-  QList<QList<GodownStockClosing>> chunks;
-  QList<GodownStockClosing> current;
-  for (auto it = byDate.cbegin(); it != byDate.cend(); ++it) {
-    if (!current.isEmpty() && current.size() + it->size() > 5000) {
-      chunks << std::move(current);
-      current = {};
-    }
-    current << *it;
-  }
-  if (!current.isEmpty()) chunks << std::move(current);
+QList<QList<GodownStockClosing>> SyncService::godownChunks(QList<GodownStockClosing> rows) {
+  GodownChunker chunker;
+  QList<QList<GodownStockClosing>> chunks = chunker.add(std::move(rows));
+  chunks += chunker.finish();
   return chunks;
+}
+
+QList<QList<GodownStockClosing>> SyncService::GodownChunker::add(QList<GodownStockClosing> rows) {
+  QMap<QString, QList<GodownStockClosing>> byDate;  // sorted by date text
+  for (GodownStockClosing& r : rows) byDate[r.asOnDate] << std::move(r);
+  rows.clear();
+  QList<QList<GodownStockClosing>> closed;
+  for (auto it = byDate.begin(); it != byDate.end(); ++it) {
+    if (!current_.isEmpty() && current_.size() + it->size() > 5000) closed << std::exchange(current_, {});
+    current_ << std::move(*it);
+  }
+  return closed;
+}
+
+QList<QList<GodownStockClosing>> SyncService::GodownChunker::finish() {
+  if (current_.isEmpty()) return {};
+  return {std::exchange(current_, {})};
 }
 
 QStringList SyncService::godownDatesIn(const QList<GodownStockClosing>& chunk) {
@@ -861,14 +869,34 @@ QCoro::Task<void> SyncService::syncLedgerClosing(Run& run, QString startDate, Pr
 }
 
 QCoro::Task<void> SyncService::syncStockClosing(Run& run, QString startDate) {
-  auto read = tally().getStockClosingBalances(run.name, startDate);
+  // The godown rows (many per item and month) go up chunk by chunk as their months are read, so that only a
+  // chunk and the months being read are held; the item rows (one per item and month) are kept to the end,
+  // so that each item's rows still go up together.
+  QList<StockItemClosingData> items;
+  GodownChunker chunker;
+  qsizetype sent = 0;
+  auto read = tally().streamStockClosingBalances(run.name, startDate, [&](StockClosings months) -> QCoro::Task<void> {
+    items.append(std::move(months.items));
+    QList<GodownStockClosing> dated;
+    for (GodownStockClosing& r : months.godowns)
+      if (!r.asOnDate.isEmpty()) dated << std::move(r);
+    months.godowns.clear();
+    const QList<QList<GodownStockClosing>> closed = chunker.add(std::move(dated));
+    for (const QList<GodownStockClosing>& chunk : closed) {
+      auto job = sendGodownChunk(run, chunk, sent++, 0, false);
+      co_await std::move(job);
+    }
+  });
   const StockClosings c = co_await std::move(read);
-  if (!c.items.isEmpty()) {
-    auto job = aws().syncStockItemClosingModels(itemGuidsOf(c.items), c.items, run.guid, std::nullopt);
+  const QList<QList<GodownStockClosing>> last = chunker.finish();
+  for (const QList<GodownStockClosing>& chunk : last) {
+    auto job = sendGodownChunk(run, chunk, sent++, 0, false);
     co_await std::move(job);
   }
-  auto godowns = saveGodown(run, c.godowns, false);
-  co_await std::move(godowns);
+  if (!items.isEmpty()) {
+    auto job = aws().syncStockItemClosingModels(itemGuidsOf(items), items, run.guid, std::nullopt);
+    co_await std::move(job);
+  }
   if (!c.complete())
     run.unsaved << u"stock closings of %1 (Tally did not answer)"_s.arg(monthsText(c.failedMonths));
 }
@@ -945,18 +973,25 @@ QCoro::Task<void> SyncService::saveGodown(Run& run, QList<GodownStockClosing> ro
   for (const GodownStockClosing& r : rows)
     if (!r.asOnDate.isEmpty()) kept << r;
   if (kept.isEmpty()) co_return;
-  const QList<QList<GodownStockClosing>> chunks = godownChunks(kept);
+  const QList<QList<GodownStockClosing>> chunks = godownChunks(std::move(kept));
   for (qsizetype i = 0; i < chunks.size(); ++i) {
-    const QStringList dates = godownDatesIn(chunks[i]);
-    std::optional<QStringList> send;
-    if (withDeleteDates || i > 0) send = dates;
-    auto job = aws().saveGodownStockClosing(godownRows(chunks[i]), run.guid, send);
+    auto job = sendGodownChunk(run, chunks[i], i, chunks.size(), withDeleteDates);
     co_await std::move(job);
-    vlog::print(u"[CLOSING] godown chunk %1/%2: %3 row(s) over %4 month(s)"_s.arg(i + 1)
-                    .arg(chunks.size())
-                    .arg(chunks[i].size())
-                    .arg(dates.size()));
   }
+}
+
+QCoro::Task<void> SyncService::sendGodownChunk(Run& run, const QList<GodownStockClosing>& chunk, qsizetype index,
+                                               qsizetype total, bool withDeleteDates) {
+  const QStringList dates = godownDatesIn(chunk);
+  std::optional<QStringList> send;
+  // The first chunk of a full save replaces all the company's godown rows; every later one only its dates.
+  if (withDeleteDates || index > 0) send = dates;
+  auto job = aws().saveGodownStockClosing(godownRows(chunk), run.guid, send);
+  co_await std::move(job);
+  vlog::print(u"[CLOSING] godown chunk %1%2: %3 row(s) over %4 month(s)"_s.arg(index + 1)
+                  .arg(total > 0 ? u"/"_s + QString::number(total) : QString())
+                  .arg(chunk.size())
+                  .arg(dates.size()));
 }
 
 QCoro::Task<QStringList> SyncService::syncReports(Run& run, QString since, Progress progress) {

@@ -104,7 +104,19 @@ class SyncService {
   // Only the digits; exactly 8 of them or none.
   static std::optional<QString> toTallyYmd(const std::optional<QString>& text);
   // Godown rows grouped by date (dates ascending), chunks of at most 5000 rows, one date never split.
-  static QList<QList<GodownStockClosing>> godownChunks(const QList<GodownStockClosing>& rows);
+  static QList<QList<GodownStockClosing>> godownChunks(QList<GodownStockClosing> rows);
+  // The same cutting done as rows come in: rows handed on month by month, in date order, are cut exactly as
+  // the whole list would be, while only the chunk being filled is held.
+  class GodownChunker {
+   public:
+    // Takes rows of dates later than any taken before; gives the chunks this closed.
+    QList<QList<GodownStockClosing>> add(QList<GodownStockClosing> rows);
+    // The last chunk (none when no row is left).
+    QList<QList<GodownStockClosing>> finish();
+
+   private:
+    QList<GodownStockClosing> current_;
+  };
   static QStringList godownDatesIn(const QList<GodownStockClosing>& chunk);
   static QStringList closingDatesIn(const Json& rows);
   static Json ledgerClosingRows(const QList<LedgerClosingData>& rows, const QString& companyGuid);
@@ -140,6 +152,9 @@ class SyncService {
   QCoro::Task<void> refreshLedgerBalances(Run& run);
   QCoro::Task<QStringList> allStockItemGuids(Run& run);
   QCoro::Task<void> saveGodown(Run& run, QList<GodownStockClosing> rows, bool withDeleteDates);
+  // Uploads chunk `index` (0-based) of a godown save; `total` is unknown (0) while the rows still come.
+  QCoro::Task<void> sendGodownChunk(Run& run, const QList<GodownStockClosing>& chunk, qsizetype index,
+                                    qsizetype total, bool withDeleteDates);
   QCoro::Task<QStringList> syncReports(Run& run, QString since, Progress progress);
   QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> syncNewVouchersByAlterId(
       Run& run, QString from, QString to, qint64 highest, Progress progress);

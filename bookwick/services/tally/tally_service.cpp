@@ -703,30 +703,36 @@ QCoro::Task<std::optional<StockClosings>> TallyService::fetchSingleMonth(QString
 }
 
 QCoro::Task<StockClosings> TallyService::stockClosings(QString company, QString startDate, QStringList guids,
-                                                       bool byGuids) {
+                                                       bool byGuids, StockClosingBatch onBatch) {
   if (byGuids && guids.isEmpty()) co_return StockClosings{};
   const QList<MonthEntry> months = buildMonthsFrom(startDate, Clock::instance().nowUtc().toLocalTime().date());
   StockClosings all;
+  qsizetype godownRows = 0;
   for (qsizetype i = 0; i < months.size(); i += 2) {
     const qsizetype end = std::min<qsizetype>(i + 2, months.size());
     std::vector<QCoro::Task<std::optional<StockClosings>>> inFlight;
     for (qsizetype k = i; k < end; ++k) inFlight.push_back(fetchSingleMonth(company, months[k], guids));
+    StockClosings group;
     for (qsizetype k = i; k < end; ++k) {
       std::optional<StockClosings> month = co_await std::move(inFlight[std::size_t(k - i)]);
       if (!month) {
-        all.failedMonths.append(months[k]);
+        group.failedMonths.append(months[k]);
         continue;
       }
-      all.items.append(std::move(month->items));
-      all.godowns.append(std::move(month->godowns));
+      for (StockItemClosingData& r : month->items)
+        if (!r.stockItemGuid.isEmpty()) group.items.append(std::move(r));
+      group.godowns.append(std::move(month->godowns));
+    }
+    godownRows += group.godowns.size();
+    all.failedMonths.append(group.failedMonths);
+    if (onBatch) {
+      co_await onBatch(std::move(group));
+    } else {
+      all.items.append(std::move(group.items));
+      all.godowns.append(std::move(group.godowns));
     }
   }
-  QList<StockItemClosingData> withGuid;
-  for (const StockItemClosingData& r : all.items)
-    if (!r.stockItemGuid.isEmpty()) withGuid.append(r);
-  all.items = std::move(withGuid);
-  if (!byGuids)
-    vlog::print(QStringLiteral("[CLOSING] godown rows (raw, no carry-forward): %1").arg(all.godowns.size()));
+  if (!byGuids) vlog::print(QStringLiteral("[CLOSING] godown rows (raw, no carry-forward): %1").arg(godownRows));
   if (!all.complete())
     vlog::print(QStringLiteral("[CLOSING] %1 month(s) could not be read").arg(all.failedMonths.size()));
   co_return all;
@@ -734,6 +740,11 @@ QCoro::Task<StockClosings> TallyService::stockClosings(QString company, QString 
 
 QCoro::Task<StockClosings> TallyService::getStockClosingBalances(QString company, QString startDate) {
   return stockClosings(std::move(company), std::move(startDate), {}, false);
+}
+
+QCoro::Task<StockClosings> TallyService::streamStockClosingBalances(QString company, QString startDate,
+                                                                    StockClosingBatch onBatch) {
+  return stockClosings(std::move(company), std::move(startDate), {}, false, std::move(onBatch));
 }
 
 QCoro::Task<StockClosings> TallyService::getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,

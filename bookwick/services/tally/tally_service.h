@@ -188,6 +188,12 @@ class TallyService {
   QCoro::Task<LedgerClosingTotals> streamLedgerClosingBalances(QString company, QString startDate,
                                                                LedgerClosingBatch onBatch);
   QCoro::Task<StockClosings> getStockClosingBalances(QString company, QString startDate);
+  // The same reads handed on as they come: `onBatch` gets each group of months read together (their rows
+  // in month order, and those of the group that failed) and is waited for, so that only one group's rows
+  // are held at once. Gives no rows: only every month that failed.
+  using StockClosingBatch = std::function<QCoro::Task<void>(StockClosings months)>;
+  QCoro::Task<StockClosings> streamStockClosingBalances(QString company, QString startDate,
+                                                        StockClosingBatch onBatch);
   // Fails with MalformedGuidsError, before any request, when a GUID is not of the GUID shape.
   QCoro::Task<StockClosings> getStockClosingBalancesByGuids(QString company, QStringList stockItemGuids,
                                                             QString startDate);
@@ -225,7 +231,8 @@ class TallyService {
   // nullopt: the month could not be read (already written to the diagnostics).
   QCoro::Task<std::optional<QList<LedgerClosingData>>> fetchSingleLedgerMonth(QString company, MonthEntry month);
   QCoro::Task<std::optional<StockClosings>> fetchSingleMonth(QString company, MonthEntry month, QStringList guids);
-  QCoro::Task<StockClosings> stockClosings(QString company, QString startDate, QStringList guids, bool byGuids);
+  QCoro::Task<StockClosings> stockClosings(QString company, QString startDate, QStringList guids, bool byGuids,
+                                           StockClosingBatch onBatch = {});
 
   std::shared_ptr<TallyTransport> transport_;
   std::chrono::milliseconds stallLimit_;

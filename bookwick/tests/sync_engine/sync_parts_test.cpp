@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace sync_parts_test {
 
@@ -38,6 +39,43 @@ TEST(SyncParts, GodownChunksKeepEachDateWholeAndStayUnder5000) {
   chunks = SyncService::godownChunks(rowsOn(u"20240430"_s, 5000) + rowsOn(u"20240531"_s, 1));
   ASSERT_EQ(chunks.size(), 2);
   EXPECT_TRUE(SyncService::godownChunks({}).isEmpty());
+}
+
+TEST(SyncParts, GodownRowsCutAsTheirMonthsComeGiveTheChunksOfTheWholeList) {
+  // Random months (some empty, some past 5000 alone), handed on one or two months at a time: the chunks
+  // must be those of the whole list, row for row.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    QList<QList<GodownStockClosing>> months;
+    const int n = 1 + int(rng() % 12);
+    for (int m = 0; m < n; ++m) {
+      const int rows = rng() % 5 == 0 ? int(rng() % 7000) : int(rng() % 3000);
+      QList<GodownStockClosing> month = rowsOn(QDate(2024, 1, 1).addMonths(m).toString(u"yyyyMMdd"_s), rows);
+      for (qsizetype i = 0; i < month.size(); ++i) month[i].quantity = m * 10000 + double(i);
+      months << month;
+    }
+    QList<GodownStockClosing> whole;
+    for (const auto& m : months) whole += m;
+    SyncService::GodownChunker chunker;
+    QList<QList<GodownStockClosing>> cut;
+    for (int m = 0; m < n;) {
+      const int take = 1 + int(rng() % 2);
+      QList<GodownStockClosing> part;
+      for (int k = m; k < std::min(n, m + take); ++k) part += months[k];
+      cut += chunker.add(part);
+      m += take;
+    }
+    cut += chunker.finish();
+    const QList<QList<GodownStockClosing>> expected = SyncService::godownChunks(whole);
+    ASSERT_EQ(cut.size(), expected.size()) << "round " << round;
+    for (qsizetype c = 0; c < cut.size(); ++c) {
+      ASSERT_EQ(cut[c].size(), expected[c].size()) << "round " << round << " chunk " << c;
+      for (qsizetype i = 0; i < cut[c].size(); ++i) {
+        ASSERT_EQ(cut[c][i].asOnDate, expected[c][i].asOnDate);
+        ASSERT_EQ(cut[c][i].quantity, expected[c][i].quantity);
+      }
+    }
+  }
 }
 
 TEST(SyncParts, LedgerClosingRowsDropRowsWithoutGuidOrDateAndDatesComeOnceInOrder) {

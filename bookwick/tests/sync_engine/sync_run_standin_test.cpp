@@ -408,10 +408,23 @@ TEST_F(SyncChildProcess, RunsOneSyncWhenAParentStartedIt) {
 }
 
 TEST_F(MediumBooksSyncTest, AFullRunStoresExactlyTheBooksAndASecondStartFindsNothing) {
+  // Where Tally's requests stood when the first godown closings went up.
+  int tallyAtFirstGodownUpload = -1;
+  QObject::connect(&standin, &cloud_standin::CloudStandin::requestRecorded, [&] {
+    if (tallyAtFirstGodownUpload < 0 && standin.requests().last().path.endsWith("/godownStockClosing"))
+      tallyAtFirstGodownUpload = tallyStandin.requestCount();
+  });
   SyncCounts counts;
   const auto failure = fullSync(false, &counts);
   ASSERT_FALSE(failure) << failure->toStdString();
   expectExactlyTheBooks();
+  // The godown closings go up while later months are still read, so the run never holds them all.
+  ASSERT_GT(tallyAtFirstGodownUpload, 0);
+  EXPECT_GE(count("godown_stock_closing"), 5001);
+  int summariesAfter = 0;
+  for (qsizetype i = tallyAtFirstGodownUpload; i < tallyStandin.requests().size(); ++i)
+    if (tallyStandin.requests()[i].contains("Stock Summary")) ++summariesAfter;
+  EXPECT_GT(summariesAfter, 0);
   const sb::Totals t = sb::totals(books);
   EXPECT_EQ(counts.ledgers, t.ledgers);
   EXPECT_EQ(counts.groups, t.groups);
