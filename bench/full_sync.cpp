@@ -456,9 +456,30 @@ int main(int argc, char** argv) {
   const double pgCpu0 = postgresCpuSeconds(pgSocket);
   int lastPercent = -1;
   bool ok = true;
-  // Where in the run the memory peaked: resident memory sampled with the step the run last reported.
+  // Where in the run the memory peaked: resident memory sampled with the step the run last reported, and
+  // each stage's wall time and sampled peak (the stage told by the run's progress fraction).
   QString step, peakStep;
   double sampledPeak = 0;
+  struct Stage {
+    const char* name;
+    double from;  // the progress fraction it starts at
+    double seconds = 0;
+    double peakMb = 0;
+    bool seen = false;
+  };
+  Stage stages[] = {{"masters", 0.0},          {"vouchers", 0.4},         {"reference linking", 0.9},
+                    {"stock closings", 0.94}, {"ledger closings", 0.96}, {"reports and the end", 0.98}};
+  const int stageCount = int(std::size(stages));
+  int stage = 0;
+  double stageStart = 0;
+  const auto enterStage = [&](int s) {
+    if (s == stage) return;
+    const double now = wall.elapsed() / 1000.0;
+    stages[stage].seconds += now - stageStart;
+    stageStart = now;
+    stage = s;
+  };
+  stages[0].seen = true;
   QTimer sampler;
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     const double now = residentMb();
@@ -466,11 +487,18 @@ int main(int argc, char** argv) {
       sampledPeak = now;
       peakStep = step;
     }
+    stages[stage].peakMb = std::max(stages[stage].peakMb, now);
   });
   sampler.start(50);
   try {
     waitForTask(service.syncAllData([&](double f, QString message) {
       step = message;
+      int s = 0;
+      while (s + 1 < stageCount && f >= stages[s + 1].from) ++s;
+      if (s > stage) {
+        enterStage(s);
+        stages[s].seen = true;
+      }
       const int p = int(f * 100);
       if (p / 10 != lastPercent / 10) {
         lastPercent = p;
@@ -482,6 +510,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sync failed: %s\n", e.what());
   }
   sampler.stop();
+  enterStage(-1);
   const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   const double seconds = wall.elapsed() / 1000.0;
   const double peakMb = peakMemoryMb();
@@ -522,6 +551,9 @@ int main(int argc, char** argv) {
   std::printf("  program CPU (all threads)    %.1f s = %.1f%% of wall\n", cpu, 100.0 * cpu / seconds);
   std::printf("  program peak memory (VmHWM)  %.0f MB   goal < 150 MB: %s\n", peakMb, peakMb < 150 ? "met" : "NOT met");
   std::printf("  memory peaked near            \"%s\" (%.0f MB sampled)\n", qPrintable(peakStep), sampledPeak);
+  std::printf("  run stages (wall seconds, sampled peak resident memory)\n");
+  for (const Stage& st : stages)
+    if (st.seen) std::printf("    %-26s %6.1f s  %4.0f MB\n", st.name, st.seconds, st.peakMb);
   std::printf("  stages (wall seconds; waits overlap the other side's work)\n");
   std::printf("    Tally reads (waiting)      %.1f s   %lld requests, %.0f MB\n", tallyWait,
               (long long)tallyTransport->requests, double(tallyTransport->bytes) / 1048576.0);
