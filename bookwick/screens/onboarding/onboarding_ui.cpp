@@ -32,7 +32,7 @@ OnbDecoration Onb::card(const QVariantMap& named) {
   d.stroke = namedOr<QColor>(named, "stroke", border());
   d.strokeWidth = 1;
   d.hasShadow = namedOr<bool>(named, "shadow", true);
-  if (d.hasShadow) d.shadow = WsShadow{QColor(0x1F1A1A2Eu), 0, 12, 30, -12};
+  if (d.hasShadow) d.shadow = WsShadow{QColor::fromRgba(0x1F1A1A2Eu), 0, 12, 30, -12};
   return d;
 }
 

@@ -1,0 +1,25 @@
+import QtQuick
+import Velmora.Onboarding
+
+// The bar under a set-up page's body that keeps its actions in view: full width, the page grey, a grey
+// line on top, padded 60 at the sides and 16 above and below.
+Rectangle {
+    id: bar
+    objectName: "onbActionBar"
+    default property alias content: slot.data
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: slot.height + 32
+    color: Onb.page
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Onb.border
+    }
+    Item {
+        id: slot
+        x: 60
+        y: 16
+        width: Math.max(0, bar.width - 120)
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Velmora.Onboarding
+
+// The head of a set-up page, left aligned: the kicker (11, brand blue, spaced), 11 below the title
+// (Onb.title), 11 below the subtitle (Onb.body).
+Column {
+    id: header
+    objectName: "onbHeader"
+    property string kicker: ""
+    property string title: ""
+    property string subtitle: ""
+    width: parent ? parent.width : implicitWidth
+    spacing: 11
+
+    OnbText {
+        objectName: "onbHeaderKicker"
+        width: header.width
+        text: header.kicker
+        textStyle: Onb.text(11, { color: Onb.brand, weight: 600, spacing: 1.8 })
+        wrapMode: Text.Wrap
+    }
+    OnbText {
+        objectName: "onbHeaderTitle"
+        width: header.width
+        text: header.title
+        textStyle: Onb.title
+        wrapMode: Text.Wrap
+    }
+    OnbText {
+        objectName: "onbHeaderSubtitle"
+        width: header.width
+        text: header.subtitle
+        textStyle: Onb.body
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Velmora.Account
+import Velmora.Onboarding
+
+// A square of `boxSize` filled with `background`, corners `radius`, with the icon at `iconSize` in its centre.
+Rectangle {
+    id: chip
+    objectName: "onbIconChip"
+    property string icon: ""
+    property color background: Onb.blueTint
+    property color iconColor: Onb.brand
+    property real boxSize: 40
+    property real iconSize: 20
+    width: boxSize
+    height: boxSize
+    radius: 10
+    color: background
+    WsIcon {
+        anchors.centerIn: parent
+        name: chip.icon
+        size: chip.iconSize
+        color: chip.iconColor
+    }
+}
