@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "platform/desktop/url_launcher.h"
 #include "services/auth/loopback_listener.h"
+#include "tests/support/scripted_browser.h"
 #include "tests/sign_in/sign_in_fixture.h"
 #include "utils/jwt_utils.h"
 #include "utils/secure_storage.h"
@@ -23,85 +24,13 @@ namespace hosted_ui_auth_test {
 using testing_support::run;
 using namespace std::chrono_literals;
 
-quint16 freePort() {
-  for (;;) {
-    QTcpServer v4, v6;
-    if (!v4.listen(QHostAddress::LocalHost, 0)) continue;
-    const quint16 port = v4.serverPort();
-    if (!v6.listen(QHostAddress::LocalHostIPv6, port) && v6.serverError() == QAbstractSocket::AddressInUseError) continue;
-    return port;
-  }
-}
-
-struct BrowserVisit {
-  int status = 0;
-  QByteArray contentType;
-  QByteArray body;
-};
-
-// Plays the user's browser: loads the authorize page, follows its redirect to the listener.
-class ScriptedBrowser final : public UrlLauncher {
- public:
-  QCoro::Task<bool> open(QUrl url) override {
-    opened = url;
-    if (!launch) co_return launch;
-    QTimer::singleShot(0, [this, url] { visit(url); });
-    co_return true;
-  }
-
-  void visit(QUrl authorize) {
-    QNetworkRequest request(authorize);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = nam.get(request);
-    QObject::connect(reply, &QNetworkReply::finished, [this, reply] {
-      reply->deleteLater();
-      QUrl back = reply->header(QNetworkRequest::LocationHeader).toUrl();
-      back.setHost(host);
-      if (tamperState) {
-        QUrlQuery q(back);
-        q.removeQueryItem(QStringLiteral("state"));
-        q.addQueryItem(QStringLiteral("state"), QStringLiteral("forged"));
-        back.setQuery(q);
-      }
-      redirect = back;
-      if (askIcon) {
-        QUrl icon = back;
-        icon.setPath(QStringLiteral("/favicon.ico"));
-        icon.setQuery(QString());
-        get(icon, &iconVisit, [this, back] { get(back, &visitResult, {}); });
-      } else {
-        get(back, &visitResult, {});
-      }
-    });
-  }
-
-  void get(const QUrl& url, BrowserVisit* into, std::function<void()> then) {
-    QNetworkReply* reply = nam.get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, [reply, into, then] {
-      reply->deleteLater();
-      into->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      into->contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-      into->body = reply->readAll();
-      if (then) then();
-    });
-  }
-
-  QNetworkAccessManager nam;
-  QUrl opened;
-  QUrl redirect;
-  QString host = QStringLiteral("127.0.0.1");
-  bool launch = true;
-  bool tamperState = false;
-  bool askIcon = false;
-  BrowserVisit iconVisit;
-  BrowserVisit visitResult;
-};
+using testing_support::ScriptedBrowser;
 
 class HostedUiAuthTest : public SignInFixture {
  protected:
   void SetUp() override {
     SignInFixture::SetUp();
-    port = freePort();
+    port = testing_support::freeLoopbackPort();
     HostedUiAuth::setPort(port);
     HostedUiAuth::setRedirectLimit(10s);
     UrlLauncher::setInstance(&browser);
@@ -157,7 +86,7 @@ TEST_F(HostedUiAuthTest, SignsInOnEitherLoopbackAddress) {
     EXPECT_TRUE(portFree());
   }
   // The authorize request carried exactly the PKCE parameters.
-  const QUrlQuery q(browser.opened);
+  const QUrlQuery q(browser.lastOpened);
   EXPECT_EQ(q.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
   EXPECT_EQ(q.queryItemValue(QStringLiteral("code_challenge")).size(), 43);
   EXPECT_EQ(q.queryItemValue(QStringLiteral("state")).size(), 22);
@@ -186,19 +115,14 @@ TEST_F(HostedUiAuthTest, ASiteIconRequestGets404AndTheWaitGoesOn) {
 
 TEST_F(HostedUiAuthTest, TimeOutBusyPortBrowserAndProviderFailures) {
   HostedUiAuth::setRedirectLimit(300ms);
-  browser.launch = true;
   // A browser that never comes back, several times over: each frees the port.
-  class Silent final : public UrlLauncher {
-   public:
-    QCoro::Task<bool> open(QUrl) override { co_return true; }
-  } silent;
-  UrlLauncher::setInstance(&silent);
+  browser.mode = ScriptedBrowser::Mode::Silent;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
               QStringLiteral("Sign-in took too long. Please try again."));
     EXPECT_TRUE(portFree());
   }
-  UrlLauncher::setInstance(&browser);
+  browser.mode = ScriptedBrowser::Mode::Follow;
 
   // The port held by another program, on either address.
   for (const auto address : {QHostAddress::LocalHost, QHostAddress::LocalHostIPv6}) {
@@ -208,21 +132,16 @@ TEST_F(HostedUiAuthTest, TimeOutBusyPortBrowserAndProviderFailures) {
               QStringLiteral("Sign-in could not start: another program is using port %1. Close it and try again.").arg(port));
   }
 
-  browser.launch = false;
+  browser.mode = ScriptedBrowser::Mode::Refuse;
   EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
             QStringLiteral("Could not open the browser for sign-in."));
   EXPECT_TRUE(portFree());
-  class Cancelling final : public UrlLauncher {
-   public:
-    QCoro::Task<bool> open(QUrl) override { throw UrlLaunchError(QStringLiteral("CANCELED"), QStringLiteral("no")); co_return false; }
-  } cancelling;
-  UrlLauncher::setInstance(&cancelling);
+  browser.mode = ScriptedBrowser::Mode::Cancel;
   const QVariantMap cancelled = run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")));
   EXPECT_TRUE(cancelled.value(QStringLiteral("cancelled")).toBool());
   EXPECT_TRUE(cancelled.value(QStringLiteral("message")).isNull());
-  UrlLauncher::setInstance(&browser);
 
-  browser.launch = true;
+  browser.mode = ScriptedBrowser::Mode::Follow;
   pool.failNextAuthorize(QStringLiteral("invalid_request"), QStringLiteral("Already exists in the pool"));
   EXPECT_EQ(msg(run(HostedUiAuth::signIn(QStringLiteral("Google"), QStringLiteral("Google")))),
             QStringLiteral("An account with this email already exists. Sign in with your password instead, or contact "
@@ -273,7 +192,7 @@ TEST_F(HostedUiAuthTest, TokenReusedUntilFiveMinutesBeforeExpiryThenRefreshed) {
 
 TEST(LoopbackListener, ServesTheRedirectOnceAndBoundsTheHead) {
   LoopbackListener listener;
-  const quint16 port = freePort();
+  const quint16 port = testing_support::freeLoopbackPort();
   listener.listen(port);
   QTcpSocket socket;
   socket.connectToHost(QHostAddress::LocalHost, port);
