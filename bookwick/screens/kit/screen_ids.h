@@ -14,6 +14,10 @@
   X(appError)                 \
   X(noCompany)                \
   X(login)                    \
+  X(signup)                   \
+  X(otpVerification)          \
+  X(forgotPassword)           \
+  X(resetPassword)            \
   X(accountSelection)         \
   X(accountSettings)          \
   X(onboardingFlow)           \
@@ -30,7 +34,8 @@
   X(companySwitcher)          \
   X(notifications)            \
   X(companyFetch)             \
-  X(demoCompanyPicker)
+  X(demoCompanyPicker)        \
+  X(completeProfile)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

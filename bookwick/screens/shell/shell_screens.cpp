@@ -36,6 +36,10 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
     const char* title;
   } later[] = {
       {ScreenIds::login, "Sign in"},
+      {ScreenIds::signup, "Create account"},
+      {ScreenIds::otpVerification, "Verify email"},
+      {ScreenIds::forgotPassword, "Reset password"},
+      {ScreenIds::resetPassword, "New password"},
       {ScreenIds::accountSelection, "Choose a workspace"},
       {ScreenIds::onboardingFlow, "Set-up"},
       {ScreenIds::mobileOnboardingFlow, "Welcome"},
@@ -52,6 +56,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::notifications, "Notifications"},
       {ScreenIds::companyFetch, "Fetch companies"},
       {ScreenIds::demoCompanyPicker, "Sample books"},
+      {ScreenIds::completeProfile, "Your details"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,0 +1,40 @@
+import QtQuick
+import Velmora
+import Velmora.SignIn
+
+// A small bold tappable label: blue with an action, grey and inert without one.
+//   label; onTap (function, may be null).
+Text {
+    id: link
+    objectName: "authTextLink"
+    property string label
+    property var onTap: null
+    readonly property bool active: typeof onTap === "function"
+    textFormat: Text.PlainText
+    text: label
+    font.family: "Inter"
+    font.pixelSize: 13.5 * AppTypography.scale
+    font.weight: Font.Bold
+    color: AuthUi.linkColor(active, AuthUi.dark)
+    padding: 6
+    activeFocusOnTab: active
+    Accessible.role: Accessible.Link
+    Accessible.name: label
+
+    Rectangle {
+        id: ripple
+        anchors.fill: parent
+        radius: 6
+        color: AuthUi.accent
+        opacity: tap.pressed ? 0.12 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    VFocusRing {}
+    TapHandler {
+        id: tap
+        enabled: link.active
+        onTapped: link.onTap()
+    }
+    Keys.onSpacePressed: if (link.active) link.onTap()
+    Keys.onReturnPressed: if (link.active) link.onTap()
+}

@@ -1,0 +1,71 @@
+#include "screens/auth/auth_ui.h"
+
+#include "screens/auth/auth_band_tone.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/app_colors.h"
+
+#include <algorithm>
+
+AuthUi::AuthUi(QObject* parent) : QObject(parent) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AuthUi::changed);
+}
+
+bool AuthUi::dark() const { return AppBrightness::instance().dark(); }
+
+// The grey of the sign-in drawings was 0x6B7280 / 0x8A8A9A at 75%, which reads under 3:1 on the fields;
+// the palette's secondary grey is the same hue at a strength that reads.
+QColor AuthUi::mutedFor(bool dark) { return AppColors::textSecondaryFor(dark); }
+
+QColor AuthUi::dangerInkFor(bool dark) { return dark ? QColor(0xF8, 0x71, 0x71) : QColor(0xC8, 0x1E, 0x1E); }
+
+QRectF AuthUi::shellBox(double availableWidth, double availableHeight, double contentWidth) {
+  const double w = std::max(0.0, std::min(contentWidth + kBoxSideRoom, availableWidth));
+  const double h = std::max(0.0, std::min(availableHeight, kBoxMaxHeight));
+  return QRectF((availableWidth - w) / 2, (availableHeight - h) / 2, w, h);
+}
+
+QColor AuthUi::fieldBorder(bool focused, bool hasError, bool dark) {
+  if (hasError) return danger();
+  if (focused) return dark ? AppColors::brandInkFor(true) : accent();
+  return dark ? QColor(0x4A, 0x4A, 0x60) : QColor(0xC9, 0xCE, 0xD6);
+}
+
+QVariantMap AuthUi::band(int tone, bool dark) {
+  QColor fill;
+  QColor icon;
+  QColor text;
+  switch (tone) {
+    case AuthBandTone::Warning:
+      fill = AppColors::iconBgAmberFor(dark);
+      icon = QColor(0xF5, 0x9E, 0x0B);
+      text = QColor(0x92, 0x40, 0x0E);
+      break;
+    case AuthBandTone::Danger:
+      fill = AppColors::iconBgRedFor(dark);
+      icon = danger();
+      text = QColor(0x99, 0x1B, 0x1B);
+      break;
+    default:
+      fill = dark ? QColor(0x1E, 0x3A, 0x5F) : QColor(0xEB, 0xF5, 0xFF);
+      // The blue mark is 2.9:1 on the dark band: its lighter shade there.
+      icon = dark ? AppColors::brandInkFor(true) : accent();
+      text = QColor(0x1F, 0x5F, 0xA8);
+      break;
+  }
+  // Dark: every tone's words are grey; the secondary grey reads under 4.5:1 on the dark blue and amber
+  // fills, so the lighter body grey.
+  if (dark) text = AppColors::textBodyFor(true);
+  return {{QStringLiteral("fill"), fill}, {QStringLiteral("icon"), icon}, {QStringLiteral("text"), text}};
+}
+
+QVariantMap AuthUi::codeBox(bool filled, bool active, bool dark) {
+  const QColor fill = filled ? AppColors::surfaceFor(dark) : AppColors::backgroundFor(dark);
+  const QColor edge = active ? (dark ? AppColors::brandInkFor(true) : accent())
+                             : (dark ? QColor(0x4A, 0x4A, 0x60) : QColor(0xC9, 0xCE, 0xD6));
+  return {{QStringLiteral("fill"), fill}, {QStringLiteral("edge"), edge}, {QStringLiteral("edgeWidth"), active ? 2.0 : 1.0}};
+}
+
+QColor AuthUi::linkColor(bool active, bool dark) {
+  if (!active) return AppColors::textSecondaryFor(dark);
+  return dark ? AppColors::brandInkFor(true) : accent();
+}
