@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   if (!window) return 1;
   QtAppWindow appWindow(window);
   DesktopTrayService::instance().setWindow(&appWindow);
+  AppStartup::bringWindowForwardOnBrowserSignIn(&appWindow);
 
   AppTheme::loadPreferences();
   AppTheme::checkFonts();

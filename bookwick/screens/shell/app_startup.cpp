@@ -22,6 +22,8 @@
 #include "services/app/firebase_bootstrap.h"
 #include "services/notifications/local_notification_service.h"
 #include "services/auth/session_revocation.h"
+#include "services/auth/hosted_ui_auth.h"
+#include "platform/desktop/app_window.h"
 #include "services/auth/signed_in_devices_service.h"
 #include "services/api/tls_trust.h"
 #include "services/app/windows_autostart_service.h"
@@ -104,6 +106,19 @@ QCoro::Task<void> AppStartup::signOutRevokedDevice() {
       QStringLiteral("Signed out"),
       QStringLiteral("This device was signed out from another device. Sign in again to continue."));
   co_await std::move(notice);
+}
+
+void AppStartup::bringWindowForwardOnBrowserSignIn(AppWindow* window) {
+  QPointer<AppWindow> target(window);
+  HostedUiAuth::setWindowToFront([target] {
+    if (!target) return;
+    try {
+      target->show();
+      target->focus();
+    } catch (...) {
+      vlog::print(QStringLiteral("[GAUTH] could not bring the window forward: ") + describe(std::current_exception()));
+    }
+  });
 }
 
 bool AppStartup::shouldStartHidden(const QStringList& arguments) { return DesktopTrayService::shouldStartHidden(arguments); }

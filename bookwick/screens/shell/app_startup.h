@@ -8,6 +8,8 @@
 #include <functional>
 #include <qcoro/qcorotask.h>
 
+class AppWindow;
+
 enum class DatabaseCheck { Readable, Unreadable, Failed };
 
 class AppStartup {
@@ -54,6 +56,9 @@ class AppStartup {
   // Another device signed this one out: sign out, the sign-in screen alone, then say why.
   static QCoro::Task<void> signOutRevokedDevice();
   static void resetForTest() { started_ = false; }
+  // A browser sign-in brings `window` forward when the browser hands back (shown, even from the tray, then
+  // focused); a failure to do so is ignored. The window must outlive the program's sign-ins.
+  static void bringWindowForwardOnBrowserSignIn(AppWindow* window);
 
  private:
   static inline bool started_ = false;

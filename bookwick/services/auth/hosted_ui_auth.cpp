@@ -134,10 +134,11 @@ QCoro::Task<QVariantMap> HostedUiAuth::signIn(QString identityProvider, QString 
       throw;
     }
     listener.close();
+    // Bringing the window forward is a courtesy: whatever it throws, the sign-in goes on.
     if (g_toFront) {
       try {
         g_toFront();
-      } catch (const std::exception&) {
+      } catch (...) {
       }
     }
 
