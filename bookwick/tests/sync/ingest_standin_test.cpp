@@ -261,6 +261,53 @@ TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
   EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_companies")), QStringLiteral("0"));
 }
 
+// A row whose references point at rows already stored is written once, with them filled: the linking then
+// finds nothing to change. Rows sent before their parent are filled by the linking, as always.
+TEST_F(IngestStandinTest, RowsWhoseParentsAreStoredAreWrittenOnceWithTheirReferencesFilled) {
+  const std::string co = "c0ffee00-0000-4000-8000-000000000002";
+  cloud_standin::IngestStore& s = *store;
+  const auto handle = [&](const std::string& what, Json body) {
+    body["companyGuid"] = co;
+    return s.handle(what, body, "ws-1");
+  };
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L1"}, {"name", "Cash"}},
+                                               Json{{"ledger_guid", "L2"}, {"name", "Sales"}}})}});
+  handle("stock_items", Json{{"rows", Json::array({Json{{"stock_item_guid", "S1"}, {"name", "Bolt"}}})}});
+  handle("godowns", Json{{"rows", Json::array({Json{{"godown_guid", "G1"}, {"name", "Main"}}})}});
+  handle("ops/resolveForeignKeys", Json::object());
+  handle("vouchers", Json{{"rows", Json::array({Json{{"voucher_guid", "V1"}, {"party_ledger_name", "Cash"},
+                                                     {"party_ledger_guid", "stale"}}})}});
+  handle("voucher_ledger_entries",
+         Json{{"rows", Json::array({Json{{"voucher_guid", "V1"}, {"ledger_name", "Sales"}, {"ledger_guid", nullptr}},
+                                    Json{{"voucher_guid", "V1"}, {"ledger_name", "Later"}, {"ledger_guid", nullptr}},
+                                    Json{{"voucher_guid", "V1"}, {"ledger_guid", nullptr}}})}});
+  handle("voucher_batch_allocations",
+         Json{{"rows", Json::array({Json{{"voucher_guid", "V1"}, {"stock_item_name", "Bolt"}, {"godown_name", "Main"},
+                                         {"destination_godown_name", "Elsewhere"}}})}});
+  const auto rows = [&] {
+    return value(QStringLiteral("SELECT string_agg(tbl || ' ' || xmin::text || ' ' || row::text, E'\\n' ORDER BY id)"
+                                " FROM ingest_rows WHERE company_guid = '%1' AND tbl IN ('vouchers',"
+                                " 'voucher_ledger_entries', 'voucher_batch_allocations')")
+                     .arg(text(co)));
+  };
+  const QString stored = rows();
+  EXPECT_EQ(stored.count(QStringLiteral("\"ledger_guid\": \"L2\"")), 1) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QStringLiteral("\"party_ledger_guid\": \"L1\""))) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QStringLiteral("\"stock_item_guid\": \"S1\""))) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(QStringLiteral("\"godown_guid\": \"G1\""))) << stored.toStdString();
+  // Nothing names "Elsewhere" or "Later": left as sent.
+  EXPECT_FALSE(stored.contains(QStringLiteral("destination_godown_guid"))) << stored.toStdString();
+  EXPECT_EQ(stored.count(QStringLiteral("\"ledger_guid\": null")), 2) << stored.toStdString();
+  const Json reply = handle("ops/resolveForeignKeys", Json::object());
+  EXPECT_EQ(rows(), stored);  // not one row written again
+  EXPECT_EQ(reply["stillNull"].value("voucher_ledger_entries.ledger_guid", 0), 1) << reply.dump();
+
+  // The parent comes after its rows: the linking fills them.
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L3"}, {"name", "Later"}}})}});
+  handle("ops/resolveForeignKeys", Json::object());
+  EXPECT_TRUE(rows().contains(QStringLiteral("\"ledger_guid\": \"L3\""))) << rows().toStdString();
+}
+
 // Linking goes over only the rows written since the last one unless that cannot give what a pass over
 // every row would: random writes (new and renamed ledgers, vouchers sent, sent again under another party,
 // removed), each linking checked against a whole pass over the tables and a count of every empty reference.

@@ -249,6 +249,27 @@ const std::vector<Reference>& references() {
   return r;
 }
 
+// The references of a table's rows filled as the rows are written, from the rows their names point to: a
+// later linking then finds them filled and writes nothing (each such row would else be written twice).
+// `src` names the request's rows (a column `e`); each distinct name is looked up once. Gives the row
+// expression over `e` and the joins it needs; a row without a match is kept as sent. The linking still
+// goes over the same rows, so rows whose parent comes later, or in the same request, are filled by it.
+std::pair<std::string, std::string> filledRow(const std::string& table, const std::string& src) {
+  std::string built, joins;
+  int n = 0;
+  for (const Reference& r : references()) {
+    if (table != r.table) continue;
+    const std::string alias = "f" + std::to_string(n++);
+    const std::string name = std::string("(e->>'") + r.nameColumn + "')";
+    joins += " LEFT JOIN (SELECT n.v, (SELECT x.key FROM ingest_rows x WHERE x.company_guid = $1 AND x.tbl = '" +
+             std::string(r.target) + "' AND x.row->>'name' = n.v LIMIT 1) AS key FROM (SELECT DISTINCT " + name +
+             " AS v FROM " + src + ") n) " + alias + " ON " + alias + ".v = " + name;
+    built += std::string(built.empty() ? "" : ", ") + "'" + r.guidColumn + "', " + alias + ".key";
+  }
+  if (built.empty()) return {"e", std::string()};
+  return {"(e || jsonb_strip_nulls(jsonb_build_object(" + built + ")))", joins};
+}
+
 // A row's alteration id as a bigint; null unless it was stored as a number (rows are checked on the way in,
 // so this guards only what was stored before).
 const char* const kAlterId =
@@ -502,19 +523,22 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
               forgetLinksIfAnyIn("gone"),
           {company, table, rows, parents});
     }
+    const auto [row, joins] = filledRow(table, "src");
     run(conn_,
-        "INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
-        " SELECT $1, $2, " + scope + ", NULL, e FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)"
-        " ORDER BY ord",
+        "WITH src AS MATERIALIZED (SELECT e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord))"
+        " INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+        " SELECT $1, $2, " + scope + ", NULL, " + row + " FROM src" + joins + " ORDER BY ord",
         {company, table, rows});
   } else {
     // A later row of the same identity wins, also within one request.
+    const auto [row, joins] = filledRow(table, "d");
     run(conn_,
-        "WITH written AS (INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
-        " SELECT $1, $2, NULL, k, e FROM ("
+        "WITH d AS MATERIALIZED ("
         "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
         "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
-        "  ORDER BY coalesce(k, ord::text), ord DESC) d"
+        "  ORDER BY coalesce(k, ord::text), ord DESC),"
+        " written AS (INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+        " SELECT $1, $2, NULL, k, " + row + " FROM d" + joins +
         " ORDER BY ord"
         " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row"
         " RETURNING id) " +
