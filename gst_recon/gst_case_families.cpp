@@ -800,14 +800,19 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
 }
 
 std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  // The rows themselves, never copies: a day with more than 12 bills is passed over, however many it has.
   std::vector<QString> dateOrder;
-  QHash<QString, std::vector<Json>> byDate;
+  QHash<QString, std::vector<const Json*>> byDate;
   for (const Json& r : portalRows) {
     if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
     const QString date = s(r, "portalDate");
     if (date.isEmpty()) continue;
-    if (!byDate.contains(date)) dateOrder.push_back(date);
-    byDate[date].push_back(r);
+    auto it = byDate.find(date);
+    if (it == byDate.end()) {
+      dateOrder.push_back(date);
+      it = byDate.insert(date, {});
+    }
+    if (it->size() <= 12) it->push_back(&r);
   }
   QHash<QString, std::vector<Json>> vouchers;
   for (const Json& b : bookRows) {
@@ -816,19 +821,21 @@ std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, con
       vouchers[crBookDate(b)].push_back(b);
   }
   std::vector<Json> found;
+  static const std::vector<Json> none;
   for (const QString& date : dateOrder) {
     const auto& group = byDate[date];
-    const auto V = vouchers.value(date);
+    const auto v = vouchers.constFind(date);
+    const auto& V = v == vouchers.constEnd() ? none : *v;
     if (group.size() < 2 || V.empty() || group.size() > 12 || V.size() > 18) continue;
     for (int i = 2; i <= std::min<int>(4, int(group.size())); ++i)
       forEachSelection(int(group.size()), i, [&](const std::vector<int>& idx) {
         QSet<QString> gstins;
         double G = 0, pv = 0;
         for (int k : idx) {
-          const QString g = s(group[size_t(k)], "gstin").trimmed().toUpper();
+          const QString g = s(*group[size_t(k)], "gstin").trimmed().toUpper();
           if (!g.isEmpty()) gstins.insert(g);
-          G += crMoneyAt(group[size_t(k)], "portalTax");
-          pv += crEffectivePortalTotal(group[size_t(k)]);
+          G += crMoneyAt(*group[size_t(k)], "portalTax");
+          pv += crEffectivePortalTotal(*group[size_t(k)]);
         }
         if (gstins.size() < 2) return true;
         G = crMoney(G);
@@ -877,8 +884,20 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
     bookDays[date].push_back(&b);
     bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(&b);
   }
-  std::vector<std::pair<QSet<QString>, QSet<QString>>> earlier;
-  for (const Json& c : earlierCases) earlier.emplace_back(keySet(c, "portalKeys"), keySet(c, "bookKeys"));
+  // An earlier case's two key sets as one text (each set sorted, each key length-prefixed), so a group's
+  // sets are looked up instead of compared with every earlier case.
+  auto setsText = [](const QSet<QString>& portal, const QSet<QString>& book) {
+    QString out;
+    for (const QSet<QString>* set : {&portal, &book}) {
+      QStringList keys(set->begin(), set->end());
+      keys.sort();
+      for (const QString& k : keys) out += QString::number(k.size()) + u':' + k;
+      out += u'|';
+    }
+    return out;
+  };
+  QSet<QString> earlier;
+  for (const Json& c : earlierCases) earlier.insert(setsText(keySet(c, "portalKeys"), keySet(c, "bookKeys")));
   std::vector<Json> found;
   auto consider = [&](const std::vector<Json>& P, const std::vector<Json>& V, const QString& why, int points) {
     double pgs = 0, bgs = 0, pvs = 0, bvs = 0;
@@ -889,8 +908,7 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
     QSet<QString> pk, bk;
     for (const Json& r : P) pk.insert(crPortalKey(r));
     for (const Json& b : V) bk.insert(crBookKey(b));
-    for (const auto& [ep, eb] : earlier)
-      if (ep == pk && eb == bk) return;
+    if (earlier.contains(setsText(pk, bk))) return;
     const QString supplier = s(P[0], "supplier"), gstin = s(P[0], "gstin").trimmed().toUpper();
     int sp = 0;
     QString sr;

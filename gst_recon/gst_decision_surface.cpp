@@ -129,17 +129,29 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
       c["proposal"] = "Review alternatives - do not confirm both";
     }
   }
-  for (const Json& c : result) (void)scoreOf(c);
-  std::stable_sort(result.begin(), result.end(), [](const Json& a, const Json& b) {
-    const int ra = kindRank(s(a, "kind")), rb = kindRank(s(b, "kind"));
-    if (ra != rb) return ra < rb;
-    const qint64 sa = scoreOf(a), sb = scoreOf(b);
-    if (sa != sb) return sa > sb;
-    const QString pa = s(a, "portalSupplier"), pb = s(b, "portalSupplier");
-    if (pa != pb) return pa < pb;
-    return s(a, "portalInvoiceNo") < s(b, "portalInvoiceNo");
+  // Each case's sort key read once, not at every comparison.
+  struct Key {
+    int rank;
+    qint64 score;
+    QString supplier, invoiceNo;
+    size_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(result.size());
+  for (size_t i = 0; i < result.size(); ++i) {
+    const Json& c = result[i];
+    keys.push_back({kindRank(s(c, "kind")), scoreOf(c), s(c, "portalSupplier"), s(c, "portalInvoiceNo"), i});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.score != b.score) return a.score > b.score;
+    if (a.supplier != b.supplier) return a.supplier < b.supplier;
+    return a.invoiceNo < b.invoiceNo;
   });
-  return result;
+  std::vector<Json> sorted;
+  sorted.reserve(result.size());
+  for (const Key& k : keys) sorted.push_back(std::move(result[k.at]));
+  return sorted;
 }
 
 std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const std::vector<Json>& noteVoucherRows,
