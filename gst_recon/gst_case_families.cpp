@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <climits>
 #include <map>
+#include <unordered_map>
 
 namespace gst_recon {
 
@@ -271,6 +272,7 @@ struct PairSide {
   bool account = false;
   qint64 nameId = 0;
   int panId = 0;  // 0 when there is no PAN
+  double weight = 0;  // the voucher type's weight in the evidence score
 };
 
 double amountSim(const PairSide& p, double value) {
@@ -358,21 +360,52 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       v.docs.push_back(CrDocNo::read(r));
     }
     v.narration = normalizeDocNo(s(b, "narration"));
+    const QString type = crBookType(b);
+    v.weight = isOneOf(type, {"Purchase", "Exps Pur", "GST Purchase A/c"}) ? 1.0 : isOneOf(type, {"Journal", "Payment"}) ? 0.5 : 0.2;
   }
   QHash<qint64, std::optional<double>> names;  // (supplier, party) ids -> name similarity
   // A voucher of another PAN can only pass within 31 days of the bill and with its total agreeing (within the
   // value tolerance of the filed total or of taxable + GST); of the same PAN, or without a GSTIN, at any
   // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
+  // A voucher of the bill's own PAN passes only with its total agreeing within 120 days, within 31 days, or on
+  // a reference that could read 0.7 or more (couldBeStrongRef): its PAN's vouchers are kept by day, and its
+  // references and narration by their whole text, their core, their first five characters and every five
+  // characters in them, so a bill looks up the references that can equal, hold or sit inside its number.
   std::vector<std::pair<double, int>> byValue;  // vouchers with a GSTIN; a NaN total never agrees
-  QHash<QString, std::vector<int>> byPan;
+  std::vector<std::vector<std::pair<qint64, int>>> panDays;  // PAN id -> its dated vouchers by day
+  // Keyed by a hash of the PAN id and the text: a voucher another key shares is only read once more, as the
+  // gate below decides every voucher read.
+  using TextIndex = std::unordered_map<size_t, std::vector<int>>;
+  TextIndex refWhole, refCore, refFirst5, textGrams;
+  auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
+  auto file = [&](TextIndex& index, int pan, QStringView text, int j) {
+    auto& list = index[refKey(pan, text)];
+    if (list.empty() || list.back() != j) list.push_back(j);
+  };
+  auto fileGrams = [&](int pan, const QString& text, int j) {
+    for (qsizetype i = 0; i + 5 <= text.size(); ++i) file(textGrams, pan, QStringView(text).mid(i, 5), j);
+  };
   std::vector<int> noGstin;
   for (int j : eligible) {
-    if (!side[size_t(j)].gstin.isEmpty() && !std::isnan(side[size_t(j)].value)) byValue.emplace_back(side[size_t(j)].value, j);
-    if (side[size_t(j)].gstin.isEmpty())
+    const PairSide& v = side[size_t(j)];
+    if (!v.gstin.isEmpty() && !std::isnan(v.value)) byValue.emplace_back(v.value, j);
+    if (v.gstin.isEmpty()) {
       noGstin.push_back(j);
-    else if (!side[size_t(j)].pan.isEmpty())
-      byPan[side[size_t(j)].pan].push_back(j);
+      continue;
+    }
+    if (v.panId == 0) continue;
+    if (size_t(v.panId) >= panDays.size()) panDays.resize(size_t(v.panId) + 1);
+    if (v.day != 0) panDays[size_t(v.panId)].emplace_back(v.day, j);
+    for (const CrDocNo& r : v.docs) {
+      if (r.normalized.isEmpty()) continue;
+      file(refWhole, v.panId, r.normalized, j);
+      if (!r.core().isEmpty()) file(refCore, v.panId, r.core(), j);
+      if (r.normalized.size() >= 5) file(refFirst5, v.panId, QStringView(r.normalized).left(5), j);
+      fileGrams(v.panId, r.normalized, j);
+    }
+    fileGrams(v.panId, v.narration, j);
   }
+  for (auto& days : panDays) std::sort(days.begin(), days.end());
   std::sort(byValue.begin(), byValue.end());
   std::vector<int> stamp(bookRows.size(), -1);
   int billNo = 0;
@@ -400,9 +433,10 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     };
     struct Cand {
       int j;
-      GstPairEvidence ev;
+      int score;  // the evidence score, worked out from the pre-read sides as crPairEvidence works it out
       qint64 gap;
       double diff;
+      GstPairEvidence ev;  // read only for the few candidates a case is written from
     };
     std::vector<Cand> cands;
     std::vector<int> reads;
@@ -419,12 +453,29 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
           // The agreeing band, widened a little so rounding cannot drop a voucher; the gate decides exactly.
           const double w = std::max(0.01, crValueTol(target)) + 1e-6 * (1 + std::fabs(target));
           auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(target - w, -1));
-          for (; it != byValue.end() && it->first <= target + w; ++it)
-            if (std::llabs(side[size_t(it->second)].day - p.day) <= 31) add(it->second);
+          for (; it != byValue.end() && it->first <= target + w; ++it) {
+            const PairSide& v = side[size_t(it->second)];
+            const qint64 gap = std::llabs(v.day - p.day);
+            if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
+          }
         }
-      if (!p.pan.isEmpty())
-        if (auto it = byPan.constFind(p.pan); it != byPan.constEnd())
-          for (int j : *it) add(j);
+      if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
+        const auto& days = panDays[size_t(p.panId)];
+        if (p.day != 0)
+          for (auto it = std::lower_bound(days.begin(), days.end(), std::make_pair(p.day - 31, -1)); it != days.end() && it->first <= p.day + 31;
+               ++it)
+            add(it->second);
+        auto addAll = [&](const TextIndex& index, QStringView text) {
+          if (const auto it = index.find(refKey(p.panId, text)); it != index.end())
+            for (int j : it->second) add(j);
+        };
+        if (!p.number.isEmpty()) addAll(refWhole, p.number);
+        if (!p.docs.front().core().isEmpty()) addAll(refCore, p.docs.front().core());
+        if (p.number.size() >= 5) {
+          addAll(textGrams, QStringView(p.number).left(5));  // a reference or narration holding the number
+          for (qsizetype i = 0; i + 5 <= p.number.size(); ++i) addAll(refFirst5, QStringView(p.number).mid(i, 5));  // one inside it
+        }
+      }
       for (int j : noGstin) add(j);
     }
     std::optional<double> total;  // read once a pair passes
@@ -470,36 +521,72 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
         pass = (A && Gs && anyDate) || (Gs && closeDate) || refAtLeast(0.7) || (nearDate && refAtLeast(0.4));
       } else if (v.account) {
         pass = (A && Gs && closeDate) || ((A || nearDate) && refAtLeast(0.7));
-      } else {
+      } else if ((A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || refAtLeast(0.7)) {
+        // The names are compared only once the money, the date or the reference could carry the pair.
         const auto nm = nameOf(v);
         if (nm && *nm >= 0.5)
-          pass = (A && Gs && anyDate) || (A && closeDate) || (Gs && closeDate) || refAtLeast(0.7);
+          pass = true;
         else if (nm && *nm >= 0.3)
           pass = A && Gs && closeDate && exactRef();
       }
       if (!pass) continue;
       if (!total) total = crEffectivePortalTotal(row);
-      if (auto ev = crPairEvidence(row, bookRows[size_t(j)]))
-        cands.push_back({j, std::move(*ev), crDateGap(p.date, bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - *total)});
+      double raw = 76 * ref().value_or(0) + 24 * a + 36 * d.value_or(0) + 26 * g.value_or(0) + 8 * nameOf(v).value_or(0);
+      raw += 3 * v.weight;
+      if (!p.gstin.isEmpty() && p.gstin == v.gstin)
+        raw += 3;
+      else if (samePan)
+        raw += 2;
+      cands.push_back({j, int(std::min<qint64>(crRound(raw), 100)), crDateGap(p.date, bdate[size_t(j)]), std::fabs(bvalue[size_t(j)] - *total), {}});
     }
     if (cands.empty()) continue;
-    out.portalKeys.insert(crPortalKey(row));
-    std::stable_sort(cands.begin(), cands.end(), [&](const Cand& a, const Cand& b) {
-      if (a.ev.score != b.ev.score) return a.ev.score > b.ev.score;
+    auto byScore = [&](const Cand& a, const Cand& b) {
+      if (a.score != b.score) return a.score > b.score;
       if (a.gap != b.gap) return a.gap < b.gap;
       if (a.diff != b.diff) return a.diff < b.diff;
       if (vno[size_t(a.j)] != vno[size_t(b.j)]) return vno[size_t(a.j)] < vno[size_t(b.j)];
       return a.j < b.j;
-    });
-    const int top = cands[0].ev.score;
+    };
+    std::stable_sort(cands.begin(), cands.end(), byScore);
+    // A case reads at most the first three candidates and the best of the others, so the full evidence is read
+    // in score order for the first four that pass it. Should a score read here ever differ from the evidence's,
+    // every candidate is read in full, as the scores order them.
+    std::vector<size_t> kept;
+    bool agrees = true;
+    for (size_t k = 0; k < cands.size() && kept.size() < 4 && agrees; ++k)
+      if (auto ev = crPairEvidence(row, bookRows[size_t(cands[k].j)])) {
+        agrees = ev->score == cands[k].score;
+        cands[k].ev = std::move(*ev);
+        kept.push_back(k);
+      }
+    if (!agrees) {
+      std::vector<Cand> read;
+      for (Cand& c : cands)
+        if (auto ev = crPairEvidence(row, bookRows[size_t(c.j)])) {
+          c.score = ev->score;
+          c.ev = std::move(*ev);
+          read.push_back(std::move(c));
+        }
+      cands = std::move(read);
+      std::stable_sort(cands.begin(), cands.end(), byScore);
+      kept.clear();
+      for (size_t k = 0; k < cands.size(); ++k) kept.push_back(k);
+    }
+    if (kept.empty()) continue;
+    out.portalKeys.insert(crPortalKey(row));
+    const int top = cands[kept[0]].score;
     std::vector<size_t> raised;
-    for (size_t k = 0; k < cands.size() && raised.size() < 3; ++k)
-      if (cands[k].ev.score >= top - 12) raised.push_back(k);
+    for (size_t k : kept)
+      if (raised.size() < 3 && cands[k].score >= top - 12) raised.push_back(k);
     for (size_t k : raised) {
       const Cand& c = cands[k];
+      // The best other candidate is the first other one in score order.
       std::optional<int> runnerUp;
-      for (const Cand& o : cands)
-        if (o.j != c.j && (!runnerUp || o.ev.score > *runnerUp)) runnerUp = o.ev.score;
+      for (size_t o : kept)
+        if (cands[o].j != c.j) {
+          runnerUp = cands[o].score;
+          break;
+        }
       const int margin = runnerUp ? c.ev.score - *runnerUp : c.ev.score;
       const QString confidence = raised.size() == 1 && c.ev.score > 69 && margin > 7 && !c.ev.hardConflict ? QStringLiteral("Strong candidate")
                                  : c.ev.hardConflict                                                     ? QStringLiteral("Needs careful check")

@@ -280,7 +280,7 @@ TEST(GstDecisionSurface, SingleVoucherSearchAgreesWithPairEvidence) {
   std::mt19937 rng(20240610);
   auto pick = [&](std::initializer_list<const char*> xs) { return QString::fromUtf8(xs.begin()[rng() % xs.size()]); };
   const auto gstins = {"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "27PQRST6789K1Z2", "", " 27abcde1234f1z5 "};
-  const auto numbers = {"INV-0012", "INV/24-25/0012", "INV-OO12", "INV-0021", "INV-0013", "12", "ACME-INV-0012-X", "INV-00123", ""};
+  const auto numbers = {"INV-0012", "INV/24-25/0012", "INV-OO12", "INV-0021", "INV-0013", "12", "ACME-INV-0012-X", "INV-00123", "ACME-INV-0012-77", ""};
   int passed = 0, pairs = 0;
   for (int i = 0; i < 4000; ++i) {
     const double tax = std::vector<double>{1800, 1799.5, 1790, 900}[rng() % 4];
