@@ -4,13 +4,16 @@ import Velmora.Onboarding
 
 // A centred line of faint lead text followed by a brand-blue link ("Already have an account? Sign in");
 // when the line is too narrow the link goes under the lead text, still centred.
-//   lead; linkText; onLink (function, may be null: the link shows and does nothing); size.
+//   lead; linkText; onLink (function, may be null: the link shows and does nothing); size; leadColor and
+//   linkColor (the set-up palette's faint grey and brand blue by default).
 Item {
     id: line
     property string lead: ""
     property string linkText: ""
     property var onLink: null
     property real size: 13.5
+    property color leadColor: Onb.faint
+    property color linkColor: Onb.brand
     readonly property bool oneLine: leadText.implicitWidth + link.implicitWidth <= width
 
     width: parent ? parent.width : implicitWidth
@@ -24,7 +27,7 @@ Item {
         x: line.oneLine ? (line.width - implicitWidth - link.implicitWidth) / 2 : (line.width - width) / 2
         y: line.oneLine ? (line.height - height) / 2 : 0
         text: line.lead
-        textStyle: Onb.text(line.size, { color: Onb.faint })
+        textStyle: Onb.text(line.size, { color: line.leadColor })
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }
@@ -36,7 +39,7 @@ Item {
         y: line.oneLine ? (line.height - height) / 2 : leadText.height
         label: line.linkText
         onTap: line.onLink
-        color: Onb.brand
+        color: line.linkColor
         size: line.size
     }
 }

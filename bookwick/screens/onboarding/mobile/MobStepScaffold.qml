@@ -8,7 +8,8 @@ import Velmora.Onboarding
 //   header (an item, in practice a MobTopBar);
 //   body children: a column stretched to the width inside a vertical scroll, padded by padLeft, padTop,
 //   padRight, padBottom; or bodyView: a ready-made scrollable (a Flickable) that replaces both;
-//   footer (items, stacked to the full width); bottomInset: the screen's bottom safe-area inset.
+//   footer (items, stacked to the full width); bottomInset: the screen's bottom safe-area inset;
+//   footerColor and dividerColor (the set-up palette's page and border unless a themed frame gives its own).
 Item {
     id: scaffold
     objectName: "mobStepScaffold"
@@ -21,6 +22,8 @@ Item {
     property real padBottom: 0
     property alias footer: footerColumn.data
     property real bottomInset: MobUi.bottomInset
+    property color footerColor: Onb.page
+    property color dividerColor: Onb.border
     // The footer lifts off the body (divider and shadow): set at most once a frame from the scroll reports.
     property bool shown: false
     property bool pending: false
@@ -103,12 +106,12 @@ Item {
         anchors.bottom: parent.bottom
         width: scaffold.width
         height: 12 + footerColumn.height + MobUi.footerBottomPadding(scaffold.bottomInset)
-        color: Onb.page
+        color: scaffold.footerColor
         Rectangle {
             objectName: "mobFooterDivider"
             width: parent.width
             height: 1
-            color: Onb.border
+            color: scaffold.dividerColor
             opacity: scaffold.shown ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 160 } }
         }
