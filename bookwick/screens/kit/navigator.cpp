@@ -225,6 +225,8 @@ void Navigator::pop(const QVariant& result) {
 
 bool Navigator::back() {
   if (pages_.size() < 2 || !host_) return false;
+  // A page in the middle of something it must finish (a save) holds the way back for that time.
+  if (QObject* page = currentPage(); page && page->property("holdsBack").toBool()) return false;
   pop();
   return true;
 }
