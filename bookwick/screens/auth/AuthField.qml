@@ -7,7 +7,7 @@ import Velmora.SignIn
 // A labelled text field of the sign-in screens: a small label, then a filled, outlined field with a
 // leading icon and a hint; the outline is grey, blue while focused, red with an error, which shows under
 // the field. No autocorrection or suggestions; it never takes the focus by itself.
-//   label; text (the screen's text); icon (WsIcon name); hint; hidden (the text is hidden); trailing
+//   label; text (the screen's text; `input.text` is what is typed); icon (WsIcon name); hint; hidden (the text is hidden); trailing
 //   (items at the end, an AuthEye in practice); keyboardType (input method hints); onSubmit (function, the
 //   keyboard's submit key); onChanged (function(text), every edit); errorText (the screen's validation
 //   message); enabled; fieldName (the text input's objectName).
@@ -81,10 +81,8 @@ Column {
             inputMethodHints: field.keyboardType | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                               | (field.hidden ? Qt.ImhSensitiveData | Qt.ImhHiddenText : 0)
             activeFocusOnTab: true
-            onTextEdited: {
-                field.text = text
-                if (typeof field.onChanged === "function") field.onChanged(text)
-            }
+            // The screen owns the text: an edit goes to it through onChanged and comes back through `text`.
+            onTextEdited: if (typeof field.onChanged === "function") field.onChanged(text)
             onAccepted: if (typeof field.onSubmit === "function") field.onSubmit()
             VText {
                 objectName: "authFieldHint"

@@ -17,7 +17,6 @@ Item {
     Shape {
         visible: mark.provider === "google"
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
         scale: mark.width / 24
         transformOrigin: Item.TopLeft
         ShapePath {
@@ -49,7 +48,6 @@ Item {
     Shape {
         visible: mark.provider !== "google"
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
         scale: mark.width / 24
         transformOrigin: Item.TopLeft
         ShapePath {

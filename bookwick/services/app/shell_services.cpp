@@ -11,6 +11,11 @@ QCoro::Task<void> initializeAppStateForSelectedAccount();
 namespace {
 ShellServices* installed = nullptr;
 
+ShellServices::Call<bool>& savedSessionProfileCheck() {
+  static ShellServices::Call<bool> check;
+  return check;
+}
+
 // A session that cannot be read (no secure store, a failed read) counts as no session.
 QCoro::Task<bool> tokenStored() {
   try {
@@ -49,8 +54,12 @@ ShellServices ShellServices::defaults() {
   ShellServices s;
   s.sessionTokenStored = [] { return tokenStored(); };
   s.authSessionValid = [] { return AuthService::isLoggedIn(); };
-  // The complete-profile screen comes with the sign-in screens; until then a saved session goes on.
-  s.completeProfile = []() -> QCoro::Task<bool> { co_return true; };
+  s.completeProfile = []() -> QCoro::Task<bool> {
+    const ShellServices::Call<bool> check = savedSessionProfileCheck();
+    if (!check) co_return true;
+    auto job = check();
+    co_return co_await std::move(job);
+  };
   s.logout = [] { return AuthService::logout(); };
   s.loadAccounts = []() -> QCoro::Task<bool> {
     auto job = AccountService::instance().loadAccounts();
@@ -72,3 +81,5 @@ ShellServices& ShellServices::instance() {
 }
 
 void ShellServices::setInstance(ShellServices* services) { installed = services; }
+
+void ShellServices::setSavedSessionProfileCheck(Call<bool> check) { savedSessionProfileCheck() = std::move(check); }

@@ -26,6 +26,9 @@ struct ShellServices {
 
   static ShellServices defaults();
   static ShellServices& instance();
+  // How a saved session's profile is checked (the sign-in screens install it at registration); until one
+  // is installed a saved session goes on. The defaults' completeProfile asks whatever is installed then.
+  static void setSavedSessionProfileCheck(Call<bool> check);
   static void setInstance(ShellServices* services);  // caller keeps ownership; nullptr restores the defaults
 };
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kFallback = QStringLiteral("Couldn’t sign in. Please try again.");
+const QString kShownFallback = QStringLiteral("Couldn’t sign in. Please try again.");
 
 TEST(ShownMessageTest, ShowsAUserSentenceTrimmedAndFallsBackForAnythingTechnical) {
   struct Case {
@@ -16,16 +16,16 @@ TEST(ShownMessageTest, ShowsAUserSentenceTrimmedAndFallsBackForAnythingTechnical
   const Case cases[] = {
       {QStringLiteral("Incorrect email or password."), QStringLiteral("Incorrect email or password.")},
       {QStringLiteral("  Too many attempts. Try later.\n"), QStringLiteral("Too many attempts. Try later.")},
-      {std::nullopt, kFallback},
-      {QStringLiteral("   "), kFallback},
-      {QStringLiteral("NotAuthorizedException: token_expired"), kFallback},
-      {QStringLiteral("HTTP 500 from https://cognito-idp.ap-south-1.amazonaws.com"), kFallback},
-      {QStringLiteral("Request failed with status 503"), kFallback},
-      {QString(201, QLatin1Char('a')), kFallback},
-      {QStringLiteral("Unexpected <html> reply"), kFallback},
+      {std::nullopt, kShownFallback},
+      {QStringLiteral("   "), kShownFallback},
+      {QStringLiteral("NotAuthorizedException: token_expired"), kShownFallback},
+      {QStringLiteral("HTTP 500 from https://cognito-idp.ap-south-1.amazonaws.com"), kShownFallback},
+      {QStringLiteral("Request failed with status 503"), kShownFallback},
+      {QString(201, QLatin1Char('a')), kShownFallback},
+      {QStringLiteral("Unexpected <html> reply"), kShownFallback},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(shown_message::shownOrPlain(c.message, kFallback), c.shown) << c.message.value_or("(none)").toStdString();
+    EXPECT_EQ(shown_message::shownOrPlain(c.message, kShownFallback), c.shown) << c.message.value_or("(none)").toStdString();
 }
 
 }  // namespace

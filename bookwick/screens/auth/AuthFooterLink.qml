@@ -1,0 +1,16 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+import Velmora.SignIn
+
+// A footer line: a grey question followed by a blue link, centred, wrapping on narrow screens.
+//   question; linkText; onLink (function, may be null: the link does nothing).
+MobLinkLine {
+    id: line
+    objectName: "authFooterLink"
+    property string question
+    lead: question
+    size: 13.5
+    leadColor: AppColors.textSecondary
+    linkColor: AuthUi.accentInk
+}

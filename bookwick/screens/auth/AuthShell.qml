@@ -1,0 +1,50 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+import Velmora.SignIn
+
+// The page frame of a sign-in screen: the app background, and centred on it a box as wide as the content
+// plus 48 (never wider than the window) and at most 880 high, holding the phone step frame: the top bar
+// with the title (and a back arrow only with a back action), the body scrolling, the footer pinned below.
+//   contentWidth (440, 460 or 480); title; onBack (function, may be null); body children; footer (items).
+Rectangle {
+    id: shell
+    objectName: "authShell"
+    property real contentWidth: 440
+    property string title
+    property var onBack: null
+    default property alias body: scaffold.body
+    property alias footer: scaffold.footer
+    readonly property rect box: AuthUi.shellBox(width, height, contentWidth)
+    readonly property alias scaffold: scaffold
+    color: AppColors.background
+
+    Item {
+        id: frame
+        objectName: "authShellBox"
+        x: shell.box.x
+        y: shell.box.y
+        width: shell.box.width
+        height: shell.box.height
+
+        MobStepScaffold {
+            id: scaffold
+            anchors.fill: parent
+            padLeft: 24
+            padRight: 24
+            padTop: 8
+            padBottom: 24
+            footerColor: AppColors.background
+            dividerColor: AppColors.divider
+            header: MobTopBar {
+                objectName: "authTopBar"
+                title: shell.title
+                onBack: shell.onBack
+                ink: AppColors.textPrimary
+                chipFill: AppColors.surface
+                chipEdge: AppColors.divider
+            }
+        }
+    }
+    Component.onCompleted: AppTheme.syncBrightness()
+}

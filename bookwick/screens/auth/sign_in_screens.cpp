@@ -1,0 +1,20 @@
+#include "screens/auth/sign_in_screens.h"
+
+#include "screens/auth/login_screen_state.h"
+#include "screens/auth/profile_completion.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "services/app/shell_services.h"
+
+#include <QUrl>
+
+void registerSignInScreens(SignInScreenServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::login, QUrl(QStringLiteral("qrc:/Velmora/SignIn/LoginScreen.qml")),
+                                 QStringLiteral("Sign in"),
+                                 ScreenRegistry::givingServices<LoginScreenState>(std::move(services.signIn)));
+  ScreenRegistry::registerScreen(
+      ScreenIds::completeProfile, QUrl(QStringLiteral("qrc:/Velmora/SignIn/CompleteProfileScreen.qml")),
+      QStringLiteral("Your details"), ScreenRegistry::givingServices<CompleteProfileScreenState>(std::move(services.profile)));
+  // A saved session found at start-up is checked as a sign-in is: a missing field is asked for first.
+  ShellServices::setSavedSessionProfileCheck([]() { return completeProfileForSavedSession(nullptr); });
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Registers the sign-in screens (login, complete profile) and installs the profile check that start-up
+// runs for a saved session.
+#include "screens/auth/complete_profile_screen_state.h"
+#include "screens/auth/sign_in_services.h"
+
+struct SignInScreenServices {
+  SignInServices signIn = SignInServices::defaults();
+  CompleteProfileServices profile = CompleteProfileServices::defaults();
+};
+
+void registerSignInScreens(SignInScreenServices services = {});

@@ -1,0 +1,28 @@
+#include "screens/auth/sign_in_services.h"
+
+#include "screens/auth/profile_completion.h"
+#include "services/auth/auth_service.h"
+#include "services/workspaces/account_service.h"
+
+QCoro::Task<void> initializeAppStateForSelectedAccount();
+
+SignInServices SignInServices::over(AccountService& service) {
+  SignInServices s;
+  s.login = [](QString email, QString password) { return AuthService::login(std::move(email), std::move(password)); };
+  s.signInWithGoogle = [] { return AuthService::signInWithGoogle(); };
+  s.signInWithApple = [] { return AuthService::signInWithApple(); };
+  s.sendOtp = [](QString email) { return AuthService::sendOtp(std::move(email)); };
+  s.accessToken = [] { return AuthService::getAccessToken(); };
+  s.logout = [] { return AuthService::logout(); };
+  s.loadAccounts = [&service] { return service.loadAccounts(); };
+  s.selectedAccount = [&service] { return service.selectedAccount(); };
+  s.clearSelectedAccount = [&service] { return service.clearSelectedAccount(); };
+  s.completeProfile = [](ScreenState* screen, ProfileCompletionAsk ask) {
+    return completeProfileAfterSignIn(screen, std::move(ask.email), std::move(ask.knownName), std::move(ask.method),
+                                      std::move(ask.knownPhone));
+  };
+  s.initializeAppState = [] { return initializeAppStateForSelectedAccount(); };
+  return s;
+}
+
+SignInServices SignInServices::defaults() { return over(AccountService::instance()); }
