@@ -5,9 +5,13 @@
 
 #include <QUrl>
 
-void registerOnboardingScreens(MobileOnboardingServices services) {
+void registerOnboardingScreens(MobileOnboardingServices services, OnboardingServices wizard) {
   ScreenRegistry::registerScreen(ScreenIds::mobileOnboardingFlow,
                                  QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/MobileOnboardingFlow.qml")),
                                  QStringLiteral("Welcome"),
                                  ScreenRegistry::givingServices<MobileOnboardingFlowState>(std::move(services)));
+  ScreenRegistry::registerScreen(ScreenIds::onboardingFlow,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Onboarding/OnboardingFlow.qml")),
+                                 QStringLiteral("Set-up"),
+                                 ScreenRegistry::givingServices<OnboardingFlowState>(std::move(wizard)));
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Registers the set-up area's screens: the phone onboarding flow on its id.
+// Registers the set-up area's screens: the desktop set-up wizard and the phone onboarding flow on their ids.
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "screens/onboarding/onboarding_flow.h"
 
-void registerOnboardingScreens(MobileOnboardingServices services = MobileOnboardingServices::defaults());
+void registerOnboardingScreens(MobileOnboardingServices services = MobileOnboardingServices::defaults(),
+                               OnboardingServices wizard = OnboardingServices::defaults());

@@ -1,0 +1,122 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+
+// The set-up wizard's step rail: the brand gradient, the brand at the top and the five step rows in the
+// middle; it scrolls when the window is too short for it.
+//   rows: the flow's railRows (label, number, state and the row's colours).
+WsBrandFill {
+    id: rail
+    objectName: "onbRail"
+    property var rows: []
+
+    Flickable {
+        id: scroll
+        objectName: "onbRailScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: Math.max(height, brand.y + brand.height + 32 + steps.height + 40)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        Item {
+            width: scroll.width
+            height: scroll.contentHeight
+            Column {
+                id: brand
+                objectName: "onbRailBrand"
+                x: 36
+                y: 40
+                width: parent.width - 72
+                Rectangle {
+                    width: 48
+                    height: 48
+                    radius: 15
+                    color: Onb.white
+                    OnbText {
+                        anchors.centerIn: parent
+                        text: AppInfo.title.charAt(0)
+                        textStyle: Onb.text(24, { color: Onb.brand, weight: 800, spacing: -0.5 })
+                    }
+                }
+                Item { width: 1; height: 16 }
+                OnbText {
+                    objectName: "onbRailName"
+                    width: brand.width
+                    text: AppInfo.title
+                    textStyle: Onb.text(23, { color: Onb.white, weight: 800, spacing: -0.4 })
+                    wrapMode: Text.Wrap
+                }
+                Item { width: 1; height: 5 }
+                OnbText {
+                    width: brand.width
+                    text: "WINDOWS CONNECTOR"
+                    textStyle: Onb.text(10.5, { color: Qt.rgba(1, 1, 1, 0.7), weight: 600, spacing: 2.0 })
+                    wrapMode: Text.Wrap
+                }
+            }
+            // The steps sit in the middle of what is left below the brand.
+            Column {
+                id: steps
+                objectName: "onbRailSteps"
+                x: 24
+                width: parent.width - 48
+                spacing: 3
+                y: Math.max(brand.y + brand.height + 32, (scroll.height - height) / 2)
+                // Five fixed rows inside a rail that scrolls as a whole.
+                // The rows stay as the wizard moves; only what they show changes.
+                Repeater {
+                    model: rail.rows.length
+                    delegate: Rectangle {
+                        id: row
+                        required property int index
+                        readonly property var modelData: rail.rows[index]
+                        objectName: "onbRailRow"
+                        readonly property string rowState: modelData.state
+                        width: steps.width
+                        height: Math.max(46, label.implicitHeight + 20)
+                        radius: 11
+                        color: modelData.rowFill
+                        Rectangle {
+                            id: circle
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 26
+                            height: 26
+                            radius: 13
+                            color: row.modelData.circleFill
+                            border.width: row.modelData.state === "upcoming" ? 1 : 0
+                            border.color: row.modelData.circleBorder
+                            WsIcon {
+                                anchors.centerIn: parent
+                                visible: row.modelData.check
+                                name: "check"
+                                size: 13
+                                color: Onb.white
+                            }
+                            OnbText {
+                                objectName: "onbRailNumber"
+                                anchors.centerIn: parent
+                                visible: !row.modelData.check
+                                text: row.modelData.number
+                                textStyle: Onb.text(12, { color: row.modelData.numberInk, weight: 700 })
+                            }
+                        }
+                        OnbText {
+                            id: label
+                            objectName: "onbRailLabel"
+                            x: circle.x + circle.width + 12
+                            width: row.width - x - 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: row.modelData.label
+                            textStyle: Onb.text(13.5, { color: row.modelData.labelInk, weight: row.modelData.labelWeight })
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

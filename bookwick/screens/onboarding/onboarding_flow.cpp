@@ -1,0 +1,193 @@
+#include "onboarding_flow.h"
+
+#include "app_info.h"
+#include "core/async.h"
+#include "core/log.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "services/app/onboarding_state.h"
+
+#include <QColor>
+#include <QPointer>
+#include <array>
+
+namespace OnbStep {
+namespace {
+struct Entry {
+  Value step;
+  const char* key;
+  int railRow;
+  const char* kicker;
+  const char* title;
+};
+constexpr std::array<Entry, 7> kSteps{{
+    {SignIn, "signIn", 0, "STEP 1 OF 5", "Sign in"},
+    {CreateAccount, "createAccount", 0, "CREATE ACCOUNT", "Create your account"},
+    {VerifyEmail, "verifyEmail", 0, "CREATE ACCOUNT  \u00B7  VERIFY EMAIL", "Verify your email"},
+    {Workspace, "workspace", 1, "STEP 2 OF 5", "Workspace"},
+    {ConnectTally, "connectTally", 2, "STEP 3 OF 5", "Connect Tally"},
+    {ChooseCompany, "chooseCompany", 3, "STEP 4 OF 5", "Choose company"},
+    {StartWith, "startWith", 4, "STEP 5 OF 5", "Company type"},
+}};
+constexpr std::array<const char*, 5> kRailLabels{"Sign in", "Workspace", "Connect Tally", "Choose company",
+                                                 "Company type"};
+}  // namespace
+
+QString key(Value step) { return QString::fromLatin1(kSteps.at(step).key); }
+
+std::optional<Value> fromKey(const QString& key) {
+  for (const Entry& e : kSteps) {
+    if (key == QLatin1String(e.key)) return e.step;
+  }
+  return std::nullopt;
+}
+
+int railRow(Value step) { return kSteps.at(step).railRow; }
+
+QString kicker(Value step) { return QString::fromUtf8(kSteps.at(step).kicker); }
+
+QString title(Value step) { return QString::fromLatin1(kSteps.at(step).title); }
+
+QString railLabel(int row) { return QString::fromLatin1(kRailLabels.at(row)); }
+}  // namespace OnbStep
+
+std::vector<OnbRailRow> onbRailRows(int activeRow) {
+  std::vector<OnbRailRow> rows;
+  for (int i = 0; i < 5; ++i) {
+    const auto state = i < activeRow    ? OnbRailRow::State::Done
+                       : i == activeRow ? OnbRailRow::State::Current
+                                        : OnbRailRow::State::Upcoming;
+    rows.push_back({OnbStep::railLabel(i), i + 1, state});
+  }
+  return rows;
+}
+
+QVariantMap onbRailRowLook(const OnbRailRow& row) {
+  const QColor none(Qt::transparent);
+  const QColor white(0xFFFFFFFFu);
+  const QColor deep(0xFF0E3F86u);
+  QVariantMap m{{QStringLiteral("label"), row.label}, {QStringLiteral("number"), row.number}};
+  switch (row.state) {
+    case OnbRailRow::State::Done:
+      m.insert({{QStringLiteral("state"), QStringLiteral("done")},
+                {QStringLiteral("rowFill"), none},
+                {QStringLiteral("circleFill"), QColor::fromRgba(0x33FFFFFFu)},
+                {QStringLiteral("circleBorder"), none},
+                {QStringLiteral("check"), true},
+                {QStringLiteral("numberInk"), white},
+                {QStringLiteral("labelInk"), QColor::fromRgba(0xCCFFFFFFu)},
+                {QStringLiteral("labelWeight"), 500}});
+      break;
+    case OnbRailRow::State::Current:
+      m.insert({{QStringLiteral("state"), QStringLiteral("current")},
+                {QStringLiteral("rowFill"), QColor::fromRgba(0x24FFFFFFu)},
+                {QStringLiteral("circleFill"), white},
+                {QStringLiteral("circleBorder"), none},
+                {QStringLiteral("check"), false},
+                {QStringLiteral("numberInk"), deep},
+                {QStringLiteral("labelInk"), white},
+                {QStringLiteral("labelWeight"), 600}});
+      break;
+    case OnbRailRow::State::Upcoming:
+      m.insert({{QStringLiteral("state"), QStringLiteral("upcoming")},
+                {QStringLiteral("rowFill"), none},
+                {QStringLiteral("circleFill"), none},
+                {QStringLiteral("circleBorder"), QColor::fromRgba(0x59FFFFFFu)},
+                {QStringLiteral("check"), false},
+                {QStringLiteral("numberInk"), QColor::fromRgba(0x99FFFFFFu)},
+                {QStringLiteral("labelInk"), QColor::fromRgba(0x99FFFFFFu)},
+                {QStringLiteral("labelWeight"), 500}});
+      break;
+  }
+  return m;
+}
+
+OnboardingServices OnboardingServices::defaults() {
+  OnboardingServices s;
+  s.markComplete = []() -> QCoro::Task<void> { co_await OnboardingState::markComplete(); };
+  // The wizard is also shown in the phone setting: it hands over to the shell of the setting in use.
+  s.openShell = [] {
+    Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), AppInfo::isPhone()}});
+  };
+  return s;
+}
+
+OnboardingFlowState::OnboardingFlowState(QObject* parent)
+    : ScreenState(parent), services_(OnboardingServices::defaults()) {}
+
+void OnboardingFlowState::open(const QString& initialStepKey) {
+  const auto step = OnbStep::fromKey(initialStepKey);
+  if (!step) vlog::print(QStringLiteral("[ONBOARDING] no set-up step named \"%1\"; sign-in opens").arg(initialStepKey));
+  step_ = step.value_or(OnbStep::SignIn);
+  history_.clear();
+  setShown(true);
+  Q_EMIT stepChanged();
+}
+
+QUrl OnboardingFlowState::stepView() const {
+  // The steps come with their own views; until then each shows the frame's placeholder step.
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/OnbNotBuiltStep.qml"));
+}
+
+QString OnboardingFlowState::stepTitle() const { return OnbStep::title(step_); }
+
+QVariantList OnboardingFlowState::railRows() const {
+  QVariantList rows;
+  for (const OnbRailRow& row : onbRailRows(railRow())) rows.append(onbRailRowLook(row));
+  return rows;
+}
+
+QString OnboardingFlowState::compactRail() const {
+  return QStringLiteral("Step %1 of 5  \u00B7  %2").arg(railRow() + 1).arg(OnbStep::railLabel(railRow()));
+}
+
+void OnboardingFlowState::goTo(int step) {
+  if (!isShown() || step < OnbStep::SignIn || step > OnbStep::StartWith) return;
+  history_.push_back(step_);
+  step_ = static_cast<OnbStep::Value>(step);
+  Q_EMIT stepChanged();
+}
+
+void OnboardingFlowState::back() {
+  if (!isShown() || history_.empty()) return;
+  step_ = history_.back();
+  history_.pop_back();
+  Q_EMIT stepChanged();
+}
+
+void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }
+
+QCoro::Task<void> OnboardingFlowState::finishFlow() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  if (me->services_.markComplete) {
+    auto marking = me->services_.markComplete();
+    co_await std::move(marking);
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (me->services_.openShell) me->services_.openShell();
+}
+
+void OnboardingFlowState::setEmail(std::optional<QString> email) {
+  if (email == email_) return;
+  email_ = std::move(email);
+  Q_EMIT fieldsChanged();
+}
+
+void OnboardingFlowState::setJustVerified(bool on) {
+  if (on == justVerified_) return;
+  justVerified_ = on;
+  Q_EMIT fieldsChanged();
+}
+
+void OnboardingFlowState::setChosenCompany(std::optional<QVariantMap> company) {
+  if (company == chosenCompany_) return;
+  chosenCompany_ = std::move(company);
+  Q_EMIT fieldsChanged();
+}
+
+void OnboardingFlowState::setCompanyType(std::optional<CompanyType> type) {
+  if (type == companyType_) return;
+  companyType_ = type;
+  Q_EMIT fieldsChanged();
+}

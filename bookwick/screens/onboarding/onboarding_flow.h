@@ -1,0 +1,131 @@
+#pragma once
+// The desktop set-up wizard: its steps in their fixed order, the step rail they map to, the history
+// (goTo, back, finish) and the values one step hands to a later one. The wizard is one page; its steps
+// are swapped in place.
+#include "models/company_archetype.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+// The steps, in the wizard's order.
+namespace OnbStep {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { SignIn, CreateAccount, VerifyEmail, Workspace, ConnectTally, ChooseCompany, StartWith };
+Q_ENUM_NS(Value)
+
+// The step's key in routes ("signIn"); none for a key that names no step.
+QString key(Value step);
+std::optional<Value> fromKey(const QString& key);
+// The rail row the step belongs to (0 to 4): the three account steps share the first.
+int railRow(Value step);
+// The kicker above the step's title ("STEP 2 OF 5", "CREATE ACCOUNT").
+QString kicker(Value step);
+// The step's own name ("Connect Tally"), and the label of rail row `row` (0 to 4).
+QString title(Value step);
+QString railLabel(int row);
+}  // namespace OnbStep
+
+// One row of the step rail as drawn: its label, its number, and its look by whether it is done, current
+// or upcoming.
+struct OnbRailRow {
+  enum class State { Done, Current, Upcoming };
+  QString label;
+  int number = 0;
+  State state = State::Upcoming;
+  bool operator==(const OnbRailRow&) const = default;
+};
+// The five rows with `activeRow` current.
+std::vector<OnbRailRow> onbRailRows(int activeRow);
+// A row for the view, with its colours and weights decided here.
+QVariantMap onbRailRowLook(const OnbRailRow& row);
+
+// What the wizard asks outside itself; the defaults are the program's own.
+struct OnboardingServices {
+  // Marks onboarding complete for the stored user; may throw (the shell is then not opened).
+  std::function<QCoro::Task<void>()> markComplete;
+  // Replaces the whole navigation with the app shell of the setting in use.
+  std::function<void()> openShell;
+
+  static OnboardingServices defaults();
+};
+
+class OnboardingFlowState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int step READ step NOTIFY stepChanged)
+  Q_PROPERTY(QString stepKey READ stepKey NOTIFY stepChanged)
+  Q_PROPERTY(QUrl stepView READ stepView NOTIFY stepChanged)
+  Q_PROPERTY(QString kicker READ kicker NOTIFY stepChanged)
+  Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY stepChanged)
+  Q_PROPERTY(int railRow READ railRow NOTIFY stepChanged)
+  Q_PROPERTY(QVariantList railRows READ railRows NOTIFY stepChanged)
+  Q_PROPERTY(QString compactRail READ compactRail NOTIFY stepChanged)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
+  Q_PROPERTY(QString email READ emailText NOTIFY fieldsChanged)
+  Q_PROPERTY(bool justVerified READ justVerified WRITE setJustVerified NOTIFY fieldsChanged)
+  Q_PROPERTY(QVariantMap chosenCompany READ chosenCompanyMap NOTIFY fieldsChanged)
+
+ public:
+  explicit OnboardingFlowState(QObject* parent = nullptr);
+  void setServices(OnboardingServices services) { services_ = std::move(services); }
+
+  // The view calls this once with its route's step key; an unknown key opens the sign-in step.
+  Q_INVOKABLE void open(const QString& initialStepKey);
+
+  OnbStep::Value currentStep() const { return step_; }
+  int step() const { return step_; }
+  QString stepKey() const { return OnbStep::key(step_); }
+  // The view of the step shown; a step not built yet shows the frame's own "not built yet" step.
+  QUrl stepView() const;
+  QString kicker() const { return OnbStep::kicker(step_); }
+  QString stepTitle() const;
+  int railRow() const { return OnbStep::railRow(step_); }
+  QVariantList railRows() const;
+  // The rail in one line, for windows too narrow for the rail ("Step 2 of 5 · Workspace").
+  QString compactRail() const;
+  bool canGoBack() const { return !history_.empty(); }
+  const std::vector<OnbStep::Value>& history() const { return history_; }
+
+  // Shows `step`, remembering the one shown (also when it is the same); only while shown.
+  Q_INVOKABLE void goTo(int step);
+  // Shows the step shown before this one; nothing with an empty history or once the page left.
+  Q_INVOKABLE void back();
+  // Ends the wizard: marks onboarding complete, then, if still shown, only the app shell is left.
+  Q_INVOKABLE void finish();
+  QCoro::Task<void> finishFlow();
+
+  // What the steps hand on.
+  std::optional<QString> email() const { return email_; }
+  QString emailText() const { return email_.value_or(QString()); }
+  void setEmail(std::optional<QString> email);
+  bool justVerified() const { return justVerified_; }
+  void setJustVerified(bool on);
+  // A company row with at least company_guid and company_name.
+  const std::optional<QVariantMap>& chosenCompany() const { return chosenCompany_; }
+  QVariantMap chosenCompanyMap() const { return chosenCompany_.value_or(QVariantMap()); }
+  void setChosenCompany(std::optional<QVariantMap> company);
+  std::optional<CompanyType> companyType() const { return companyType_; }
+  void setCompanyType(std::optional<CompanyType> type);
+
+ Q_SIGNALS:
+  void stepChanged();
+  void fieldsChanged();
+
+ private:
+  OnboardingServices services_;
+  OnbStep::Value step_ = OnbStep::SignIn;
+  std::vector<OnbStep::Value> history_;
+  std::optional<QString> email_;
+  bool justVerified_ = false;
+  std::optional<QVariantMap> chosenCompany_;
+  std::optional<CompanyType> companyType_;
+};
