@@ -162,8 +162,24 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     twinTax[j] = n(twins[j], "portalTax");
     twinDated[j] = !s(twins[j], "portalDate").isEmpty();
   }
-  QHash<QString, std::vector<int>> byGstin;
-  for (size_t j = 0; j < twins.size(); ++j) byGstin[twinGstin[j]].push_back(int(j));
+  // Each GSTIN's twins by value, so a bill reads only those within its value tolerance; a twin whose value is
+  // not a finite number is read by every bill of its GSTIN, as is every twin for a bill whose value is not.
+  struct GstinTwins {
+    std::vector<int> all;                      // in index order
+    std::vector<std::pair<double, int>> byValue;  // the finite values
+    std::vector<int> unordered;                // the rest
+  };
+  QHash<QString, GstinTwins> byGstin;
+  for (size_t j = 0; j < twins.size(); ++j) {
+    GstinTwins& g = byGstin[twinGstin[j]];
+    g.all.push_back(int(j));
+    if (std::isfinite(twinValue[j]))
+      g.byValue.emplace_back(twinValue[j], int(j));
+    else
+      g.unordered.push_back(int(j));
+  }
+  for (GstinTwins& g : byGstin) std::sort(g.byValue.begin(), g.byValue.end());
+  std::vector<int> reads;
   // Each twin's two numbers as code points, as written and sorted, made when first needed.
   struct TwinPoints {
     std::vector<char32_t> text, sorted;
@@ -191,7 +207,19 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
       double similarity;
     };
     std::vector<Cand> cands;
-    for (int jj : byGstin.value(G)) {
+    const auto at = byGstin.constFind(G);
+    if (at == byGstin.constEnd()) continue;
+    if (std::isfinite(V)) {
+      reads = at->unordered;
+      const double w = tol(V) * (1 + 1e-9) + 1e-9 * (1 + std::fabs(V));  // a little wide; the exact test follows
+      for (auto it = std::lower_bound(at->byValue.begin(), at->byValue.end(), std::make_pair(V - w, -1));
+           it != at->byValue.end() && it->first <= V + w; ++it)
+        reads.push_back(it->second);
+      std::sort(reads.begin(), reads.end());
+    } else {
+      reads = at->all;
+    }
+    for (int jj : reads) {
       const size_t j = size_t(jj);
       if (std::fabs(twinValue[j] - V) > tol(V)) continue;
       if (T > 0 && std::fabs(twinTax[j] - T) > tol(T)) continue;
