@@ -52,6 +52,8 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
 
   GstBooksSide side;
+  // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
+  side.withSupplierGstin.reserve(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     const QString gstin = row.partyGstin.trimmed();
