@@ -392,6 +392,14 @@ bool outsideTheBooks(const std::string& what) {
 
 void IngestStore::checkLease(const std::string& company, const Json& body) {
   const std::string mine = textOf(body, "syncLease");
+  // A write under the live hold renews it: one statement for what every upload of a sync does.
+  if (!mine.empty() &&
+      run(conn_,
+          "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $3::int)"
+          " WHERE company_guid = $1 AND lease_id = $2 AND expires_at > clock_timestamp() RETURNING 1",
+          {company, mine, std::to_string(leaseSeconds_)})
+              ->rows() > 0)
+    return;
   const auto held = run(conn_,
                         "SELECT lease_id, expires_at > clock_timestamp() FROM ingest_leases WHERE company_guid = $1 "
                         "FOR UPDATE",
@@ -626,13 +634,16 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
     }
   }
   const std::string top = run(conn_, "SELECT coalesce(max(id), 0) FROM ingest_rows")->text(0, 0);
+  // The tables with rows written since the last linking, read once from the rows after its mark.
+  std::vector<std::string> grown;
+  if (upto) {
+    const auto g = run(conn_, "SELECT DISTINCT tbl FROM ingest_rows WHERE id > $2 AND company_guid = $1", {company, *upto});
+    for (int i = 0; i < g->rows(); ++i) grown.push_back(g->text(i, 0));
+  }
   for (const Reference& r : references()) {
     const std::string label = std::string(r.table) + "." + r.guidColumn;
     bool whole = !upto || !lastCounts.contains(label) || !lastCounts[label].is_number_integer();
-    if (!whole)
-      whole = run(conn_, "SELECT EXISTS (SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND id > $3)",
-                  {company, r.target, *upto})
-                  ->text(0, 0) == "t";
+    if (!whole) whole = std::find(grown.begin(), grown.end(), r.target) != grown.end();
     std::vector<std::string> params{company, r.table, r.target};
     std::string newer;
     if (!whole) {
