@@ -20,6 +20,9 @@ void MessageHelper::showError(QObject*, const QString& message) { instance().sho
 void MessageHelper::showSuccess(QObject*, const QString& message) { instance().show(Kind::Success, message); }
 void MessageHelper::showWarning(QObject*, const QString& message) { instance().show(Kind::Warning, message); }
 void MessageHelper::showInfo(QObject*, const QString& message) { instance().show(Kind::Info, message); }
+void MessageHelper::show(QObject*, Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
+  instance().show(kind, message, shownFor);
+}
 
 QString MessageHelper::kind() const {
   if (queue_.isEmpty()) return {};
@@ -53,8 +56,8 @@ QColor MessageHelper::colorFor(Kind kind) {
 
 QColor MessageHelper::background() const { return queue_.isEmpty() ? QColor() : colorFor(queue_.first().kind); }
 
-void MessageHelper::show(Kind kind, const QString& message) {
-  queue_.append({kind, message});
+void MessageHelper::show(Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
+  queue_.append({kind, message, shownFor});
   if (queue_.size() == 1) startTimer();
   Q_EMIT currentChanged();
 }
@@ -68,7 +71,7 @@ void MessageHelper::clear() {
 void MessageHelper::startTimer() {
   const quint64 token = ++shownToken_;
   [](MessageHelper* self, quint64 token) -> QCoro::Task<void> {
-    co_await Clock::instance().sleep(kShownFor);
+    co_await Clock::instance().sleep(self->queue_.isEmpty() ? kShownFor : self->queue_.first().shownFor);
     if (token != self->shownToken_ || self->queue_.isEmpty()) co_return;
     self->queue_.removeFirst();
     if (!self->queue_.isEmpty()) self->startTimer();

@@ -1,6 +1,7 @@
 #pragma once
 // Short notices at the bottom of the current screen (a floating snack bar) in four kinds. Notices queue:
-// a second one waits until the first has had its 3 seconds; the helpers never hide a notice themselves.
+// a second one waits until the first has had its time (3 seconds unless it asks for its own); the helpers
+// never hide a notice themselves.
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -22,11 +23,12 @@ class MessageHelper : public QObject {
   Q_PROPERTY(int waiting READ waiting NOTIFY currentChanged)
  public:
   enum class Kind { Error, Success, Warning, Info };
+  static constexpr std::chrono::milliseconds kShownFor{3000};
   struct Notice {
     Kind kind;
     QString message;
+    std::chrono::milliseconds shownFor = kShownFor;
   };
-  static constexpr std::chrono::milliseconds kShownFor{3000};
 
   static MessageHelper& instance();
   // The QML singleton is the process-wide helper.
@@ -37,6 +39,8 @@ class MessageHelper : public QObject {
   static void showSuccess(QObject* context, const QString& message);
   static void showWarning(QObject* context, const QString& message);
   static void showInfo(QObject* context, const QString& message);
+  // A notice that stays for its own time instead of kShownFor.
+  static void show(QObject* context, Kind kind, const QString& message, std::chrono::milliseconds shownFor);
   Q_INVOKABLE void error(const QString& message) { show(Kind::Error, message); }
   Q_INVOKABLE void success(const QString& message) { show(Kind::Success, message); }
   Q_INVOKABLE void warning(const QString& message) { show(Kind::Warning, message); }
@@ -57,7 +61,7 @@ class MessageHelper : public QObject {
 
  private:
   explicit MessageHelper(QObject* parent = nullptr) : QObject(parent) {}
-  void show(Kind kind, const QString& message);
+  void show(Kind kind, const QString& message, std::chrono::milliseconds shownFor = kShownFor);
   void startTimer();
 
   QList<Notice> queue_;

@@ -23,8 +23,8 @@ class MessageHelperTest : public ::testing::Test {
   }
   ~MessageHelperTest() override {
     helper.clear();
-    // The notices' 3-second waits sleep on this clock: let them run out before it goes.
-    clock.advance(MessageHelper::kShownFor);
+    // The notices' waits sleep on this clock: let them run out before it goes.
+    clock.advance(60s);
     settle();
   }
   void settle() {
@@ -67,6 +67,24 @@ TEST_F(MessageHelperTest, ASecondNoticeWaitsForTheFirstsThreeSeconds) {
   settle();
   EXPECT_EQ(helper.message(), QStringLiteral("Saved"));
   clock.advance(3000ms);
+  settle();
+  EXPECT_FALSE(helper.showing());
+}
+
+TEST_F(MessageHelperTest, ANoticeWithItsOwnTimeStaysThatLongAndTheNextWaitsForIt) {
+  MessageHelper::show(nullptr, MessageHelper::Kind::Success, QStringLiteral("Your account has been deleted."), 4000ms);
+  MessageHelper::showInfo(nullptr, QStringLiteral("Next"));
+  clock.advance(3999ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Your account has been deleted."));
+  clock.advance(1ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Next"));
+  // The one after takes the usual three seconds, not the four of the one before it.
+  clock.advance(2999ms);
+  settle();
+  EXPECT_TRUE(helper.showing());
+  clock.advance(1ms);
   settle();
   EXPECT_FALSE(helper.showing());
 }
