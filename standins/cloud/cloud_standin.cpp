@@ -438,6 +438,11 @@ void CloudStandin::serve(QTcpSocket* socket, const RecordedRequest& request) {
       responder->replyJson(400, Json{{"ok", false}, {"error", {{"code", "invalid_request"}, {"message", problem}}}});
       return;
     }
+  if (requestGate_ && request.path.startsWith("/v1/"))
+    if (auto refused = requestGate_(request)) {
+      responder->replyJson(refused->first, refused->second);
+      return;
+    }
   const Route* best = nullptr;
   for (const Route& r : routes_)
     if (r.method == request.method && request.path.startsWith(r.prefix) &&

@@ -130,6 +130,9 @@ class CloudStandin : public QObject {
   // A check every call answered from the fixtures passes first: a refusal (status, envelope) or nothing.
   using CallGate = std::function<std::optional<std::pair<int, Json>>(const RecordedRequest&)>;
   void setCallGate(CallGate gate) { callGate_ = std::move(gate); }
+  // A check every /v1/ request with an accepted token passes before its route (after the token and body
+  // checks), and sees first: a refusal (status, envelope) or nothing. The signed-in devices use it.
+  void setRequestGate(CallGate gate) { requestGate_ = std::move(gate); }
   // A fixed token of one user, for a caller that signs in without the user pool; it passes the bearer check.
   void addToken(const QByteArray& token, const QString& email) { fixedTokens_.insert(token, email); }
   // Lets streamed lines that wait for a release go on.
@@ -181,6 +184,7 @@ class CloudStandin : public QObject {
   std::function<QString(const QByteArray&)> tokenOwner_;
   QHash<QByteArray, QString> fixedTokens_;
   CallGate callGate_;
+  CallGate requestGate_;
   bool tls_ = false;
 };
 

@@ -133,13 +133,14 @@ QString UserPool::ownerOf(const QByteArray& token) const {
   return it == users_.constEnd() ? QString() : attribute(*it, QStringLiteral("email")).trimmed().toLower();
 }
 
-Json UserPool::issue(const User& user, bool withRefresh) {
+Json UserPool::issue(const User& user, bool withRefresh, const SignIn* signIn) {
   const qint64 now = Clock::instance().nowUtc().toSecsSinceEpoch();
-  const std::string origin = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const std::string origin = signIn ? signIn->origin : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const qint64 authTime = signIn ? signIn->authTime : now;
   Json id{{"sub", json::toStd(user.sub)},
           {"aud", json::toStd(kClientId)},
           {"token_use", "id"},
-          {"auth_time", now},
+          {"auth_time", authTime},
           {"iat", now},
           {"exp", now + lifetime_},
           {"origin_jti", origin},
@@ -149,7 +150,7 @@ Json UserPool::issue(const User& user, bool withRefresh) {
   if (!name.isEmpty()) id["name"] = json::toStd(name);
   Json access{{"sub", json::toStd(user.sub)},   {"client_id", json::toStd(kClientId)},
               {"token_use", "access"},          {"username", json::toStd(user.username)},
-              {"auth_time", now},               {"iat", now},
+              {"auth_time", authTime},          {"iat", now},
               {"exp", now + lifetime_},         {"origin_jti", origin},
               {"scope", "aws.cognito.signin.user.admin"}};
   Json out{{"IdToken", json::toStd(sign(id))}, {"AccessToken", json::toStd(sign(access))},
@@ -157,6 +158,7 @@ Json UserPool::issue(const User& user, bool withRefresh) {
   if (withRefresh) {
     const QString refresh = QString::fromLatin1(CognitoSrp::randomHex(32));
     refreshTokens_.insert(refresh, user.username);
+    refreshSignIns_.insert(refresh, SignIn{origin, authTime});
     out["RefreshToken"] = json::toStd(refresh);
   }
   return out;
@@ -220,7 +222,8 @@ void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<R
       const auto it = refreshTokens_.find(refresh);
       if (it == refreshTokens_.end() || revoked_.value(refresh) || !users_.contains(*it))
         return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid Refresh Token"));
-      return poolOk(out, Json{{"AuthenticationResult", issue(users_[*it], false)}});
+      const SignIn signIn = refreshSignIns_.value(refresh);
+      return poolOk(out, Json{{"AuthenticationResult", issue(users_[*it], false, &signIn)}});
     }
     if (flow != QLatin1String("USER_SRP_AUTH"))
       return poolFail(out, "InvalidParameterException", QStringLiteral("Unsupported flow"));
@@ -313,6 +316,12 @@ void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<R
   }
 
   if (op == "DeleteUser") {
+    ++deleteUserCalls_;
+    if (!deleteFailures_.isEmpty()) {
+      if (deleteFailures_.takeFirst() == DeleteFailure::UserNotFound)
+        return poolFail(out, "UserNotFoundException", QStringLiteral("User does not exist."));
+      return poolFail(out, "InternalErrorException", QStringLiteral("Internal server error"), 500);
+    }
     User* u = userForAccessToken(body);
     if (!u) return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid Access Token"));
     const QString name = u->username;
@@ -403,7 +412,8 @@ void UserPool::handleToken(const RecordedRequest& request, const std::shared_ptr
     const QString refresh = value("refresh_token");
     const auto it = refreshTokens_.find(refresh);
     if (it == refreshTokens_.end() || revoked_.value(refresh) || !users_.contains(*it)) return refuse("invalid_grant");
-    const Json t = issue(users_[*it], false);
+    const SignIn signIn = refreshSignIns_.value(refresh);
+    const Json t = issue(users_[*it], false, &signIn);
     return out->reply(200, "application/json",
                       json::dump(Json{{"id_token", t["IdToken"]}, {"access_token", t["AccessToken"]},
                                       {"expires_in", lifetime_}, {"token_type", "Bearer"}}));

@@ -41,6 +41,12 @@ class UserPool {
     authorizeError_ = std::move(error);
     authorizeDescription_ = std::move(description);
   }
+  // The next DeleteUser fails: a 500 from the service, or (notFound) a refusal naming UserNotFoundException
+  // while the user stays.
+  enum class DeleteFailure { ServerError, UserNotFound };
+  void failNextDeleteUser(DeleteFailure how) { deleteFailures_.append(how); }
+  // DeleteUser requests answered, whatever the outcome.
+  int deleteUserCalls() const { return deleteUserCalls_; }
   // The next token-endpoint answers have this status and body.
   void queueTokenReply(int status, QByteArray body) { tokenReplies_.append({status, std::move(body)}); }
   int tokenCalls() const { return tokenCalls_; }
@@ -84,7 +90,13 @@ class UserPool {
     QString challenge;
     QString username;
   };
-  Json issue(const User& user, bool withRefresh);
+  // One sign-in: what every token issued for it, refreshed ones too, carries.
+  struct SignIn {
+    std::string origin;
+    qint64 authTime = 0;
+  };
+  // A new sign-in unless `signIn` names the one a refresh renews.
+  Json issue(const User& user, bool withRefresh, const SignIn* signIn = nullptr);
   QString sign(const Json& claims) const;
   std::optional<Json> verified(const QByteArray& token) const;
   User* userForAccessToken(const Json& body);
@@ -96,6 +108,7 @@ class UserPool {
   QHash<QString, User> users_;
   QHash<QString, SrpSession> sessions_;
   QHash<QString, QString> refreshTokens_;  // token -> username
+  QHash<QString, SignIn> refreshSignIns_;  // token -> the sign-in it renews
   QHash<QString, bool> revoked_;
   QHash<QString, AuthCode> codes_;
   QHash<QString, Json> profiles_;     // sub -> profile
@@ -106,6 +119,8 @@ class UserPool {
   QString authorizeDescription_;
   QList<QPair<int, QByteArray>> tokenReplies_;
   int tokenCalls_ = 0;
+  QList<DeleteFailure> deleteFailures_;
+  int deleteUserCalls_ = 0;
   int lifetime_ = 3600;
   bool echo_ = false;
 };

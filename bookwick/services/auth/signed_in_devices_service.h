@@ -1,13 +1,41 @@
 #pragma once
-// This computer's readable name, sent with cloud calls and shown in the signed-in devices list.
+// The devices signed in to the account, and signing one of them (or every other one) out from here; and
+// this computer's readable name, sent with cloud calls and shown in that list.
+#include "core/json.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
+
+class ApiClient;
+
+struct SignedInDevice {
+  QString id;
+  bool current = false;
+  QString label;
+  QString kind = QStringLiteral("unknown");
+  QString appVersion;
+  std::optional<QDateTime> signedInAt;  // local time
+  std::optional<QDateTime> lastSeenAt;  // local time
+
+  // One element of the list reply; missing or odd values take their defaults.
+  static SignedInDevice fromJson(const Json& value);
+  bool operator==(const SignedInDevice&) const = default;
+};
 
 class SignedInDevicesService {
  public:
-  SignedInDevicesService() = delete;
   using NameReader = std::function<QString()>;
+
+  // Over the given client (the process client when null).
+  explicit SignedInDevicesService(ApiClient* client = nullptr);
+
+  QCoro::Task<QList<SignedInDevice>> list();
+  QCoro::Task<void> signOut(QString deviceId);
+  QCoro::Task<void> signOutOthers();
 
   // Empty until loaded.
   static QString deviceName();
@@ -16,4 +44,8 @@ class SignedInDevicesService {
   // Printable ASCII only, runs of blanks collapsed, trimmed, at most 60 characters.
   static QString cleanDeviceName(const QString& raw);
   static void setNameReader(NameReader reader);  // nullptr restores the host name
+
+ private:
+  ApiClient& client();
+  ApiClient* client_;
 };
