@@ -1,8 +1,10 @@
 // Serves the cloud stand-in on 127.0.0.1 until stopped.
+#include "standins/cloud/account_deletion_routes.h"
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/demo_routes.h"
+#include "standins/cloud/device_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/local_route_routes.h"
@@ -168,6 +170,9 @@ int main(int argc, char** argv) {
   cloud_standin::LocalRouteCloud localRoutes;
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
   cloud_standin::registerCompanyRoutes(standin, workspaces);
+  cloud_standin::registerDeviceRoutes(standin);
+  auto deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
+  cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);
   // The figures answered from fixtures are a workspace's books: only its members read them.
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
     auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
@@ -203,6 +208,8 @@ int main(int argc, char** argv) {
     ingest->workspaces = workspaces;
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
+    deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
+    deletion->deleteBooks = [store = ingestDb->store.get()](const std::string& ws) { store->deleteCompaniesOf(ws); };
     cloud_standin::registerIngestRoutes(standin, ingest);
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
                 qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));

@@ -24,6 +24,10 @@
 #include "services/auth/session_revocation.h"
 #include "services/auth/hosted_ui_auth.h"
 #include "platform/desktop/app_window.h"
+#include "services/auth/account_deletion_service.h"
+#include "services/auth/sign_out_wipe.h"
+#include "services/local_store/local_company_auto_download.h"
+#include "services/sync/company_selection.h"
 #include "services/auth/signed_in_devices_service.h"
 #include "services/api/tls_trust.h"
 #include "services/app/windows_autostart_service.h"
@@ -230,6 +234,13 @@ AppStartup::Steps AppStartup::defaults() {
   };
   s.installSessionHandlers = [] {
     SessionRevocation::setOnSignedOutElsewhere([] { return AppStartup::signOutRevokedDevice(); });
+    // What the sign-out wipe and account deletion ask of services the sign-in library does not link.
+    SignOutWipe::setForgetAllCopies([] { return LocalCompanyAutoDownloader::instance().forgetAll(); });
+    SignOutWipe::setDeleteSyncLog([]() -> QCoro::Task<void> {
+      SyncLogger::instance().deleteLogForSignOut();
+      co_return;
+    });
+    AccountDeletionService::setPurgeCompany([](QString guid) { return company_selection::purgeCompanyLocally(guid); });
     DemoViewer::installAnalyticsTest();
   };
   s.loadDeviceName = [] {

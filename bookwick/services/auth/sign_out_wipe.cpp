@@ -7,6 +7,7 @@
 #include "app_state/app_state.h"
 #include "services/api/api_client.h"
 #include "services/local_store/local_company_auto_download.h"
+#include "services/local_store/local_company_download_service.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 
@@ -24,6 +25,11 @@ std::function<QCoro::Task<void>()> g_syncLog;
 QCoro::Task<void> wipe_phoneCopies() {
   auto job = g_forgetAll ? g_forgetAll() : LocalCompanyAutoDownloader::instance().forgetAll();
   co_await std::move(job);
+  // The downloader notes a copy it could not delete and goes on: look again, so such a copy fails the step.
+  const QSet<QString> found = LocalCompanyDownloadService().copiesOnDevice();
+  QStringList left(found.begin(), found.end());
+  left.sort();
+  if (!left.isEmpty()) throw VelmoraError(QStringLiteral("still on disk: ") + left.join(QStringLiteral(", ")));
 }
 
 QCoro::Task<void> wipe_gstPortalData() {

@@ -23,7 +23,8 @@ class SignOutWipe {
   static QCoro::Task<QStringList> run(QList<WipeStep> steps);
 
   // The services the first steps ask, installed by their owners at start-up.
-  // Forgets every encrypted per-company copy and queued download; by default the copy downloader's.
+  // Forgets every encrypted per-company copy and queued download; by default the copy downloader's. The step
+  // then lists the copies in the app-support folder again and fails naming any still there.
   static void setForgetAllCopies(std::function<QCoro::Task<void>()> forgetAll);
   // Stops the GST engine and deletes its data, giving the entries still on disk; by default the engine's
   // data folder in the app-support folder is deleted.

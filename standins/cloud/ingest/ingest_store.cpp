@@ -352,6 +352,20 @@ std::string IngestStore::holderOf(const std::string& company) {
   return held->rows() > 0 && !held->isNull(0, 0) ? held->text(0, 0) : std::string();
 }
 
+int IngestStore::companiesHeldBy(const std::string& accountId) {
+  const auto n = run(conn_, "SELECT count(*) FROM ingest_companies WHERE account_id = $1", {accountId});
+  return std::stoi(n->text(0, 0));
+}
+
+void IngestStore::deleteCompaniesOf(const std::string& accountId) {
+  Transaction tx(conn_);
+  const std::string held = "(SELECT company_guid FROM ingest_companies WHERE account_id = $1)";
+  for (const char* table : {"ingest_rows", "ingest_schemas", "ingest_leases"})
+    run(conn_, std::string("DELETE FROM ") + table + " WHERE company_guid IN " + held, {accountId});
+  run(conn_, "DELETE FROM ingest_companies WHERE account_id = $1", {accountId});
+  tx.commit();
+}
+
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
   if (accountId.empty()) throw IngestRefusalError(400, "no_workspace_selected", "Choose a workspace first.");
   if (company.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "company_guid is too long.");

@@ -41,6 +41,10 @@ class IngestStore {
 
   // The workspace that holds a company; empty when none does.
   std::string holderOf(const std::string& company);
+  // How many companies a workspace holds.
+  int companiesHeldBy(const std::string& accountId);
+  // Deletes the companies a workspace holds with every row stored for them, in one transaction.
+  void deleteCompaniesOf(const std::string& accountId);
 
   // Whether the path names something this store answers, and whether it writes.
   static bool knows(const std::string& what);
