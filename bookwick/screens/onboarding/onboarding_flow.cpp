@@ -125,8 +125,38 @@ void OnboardingFlowState::open(const QString& initialStepKey) {
 }
 
 QUrl OnboardingFlowState::stepView() const {
-  // The steps come with their own views; until then each shows the frame's placeholder step.
-  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/OnbNotBuiltStep.qml"));
+  // Each step has its own view; a step without one yet shows the frame's placeholder step.
+  const char* view = "OnbNotBuiltStep.qml";
+  switch (step_) {
+    case OnbStep::SignIn:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::CreateAccount:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::VerifyEmail:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::Workspace:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::ConnectTally:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::ChooseCompany:
+      view = "OnbNotBuiltStep.qml";
+      break;
+
+    case OnbStep::StartWith:
+      view = "OnbNotBuiltStep.qml";
+      break;
+  }
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view));
 }
 
 QString OnboardingFlowState::stepTitle() const { return OnbStep::title(step_); }
