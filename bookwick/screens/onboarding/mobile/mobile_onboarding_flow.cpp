@@ -64,8 +64,46 @@ void MobileOnboardingFlowState::open(const QString& initialStepKey) {
 }
 
 QUrl MobileOnboardingFlowState::stepView() const {
-  // The steps come with their own views; until then each shows the frame's placeholder step.
-  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/MobNotBuiltStep.qml"));
+  // Each step has its own view; a step without one yet shows the frame's placeholder step.
+  const char* view = "MobNotBuiltStep.qml";
+  switch (step_) {
+    case MobStep::Tour:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::WhyVelmora:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::SignIn:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::CreateAccount:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::VerifyEmail:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::Workspace:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::InviteTeam:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::InstallConnector:
+      view = "MobNotBuiltStep.qml";
+      break;
+
+    case MobStep::CompanyType:
+      view = "MobNotBuiltStep.qml";
+      break;
+  }
+  return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/") + QLatin1String(view));
 }
 
 void MobileOnboardingFlowState::goTo(int step) {
