@@ -2,9 +2,10 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
+import Velmora.SyncStrip
 
-// The desktop set-up wizard: one page on the light page colour with the step rail on the left and the
-// current step's view beside it, swapped in place as the wizard moves. Below 760 wide (the phone setting,
+// The desktop set-up wizard: one page on the light page colour with the background sync's strip on top,
+// and under it the step rail on the left and the current step's view beside it, swapped in place as the wizard moves. Below 760 wide (the phone setting,
 // a narrow window) the rail gives way to a one-line band above the step, so the step keeps the width.
 // The back keys never close the page: they go one step back, if there is one.
 //   step: the key of the step it opens on (the route's "step": "signIn", "workspace", ...).
@@ -18,17 +19,20 @@ Rectangle {
 
     OnboardingFlowState { id: viewState }
 
+    SyncProgressStrip { id: syncStrip; width: parent.width }
     OnbRail {
         id: rail
         visible: !screen.narrow
+        y: syncStrip.height
         width: 320
-        height: parent.height
+        height: parent.height - y
         rows: viewState.railRows
     }
     WsBrandFill {
         id: band
         objectName: "onbCompactRail"
         visible: screen.narrow
+        y: syncStrip.height
         width: parent.width
         height: visible ? Math.max(48, bandText.implicitHeight + 24) : 0
         OnbText {
@@ -46,7 +50,7 @@ Rectangle {
         id: stepLoader
         objectName: "onbStepLoader"
         x: screen.narrow ? 0 : rail.width
-        y: band.height
+        y: band.y + band.height
         width: screen.width - x
         height: screen.height - y
     }

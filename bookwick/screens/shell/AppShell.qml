@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velmora
 import Velmora.Shell
+import Velmora.SyncStrip
 
 // The frame around the signed-in app: the desktop and the phone layouts over one state.
 Rectangle {
@@ -25,6 +26,11 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
+        SyncProgressStrip {
+            objectName: "desktopSyncStrip"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
         Rectangle {
             objectName: "topBar"
             Layout.fillWidth: true
@@ -127,9 +133,17 @@ Rectangle {
         anchors.fill: parent
         readonly property int barHeight: Math.max(64, 40 + 12 * AppTypography.scale)
 
+        SyncProgressStrip {
+            id: phoneStrip
+            objectName: "phoneSyncStrip"
+            width: parent.width
+        }
         ScreenSlot {
             objectName: "syncOnlyPhone"
-            anchors.fill: parent
+            anchors.top: phoneStrip.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
             visible: !viewState.canViewBooks
             screenId: viewState.isMobile && !viewState.canViewBooks ? ScreenIds.syncOnlyPhone : ""
         }
@@ -137,7 +151,7 @@ Rectangle {
         StackLayout {
             objectName: "phoneContent"
             visible: viewState.canViewBooks
-            anchors.top: parent.top
+            anchors.top: phoneStrip.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: bottomBar.top

@@ -7,6 +7,7 @@
 #include "screens/kit/screen_ids.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/theme_mode_notifier.h"
+#include "services/sync/background_sync_service.h"
 #include "shell_test_support.h"
 #include "tests/support/text_contrast.h"
 
@@ -170,6 +171,40 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
 // Every page of the shell in the dark theme at text scale 1.3, and the unreadable-database page in both
 // themes: each text and icon reads against what is drawn behind it. That page keeps its light page in the
 // dark theme, so its texts must keep the light theme's colours.
+// The background sync's strip is the first thing in either layout while there is something to report, and
+// takes no room otherwise.
+TEST_F(AppShellTest, TheSyncStripSitsAtopBothLayouts) {
+  BackgroundSyncService& sync = BackgroundSyncService::instance();
+  selectCompany(QStringLiteral("Shree Traders"));
+  struct Case {
+    bool phone;
+    QSize size;
+    const char* strip;
+    const char* below;
+  } const cases[] = {{false, QSize(1280, 800), "desktopSyncStrip", "topBar"},
+                     {true, QSize(390, 844), "phoneSyncStrip", "phoneContent"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strip);
+    sync.acknowledge();
+    QObject* shell = openShell(c.phone, c.size);
+    ASSERT_NE(shell, nullptr);
+    harness->settle();
+    EXPECT_EQ(sceneRect(findOnPage(QString::fromLatin1(c.below))).top(), 0) << "no room kept for a hidden strip";
+    sync.reportExternalStart(QStringLiteral("Shree Traders"), QStringLiteral("guid-42"));
+    sync.reportExternalProgress(0.45);
+    harness->settle();
+    const QRectF strip = sceneRect(findOnPage(QString::fromLatin1(c.strip)));
+    EXPECT_EQ(strip.top(), 0);
+    EXPECT_EQ(strip.width(), c.size.width());
+    EXPECT_GT(strip.height(), 0);
+    EXPECT_EQ(sceneRect(findOnPage(QString::fromLatin1(c.below))).top(), strip.bottom());
+    EXPECT_EQ(textOf(QStringLiteral("syncStripLine")), QStringLiteral("Syncing Shree Traders \u2014 Organising the records\u2026"));
+    harness->savePng(QStringLiteral("shell_sync_strip_%1").arg(c.phone ? "phone" : "desktop"));
+    sync.reportExternalEnd();
+    sync.acknowledge();
+  }
+}
+
 TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
   services.splashDelay = std::chrono::milliseconds(60000);  // stays up to be measured
   setTextScale(1.3);
