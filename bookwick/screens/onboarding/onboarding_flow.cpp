@@ -145,7 +145,7 @@ QUrl OnboardingFlowState::stepView() const {
       break;
 
     case OnbStep::ConnectTally:
-      view = "OnbNotBuiltStep.qml";
+      view = "steps/OnbConnectTallyStep.qml";
       break;
 
     case OnbStep::ChooseCompany:
@@ -183,6 +183,10 @@ void OnboardingFlowState::back() {
   step_ = history_.back();
   history_.pop_back();
   Q_EMIT stepChanged();
+}
+
+void OnboardingFlowState::prepareStep(QObject* stepState) {
+  if (stepState && services_.prepareStep) services_.prepareStep(stepState);
 }
 
 void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }

@@ -54,6 +54,8 @@ struct OnboardingServices {
   std::function<QCoro::Task<void>()> markComplete;
   // Replaces the whole navigation with the app shell of the setting in use.
   std::function<void()> openShell;
+  // Given each step's state as its view is made, before the step starts (none: the step's own defaults).
+  std::function<void(QObject* stepState)> prepareStep;
 
   static OnboardingServices defaults();
 };
@@ -101,6 +103,8 @@ class OnboardingFlowState : public ScreenState {
   Q_INVOKABLE void back();
   // Ends the wizard: marks onboarding complete, then, if still shown, only the app shell is left.
   Q_INVOKABLE void finish();
+  // A step's view calls this with its state before starting it.
+  Q_INVOKABLE void prepareStep(QObject* stepState);
   QCoro::Task<void> finishFlow();
 
   // What the steps hand on.

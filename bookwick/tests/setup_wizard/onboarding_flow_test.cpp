@@ -111,7 +111,8 @@ TEST(OnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWhileSho
                         if (c.failMarking) throw std::runtime_error("preferences unavailable");
                         co_return;
                       },
-                      .openShell = [&] { ++opened; }});
+                      .openShell = [&] { ++opened; },
+                      .prepareStep = {}});
     flow.open(QStringLiteral("startWith"));
     if (c.failMarking) {
       EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);
@@ -307,7 +308,7 @@ TEST_F(OnboardingFlowPageTest, TwoStepsOnThenTheBackButtonAndTheBackKeyLeadToThe
   ASSERT_NE(backButton(), nullptr);
   tapItem(backButton());
   harness->settle();
-  EXPECT_EQ(shownTitle(), "Connect Tally");
+  EXPECT_EQ(shownTitle(), "Connect to Tally Prime.");
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
   EXPECT_EQ(shownTitle(), "Workspace");

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+
+// One manual step's picture full size: a white sheet 40 in from the window's edges over a dark blue veil,
+// with the step's number and text and a close button; the placeholder when the picture is missing.
+//   number, text, picture (a file URL or empty), missingText.
+Popup {
+    id: popup
+    objectName: "connectTallyShotDialog"
+    property int number: 0
+    property string text: ""
+    property url picture
+    property string missingText: ""
+    signal answered()
+
+    parent: Overlay.overlay
+    x: 40
+    y: 40
+    width: parent ? parent.width - 80 : 400
+    height: parent ? parent.height - 80 : 300
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    onClosed: answered()
+    Overlay.modal: Rectangle { color: Qt.rgba(Onb.deepBlue.r, Onb.deepBlue.g, Onb.deepBlue.b, 0.72) }
+    background: Rectangle { color: Onb.white; radius: 18 }
+
+    contentItem: Item {
+        Item {
+            id: head
+            x: 24
+            y: 20
+            width: parent.width - 48
+            height: Math.max(36, headText.height)
+            Rectangle {
+                id: circle
+                width: 30
+                height: 30
+                radius: 15
+                anchors.verticalCenter: parent.verticalCenter
+                color: Onb.blueTint
+                OnbText {
+                    anchors.centerIn: parent
+                    text: popup.number
+                    textStyle: Onb.text(13, { color: Onb.brand, weight: 700 })
+                }
+            }
+            OnbText {
+                id: headText
+                objectName: "connectTallyShotDialogText"
+                x: circle.width + 12
+                width: closeButton.x - x - 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: popup.text
+                textStyle: Onb.text(15, { weight: 600 })
+                wrapMode: Text.Wrap
+            }
+            Item {
+                id: closeButton
+                objectName: "connectTallyShotClose"
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                WsIcon {
+                    anchors.centerIn: parent
+                    name: "close"
+                    size: 18
+                    color: Onb.muted
+                }
+                VTapArea {
+                    radius: 18
+                    Accessible.name: "Close"
+                    onTapped: popup.close()
+                }
+            }
+        }
+        Image {
+            visible: popup.picture.toString() !== ""
+            x: 24
+            y: head.y + head.height + 16
+            width: parent.width - 48
+            height: parent.height - y - 24
+            source: popup.picture
+            fillMode: Image.PreserveAspectFit
+        }
+        Rectangle {
+            objectName: "connectTallyShotMissing"
+            visible: popup.picture.toString() === ""
+            x: 24
+            y: head.y + head.height + 16
+            width: parent.width - 48
+            height: 200
+            radius: 12
+            color: Onb.disabledFill
+            OnbText {
+                objectName: "connectTallyShotMissingText"
+                anchors.centerIn: parent
+                width: parent.width - 40
+                horizontalAlignment: Text.AlignHCenter
+                text: popup.missingText
+                textStyle: Onb.text(13, { color: Onb.muted })
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

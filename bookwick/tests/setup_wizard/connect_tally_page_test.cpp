@@ -1,0 +1,363 @@
+// The connect-Tally page in the wizard as the program opens it: at 0 of 4, with the reason band and all
+// ready, at the desktop sizes and both text scales; "Continue" and the links moving the wizard; a picture
+// opened full size; leaving while a set-up run waits; and the sync strip on top of the wizard.
+#include "core/clock.h"
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_screens.h"
+#include "screens/onboarding/steps/onb_connect_tally_step.h"
+#include "services/sync/background_sync_service.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/simulated_windows.h"
+#include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
+#include "utils/app_config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace connect_tally_page_test {
+
+using namespace std::chrono_literals;
+using testing_support::run;
+using tally_standin::Fault;
+using tally_standin::TallyStandin;
+
+const sample_books::Books& books() {
+  static const sample_books::Books b = sample_books::generate(11, sample_books::Size::Small);
+  return b;
+}
+
+class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(standin.start());
+    tallyPort = standin.port();
+    prefs.setValue(AppConfig::kTallyUrlKey, standin.url());
+    run(AppConfig::load());
+    folder = dir.filePath("Program Files") + "/TallyPrime";
+    ini = folder + "/tally.ini";
+    windows.exePath = folder + "/tally.exe";
+    port.open = true;
+    install("client.ini");
+    registerOnboardingScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));
+    harness = std::make_unique<QmlHarness>();
+    ASSERT_NE(harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml"))), nullptr);
+    harness->window()->resize(1440, 900);
+    harness->window()->show();
+    harness->settle();
+    Navigator::instance().replaceAll(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("workspace")}});
+    ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::onboardingFlow; }));
+    flow = qobject_cast<OnboardingFlowState*>(qvariant_cast<QObject*>(page()->property("screenState")));
+    ASSERT_NE(flow, nullptr);
+    OnboardingServices s = OnboardingServices::defaults();
+    s.prepareStep = [this](QObject* state) {
+      if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) step->setServices(stepServices());
+    };
+    flow->setServices(s);
+  }
+  void TearDown() override {
+    BackgroundSyncService& sync = BackgroundSyncService::instance();
+    if (sync.isRunning()) sync.reportExternalEnd();
+    sync.acknowledge();
+    Navigator::instance().replaceAll(ScreenIds::appShell);
+    waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; });
+    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
+    harness.reset();
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+  void install(const char* fixture) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::remove(ini);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(fixture), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  ConnectTallyServices stepServices() const {
+    ConnectTallyServices s = ConnectTallyServices::defaults();
+    s.monitor.interval = 40ms;
+    s.monitor.checkTimeout = probeWait + 1s;
+    const auto wait = probeWait;
+    s.monitor.probeFactory = [wait](const QString& url) {
+      return std::make_unique<TallyCompanyPreflightService>(url, wait);
+    };
+    s.assetRoot = dir.path();
+    return s;
+  }
+  bool waitFor(const std::function<bool()>& done, int ms = 4000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > ms) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    harness->settle();
+    return true;
+  }
+  QObject* page() const { return Navigator::instance().currentPage(); }
+  QQuickItem* named(const QString& name) const {
+    for (QQuickItem* item : itemsNamed(page(), name))
+      if (item->isVisible()) return item;
+    return nullptr;
+  }
+  // Shows the step afresh: a new view, a new state and a new monitor.
+  OnbConnectTallyStepState* showStep() {
+    if (flow->currentStep() == OnbStep::ConnectTally) flow->back();
+    flow->goTo(OnbStep::ConnectTally);
+    harness->settle();
+    QQuickItem* view = named(QStringLiteral("onbConnectTallyStep"));
+    return view ? qobject_cast<OnbConnectTallyStepState*>(qvariant_cast<QObject*>(view->property("screenState")))
+                : nullptr;
+  }
+  static bool tapEnabled(QQuickItem* button) {
+    QQuickItem* tap = itemsNamed(button, QStringLiteral("onbButtonTap")).value(0);
+    return tap && tap->isEnabled();
+  }
+
+  MemoryPreferencesStore prefs;
+  MemorySecureStore secrets;
+  ScopedPreferences scopedPrefs{prefs};
+  ScopedSecureStore scopedSecrets{secrets};
+  TallyStandin standin{books()};
+  std::chrono::milliseconds probeWait = 400ms;
+  quint16 tallyPort = 0;
+  QString folder;
+  QString ini;
+  std::unique_ptr<QmlHarness> harness;
+  OnboardingFlowState* flow = nullptr;
+};
+
+// The three looks of the page at the desktop sizes and both text scales: nothing overlaps or is cut.
+TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
+  struct Look {
+    const char* name;
+    std::function<void(ConnectTallyPage&)> arrange;
+    const char* pill;
+    bool band;
+    bool oneColumn;
+  };
+  const Look looks[] = {
+      {"zero",
+       [](ConnectTallyPage& t) {
+         t.standin.setFault(Fault::Silence);
+         t.probeWait = 30s;
+       },
+       "0 of 4 ready", false, false},
+      {"band",
+       [](ConnectTallyPage& t) {
+         t.standin.stop();
+         t.port.open = false;
+       },
+       "1 of 4 ready", true, false},
+      {"ready", [](ConnectTallyPage& t) { t.install("ready.ini"); }, "All 4 ready", false, true},
+  };
+  for (const Look& look : looks) {
+    look.arrange(*this);
+    OnbConnectTallyStepState* step = showStep();
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(waitFor([&] { return textNamed(page(), QStringLiteral("connectTallyPillText")) == QLatin1String(look.pill); }))
+        << look.name << ": " << textNamed(page(), QStringLiteral("connectTallyPillText")).toStdString();
+    for (const QSize size : {QSize(1000, 700), QSize(1440, 900)})
+      for (const double scale : {1.0, 1.3}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2x%3 %4").arg(QLatin1String(look.name)).arg(size.width()).arg(size.height()).arg(scale).toStdString());
+        LookScope scoped(false, scale);
+        harness->window()->resize(size);
+        harness->settle(120);
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        EXPECT_EQ(visibleNamed(page(), QStringLiteral("tallyReasonBand")), look.band);
+        EXPECT_EQ(visibleNamed(page(), QStringLiteral("connectTallyAllSet")), look.oneColumn);
+        EXPECT_EQ(visibleNamed(page(), QStringLiteral("connectTallyRight")), !look.oneColumn);
+        EXPECT_EQ(visibleNamed(page(), QStringLiteral("connectTallyRecheck")), !look.oneColumn);
+        QQuickItem* title = named(QStringLiteral("onbHeaderTitle"));
+        QQuickItem* left = named(QStringLiteral("connectTallyLeft"));
+        QQuickItem* back = named(QStringLiteral("onbStepBack"));
+        QQuickItem* next = named(QStringLiteral("connectTallyContinue"));
+        ASSERT_TRUE(title && left && back && next);
+        EXPECT_EQ(textNamed(page(), QStringLiteral("onbHeaderKicker")), "STEP 3 OF 5");
+        EXPECT_LE(sceneRect(title).bottom(), sceneRect(left).top());
+        for (QQuickItem* item : {back, next}) EXPECT_TRUE(window.contains(sceneRect(item)));
+        EXPECT_FALSE(sceneRect(back).intersects(sceneRect(next)));
+        for (const char* link : {"connectTallySkip", "connectTallyRecheck"})
+          if (QQuickItem* l = named(QLatin1String(link))) {
+            EXPECT_TRUE(window.contains(sceneRect(l))) << link;
+            EXPECT_FALSE(sceneRect(l).intersects(sceneRect(next))) << link;
+            EXPECT_FALSE(sceneRect(l).intersects(sceneRect(back))) << link;
+          }
+        if (QQuickItem* right = named(QStringLiteral("connectTallyRight"))) {
+          EXPECT_FALSE(sceneRect(left).intersects(sceneRect(right)));
+          EXPECT_LE(sceneRect(right).right(), window.right() + 0.5);
+        }
+        // Each row's title and detail stay between its badge and its label, and every row is in its card.
+        const QRectF card = sceneRect(named(QStringLiteral("connectTallyStatusCard")));
+        for (QQuickItem* row : itemsNamed(page(), QStringLiteral("connectTallyCheck"))) {
+          EXPECT_TRUE(card.contains(sceneRect(row)));
+          QQuickItem* label = itemsNamed(row, QStringLiteral("connectTallyCheckLabel")).value(0);
+          for (const char* part : {"connectTallyCheckTitle", "connectTallyCheckDetail"}) {
+            QQuickItem* text = itemsNamed(row, QLatin1String(part)).value(0);
+            ASSERT_TRUE(text && label);
+            EXPECT_LT(sceneRect(text).right(), sceneRect(label).left()) << part;
+            EXPECT_EQ(text->property("lineCount").toInt(), 1) << part;
+          }
+        }
+        if (look.band) {
+          EXPECT_TRUE(window.contains(sceneRect(named(QStringLiteral("tallyReasonBand")))) ||
+                      sceneRect(named(QStringLiteral("tallyReasonBand"))).top() < window.bottom());
+        }
+        if (size.width() == 1440 && scale == 1.0) {
+          text_contrast::Report seen = text_contrast::measure(harness->window());
+          EXPECT_GE(seen.measured, 10);
+          // A disabled "Continue" is greyed on purpose; contrast rules leave inactive controls out.
+          if (!tapEnabled(next))
+            std::erase_if(seen.faults, [](const text_contrast::Finding& f) {
+              return f.what.startsWith(QLatin1String("onbButton")) &&
+                     (f.what.contains(QLatin1String("\"Continue\"")) || f.what.contains(QLatin1String("\"arrow-forward\"")));
+            });
+          EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+        }
+        harness->savePng(QStringLiteral("connect_tally_%1_%2%3")
+                             .arg(QLatin1String(look.name))
+                             .arg(size.width())
+                             .arg(scale > 1 ? "_x1.3" : ""));
+      }
+    probeWait = 400ms;
+    standin.setFault(Fault::None);
+    // Back on the same port: the address the settings hold.
+    if (!standin.port()) {
+      ASSERT_TRUE(standin.start(tallyPort));
+    }
+    port.open = true;
+  }
+}
+
+TEST_F(ConnectTallyPage, ContinueOnceTallyAnswersAndTheLinksMoveTheWizard) {
+  standin.setFault(Fault::Silence);
+  probeWait = 30s;
+  ASSERT_NE(showStep(), nullptr);
+  QQuickItem* next = named(QStringLiteral("connectTallyContinue"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(tapEnabled(next)) << "no answer from Tally yet";
+  tapItem(next);
+  harness->settle();
+  EXPECT_EQ(flow->currentStep(), OnbStep::ConnectTally);
+
+  // Tally answers with no company open: "Continue" is live and leads to the company step.
+  standin.setFault(Fault::StatusZero);
+  probeWait = 400ms;
+  ASSERT_NE(showStep(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return textNamed(page(), QStringLiteral("connectTallyPillText")) == "3 of 4 ready"; }));
+  next = named(QStringLiteral("connectTallyContinue"));
+  EXPECT_TRUE(tapEnabled(next));
+  tapItem(next);
+  harness->settle();
+  EXPECT_EQ(flow->currentStep(), OnbStep::ChooseCompany);
+
+  // Without Tally the link goes straight to the company type; "Back" returns to the step.
+  flow->back();
+  harness->settle();
+  ASSERT_NE(named(QStringLiteral("connectTallySkip")), nullptr);
+  tapItem(itemsNamed(named(QStringLiteral("connectTallySkip")), QStringLiteral("onbLinkTap")).value(0));
+  harness->settle();
+  EXPECT_EQ(flow->currentStep(), OnbStep::StartWith);
+  flow->back();
+  harness->settle();
+  tapItem(itemsNamed(named(QStringLiteral("onbStepBack")), QStringLiteral("onbGhostButtonTap")).value(0));
+  harness->settle();
+  EXPECT_EQ(flow->currentStep(), OnbStep::Workspace);
+}
+
+TEST_F(ConnectTallyPage, APictureOpensFullSizeWithItsPlaceholderAndCloses) {
+  ASSERT_NE(showStep(), nullptr);
+  QList<QQuickItem*> shots = itemsNamed(page(), QStringLiteral("connectTallyShot"));
+  ASSERT_EQ(shots.size(), 5);
+  std::sort(shots.begin(), shots.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
+  EXPECT_EQ(textNamed(shots[3], QStringLiteral("connectTallyShotPlaceholder")), "Screenshot 4");
+  QQuickItem* shot = shots[3];
+  // Bring it into view in its column, then tap it.
+  auto* column = qobject_cast<QQuickItem*>(named(QStringLiteral("connectTallyRight")));
+  ASSERT_NE(column, nullptr);
+  const qreal needed = column->mapFromItem(shot, QPointF(0, shot->height())).y() - column->height();
+  if (needed > 0) column->setProperty("contentY", column->property("contentY").toReal() + needed + 10);
+  harness->settle();
+  tapItem(itemsNamed(shot, QStringLiteral("connectTallyShotTap")).value(0));
+  ASSERT_TRUE(waitFor([&] { return !itemsNamed(harness->window()->contentItem(), QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
+  QQuickItem* overlay = harness->window()->contentItem();
+  EXPECT_EQ(textNamed(overlay, QStringLiteral("connectTallyShotDialogText")),
+            "Acts as: Both  \u00B7  clear the Port box, then type 9000  \u00B7  Accept");
+  EXPECT_EQ(textNamed(overlay, QStringLiteral("connectTallyShotMissingText")),
+            "Add assets/tally_setup/step4_port_9000.png to show this step.");
+  harness->savePng(QStringLiteral("connect_tally_picture_1440"));
+  tapItem(itemsNamed(overlay, QStringLiteral("connectTallyShotClose")).value(0));
+  ASSERT_TRUE(waitFor([&] { return itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
+}
+
+// The writer waits for Tally to close; the person goes on to another step. When the wait ends, nothing
+// happens to the wizard and no warning is raised.
+TEST_F(ConnectTallyPage, LeavingWhileASetUpRunWaitsLeavesTheWizardAlone) {
+  FakeClock clock;
+  clock.setAutoAdvance(false);
+  ScopedClock scopedClock(clock);
+  windows.tallyRunning = true;
+  const QFile::Permissions before = QFile::permissions(ini);
+  ASSERT_NE(showStep(), nullptr);
+  QQuickItem* configure = named(QStringLiteral("connectTallyConfigure"));
+  ASSERT_NE(configure, nullptr);
+  tapItem(itemsNamed(configure, QStringLiteral("onbButtonTap")).value(0));
+  ASSERT_TRUE(waitFor([&] {
+    return textNamed(configure, QStringLiteral("onbButtonLabel")) == QStringLiteral("Closing Tally \u2014 say Yes if it asks\u2026");
+  }));
+  flow->goTo(OnbStep::ChooseCompany);
+  harness->settle();
+  EXPECT_EQ(named(QStringLiteral("onbConnectTallyStep")), nullptr);
+  for (int i = 0; i < 100; ++i) {
+    clock.advance(1s);
+    QCoreApplication::processEvents();
+  }
+  harness->settle(100);
+  EXPECT_EQ(flow->currentStep(), OnbStep::ChooseCompany);
+  EXPECT_EQ(QFile::permissions(ini), before);
+  EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("tally.ini.velmora-backup-*")}, QDir::Files).isEmpty());
+}
+
+// The background sync's strip is on top of the wizard, above the rail, or above the one-line band when
+// the window is narrow.
+TEST_F(ConnectTallyPage, TheSyncStripSitsAtopTheWizard) {
+  BackgroundSyncService& sync = BackgroundSyncService::instance();
+  ASSERT_NE(showStep(), nullptr);
+  for (const QSize size : {QSize(1440, 900), QSize(390, 844)}) {
+    SCOPED_TRACE(size.width());
+    harness->window()->resize(size);
+    harness->settle(100);
+    const char* frame = size.width() < 760 ? "onbCompactRail" : "onbRail";
+    EXPECT_EQ(sceneRect(named(QLatin1String(frame))).top(), 0);
+    sync.reportExternalStart(QStringLiteral("Shree Traders"), QStringLiteral("g-1"));
+    sync.reportExternalProgress(0.15);
+    harness->settle(100);
+    QQuickItem* strip = named(QStringLiteral("syncProgressStrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(sceneRect(strip).top(), 0);
+    EXPECT_EQ(sceneRect(strip).width(), size.width());
+    EXPECT_EQ(sceneRect(named(QLatin1String(frame))).top(), sceneRect(strip).bottom());
+    EXPECT_GE(sceneRect(named(QStringLiteral("onbStepLoader"))).top(), sceneRect(strip).bottom());
+    EXPECT_EQ(textNamed(strip, QStringLiteral("syncStripLine")), QStringLiteral("Syncing Shree Traders \u2014 Bringing your data across\u2026"));
+    harness->savePng(QStringLiteral("onb_flow_sync_strip_%1").arg(size.width()));
+    sync.reportExternalEnd();
+    sync.acknowledge();
+    harness->settle();
+  }
+}
+
+}  // namespace connect_tally_page_test
