@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -46,11 +47,10 @@ void addRefs(const Json& v, QStringList& out) {
 bool isAsciiAlnum(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
 }  // namespace
 
-double crMoney(double x) {
-  if (!std::isfinite(x) || x == 0) return 0;
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
-  const std::string sci(buf, res.ptr);
+namespace {
+// The rounding below spelt out on the digits' text; kept for the sums too large for the integer form.
+double crMoneyByText(double x, const char* buf, const char* end) {
+  const std::string sci(buf, end);
   const auto epos = sci.find('e');
   std::string digits = sci.substr(0, 1) + sci.substr(2, epos - 2);  // 17 digits
   const int e = std::stoi(sci.substr(epos + 1));
@@ -82,6 +82,37 @@ double crMoney(double x) {
   const std::string text = paise.substr(0, paise.size() - 2) + "." + paise.substr(paise.size() - 2);
   double out = 0;
   std::from_chars(text.data(), text.data() + text.size(), out);
+  return x < 0 ? -out : out;
+}
+}  // namespace
+
+// Rounded to the paisa, half to even, on the 17 significant digits the server's engine prints the amount
+// with. The digits are read as one integer, so no text is built for an ordinary amount.
+double crMoney(double x) {
+  if (!std::isfinite(x) || x == 0) return 0;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+  // d.dddddddddddddddde±xx
+  if (res.ec != std::errc() || res.ptr - buf < 21 || buf[1] != '.' || buf[18] != 'e') return crMoneyByText(x, buf, res.ptr);
+  std::uint64_t digits = std::uint64_t(buf[0] - '0');
+  for (int i = 2; i < 18; ++i) digits = digits * 10 + std::uint64_t(buf[i] - '0');
+  int e = 0;
+  for (const char* c = buf + 20; c < res.ptr; ++c) e = e * 10 + (*c - '0');
+  if (buf[19] == '-') e = -e;
+  // Two decimals or fewer already: the amount as it is.
+  if (e >= 14) return x;
+  const int drop = 14 - e;  // digits past the paisa
+  std::uint64_t paise = 0;
+  if (drop <= 18) {
+    std::uint64_t scale = 1;
+    for (int i = 0; i < drop; ++i) scale *= 10;
+    const std::uint64_t rest = digits % scale, half = scale / 2;
+    paise = digits / scale;
+    if (rest > half || (rest == half && (paise & 1) != 0)) ++paise;
+  }
+  // Past 2^53 paise the quotient below could round differently from reading the decimal text.
+  if (paise >= (std::uint64_t(1) << 53)) return crMoneyByText(x, buf, res.ptr);
+  const double out = double(paise) / 100.0;
   return x < 0 ? -out : out;
 }
 

@@ -35,6 +35,25 @@ qint64 pyPaise(double x) {
 }
 
 qint64 day(const QString& raw) {
+  // The usual yyyy-mm-dd or yyyymmdd, read in place; anything else goes the long way below.
+  int digits[8];
+  int count = 0;
+  bool plain = true;
+  for (const QChar c : raw) {
+    if (c == u'-') continue;
+    if (count == 8 || c < u'0' || c > u'9') {
+      plain = false;
+      break;
+    }
+    digits[count++] = c.unicode() - u'0';
+  }
+  if (plain) {
+    if (count != 8) return 0;
+    const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], m = digits[4] * 10 + digits[5],
+              d = digits[6] * 10 + digits[7];
+    if (!gstIsRealDate(y, m, d)) return 0;
+    return gstDaysFromCivil(y, m, d);
+  }
   QString t = raw;
   t.remove(u'-');
   if (t.size() != 8) return 0;
