@@ -21,15 +21,15 @@ QString money(double x) { return gstIndianMoney(x); }
 QString voucherOf(const GstBvpRow& r) { return r.voucherType + u' ' + r.voucherNumber; }
 
 Json noGstinVoucherMap(const GstBookRow& v) {
-  Json m = Json::object();
-  m["voucherType"] = json::fromQString(v.voucherType);
-  m["date"] = json::fromQString(gstYmd(v.date));
-  m["voucherNumber"] = json::fromQString(v.voucherNumber);
-  m["reference"] = json::fromQString(v.reference);
-  m["partyLedgerName"] = json::fromQString(v.partyLedgerName.trimmed());
-  m["partyGstin"] = json::fromQString(v.partyGstin.trimmed());
-  m["value"] = gstPaisa(v.value);
-  m["gst"] = gstPaisa(v.gst);
+  Json m = gstObject(8);
+  gstAppend(m, "voucherType", json::fromQString(v.voucherType));
+  gstAppend(m, "date", json::fromQString(gstYmd(v.date)));
+  gstAppend(m, "voucherNumber", json::fromQString(v.voucherNumber));
+  gstAppend(m, "reference", json::fromQString(v.reference));
+  gstAppend(m, "partyLedgerName", json::fromQString(v.partyLedgerName.trimmed()));
+  gstAppend(m, "partyGstin", json::fromQString(v.partyGstin.trimmed()));
+  gstAppend(m, "value", gstPaisa(v.value));
+  gstAppend(m, "gst", gstPaisa(v.gst));
   return m;
 }
 
@@ -475,21 +475,21 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
         continue;
       }
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;
-      Json m = Json::object();
-      m["gstin"] = json::fromQString(D.supplierGstin());
-      m["portalSupplier"] = json::fromQString(D.supplierName());
-      m["supplier"] = json::fromQString(V.partyLedgerName);
-      m["portalInvoiceNo"] = json::fromQString(D.docNo());
-      m["portalDate"] = json::fromQString(gstIsoDate(D.docDate()));
-      m["returnPeriodRaw"] = json::fromQString(D.returnPeriod());
-      m["originalDocNo"] = json::fromQString(D.originalDocNo());
-      m["originalDocDate"] = json::fromQString(D.originalDocDate());
-      m["portalTaxable"] = D.taxableValue();
-      m["portalTax"] = D.totalTax();
-      m["portalValue"] = gstPortalDocValue(D);
-      m["isAmendment"] = D.isAmendment();
-      m["voucherNumber"] = json::fromQString(V.voucherNumber);
-      m["voucherType"] = json::fromQString(V.voucherType);
+      Json m = gstObject(14);
+      gstAppend(m, "gstin", json::fromQString(D.supplierGstin()));
+      gstAppend(m, "portalSupplier", json::fromQString(D.supplierName()));
+      gstAppend(m, "supplier", json::fromQString(V.partyLedgerName));
+      gstAppend(m, "portalInvoiceNo", json::fromQString(D.docNo()));
+      gstAppend(m, "portalDate", json::fromQString(gstIsoDate(D.docDate())));
+      gstAppend(m, "returnPeriodRaw", json::fromQString(D.returnPeriod()));
+      gstAppend(m, "originalDocNo", json::fromQString(D.originalDocNo()));
+      gstAppend(m, "originalDocDate", json::fromQString(D.originalDocDate()));
+      gstAppend(m, "portalTaxable", D.taxableValue());
+      gstAppend(m, "portalTax", D.totalTax());
+      gstAppend(m, "portalValue", gstPortalDocValue(D));
+      gstAppend(m, "isAmendment", D.isAmendment());
+      gstAppend(m, "voucherNumber", json::fromQString(V.voucherNumber));
+      gstAppend(m, "voucherType", json::fromQString(V.voucherType));
       pairMaps.push_back(std::move(m));
     }
     for (const auto& f : gstSupersededByAmendment(restDicts(), pairMaps)) {
@@ -518,18 +518,18 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     }
     auto billRefDict = [&](int i) {
       const GstBvpRow& r = rows[size_t(i)];
-      Json m = Json::object();
-      m["gstin"] = json::fromQString(r.gstin);
-      m["voucherGuid"] = json::fromQString(r.voucherGuid);
-      m["voucherType"] = json::fromQString(r.voucherType);
-      m["voucherNumber"] = json::fromQString(r.voucherNumber);
-      m["bookDate"] = json::fromQString(r.date);
-      m["booksValue"] = r.booksValue;
-      m["booksGst"] = r.booksGst;
-      m["billRefs"] = refList(billRefs, r.voucherGuid);
-      m["portalInvoiceNo"] = json::fromQString(r.portalInvoiceNo);
-      m["portalValue"] = r.portalValue;
-      m["portalTax"] = r.portalTax;
+      Json m = gstObject(11);
+      gstAppend(m, "gstin", json::fromQString(r.gstin));
+      gstAppend(m, "voucherGuid", json::fromQString(r.voucherGuid));
+      gstAppend(m, "voucherType", json::fromQString(r.voucherType));
+      gstAppend(m, "voucherNumber", json::fromQString(r.voucherNumber));
+      gstAppend(m, "bookDate", json::fromQString(r.date));
+      gstAppend(m, "booksValue", r.booksValue);
+      gstAppend(m, "booksGst", r.booksGst);
+      gstAppend(m, "billRefs", refList(billRefs, r.voucherGuid));
+      gstAppend(m, "portalInvoiceNo", json::fromQString(r.portalInvoiceNo));
+      gstAppend(m, "portalValue", r.portalValue);
+      gstAppend(m, "portalTax", r.portalTax);
       return m;
     };
     // A voucher naming fewer than two bills settles nothing here, so its dict is left empty (read as no references).
@@ -560,14 +560,14 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     for (size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].bucket() != GstBucket::missingInPortal) continue;
       const GstBvpRow& r = rows[i];
-      Json m = Json::object();
-      m["gstin"] = json::fromQString(r.gstin);
-      m["booksInvoiceNo"] = json::fromQString(r.invoiceNo);
-      m["booksGst"] = r.booksGst;
-      m["voucherType"] = json::fromQString(r.voucherType);
-      m["voucherNumber"] = json::fromQString(r.voucherNumber);
-      m["billRefs"] = refList(billRefs, r.voucherGuid);
-      m["narration"] = json::fromQString(r.narration);
+      Json m = gstObject(7);
+      gstAppend(m, "gstin", json::fromQString(r.gstin));
+      gstAppend(m, "booksInvoiceNo", json::fromQString(r.invoiceNo));
+      gstAppend(m, "booksGst", r.booksGst);
+      gstAppend(m, "voucherType", json::fromQString(r.voucherType));
+      gstAppend(m, "voucherNumber", json::fromQString(r.voucherNumber));
+      gstAppend(m, "billRefs", refList(billRefs, r.voucherGuid));
+      gstAppend(m, "narration", json::fromQString(r.narration));
       nip.push_back(int(i));
       maps.push_back(std::move(m));
     }

@@ -11,30 +11,30 @@ namespace {
 Json valueOf(double v) { return Json(v); }
 
 Json listed(const Json& r) {
-  Json c = Json::object();
-  c["supplier"] = json::fromQString(s(r, "supplier"));
-  c["bookDate"] = json::fromQString(s(r, "bookDate").remove(u'-'));
-  c["booksValue"] = valueOf(n(r, "booksValue"));
-  c["booksGst"] = valueOf(n(r, "booksGst"));
-  c["voucherType"] = json::fromQString(s(r, "voucherType"));
-  c["voucherNumber"] = json::fromQString(s(r, "voucherNumber"));
-  c["gstin"] = json::fromQString(s(r, "gstin").trimmed().toUpper());
-  c["booksInvoiceNo"] = json::fromQString(s(r, "booksInvoiceNo"));
-  c["src"] = "listed";
+  Json c = gstObject(9);
+  gstAppend(c, "supplier", json::fromQString(s(r, "supplier")));
+  gstAppend(c, "bookDate", json::fromQString(s(r, "bookDate").remove(u'-')));
+  gstAppend(c, "booksValue", valueOf(n(r, "booksValue")));
+  gstAppend(c, "booksGst", valueOf(n(r, "booksGst")));
+  gstAppend(c, "voucherType", json::fromQString(s(r, "voucherType")));
+  gstAppend(c, "voucherNumber", json::fromQString(s(r, "voucherNumber")));
+  gstAppend(c, "gstin", json::fromQString(s(r, "gstin").trimmed().toUpper()));
+  gstAppend(c, "booksInvoiceNo", json::fromQString(s(r, "booksInvoiceNo")));
+  gstAppend(c, "src", "listed");
   return c;
 }
 
 Json nokey(const Json& v) {
-  Json c = Json::object();
-  c["supplier"] = json::fromQString(s(v, "partyLedgerName"));
-  c["bookDate"] = json::fromQString(s(v, "date").remove(u'-'));
-  c["booksValue"] = valueOf(n(v, "value"));
-  c["booksGst"] = valueOf(n(v, "gst"));
-  c["voucherType"] = json::fromQString(s(v, "voucherType"));
-  c["voucherNumber"] = json::fromQString(s(v, "voucherNumber"));
-  c["gstin"] = json::fromQString(s(v, "partyGstin").trimmed().toUpper());
-  c["booksInvoiceNo"] = json::fromQString(s(v, "reference"));
-  c["src"] = "nokey";
+  Json c = gstObject(9);
+  gstAppend(c, "supplier", json::fromQString(s(v, "partyLedgerName")));
+  gstAppend(c, "bookDate", json::fromQString(s(v, "date").remove(u'-')));
+  gstAppend(c, "booksValue", valueOf(n(v, "value")));
+  gstAppend(c, "booksGst", valueOf(n(v, "gst")));
+  gstAppend(c, "voucherType", json::fromQString(s(v, "voucherType")));
+  gstAppend(c, "voucherNumber", json::fromQString(s(v, "voucherNumber")));
+  gstAppend(c, "gstin", json::fromQString(s(v, "partyGstin").trimmed().toUpper()));
+  gstAppend(c, "booksInvoiceNo", json::fromQString(s(v, "reference")));
+  gstAppend(c, "src", "nokey");
   return c;
 }
 }  // namespace

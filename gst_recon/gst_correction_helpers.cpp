@@ -4,6 +4,7 @@
 #include "gst_recon/gst_recon_error.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -128,6 +129,18 @@ QString gstIsoDate(const QString& text) {
 }
 
 QString joinKey(const QString& a, const QString& b) { return QString::number(a.size()) + u':' + a + b; }
+
+Json gstObject(size_t keys) {
+  Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(keys);
+  return object;
+}
+
+void gstAppend(Json& object, const char* key, Json value) {
+  assert(object.find(key) == object.end());
+  auto& members = static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>());
+  members.emplace_back(key, std::move(value));
+}
 
 void GstDayWindowIndex::add(std::optional<qint64> day) {
   const int member = int(taken_.size());

@@ -32,6 +32,11 @@ QString gstIsoDate(const QString& text);
 // Length-prefixed join so ("AB","C") and ("A","BC") stay apart.
 QString joinKey(const QString& a, const QString& b);
 
+// A row object built member by member from keys that are distinct by construction: room for `keys` members is
+// made once and each is appended in order, without looking for an earlier one of its name (as `[]` does).
+Json gstObject(size_t keys);
+void gstAppend(Json& object, const char* key, Json value);
+
 // Members in list order, each with a day number or none (no date: within every window). Answers the
 // earliest member not yet taken whose day lies within `days` of a given day, in logarithmic time, so a
 // search that reads "the first free voucher near this date" stays linear over a crowded supplier.

@@ -67,35 +67,35 @@ std::vector<Json> gstBooksNoteVoucherRows(const std::vector<GstBookRow>& rows) {
   std::vector<Json> out;
   out.reserve(rows.size());
   for (const GstBookRow& r : rows) {
-    Json m = Json::object();
-    m["type"] = json::fromQString(r.voucherType);
-    m["vno"] = json::fromQString(r.voucherNumber);
-    m["ref"] = json::fromQString(r.reference);
-    m["date"] = json::fromQString(r.date);
-    m["value"] = r.value;
-    m["gst"] = r.gst;
-    m["gstin"] = json::fromQString(r.partyGstin);
-    m["party"] = json::fromQString(r.partyLedgerName);
+    Json m = gstObject(8);
+    gstAppend(m, "type", json::fromQString(r.voucherType));
+    gstAppend(m, "vno", json::fromQString(r.voucherNumber));
+    gstAppend(m, "ref", json::fromQString(r.reference));
+    gstAppend(m, "date", json::fromQString(r.date));
+    gstAppend(m, "value", r.value);
+    gstAppend(m, "gst", r.gst);
+    gstAppend(m, "gstin", json::fromQString(r.partyGstin));
+    gstAppend(m, "party", json::fromQString(r.partyLedgerName));
     out.push_back(std::move(m));
   }
   return out;
 }
 
 Json gstMatchedRow(const GstBvpRow& r) {
-  Json m = Json::object();
-  m["gstin"] = json::fromQString(r.gstin.trimmed().toUpper());
-  m["portalGstin"] = json::fromQString(r.portalGstin.trimmed().toUpper());
-  m["supplier"] = json::fromQString(r.supplier);
-  m["portalInvoiceNo"] = json::fromQString(r.portalInvoiceNo);
-  m["portalDate"] = json::fromQString(gstIsoDate(r.portalDate));
-  m["portalValue"] = away2(r.portalValue);
-  m["portalTax"] = away2(r.portalTax);
-  m["voucherType"] = json::fromQString(r.voucherType);
-  m["voucherNumber"] = json::fromQString(r.voucherNumber);
-  m["bookDate"] = json::fromQString(gstIsoDate(r.date));
-  m["booksValue"] = away2(r.booksValue);
-  m["booksGst"] = away2(r.booksGst);
-  m["booksInvoiceNo"] = json::fromQString(r.invoiceNo);
+  Json m = gstObject(13);
+  gstAppend(m, "gstin", json::fromQString(r.gstin.trimmed().toUpper()));
+  gstAppend(m, "portalGstin", json::fromQString(r.portalGstin.trimmed().toUpper()));
+  gstAppend(m, "supplier", json::fromQString(r.supplier));
+  gstAppend(m, "portalInvoiceNo", json::fromQString(r.portalInvoiceNo));
+  gstAppend(m, "portalDate", json::fromQString(gstIsoDate(r.portalDate)));
+  gstAppend(m, "portalValue", away2(r.portalValue));
+  gstAppend(m, "portalTax", away2(r.portalTax));
+  gstAppend(m, "voucherType", json::fromQString(r.voucherType));
+  gstAppend(m, "voucherNumber", json::fromQString(r.voucherNumber));
+  gstAppend(m, "bookDate", json::fromQString(gstIsoDate(r.date)));
+  gstAppend(m, "booksValue", away2(r.booksValue));
+  gstAppend(m, "booksGst", away2(r.booksGst));
+  gstAppend(m, "booksInvoiceNo", json::fromQString(r.invoiceNo));
   return m;
 }
 
