@@ -125,7 +125,11 @@ QString docDigitsAndLetters(const QString& text) { return gstAlphanumericKey(tex
 QString gstIsoDate(const QString& text) {
   const QString ymd = gstYmd(text);
   if (ymd.isEmpty()) return QString();
-  return ymd.left(4) + u'-' + ymd.mid(4, 2) + u'-' + ymd.mid(6, 2);
+  QString out(10, Qt::Uninitialized);
+  QChar* o = out.data();
+  const QChar* d = ymd.constData();
+  o[0] = d[0], o[1] = d[1], o[2] = d[2], o[3] = d[3], o[4] = u'-', o[5] = d[4], o[6] = d[5], o[7] = u'-', o[8] = d[6], o[9] = d[7];
+  return out;
 }
 
 QString joinKey(const QString& a, const QString& b) { return QString::number(a.size()) + u':' + a + b; }

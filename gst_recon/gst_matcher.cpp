@@ -205,32 +205,50 @@ std::optional<int> gstDayNumber(const QString& text) {
 }
 
 QString gstAlphanumericKey(const QString& text) {
-  const QString up = text.toUpper();
-  QString out;
-  out.reserve(up.size());
-  for (QChar c : up)
-    if (isUpperAlpha(c) || isDigit(c)) out += c;
+  // ASCII text is upper-cased and filtered in one pass into one buffer; other text goes through the full
+  // Unicode upper case first, where a letter may turn into an ASCII one or into two.
+  const qsizetype n = text.size();
+  const QChar* in = text.constData();
+  QString out(n, Qt::Uninitialized);
+  QChar* o = out.data();
+  qsizetype k = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t c = in[i].unicode();
+    if (c >= 0x80) {
+      const QString up = text.toUpper();
+      out.clear();
+      out.reserve(up.size());
+      for (QChar u : up)
+        if (isUpperAlpha(u) || isDigit(u)) out += u;
+      return out;
+    }
+    if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) o[k++] = QChar(c);
+  }
+  out.resize(k);
   return out;
 }
 
 QString normalizeDocNo(const QString& docNo) {
   const QString s = gstAlphanumericKey(docNo);
-  QString out;
-  out.reserve(s.size());
   const qsizetype n = s.size();
+  QString out(n, Qt::Uninitialized);
+  QChar* o = out.data();
+  qsizetype k = 0;
   qsizetype i = 0;
   while (i < n) {
     if (s[i] == u'0' && (i == 0 || isUpperAlpha(s[i - 1]))) {
       qsizetype j = i;
       while (j < n && s[j] == u'0') ++j;
       // A run followed by another digit goes whole; otherwise its last zero is a digit of its own.
-      if (!(j < n && isDigit(s[j]))) out += u'0';
+      if (!(j < n && isDigit(s[j]))) o[k++] = u'0';
       i = j;
       continue;
     }
-    out += s[i];
+    o[k++] = s[i];
     ++i;
   }
+  out.resize(k);
   return out;
 }
 
