@@ -90,6 +90,15 @@ double crMoneyByText(double x, const char* buf, const char* end) {
 // with. The digits are read as one integer, so no text is built for an ordinary amount.
 double crMoney(double x) {
   if (!std::isfinite(x) || x == 0) return 0;
+  // Below ten billion rupees the printed digits differ from x by far less than a thousandth of a paisa, so an
+  // amount not that near a half paisa rounds to the paisa nearest x itself.
+  if (const double a = std::fabs(x); a < 1e10) {
+    const double cents = a * 100, nearest = std::nearbyint(cents);
+    if (std::fabs(cents - nearest) < 0.499) {
+      const double out = nearest / 100.0;
+      return x < 0 ? -out : out;
+    }
+  }
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
   // d.dddddddddddddddde±xx
