@@ -214,8 +214,10 @@ TEST_F(ConnectTallyPage, ZeroOfFourTheReasonBandAndAllReadyAtDesktopSizes) {
           }
         }
         if (look.band) {
-          EXPECT_TRUE(window.contains(sceneRect(named(QStringLiteral("tallyReasonBand")))) ||
-                      sceneRect(named(QStringLiteral("tallyReasonBand"))).top() < window.bottom());
+          // The band tells the blocker the state diagnosed, with its way out.
+          EXPECT_EQ(step->diagnosis().blocker, TallyBlocker::portClosed);
+          EXPECT_EQ(textNamed(page(), QStringLiteral("tallyReasonText")), step->diagnosis().reason);
+          EXPECT_EQ(textNamed(page(), QStringLiteral("tallyActionText")), step->diagnosis().action);
         }
         if (size.width() == 1440 && scale == 1.0) {
           text_contrast::Report seen = text_contrast::measure(harness->window());
@@ -302,6 +304,13 @@ TEST_F(ConnectTallyPage, APictureOpensFullSizeWithItsPlaceholderAndCloses) {
   harness->savePng(QStringLiteral("connect_tally_picture_1440"));
   tapItem(itemsNamed(overlay, QStringLiteral("connectTallyShotClose")).value(0));
   ASSERT_TRUE(waitFor([&] { return itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
+
+  // Escape closes the picture, and only the picture: the wizard stays on the step.
+  tapItem(itemsNamed(shot, QStringLiteral("connectTallyShotTap")).value(0));
+  ASSERT_TRUE(waitFor([&] { return !itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
+  pressKey(harness->window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return itemsNamed(overlay, QStringLiteral("connectTallyShotDialogText")).isEmpty(); }));
+  EXPECT_EQ(flow->currentStep(), OnbStep::ConnectTally);
 }
 
 // The writer waits for Tally to close; the person goes on to another step. When the wait ends, nothing
