@@ -76,13 +76,17 @@ OnbPage {
                         spacing: 12
 
                         Item {
+                            id: statusHead
+                            // Where the title and the pill do not fit side by side, the pill goes under the title.
+                            readonly property bool pillBelow: cardTitle.implicitWidth + 12 + pill.width > width
                             width: parent.width
-                            height: Math.max(statusTitles.height, pill.height)
+                            height: pillBelow ? statusTitles.height + 8 + pill.height : Math.max(statusTitles.height, pill.height)
                             Column {
                                 id: statusTitles
-                                width: parent.width - pill.width - 12
+                                width: statusHead.pillBelow ? parent.width : parent.width - pill.width - 12
                                 spacing: 3
                                 OnbText {
+                                    id: cardTitle
                                     width: parent.width
                                     text: "Checking this PC"
                                     textStyle: Onb.text(16, { weight: 700 })
@@ -98,7 +102,8 @@ OnbPage {
                             Rectangle {
                                 id: pill
                                 objectName: "connectTallyPill"
-                                anchors.right: parent.right
+                                x: statusHead.pillBelow ? 0 : parent.width - width
+                                y: statusHead.pillBelow ? statusTitles.height + 8 : 0
                                 width: pillRow.width + 20
                                 height: pillRow.height + 10
                                 radius: height / 2
@@ -467,19 +472,23 @@ OnbPage {
             icon: "arrow-back"
             onTap: () => viewState.back()
         }
-        // The two links stand one above the other beside "Continue", and shorten before they push it out.
+        // The two links stand one above the other beside "Continue"; where that is too wide they go above it,
+        // and they shorten before they push it out.
         actions: Item {
             id: trailing
             readonly property real linksWidth: viewState.linksShown ? Math.max(skipLink.implicitWidth, recheckLink.implicitWidth) : 0
-            implicitWidth: Math.min(linksWidth + (viewState.linksShown ? 12 : 0) + continueButton.implicitWidth, actionBar.width)
-            implicitHeight: Math.max(links.height, continueButton.height)
+            readonly property bool linksAbove: viewState.linksShown && linksWidth + 12 + continueButton.implicitWidth > actionBar.width
+            implicitWidth: linksAbove ? actionBar.width
+                                      : linksWidth + (viewState.linksShown ? 12 : 0) + continueButton.implicitWidth
+            implicitHeight: linksAbove ? links.height + 8 + continueButton.height : Math.max(links.height, continueButton.height)
             width: implicitWidth
             height: implicitHeight
             Column {
                 id: links
                 visible: viewState.linksShown
-                width: Math.max(0, trailing.width - continueButton.width - 12)
-                anchors.verticalCenter: parent.verticalCenter
+                height: visible ? implicitHeight : 0
+                width: trailing.linksAbove ? trailing.width : Math.max(0, trailing.width - continueButton.width - 12)
+                y: trailing.linksAbove ? 0 : (trailing.height - height) / 2
                 OnbLink {
                     id: skipLink
                     objectName: "connectTallySkip"
@@ -502,7 +511,7 @@ OnbPage {
                 id: continueButton
                 objectName: "connectTallyContinue"
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                y: trailing.linksAbove ? links.height + 8 : (trailing.height - height) / 2
                 label: "Continue"
                 icon: "arrow-forward"
                 onTap: viewState.canContinue ? () => viewState.continueOn() : null

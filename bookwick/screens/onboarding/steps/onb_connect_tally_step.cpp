@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -290,6 +291,7 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
       me->phase_ = step;
       Q_EMIT me->setupChanged();
     };
+    if (!services.configure) throw std::logic_error("no settings writer");
     auto configuring = services.configure(onStep, TallyConfigWriter::kDefaultCloseTimeout);
     result = co_await std::move(configuring);
   } catch (...) {
@@ -304,7 +306,8 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
   }
   vlog::print(QStringLiteral("[TALLYCFG] ") + bareName(result.outcome) + QStringLiteral(": ") + result.detail);
 
-  if (result.outcome == TallyConfigOutcome::notWritable) {
+  if (result.outcome == TallyConfigOutcome::notWritable && services.isTallyProcessRunning && services.keyboardSetup &&
+      services.readServerConfig) {
     auto probing = services.isTallyProcessRunning();
     const bool running = co_await std::move(probing);
     if (running) {
