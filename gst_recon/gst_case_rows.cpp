@@ -147,8 +147,12 @@ double crEffectivePortalTotal(const Json& row) {
 }
 
 bool crIsInformation(const Json& row) {
-  return crMoneyAt(row, "amendedFrom") != 0 || isTrue(row, "negligible") || isTrue(row, "prevYearFiledLate") || isTrue(row, "reverseCharge") ||
-         !s(row, "dupFiling").isEmpty();
+  if (crMoneyAt(row, "amendedFrom") != 0 || isTrue(row, "negligible") || isTrue(row, "prevYearFiledLate") || isTrue(row, "reverseCharge"))
+    return true;
+  // A second filing is marked by any text in "dupFiling": only a string can print empty.
+  if (!row.is_object()) return false;
+  const auto dup = row.find("dupFiling");
+  return dup != row.end() && !dup->is_null() && !(dup->is_string() && dup->get_ref<const std::string&>().empty());
 }
 
 QString crBookType(const Json& b) { return firstNonEmpty(b, "type", "voucherType"); }

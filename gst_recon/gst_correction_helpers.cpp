@@ -132,7 +132,19 @@ QString gstIsoDate(const QString& text) {
   return out;
 }
 
-QString joinKey(const QString& a, const QString& b) { return QString::number(a.size()) + u':' + a + b; }
+QString joinKey(const QString& a, const QString& b) {
+  // The length's digits, then ':', a and b, written into one buffer.
+  char16_t digits[24];
+  int count = 0;
+  for (qsizetype len = a.size(); count == 0 || len > 0; len /= 10) digits[count++] = char16_t(u'0' + len % 10);
+  QString out(count + 1 + a.size() + b.size(), Qt::Uninitialized);
+  QChar* o = out.data();
+  while (count > 0) *o++ = QChar(digits[--count]);
+  *o++ = u':';
+  std::copy_n(a.constData(), a.size(), o);
+  std::copy_n(b.constData(), b.size(), o + a.size());
+  return out;
+}
 
 Json gstObject(size_t keys) {
   Json object = Json::object();
