@@ -54,6 +54,7 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   GstBooksSide side;
   // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
   side.withSupplierGstin.reserve(rows.size());
+  gstPreferHugePages(side.withSupplierGstin.data(), side.withSupplierGstin.capacity() * sizeof(GstBooksEntry));
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     const QString gstin = row.partyGstin.trimmed();

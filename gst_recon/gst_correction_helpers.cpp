@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace gst_recon {
 
@@ -150,6 +155,19 @@ Json gstObject(size_t keys) {
   Json object = Json::object();
   object.get_ref<Json::object_t&>().reserve(keys);
   return object;
+}
+
+void gstPreferHugePages(const void* data, size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  const auto from = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t start = (from + kHuge - 1) & ~(kHuge - 1), end = (from + bytes) & ~(kHuge - 1);
+  // Advice only: a system without huge pages answers with an error and the pages stay as they are.
+  if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 void gstAppend(Json& object, const char* key, Json value) {

@@ -37,6 +37,10 @@ QString joinKey(const QString& a, const QString& b);
 Json gstObject(size_t keys);
 void gstAppend(Json& object, const char* key, Json value);
 
+// Asks the system to back the whole 2 MB pages inside [data, data + bytes) with huge pages, where it offers
+// them on request: a list of a large year's rows is otherwise faulted in 4 KB at a time as it fills.
+void gstPreferHugePages(const void* data, size_t bytes);
+
 // Members in list order, each with a day number or none (no date: within every window). Answers the
 // earliest member not yet taken whose day lies within `days` of a given day, in logarithmic time, so a
 // search that reads "the first free voucher near this date" stays linear over a crowded supplier.

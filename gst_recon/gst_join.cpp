@@ -1,6 +1,7 @@
 #include "gst_recon/gst_join.h"
 
 #include "gst_recon/gst_books_universe.h"
+#include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_no_gstin_pairing.h"
 #include "gst_recon/gst_recon_error.h"
@@ -113,6 +114,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   QHash<QString, int> keyCount;
   for (const auto& e : withSupplierGstin) ++keyCount[entryKeys.emplace_back(normalizeDocKey(e.gstin, e.docNo))];
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
+  gstPreferHugePages(result.rows.data(), result.rows.capacity() * sizeof(GstBvpRow));
 
   // Keyed entries, in entry order.
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
