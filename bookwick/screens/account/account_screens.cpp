@@ -33,6 +33,12 @@ void registerAccountScreens(AccountScreenServices services) {
   ScreenRegistry::registerScreen(
       ScreenIds::accountSettings, QUrl(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml")), {},
       ScreenRegistry::givingServices<AccountSettingsScreenState>(std::move(services.team)));
+  ScreenRegistry::registerScreen(
+      ScreenIds::signedInDevices, QUrl(QStringLiteral("qrc:/Velmora/Account/SignedInDevicesScreen.qml")), {},
+      ScreenRegistry::givingServices<SignedInDevicesScreenState>(std::move(services.devices)));
+  ScreenRegistry::registerScreen(
+      ScreenIds::deleteAccount, QUrl(QStringLiteral("qrc:/Velmora/Account/DeleteAccountScreen.qml")), {},
+      ScreenRegistry::givingServices<DeleteAccountScreenState>(std::move(services.deletion)));
   AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
   AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);
 }

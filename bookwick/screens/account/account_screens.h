@@ -2,12 +2,16 @@
 // Registers the workspace screens with the screen registry (before the shell names its placeholders).
 #include "screens/account/account_selection_services.h"
 #include "screens/account/account_settings_screen_state.h"
+#include "screens/account/delete_account_screen_state.h"
+#include "screens/account/signed_in_devices_screen_state.h"
 
 // What the workspace screens' states are given as each page opens: the program's own by default; a test
 // passes its own.
 struct AccountScreenServices {
   AccountSelectionServices picker;
   AccountSettingsServices team;
+  SignedInDevicesServices devices = SignedInDevicesServices::defaults();
+  DeleteAccountServices deletion = DeleteAccountServices::defaults();
 
   static AccountScreenServices over(AccountService& service) {
     return {AccountSelectionServices::over(service), AccountSettingsServices::over(service)};

@@ -35,7 +35,9 @@
   X(notifications)            \
   X(companyFetch)             \
   X(demoCompanyPicker)        \
-  X(completeProfile)
+  X(completeProfile)          \
+  X(signedInDevices)          \
+  X(deleteAccount)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

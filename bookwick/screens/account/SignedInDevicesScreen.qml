@@ -1,0 +1,149 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+
+// "Signed-in devices": this device, the others with a sign-out each, and signing out all others.
+Item {
+    id: screen
+    objectName: "signedInDevicesScreen"
+    property alias screenState: viewState
+    readonly property real s: AppTypography.scale
+    readonly property bool narrow: WsPaint.isNarrow(width)
+
+    SignedInDevicesScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/SignOutDeviceDialog.qml" }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppColors.background
+    }
+    WsTopBar {
+        id: bar
+        width: parent.width
+        title: "Signed-in devices"
+        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        Component.onCompleted: AppTheme.syncBrightness()
+    }
+
+    // No list yet: the progress, or the failed load with its retry.
+    WsSpinner {
+        objectName: "devicesLoading"
+        visible: !viewState.listed && viewState.loadError === ""
+        anchors.centerIn: parent
+    }
+    Column {
+        visible: !viewState.listed && viewState.loadError !== ""
+        width: Math.min(parent.width - 48, 440)
+        anchors.centerIn: parent
+        spacing: 16
+        VText {
+            objectName: "devicesLoadError"
+            width: parent.width
+            text: viewState.loadError
+            color: AppColors.textPrimary
+            font.pixelSize: 14 * screen.s
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        AccountOutlineButton {
+            objectName: "devicesTryAgain"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "Try again"
+            onTap: viewState.loading ? null : function() { viewState.reload() }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "devicesBody"
+        visible: viewState.listed
+        anchors.top: bar.bottom
+        anchors.bottom: footerBar.visible ? footerBar.top : parent.bottom
+        width: parent.width
+        clip: true
+        contentHeight: body.height + 64
+        // Pulling the top of the list down reloads it.
+        onDragEnded: if (contentY < -72) viewState.reload()
+
+        Column {
+            id: body
+            readonly property real pad: screen.narrow ? 16 : 24
+            width: Math.min(flick.width - 2 * pad, 640)
+            x: (flick.width - width) / 2
+            y: 32
+            spacing: 16
+
+            // The title is the top bar's on a phone.
+            AccountPageTitle {
+                visible: !screen.narrow
+                width: parent.width
+                text: "Signed-in devices"
+            }
+            VText {
+                objectName: "devicesIntro"
+                width: parent.width
+                text: "Phones, computers and browsers signed in to your account. Sign out any you do not recognise."
+                color: AppColors.textSecondary
+                font.pixelSize: 13.5 * screen.s
+                lineHeight: 1.4
+                wrapMode: Text.Wrap
+            }
+            WsListCard {
+                objectName: "thisDeviceCard"
+                width: parent.width
+                AccountCardTitle { text: "This device"; textName: "thisDeviceTitle" }
+                // A handful of devices inside a page that scrolls as a whole: every row is in sight anyway.
+                Repeater {
+                    model: viewState.thisDevice
+                    delegate: SignedInDeviceRow {}
+                }
+            }
+            WsListCard {
+                objectName: "otherDevicesCard"
+                width: parent.width
+                AccountCardTitle { text: viewState.otherTitle; textName: "otherDevicesTitle" }
+                Item {
+                    visible: viewState.noOthers
+                    implicitHeight: noOthers.implicitHeight + 28
+                    VText {
+                        id: noOthers
+                        objectName: "noOtherDevices"
+                        x: 16
+                        y: 14
+                        width: parent.width - 32
+                        text: "No other device is signed in."
+                        color: AppColors.textSecondary
+                        font.pixelSize: 13 * screen.s
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Repeater {
+                    model: viewState.otherDevices
+                    delegate: SignedInDeviceRow {
+                        id: other
+                        signOutControl: true
+                        onSignOut: viewState.busy ? null : () => viewState.signOut(other.deviceId)
+                    }
+                }
+            }
+            WsFooterNote {
+                objectName: "devicesNote"
+                width: parent.width
+                text: "A device you sign out stops working within a minute. If it is switched off or offline, it stops as soon as it connects again."
+            }
+        }
+    }
+
+    AccountDangerBar {
+        id: footerBar
+        visible: viewState.listed && !viewState.noOthers
+        width: parent.width
+        anchors.bottom: parent.bottom
+        label: "Sign out all other devices"
+        buttonName: "signed-in-devices-sign-out-all"
+        busy: viewState.allBusy
+        onTap: viewState.busy ? null : function() { viewState.signOutOthers() }
+    }
+
+    Component.onCompleted: viewState.start()
+}

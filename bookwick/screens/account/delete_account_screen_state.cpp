@@ -1,0 +1,190 @@
+#include "screens/account/delete_account_screen_state.h"
+
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "services/api/user_messages.h"
+#include "widgets/message_helper.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("[DELETE-ACCOUNT] ");
+
+void toLogin(QString notice, bool error, std::chrono::milliseconds shownFor) {
+  Navigator::instance().replaceAll(ScreenIds::login);
+  MessageHelper::show(nullptr, error ? MessageHelper::Kind::Error : MessageHelper::Kind::Success, notice, shownFor);
+}
+
+}  // namespace
+
+DeleteAccountServices DeleteAccountServices::over(std::shared_ptr<AccountDeletionService> service) {
+  DeleteAccountServices s;
+  s.preview = [service] { return service->preview(); };
+  s.federatedProvider = [service] { return service->federatedProvider(); };
+  s.reauthenticate = [service](QString password) { return service->reauthenticate(std::move(password)); };
+  s.deleteServerData = [service] { return service->deleteServerData(); };
+  s.deleteLogin = [service](QString token) { return service->deleteLogin(std::move(token)); };
+  s.wipeDevice = [service] { return service->wipeDevice(); };
+  s.endOnLogin = toLogin;
+  return s;
+}
+
+DeleteAccountServices DeleteAccountServices::defaults() { return over(std::make_shared<AccountDeletionService>()); }
+
+DeleteAccountScreenState::DeleteAccountScreenState(QObject* parent) : ScreenState(parent) {
+  connect(this, &ScreenState::errorTextChanged, this, &DeleteAccountScreenState::changed);
+  connect(this, &ScreenState::loadingChanged, this, &DeleteAccountScreenState::changed);
+}
+
+QStringList DeleteAccountScreenState::linesOf(const AccountDeletionPreview& preview) {
+  QStringList lines;
+  lines << QStringLiteral("Your login (") + preview.email +
+               QStringLiteral("). To use Velmora again you would sign up as a new user.");
+  for (const auto& w : preview.ownedWorkspaces) {
+    const QString companies =
+        w.companyCount == 1 ? QStringLiteral("1 company") : QString::number(w.companyCount) + QStringLiteral(" companies");
+    QString line = QStringLiteral("Workspace ") + w.accountName + QStringLiteral(", which you own, with ") + companies +
+                   QStringLiteral(" and all its cloud data.");
+    if (!w.otherMembers.isEmpty())
+      line += QLatin1Char(' ') + w.otherMembers.join(QStringLiteral(", ")) + QStringLiteral(" will lose access.");
+    lines << line;
+  }
+  if (!preview.memberOf.isEmpty())
+    lines << QStringLiteral("You leave ") + preview.memberOf.join(QStringLiteral(", ")) +
+                 QStringLiteral(". Those workspaces and their data stay with their owners.");
+  lines << QStringLiteral("It cannot be undone. Your books in Tally on your PC are not touched.");
+  return lines;
+}
+
+QString DeleteAccountScreenState::browserText() const {
+  if (!provider_ || serverDeleted_) return QString();
+  const QString name = *provider_ == QLatin1String("apple") ? QStringLiteral("Apple") : QStringLiteral("Google");
+  return QStringLiteral("You will be asked to sign in with ") + name + QStringLiteral(" once more.");
+}
+
+QString DeleteAccountScreenState::understoodText() const {
+  if (preview_ && !preview_->ownedWorkspaces.isEmpty())
+    return QStringLiteral("I understand my account and the workspaces above will be deleted");
+  return QStringLiteral("I understand my account will be deleted");
+}
+
+void DeleteAccountScreenState::setUnderstood(bool on) {
+  if (understood_ == on || deleting_) return;
+  understood_ = on;
+  Q_EMIT changed();
+}
+
+void DeleteAccountScreenState::setPassword(const QString& text) {
+  if (password_ == text || deleting_) return;
+  password_ = text;
+  Q_EMIT changed();
+}
+
+bool DeleteAccountScreenState::canDelete() const {
+  if (deleting_ || !preview_) return false;
+  if (serverDeleted_) return true;
+  return understood_ && (provider_.has_value() || !password_.isEmpty());
+}
+
+QString DeleteAccountScreenState::buttonLabel() const {
+  return serverDeleted_ ? QStringLiteral("Try again") : QStringLiteral("Delete my account");
+}
+
+void DeleteAccountScreenState::setDeleting(bool on) {
+  if (deleting_ == on) return;
+  deleting_ = on;
+  Q_EMIT changed();
+}
+
+void DeleteAccountScreenState::start() {
+  setShown(true);
+  launchAndLog(load(), kPrefix);
+}
+
+void DeleteAccountScreenState::reload() { launchAndLog(load(), kPrefix); }
+
+void DeleteAccountScreenState::confirm() { launchAndLog(deleteFlow(), kPrefix); }
+
+QCoro::Task<void> DeleteAccountScreenState::load() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = beginRequest();
+  preview_.reset();
+  Q_EMIT changed();
+  std::optional<QString> provider;
+  std::optional<AccountDeletionPreview> preview;
+  std::exception_ptr failed;
+  try {
+    auto readProvider = services_.federatedProvider();
+    provider = co_await std::move(readProvider);
+    auto readPreview = services_.preview();
+    preview = co_await std::move(readPreview);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (!ScreenState::stillShown(self, token)) co_return;
+  if (failed) {
+    me->failRequest(token, UserMessages::friendly(failed, QStringLiteral("load your account details")));
+    co_return;
+  }
+  me->provider_ = std::move(provider);
+  me->preview_ = std::move(preview);
+  me->finishRequest(token, false);
+  Q_EMIT me->changed();
+}
+
+QCoro::Task<void> DeleteAccountScreenState::deleteFlow() {
+  if (!canDelete()) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  deletionError_.clear();
+  setDeleting(true);
+  // The steps go on if the page closes meanwhile: what they need is copied here.
+  const DeleteAccountServices services = services_;
+  QString token = accessToken_;
+  std::exception_ptr failed;
+  try {
+    if (!serverDeleted_) {
+      auto reauth = services.reauthenticate(password_);
+      token = co_await std::move(reauth);
+      if (self) me->accessToken_ = token;
+      auto server = services.deleteServerData();
+      co_await std::move(server);
+      if (self) {
+        me->serverDeleted_ = true;
+        me->password_.clear();
+        Q_EMIT me->changed();
+      }
+    }
+    auto removeLogin = services.deleteLogin(token);
+    co_await std::move(removeLogin);
+    auto wipe = services.wipeDevice();
+    co_await std::move(wipe);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (!failed) {
+    if (ScreenState::stillShown(self) && services.endOnLogin) services.endOnLogin(kDeleted, false, kDeletedShownFor);
+    co_return;
+  }
+  try {
+    std::rethrow_exception(failed);
+  } catch (const AccountDeletionException& e) {
+    if (e.cancelled()) {
+      if (ScreenState::stillShown(self)) me->setDeleting(false);
+      co_return;
+    }
+    if (e.signedOut()) {
+      if (ScreenState::stillShown(self) && services.endOnLogin) services.endOnLogin(e.message(), true, MessageHelper::kShownFor);
+      co_return;
+    }
+    if (!ScreenState::stillShown(self)) co_return;
+    me->deletionError_ = e.message();
+  } catch (...) {
+    if (!ScreenState::stillShown(self)) co_return;
+    me->deletionError_ = UserMessages::friendly(failed, QStringLiteral("delete your account"));
+  }
+  me->deleting_ = false;
+  Q_EMIT me->changed();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// "Delete account": what will go (the cloud's preview), the user's proof of who they are, then the server
+// data, the login and this device's copy of the account, in that order, ending on the sign-in screen. Once
+// the server data is gone the screen only finishes removing the login, without asking again.
+#include "screens/kit/screen_state.h"
+#include "services/auth/account_deletion_service.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct DeleteAccountServices {
+  std::function<QCoro::Task<AccountDeletionPreview>()> preview;
+  std::function<QCoro::Task<std::optional<QString>>()> federatedProvider;
+  std::function<QCoro::Task<QString>(QString password)> reauthenticate;
+  std::function<QCoro::Task<void>()> deleteServerData;
+  std::function<QCoro::Task<void>(QString accessToken)> deleteLogin;
+  std::function<QCoro::Task<void>()> wipeDevice;
+  // Where the screen ends: the sign-in screen as the only page, with a notice shown for `shownFor`.
+  std::function<void(QString notice, bool error, std::chrono::milliseconds shownFor)> endOnLogin;
+
+  static DeleteAccountServices over(std::shared_ptr<AccountDeletionService> service);
+  // Over a service of the screen's own, on the process's cloud client.
+  static DeleteAccountServices defaults();
+};
+
+class DeleteAccountScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+  Q_PROPERTY(QStringList previewLines READ previewLines NOTIFY changed)
+  // A password user types it again; a browser user signs in once more instead.
+  Q_PROPERTY(bool asksPassword READ asksPassword NOTIFY changed)
+  Q_PROPERTY(QString browserText READ browserText NOTIFY changed)
+  Q_PROPERTY(bool serverDeleted READ serverDeleted NOTIFY changed)
+  Q_PROPERTY(QString understoodText READ understoodText NOTIFY changed)
+  Q_PROPERTY(bool understood READ understood WRITE setUnderstood NOTIFY changed)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+  Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
+  Q_PROPERTY(QString deletionError READ deletionError NOTIFY changed)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
+
+ public:
+  static inline const QString kDeleted = QStringLiteral("Your account has been deleted.");
+  static constexpr std::chrono::milliseconds kDeletedShownFor{4000};
+
+  explicit DeleteAccountScreenState(QObject* parent = nullptr);
+
+  void setServices(DeleteAccountServices services) { services_ = std::move(services); }
+
+  // One line per thing the deletion removes or leaves.
+  static QStringList linesOf(const AccountDeletionPreview& preview);
+
+  bool loaded() const { return preview_.has_value(); }
+  QStringList previewLines() const { return preview_ ? linesOf(*preview_) : QStringList(); }
+  bool asksPassword() const { return !provider_ && !serverDeleted_; }
+  QString browserText() const;
+  bool serverDeleted() const { return serverDeleted_; }
+  QString understoodText() const;
+  bool understood() const { return understood_; }
+  void setUnderstood(bool on);
+  QString password() const { return password_; }
+  void setPassword(const QString& text);
+  bool deleting() const { return deleting_; }
+  QString deletionError() const { return deletionError_; }
+  bool canDelete() const;
+  QString buttonLabel() const;
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void confirm();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> deleteFlow();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void setDeleting(bool on);
+
+  DeleteAccountServices services_;
+  std::optional<AccountDeletionPreview> preview_;
+  std::optional<QString> provider_;
+  QString password_;
+  bool understood_ = false;
+  bool deleting_ = false;
+  QString deletionError_;
+  // Kept between attempts: after the server data is gone, a retry only removes the login and wipes.
+  QString accessToken_;
+  bool serverDeleted_ = false;
+};

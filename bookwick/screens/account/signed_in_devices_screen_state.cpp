@@ -1,0 +1,225 @@
+#include "screens/account/signed_in_devices_screen_state.h"
+
+#include "core/clock.h"
+#include "screens/kit/dialog_host.h"
+#include "services/api/api_client.h"
+#include "services/api/user_messages.h"
+#include "widgets/message_helper.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("[DEVICE] ");
+const QString kDatePattern = QStringLiteral("d MMM yyyy");
+
+QString dateText(const QDateTime& t) { return QLocale().toString(t.toLocalTime().date(), kDatePattern); }
+
+DeviceRowModel* makeModel(QObject* parent) {
+  return new DeviceRowModel({{"deviceId", &DeviceRow::deviceId},
+                             {"title", &DeviceRow::title},
+                             {"detail", &DeviceRow::detail},
+                             {"icon", &DeviceRow::icon},
+                             {"busy", &DeviceRow::busy}},
+                            [](const DeviceRow& r) { return r.deviceId; }, parent);
+}
+
+// One client and service for the screen, made when first asked.
+struct OwnService {
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<SignedInDevicesService> service;
+  SignedInDevicesService& get() {
+    if (!service) {
+      client = std::make_unique<ApiClient>();
+      service = std::make_unique<SignedInDevicesService>(client.get());
+    }
+    return *service;
+  }
+};
+
+}  // namespace
+
+SignedInDevicesServices SignedInDevicesServices::over(std::shared_ptr<SignedInDevicesService> service) {
+  SignedInDevicesServices s;
+  s.list = [service] { return service->list(); };
+  s.signOut = [service](QString id) { return service->signOut(std::move(id)); };
+  s.signOutOthers = [service] { return service->signOutOthers(); };
+  return s;
+}
+
+SignedInDevicesServices SignedInDevicesServices::defaults() {
+  auto own = std::make_shared<OwnService>();
+  SignedInDevicesServices s;
+  s.list = [own] { return own->get().list(); };
+  s.signOut = [own](QString id) { return own->get().signOut(std::move(id)); };
+  s.signOutOthers = [own] { return own->get().signOutOthers(); };
+  return s;
+}
+
+SignedInDevicesScreenState::SignedInDevicesScreenState(QObject* parent)
+    : ScreenState(parent), current_(makeModel(this)), others_(makeModel(this)) {
+  connect(this, &ScreenState::errorTextChanged, this, &SignedInDevicesScreenState::changed);
+}
+
+QString SignedInDevicesScreenState::ago(const QDateTime& when, const QDateTime& now) {
+  const qint64 seconds = when.secsTo(now);
+  const qint64 minutes = seconds / 60;
+  const qint64 hours = minutes / 60;
+  const qint64 days = hours / 24;
+  if (minutes < 2) return QStringLiteral("just now");
+  if (hours < 1) return QString::number(minutes) + QStringLiteral(" minutes ago");
+  if (days < 1) return hours == 1 ? QStringLiteral("1 hour ago") : QString::number(hours) + QStringLiteral(" hours ago");
+  if (days < 7) return days == 1 ? QStringLiteral("yesterday") : QString::number(days) + QStringLiteral(" days ago");
+  return QStringLiteral("on ") + dateText(when);
+}
+
+QString SignedInDevicesScreenState::detailOf(const SignedInDevice& device, const QDateTime& now) {
+  QStringList parts;
+  if (!device.current && device.lastSeenAt) parts << QStringLiteral("Last used ") + ago(*device.lastSeenAt, now);
+  if (device.current) parts << QStringLiteral("In use now");
+  if (device.signedInAt) parts << QStringLiteral("Signed in ") + dateText(*device.signedInAt);
+  if (!device.appVersion.isEmpty()) parts << QStringLiteral("Velmora ") + device.appVersion;
+  return parts.join(QStringLiteral(" · "));
+}
+
+QString SignedInDevicesScreenState::iconOf(const QString& kind) {
+  if (kind == QLatin1String("phone") || kind == QLatin1String("computer") || kind == QLatin1String("web")) return kind;
+  return QStringLiteral("devices");
+}
+
+QString SignedInDevicesScreenState::signOutOthersText(int others) {
+  if (others == 1) return QStringLiteral("The other device will stop working within a minute. This device stays signed in.");
+  return QStringLiteral("All ") + QString::number(others) +
+         QStringLiteral(" other devices will stop working within a minute. This device stays signed in.");
+}
+
+QString SignedInDevicesScreenState::otherTitle() const {
+  const int n = others_->count();
+  return n == 0 ? QStringLiteral("Other devices") : QStringLiteral("Other devices (%1)").arg(n);
+}
+
+void SignedInDevicesScreenState::start() {
+  setShown(true);
+  launchAndLog(load(), kPrefix);
+}
+
+void SignedInDevicesScreenState::reload() { launchAndLog(load(), kPrefix); }
+
+void SignedInDevicesScreenState::signOut(const QString& deviceId) { launchAndLog(signOutFlow(deviceId), kPrefix); }
+
+void SignedInDevicesScreenState::signOutOthers() { launchAndLog(signOutOthersFlow(), kPrefix); }
+
+QCoro::Task<void> SignedInDevicesScreenState::load() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = beginRequest();
+  Q_EMIT changed();
+  std::optional<QList<SignedInDevice>> got;
+  std::exception_ptr failed;
+  try {
+    auto job = services_.list();
+    got = co_await std::move(job);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (!ScreenState::stillShown(self, token)) co_return;
+  if (failed) {
+    // With a list held a failed reload stays silent.
+    me->failRequest(token, me->devices_ ? QString() : UserMessages::friendly(failed, QStringLiteral("load your devices")));
+    Q_EMIT me->changed();
+    co_return;
+  }
+  me->devices_ = std::move(got);
+  me->refreshRows();
+  me->finishRequest(token, me->devices_->isEmpty());
+}
+
+void SignedInDevicesScreenState::refreshRows() {
+  std::vector<DeviceRow> current;
+  std::vector<DeviceRow> others;
+  const QDateTime now = Clock::instance().nowUtc();
+  for (const SignedInDevice& d : devices_.value_or(QList<SignedInDevice>())) {
+    DeviceRow row{d.id, d.label, detailOf(d, now), iconOf(d.kind), !d.current && busy_ == d.id};
+    (d.current ? current : others).push_back(std::move(row));
+  }
+  current_->setRows(std::move(current));
+  others_->setRows(std::move(others));
+  Q_EMIT changed();
+}
+
+void SignedInDevicesScreenState::setBusy(const QString& mark) {
+  if (busy_ == mark) return;
+  busy_ = mark;
+  refreshRows();
+}
+
+QCoro::Task<void> SignedInDevicesScreenState::signOutFlow(QString deviceId) {
+  if (busy() || !devices_) co_return;
+  QString label;
+  bool found = false;
+  for (const SignedInDevice& d : *devices_)
+    if (d.id == deviceId && !d.current) {
+      label = d.label;
+      found = true;
+    }
+  DialogHost* host = dialogs();
+  if (!found || !host || !services_.signOut) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto asking = host->ask({.title = QStringLiteral("Sign out ") + label + QStringLiteral("?"),
+                           .message = QStringLiteral("Velmora on that device will stop working within a minute. "
+                                                     "To use it there again, sign in again on that device."),
+                           .confirmLabel = QStringLiteral("Sign out"),
+                           .cancelLabel = QStringLiteral("Cancel"),
+                           .icon = QStringLiteral("logout")});
+  const bool yes = co_await std::move(asking);
+  if (!yes || !ScreenState::stillShown(self) || me->busy()) co_return;
+  const auto signOut = me->services_.signOut;
+  auto run = me->runAction(deviceId, [signOut, deviceId] { return signOut(deviceId); },
+                           QStringLiteral("Signed out ") + label + QStringLiteral("."));
+  co_await std::move(run);
+}
+
+QCoro::Task<void> SignedInDevicesScreenState::signOutOthersFlow() {
+  const int n = others_->count();
+  DialogHost* host = dialogs();
+  if (busy() || n == 0 || !host || !services_.signOutOthers) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto asking = host->ask({.title = QStringLiteral("Sign out all other devices?"),
+                           .message = signOutOthersText(n),
+                           .confirmLabel = QStringLiteral("Sign out all"),
+                           .cancelLabel = QStringLiteral("Cancel"),
+                           .icon = QStringLiteral("logout")});
+  const bool yes = co_await std::move(asking);
+  if (!yes || !ScreenState::stillShown(self) || me->busy()) co_return;
+  auto run = me->runAction(kAll, me->services_.signOutOthers, QStringLiteral("Signed out all other devices."));
+  co_await std::move(run);
+}
+
+QCoro::Task<void> SignedInDevicesScreenState::runAction(QString mark, std::function<QCoro::Task<void>()> action,
+                                                        QString success) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  setBusy(mark);
+  std::exception_ptr failed;
+  try {
+    auto job = action();
+    co_await std::move(job);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (failed) {
+    MessageHelper::showError(me, UserMessages::friendly(failed, QStringLiteral("sign out that device")));
+    me->setBusy(QString());
+    co_return;
+  }
+  MessageHelper::showSuccess(me, success);
+  // The row stays busy until the fresh list no longer holds it.
+  auto reload = me->load();
+  co_await std::move(reload);
+  if (ScreenState::stillShown(self)) me->setBusy(QString());
+}

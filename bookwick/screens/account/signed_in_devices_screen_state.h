@@ -1,0 +1,98 @@
+#pragma once
+// "Signed-in devices": every device signed in to the account, this one apart, and signing one of the
+// others (or all of them) out after a question. The signed-out device finds out on its next call.
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+#include "services/auth/signed_in_devices_service.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What one device row shows, all worded here; the device id is the key.
+struct DeviceRow {
+  QString deviceId;
+  QString title;
+  QString detail;
+  QString icon;  // "phone", "computer", "web" or "devices"
+  bool busy = false;
+  bool operator==(const DeviceRow&) const = default;
+};
+using DeviceRowModel = KeyedListModel<DeviceRow>;
+
+struct SignedInDevicesServices {
+  std::function<QCoro::Task<QList<SignedInDevice>>()> list;
+  std::function<QCoro::Task<void>(QString deviceId)> signOut;
+  std::function<QCoro::Task<void>()> signOutOthers;
+
+  static SignedInDevicesServices over(std::shared_ptr<SignedInDevicesService> service);
+  // Over a service with a cloud client of its own, made on first use.
+  static SignedInDevicesServices defaults();
+};
+
+class SignedInDevicesScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(KeyedListModelBase* thisDevice READ thisDevice CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* otherDevices READ otherDevices CONSTANT)
+  // A list was loaded: the cards show (a failed reload keeps them).
+  Q_PROPERTY(bool listed READ listed NOTIFY changed)
+  // The failed first load's sentence, with "Try again"; empty once a list is held.
+  Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
+  Q_PROPERTY(QString otherTitle READ otherTitle NOTIFY changed)
+  Q_PROPERTY(bool noOthers READ noOthers NOTIFY changed)
+  // A sign-out is running: every sign-out control is disabled.
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool allBusy READ allBusy NOTIFY changed)
+
+ public:
+  static inline const QString kAll = QStringLiteral("all");
+
+  explicit SignedInDevicesScreenState(QObject* parent = nullptr);
+
+  void setServices(SignedInDevicesServices services) { services_ = std::move(services); }
+
+  KeyedListModelBase* thisDevice() const { return current_; }
+  KeyedListModelBase* otherDevices() const { return others_; }
+  bool listed() const { return devices_.has_value(); }
+  QString loadError() const { return devices_ ? QString() : errorText(); }
+  QString otherTitle() const;
+  bool noOthers() const { return others_->count() == 0; }
+  bool busy() const { return !busy_.isEmpty(); }
+  bool allBusy() const { return busy_ == kAll; }
+
+  // When a device was last seen, relative to `now`: "just now", "5 minutes ago", "yesterday", "on 3 Apr 2026".
+  static QString ago(const QDateTime& when, const QDateTime& now);
+  // The row's detail line, the parts that apply joined with " · ".
+  static QString detailOf(const SignedInDevice& device, const QDateTime& now);
+  static QString iconOf(const QString& kind);
+  // The question before all others are signed out, for `others` devices.
+  static QString signOutOthersText(int others);
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void signOut(const QString& deviceId);
+  Q_INVOKABLE void signOutOthers();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> signOutFlow(QString deviceId);
+  QCoro::Task<void> signOutOthersFlow();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  // The busy mark set while `action` runs; on success the notice and a fresh list.
+  QCoro::Task<void> runAction(QString mark, std::function<QCoro::Task<void>()> action, QString success);
+  void setBusy(const QString& mark);
+  void refreshRows();
+
+  SignedInDevicesServices services_;
+  std::optional<QList<SignedInDevice>> devices_;
+  QString busy_;
+  DeviceRowModel* current_;
+  DeviceRowModel* others_;
+};

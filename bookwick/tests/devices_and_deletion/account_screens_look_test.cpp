@@ -1,0 +1,169 @@
+// How the signed-in devices and account deletion screens look: each page at phone and desktop size, text
+// scale 1.0 and 1.3, light and dark, saved as screens/<page>_<look>.png; every text inside the window and
+// no two texts of a page on top of each other.
+#include "screens/account/account_screens.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/sign_in_screens/sign_in_screen_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace account_screens_look_test {
+
+using testing_support::run;
+
+const QUrl kDevicesView(QStringLiteral("qrc:/Velmora/Account/SignedInDevicesScreen.qml"));
+const QUrl kDeletionView(QStringLiteral("qrc:/Velmora/Account/DeleteAccountScreen.qml"));
+
+SignedInDevice device(const char* id, bool current, const char* label, const char* kind, int minutesAgo) {
+  SignedInDevice d;
+  d.id = QString::fromLatin1(id);
+  d.current = current;
+  d.label = QString::fromUtf8(label);
+  d.kind = QString::fromLatin1(kind);
+  d.appVersion = QStringLiteral("2.4.1");
+  d.signedInAt = QDateTime::currentDateTime().addDays(-40);
+  d.lastSeenAt = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
+  return d;
+}
+
+AccountDeletionPreview ownerPreview() {
+  AccountDeletionPreview p;
+  p.email = QStringLiteral("asha.rao@sharmatraders.example.com");
+  p.ownedWorkspaces = {{QStringLiteral("Sharma Traders"), 3, {QStringLiteral("clerk@example.com"), QStringLiteral("ca@example.com")}}};
+  p.memberOf = {QStringLiteral("Client Books"), QStringLiteral("Gupta & Sons")};
+  return p;
+}
+
+// The deletion's services with every step scripted; `loginFails` makes the login removal refuse.
+DeleteAccountServices deletionServices(std::optional<QString> provider, bool loginFails) {
+  DeleteAccountServices s;
+  s.preview = []() -> QCoro::Task<AccountDeletionPreview> { co_return ownerPreview(); };
+  s.federatedProvider = [provider]() -> QCoro::Task<std::optional<QString>> { co_return provider; };
+  s.reauthenticate = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("pool-token"); };
+  s.deleteServerData = []() -> QCoro::Task<void> { co_return; };
+  s.deleteLogin = [loginFails](QString) -> QCoro::Task<void> {
+    if (loginFails) throw AccountDeletionException(AccountDeletionService::kLoginNotRemoved);
+    co_return;
+  };
+  s.wipeDevice = []() -> QCoro::Task<void> { co_return; };
+  return s;
+}
+
+// Every visible text of the page: none may reach past the window's edges or lie over another.
+void expectNothingCutOrOverlapping(QQuickWindow* window, const QString& shot) {
+  QList<QPair<QQuickItem*, QRectF>> texts;
+  QList<QQuickItem*> stack{window->contentItem()};
+  while (!stack.isEmpty()) {
+    QQuickItem* it = stack.takeLast();
+    if (!it->isVisible() || it->opacity() == 0) continue;
+    stack << it->childItems();
+    if (!it->inherits("QQuickText") || it->property("text").toString().isEmpty()) continue;
+    // What is in sight: a text scrolled out of a clipping body is hidden there, not cut.
+    QRectF r = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+    for (QQuickItem* p = it->parentItem(); p; p = p->parentItem())
+      if (p->clip()) r = r.intersected(p->mapRectToScene(QRectF(0, 0, p->width(), p->height())));
+    if (r.height() < 1 || r.width() < 1) continue;
+    texts << qMakePair(it, r);
+  }
+  for (const auto& [item, r] : texts) {
+    EXPECT_GE(r.left(), -0.5) << shot.toStdString() << ": " << item->property("text").toString().toStdString();
+    EXPECT_LE(r.right(), window->width() + 0.5) << shot.toStdString() << ": " << item->property("text").toString().toStdString();
+    EXPECT_FALSE(item->property("truncated").toBool()) << shot.toStdString() << ": " << item->property("text").toString().toStdString();
+  }
+  for (int i = 0; i < texts.size(); ++i)
+    for (int j = i + 1; j < texts.size(); ++j) {
+      const QRectF overlap = texts[i].second.intersected(texts[j].second);
+      EXPECT_TRUE(overlap.width() < 1 || overlap.height() < 1)
+          << shot.toStdString() << ": \"" << texts[i].first->property("text").toString().toStdString() << "\" over \""
+          << texts[j].first->property("text").toString().toStdString() << "\"";
+    }
+}
+
+struct Page {
+  const char* name;
+  QUrl view;
+  // Gives the page's state its services before it starts; `after` brings it to the form shown.
+  std::function<void(QObject* state)> setup;
+  std::function<void(QObject* state)> after;
+};
+
+class AccountScreensLookTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MessageHelper::instance().clear(); }
+  void TearDown() override { MessageHelper::instance().clear(); }
+
+  QTimer gate;  // the sign-out the devices page waits on
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBothThemes) {
+  dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
+  gate.setSingleShot(true);
+  SignedInDevicesServices devices;
+  devices.list = []() -> QCoro::Task<QList<SignedInDevice>> {
+    co_return QList<SignedInDevice>{device("a", true, "Front Desk PC", "computer", 0),
+                                    device("b", false, "Accounts Laptop (Windows 11, second floor)", "computer", 59),
+                                    device("c", false, "Asha’s Phone", "phone", 60 * 25)};
+  };
+  devices.signOut = [this](QString) -> QCoro::Task<void> { co_await qCoro(&gate, &QTimer::timeout); };
+  devices.signOutOthers = []() -> QCoro::Task<void> { co_return; };
+
+  const std::vector<Page> pages = {
+      {"signed_in_devices", kDevicesView,
+       [&](QObject* s) {
+         auto* state = qobject_cast<SignedInDevicesScreenState*>(s);
+         state->setServices(devices);
+         state->setDialogs(&dialogs);
+       },
+       [](QObject* s) { qobject_cast<SignedInDevicesScreenState*>(s)->signOut(QStringLiteral("c")); }},
+      {"delete_account_owner", kDeletionView,
+       [](QObject* s) { qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(std::nullopt, false)); },
+       [](QObject* s) {
+         auto* state = qobject_cast<DeleteAccountScreenState*>(s);
+         state->setPassword(QStringLiteral("Secret123"));
+         state->setUnderstood(true);
+       }},
+      {"delete_account_browser", kDeletionView,
+       [](QObject* s) {
+         qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(QStringLiteral("google"), false));
+       },
+       {}},
+      {"delete_account_try_again", kDeletionView,
+       [](QObject* s) { qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(std::nullopt, true)); },
+       [](QObject* s) {
+         auto* state = qobject_cast<DeleteAccountScreenState*>(s);
+         state->setPassword(QStringLiteral("Secret123"));
+         state->setUnderstood(true);
+         run(state->deleteFlow());
+       }},
+  };
+
+  for (const Page& page : pages)
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3})
+        for (const bool dark : {false, true}) {
+          const QString shot = QString::fromLatin1(page.name) + QLatin1Char('_') + ScreenLook::suffix(dark, size, scale);
+          ScreenLook look(dark, scale);
+          QmlHarness h;
+          QObject* root = h.load(page.view, {}, size, page.setup);
+          ASSERT_TRUE(root) << shot.toStdString();
+          auto* state = root->property("screenState").value<ScreenState*>();
+          ASSERT_TRUE(state);
+          h.settle(100);
+          if (page.after) page.after(state);
+          ASSERT_TRUE(h.settleLayout());
+          // Colours change over 200 ms.
+          h.settle(350);
+          expectNothingCutOrOverlapping(h.window(), shot);
+          EXPECT_FALSE(h.savePng(shot).isEmpty());
+          // The waiting sign-out ends before the page goes.
+          gate.start(0);
+          h.settle(50);
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
+          h.clearWarnings();
+        }
+}
+
+}  // namespace account_screens_look_test
