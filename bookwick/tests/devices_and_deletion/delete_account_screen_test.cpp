@@ -144,6 +144,22 @@ TEST_F(DeleteAccountScreenTest, ALoginRemovalThatFailsIsFinishedByTryAgainWithou
   EXPECT_TRUE(noticesShown().contains(QStringLiteral("Your account has been deleted.")));
 }
 
+TEST_F(DeleteAccountScreenTest, ALoginThePoolNoLongerKnowsCountsAsRemovedAndTheDeviceIsWiped) {
+  signIn();
+  ASSERT_TRUE(loadRoot(QSize(390, 844)));
+  ASSERT_TRUE(openDeletion());
+  pool.failNextDeleteUser(cloud_standin::UserPool::DeleteFailure::UserNotFound);
+  ASSERT_TRUE(type(QStringLiteral("delete-account-password"), kPassword));
+  ASSERT_TRUE(click(QStringLiteral("delete-account-understood")));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("delete-account-confirm")));
+  delay([&] { return currentId() == ScreenIds::login; });
+  EXPECT_EQ(pool.deleteUserCalls(), 1);
+  EXPECT_TRUE(noticesShown().contains(QStringLiteral("Your account has been deleted.")));
+  EXPECT_EQ(run(SecureStorage::getUserEmail()), std::nullopt) << "the device was wiped";
+  EXPECT_FALSE(ownerKeepsWorkspace());
+}
+
 TEST_F(DeleteAccountScreenTest, ABrowserUserTicksOnlyAndSigningInAsSomeoneElseDeletesNothing) {
   createUser(kEmail, kPassword);
   pool.setFederatedUser(kEmail, QStringLiteral("Asha Rao"));
