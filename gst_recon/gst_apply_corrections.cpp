@@ -62,6 +62,14 @@ std::vector<T> pick(const std::vector<T>& from, const std::vector<int>& position
   return out;
 }
 
+// The rows at the positions, read in place.
+GstRowRefs refsAt(const std::vector<Json>& from, const std::vector<int>& positions) {
+  GstRowRefs out;
+  out.reserve(positions.size());
+  for (int p : positions) out.push_back(&from[size_t(p)]);
+  return out;
+}
+
 }  // namespace
 
 GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFrom, const std::vector<GstBookRow>& booksUniverse,
@@ -134,7 +142,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 2: consolidated invoice.
   {
-    const auto merges = gstAutoMergedInvoices(pick(claimedDicts, booksLeft), pick(portalDicts, open), primaryTypes);
+    const auto merges = gstAutoMergedInvoicesAt(refsAt(claimedDicts, booksLeft), refsAt(portalDicts, open), primaryTypes);
     QSet<int> mergedP, mergedB;
     for (const auto& m : merges) {
       GstBvpRow& P = portalRow(open[size_t(m.portalIndex)]);
@@ -168,7 +176,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   // Stage 3: impossible portal value.
   std::vector<int> openClaimed;
   {
-    const auto r = gstPortalValueImpossible(pick(portalDicts, open), pick(claimedDicts, booksLeft));
+    const auto r = gstPortalValueImpossibleAt(refsAt(portalDicts, open), refsAt(claimedDicts, booksLeft));
     for (const auto& pr : r.pairs) {
       GstBvpRow& P = portalRow(open[size_t(pr.portalIndex)]);
       GstBvpRow& B = claimedRow(booksLeft[size_t(pr.booksIndex)]);

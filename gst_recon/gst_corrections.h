@@ -37,6 +37,10 @@ struct GstMerge {
 GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books);
 std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes);
 GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books);
+// The same two over rows held elsewhere, read in place: a stage passes the open part of a longer list.
+using GstRowRefs = std::vector<const Json*>;
+std::vector<GstMerge> gstAutoMergedInvoicesAt(const GstRowRefs& books, const GstRowRefs& portal, const QSet<QString>& primaryTypes);
+GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books);
 
 // Candidate pool explainers share (claimed, candidates, rest).
 struct GstPoolPair {

@@ -6,9 +6,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 namespace gst_recon {
 
@@ -114,30 +116,50 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
   return out;
 }
 
-std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
+namespace {
+const Json& rowAt(const GstRows& rows, size_t i) { return rows[i]; }
+const Json& rowAt(const GstRowRefs& rows, size_t i) { return *rows[i]; }
+
+// Positions by "portalValue", largest first, equal values in position order.
+template <class Rows>
+std::vector<int> biggestFirstOf(const Rows& rows) {
+  std::vector<int> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> values(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) values[i] = n(rowAt(rows, i), "portalValue");
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
+  return order;
+}
+
+template <class Rows>
+std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, const QSet<QString>& primaryTypes) {
   std::vector<GstMerge> recorded;
   std::vector<qint64> bookDay(books.size());
   // What every bill asks of a voucher, read once per voucher.
   std::vector<double> bookValue(books.size()), bookGst(books.size());
   std::vector<char> primary(books.size());
   std::vector<QString> bookSupplier(books.size());
-  QHash<QString, std::vector<int>> byGstin;
+  // Each GSTIN's vouchers by day, so a bill reads only those within 45 days of it.
+  QHash<QString, std::vector<std::pair<qint64, int>>> byGstinDay;
   // Supplier names repeat across bills and vouchers: each (bill name, voucher name) is compared once.
   QHash<QString, int> nameIds;
   auto nameId = [&](const QString& name) { return nameIds.insert(name, nameIds.value(name, int(nameIds.size()))).value(); };
   std::vector<int> bookSupplierId(books.size());
   QHash<qint64, bool> namesAgree;
   for (size_t j = 0; j < books.size(); ++j) {
-    bookDay[j] = day(s(books[j], "bookDate"));
-    bookValue[j] = n(books[j], "booksValue");
-    bookGst[j] = n(books[j], "booksGst");
-    primary[j] = primaryTypes.contains(s(books[j], "voucherType"));
-    bookSupplier[j] = s(books[j], "supplier");
+    bookDay[j] = day(s(rowAt(books, j), "bookDate"));
+    bookValue[j] = n(rowAt(books, j), "booksValue");
+    bookGst[j] = n(rowAt(books, j), "booksGst");
+    primary[j] = primaryTypes.contains(s(rowAt(books, j), "voucherType"));
+    bookSupplier[j] = s(rowAt(books, j), "supplier");
     bookSupplierId[j] = nameId(bookSupplier[j]);
-    byGstin[s(books[j], "gstin").trimmed().toUpper()].push_back(int(j));
+    // Only a dated primary voucher with a value and GST can be merged: the others are never listed.
+    if (bookDay[j] != 0 && primary[j] && bookValue[j] > 0 && bookGst[j] > 0)
+      byGstinDay[s(rowAt(books, j), "gstin").trimmed().toUpper()].emplace_back(bookDay[j], int(j));
   }
+  for (auto& list : byGstinDay) std::sort(list.begin(), list.end());
   for (size_t i = 0; i < portal.size(); ++i) {
-    const Json& p = portal[i];
+    const Json& p = rowAt(portal, i);
     const QString g = s(p, "gstin").trimmed().toUpper();
     const qint64 d = day(s(p, "portalDate"));
     const double x = n(p, "portalTaxable"), t = n(p, "portalTax"), v = n(p, "portalValue");
@@ -147,13 +169,15 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
     const QString supplier = s(p, "supplier");
     const qint64 supplierId = nameId(supplier);
     std::vector<int> cands;
-    const auto sameGstin = byGstin.constFind(g);
-    if (sameGstin == byGstin.constEnd()) continue;  // no voucher to merge
-    for (int jj : *sameGstin) {
+    const auto sameGstin = byGstinDay.constFind(g);
+    if (sameGstin == byGstinDay.constEnd()) continue;  // no voucher to merge
+    std::vector<int> near;
+    for (auto it = std::lower_bound(sameGstin->begin(), sameGstin->end(), std::make_pair(d - 45, INT_MIN));
+         it != sameGstin->end() && it->first <= d + 45; ++it)
+      near.push_back(it->second);
+    std::sort(near.begin(), near.end());  // in voucher order, as the combinations are tried
+    for (int jj : near) {
       const size_t j = size_t(jj);
-      if (bookDay[j] == 0 || !within(bookDay[j], d, 45)) continue;
-      if (!primary[j]) continue;
-      if (!(bookValue[j] > 0) || !(bookGst[j] > 0)) continue;
       const qint64 key = (supplierId << 32) | bookSupplierId[j];
       auto agree = namesAgree.constFind(key);
       if (agree == namesAgree.constEnd()) agree = namesAgree.insert(key, gstNamesAgree(supplier, bookSupplier[j]));
@@ -190,22 +214,23 @@ std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows&
     if (perPortal.value(r.portalIndex) != 1) continue;
     if (std::any_of(r.bookIndices.begin(), r.bookIndices.end(), [&](int j) { return perBook.value(j) > 1; })) continue;
     std::stable_sort(r.bookIndices.begin(), r.bookIndices.end(), [&](int a, int b) {
-      const QString da = s(books[size_t(a)], "bookDate"), db = s(books[size_t(b)], "bookDate");
+      const QString da = s(rowAt(books, size_t(a)), "bookDate"), db = s(rowAt(books, size_t(b)), "bookDate");
       if (da != db) return da < db;
-      return s(books[size_t(a)], "voucherNumber") < s(books[size_t(b)], "voucherNumber");
+      return s(rowAt(books, size_t(a)), "voucherNumber") < s(rowAt(books, size_t(b)), "voucherNumber");
     });
     out.push_back(std::move(r));
   }
   return out;
 }
 
-GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) {
-  const std::vector<int> order = biggestFirst(portal);
+template <class Rows>
+GstSameBillResult portalValueImpossible(const Rows& portal, const Rows& books) {
+  const std::vector<int> order = biggestFirstOf(portal);
   std::vector<std::vector<int>> cands(portal.size());
   std::vector<double> gross(portal.size(), 0);
   QHash<int, int> naming;
   for (int i : order) {
-    const Json& p = portal[size_t(i)];
+    const Json& p = rowAt(portal, size_t(i));
     const double v = n(p, "portalValue"), x = n(p, "portalTaxable"), t = n(p, "portalTax");
     if (!(v > 0 && x > 0 && v < x - tol(x))) continue;
     const double G = gstRound2(x + t);
@@ -213,7 +238,7 @@ GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows&
     const QString g = s(p, "gstin").trimmed().toUpper();
     const qint64 d = day(s(p, "portalDate"));
     for (size_t j = 0; j < books.size(); ++j) {
-      const Json& b = books[j];
+      const Json& b = rowAt(books, j);
       if (g.isEmpty() || g != s(b, "gstin").trimmed().toUpper()) continue;
       if (std::fabs(n(b, "booksValue") - G) > tol(G) || std::fabs(n(b, "booksGst") - t) > tol(t)) continue;
       const qint64 bd = day(s(b, "bookDate"));
@@ -236,5 +261,16 @@ GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows&
   out.unpairedBooks = unused(usedB);
   return out;
 }
+
+}  // namespace
+
+std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
+  return autoMergedInvoices(books, portal, primaryTypes);
+}
+std::vector<GstMerge> gstAutoMergedInvoicesAt(const GstRowRefs& books, const GstRowRefs& portal, const QSet<QString>& primaryTypes) {
+  return autoMergedInvoices(books, portal, primaryTypes);
+}
+GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) { return portalValueImpossible(portal, books); }
+GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books) { return portalValueImpossible(portal, books); }
 
 }  // namespace gst_recon
