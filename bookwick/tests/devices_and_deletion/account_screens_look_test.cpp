@@ -1,10 +1,11 @@
 // How the signed-in devices and account deletion screens look: each page at phone and desktop size, text
-// scale 1.0 and 1.3, light and dark, saved as screens/<page>_<look>.png; every text inside the window and
-// no two texts of a page on top of each other.
+// scale 1.0 and 1.3, light and dark, saved as screens/<page>_<look>.png; every text inside the window, no two
+// texts of a page on top of each other, and every text readable on what lies behind it.
 #include "screens/account/account_screens.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/text_contrast.h"
 
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -157,6 +158,9 @@ TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBoth
           // Colours change over 200 ms.
           h.settle(350);
           expectNothingCutOrOverlapping(h.window(), shot);
+          const text_contrast::Report seen = text_contrast::measure(h.window());
+          EXPECT_GT(seen.measured, 0) << shot.toStdString();
+          EXPECT_TRUE(seen.faults.empty()) << shot.toStdString() << ": " << seen.describe().join(QLatin1Char('\n')).toStdString();
           EXPECT_FALSE(h.savePng(shot).isEmpty());
           // The waiting sign-out ends before the page goes.
           gate.start(0);

@@ -245,7 +245,7 @@ TEST(DeviceAgoTest, WholeUnitsPickTheWords) {
   EXPECT_TRUE(SignedInDevicesScreenState::ago(now.addDays(-7), now).startsWith(QStringLiteral("on ")));
 }
 
-TEST_F(DevicesScreenRepliesTest, AReplyWithoutDevicesShowsBothCardsEmptyAndNoBottomButton) {
+TEST_F(DevicesScreenRepliesTest, AReplyWithoutDevicesShowsBothCardsEmptyAndNoBottomButtonAndPullingReloads) {
   reply(Json::object());
   ASSERT_TRUE(loadRoot());
   auto* state = open();
@@ -255,6 +255,19 @@ TEST_F(DevicesScreenRepliesTest, AReplyWithoutDevicesShowsBothCardsEmptyAndNoBot
   EXPECT_EQ(state->thisDevice()->count(), 0);
   EXPECT_EQ(textOf(QStringLiteral("noOtherDevices")), QStringLiteral("No other device is signed in."));
   EXPECT_FALSE(shown(QStringLiteral("signed-in-devices-sign-out-all")));
+
+  // Pulling the list down asks for it again.
+  const int before = scripted.countFor("/v1/rpc/listMySignedInDevices");
+  QQuickItem* body = item(QStringLiteral("devicesBody"));
+  ASSERT_TRUE(body);
+  QPoint at = body->mapToScene(QPointF(body->width() / 2, 40)).toPoint();
+  QTest::mousePress(harness->window(), Qt::LeftButton, Qt::NoModifier, at);
+  for (int i = 0; i < 20; ++i) {
+    at.ry() += 12;
+    QTest::mouseMove(harness->window(), at, 16);
+  }
+  QTest::mouseRelease(harness->window(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(waitFor([&] { return scripted.countFor("/v1/rpc/listMySignedInDevices") == before + 1 && !state->loading(); }));
 }
 
 TEST_F(DevicesScreenRepliesTest, AFailedFirstLoadOffersTryAgainAndAFailedReloadKeepsTheList) {
