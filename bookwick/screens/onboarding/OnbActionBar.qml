@@ -7,6 +7,7 @@ Rectangle {
     id: bar
     objectName: "onbActionBar"
     default property alias content: slot.data
+    property real padX: 60
     width: parent ? parent.width : implicitWidth
     implicitHeight: slot.height + 32
     color: Onb.page
@@ -17,9 +18,9 @@ Rectangle {
     }
     Item {
         id: slot
-        x: 60
+        x: bar.padX
         y: 16
-        width: Math.max(0, bar.width - 120)
+        width: Math.max(0, bar.width - 2 * bar.padX)
         height: childrenRect.height
     }
 }

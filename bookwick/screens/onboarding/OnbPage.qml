@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora.Onboarding
 
-// The frame of one set-up page. The body is padded 60 at the sides, 40 above and 28 below. With `fill`
+// The frame of one set-up page. The body is padded 60 at the sides (20 on a page narrower than 520, so a
+// phone-sized window keeps room for the forms), 40 above and 28 below. With `fill`
 // the padded body is as high as the space (at least 430, scrolling when the space is less); without it
 // the body takes the height it needs and scrolls. Actions, when given, sit in a bar below the body,
 // outside the scroll, so they stay in view.
@@ -17,6 +18,7 @@ Rectangle {
     readonly property real paddedHeight: fill ? Math.max(scroll.height, 430) : 40 + bodyColumn.height + 28
     readonly property real bodyHeight: paddedHeight - 68
     readonly property alias scroller: scroll
+    readonly property real padX: width < 520 ? 20 : 60
     color: Onb.page
 
     Flickable {
@@ -40,9 +42,9 @@ Rectangle {
             Column {
                 id: bodyColumn
                 objectName: "onbPageColumn"
-                x: 60
+                x: page.padX
                 y: 40
-                width: Math.max(0, paddedBody.width - 120)
+                width: Math.max(0, paddedBody.width - 2 * page.padX)
             }
         }
     }
@@ -51,5 +53,6 @@ Rectangle {
         visible: page.hasActions
         anchors.bottom: parent.bottom
         width: page.width
+        padX: page.padX
     }
 }

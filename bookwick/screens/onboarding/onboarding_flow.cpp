@@ -129,19 +129,19 @@ QUrl OnboardingFlowState::stepView() const {
   const char* view = "OnbNotBuiltStep.qml";
   switch (step_) {
     case OnbStep::SignIn:
-      view = "OnbNotBuiltStep.qml";
+      view = "AccountSteps/OnbSignInStep.qml";
       break;
 
     case OnbStep::CreateAccount:
-      view = "OnbNotBuiltStep.qml";
+      view = "AccountSteps/OnbCreateAccountStep.qml";
       break;
 
     case OnbStep::VerifyEmail:
-      view = "OnbNotBuiltStep.qml";
+      view = "AccountSteps/OnbVerifyEmailStep.qml";
       break;
 
     case OnbStep::Workspace:
-      view = "OnbNotBuiltStep.qml";
+      view = "AccountSteps/OnbWorkspaceStep.qml";
       break;
 
     case OnbStep::ConnectTally:

@@ -299,8 +299,9 @@ TEST_F(OnboardingFlowPageTest, TheRailMarksRowsBeforeTheStepDoneItsOwnCurrentAnd
 TEST_F(OnboardingFlowPageTest, TwoStepsOnThenTheBackButtonAndTheBackKeyLeadToTheFirstAndNoFurther) {
   OnboardingFlowState* flow = openFlow(QStringLiteral("workspace"));
   ASSERT_NE(flow, nullptr);
-  EXPECT_EQ(shownTitle(), "Workspace");
-  EXPECT_TRUE(visibleNamed(page(), QStringLiteral("onbNotBuiltStep")));
+  const QString workspaceTitle = QStringLiteral("Which workspace should this PC sync into?");
+  EXPECT_EQ(shownTitle(), workspaceTitle);
+  EXPECT_TRUE(visibleNamed(page(), QStringLiteral("onbWorkspaceStep")));
   flow->goTo(OnbStep::ConnectTally);
   flow->goTo(OnbStep::ChooseCompany);
   harness->settle();
@@ -311,12 +312,12 @@ TEST_F(OnboardingFlowPageTest, TwoStepsOnThenTheBackButtonAndTheBackKeyLeadToThe
   EXPECT_EQ(shownTitle(), "Connect to Tally Prime.");
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
-  EXPECT_EQ(shownTitle(), "Workspace");
+  EXPECT_EQ(shownTitle(), workspaceTitle);
   EXPECT_EQ(backButton(), nullptr);
   pressKey(harness->window(), Qt::Key_Escape);
   QTest::keyClick(harness->window(), Qt::Key_Left, Qt::AltModifier);
   harness->settle();
-  EXPECT_EQ(shownTitle(), "Workspace");
+  EXPECT_EQ(shownTitle(), workspaceTitle);
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::onboardingFlow);
   EXPECT_EQ(Navigator::instance().depth(), 1);
 }

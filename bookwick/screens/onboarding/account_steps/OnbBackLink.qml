@@ -1,0 +1,38 @@
+import QtQuick
+import Velmora.Account
+import Velmora.Onboarding
+
+// The small back link above an account page's header: an arrow (15) and the label (13, semibold, faint).
+//   label; onTap (null: shown, does nothing).
+Item {
+    id: link
+    property string label: ""
+    property var onTap: null
+    implicitWidth: row.implicitWidth + 12
+    implicitHeight: Math.max(28, row.implicitHeight + 8)
+
+    WsInkSurface {
+        anchors.fill: parent
+        radius: 6
+        ink: Onb.ink
+        enabled: typeof link.onTap === "function"
+        onClicked: link.onTap()
+    }
+    Row {
+        id: row
+        x: 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        WsIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow-back"
+            size: 15
+            color: Onb.faint
+        }
+        OnbText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: link.label
+            textStyle: Onb.text(13, { color: Onb.faint, weight: 600 })
+        }
+    }
+}

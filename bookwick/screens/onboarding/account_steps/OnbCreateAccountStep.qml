@@ -1,0 +1,214 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.AccountSteps
+
+// The wizard's create-account page: the back link, the header, the form card and, beside it, what happens
+// next and the password rules, which follow the typing.
+//   flow: the wizard's state.
+OnbPage {
+    id: step
+    objectName: "onbCreateAccountStep"
+    property var flow: null
+    property alias screenState: viewState
+
+    OnbCreateAccountStepState { id: viewState }
+
+    OnbBackLink {
+        objectName: "onbCreateAccountBack"
+        x: -6
+        label: "Back to sign in"
+        onTap: viewState.busy ? null : () => viewState.backToSignIn()
+    }
+    Item { width: 1; height: 14 }
+    OnbHeader {
+        kicker: "CREATE ACCOUNT"
+        title: "Create your Velmora account."
+        subtitle: "One account covers this connector and the Velmora app on your phone. We email a 6-digit code to confirm it is you."
+    }
+    Item { width: 1; height: 32 }
+    OnbCardAndSide {
+        card: OnbBox {
+            id: card
+            readonly property real pad: width < 400 ? 18 : 28
+            width: parent.width
+            height: form.height + 2 * pad
+            Column {
+                id: form
+                x: card.pad
+                y: card.pad
+                width: parent.width - 2 * card.pad
+                spacing: 14
+                OnbField {
+                    label: "Full name"
+                    icon: "person"
+                    hint: "Enter your full name"
+                    fieldName: "onbSignupName"
+                    enabled: !viewState.busy
+                    text: viewState.fullName
+                    errorText: viewState.fieldErrors.fullName || ""
+                    onChanged: (t) => viewState.fullName = t
+                }
+                OnbField {
+                    label: "Company name"
+                    icon: "building"
+                    hint: "Your firm or business"
+                    fieldName: "onbSignupCompany"
+                    enabled: !viewState.busy
+                    text: viewState.companyName
+                    errorText: viewState.fieldErrors.companyName || ""
+                    onChanged: (t) => viewState.companyName = t
+                }
+                OnbField {
+                    label: "Work email"
+                    icon: "mail"
+                    hint: "you@yourfirm.example"
+                    fieldName: "onbSignupEmail"
+                    keyboardType: Qt.ImhEmailCharactersOnly
+                    enabled: !viewState.busy
+                    text: viewState.email
+                    errorText: viewState.fieldErrors.email || ""
+                    onChanged: (t) => viewState.email = t
+                }
+                OnbField {
+                    label: "Mobile number"
+                    icon: "phone"
+                    hint: "+91 98765 43210"
+                    fieldName: "onbSignupMobile"
+                    keyboardType: Qt.ImhDialableCharactersOnly
+                    enabled: !viewState.busy
+                    text: viewState.mobile
+                    errorText: viewState.fieldErrors.mobile || ""
+                    onChanged: (t) => viewState.mobile = t
+                }
+                OnbField {
+                    label: "Password"
+                    icon: "lock"
+                    fieldName: "onbSignupPassword"
+                    obscure: viewState.passwordHidden
+                    enabled: !viewState.busy
+                    text: viewState.password
+                    errorText: viewState.fieldErrors.password || ""
+                    onChanged: (t) => viewState.password = t
+                    trailing: OnbEye {
+                        objectName: "onbSignupPasswordEye"
+                        icon: viewState.passwordEye
+                        onTap: () => viewState.togglePasswordHidden()
+                    }
+                }
+                OnbField {
+                    label: "Confirm password"
+                    icon: "lock"
+                    fieldName: "onbSignupConfirm"
+                    obscure: viewState.confirmHidden
+                    enabled: !viewState.busy
+                    text: viewState.confirm
+                    errorText: viewState.fieldErrors.confirm || ""
+                    onChanged: (t) => viewState.confirm = t
+                    onSubmit: () => viewState.submit()
+                    trailing: OnbEye {
+                        objectName: "onbSignupConfirmEye"
+                        icon: viewState.confirmEye
+                        onTap: () => viewState.toggleConfirmHidden()
+                    }
+                }
+                OnbNotice {
+                    objectName: "onbSignupError"
+                    visible: viewState.errorText !== ""
+                    tone: OnbTone.Error
+                    text: viewState.errorText
+                }
+                OnbButton {
+                    objectName: "onbSignupSubmit"
+                    label: "Create account"
+                    icon: "arrow-forward"
+                    expand: true
+                    busy: viewState.busy
+                    onTap: viewState.busy ? null : () => viewState.submit()
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 2
+                    OnbText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Already have an account?"
+                        textStyle: Onb.text(12.5, { color: Onb.faint })
+                    }
+                    OnbLink {
+                        objectName: "onbSignupSignIn"
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: "Sign in"
+                        size: 12.5
+                        onTap: viewState.busy ? null : () => viewState.backToSignIn()
+                    }
+                }
+            }
+        }
+        side: Column {
+            width: parent.width
+            spacing: 16
+            OnbBox {
+                decoration: Onb.card({ shadow: false })
+                width: parent.width
+                height: nextColumn.height + 44
+                Column {
+                    id: nextColumn
+                    x: 22
+                    y: 22
+                    width: parent.width - 44
+                    spacing: 14
+                    OnbText {
+                        text: "WHAT HAPPENS NEXT"
+                        textStyle: Onb.text(10, { color: Onb.faint, weight: 700, spacing: 1.4 })
+                    }
+                    OnbNumberedRow { number: 1; title: "Check your email"; line: "We send a 6-digit code right away." }
+                    OnbNumberedRow { number: 2; title: "Type in the code"; line: "This confirms the email is yours." }
+                    OnbNumberedRow { number: 3; title: "Connect Tally"; line: "Then pick your company and sync it." }
+                }
+            }
+            Rectangle {
+                objectName: "onbSignupRules"
+                width: parent.width
+                height: rulesColumn.height + 36
+                radius: 16
+                color: Onb.disabledFill
+                Column {
+                    id: rulesColumn
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 10
+                    OnbText {
+                        text: "PASSWORD MUST HAVE"
+                        textStyle: Onb.text(10, { color: Onb.faint, weight: 700, spacing: 1.4 })
+                    }
+                    // One entry per rule: a short fixed list in a page that scrolls as a whole.
+                    Repeater {
+                        model: viewState.passwordRules
+                        Row {
+                            required property var modelData
+                            objectName: "onbSignupRule"
+                            property bool met: modelData.met
+                            spacing: 8
+                            WsIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: modelData.icon
+                                size: 13
+                                color: modelData.ink
+                            }
+                            OnbText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.label
+                                textStyle: Onb.text(12, { color: Onb.muted })
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: viewState.start(flow)
+    Component.onDestruction: viewState.setShown(false)
+}

@@ -1,0 +1,306 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.AccountSteps
+
+// The wizard's code page: the back link, the header with the address the code went to, the code card
+// (six boxes over one hidden field, the notices, "Verify and continue", "Resend code") and, beside it,
+// tips and the way back to a different address.
+//   flow: the wizard's state.
+OnbPage {
+    id: step
+    objectName: "onbVerifyEmailStep"
+    property var flow: null
+    property alias screenState: viewState
+
+    OnbVerifyEmailStepState { id: viewState }
+    Connections {
+        target: viewState
+        function onFocusRequested() { codeInput.forceActiveFocus() }
+    }
+
+    OnbBackLink {
+        objectName: "onbVerifyBack"
+        x: -6
+        label: "Back to create account"
+        onTap: viewState.busy ? null : () => viewState.backToCreateAccount()
+    }
+    Item { width: 1; height: 14 }
+    Column {
+        width: parent.width
+        spacing: 11
+        OnbText {
+            objectName: "onbHeaderKicker"
+            width: parent.width
+            text: "CREATE ACCOUNT  ·  VERIFY EMAIL"
+            textStyle: Onb.text(11, { color: Onb.brand, weight: 600, spacing: 1.8 })
+            wrapMode: Text.Wrap
+        }
+        OnbText {
+            objectName: "onbHeaderTitle"
+            width: parent.width
+            text: "Check your email."
+            textStyle: Onb.title
+            wrapMode: Text.Wrap
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            OnbText {
+                height: chip.height
+                verticalAlignment: Text.AlignVCenter
+                text: "We sent a 6-digit code to"
+                textStyle: Onb.body
+            }
+            Rectangle {
+                id: chip
+                objectName: "onbVerifyEmailChip"
+                width: Math.min(chipRow.implicitWidth + 20, step.width - 120)
+                height: chipRow.implicitHeight + 10
+                radius: 9
+                color: Onb.blueTint
+                Row {
+                    id: chipRow
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    WsIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "mail"
+                        size: 14
+                        color: Onb.deepBlue
+                    }
+                    OnbText {
+                        objectName: "onbVerifyEmail"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, chip.width - 40)
+                        text: viewState.emailShown
+                        textStyle: Onb.text(13.5, { color: Onb.deepBlue, weight: 600 })
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+    Item { width: 1; height: 32 }
+    OnbCardAndSide {
+        card: OnbBox {
+            id: card
+            readonly property real pad: width < 400 ? 18 : 28
+            width: parent.width
+            height: form.height + 2 * pad
+            Column {
+                id: form
+                x: card.pad
+                y: card.pad
+                width: parent.width - 2 * card.pad
+                spacing: 16
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    OnbText {
+                        text: "Verification code"
+                        textStyle: Onb.text(12, { color: Onb.muted, weight: 600 })
+                    }
+                    Item {
+                        id: codeRow
+                        objectName: "onbVerifyBoxes"
+                        width: parent.width
+                        height: 64
+                        readonly property real boxWidth: (width - 5 * 10) / 6
+                        Repeater {
+                            // Always six boxes.
+                            model: viewState.boxes
+                            Rectangle {
+                                required property int index
+                                required property var modelData
+                                objectName: "onbVerifyBox"
+                                x: index * (codeRow.boxWidth + 10)
+                                width: codeRow.boxWidth
+                                height: 64
+                                radius: 12
+                                color: modelData.fill
+                                border.color: modelData.border
+                                border.width: modelData.borderWidth
+                                OnbText {
+                                    anchors.centerIn: parent
+                                    text: modelData.digit
+                                    textStyle: Onb.text(24, { weight: 700 })
+                                }
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    visible: modelData.bar
+                                    width: 2
+                                    height: 26
+                                    color: Onb.brand
+                                }
+                            }
+                        }
+                        TextInput {
+                            id: codeInput
+                            objectName: "onbVerifyCode"
+                            anchors.fill: parent
+                            color: "transparent"
+                            selectionColor: "transparent"
+                            selectedTextColor: "transparent"
+                            cursorVisible: false
+                            cursorDelegate: Item {}
+                            maximumLength: 6
+                            readOnly: viewState.busy
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
+                            text: viewState.code
+                            onTextEdited: viewState.code = text
+                            onAccepted: viewState.verify()
+                            onActiveFocusChanged: viewState.codeFocused = activeFocus
+                        }
+                    }
+                }
+                OnbNotice {
+                    objectName: "onbVerifyError"
+                    visible: viewState.errorText !== ""
+                    tone: OnbTone.Warning
+                    text: viewState.errorText
+                }
+                OnbNotice {
+                    objectName: "onbVerifyInfo"
+                    visible: viewState.infoText !== ""
+                    tone: OnbTone.Success
+                    text: viewState.infoText
+                }
+                OnbButton {
+                    objectName: "onbVerifySubmit"
+                    label: "Verify and continue"
+                    icon: "arrow-forward"
+                    expand: true
+                    busy: viewState.busy
+                    onTap: viewState.canVerify ? () => viewState.verify() : null
+                }
+                Flow {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(parent.width, resendLead.implicitWidth + 4 + resendLink.implicitWidth)
+                    spacing: 2
+                    OnbText {
+                        id: resendLead
+                        height: resendLink.height
+                        verticalAlignment: Text.AlignVCenter
+                        text: "Didn't receive the code?"
+                        textStyle: Onb.text(12.5, { color: Onb.faint })
+                    }
+                    OnbLink {
+                        id: resendLink
+                        objectName: "onbVerifyResend"
+                        label: viewState.resendLabel
+                        size: 12.5
+                        onTap: viewState.canResend ? () => viewState.resend() : null
+                    }
+                }
+            }
+        }
+        side: Column {
+            width: parent.width
+            spacing: 16
+            OnbBox {
+                decoration: Onb.card({ shadow: false })
+                width: parent.width
+                height: tips.height + 44
+                Column {
+                    id: tips
+                    x: 22
+                    y: 22
+                    width: parent.width - 44
+                    spacing: 10
+                    Row {
+                        spacing: 8
+                        WsIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "support"
+                            size: 14
+                            color: Onb.ink
+                        }
+                        OnbText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "NOT SEEING IT?"
+                            textStyle: Onb.text(10, { weight: 700, spacing: 1.3 })
+                        }
+                    }
+                    // Four fixed tips in a page that scrolls as a whole.
+                    Repeater {
+                        model: ["The code is 6 digits, no spaces.", "Check the spam / promotions folder.",
+                                "Codes expire after a few minutes — request a fresh one.",
+                                "Make sure the email you signed up with is correct."]
+                        Item {
+                            required property string modelData
+                            width: tips.width
+                            height: tipText.height
+                            Rectangle {
+                                y: 8
+                                width: 5
+                                height: 5
+                                radius: 2.5
+                                color: Onb.faint
+                            }
+                            OnbText {
+                                id: tipText
+                                x: 14
+                                width: parent.width - 14
+                                text: modelData
+                                textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: wrong.height + 36
+                radius: 16
+                color: Onb.disabledFill
+                Column {
+                    id: wrong
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    spacing: 6
+                    OnbText {
+                        width: parent.width
+                        text: "Typed the wrong address?"
+                        textStyle: Onb.text(13.5, { weight: 600 })
+                        wrapMode: Text.Wrap
+                    }
+                    OnbText {
+                        width: parent.width
+                        text: "Go back and create the account again with the right email — this one is not verified yet."
+                        textStyle: Onb.text(12, { color: Onb.muted })
+                        wrapMode: Text.Wrap
+                    }
+                    Row {
+                        x: -6
+                        spacing: 0
+                        OnbLink {
+                            objectName: "onbVerifyChangeEmail"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: "Change email"
+                            size: 12.5
+                            onTap: viewState.busy ? null : () => viewState.backToCreateAccount()
+                        }
+                        WsIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow-forward"
+                            size: 14
+                            color: Onb.brand
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        viewState.start(flow)
+        codeInput.forceActiveFocus()
+    }
+    Component.onDestruction: viewState.setShown(false)
+}
