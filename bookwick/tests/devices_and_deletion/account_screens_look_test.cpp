@@ -2,6 +2,7 @@
 // scale 1.0 and 1.3, light and dark, saved as screens/<page>_<look>.png; every text inside the window, no two
 // texts of a page on top of each other, and every text readable on what lies behind it.
 #include "screens/account/account_screens.h"
+#include "screens/kit/screen_registry.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "tests/support/scripted_dialogs.h"
@@ -14,8 +15,6 @@ namespace account_screens_look_test {
 
 using testing_support::run;
 
-const QUrl kDevicesView(QStringLiteral("qrc:/Velmora/Account/SignedInDevicesScreen.qml"));
-const QUrl kDeletionView(QStringLiteral("qrc:/Velmora/Account/DeleteAccountScreen.qml"));
 
 SignedInDevice device(const char* id, bool current, const char* label, const char* kind, int minutesAgo) {
   SignedInDevice d;
@@ -84,7 +83,7 @@ void expectNothingCutOrOverlapping(QQuickWindow* window, const QString& shot) {
 
 struct Page {
   const char* name;
-  QUrl view;
+  QString screenId;
   // Gives the page's state its services before it starts; `after` brings it to the form shown.
   std::function<void(QObject* state)> setup;
   std::function<void(QObject* state)> after;
@@ -92,7 +91,11 @@ struct Page {
 
 class AccountScreensLookTest : public ::testing::Test {
  protected:
-  void SetUp() override { MessageHelper::instance().clear(); }
+  // The pages are opened by their ids, as the profile tab will.
+  void SetUp() override {
+    MessageHelper::instance().clear();
+    registerAccountScreens();
+  }
   void TearDown() override { MessageHelper::instance().clear(); }
 
   QTimer gate;  // the sign-out the devices page waits on
@@ -112,26 +115,26 @@ TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBoth
   devices.signOutOthers = []() -> QCoro::Task<void> { co_return; };
 
   const std::vector<Page> pages = {
-      {"signed_in_devices", kDevicesView,
+      {"signed_in_devices", ScreenIds::signedInDevices,
        [&](QObject* s) {
          auto* state = qobject_cast<SignedInDevicesScreenState*>(s);
          state->setServices(devices);
          state->setDialogs(&dialogs);
        },
        [](QObject* s) { qobject_cast<SignedInDevicesScreenState*>(s)->signOut(QStringLiteral("c")); }},
-      {"delete_account_owner", kDeletionView,
+      {"delete_account_owner", ScreenIds::deleteAccount,
        [](QObject* s) { qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(std::nullopt, false)); },
        [](QObject* s) {
          auto* state = qobject_cast<DeleteAccountScreenState*>(s);
          state->setPassword(QStringLiteral("Secret123"));
          state->setUnderstood(true);
        }},
-      {"delete_account_browser", kDeletionView,
+      {"delete_account_browser", ScreenIds::deleteAccount,
        [](QObject* s) {
          qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(QStringLiteral("google"), false));
        },
        {}},
-      {"delete_account_try_again", kDeletionView,
+      {"delete_account_try_again", ScreenIds::deleteAccount,
        [](QObject* s) { qobject_cast<DeleteAccountScreenState*>(s)->setServices(deletionServices(std::nullopt, true)); },
        [](QObject* s) {
          auto* state = qobject_cast<DeleteAccountScreenState*>(s);
@@ -148,7 +151,9 @@ TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBoth
           const QString shot = QString::fromLatin1(page.name) + QLatin1Char('_') + ScreenLook::suffix(dark, size, scale);
           ScreenLook look(dark, scale);
           QmlHarness h;
-          QObject* root = h.load(page.view, {}, size, page.setup);
+          const std::optional<QUrl> view = ScreenRegistry::viewFor(page.screenId);
+          ASSERT_TRUE(view) << page.screenId.toStdString();
+          QObject* root = h.load(*view, {}, size, page.setup);
           ASSERT_TRUE(root) << shot.toStdString();
           auto* state = root->property("screenState").value<ScreenState*>();
           ASSERT_TRUE(state);
