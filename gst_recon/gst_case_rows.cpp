@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace gst_recon {
 
@@ -136,7 +137,7 @@ bool crCloseTol(GstTolFn tol, double a, double b) {
 bool crClose(double a, double b) { return crCloseTol(crValueTol, a, b); }
 
 double crMoneyAt(const Json& row, const char* key) {
-  auto it = row.find(key);
+  auto it = row.find(std::string_view(key));
   return it == row.end() ? 0.0 : crMoney(*it);
 }
 
@@ -151,7 +152,7 @@ bool crIsInformation(const Json& row) {
     return true;
   // A second filing is marked by any text in "dupFiling": only a string can print empty.
   if (!row.is_object()) return false;
-  const auto dup = row.find("dupFiling");
+  const auto dup = row.find(std::string_view("dupFiling"));
   return dup != row.end() && !dup->is_null() && !(dup->is_string() && dup->get_ref<const std::string&>().empty());
 }
 
