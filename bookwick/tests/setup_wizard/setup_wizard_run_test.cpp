@@ -1,0 +1,138 @@
+// The desktop set-up wizard run as a person would, offscreen and by the controls' names, against the
+// stand-ins: the user pool, the workspace routes and the PostgreSQL ingest on one cloud stand-in, Tally
+// serving the sample books, and a simulated Windows PC whose tally.ini is already set up.
+#include "screens/onboarding/account_steps/onb_account_step_services.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_screens.h"
+#include "screens/onboarding/steps/onb_connect_tally_step.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/sign_in_screens/sign_in_screen_fixture.h"
+#include "tests/support/simulated_windows.h"
+#include "utils/app_config.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace setup_wizard_run_test {
+
+using namespace std::chrono_literals;
+using testing_support::run;
+
+const QString kPassword = QStringLiteral("Tally@2025x");
+
+const sample_books::Books& books() {
+  static const sample_books::Books b = sample_books::generate(17, sample_books::Size::Small);
+  return b;
+}
+
+class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
+ protected:
+  void SetUp() override {
+    SignInScreenFixture::SetUp();
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    ingest->store = store.get();
+    ingest->workspaces = book;
+    cloud_standin::registerIngestRoutes(standin, ingest);
+
+    ASSERT_TRUE(tally.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    run(AppConfig::load());
+    const QString folder = dir.filePath(QStringLiteral("Program Files")) + QStringLiteral("/TallyPrime");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/ready.ini"), folder + QStringLiteral("/tally.ini")));
+    windows.exePath = folder + QStringLiteral("/tally.exe");
+    port.open = true;
+
+    OnbAccountStepServices account = OnbAccountStepServices::over(*accounts);
+    account.signIn.initializeAppState = script->initializeAppState;
+    registerOnboardingSteps(account);
+    OnboardingServices wizard = OnboardingServices::defaults();
+    wizard.prepareStep = [](QObject* state) {
+      if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) {
+        ConnectTallyServices s = ConnectTallyServices::defaults();
+        s.monitor.interval = 40ms;
+        step->setServices(s);
+      }
+    };
+    registerOnboardingScreens(MobileOnboardingServices::defaults(), wizard);
+  }
+  void TearDown() override {
+    SignInScreenFixture::TearDown();
+    registerOnboardingSteps();
+    registerOnboardingScreens();
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+  OnboardingFlowState* flow() const { return stateOf<OnboardingFlowState>(); }
+  bool onStep(OnbStep::Value step, int ms = 15000) {
+    return waitFor([&] { return flow() && flow()->currentStep() == step; }, ms);
+  }
+  // The first visible item named `name` anywhere in the window (a dialog sits over the page).
+  QQuickItem* inWindow(const QString& name) const {
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible()) continue;
+      if (item->objectName() == name) return item;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
+  tally_standin::TallyStandin tally{books()};
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  std::unique_ptr<cloud_standin::IngestStore> store;
+};
+
+TEST_F(SetupWizardRunTest, FromCreateOneToTheShell) {
+  ASSERT_NE(loadRoot(QSize(1440, 900)), nullptr);
+  openScreen(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
+  ASSERT_NE(flow(), nullptr);
+
+  // A new account and its code.
+  ASSERT_TRUE(type(QStringLiteral("onbSignInEmail"), QStringLiteral("meera@shah.example")));
+  ASSERT_TRUE(click(QStringLiteral("onbSignInCreate")));
+  ASSERT_TRUE(onStep(OnbStep::CreateAccount));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupName"), QStringLiteral("Meera Shah")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupCompany"), QStringLiteral("Shah Textiles")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupMobile"), QStringLiteral("98765 43210")));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupPassword"), kPassword));
+  ASSERT_TRUE(type(QStringLiteral("onbSignupConfirm"), kPassword));
+  ASSERT_TRUE(click(QStringLiteral("onbSignupSubmit")));
+  ASSERT_TRUE(onStep(OnbStep::VerifyEmail));
+  QStringList notices;
+  QObject::connect(flow(), &OnboardingFlowState::stepChanged, flow(), [&] {
+    if (flow()->currentStep() == OnbStep::SignIn) notices << textOf(QStringLiteral("onbSignInVerified"));
+  });
+  ASSERT_TRUE(type(QStringLiteral("onbVerifyCode"), *pool.lastCode(QStringLiteral("meera@shah.example"))));
+
+  // Signed in by itself, on to a new workspace.
+  ASSERT_TRUE(onStep(OnbStep::Workspace));
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Email verified. Signing you in…")});
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceEmpty")) != nullptr; }));
+  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
+  QQuickItem* name = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (name = inWindow(QStringLiteral("onbCreateWorkspaceName"))) != nullptr; }));
+  name->forceActiveFocus();
+  typeText(harness->window(), QStringLiteral("Shah Textiles"));
+  pressKey(harness->window(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("onbWorkspaceRow")) != nullptr; }));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("onbWorkspaceContinue")));
+
+  // Tally on this PC answers: all four checks pass.
+  ASSERT_TRUE(onStep(OnbStep::ConnectTally));
+  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }))
+      << textOf(QStringLiteral("connectTallyPillText")).toStdString();
+  ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
+  ASSERT_TRUE(onStep(OnbStep::ChooseCompany));
+}
+
+}  // namespace setup_wizard_run_test
