@@ -81,16 +81,23 @@ TEST_F(OnbAccountStepsTest, SignInAgainstTheUserPool) {
              QStringLiteral("Rao Traders"));
   addWorkspace("ws-1", "Rao Traders", QStringLiteral("asha@rao.example"));
   signUpUnconfirmed(QStringLiteral("new@rao.example"));
+  createUser(QStringLiteral("ravi@patil.example"), kPassword, QStringLiteral("Ravi Patil"));
+  setProfile(QStringLiteral("ravi@patil.example"), kPassword, QStringLiteral("Ravi Patil"),
+             QStringLiteral("+919812345678"), QStringLiteral("Patil Exports"));
+  addWorkspace("ws-2", "Patil Exports", QStringLiteral("ravi@patil.example"));
+  addWorkspace("ws-3", "Patil Agencies", QStringLiteral("ravi@patil.example"));
 
   struct Case {
     const char* email;
     const char* password;
-    const char* error;  // none: the sign-in goes through
+    const char* error;    // none: the sign-in goes through
     bool verifyLink;
+    const char* landing;  // the screen a sign-in that goes through ends on
   } const cases[] = {
-      {"asha@rao.example", "Wrong@2025x", "Incorrect email or password.", false},
-      {"new@rao.example", "Tally@2025x", "Email not verified. Please verify your email first.", true},
-      {"  Asha@Rao.example ", "Tally@2025x", nullptr, false},
+      {"asha@rao.example", "Wrong@2025x", "Incorrect email or password.", false, nullptr},
+      {"new@rao.example", "Tally@2025x", "Email not verified. Please verify your email first.", true, nullptr},
+      {"  Asha@Rao.example ", "Tally@2025x", nullptr, false, "appShell"},
+      {"ravi@patil.example", "Tally@2025x", nullptr, false, "accountSelection"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.email);
@@ -115,11 +122,19 @@ TEST_F(OnbAccountStepsTest, SignInAgainstTheUserPool) {
       }
       continue;
     }
-    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }));
+    const QString landing = QString::fromLatin1(c.landing);
+    ASSERT_TRUE(waitFor([&] { return currentId() == landing; })) << currentId().toStdString();
     EXPECT_EQ(Navigator::instance().depth(), 1);
-    EXPECT_EQ(accounts->selectedAccount()->accountId, QStringLiteral("ws-1"));
-    EXPECT_TRUE(run(OnboardingState::isComplete(QStringLiteral("asha@rao.example"))));
-    EXPECT_EQ(appStates, 1);
+    const QString email = SecureStorage::normalizeUserIdentifier(QString::fromUtf8(c.email));
+    EXPECT_TRUE(run(OnboardingState::isComplete(email)));
+    if (landing == ScreenIds::appShell) {
+      // The only workspace is selected and the app state loaded for it.
+      EXPECT_EQ(accounts->selectedAccount()->accountId, QStringLiteral("ws-1"));
+      EXPECT_EQ(appStates, 1);
+    } else {
+      // Two workspaces and none chosen before: the picker chooses.
+      EXPECT_FALSE(accounts->selectedAccount().has_value());
+    }
   }
 }
 
