@@ -132,8 +132,9 @@ TEST_F(OnbAccountStepsTest, SignInAgainstTheUserPool) {
       EXPECT_EQ(accounts->selectedAccount()->accountId, QStringLiteral("ws-1"));
       EXPECT_EQ(appStates, 1);
     } else {
-      // Two workspaces and none chosen before: the picker chooses.
+      // Two workspaces and none chosen before: the picker chooses (its own reads end before the test does).
       EXPECT_FALSE(accounts->selectedAccount().has_value());
+      EXPECT_TRUE(waitFor([&] { return stateOf<ScreenState>() && !stateOf<ScreenState>()->loading(); }));
     }
   }
 }
@@ -253,14 +254,15 @@ TEST_F(OnbAccountStepsTest, ANewAccountThroughItsCodeSignsInByItselfOntoTheWorks
   EXPECT_TRUE(run(SecureStorage::isLoggedIn()));
   EXPECT_EQ(flow()->history(),
             (std::vector<OnbStep::Value>{OnbStep::SignIn, OnbStep::CreateAccount, OnbStep::VerifyEmail, OnbStep::SignIn}));
+  auto* workspace = step<OnbWorkspaceStepState>();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !workspace->loading(); }));
+  // The details typed at sign-up reached the profile with the first sign-in (read with a sign-in of its
+  // own, so the page's loading is over first and its session is put back after).
   const std::optional<UserProfile> profile = profileOf(QStringLiteral("meera@shah.example"), kPassword);
   ASSERT_TRUE(profile.has_value());
   EXPECT_EQ(profile->companyName, QStringLiteral("Shah Textiles"));
   signInAs(QStringLiteral("meera@shah.example"));
-
-  auto* workspace = step<OnbWorkspaceStepState>();
-  ASSERT_NE(workspace, nullptr);
-  ASSERT_TRUE(waitFor([&] { return !workspace->loading(); }));
   EXPECT_FALSE(workspace->canContinue());
   EXPECT_EQ(workspace->addLabel(), QStringLiteral("Create your first workspace"));
   ASSERT_TRUE(click(QStringLiteral("onbWorkspaceAdd")));
