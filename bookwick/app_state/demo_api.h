@@ -9,6 +9,9 @@ struct DemoStatus {
   QMap<QString, bool> ready;  // company GUID to ready
   std::int64_t readyCount = 0;
   std::int64_t totalCount = 0;
+
+  // A status that counts no samples at all holds nothing back; else the flag held for the GUID (none: not ready).
+  bool isReady(const QString& companyGuid) const { return totalCount == 0 || ready.value(companyGuid, false); }
 };
 
 class DemoApi {

@@ -27,9 +27,20 @@ void DemoCloud::handle(const QString& callName, const Json& body, const std::sha
   }
   if (callName == QLatin1String("demoSeed")) {
     seedRequests.append(body);
-    for (Json& c : companies) c["ready"] = true;
+    if (seedOverStatusReads > 0) {
+      seedReadsDone_ = 0;
+    } else {
+      readyFirst(qint64(companies.size()));
+    }
     out->replyJson(200, demoEnvelope(Json{{"started", true}}));
     return;
+  }
+  ++statusReads;
+  if (seedReadsDone_ >= 0) {
+    ++seedReadsDone_;
+    const qint64 total = qint64(companies.size());
+    readyFirst(seedReadsDone_ >= seedOverStatusReads ? total : total * seedReadsDone_ / seedOverStatusReads);
+    if (seedReadsDone_ >= seedOverStatusReads) seedReadsDone_ = -1;
   }
   if (nextStatusData) {
     out->replyJson(200, demoEnvelope(*nextStatusData));
@@ -41,6 +52,15 @@ void DemoCloud::handle(const QString& callName, const Json& body, const std::sha
     if (c.value("ready", false)) ++ready;
   out->replyJson(200, demoEnvelope(Json{
                           {"companies", companies}, {"readyCount", ready}, {"totalCount", qint64(companies.size())}}));
+}
+
+void DemoCloud::readyFirst(qint64 count) {
+  qint64 readied = 0;
+  for (Json& c : companies) {
+    if (readied >= count) break;
+    c["ready"] = true;
+    ++readied;
+  }
 }
 
 void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr<WorkspaceBook> workspaces) {

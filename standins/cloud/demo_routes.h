@@ -1,6 +1,6 @@
 #pragma once
-// The cloud's sample-company calls: "demoSeed" starts preparing the samples (here: at once) and
-// "demoStatus" reports which are ready. Registered on a CloudStandin with registerDemoRoutes.
+// The cloud's sample-company calls: "demoSeed" starts preparing the samples (at once, or over a set number
+// of status reads) and "demoStatus" reports which are ready. Registered on a CloudStandin with registerDemoRoutes.
 #include "core/json.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
@@ -22,13 +22,20 @@ class DemoCloud : public QObject {
   QList<Json> seedRequests;  // the bodies "demoSeed" received
   // Replaces the next "demoStatus" answer's data (then back to the state above).
   std::optional<Json> nextStatusData;
+  // 0: a seeding request makes every sample ready at once. n > 0: seeding takes n status reads, each one
+  // readying its share of the samples in order, the n-th the rest.
+  int seedOverStatusReads = 0;
+  int statusReads = 0;  // "demoStatus" calls answered
 
   // The next `times` calls of that name answer 500 with an error envelope.
   void failNext(const QString& callName, int times = 1) { failures_[callName] += times; }
   void handle(const QString& callName, const Json& body, const std::shared_ptr<Responder>& out);
 
  private:
+  void readyFirst(qint64 count);
+
   QHash<QString, int> failures_;
+  int seedReadsDone_ = -1;  // -1: no seeding under way
 };
 
 // Adds the routes to the stand-in; `state` must outlive it. The samples are the server's, in no workspace: a

@@ -9,6 +9,7 @@ import Velmora.Onboarding
 //   body children: a column stretched to the width inside a vertical scroll, padded by padLeft, padTop,
 //   padRight, padBottom; or bodyView: a ready-made scrollable (a Flickable) that replaces both;
 //   footer (items, stacked to the full width); bottomInset: the screen's bottom safe-area inset;
+//   footerWatch: a scrollable inside the body whose end the footer follows instead (a pager's current page);
 //   footerColor and dividerColor (the set-up palette's page and border unless a themed frame gives its own).
 Item {
     id: scaffold
@@ -16,6 +17,7 @@ Item {
     property alias header: headerSlot.data
     default property alias body: bodyColumn.data
     property Flickable bodyView: null
+    property Flickable footerWatch: null
     property real padLeft: 0
     property real padTop: 0
     property real padRight: 0
@@ -28,7 +30,8 @@ Item {
     property bool shown: false
     property bool pending: false
     property bool scheduled: false
-    readonly property Flickable scroller: bodyView ? bodyView : ownScroll
+    readonly property Flickable scroller: footerWatch ? footerWatch : (bodyView ? bodyView : ownScroll)
+    onScrollerChanged: sync()
 
     function sync() {
         const f = scaffold.scroller

@@ -68,11 +68,11 @@ QUrl MobileOnboardingFlowState::stepView() const {
   const char* view = "MobNotBuiltStep.qml";
   switch (step_) {
     case MobStep::Tour:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobTourStep.qml";
       break;
 
     case MobStep::WhyVelmora:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobWhyVelmoraStep.qml";
       break;
 
     case MobStep::SignIn:
@@ -100,7 +100,7 @@ QUrl MobileOnboardingFlowState::stepView() const {
       break;
 
     case MobStep::CompanyType:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobCompanyTypeStep.qml";
       break;
   }
   return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/") + QLatin1String(view));

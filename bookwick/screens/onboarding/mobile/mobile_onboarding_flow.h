@@ -4,6 +4,8 @@
 // The flow is one page; its steps are swapped in place.
 #include "models/demo_catalogue.h"
 #include "screens/kit/screen_state.h"
+#include "screens/onboarding/mobile/steps/mob_company_type_step.h"
+#include "screens/onboarding/mobile/steps/mob_why_velmora_step.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,9 @@ struct MobileOnboardingServices {
   std::function<QCoro::Task<void>()> markComplete;
   // Replaces the whole navigation with the app shell in its phone form.
   std::function<void()> openPhoneShell;
+  // The steps' own calls.
+  MobWhyVelmoraServices whyVelmora = MobWhyVelmoraServices::defaults();
+  MobCompanyTypeServices companyType = MobCompanyTypeServices::defaults();
 
   static MobileOnboardingServices defaults();
 };
@@ -63,6 +68,7 @@ class MobileOnboardingFlowState : public ScreenState {
  public:
   explicit MobileOnboardingFlowState(QObject* parent = nullptr);
   void setServices(MobileOnboardingServices services) { services_ = std::move(services); }
+  const MobileOnboardingServices& services() const { return services_; }
 
   // The view calls this once with its route's step key; an unknown key opens the tour.
   Q_INVOKABLE void open(const QString& initialStepKey);

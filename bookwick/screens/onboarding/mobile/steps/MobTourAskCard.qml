@@ -1,0 +1,121 @@
+import QtQuick
+import Velmora.Onboarding
+
+// Tour card: a question asked in plain words and the answer from the books.
+MobTourCard {
+    id: card
+    objectName: "tourCard-ask"
+    gap: 13
+    Item {
+        height: bubble.height
+        Rectangle {
+            id: bubble
+            anchors.right: parent.right
+            width: Math.min(250, parent.width)
+            height: question.implicitHeight + 20
+            color: MobTourTones.brand
+            radius: 18
+            // The bottom right corner is the tail: 6 instead of 18.
+            Rectangle {
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: 18
+                height: 18
+                color: MobTourTones.brand
+                radius: 6
+            }
+            OnbText {
+                id: question
+                x: 14
+                y: 10
+                width: parent.width - 28
+                text: "Top 5 debtors overdue past 90 days"
+                textStyle: Onb.text(13.5, { color: MobTourTones.white })
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    Item {
+        height: Math.max(answerHead.implicitHeight, exportChip.height)
+        OnbText {
+            id: answerHead
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - exportChip.width - 8
+            text: "5 parties · ₹ 62.7 L"
+            textStyle: Onb.text(13, { weight: 700, color: MobTourTones.ink })
+            wrapMode: Text.Wrap
+        }
+        Rectangle {
+            id: exportChip
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            radius: 999
+            color: MobTourTones.brandTint
+            width: exportRow.width + 18
+            height: exportRow.height + 8
+            Row {
+                id: exportRow
+                anchors.centerIn: parent
+                spacing: 4
+                MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "download"; size: 12; color: MobTourTones.brand }
+                OnbText { text: "Export"; textStyle: Onb.text(11, { weight: 700, color: MobTourTones.brand }) }
+            }
+        }
+    }
+    Column {
+        spacing: 10
+        Repeater {
+            model: [["124 d", 1.0, "₹ 18.4 L"], ["107 d", 0.81, "₹ 14.9 L"], ["98 d", 0.61, "₹ 11.2 L"], ["94 d", 0.52, "₹ 9.6 L"]]
+            MobTourTile {
+                id: partyTile
+                required property var modelData
+                required property int index
+                width: parent.width
+                radius: 12
+                pad: 11
+                Column {
+                    spacing: 7
+                    Item {
+                        width: parent.width
+                        height: Math.max(partyName.implicitHeight, overdue.height)
+                        OnbText {
+                            id: partyName
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - amount.implicitWidth - overdue.width - 16
+                            text: MobTourSamples.parties[partyTile.index]
+                            textStyle: Onb.text(12.5, { weight: 500, color: MobTourTones.ink })
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        OnbText {
+                            id: amount
+                            anchors.right: overdue.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: partyTile.modelData[2]
+                            textStyle: Onb.text(12.5, { weight: 700, color: MobTourTones.ink })
+                        }
+                        MobTourPill {
+                            id: overdue
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: partyTile.modelData[0]
+                            fillTone: MobTourTones.redTint
+                            textTone: MobTourTones.red
+                            padX: 7
+                            padY: 2
+                            textSize: 10.5
+                        }
+                    }
+                    MobTourBar {
+                        width: parent.width
+                        implicitHeight: 5
+                        fraction: partyTile.modelData[1]
+                        trackTone: MobTourTones.barTrack
+                        fillTone: MobTourTones.brand
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,143 @@
+import QtQuick
+import Velmora.Onboarding
+
+// Tour card: the purchases in the books against the suppliers' filings on the GST portal.
+MobTourCard {
+    id: card
+    objectName: "tourCard-gstPortal"
+    gap: 14
+    MobTourCardHead { title: "Books vs GST portal"; note: "July 2026 · GSTR-2B" }
+    Row {
+        id: sides
+        spacing: 10
+        height: Math.max(safe.implicitHeight, stuck.implicitHeight)
+        Side {
+            id: safe
+            width: (sides.width - 10) / 2
+            height: sides.height
+            objectName: "gstSafe"
+            label: "Safe to claim"; icon: "check-circle"; amount: "₹ 8.4 L"; note: "matched in 2B"
+            tone: MobTourTones.green
+            fillTone: MobTourTones.greenTint
+        }
+        Side {
+            id: stuck
+            width: (sides.width - 10) / 2
+            height: sides.height
+            objectName: "gstStuck"
+            label: "Stuck"; icon: "warning"; amount: "₹ 1.4 L"; note: "vendor hasn't filed"
+            tone: MobTourTones.darkAmber
+            fillTone: MobTourTones.amberTint
+        }
+    }
+    component Side: MobTourTile {
+        id: side
+        property string label
+        property string icon
+        property string amount
+        property string note
+        property color tone
+        radius: 15
+        pad: 12
+        Column {
+            spacing: 4
+            Item {
+                width: parent.width
+                height: Math.max(14, sideLabel.implicitHeight)
+                MobGlyph { y: 1; name: side.icon; size: 14; color: side.tone }
+                OnbText {
+                    id: sideLabel
+                    x: 19
+                    width: parent.width - x
+                    text: side.label
+                    textStyle: Onb.text(11.5, { weight: 700, color: side.tone })
+                    wrapMode: Text.Wrap
+                }
+            }
+            OnbText { text: side.amount; textStyle: Onb.text(21, { weight: 700, color: MobTourTones.ink }) }
+            OnbText {
+                width: parent.width
+                text: side.note
+                textStyle: Onb.text(9.5, { color: MobTourTones.grey })
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    Column {
+        spacing: 8
+        Repeater {
+            model: [["₹ 4.9 L", "In 2B", true], ["₹ 3.5 L", "In 2B", true], ["₹ 1.4 L", "Missing", false]]
+            MobTourTile {
+                id: supplier
+                required property var modelData
+                required property int index
+                width: parent.width
+                radius: 13
+                pad: 11
+                Item {
+                    height: Math.max(names.height, filed.height)
+                    Column {
+                        id: names
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - supplierAmount.implicitWidth - filed.width - 18
+                        spacing: 1
+                        OnbText {
+                            width: parent.width
+                            text: MobTourSamples.suppliers[supplier.index]
+                            textStyle: Onb.text(12, { weight: 600, color: MobTourTones.ink })
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        OnbText {
+                            width: parent.width
+                            text: MobTourSamples.gstins[supplier.index]
+                            textStyle: Onb.text(9.5, { color: MobTourTones.grey })
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                    OnbText {
+                        id: supplierAmount
+                        anchors.right: filed.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: supplier.modelData[0]
+                        textStyle: Onb.text(12.5, { weight: 700, color: MobTourTones.ink })
+                    }
+                    MobTourPill {
+                        id: filed
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: supplier.modelData[1]
+                        fillTone: supplier.modelData[2] ? MobTourTones.greenTint : MobTourTones.amberTint
+                        textTone: supplier.modelData[2] ? MobTourTones.green : MobTourTones.darkAmber
+                        textSize: 10.5
+                    }
+                }
+            }
+        }
+    }
+    MobTourTile {
+        fillTone: MobTourTones.brandTint
+        radius: 13
+        pad: 12
+        Item {
+            height: Math.max(credit.implicitHeight, creditAmount.implicitHeight)
+            OnbText {
+                id: credit
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - creditAmount.implicitWidth - 8
+                text: "Input credit in your books"
+                textStyle: Onb.text(11.5, { weight: 700, color: MobTourTones.darkBlue })
+                wrapMode: Text.Wrap
+            }
+            OnbText {
+                id: creditAmount
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "₹ 9.8 L"
+                textStyle: Onb.text(15, { weight: 700, color: MobTourTones.darkBlue })
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Velmora.Onboarding
+
+// A rounded label in bold type.
+Rectangle {
+    id: pill
+    property string text
+    property color fillTone: MobTourTones.panel
+    property color textTone: MobTourTones.grey
+    property real padX: 9
+    property real padY: 4
+    property real textSize: 11
+    radius: 999
+    color: fillTone
+    implicitWidth: label.implicitWidth + 2 * padX
+    implicitHeight: label.implicitHeight + 2 * padY
+    width: implicitWidth
+    height: implicitHeight
+    OnbText {
+        id: label
+        anchors.centerIn: parent
+        text: pill.text
+        textStyle: Onb.text(pill.textSize, { weight: 700, color: pill.textTone })
+    }
+}

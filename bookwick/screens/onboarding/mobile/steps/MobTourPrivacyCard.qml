@@ -1,0 +1,92 @@
+import QtQuick
+import Velmora.Onboarding
+
+// Tour card: where the data is kept and that each company keeps to itself.
+MobTourCard {
+    id: card
+    objectName: "tourCard-privacy"
+    gap: 13
+    MobTourCardHead { title: "Your data"; note: "AWS · Mumbai" }
+    MobTourTile {
+        fillTone: MobTourTones.brandTint
+        radius: 13
+        pad: 12
+        Item {
+            height: Math.max(40, secure.height)
+            MobTourIconTile { anchors.verticalCenter: parent.verticalCenter; side: 40; radius: 12; icon: "shield"; iconSize: 20 }
+            Column {
+                id: secure
+                x: 52
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                OnbText { width: parent.width; text: "100% secure"; wrapMode: Text.Wrap; textStyle: Onb.text(19, { weight: 700, color: MobTourTones.darkBlue }) }
+                OnbText { width: parent.width; text: "Stored in India · AWS Mumbai"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { weight: 600, color: MobTourTones.darkBlue }) }
+            }
+        }
+    }
+    MobTourTile {
+        radius: 13
+        pad: 11
+        Item {
+            height: Math.max(34, own.height)
+            MobTourIconTile { anchors.verticalCenter: parent.verticalCenter; radius: 11; icon: "phone"; iconTone: MobTourTones.green }
+            Column {
+                id: own
+                x: 45
+                width: parent.width - x - yours.width - 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                OnbText { width: parent.width; text: "Lives on your own phone"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: MobTourTones.ink }) }
+                OnbText { width: parent.width; text: "Opens only after you sign in"; wrapMode: Text.Wrap; textStyle: Onb.text(11, { color: MobTourTones.grey }) }
+            }
+            MobTourPill {
+                id: yours
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Yours"
+                fillTone: MobTourTones.greenTint
+                textTone: MobTourTones.green
+            }
+        }
+    }
+    MobTourTile {
+        radius: 13
+        pad: 11
+        Column {
+            spacing: 6
+            OnbText { width: parent.width; text: "Each company, its own space"; wrapMode: Text.Wrap; textStyle: Onb.text(13, { weight: 600, color: MobTourTones.ink }) }
+            Repeater {
+                model: MobTourSamples.companies
+                Rectangle {
+                    id: space
+                    required property string modelData
+                    width: parent.width
+                    height: Math.max(isolated.implicitHeight, companyName.implicitHeight) + 14
+                    radius: 10
+                    color: MobTourTones.white
+                    MobGlyph { id: lockIcon; x: 10; anchors.verticalCenter: parent.verticalCenter; name: "lock"; size: 13; color: MobTourTones.brand }
+                    OnbText {
+                        id: companyName
+                        objectName: "privacyCompany"
+                        x: 30
+                        width: parent.width - x - isolated.implicitWidth - 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: space.modelData
+                        textStyle: Onb.text(12, { weight: 600, color: MobTourTones.slate })
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    OnbText {
+                        id: isolated
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Isolated"
+                        textStyle: Onb.text(10.5, { color: MobTourTones.grey })
+                    }
+                }
+            }
+        }
+    }
+}

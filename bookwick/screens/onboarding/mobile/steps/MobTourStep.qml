@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Shapes
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+
+// The welcome tour: pages of a sample card above a title and a short text, swiped or paged with "Next";
+// "Get started" and the brand bar's "Skip" lead on to the reasons for joining, "Sign in" to the sign-in step.
+//   flow: the flow's state.
+MobStepScaffold {
+    id: step
+    objectName: "mobTourStep"
+    property var flow: null
+    property int pendingPage: 0
+    footerWatch: pager.currentItem
+
+    MobTourStepState { id: viewState; flow: step.flow }
+
+    header: Item {
+        objectName: "tourBrandBar"
+        width: parent ? parent.width : 0
+        height: 52
+        Item {
+            id: monogram
+            objectName: "tourMonogram"
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
+            // A rounded square, its gradient running corner to corner.
+            Shape {
+                anchors.fill: parent
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: LinearGradient {
+                        x1: 0; y1: 0; x2: 32; y2: 32
+                        GradientStop { position: 0; color: MobTourTones.darkBlue }
+                        GradientStop { position: 0.55; color: MobTourTones.brand }
+                        GradientStop { position: 1; color: MobTourTones.lightBlue }
+                    }
+                    PathSvg { path: "M9 0 L23 0 Q32 0 32 9 L32 23 Q32 32 23 32 L9 32 Q0 32 0 23 L0 9 Q0 0 9 0 Z" }
+                }
+            }
+            OnbText {
+                anchors.centerIn: parent
+                text: "V"
+                textStyle: Onb.text(17, { weight: 800, color: MobTourTones.white })
+            }
+        }
+        OnbText {
+            x: monogram.x + monogram.width + 10
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, skipLink.x - x - 8)
+            text: "Velmora"
+            textStyle: Onb.text(18, { weight: 800, color: MobTourTones.ink, spacing: -0.3 })
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        OnbLink {
+            id: skipLink
+            objectName: "tourSkip"
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Skip"
+            size: 14
+            onTap: () => viewState.skip()
+        }
+    }
+
+    bodyView: ListView {
+        id: pager
+        objectName: "tourPager"
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        boundsBehavior: Flickable.StopAtBounds
+        highlightFollowsCurrentItem: false
+        currentIndex: viewState.index
+        clip: true
+        model: viewState.pages
+        readonly property real band: viewState.bandFor(height)
+
+        delegate: Flickable {
+            id: page
+            objectName: "tourPage"
+            required property int index
+            required property string title
+            required property string body
+            required property string card
+            width: pager.width
+            height: pager.height
+            contentWidth: width
+            contentHeight: 20 + pageColumn.height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Column {
+                id: pageColumn
+                x: 20
+                y: 20
+                width: page.width - 40
+                Item {
+                    objectName: "tourCardBand"
+                    width: parent.width
+                    height: Math.max(pager.band, cardView.height)
+                    MobTourCardView {
+                        id: cardView
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        card: page.card
+                    }
+                }
+                Item { width: 1; height: 26 }
+                OnbText {
+                    objectName: "tourTitle"
+                    width: parent.width
+                    text: page.title
+                    textStyle: Onb.text(30, { weight: 700, color: MobTourTones.ink, height: 1.18, spacing: -0.9 })
+                    wrapMode: Text.Wrap
+                }
+                Item { width: 1; height: 10 }
+                OnbText {
+                    objectName: "tourBody"
+                    width: parent.width
+                    text: page.body
+                    textStyle: Onb.text(16.5, { color: MobTourTones.slate, height: 1.5 })
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        onMovementEnded: viewState.setIndex(Math.round((contentX - originX) / Math.max(1, width)))
+        onWidthChanged: Qt.callLater(() => { if (!pageAnimation.running) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+
+        NumberAnimation {
+            id: pageAnimation
+            target: pager
+            property: "contentX"
+            duration: 320
+            easing.type: Easing.InOutCubic
+            onFinished: viewState.setIndex(step.pendingPage)
+        }
+    }
+
+    Connections {
+        target: viewState
+        function onAnimateTo(page) {
+            step.pendingPage = page
+            pageAnimation.to = pager.originX + page * pager.width
+            pageAnimation.restart()
+        }
+    }
+
+    footer: [
+        Item {
+            height: 6
+            Row {
+                objectName: "tour-dots"
+                anchors.centerIn: parent
+                spacing: 6
+                Repeater {
+                    model: viewState.visiblePages
+                    Rectangle {
+                        objectName: "tourDot"
+                        required property int index
+                        readonly property bool active: index === viewState.index
+                        width: active ? 18 : 6
+                        height: 6
+                        radius: 3
+                        color: active ? MobTourTones.brand : MobTourTones.dotIdle
+                        Behavior on width { NumberAnimation { duration: 250 } }
+                        Behavior on color { ColorAnimation { duration: 250 } }
+                    }
+                }
+            }
+        },
+        Item { height: 16 },
+        MobButton {
+            objectName: "tour-cta"
+            label: viewState.ctaLabel
+            icon: "arrow-forward"
+            onTap: () => viewState.next()
+        },
+        Item { height: 16 },
+        MobLinkLine {
+            objectName: "tourSignInLine"
+            lead: "Already have an account?"
+            linkText: "Sign in"
+            size: 14
+            onLink: () => viewState.signIn()
+        }
+    ]
+
+    Component.onCompleted: viewState.start()
+    Component.onDestruction: viewState.setShown(false)
+}

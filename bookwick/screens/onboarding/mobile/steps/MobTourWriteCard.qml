@@ -1,0 +1,140 @@
+import QtQuick
+import Velmora.Onboarding
+
+// Tour card: a voucher made on the phone on its way into Tally.
+MobTourCard {
+    id: card
+    objectName: "tourCard-writeToTally"
+    gap: 9
+    MobTourCardHead { title: "New voucher"; note: "Sales · 07 Aug" }
+    Column {
+        id: types
+        spacing: 8
+        Repeater {
+            model: [["Sales", "Purchase", "Payment"], ["Receipt", "Journal", "Contra"]]
+            Row {
+                id: typeRow
+                required property var modelData
+                spacing: 8
+                width: types.width
+                Repeater {
+                    model: typeRow.modelData
+                    Rectangle {
+                        id: typeChip
+                        required property string modelData
+                        readonly property bool chosen: modelData === "Sales"
+                        width: (typeRow.width - 16) / 3
+                        height: typeLabel.implicitHeight + 14
+                        radius: 11
+                        color: chosen ? MobTourTones.brand : MobTourTones.panel
+                        OnbText {
+                            id: typeLabel
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width - 8)
+                            text: typeChip.modelData
+                            textStyle: Onb.text(12, { weight: 600, color: typeChip.chosen ? MobTourTones.white : MobTourTones.slate })
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+            }
+        }
+    }
+    MobTourTile {
+        fillTone: MobTourTones.brandTint
+        radius: 16
+        pad: 13
+        Column {
+            spacing: 4
+            Item {
+                width: parent.width
+                height: Math.max(party.implicitHeight, total.implicitHeight)
+                OnbText {
+                    id: party
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - total.implicitWidth - 8
+                    text: MobTourSamples.voucherParty
+                    textStyle: Onb.text(14, { weight: 700, color: MobTourTones.ink })
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                OnbText {
+                    id: total
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "₹ 1,23,900"
+                    textStyle: Onb.text(18, { weight: 700, color: MobTourTones.darkBlue })
+                }
+            }
+            OnbText {
+                width: parent.width
+                text: "3 items · CGST 9% + SGST 9%"
+                textStyle: Onb.text(11, { color: MobTourTones.brand })
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+    Column {
+        spacing: 8
+        Repeater {
+            model: [["Made on your phone", "11:46", false], ["Picked up by the Velmora app", "11:47", false],
+                    ["Written into Tally Prime", "just now", true]]
+            MobTourTile {
+                id: stepTile
+                required property var modelData
+                readonly property bool done: modelData[2]
+                width: parent.width
+                radius: 13
+                pad: 10
+                fillTone: done ? MobTourTones.greenTint : MobTourTones.panel
+                Item {
+                    height: Math.max(26, stepLabel.implicitHeight)
+                    Rectangle {
+                        id: tick
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 26
+                        height: 26
+                        radius: 13
+                        color: stepTile.done ? MobTourTones.green : MobTourTones.border
+                        MobGlyph { anchors.centerIn: parent; name: "check"; size: 14; color: stepTile.done ? MobTourTones.white : MobTourTones.grey }
+                    }
+                    OnbText {
+                        id: stepLabel
+                        x: 36
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - x - stepTime.implicitWidth - 8
+                        text: stepTile.modelData[0]
+                        textStyle: Onb.text(12, { weight: stepTile.done ? 700 : 400, color: stepTile.done ? MobTourTones.deepGreen : MobTourTones.slate })
+                        wrapMode: Text.Wrap
+                    }
+                    OnbText {
+                        id: stepTime
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: stepTile.modelData[1]
+                        textStyle: Onb.text(10.5, { color: stepTile.done ? MobTourTones.green : MobTourTones.grey })
+                    }
+                }
+            }
+        }
+    }
+    MobTourTile {
+        fillTone: MobTourTones.brandTint
+        radius: 12
+        pad: 11
+        Item {
+            height: Math.max(16, einvoice.implicitHeight)
+            MobGlyph { anchors.verticalCenter: parent.verticalCenter; name: "verified"; size: 16; color: MobTourTones.darkBlue }
+            OnbText {
+                id: einvoice
+                x: 23
+                width: parent.width - x
+                anchors.verticalCenter: parent.verticalCenter
+                text: "E-way bill and e-invoice, compatible via Tally."
+                textStyle: Onb.text(11.5, { weight: 600, color: MobTourTones.darkBlue })
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,137 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+
+// What brings the person to the app: six reasons, any number picked; "Continue" and "Skip" both go on to
+// the account step.
+//   flow: the flow's state.
+MobStepScaffold {
+    id: step
+    objectName: "mobWhyVelmoraStep"
+    property var flow: null
+    padLeft: 24
+    padRight: 24
+    padTop: 10
+    padBottom: 20
+
+    MobWhyVelmoraStepState { id: viewState; flow: step.flow }
+
+    header: MobTopBar {
+        title: ""
+        onBack: viewState.canGoBack ? () => viewState.back() : null
+        trailing: OnbLink {
+            objectName: "why-velmora-skip"
+            label: "Skip"
+            size: 14
+            color: Onb.faint
+            onTap: viewState.saving ? null : () => viewState.skip()
+        }
+    }
+
+    OnbText {
+        objectName: "whyVelmoraHeading"
+        text: "What brings you to Velmora?"
+        textStyle: Onb.text(26, { weight: 700, color: Onb.ink, spacing: -0.5, height: 1.2 })
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Item { height: 8 }
+    OnbText {
+        text: "Pick one or more."
+        textStyle: Onb.text(14.5, { color: Onb.muted })
+        wrapMode: Text.Wrap
+    }
+    Item { height: 18 }
+    Column {
+        spacing: 10
+        Repeater {
+            model: viewState.reasons
+            Rectangle {
+                id: option
+                required property string reasonId
+                required property string icon
+                required property string title
+                required property string subtitle
+                required property bool picked
+                required property string key
+                required property string spoken
+                objectName: key
+                width: parent ? parent.width : 0
+                height: Math.max(34, texts.height) + 28
+                radius: 14
+                color: picked ? MobTourTones.brandTint : MobTourTones.white
+                border.width: picked ? 1.5 : 1
+                border.color: picked ? MobTourTones.brand : MobTourTones.border
+                Behavior on color { ColorAnimation { duration: 200 } }
+                Accessible.role: Accessible.CheckBox
+                Accessible.checkable: true
+                Accessible.checked: picked
+                Accessible.name: spoken
+
+                MobTourIconTile {
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    radius: 11
+                    icon: option.icon
+                    fillTone: option.picked ? MobTourTones.brand : MobTourTones.panel
+                    iconTone: option.picked ? MobTourTones.white : MobTourTones.grey
+                }
+                Column {
+                    id: texts
+                    x: 14 + 34 + 12
+                    width: option.width - x - 14 - 20 - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    OnbText {
+                        width: parent.width
+                        text: option.title
+                        textStyle: Onb.text(15, { weight: 600, color: option.picked ? MobTourTones.darkBlue : MobTourTones.ink })
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                    OnbText {
+                        width: parent.width
+                        text: option.subtitle
+                        textStyle: Onb.text(12.5, { color: MobTourTones.grey })
+                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                    }
+                }
+                Rectangle {
+                    objectName: "whyVelmoraCheck"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    radius: 6
+                    color: option.picked ? MobTourTones.brand : MobTourTones.white
+                    border.width: option.picked ? 0 : 1.5
+                    border.color: MobTourTones.border
+                    MobGlyph { anchors.centerIn: parent; visible: option.picked; name: "check"; size: 14; color: MobTourTones.white }
+                }
+                WsInkSurface {
+                    objectName: "whyVelmoraOptionTap"
+                    anchors.fill: parent
+                    radius: 14
+                    ink: MobTourTones.brand
+                    enabled: !viewState.saving
+                    onClicked: viewState.toggle(option.reasonId)
+                }
+            }
+        }
+    }
+
+    footer: MobButton {
+        objectName: "why-velmora-continue"
+        label: viewState.continueLabel
+        icon: "arrow-forward"
+        busy: viewState.saving
+        onTap: viewState.canContinue ? () => viewState.continueWithPicks() : null
+    }
+
+    Component.onCompleted: viewState.start()
+    Component.onDestruction: viewState.setShown(false)
+}

@@ -1,0 +1,214 @@
+#include "mob_company_type_step.h"
+
+#include "app_state/demo_mode.h"
+#include "core/async.h"
+#include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "services/api/user_messages.h"
+#include "services/workspaces/account_service.h"
+#include "widgets/message_helper.h"
+
+#include <QTimer>
+#include <exception>
+
+MobCompanyTypeServices MobCompanyTypeServices::over(AccountService& accounts) {
+  MobCompanyTypeServices s;
+  s.status = [] { return DemoApi::status(); };
+  s.requestSeed = [] { return DemoApi::requestSeed(); };
+  s.selectedWorkspace = [&accounts] { return accounts.selectedAccount(); };
+  s.loadAccounts = [&accounts] { return accounts.loadAccounts(); };
+  s.selectAccount = [&accounts](AccountMembership m) { return accounts.selectAccount(std::move(m)); };
+  // Sample mode opens no sample books here: entering it only says so.
+  s.enterSampleMode = [](DemoCompany) -> QCoro::Task<void> { co_await DemoMode::enter(); };
+  s.showError = [](QObject* context, QString text) { MessageHelper::showError(context, text); };
+  return s;
+}
+
+MobCompanyTypeServices MobCompanyTypeServices::defaults() { return over(AccountService::instance()); }
+
+MobCompanyTypeStepState::MobCompanyTypeStepState(QObject* parent)
+    : ScreenState(parent),
+      services_(MobCompanyTypeServices::defaults()),
+      rows_(new KeyedListModel<SampleTypeRow>({{"companyGuid", &SampleTypeRow::companyGuid},
+                                               {"label", &SampleTypeRow::label},
+                                               {"selected", &SampleTypeRow::selected},
+                                               {"ready", &SampleTypeRow::ready}},
+                                              [](const SampleTypeRow& r) { return r.companyGuid; }, this)),
+      selected_(demoCatalogue().front()) {
+  // Leaving the step stops the poll.
+  connect(this, &ScreenState::shownChanged, this, [this] {
+    if (!isShown()) stopPolling();
+  });
+  refresh();
+}
+
+QObject* MobCompanyTypeStepState::flowObject() const { return flow_.data(); }
+
+void MobCompanyTypeStepState::setFlow(QObject* flow) {
+  auto* f = qobject_cast<MobileOnboardingFlowState*>(flow);
+  if (f == flow_) return;
+  flow_ = f;
+  if (f) services_ = f->services().companyType;
+  Q_EMIT flowChanged();
+  Q_EMIT changed();
+}
+
+void MobCompanyTypeStepState::start() {
+  if (flow_ && flow_->sampleCompany()) selected_ = *flow_->sampleCompany();
+  setShown(true);
+  refresh();
+  launchAndLog(loadStatus(), QStringLiteral("[ONBOARDING] "));
+}
+
+QCoro::Task<void> MobCompanyTypeStepState::loadStatus() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  auto reading = me->services_.status();
+  DemoStatus status = co_await std::move(reading);
+  if (!ScreenState::stillShown(self)) co_return;
+  me->status_ = std::move(status);
+  me->loading_ = false;
+  me->refresh();
+  if (me->status_.totalCount != 0 && me->status_.readyCount != me->status_.totalCount) {
+    if (me->status_.readyCount == 0 && !me->seedRequested_) {
+      me->seedRequested_ = true;
+      // Its answer changes nothing: the poll shows how far the preparation has come.
+      try {
+        auto seeding = me->services_.requestSeed();
+        co_await std::move(seeding);
+      } catch (const std::exception&) {
+      }
+      if (!ScreenState::stillShown(self)) co_return;
+    }
+    me->startPolling();
+    co_return;
+  }
+  me->stopPolling();
+}
+
+QCoro::Task<void> MobCompanyTypeStepState::pollOnce() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  if (!me->isShown()) {
+    me->stopPolling();
+    co_return;
+  }
+  auto reading = me->services_.status();
+  DemoStatus status = co_await std::move(reading);
+  if (!ScreenState::stillShown(self)) co_return;
+  me->status_ = std::move(status);
+  me->refresh();
+  if (me->status_.totalCount == 0 || me->status_.totalCount == me->status_.readyCount) me->stopPolling();
+}
+
+void MobCompanyTypeStepState::startPolling() {
+  if (pollTimer_) return;
+  pollTimer_ = new QTimer(this);
+  pollTimer_->setInterval(services_.pollEvery);
+  connect(pollTimer_, &QTimer::timeout, this, [this] { launchAndLog(pollOnce(), QStringLiteral("[ONBOARDING] ")); });
+  pollTimer_->start();
+}
+
+void MobCompanyTypeStepState::stopPolling() {
+  if (!pollTimer_) return;
+  pollTimer_->stop();
+  pollTimer_->deleteLater();
+  pollTimer_ = nullptr;
+}
+
+bool MobCompanyTypeStepState::polling() const { return pollTimer_ && pollTimer_->isActive(); }
+
+std::chrono::milliseconds MobCompanyTypeStepState::pollInterval() const {
+  return pollTimer_ ? pollTimer_->intervalAsDuration() : std::chrono::milliseconds(0);
+}
+
+bool MobCompanyTypeStepState::bannerShown() const {
+  return !loading_ && status_.totalCount != 0 && status_.readyCount != status_.totalCount;
+}
+
+QString MobCompanyTypeStepState::bannerText() const {
+  return QStringLiteral("Getting things ready (%1 of %2 done). This runs once.")
+      .arg(status_.readyCount)
+      .arg(status_.totalCount);
+}
+
+QString MobCompanyTypeStepState::buttonLabel() const {
+  return status_.isReady(selected_.companyGuid) ? QStringLiteral("Continue")
+                                                : QString::fromUtf8("Getting things ready…");
+}
+
+bool MobCompanyTypeStepState::canContinue() const {
+  return status_.isReady(selected_.companyGuid) && !opening_ && !loading_;
+}
+
+bool MobCompanyTypeStepState::canGoBack() const { return !opening_ && flow_ && flow_->canGoBack(); }
+
+void MobCompanyTypeStepState::refresh() {
+  std::vector<SampleTypeRow> rows;
+  for (const DemoCompany& d : demoCatalogue())
+    rows.push_back({d.companyGuid, d.segment, d.companyGuid == selected_.companyGuid, status_.isReady(d.companyGuid)});
+  rows_->setRows(std::move(rows));
+  Q_EMIT changed();
+}
+
+void MobCompanyTypeStepState::select(const QString& companyGuid) {
+  if (opening_ || !status_.isReady(companyGuid)) return;
+  for (const DemoCompany& d : demoCatalogue()) {
+    if (d.companyGuid != companyGuid) continue;
+    selected_ = d;
+    refresh();
+    return;
+  }
+}
+
+void MobCompanyTypeStepState::back() {
+  if (canGoBack()) flow_->back();
+}
+
+void MobCompanyTypeStepState::openSample() {
+  if (!canContinue()) return;
+  launchAndLog(openWithSample(), QStringLiteral("[ONBOARDING] "));
+}
+
+QCoro::Task<void> MobCompanyTypeStepState::openWithSample() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  me->opening_ = true;
+  me->refresh();
+  if (me->flow_) me->flow_->setSampleCompany(me->selected_);
+  std::exception_ptr failure;
+  try {
+    if (!me->services_.selectedWorkspace()) {
+      auto loading = me->services_.loadAccounts();
+      const std::vector<AccountMembership> workspaces = co_await std::move(loading);
+      if (!ScreenState::stillShown(self)) co_return;
+      if (workspaces.empty()) {
+        me->opening_ = false;
+        me->refresh();
+        if (me->flow_) me->flow_->goTo(MobStep::Workspace);
+        co_return;
+      }
+      if (!me->services_.selectedWorkspace()) {
+        auto selecting = me->services_.selectAccount(workspaces.front());
+        co_await std::move(selecting);
+        if (!ScreenState::stillShown(self)) co_return;
+      }
+    }
+    auto entering = me->services_.enterSampleMode(me->selected_);
+    co_await std::move(entering);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!ScreenState::stillShown(self)) co_return;
+  if (failure) {
+    me->opening_ = false;
+    me->refresh();
+    if (me->services_.showError)
+      me->services_.showError(me, UserMessages::friendly(failure, QStringLiteral("open these books")));
+    co_return;
+  }
+  // Finishing replaces the whole page; the step stays busy until then.
+  if (me->flow_) {
+    auto finishing = me->flow_->finishFlow();
+    co_await std::move(finishing);
+  }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The last phone step: one of the sample companies the cloud prepares, picked once it is ready. It asks
+// for the preparation once when nothing is ready, polls the status until everything is, and continuing
+// makes sure a workspace is selected, enters sample mode and finishes the onboarding.
+#include "app_state/demo_api.h"
+#include "models/account_model.h"
+#include "models/demo_catalogue.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class AccountService;
+class MobileOnboardingFlowState;
+class QTimer;
+
+// The step's calls; the defaults are the program's own (the shared workspace service, the sample calls).
+struct MobCompanyTypeServices {
+  std::function<QCoro::Task<DemoStatus>()> status;  // never fails: an empty status when unreadable
+  std::function<QCoro::Task<bool>()> requestSeed;
+  std::function<std::optional<AccountMembership>()> selectedWorkspace;
+  std::function<QCoro::Task<std::vector<AccountMembership>>()> loadAccounts;
+  std::function<QCoro::Task<void>(AccountMembership)> selectAccount;
+  std::function<QCoro::Task<void>(DemoCompany)> enterSampleMode;
+  // A red notice for `context`'s screen.
+  std::function<void(QObject* context, QString text)> showError;
+  std::chrono::milliseconds pollEvery{6000};
+
+  static MobCompanyTypeServices defaults();
+  static MobCompanyTypeServices over(AccountService& accounts);
+};
+
+struct SampleTypeRow {
+  QString companyGuid;
+  QString label;  // the business type
+  bool selected = false;
+  bool ready = true;
+  bool operator==(const SampleTypeRow&) const = default;
+};
+
+class MobCompanyTypeStepState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* flow READ flowObject WRITE setFlow NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+  Q_PROPERTY(bool bannerShown READ bannerShown NOTIFY changed)
+  Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
+  Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
+  Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool opening READ opening NOTIFY changed)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
+
+ public:
+  explicit MobCompanyTypeStepState(QObject* parent = nullptr);
+  void setServices(MobCompanyTypeServices services) { services_ = std::move(services); }
+  QObject* flowObject() const;
+  // Takes the flow's services for this step too.
+  void setFlow(QObject* flow);
+
+  // Shows the step on the remembered sample (else the catalogue's first) and reads the status.
+  Q_INVOKABLE void start();
+  QCoro::Task<void> loadStatus();
+  QCoro::Task<void> pollOnce();
+
+  KeyedListModelBase* rowsModel() const { return rows_; }
+  const DemoCompany& selected() const { return selected_; }
+  const DemoStatus& status() const { return status_; }
+  bool loadingStatus() const { return loading_; }
+  bool seedRequested() const { return seedRequested_; }
+  bool polling() const;
+  std::chrono::milliseconds pollInterval() const;
+  bool bannerShown() const;
+  QString bannerText() const;
+  QString buttonLabel() const;
+  bool canContinue() const;
+  bool busy() const { return loading_ || opening_; }
+  bool opening() const { return opening_; }
+  bool canGoBack() const;
+
+  // A tap on a row: only a ready one, and not while opening.
+  Q_INVOKABLE void select(const QString& companyGuid);
+  Q_INVOKABLE void openSample();
+  Q_INVOKABLE void back();
+  QCoro::Task<void> openWithSample();
+
+ Q_SIGNALS:
+  void flowChanged();
+  void changed();
+
+ private:
+  void refresh();
+  void startPolling();
+  void stopPolling();
+
+  MobCompanyTypeServices services_;
+  QPointer<MobileOnboardingFlowState> flow_;
+  KeyedListModel<SampleTypeRow>* rows_;
+  DemoCompany selected_;
+  DemoStatus status_;
+  bool loading_ = true;
+  bool seedRequested_ = false;
+  bool opening_ = false;
+  QTimer* pollTimer_ = nullptr;
+};
