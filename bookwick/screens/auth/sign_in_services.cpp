@@ -12,6 +12,14 @@ SignInServices SignInServices::over(AccountService& service) {
   s.signInWithGoogle = [] { return AuthService::signInWithGoogle(); };
   s.signInWithApple = [] { return AuthService::signInWithApple(); };
   s.sendOtp = [](QString email) { return AuthService::sendOtp(std::move(email)); };
+  s.signup = [](QString email, QString fullName, QString password, QString phone) {
+    return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
+  };
+  s.verifyOtp = [](QString email, QString code) { return AuthService::verifyOtp(std::move(email), std::move(code)); };
+  s.forgotPassword = [](QString email) { return AuthService::forgotPassword(std::move(email)); };
+  s.resetPassword = [](QString newPassword, QString code) {
+    return AuthService::resetPassword(std::move(newPassword), std::move(code));
+  };
   s.accessToken = [] { return AuthService::getAccessToken(); };
   s.logout = [] { return AuthService::logout(); };
   s.loadAccounts = [&service] { return service.loadAccounts(); };

@@ -30,6 +30,11 @@ struct SignInServices {
   Call<QVariantMap> signInWithGoogle;
   Call<QVariantMap> signInWithApple;
   std::function<QCoro::Task<QVariantMap>(QString email)> sendOtp;
+  std::function<QCoro::Task<QVariantMap>(QString email, QString fullName, QString password, QString phone)> signup;
+  std::function<QCoro::Task<QVariantMap>(QString email, QString code)> verifyOtp;
+  std::function<QCoro::Task<QVariantMap>(QString email)> forgotPassword;
+  // For the account of the last code request, which the sign-in service keeps.
+  std::function<QCoro::Task<QVariantMap>(QString newPassword, QString code)> resetPassword;
   Call<std::optional<QString>> accessToken;
   Call<void> logout;
   // The workspaces; also selects the stored one when listed, or the only one. Throws on failure.

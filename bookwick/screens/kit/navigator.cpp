@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include "core/async.h"
 #include "core/log.h"
 #include "screen_ids.h"
 #include "screen_registry.h"
@@ -181,9 +182,22 @@ QCoro::Task<QVariant> Navigator::push(QString id, QVariantMap properties) {
   if (!page) co_return QVariant();
   QObject* key = page.data();
   awaited_.insert(key);
-  while (page && !results_.contains(key)) {
-    QObject* closed = co_await qCoro(this, &Navigator::pageClosed);
-    if (closed == key) break;
+  if (!results_.contains(key)) {
+    // One wake-up for this page alone. Waiting on pageClosed itself would be woken once per page that
+    // left, and pages leave several at a time (replaceAll, the host going): the later wake-ups would
+    // reach a wait that had already ended.
+    async_detail::Signal closedSignal;
+    bool fired = false;
+    auto fire = [&closedSignal, &fired] {
+      if (fired) return;
+      fired = true;
+      Q_EMIT closedSignal.fired();
+    };
+    connect(this, &Navigator::pageClosed, &closedSignal, [key, fire](QObject* closed) mutable {
+      if (closed == key) fire();
+    });
+    connect(page.data(), &QObject::destroyed, &closedSignal, fire);
+    co_await qCoro(&closedSignal, &async_detail::Signal::fired);
   }
   awaited_.remove(key);
   co_return results_.take(key);

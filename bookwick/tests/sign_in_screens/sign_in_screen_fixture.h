@@ -224,6 +224,31 @@ class SignInScreenFixture : public ::testing::Test {
     }
     return nullptr;
   }
+  // The first visible object named `name` anywhere in the window (dialogs sit over the page).
+  QObject* findInWindow(const QString& name) const {
+    if (!harness || !harness->window()) return nullptr;
+    std::vector<QQuickItem*> pending{harness->window()->contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible()) continue;
+      if (item->objectName() == name) return item;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+  bool clickInWindow(const QString& name) {
+    auto* item = qobject_cast<QQuickItem*>(findInWindow(name));
+    if (!item) return false;
+    tapItem(item);
+    return true;
+  }
+  QStringList successesShown() const {
+    QStringList out;
+    for (const auto& n : MessageHelper::instance().queue())
+      if (n.kind == MessageHelper::Kind::Success) out << n.message;
+    return out;
+  }
   QString textOf(const QString& name) const {
     QObject* o = findOnPage(name);
     return o ? o->property("text").toString() : QString();

@@ -1,0 +1,41 @@
+#pragma once
+// The decisions of the sign-up, code and password-reset screens that need no screen, tested as tables.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+namespace account_form_rules {
+
+// Wrong codes before the code screen stops counting down and offers its tips instead.
+inline constexpr int kAttemptsBeforeHint = 3;
+
+// The notice for the `failed`-th wrong code in a row (1 or 2): the service's sentence (or "That code did
+// not match.") with the attempts left before the tips, e.g. "… (2 attempts before hint)".
+QString wrongCodeNotice(const QVariant& message, int failed);
+
+// The notice for a refused request: the result's "message" when it is already a sentence for the user,
+// else `fallback`.
+QString refusalNotice(const QVariantMap& result, const QString& fallback);
+
+// A refused sign-up means the e-mail already has an account.
+bool isExistingAccount(const QVariantMap& result);
+// The existing-account dialog's text for `email`.
+QString existingAccountMessage(const QString& email);
+
+// The reset form's check of its code: empty, or fewer than 4 digits, is refused.
+std::optional<QString> validateResetCode(const QString& code);
+
+QString codeScreenSubtitle(const QString& email);
+QString resetScreenSubtitle(const QString& email);
+
+// The tips of the code screen (its box and its dialog say the same four).
+QStringList codeTips();
+// The "Trouble verifying?" dialog's text: "A few things to check:", a blank line, the tips as bullets.
+QString troubleMessage();
+
+// A choice of the sign-in screens' dialogs: what it answers, its label, and whether it is the filled one.
+QVariantMap choice(const QString& key, const QString& label, bool primary = false);
+
+}  // namespace account_form_rules

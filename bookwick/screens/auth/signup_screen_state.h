@@ -1,0 +1,93 @@
+#pragma once
+// The sign-up screen: name, company, mobile, work e-mail and password make an account in the user pool,
+// then the code screen takes this screen's place (the login screen stays under it). It closes with
+// {"social": provider} to have the login screen sign in through the browser, or {"email": e} to sign in
+// there; an e-mail that already has an account is offered login or a password reset.
+#include "screens/auth/sign_in_services.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class SignupScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString fullName READ fullName WRITE setFullName NOTIFY changed)
+  Q_PROPERTY(QString company READ company WRITE setCompany NOTIFY changed)
+  Q_PROPERTY(QString mobile READ mobile WRITE setMobile NOTIFY changed)
+  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
+  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+  Q_PROPERTY(QString confirm READ confirm WRITE setConfirm NOTIFY changed)
+  Q_PROPERTY(QString fullNameError READ fullNameError NOTIFY changed)
+  Q_PROPERTY(QString companyError READ companyError NOTIFY changed)
+  Q_PROPERTY(QString mobileError READ mobileError NOTIFY changed)
+  Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
+  Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+  Q_PROPERTY(QString confirmError READ confirmError NOTIFY changed)
+  Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY changed)
+  Q_PROPERTY(bool confirmHidden READ confirmHidden NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+
+ public:
+  explicit SignupScreenState(QObject* parent = nullptr);
+  void setServices(SignInServices services) { services_ = std::move(services); }
+  // How the screen closes with its result (the navigator's pop by default; a test records it).
+  void setClose(std::function<void(QVariant)> close) { close_ = std::move(close); }
+
+  Q_INVOKABLE void start();
+  // "Create account".
+  Q_INVOKABLE void submit();
+  // "Google" / "Apple": back to the login screen to sign in with that provider.
+  Q_INVOKABLE void useProvider(const QString& provider);
+  // "Already have an account? Sign in".
+  Q_INVOKABLE void goToLogin();
+  // The back arrow: closes with nothing.
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void togglePasswordHidden();
+  Q_INVOKABLE void toggleConfirmHidden();
+
+  QCoro::Task<void> signupFlow();
+
+  QString fullName() const { return fullName_; }
+  void setFullName(const QString& v) { set(fullName_, v); }
+  QString company() const { return company_; }
+  void setCompany(const QString& v) { set(company_, v); }
+  QString mobile() const { return mobile_; }
+  void setMobile(const QString& v) { set(mobile_, v); }
+  QString email() const { return email_; }
+  void setEmail(const QString& v) { set(email_, v); }
+  QString password() const { return password_; }
+  void setPassword(const QString& v) { set(password_, v); }
+  QString confirm() const { return confirm_; }
+  void setConfirm(const QString& v) { set(confirm_, v); }
+  QString fullNameError() const { return fullNameError_; }
+  QString companyError() const { return companyError_; }
+  QString mobileError() const { return mobileError_; }
+  QString emailError() const { return emailError_; }
+  QString passwordError() const { return passwordError_; }
+  QString confirmError() const { return confirmError_; }
+  bool passwordHidden() const { return passwordHidden_; }
+  bool confirmHidden() const { return confirmHidden_; }
+  bool busy() const { return busy_; }
+  // Runs every field's check and shows the messages; true when all pass.
+  bool validate();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void set(QString& field, const QString& value);
+  void close(const QVariant& result);
+  QCoro::Task<void> existingAccount(QString email);
+
+  SignInServices services_ = SignInServices::defaults();
+  std::function<void(QVariant)> close_;
+  bool closed_ = false;
+  QString fullName_, company_, mobile_, email_, password_, confirm_;
+  QString fullNameError_, companyError_, mobileError_, emailError_, passwordError_, confirmError_;
+  bool passwordHidden_ = true;
+  bool confirmHidden_ = true;
+  bool busy_ = false;
+};
