@@ -13,8 +13,9 @@ const QString kPassword = QStringLiteral("Secret123");
 
 class SignInScreenshotTest : public SignInScreenFixture {
  protected:
-  // Runs `prepare` on a fresh window in every look and saves the window as `name` plus the look.
-  void eachLook(const QString& name, const std::function<void()>& prepare) {
+  // Runs `prepare` on a fresh window in every look and saves the window as `name` plus the look; with
+  // `then`, runs it and saves again as `name` + "_end".
+  void eachLook(const QString& name, const std::function<void()>& prepare, const std::function<void()>& then = {}) {
     for (const bool dark : {false, true})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
         for (const double scale : {1.0, 1.3}) {
@@ -23,12 +24,19 @@ class SignInScreenshotTest : public SignInScreenFixture {
           ScreenLook scope(dark, scale);
           ASSERT_NE(loadRoot(size), nullptr);
           prepare();
-          harness->settle(250);
-          expectTextInsideWindow();
-          EXPECT_FALSE(harness->savePng(name + QLatin1Char('_') + look).isEmpty());
+          shoot(name + QLatin1Char('_') + look);
+          if (then) {
+            then();
+            shoot(name + QStringLiteral("_end_") + look);
+          }
           EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join('\n').toStdString();
           harness.reset();
         }
+  }
+  void shoot(const QString& file) {
+    harness->settle(250);
+    expectTextInsideWindow();
+    EXPECT_FALSE(harness->savePng(file).isEmpty());
   }
   // Every visible text of the page lies within the window's width.
   void expectTextInsideWindow() {
@@ -65,6 +73,12 @@ TEST_F(SignInScreenshotTest, SignupWithEveryFieldsRefusal) {
     const QStringList errors{state->fullNameError(), state->companyError(), state->mobileError(),
                              state->emailError(),    state->passwordError(), state->confirmError()};
     EXPECT_EQ(errors.indexOf(QString()), -1) << errors.join(" | ").toStdString();
+  }, [&] {
+    // The rest of the form: the body scrolled to its end.
+    auto* scroll = qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("mobStepScroll")));
+    ASSERT_NE(scroll, nullptr);
+    const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+    scroll->setProperty("contentY", std::max<qreal>(0, end));
   });
 }
 

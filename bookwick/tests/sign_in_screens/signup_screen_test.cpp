@@ -67,9 +67,10 @@ TEST_F(SignupScreenTest, SignUpThenTheEmailedCodeThenTheFreshLoginSignsInOnceAnd
   };
   const Case cases[] = {
       {"two workspaces: the picker", QStringLiteral("owner@example.com"), {ScreenIds::accountSelection}},
-      // Right after a verification set-up is not marked done: the shell opens and hands over to set-up.
-      {"one workspace: the shell", QStringLiteral("solo@example.com"), {ScreenIds::appShell, ScreenIds::onboardingFlow}},
+      {"one workspace: the shell", QStringLiteral("solo@example.com"), {ScreenIds::appShell}},
   };
+  // The shell stays the shell here (its hand-over to set-up is once per run, and is the login tests' to show).
+  script->onboardingComplete = []() -> QCoro::Task<bool> { co_return true; };
   ASSERT_NE(loadRoot(), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
