@@ -2,10 +2,12 @@
 // and the painted item following the app's theme.
 #include "onboarding/views/timeline_rail.h"
 #include "screens/theme/app_brightness.h"
+#include "tests/support/qml_harness.h"
 
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace timeline_rail_test {
@@ -113,6 +115,33 @@ TEST(TimelineRailTest, TheItemPaintsInTheDarkPaletteUnderTheDarkTheme) {
   EXPECT_TRUE(nearColour(halo, OnbTheme::dark().accent)) << std::hex << halo;
   EXPECT_GT(qAlpha(halo), 0);
   EXPECT_LT(qAlpha(halo), 80);
+}
+
+// As a view places it: the QML type of the report kit, drawn in each theme.
+TEST(TimelineRailTest, AScreenDrawsItInTheThemeInUse) {
+  struct Reset {
+    ~Reset() { AppBrightness::instance().set(AppBrightness::Brightness::Light); }
+  } reset;
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    QmlHarness harness;
+    QObject* root = harness.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_TIMELINE_RAIL_TEST_DIR "/RailGallery.qml")),
+                                 {}, QSize(200, 150));
+    ASSERT_NE(root, nullptr);
+    harness.settle();
+    TimelineRail* highlighted = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+      if (item->objectName() == QLatin1String("rail1")) highlighted = qobject_cast<TimelineRail*>(item);
+      for (QQuickItem* child : item->childItems()) find(child);
+    };
+    find(qobject_cast<QQuickItem*>(root));
+    ASSERT_NE(highlighted, nullptr);
+    EXPECT_EQ(highlighted->darkTheme(), dark);
+    EXPECT_TRUE(highlighted->hollow() && highlighted->dashed() && highlighted->highlighted());
+    EXPECT_FALSE(harness.savePng(dark ? QStringLiteral("timeline_rail_dark") : QStringLiteral("timeline_rail_light"))
+                     .isEmpty());
+    EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join('\n').toStdString();
+  }
 }
 
 }  // namespace timeline_rail_test
