@@ -186,7 +186,7 @@ TEST_F(MobFlowPageTest, TwoStepsOnTheArrowAndTheBackKeyLeadBackToTheFirstAndNoFu
   flow->goTo(MobStep::Workspace);
   flow->goTo(MobStep::InviteTeam);
   harness->settle();
-  EXPECT_EQ(title(), "Invite Team");
+  EXPECT_EQ(title(), "Invite team / accountant");
   ASSERT_NE(backArrow(), nullptr);
   tapItem(backArrow());
   harness->settle();
@@ -228,12 +228,12 @@ TEST_F(MobFlowPageTest, AStepPageAtPhoneAndDesktopSizeAndLargeText) {
       harness->window()->resize(size);
       harness->settle(100);
       const QRectF window(QPointF(0, 0), QSizeF(size));
-      QQuickItem* title = itemsNamed(page(), QStringLiteral("mobStepTitle")).value(0);
-      QQuickItem* note = itemsNamed(page(), QStringLiteral("mobStepNotBuilt")).value(0);
-      ASSERT_TRUE(title && note && backArrow());
-      EXPECT_TRUE(window.contains(sceneRect(note)));
-      EXPECT_LE(sceneRect(title).bottom(), sceneRect(note).top());
-      EXPECT_EQ(title->property("text").toString(), "Install Connector");
+      QQuickItem* bar = itemsNamed(page(), QStringLiteral("mobTopBarTitle")).value(0);
+      QQuickItem* footer = itemsNamed(page(), QStringLiteral("mobStepFooter")).value(0);
+      ASSERT_TRUE(bar && footer && backArrow());
+      EXPECT_TRUE(window.contains(sceneRect(footer)));
+      EXPECT_LE(sceneRect(bar).bottom(), sceneRect(footer).top());
+      EXPECT_EQ(bar->property("text").toString(), "Windows connector");
       EXPECT_FALSE(harness->savePng(QStringLiteral("mob_flow_%1%2").arg(size.width()).arg(scale > 1 ? "_x1.3" : "")).isEmpty());
     }
 }

@@ -92,11 +92,11 @@ QUrl MobileOnboardingFlowState::stepView() const {
       break;
 
     case MobStep::InviteTeam:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobInviteTeamStep.qml";
       break;
 
     case MobStep::InstallConnector:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobInstallConnectorStep.qml";
       break;
 
     case MobStep::CompanyType:

@@ -1,0 +1,10 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+
+// A small spaced caption above a card of a phone step ("STEP 1  ·  THEIR EMAIL").
+OnbText {
+    width: parent ? parent.width : implicitWidth
+    wrapMode: Text.Wrap
+    textStyle: Onb.text(10, { weight: 700, color: Onb.muted, spacing: 1.1 })
+}

@@ -1,0 +1,267 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.mobile.steps
+
+// The invite step: the e-mail of the person using the Tally PC, their role, the people invited so far,
+// whether the invitation e-mails went out, and sharing the connector's set-up steps with them.
+//   flow: the flow's state.
+MobStepScaffold {
+    id: step
+    objectName: "mobInviteTeamStep"
+    property var flow: null
+    padLeft: 24
+    padRight: 24
+    padTop: 20
+    padBottom: 18
+
+    MobInviteTeamStepState { id: viewState }
+    property alias screenState: viewState
+
+    header: MobTopBar {
+        title: "Invite team / accountant"
+        onBack: viewState.busy ? null : () => viewState.back()
+    }
+
+    MobStepHeading {
+        title: "Invite the person\nusing the Tally PC"
+        subtitle: viewState.subtitle
+        subtitleName: "inviteSubtitle"
+    }
+    Item { width: 1; height: 20 }
+
+    Column {
+        width: parent.width
+        visible: viewState.formShown
+        MobCaption { text: "STEP 1  ·  THEIR EMAIL" }
+        Item { width: 1; height: 8 }
+        MobCard {
+            width: parent.width
+            height: emailField.implicitHeight + 28
+            MobField {
+                id: emailField
+                x: 14
+                y: 14
+                width: parent.width - 28
+                label: "Their work email"
+                icon: "mail"
+                hint: "accounts@yourfirm.in"
+                keyboardType: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                fieldName: "inviteEmail"
+                enabled: !viewState.busy
+                text: viewState.email
+                onChanged: (text) => { viewState.email = text }
+                onSubmit: (text) => { if (viewState.emailLooksValid && !viewState.busy) viewState.invite() }
+            }
+        }
+        Item { width: 1; height: 18 }
+        MobCaption { text: "STEP 2  ·  THEIR ROLE" }
+        Item { width: 1; height: 8 }
+        MobCard {
+            objectName: "inviteRoleRow"
+            width: parent.width
+            height: roleText.implicitHeight + 28
+            WsInkSurface {
+                anchors.fill: parent
+                radius: 18
+                ink: Onb.brand
+                enabled: !viewState.busy
+                onClicked: viewState.selectRole(viewState.role.value)
+            }
+            Rectangle {
+                x: 14
+                y: 14
+                width: 36
+                height: 36
+                radius: 11
+                color: Onb.brand
+                MobStepIcon { anchors.centerIn: parent; name: viewState.role.icon; size: 18; color: Onb.white }
+            }
+            Column {
+                id: roleText
+                x: 62
+                y: 14
+                width: parent.width - 62 - 44
+                spacing: 4
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    OnbText {
+                        text: viewState.role.label
+                        textStyle: Onb.text(14, { weight: 600 })
+                    }
+                    Rectangle {
+                        width: pillText.implicitWidth + 14
+                        height: pillText.implicitHeight + 6
+                        radius: 7
+                        color: MobStepLook.greenTint
+                        OnbText {
+                            id: pillText
+                            anchors.centerIn: parent
+                            text: "FOR UPLOADING"
+                            textStyle: Onb.text(9, { weight: 700, color: MobStepLook.greenInk, spacing: 0.6 })
+                        }
+                    }
+                }
+                OnbText {
+                    width: parent.width
+                    text: viewState.role.description
+                    wrapMode: Text.Wrap
+                    textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
+                }
+            }
+            WsIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                y: 20
+                name: "check-circle"
+                size: 20
+                color: Onb.brand
+            }
+        }
+        Item { width: 1; height: viewState.adding ? 6 : 0 }
+        Item {
+            visible: viewState.adding
+            width: parent.width
+            height: cancelLink.implicitHeight
+            OnbLink {
+                id: cancelLink
+                objectName: "inviteCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: "Cancel"
+                onTap: viewState.busy ? null : () => viewState.cancelAdding()
+            }
+        }
+        Item { width: 1; height: 14 }
+    }
+
+    Column {
+        width: parent.width
+        visible: viewState.error !== ""
+        OnbNotice { objectName: "inviteError"; tone: OnbTone.Error; text: viewState.error }
+        Item { width: 1; height: 14 }
+    }
+    Column {
+        width: parent.width
+        visible: viewState.success !== ""
+        OnbNotice { objectName: "inviteSuccess"; tone: OnbTone.Success; text: viewState.success }
+        Item { width: 1; height: 14 }
+    }
+
+    Column {
+        width: parent.width
+        visible: viewState.hasInvited
+        MobCaption { text: "INVITED" }
+        Item { width: 1; height: 8 }
+        MobCard {
+            width: parent.width
+            height: invitedColumn.implicitHeight
+            Column {
+                id: invitedColumn
+                width: parent.width
+                Repeater {
+                    model: viewState.invitedRows
+                    delegate: Item {
+                        id: invitedRow
+                        required property var modelData
+                        required property int index
+                        width: invitedColumn.width
+                        height: Math.max(34, invitedText.implicitHeight) + 24
+                        Rectangle {
+                            visible: invitedRow.index > 0
+                            x: 14
+                            width: parent.width - 28
+                            height: 1
+                            color: Onb.border
+                        }
+                        Rectangle {
+                            x: 14
+                            y: (parent.height - height) / 2
+                            width: 34
+                            height: 34
+                            radius: 10
+                            color: MobStepLook.greenTint
+                            WsIcon { anchors.centerIn: parent; name: "check"; size: 16; color: MobStepLook.green }
+                        }
+                        Column {
+                            id: invitedText
+                            x: 60
+                            y: (parent.height - height) / 2
+                            width: parent.width - 60 - 14
+                            spacing: 2
+                            OnbText {
+                                objectName: "invitedEmail"
+                                width: parent.width
+                                text: invitedRow.modelData.email
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                textStyle: Onb.text(13.5, { weight: 600 })
+                            }
+                            OnbText {
+                                objectName: "invitedLine"
+                                width: parent.width
+                                text: invitedRow.modelData.line
+                                wrapMode: Text.Wrap
+                                textStyle: Onb.text(12, { color: Onb.muted })
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 12 }
+        Column {
+            width: parent.width
+            visible: !viewState.adding
+            MobOutlineButton {
+                objectName: "inviteAddAnother"
+                label: "Add another person"
+                icon: "person-add"
+                onTap: viewState.busy ? null : () => viewState.addAnother()
+            }
+            Item { width: 1; height: 14 }
+        }
+    }
+
+    MobHandoverCard { objectName: "inviteHandover"; card: viewState.handover }
+
+    footer: [
+        MobButton {
+            objectName: "inviteSend"
+            visible: viewState.formShown
+            label: viewState.sendLabel
+            icon: "send"
+            busy: viewState.busy
+            onTap: viewState.emailLooksValid && !viewState.busy ? () => viewState.invite() : null
+        },
+        MobButton {
+            objectName: "inviteContinue"
+            visible: !viewState.formShown
+            label: "Continue"
+            icon: "arrow-forward"
+            onTap: viewState.busy ? null : () => viewState.next()
+        },
+        Item { width: 1; height: 8 },
+        MobOutlineButton {
+            objectName: "inviteShare"
+            visible: viewState.hasInvited
+            label: "Share the setup steps"
+            icon: "send"
+            onTap: viewState.busy ? null : () => viewState.shareSteps()
+        },
+        Item {
+            visible: !viewState.hasInvited
+            height: uploadLink.implicitHeight
+            OnbLink {
+                id: uploadLink
+                objectName: "inviteUploadMyself"
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: "I'll upload the data myself instead"
+                onTap: viewState.busy ? null : () => viewState.uploadMyself()
+            }
+        }
+    ]
+
+    Component.onCompleted: viewState.start(flow)
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The phone step that invites the person using the Tally PC into the workspace as a Data Operator, tells
+// whether each invitation e-mail went out, and shares the connector's set-up steps with them.
+#include "mob_step_services.h"
+#include "screens/kit/screen_state.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class MobileOnboardingFlowState;
+
+// True when `email`, trimmed and lower-cased, is not empty and equals one of the candidates treated alike.
+bool isOwnEmail(const QString& email, const std::vector<std::optional<QString>>& candidates);
+
+// Whether a typed address looks like an e-mail: an at sign and a dot, not led by the at sign nor ended by
+// the dot.
+bool inviteEmailLooksValid(const QString& text);
+
+class MobInviteTeamStepState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
+  Q_PROPERTY(bool emailLooksValid READ emailLooksValid NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool formShown READ formShown NOTIFY changed)
+  Q_PROPERTY(bool adding READ adding NOTIFY changed)
+  Q_PROPERTY(bool hasInvited READ hasInvited NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(QString success READ success NOTIFY changed)
+  Q_PROPERTY(QVariantList invitedRows READ invitedRows NOTIFY changed)
+  Q_PROPERTY(QVariantMap handover READ handover NOTIFY changed)
+  Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
+  Q_PROPERTY(QVariantMap role READ role CONSTANT)
+
+ public:
+  // Delivery of an invited e-mail as this visit of the step knows it.
+  enum class Delivery { Sent, NotSent, Unknown };
+
+  explicit MobInviteTeamStepState(QObject* parent = nullptr);
+  void setServices(MobStepServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void start(QObject* flow);
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void invite();
+  Q_INVOKABLE void selectRole(const QString& value);
+  Q_INVOKABLE void addAnother();
+  Q_INVOKABLE void cancelAdding();
+  Q_INVOKABLE void next();
+  Q_INVOKABLE void uploadMyself();
+  Q_INVOKABLE void shareSteps();
+
+  QCoro::Task<void> inviteFlow();
+  QCoro::Task<void> shareFlow();
+
+  QString email() const { return email_; }
+  void setEmail(const QString& text);
+  bool emailLooksValid() const { return inviteEmailLooksValid(email_); }
+  bool busy() const { return busy_; }
+  bool formShown() const { return invited().isEmpty() || adding_; }
+  bool adding() const { return adding_; }
+  bool hasInvited() const { return !invited().isEmpty(); }
+  QString subtitle() const;
+  QString error() const { return error_; }
+  QString success() const { return success_; }
+  // {email, line} per invited e-mail, in invite order.
+  QVariantList invitedRows() const;
+  // The hand-over card: {tone: "info" | "success" | "warning", icon, text}.
+  QVariantMap handover() const;
+  QString sendLabel() const;
+  QVariantMap role() const;
+  Delivery delivery(const QString& email) const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QStringList invited() const;
+
+  MobStepServices services_ = registeredMobStepServices();
+  QPointer<MobileOnboardingFlowState> flow_;
+  QString email_;
+  QHash<QString, QString> roles_;
+  QHash<QString, bool> sent_;
+  QString roleValue_ = QStringLiteral("data_operator");
+  bool adding_ = false;
+  bool busy_ = false;
+  QString error_;
+  QString success_;
+};
