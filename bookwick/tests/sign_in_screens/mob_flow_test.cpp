@@ -190,7 +190,7 @@ TEST_F(MobFlowPageTest, TwoStepsOnTheArrowAndTheBackKeyLeadBackToTheFirstAndNoFu
   ASSERT_NE(backArrow(), nullptr);
   tapItem(backArrow());
   harness->settle();
-  EXPECT_EQ(title(), "Workspace Setup");
+  EXPECT_EQ(title(), "Workspace");
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
   EXPECT_EQ(title(), "Sign In");

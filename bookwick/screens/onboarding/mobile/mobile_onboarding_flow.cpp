@@ -88,7 +88,7 @@ QUrl MobileOnboardingFlowState::stepView() const {
       break;
 
     case MobStep::Workspace:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobWorkspaceStep.qml";
       break;
 
     case MobStep::InviteTeam:

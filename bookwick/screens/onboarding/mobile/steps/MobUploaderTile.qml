@@ -1,0 +1,86 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.mobile.steps
+
+// One answer to "who uploads": an icon tile, a radio mark, the title and the hint; blue when chosen.
+//   option: {value, icon, title, hint, chosen, label}; onTap (function, may be null).
+Rectangle {
+    id: tile
+    property var option: ({})
+    property var onTap: null
+    readonly property bool chosen: option.chosen === true
+    implicitHeight: body.implicitHeight + 28
+    radius: 14
+    color: chosen ? Onb.blueTint : Onb.white
+    border.width: chosen ? 1.5 : 1
+    border.color: chosen ? Onb.brand : Onb.border
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: option.label || ""
+    Accessible.checkable: true
+    Accessible.checked: chosen
+
+    WsInkSurface {
+        anchors.fill: parent
+        radius: tile.radius
+        ink: Onb.brand
+        enabled: typeof tile.onTap === "function"
+        onClicked: if (typeof tile.onTap === "function") tile.onTap()
+    }
+    Column {
+        id: body
+        x: 14
+        y: 14
+        width: tile.width - 28
+        spacing: 8
+        Item {
+            width: parent.width
+            height: 34
+            Rectangle {
+                width: 34
+                height: 34
+                radius: 10
+                color: tile.chosen ? Onb.brand : MobStepLook.greyTile
+                MobStepIcon {
+                    anchors.centerIn: parent
+                    name: tile.option.icon || "person"
+                    size: 17
+                    color: tile.chosen ? Onb.white : Onb.muted
+                }
+            }
+            WsIcon {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                name: tile.chosen ? "check-circle" : "circle"
+                size: 20
+                color: tile.chosen ? Onb.brand : Onb.faint
+                visible: tile.chosen
+            }
+            Rectangle {
+                visible: !tile.chosen
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                radius: 9
+                color: "transparent"
+                border.width: 1.5
+                border.color: Onb.faint
+            }
+        }
+        OnbText {
+            objectName: "uploaderTitle"
+            width: parent.width
+            text: tile.option.title || ""
+            wrapMode: Text.Wrap
+            textStyle: Onb.text(14, { weight: tile.chosen ? 700 : 600, color: tile.chosen ? Onb.deepBlue : Onb.ink })
+        }
+        OnbText {
+            width: parent.width
+            text: tile.option.hint || ""
+            wrapMode: Text.Wrap
+            textStyle: Onb.text(11.5, { weight: 500, color: Onb.muted })
+        }
+    }
+}

@@ -1,0 +1,393 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.mobile.steps
+
+// The workspace step: the workspace to work in (or the first one's name), pending invitations, and who
+// uploads the books from the Tally PC.
+//   flow: the flow's state.
+MobStepScaffold {
+    id: step
+    objectName: "mobWorkspaceStep"
+    property var flow: null
+    padLeft: 24
+    padRight: 24
+    padTop: 20
+    padBottom: 18
+
+    MobWorkspaceStepState {
+        id: viewState
+        layoutWidth: Math.max(0, step.width - step.padLeft - step.padRight)
+        textScale: AppTypography.scale
+    }
+    property alias screenState: viewState
+
+    header: MobTopBar {
+        title: "Workspace"
+        onBack: viewState.busy ? null : () => viewState.back()
+    }
+
+    MobStepHeading {
+        title: viewState.heading
+        titleName: "workspaceHeading"
+        subtitle: "A workspace holds one firm or client group — its companies, its team and its synced data."
+    }
+    Item { width: 1; height: 18 }
+
+    MobCard {
+        visible: viewState.loadingList
+        height: 150
+        BusyIndicator { anchors.centerIn: parent; running: parent.visible; width: 32; height: 32 }
+    }
+    MobCard {
+        objectName: "workspaceList"
+        visible: !viewState.loadingList && viewState.hasWorkspaces
+        height: listColumn.implicitHeight
+        Column {
+            id: listColumn
+            width: parent.width
+            Repeater {
+                model: viewState.rows
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    objectName: "workspaceRow"
+                    width: listColumn.width
+                    height: Math.max(24, rowText.implicitHeight) + 26
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: 17
+                        color: row.modelData.selected ? Onb.blueTint : "transparent"
+                    }
+                    Rectangle {
+                        visible: row.index > 0
+                        x: 14
+                        width: parent.width - 28
+                        height: 1
+                        color: Onb.border
+                    }
+                    WsInkSurface {
+                        objectName: "workspaceRowTap"
+                        anchors.fill: parent
+                        radius: 17
+                        ink: Onb.brand
+                        enabled: !viewState.busy
+                        onClicked: viewState.selectRow(row.modelData.accountId)
+                    }
+                    Rectangle {
+                        x: 14
+                        y: (parent.height - height) / 2
+                        width: 22
+                        height: 22
+                        radius: 11
+                        color: row.modelData.selected ? Onb.brand : "transparent"
+                        border.width: row.modelData.selected ? 0 : 1.5
+                        border.color: Onb.faint
+                        WsIcon { visible: row.modelData.selected; anchors.centerIn: parent; name: "check"; size: 14; color: Onb.white }
+                    }
+                    Column {
+                        id: rowText
+                        x: 48
+                        y: (parent.height - height) / 2
+                        width: parent.width - 48 - 14
+                        spacing: 3
+                        Item {
+                            width: parent.width
+                            height: Math.max(nameText.implicitHeight, roleChip.height)
+                            OnbText {
+                                id: nameText
+                                objectName: "workspaceRowName"
+                                width: parent.width - roleChip.width - 8
+                                text: row.modelData.name
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                textStyle: Onb.text(14.5, { weight: 600, color: row.modelData.selected ? Onb.deepBlue : Onb.ink })
+                            }
+                            Rectangle {
+                                id: roleChip
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: chipText.implicitWidth + 14
+                                height: chipText.implicitHeight + 6
+                                radius: 8
+                                color: Onb.disabledFill
+                                OnbText {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: row.modelData.role
+                                    textStyle: Onb.text(10.5, { weight: 600, color: Onb.muted })
+                                }
+                            }
+                        }
+                        OnbText {
+                            width: parent.width
+                            text: row.modelData.access
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            textStyle: Onb.text(11.5, { color: Onb.muted })
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                visible: viewState.hasMore
+                x: 14
+                width: parent.width - 28
+                height: 1
+                color: Onb.border
+            }
+            Item {
+                objectName: "workspaceMore"
+                visible: viewState.hasMore
+                width: parent.width
+                height: moreRow.implicitHeight + 24
+                WsInkSurface {
+                    anchors.fill: parent
+                    radius: 17
+                    ink: Onb.brand
+                    enabled: !viewState.busy
+                    onClicked: viewState.toggleMore()
+                }
+                Row {
+                    id: moreRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    OnbText {
+                        objectName: "workspaceMoreLabel"
+                        text: viewState.moreLabel
+                        textStyle: Onb.text(13, { weight: 600, color: Onb.brand })
+                    }
+                    WsIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: viewState.showAll ? "chevron-up" : "chevron-down"
+                        size: 16
+                        color: Onb.brand
+                    }
+                }
+            }
+        }
+    }
+    MobCard {
+        objectName: "workspaceNameCard"
+        visible: !viewState.loadingList && !viewState.hasWorkspaces
+        height: nameColumn.implicitHeight + 32
+        Column {
+            id: nameColumn
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 14
+            Row {
+                spacing: 10
+                Rectangle {
+                    width: 34
+                    height: 34
+                    radius: 10
+                    color: Onb.blueTint
+                    MobStepIcon { anchors.centerIn: parent; name: "work"; size: 17; color: Onb.brand }
+                }
+                OnbText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Your first workspace"
+                    textStyle: Onb.text(15, { weight: 700 })
+                }
+            }
+            MobField {
+                width: parent.width
+                label: "Workspace name"
+                icon: "building"
+                hint: "Main workspace"
+                fieldName: "workspaceName"
+                enabled: !viewState.busy
+                text: viewState.name
+                onChanged: (text) => { viewState.name = text }
+                onSubmit: (text) => { if (viewState.canContinue) viewState.proceed() }
+            }
+            Row {
+                width: parent.width
+                spacing: 8
+                WsIcon { name: "info"; size: 14; color: Onb.muted }
+                OnbText {
+                    width: parent.width - 22
+                    wrapMode: Text.Wrap
+                    text: "You become the Owner — full access to the team, the company data, sync and review."
+                    textStyle: Onb.text(12, { color: Onb.muted, height: 1.4 })
+                }
+            }
+        }
+    }
+
+    Column {
+        visible: viewState.error !== ""
+        Item { width: 1; height: 14 }
+        OnbNotice { objectName: "workspaceError"; tone: OnbTone.Error; text: viewState.error }
+        Item {
+            visible: viewState.sessionExpired
+            width: parent.width
+            height: signInAgainLink.implicitHeight
+            OnbLink {
+                id: signInAgainLink
+                objectName: "sign-in-again"
+                x: -6
+                label: "Sign in again"
+                onTap: viewState.busy ? null : () => viewState.signInAgain()
+            }
+        }
+    }
+
+    Column {
+        visible: viewState.invitations.length > 0
+        Repeater {
+            model: viewState.invitations
+            delegate: Column {
+                id: invitation
+                required property var modelData
+                width: parent ? parent.width : 0
+                Item { width: 1; height: 14 }
+                Rectangle {
+                    objectName: "workspaceInvitation"
+                    width: parent.width
+                    height: invitationColumn.implicitHeight + 28
+                    radius: 16
+                    color: MobStepLook.amberTint
+                    border.width: 1
+                    border.color: MobStepLook.amberEdge
+                    Column {
+                        id: invitationColumn
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
+                        spacing: 8
+                        Row {
+                            spacing: 6
+                            WsIcon { name: "mail"; size: 14; color: MobStepLook.amberInk }
+                            OnbText { text: "PENDING INVITATION"; textStyle: Onb.text(10, { weight: 700, color: MobStepLook.amberInk, spacing: 1.0 }) }
+                        }
+                        OnbText {
+                            objectName: "invitationTitle"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: invitation.modelData.title
+                            textStyle: Onb.text(14, { weight: 700 })
+                        }
+                        OnbText {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: invitation.modelData.summary
+                            textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
+                        }
+                        Row {
+                            width: parent.width
+                            spacing: 10
+                            OnbButton {
+                                objectName: "invitationAccept"
+                                width: (parent.width - 10) / 2
+                                label: "Accept"
+                                onTap: viewState.busy ? null : () => viewState.accept(invitation.modelData.accountId)
+                            }
+                            OnbGhostButton {
+                                objectName: "invitationDecline"
+                                width: (parent.width - 10) / 2
+                                label: "Decline"
+                                onTap: viewState.busy ? null : () => viewState.decline(invitation.modelData.accountId)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item { width: 1; height: 22 }
+    OnbText {
+        wrapMode: Text.Wrap
+        text: "Will you use the same Velmora email on the Tally PC?"
+        textStyle: Onb.text(15, { weight: 700 })
+    }
+    Item { width: 1; height: 12 }
+    Item {
+        objectName: "uploaderChoices"
+        height: viewState.sideBySide ? sideRow.height + 10 + sideDetail.implicitHeight : stackColumn.implicitHeight
+        Row {
+            id: sideRow
+            visible: viewState.sideBySide
+            width: parent.width
+            spacing: 8
+            height: Math.max(leftTile.implicitHeight, rightTile.implicitHeight)
+            Repeater {
+                model: viewState.sideBySide ? viewState.options : []
+                delegate: MobUploaderTile {
+                    required property var modelData
+                    required property int index
+                    objectName: "uploaderTile" + index
+                    width: (sideRow.width - 8) / 2
+                    height: sideRow.height
+                    option: modelData
+                    onTap: viewState.busy ? null : () => viewState.setUploader(modelData.value)
+                }
+            }
+            // What the row's height is measured from.
+            MobUploaderTile { id: leftTile; visible: false; width: (sideRow.width - 8) / 2; option: viewState.options[0] }
+            MobUploaderTile { id: rightTile; visible: false; width: (sideRow.width - 8) / 2; option: viewState.options[1] }
+        }
+        MobUploaderDetail {
+            id: sideDetail
+            visible: viewState.sideBySide
+            y: sideRow.height + 10
+            width: parent.width
+            height: implicitHeight
+            detail: viewState.detail
+        }
+        Column {
+            id: stackColumn
+            visible: !viewState.sideBySide
+            width: parent.width
+            spacing: 8
+            MobUploaderTile {
+                objectName: "uploaderStacked0"
+                width: parent.width
+                option: viewState.options[0]
+                onTap: viewState.busy ? null : () => viewState.setUploader(0)
+            }
+            MobUploaderDetail {
+                visible: viewState.uploader === 0
+                width: parent.width
+                detail: viewState.detail
+            }
+            MobUploaderTile {
+                objectName: "uploaderStacked1"
+                width: parent.width
+                option: viewState.options[1]
+                onTap: viewState.busy ? null : () => viewState.setUploader(1)
+            }
+            MobUploaderDetail {
+                visible: viewState.uploader === 1
+                width: parent.width
+                detail: viewState.detail
+            }
+        }
+    }
+    Item { width: 1; height: 18 }
+    OnbText {
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        text: "You can switch workspace or change the team any time from Profile."
+        textStyle: Onb.text(12, { color: Onb.faint, height: 1.4 })
+    }
+
+    footer: [
+        MobButton {
+            objectName: "workspaceContinue"
+            label: viewState.footerLabel
+            icon: "arrow-forward"
+            busy: viewState.busy
+            onTap: viewState.canContinue ? () => viewState.proceed() : null
+        }
+    ]
+
+    Component.onCompleted: viewState.start(flow)
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The phone step that settles the workspace: pick one (or name the first), answer pending invitations, and
+// say who uploads the books from the Tally PC. Continue opens the workspace and leaves the step: into the
+// app when it already holds a real company, else to the invitation or the connector step.
+#include "mob_step_services.h"
+#include "screens/kit/screen_state.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class MobileOnboardingFlowState;
+
+// The rows the workspace list shows: all of them when `showAll` or when there are 2 or fewer; else the
+// selected one first, then the first other one.
+std::vector<AccountMembership> visibleWorkspaceRows(const std::vector<AccountMembership>& accounts,
+                                                    const std::optional<QString>& selectedId, bool showAll);
+
+// Leaves the step for the companies the workspace holds: with a real (non-sample) company, makes sure one
+// is selected and finishes the flow; without one, goes to the invitation step when someone else uploads,
+// else to the connector step.
+QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileOnboardingFlowState* flow,
+                                               bool someoneElseUploads, std::optional<QString> selectedCompanyGuid,
+                                               MobStepServices services);
+
+// Whether every word of the two uploader options' titles and hints fits on one line in half of
+// `availableWidth` at `textScale`; when not, the tiles are stacked.
+bool uploaderTilesSideBySide(double availableWidth, double textScale);
+
+class MobWorkspaceStepState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool loadingList READ loadingList NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(bool sessionExpired READ sessionExpired NOTIFY changed)
+  Q_PROPERTY(bool hasWorkspaces READ hasWorkspaces NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+  Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY changed)
+  Q_PROPERTY(bool showAll READ showAll NOTIFY changed)
+  Q_PROPERTY(QVariantList invitations READ invitations NOTIFY changed)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+  Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
+  Q_PROPERTY(int uploader READ uploaderValue NOTIFY changed)
+  Q_PROPERTY(QVariantList options READ options NOTIFY changed)
+  Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
+  Q_PROPERTY(QString footerLabel READ footerLabel NOTIFY changed)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+  Q_PROPERTY(bool sideBySide READ sideBySide NOTIFY changed)
+
+ public:
+  explicit MobWorkspaceStepState(QObject* parent = nullptr);
+  void setServices(MobStepServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void start(QObject* flow);
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void selectRow(const QString& accountId);
+  Q_INVOKABLE void toggleMore();
+  Q_INVOKABLE void setUploader(int value);
+  Q_INVOKABLE void accept(const QString& accountId);
+  Q_INVOKABLE void decline(const QString& accountId);
+  Q_INVOKABLE void proceed();
+  Q_INVOKABLE void signInAgain();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> acceptFlow(QString accountId);
+  QCoro::Task<void> declineFlow(QString accountId);
+  QCoro::Task<void> continueFlow();
+  QCoro::Task<void> signInAgainFlow();
+
+  bool busy() const { return busy_; }
+  bool loadingList() const { return loading_; }
+  QString error() const { return error_; }
+  bool sessionExpired() const { return sessionExpired_; }
+  bool hasWorkspaces() const { return !accounts_.empty(); }
+  QString heading() const;
+  // {accountId, name, role, access, selected} of the rows shown.
+  QVariantList rows() const;
+  bool hasMore() const { return accounts_.size() > 2; }
+  QString moreLabel() const;
+  bool showAll() const { return showAll_; }
+  // {accountId, title, summary} per pending invitation.
+  QVariantList invitations() const;
+  QString name() const { return name_; }
+  void setName(const QString& text);
+  bool canContinue() const;
+  int uploaderValue() const { return uploader_; }
+  // The two answers as {value, icon, title, hint, headline, chosen, label}.
+  QVariantList options() const;
+  // The chosen answer's card: {lead, headline, detail}.
+  QVariantMap detail() const;
+  QString footerLabel() const;
+  double layoutWidth() const { return layoutWidth_; }
+  void setLayoutWidth(double width);
+  double textScale() const { return textScale_; }
+  void setTextScale(double scale);
+  bool sideBySide() const { return sideBySide_; }
+  std::optional<QString> selectedId() const { return selectedId_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  std::optional<AccountMembership> selected() const;
+  void failWith(const std::exception_ptr& failure, const QString& action);
+  void relayout();
+
+  MobStepServices services_ = registeredMobStepServices();
+  QPointer<MobileOnboardingFlowState> flow_;
+  std::vector<AccountMembership> accounts_;
+  std::vector<AccountMembership> invitations_;
+  std::optional<QString> selectedId_;
+  bool showAll_ = false;
+  int uploader_ = 0;
+  QString name_ = QStringLiteral("Main workspace");
+  bool loading_ = true;
+  bool busy_ = false;
+  QString error_;
+  bool sessionExpired_ = false;
+  double layoutWidth_ = 0;
+  double textScale_ = 1.0;
+  bool sideBySide_ = true;
+};
