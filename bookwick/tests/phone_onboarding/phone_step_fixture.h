@@ -38,6 +38,9 @@ class PhoneStepFixture : public SignInScreenFixture {
     registerMobileOnboardingSteps(services);
   }
   void TearDown() override {
+    // Step views the flow swapped out wait for the event loop to delete them; these tests run none, so
+    // they go here, while their window still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SignInScreenFixture::TearDown();
     ShareSheet::setInstance(nullptr);
     registerMobileOnboardingSteps();

@@ -169,8 +169,8 @@ class MobFlowPageTest : public ::testing::Test {
 TEST_F(MobFlowPageTest, OpenedOnSignInItHasNoWayBackAndTheBackKeysLeaveItShown) {
   MobileOnboardingFlowState* flow = openFlow(QStringLiteral("signIn"));
   ASSERT_NE(flow, nullptr);
-  EXPECT_EQ(title(), "Sign In");
-  EXPECT_TRUE(visibleNamed(page(), QStringLiteral("mobStepNotBuilt")));
+  EXPECT_EQ(title(), "Sign in");
+  EXPECT_TRUE(visibleNamed(page(), QStringLiteral("mobSignInStep")));
   EXPECT_EQ(backArrow(), nullptr);
   for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Back}) pressKey(harness->window(), key);
   QTest::keyClick(harness->window(), Qt::Key_Left, Qt::AltModifier);
@@ -193,11 +193,11 @@ TEST_F(MobFlowPageTest, TwoStepsOnTheArrowAndTheBackKeyLeadBackToTheFirstAndNoFu
   EXPECT_EQ(title(), "Workspace");
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
-  EXPECT_EQ(title(), "Sign In");
+  EXPECT_EQ(title(), "Sign in");
   EXPECT_EQ(backArrow(), nullptr);
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
-  EXPECT_EQ(title(), "Sign In");
+  EXPECT_EQ(title(), "Sign in");
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileOnboardingFlow);
 }
 

@@ -76,15 +76,15 @@ QUrl MobileOnboardingFlowState::stepView() const {
       break;
 
     case MobStep::SignIn:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobSignInStep.qml";
       break;
 
     case MobStep::CreateAccount:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobCreateAccountStep.qml";
       break;
 
     case MobStep::VerifyEmail:
-      view = "MobNotBuiltStep.qml";
+      view = "steps/MobVerifyEmailStep.qml";
       break;
 
     case MobStep::Workspace:

@@ -1,0 +1,21 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+
+// The show/hide button at the end of a password field: an open eye while hidden, a struck-out one while shown.
+//   hidden; onToggle (function).
+Item {
+    id: eye
+    property bool hidden: true
+    property var onToggle: null
+    implicitWidth: 40
+    implicitHeight: 36
+    WsInkSurface {
+        anchors.fill: parent
+        radius: 18
+        ink: Onb.brand
+        onClicked: if (typeof eye.onToggle === "function") eye.onToggle()
+    }
+    WsIcon { anchors.centerIn: parent; name: eye.hidden ? "eye" : "eye-off"; size: 16; color: Onb.faint }
+}

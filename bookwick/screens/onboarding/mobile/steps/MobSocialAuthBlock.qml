@@ -1,0 +1,59 @@
+import QtQuick
+import Velmora
+import Velmora.Onboarding
+import Velmora.SignIn
+
+// The Google and Apple way in, with its "or" divider above or below the buttons.
+//   stepState: the step's state (social(provider), provider, blocked); enabled; dividerFirst; sideBySide.
+Column {
+    id: block
+    property var stepState: null
+    property bool live: true
+    property bool dividerFirst: true
+    property bool sideBySide: false
+    readonly property bool active: live && stepState !== null && stepState.provider === ""
+    width: parent ? parent.width : implicitWidth
+    spacing: 0
+
+    component Divider: Item {
+        width: block.width
+        height: Math.max(1, orText.implicitHeight)
+        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: Onb.border }
+        OnbText {
+            id: orText
+            anchors.horizontalCenter: parent.horizontalCenter
+            leftPadding: 12
+            rightPadding: 12
+            text: "or"
+            textStyle: Onb.text(12, { weight: 600, color: Onb.faint })
+        }
+        Rectangle { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; width: (parent.width - orText.width) / 2; height: 1; color: Onb.border }
+    }
+
+    Divider { visible: block.dividerFirst }
+    Item { width: 1; height: block.dividerFirst ? 18 : 0 }
+    Grid {
+        width: block.width
+        columns: block.sideBySide ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 10
+        MobSocialButton {
+            objectName: "socialGoogle"
+            width: block.sideBySide ? (block.width - 12) / 2 : block.width
+            label: block.sideBySide ? "Google" : "Continue with Google"
+            busy: block.stepState !== null && block.stepState.provider === "google"
+            onTap: block.active ? () => block.stepState.social("google") : null
+            logo: AuthProviderMark { provider: "google" }
+        }
+        MobSocialButton {
+            objectName: "socialApple"
+            width: block.sideBySide ? (block.width - 12) / 2 : block.width
+            label: block.sideBySide ? "Apple" : "Continue with Apple"
+            busy: block.stepState !== null && block.stepState.provider === "apple"
+            onTap: block.active ? () => block.stepState.social("apple") : null
+            logo: AuthProviderMark { provider: "apple"; width: 20; height: 20 }
+        }
+    }
+    Item { width: 1; height: block.dividerFirst ? 0 : 18 }
+    Divider { visible: !block.dividerFirst }
+}

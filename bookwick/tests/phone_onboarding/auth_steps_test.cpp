@@ -1,0 +1,209 @@
+// The phone account steps through the user pool and its hosted sign-in: an account created, its code
+// typed or pasted, the sign-in that follows by itself, refusals counted down, and the Google and Apple
+// way in when it is cancelled or brings no e-mail.
+#include "phone_step_fixture.h"
+#include "screens/onboarding/mobile/steps/auth_steps.h"
+#include "screens/onboarding/mobile/steps/workspace_step.h"
+#include "services/app/onboarding_state.h"
+#include "utils/secure_storage.h"
+
+namespace auth_steps_test {
+
+using testing_support::run;
+
+class AuthStepsTest : public PhoneStepFixture {
+ protected:
+  // Fills the create-account form and submits it; waits for the answer.
+  bool signUp(MobCreateAccountStepState* state, const QString& email) {
+    state->setFullName(QStringLiteral("Asha Rao"));
+    state->setCompanyName(QStringLiteral("Rao Traders"));
+    state->setEmail(email);
+    state->setMobile(QStringLiteral("98765 43210"));
+    state->setPassword(kPassword);
+    state->setConfirm(kPassword);
+    state->submit();
+    return waitFor([&] { return !state->busy() || (flow() && flow()->currentStep() != MobStep::CreateAccount); });
+  }
+  static inline const QString kPassword = QStringLiteral("Sunrise#2024");
+};
+
+TEST_F(AuthStepsTest, ANewAccountsPastedCodeSignsInByItselfAndLandsOnTheWorkspaceStep) {
+  ASSERT_NE(openFlow(QStringLiteral("whyVelmora")), nullptr);
+  flow()->goTo(MobStep::CreateAccount);
+  ASSERT_TRUE(settledOn(MobStep::CreateAccount));
+  auto* create = step<MobCreateAccountStepState>();
+  ASSERT_NE(create, nullptr);
+  ASSERT_TRUE(signUp(create, QStringLiteral("Asha.Rao@Example.IN")));
+  ASSERT_TRUE(settledOn(MobStep::VerifyEmail))
+      << create->error().toStdString() << " " << QStringList(create->fieldErrors().keys()).join(',').toStdString();
+  EXPECT_EQ(flow()->emailText(), "asha.rao@example.in");
+  EXPECT_EQ(textOf(QStringLiteral("verifyEmailShown")), "asha.rao@example.in");
+
+  auto* verify = step<MobVerifyEmailStepState>();
+  ASSERT_NE(verify, nullptr);
+  const auto code = pool.lastCode(QStringLiteral("asha.rao@example.in"));
+  ASSERT_TRUE(code.has_value());
+  // Eight digits pasted with a blank: the first six are kept and checked without a tap.
+  verify->setCode(code->left(3) + QStringLiteral(" ") + code->mid(3) + QStringLiteral("42"));
+  EXPECT_EQ(verify->code(), *code);
+  ASSERT_TRUE(settledOn(MobStep::SignIn));
+  EXPECT_TRUE(flow()->justVerified());
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  EXPECT_EQ(signIn->email(), "asha.rao@example.in");
+
+  // No workspace yet and set-up not complete: the workspace step, signed in.
+  ASSERT_TRUE(waitFor([&] { return flow() && flow()->currentStep() == MobStep::Workspace; }, 15000));
+  EXPECT_TRUE(run(AuthService::isLoggedIn()));
+  EXPECT_FALSE(run(OnboardingState::isComplete(QStringLiteral("asha.rao@example.in"))));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileOnboardingFlow);
+  harness->settle();
+  auto* workspace = step<MobWorkspaceStepState>();
+  ASSERT_NE(workspace, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !workspace->loadingList(); }));
+  EXPECT_FALSE(workspace->hasWorkspaces());
+}
+
+TEST_F(AuthStepsTest, RefusedCodesCountDownThenPointToTheSpamFolder) {
+  ASSERT_NE(openFlow(QStringLiteral("createAccount")), nullptr);
+  auto* create = step<MobCreateAccountStepState>();
+  ASSERT_NE(create, nullptr);
+  ASSERT_TRUE(signUp(create, QStringLiteral("ravi@example.in")));
+  ASSERT_TRUE(settledOn(MobStep::VerifyEmail));
+  auto* verify = step<MobVerifyEmailStepState>();
+  ASSERT_NE(verify, nullptr);
+  const QString wrong = *pool.lastCode(QStringLiteral("ravi@example.in")) == QStringLiteral("000000")
+                            ? QStringLiteral("111111")
+                            : QStringLiteral("000000");
+  const char* endings[] = {" — 2 attempts left.", " — 1 attempt left.", " Check the spam folder, or send a fresh code.",
+                           " Check the spam folder, or send a fresh code."};
+  for (const char* ending : endings) {
+    SCOPED_TRACE(ending);
+    verify->setCode(wrong);
+    ASSERT_TRUE(waitFor([&] { return !verify->verifying() && !verify->error().isEmpty(); }));
+    EXPECT_TRUE(verify->error().endsWith(QString::fromUtf8(ending))) << verify->error().toStdString();
+    EXPECT_EQ(verify->code(), QString());
+  }
+  // A fresh code restarts the count.
+  verify->resend();
+  ASSERT_TRUE(waitFor([&] { return !verify->resending(); }));
+  EXPECT_EQ(verify->info(), "A fresh code is on its way.");
+  verify->setCode(wrong);
+  ASSERT_TRUE(waitFor([&] { return !verify->verifying() && !verify->error().isEmpty(); }));
+  EXPECT_TRUE(verify->error().endsWith(QStringLiteral(" — 2 attempts left.")));
+  harness->settle();
+  shootEverySize(QStringLiteral("phone_verify_refused"));
+}
+
+TEST_F(AuthStepsTest, AnExistingEmailAtSignUpOffersSigningInInstead) {
+  createUser(QStringLiteral("asha@example.in"), kPassword);
+  ASSERT_NE(openFlow(QStringLiteral("createAccount")), nullptr);
+  auto* create = step<MobCreateAccountStepState>();
+  ASSERT_NE(create, nullptr);
+  ASSERT_TRUE(signUp(create, QStringLiteral("asha@example.in")));
+  ASSERT_TRUE(waitFor([&] { return !create->error().isEmpty(); }));
+  EXPECT_EQ(create->error(), "An account with this email already exists.  You can sign in with this email instead.");
+  EXPECT_EQ(flow()->currentStep(), MobStep::CreateAccount);
+}
+
+TEST_F(AuthStepsTest, AFormWithMistakesSendsNothingAndNamesEachField) {
+  ASSERT_NE(openFlow(QStringLiteral("createAccount")), nullptr);
+  auto* create = step<MobCreateAccountStepState>();
+  ASSERT_NE(create, nullptr);
+  create->setPassword(QStringLiteral("1234567"));
+  EXPECT_FALSE(create->rules()[0].toMap().value(QStringLiteral("passed")).toBool());
+  create->setPassword(QStringLiteral("        "));
+  EXPECT_TRUE(create->rules()[0].toMap().value(QStringLiteral("passed")).toBool());
+  create->setMobile(QStringLiteral("12345"));
+  create->submit();
+  harness->settle();
+  const QVariantMap errors = create->fieldErrors();
+  EXPECT_EQ(errors.value(QStringLiteral("fullName")), "Name is required");
+  EXPECT_EQ(errors.value(QStringLiteral("mobile")), "Enter a mobile number: 10 digits, or + and the country code");
+  EXPECT_EQ(errors.value(QStringLiteral("password")), "Password cannot be only spaces");
+  EXPECT_FALSE(pool.hasUser(QStringLiteral("asha@example.in")));
+  shootEverySize(QStringLiteral("phone_create_account"));
+}
+
+TEST_F(AuthStepsTest, ACancelledProviderSignInShowsNothingAndOneWithoutAnEmailSaysSo) {
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  browser.mode = testing_support::ScriptedBrowser::Mode::Cancel;
+  ASSERT_TRUE(tap(QStringLiteral("socialGoogle")));
+  ASSERT_TRUE(waitFor([&] { return browser.opened == 1 && signIn->provider().isEmpty(); }, 15000));
+  harness->settle();
+  EXPECT_EQ(signIn->error(), QString());
+  EXPECT_FALSE(signIn->blocked());
+
+  // The hosted sign-in refuses a provider that shares no e-mail with its own sentence.
+  browser.mode = testing_support::ScriptedBrowser::Mode::Follow;
+  pool.setFederatedUser(QString(), QStringLiteral("Asha Rao"));
+  signIn->social(QStringLiteral("apple"));
+  ASSERT_TRUE(waitFor([&] { return !signIn->error().isEmpty(); }, 15000));
+  EXPECT_EQ(signIn->error(), "Apple did not share an email address.");
+  EXPECT_TRUE(signIn->provider().isEmpty());
+  EXPECT_EQ(flow()->currentStep(), MobStep::SignIn);
+  EXPECT_FALSE(run(AuthService::isLoggedIn()));
+}
+
+// A provider sign-in that answers success without an e-mail, or without a user, stores nothing.
+TEST_F(AuthStepsTest, ASuccessfulProviderSignInWithoutAnEmailOrUserStoresNothing) {
+  struct Case {
+    QVariantMap result;
+    const char* shown;
+  } const cases[] = {
+      {{{"success", true}, {"user", QVariantMap{{"email", "   "}, {"name", "Asha"}}}},
+       "Couldn’t get your email from that sign-in. Please try again."},
+      {{{"success", true}}, "Couldn’t sign in. Please try again."},
+  };
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto* signIn = step<MobSignInStepState>();
+    ASSERT_NE(signIn, nullptr);
+    MobStepServices scripted = services;
+    scripted.signIn.signInWithGoogle = [r = c.result]() -> QCoro::Task<QVariantMap> { co_return QVariantMap(r); };
+    signIn->setServices(scripted);
+    signIn->social(QStringLiteral("google"));
+    ASSERT_TRUE(waitFor([&] { return !signIn->error().isEmpty(); }));
+    EXPECT_EQ(signIn->error(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(run(SecureStorage::getUser()), std::nullopt);
+  }
+}
+
+TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
+  ASSERT_TRUE(run(AuthService::signup(QStringLiteral("meena@example.in"), QStringLiteral("Meena"), kPassword,
+                                      QStringLiteral("98765 43210")))
+                  .value(QStringLiteral("success"))
+                  .toBool());
+  const auto sent = pool.lastCode(QStringLiteral("meena@example.in"));
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_NE(signIn, nullptr);
+  signIn->setEmail(QStringLiteral(" Meena@Example.in"));
+  signIn->setPassword(kPassword);
+  signIn->signIn();
+  ASSERT_TRUE(waitFor([&] { return flow()->currentStep() == MobStep::VerifyEmail || !signIn->error().isEmpty(); }));
+  harness->settle();
+  if (flow()->currentStep() != MobStep::VerifyEmail) {
+    // The pool refuses an unconfirmed login with its own sentence: "Verify" hands the e-mail on.
+    EXPECT_TRUE(signIn->canVerify()) << signIn->error().toStdString();
+    signIn->verifyNow();
+  }
+  ASSERT_TRUE(settledOn(MobStep::VerifyEmail));
+  EXPECT_EQ(flow()->emailText(), "meena@example.in");
+  EXPECT_EQ(pool.lastCode(QStringLiteral("meena@example.in")), sent);
+}
+
+TEST_F(AuthStepsTest, Screens) {
+  run(SecureStorage::saveRememberedProfile(QStringLiteral("asha@example.in"), QStringLiteral("Asha"),
+                                           QStringLiteral("cognito")));
+  ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
+  auto* signIn = step<MobSignInStepState>();
+  ASSERT_TRUE(signIn && waitFor([&] { return signIn->email() == QStringLiteral("asha@example.in"); }));
+  harness->settle();
+  shootEverySize(QStringLiteral("phone_sign_in"));
+}
+
+}  // namespace auth_steps_test
