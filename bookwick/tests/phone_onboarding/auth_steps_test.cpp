@@ -2,8 +2,8 @@
 // typed or pasted, the sign-in that follows by itself, refusals counted down, and the Google and Apple
 // way in when it is cancelled or brings no e-mail.
 #include "phone_step_fixture.h"
-#include "screens/onboarding/mobile/steps/auth_steps.h"
-#include "screens/onboarding/mobile/steps/workspace_step.h"
+#include "screens/onboarding/mobile/account_steps/auth_steps.h"
+#include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/app/onboarding_state.h"
 #include "utils/secure_storage.h"
 

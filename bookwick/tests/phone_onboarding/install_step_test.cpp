@@ -1,7 +1,7 @@
 // The connector step: the set-up message and its link, the e-mail it names, copying the link, sharing the
 // message, and the step's look at phone and desktop sizes.
 #include "phone_step_fixture.h"
-#include "screens/onboarding/mobile/steps/install_step.h"
+#include "screens/onboarding/mobile/account_steps/install_step.h"
 
 #include "utils/secure_storage.h"
 

@@ -2,8 +2,8 @@
 // delivery of each invitation e-mail as the hand-over card and the notices tell it, and sharing the set-up
 // steps with the invited people.
 #include "phone_step_fixture.h"
-#include "screens/onboarding/mobile/steps/install_step.h"
-#include "screens/onboarding/mobile/steps/invite_step.h"
+#include "screens/onboarding/mobile/account_steps/install_step.h"
+#include "screens/onboarding/mobile/account_steps/invite_step.h"
 #include "utils/secure_storage.h"
 
 namespace invite_step_test {

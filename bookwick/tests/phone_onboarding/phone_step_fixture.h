@@ -5,7 +5,7 @@
 #include "platform/share_sheet.h"
 #include "screens/kit/screen_registry.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
-#include "screens/onboarding/mobile/steps/mob_step_services.h"
+#include "screens/onboarding/mobile/account_steps/mob_step_services.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"

@@ -3,7 +3,7 @@
 #include "app_state/app_state.h"
 #include "models/demo_catalogue.h"
 #include "phone_step_fixture.h"
-#include "screens/onboarding/mobile/steps/workspace_step.h"
+#include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/api/api_client.h"
 #include "services/app/onboarding_state.h"
 #include "standins/cloud/company_routes.h"

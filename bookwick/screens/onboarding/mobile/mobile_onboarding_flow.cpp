@@ -76,27 +76,27 @@ QUrl MobileOnboardingFlowState::stepView() const {
       break;
 
     case MobStep::SignIn:
-      view = "steps/MobSignInStep.qml";
+      view = "account_steps/MobSignInStep.qml";
       break;
 
     case MobStep::CreateAccount:
-      view = "steps/MobCreateAccountStep.qml";
+      view = "account_steps/MobCreateAccountStep.qml";
       break;
 
     case MobStep::VerifyEmail:
-      view = "steps/MobVerifyEmailStep.qml";
+      view = "account_steps/MobVerifyEmailStep.qml";
       break;
 
     case MobStep::Workspace:
-      view = "steps/MobWorkspaceStep.qml";
+      view = "account_steps/MobWorkspaceStep.qml";
       break;
 
     case MobStep::InviteTeam:
-      view = "steps/MobInviteTeamStep.qml";
+      view = "account_steps/MobInviteTeamStep.qml";
       break;
 
     case MobStep::InstallConnector:
-      view = "steps/MobInstallConnectorStep.qml";
+      view = "account_steps/MobInstallConnectorStep.qml";
       break;
 
     case MobStep::CompanyType:

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // One answer to "who uploads": an icon tile, a radio mark, the title and the hint; blue when chosen.
 //   option: {value, icon, title, hint, chosen, label}; onTap (function, may be null).

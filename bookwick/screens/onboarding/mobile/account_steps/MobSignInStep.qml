@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The sign-in step: e-mail and password, or Google or Apple; the ways to a new password, a new account
 // and the e-mail code.

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The e-mail code step: six boxes over one hidden field, checked as soon as six digits are in.
 //   flow: the flow's state.

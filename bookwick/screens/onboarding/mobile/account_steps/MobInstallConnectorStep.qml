@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The connector step: how the books reach the cloud from the Windows PC that runs Tally, the download
 // link with its copy action, and sharing the set-up message.

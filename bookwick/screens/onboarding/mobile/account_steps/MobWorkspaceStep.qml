@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The workspace step: the workspace to work in (or the first one's name), pending invitations, and who
 // uploads the books from the Tally PC.

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The invite step: the e-mail of the person using the Tally PC, their role, the people invited so far,
 // whether the invitation e-mails went out, and sharing the connector's set-up steps with them.

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 import Velmora.Account
 import Velmora.Onboarding
-import Velmora.Onboarding.mobile.steps
+import Velmora.Onboarding.mobile.account_steps
 
 // The create-account step: name, company, e-mail, mobile and a password typed twice, or Google or Apple.
 //   flow: the flow's state.
