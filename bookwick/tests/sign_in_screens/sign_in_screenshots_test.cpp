@@ -1,5 +1,6 @@
 // Screenshots of the sign-up, code and password screens in every look (phone 390x844 and desktop
 // 1280x800, text at 1.0 and 1.3, light and dark), each checked for text pushed past the window's sides.
+#include "screens/auth/otp_verification_screen_state.h"
 #include "screens/auth/signup_screen_state.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 
@@ -37,6 +38,11 @@ class SignInScreenshotTest : public SignInScreenFixture {
     harness->settle(250);
     expectTextInsideWindow();
     EXPECT_FALSE(harness->savePng(file).isEmpty());
+  }
+  // Answers the open dialog with the named button; the page is left as the answer leaves it.
+  void closeDialog(const QString& button) {
+    ASSERT_TRUE(clickInWindow(button));
+    ASSERT_TRUE(waitFor([&] { return findInWindow(button) == nullptr; }));
   }
   // Every visible text of the page lies within the window's width.
   void expectTextInsideWindow() {
@@ -120,6 +126,48 @@ TEST_F(SignInScreenshotTest, ResetPasswordWithItsRefusals) {
     harness->settle();
     EXPECT_EQ(textOf(QStringLiteral("authCodeError")), QStringLiteral("Code looks too short — should be 6 digits"));
   });
+}
+
+TEST_F(SignInScreenshotTest, TheExistingAccountAndTroubleDialogs) {
+  createUser(QStringLiteral("asha.venkataraman@example.com"), kPassword);
+  const QString fresh = QStringLiteral("new@example.com");
+  ASSERT_TRUE(run(AuthService::signup(fresh, QStringLiteral("New User"), kPassword, QStringLiteral("9876543210")))
+                  .value(QStringLiteral("success"))
+                  .toBool());
+  eachLook(QStringLiteral("dialog_existing_account"), [&] {
+    openScreen(ScreenIds::signup);
+    const std::pair<const char*, const char*> typed[] = {{"fullNameField", "Asha Rao"},
+                                                         {"companyField", "Rao Traders"},
+                                                         {"mobileField", "9876543210"},
+                                                         {"emailField", "asha.venkataraman@example.com"},
+                                                         {"passwordField", "Secret123"},
+                                                         {"confirmField", "Secret123"}};
+    for (const auto& [field, text] : typed) ASSERT_TRUE(type(QString::fromLatin1(field), QString::fromLatin1(text)));
+    ASSERT_TRUE(click(QStringLiteral("createAccountButton")));
+    ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoice_reset")) != nullptr; }));
+    harness->settle(300);
+    for (const char* choice : {"authChoice_stay", "authChoice_reset", "authChoice_login"}) {
+      auto* button = qobject_cast<QQuickItem*>(findInWindow(QString::fromLatin1(choice)));
+      ASSERT_NE(button, nullptr) << choice;
+      const QRectF r = sceneRect(button);
+      EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(harness->window()->size())).contains(r)) << choice;
+    }
+  }, [&] { closeDialog(QStringLiteral("authChoice_stay")); });
+  eachLook(QStringLiteral("dialog_trouble"), [&] {
+    run(AuthService::sendOtp(fresh));
+    openScreen(ScreenIds::otpVerification, {{QStringLiteral("email"), fresh}});
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(type(QStringLiteral("authCodeInput"), QStringLiteral("000000")));
+      ASSERT_TRUE(waitFor([&] {
+        auto* state = stateOf<OtpVerificationScreenState>();
+        return state && !state->verifying() && state->code()->text().isEmpty();
+      }));
+      harness->settle(50);
+    }
+    ASSERT_TRUE(waitFor([&] { return findInWindow(QStringLiteral("authChoice_resend")) != nullptr; }));
+    MessageHelper::instance().clear();
+    harness->settle(300);
+  }, [&] { closeDialog(QStringLiteral("authChoice_close")); });
 }
 
 }  // namespace screenshot_tests
