@@ -1,6 +1,6 @@
 // Serves generated books as a Tally would, until stopped:
 // tally_standin [--port N] [--seed S] [--size small] [--fault KIND[xN]] [--http-status S] [--trickle-gap MS]
-//               [--short-by N]
+//               [--short-by N] [--company NAME ...]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
                  QStringLiteral("How many vouchers a short-list reply leaves out. The voucher-list faults (short-list, "
                                 "blank-guid, odd-guid) go to voucher lists only; other requests pass untouched."),
                  QStringLiteral("n"), QStringLiteral("1")});
+  cli.addOption({QStringLiteral("company"),
+                 QStringLiteral("Serve a company of this name, open, with books of its own (the seed plus its place); "
+                                "repeat for several. Without it: the one generated company."),
+                 QStringLiteral("name")});
   cli.process(app);
 
   const auto size = sample_books::sizeFromName(cli.value(QStringLiteral("size")).toStdString());
@@ -67,7 +71,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tally_standin: bad --http-status, --trickle-gap or --short-by\n");
     return 2;
   }
-  tally_standin::TallyStandin standin(sample_books::generate(seed, *size));
+  const QStringList names = cli.values(QStringLiteral("company"));
+  tally_standin::TallyStandin standin(names.isEmpty() ? sample_books::generate(seed, *size)
+                                                      : tally_standin::booksNamed(seed, names[0].toStdString(), *size));
+  for (qsizetype i = 1; i < names.size(); ++i)
+    standin.addCompany(tally_standin::booksNamed(seed + static_cast<quint64>(i), names[i].toStdString(), *size));
   if (fault) standin.setFault(*fault, faultCount, httpStatus);
   standin.setTrickleGap(trickleGap);
   standin.setShortBy(shortBy);
@@ -75,8 +83,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tally_standin: cannot listen on 127.0.0.1:%u\n", port);
     return 1;
   }
-  std::printf("tally_standin: company \"%s\" (%zu vouchers) at %s\n", standin.books().company.name.c_str(),
-              standin.books().vouchers.size(), qPrintable(standin.url()));
+  for (const QString& name : standin.openCompanies())
+    std::printf("tally_standin: company \"%s\" (%zu vouchers) at %s\n", qPrintable(name),
+                standin.booksOf(name)->vouchers.size(), qPrintable(standin.url()));
   std::fflush(stdout);
   return app.exec();
 }

@@ -327,30 +327,36 @@ QByteArray ReplyRenderer::answer(const QByteArray& requestBody) const {
   return unknownRequestReply();
 }
 
-QByteArray ReplyRenderer::companyList() const {
-  const auto& c = books_.company;
+QByteArray ReplyRenderer::companyList() const { return companyListOf({&books_.company}); }
+
+QByteArray ReplyRenderer::loadedCompanyCollection() const { return loadedCompanyCollectionOf({&books_.company}); }
+
+QByteArray ReplyRenderer::companyListOf(const std::vector<const sample_books::Company*>& companies) {
   Xml x;
   x.open("ENVELOPE");
-  x.open("COMPANY");
-  x.leaf("FLDNAME", c.name);
-  x.leaf("FLDGUID", c.guid);
-  x.leaf("FLDSTART", c.startingFrom);
-  x.leaf("FLDEND", c.endingAt);
-  x.leafRaw("FLDALTERID", " " + std::to_string(c.alterId));
-  x.close("COMPANY");
+  for (const sample_books::Company* c : companies) {
+    x.open("COMPANY");
+    x.leaf("FLDNAME", c->name);
+    x.leaf("FLDGUID", c->guid);
+    x.leaf("FLDSTART", c->startingFrom);
+    x.leaf("FLDEND", c->endingAt);
+    x.leafRaw("FLDALTERID", " " + std::to_string(c->alterId));
+    x.close("COMPANY");
+  }
   x.close("ENVELOPE");
   return x.bytes();
 }
 
-QByteArray ReplyRenderer::loadedCompanyCollection() const {
-  const auto& c = books_.company;
+QByteArray ReplyRenderer::loadedCompanyCollectionOf(const std::vector<const sample_books::Company*>& companies) {
   Xml x(true);
   envelopeOpen(x);
-  x.open("COMPANY", attr("NAME", c.name) + " RESERVEDNAME=\"\"");
-  x.leaf("NAME", c.name);
-  x.leaf("GUID", c.guid);
-  x.leaf("STARTINGFROM", c.startingFrom);
-  x.close("COMPANY");
+  for (const sample_books::Company* c : companies) {
+    x.open("COMPANY", attr("NAME", c->name) + " RESERVEDNAME=\"\"");
+    x.leaf("NAME", c->name);
+    x.leaf("GUID", c->guid);
+    x.leaf("STARTINGFROM", c->startingFrom);
+    x.close("COMPANY");
+  }
   envelopeClose(x);
   return x.bytes();
 }

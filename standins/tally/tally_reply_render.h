@@ -43,6 +43,9 @@ class ReplyRenderer {
   QByteArray companyList() const;
   // The loaded companies, as Tally answers a TDL collection of type Company.
   QByteArray loadedCompanyCollection() const;
+  // The same two replies for several open companies, in the order given.
+  static QByteArray companyListOf(const std::vector<const sample_books::Company*>& companies);
+  static QByteArray loadedCompanyCollectionOf(const std::vector<const sample_books::Company*>& companies);
   QByteArray companyDetail(const QString& name) const;
   QByteArray masters(const QString& collection, const ParsedRequest& r) const;
   QByteArray voucherTypes() const;

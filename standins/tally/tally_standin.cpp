@@ -116,8 +116,15 @@ QStringList faultNames() {
   return out;
 }
 
-TallyStandin::TallyStandin(sample_books::Books books, QObject* parent)
-    : QObject(parent), books_(std::move(books)), renderer_(std::make_unique<ReplyRenderer>(books_)) {
+sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName, sample_books::Size size) {
+  sample_books::Books books = sample_books::generate(seed, size);
+  books.company.name = companyName;
+  books.company.formalName = companyName;
+  return books;
+}
+
+TallyStandin::TallyStandin(sample_books::Books books, QObject* parent) : QObject(parent) {
+  addCompany(std::move(books));
   connect(&server_, &QTcpServer::newConnection, this, &TallyStandin::onConnection);
 }
 
@@ -153,8 +160,89 @@ void TallyStandin::setFaultOn(Fault fault, QByteArray bodyPart, int count, int h
 }
 
 void TallyStandin::replaceBooks(sample_books::Books books) {
-  books_ = std::move(books);
-  renderer_ = std::make_unique<ReplyRenderer>(books_);
+  Served& first = *companies_.front();
+  first.books = std::move(books);
+  first.renderer = std::make_unique<ReplyRenderer>(first.books);
+  first.name = QString::fromStdString(first.books.company.name);
+}
+
+void TallyStandin::addCompany(sample_books::Books books, bool open) {
+  auto served = std::make_unique<Served>();
+  served->books = std::move(books);
+  served->renderer = std::make_unique<ReplyRenderer>(served->books);
+  served->open = open;
+  served->name = QString::fromStdString(served->books.company.name);
+  for (auto& existing : companies_) {
+    if (existing->name == served->name) {
+      existing = std::move(served);
+      return;
+    }
+  }
+  companies_.push_back(std::move(served));
+}
+
+TallyStandin::Served* TallyStandin::companyNamed(const QString& name) const {
+  for (const auto& c : companies_)
+    if (c->name == name) return c.get();
+  return nullptr;
+}
+
+bool TallyStandin::openCompany(const QString& name) {
+  Served* c = companyNamed(name);
+  if (c) c->open = true;
+  return c != nullptr;
+}
+
+bool TallyStandin::closeCompany(const QString& name) {
+  Served* c = companyNamed(name);
+  if (c) c->open = false;
+  return c != nullptr;
+}
+
+void TallyStandin::closeAll() {
+  for (auto& c : companies_) c->open = false;
+}
+
+QStringList TallyStandin::openCompanies() const {
+  QStringList out;
+  for (const auto& c : companies_)
+    if (c->open) out << c->name;
+  return out;
+}
+
+const sample_books::Books* TallyStandin::booksOf(const QString& name) const {
+  const Served* c = companyNamed(name);
+  return c ? &c->books : nullptr;
+}
+
+QByteArray TallyStandin::answer(const QByteArray& body) const {
+  const auto parsed = parseRequest(body);
+  if (!parsed) return ReplyRenderer::unknownRequestReply();
+  const ParsedRequest& r = *parsed;
+  if (r.id == QLatin1String("CompanyList") &&
+      (r.type == QLatin1String("Data") || r.type == QLatin1String("Collection"))) {
+    std::vector<const sample_books::Company*> open;
+    for (const auto& c : companies_)
+      if (c->open) open.push_back(&c->books.company);
+    return r.type == QLatin1String("Data") ? ReplyRenderer::companyListOf(open)
+                                           : ReplyRenderer::loadedCompanyCollectionOf(open);
+  }
+  const QString wanted = r.type == QLatin1String("Object") ? r.id : r.company;
+  const Served* named = companyNamed(wanted);
+  if (named && named->open) return named->renderer->answer(body);
+  // A company Tally knows but has not loaded cannot be made current.
+  if (named && r.type != QLatin1String("Object"))
+    return ReplyRenderer::lineErrorReply(QStringLiteral("Could not set 'SVCurrentCompany' to '%1'").arg(wanted));
+  // Any other company's books answer a name that is not theirs with nothing.
+  for (const auto& c : companies_)
+    if (c->name != wanted) return c->renderer->answer(body);
+  static const sample_books::Books nobody = [] {
+    sample_books::Books b;
+    b.company.name = "\x01";
+    return b;
+  }();
+  static const ReplyRenderer nothing(nobody);
+  return nothing.answer(body);
 }
 
 void TallyStandin::onConnection() {
@@ -251,7 +339,7 @@ void TallyStandin::respond(QTcpSocket* socket, const QByteArray& body) {
     default:
       break;
   }
-  QByteArray reply = renderer_->answer(body);
+  QByteArray reply = answer(body);
   if (fault == Fault::InvalidUtf8) reply = withInvalidUtf8(reply);
   if (fault == Fault::ShortList) reply = withoutLastVouchers(reply, shortBy_);
   if (fault == Fault::BlankGuid || fault == Fault::OddGuid) reply = withMiddleGuid(reply, fault == Fault::BlankGuid);

@@ -1,6 +1,7 @@
 #pragma once
-// A Tally stand-in: answers the program's XML export requests over HTTP on 127.0.0.1 for a set of
-// generated books, and misbehaves on demand.
+// A Tally stand-in: answers the program's XML export requests over HTTP on 127.0.0.1 for the companies it
+// has open, each with its own generated books, and misbehaves on demand. Companies can be opened and closed
+// while it runs, as a person does in Tally.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -10,7 +11,10 @@
 #include <QTcpSocket>
 #include <QStringList>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_reply_render.h"
@@ -42,9 +46,14 @@ std::optional<Fault> faultNamed(const QString& name);
 // The names faultNamed accepts, in declaration order.
 QStringList faultNames();
 
+// Generated books whose company carries its own name (the generator names every company alike).
+sample_books::Books booksNamed(std::uint64_t seed, const std::string& companyName,
+                               sample_books::Size size = sample_books::Size::Small);
+
 class TallyStandin : public QObject {
   Q_OBJECT
  public:
+  // One company, open: the books given.
   explicit TallyStandin(sample_books::Books books, QObject* parent = nullptr);
   ~TallyStandin() override;
 
@@ -62,14 +71,27 @@ class TallyStandin : public QObject {
   void setRedirectTarget(QByteArray url) { redirectTarget_ = std::move(url); }
   // As setFault, but only requests whose body holds `bodyPart` get the fault (and count).
   void setFaultOn(Fault fault, QByteArray bodyPart, int count = -1, int httpStatus = 500);
-  // The books as they now are (an edit in Tally); replies from now on come from them.
+  // The first company's books as they now are (an edit in Tally); replies from now on come from them.
   void replaceBooks(sample_books::Books books);
+
+  // Another company with its own books, open unless said otherwise. A company of the same name takes the
+  // place of the one there (Tally keys companies by name).
+  void addCompany(sample_books::Books books, bool open = true);
+  // Opens or closes a company by name while running; false when no company has that name.
+  bool openCompany(const QString& name);
+  bool closeCompany(const QString& name);
+  void closeAll();
+  // The open companies' names, in the order they were added.
+  QStringList openCompanies() const;
+  // The books of the company of that name, open or not; null when there is none.
+  const sample_books::Books* booksOf(const QString& name) const;
 
   int requestCount() const { return static_cast<int>(requests_.size()); }
   const QList<QByteArray>& requests() const { return requests_; }
   // The header block (request line and headers) of each request, in order.
   const QList<QByteArray>& requestHeads() const { return heads_; }
-  const sample_books::Books& books() const { return books_; }
+  // The first company's books.
+  const sample_books::Books& books() const { return companies_.front()->books; }
   // Connections accepted and not yet closed.
   int openConnections() const { return static_cast<int>(buffers_.size()); }
 
@@ -77,9 +99,18 @@ class TallyStandin : public QObject {
   void onConnection();
   void onReadable(QTcpSocket* socket);
   void respond(QTcpSocket* socket, const QByteArray& body);
+  // The reply from the companies as they now stand.
+  QByteArray answer(const QByteArray& body) const;
 
-  sample_books::Books books_;
-  std::unique_ptr<ReplyRenderer> renderer_;
+  struct Served {
+    sample_books::Books books;
+    std::unique_ptr<ReplyRenderer> renderer;  // over `books`, which never moves (the entry is on the heap)
+    bool open = true;
+    QString name;
+  };
+  Served* companyNamed(const QString& name) const;
+
+  std::vector<std::unique_ptr<Served>> companies_;
   QTcpServer server_;
   QHash<QTcpSocket*, QByteArray> buffers_;
   QList<QByteArray> requests_;

@@ -279,4 +279,49 @@ TEST(StandinClient, TheStandinHonoursTheAlterIdFloorAndGuidBatches) {
   EXPECT_EQ(QSet<QString>({got[0].voucherGuid, got[1].voucherGuid}), QSet<QString>(some.begin(), some.end()));
 }
 
+// Several companies open at once, each answered from its own books; one closed while running drops out of
+// the list and its data can no longer be read, and opening it again brings it back.
+TEST(StandinClient, ServesSeveralOpenCompaniesEachFromItsOwnBooks) {
+  TallyStandin standin(tally_standin::booksNamed(21, "Alpha Traders"));
+  standin.addCompany(tally_standin::booksNamed(22, "Beta Mills"));
+  standin.addCompany(tally_standin::booksNamed(23, "Gamma Services"), false);
+  ASSERT_TRUE(standin.start());
+  TallySettings settings{standin.url()};
+  TallyService service;
+  auto names = [&] {
+    QStringList out;
+    for (const auto& c : TallyXmlParser::parseCompanyList(runTask(service.getCompanyList()))) out << c.name;
+    return out;
+  };
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("Alpha Traders"), QStringLiteral("Beta Mills")}));
+
+  const auto& alpha = *standin.booksOf(QStringLiteral("Alpha Traders"));
+  const auto& beta = *standin.booksOf(QStringLiteral("Beta Mills"));
+  ASSERT_NE(alpha.company.guid, beta.company.guid);
+  const auto detail = TallyXmlParser::parseCompanyDetail(runTask(service.getCompanyDetail(QStringLiteral("Beta Mills"))));
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->company.companyGuid, QString::fromStdString(beta.company.guid));
+  const auto guidsOf = [&](const QString& company, const sample_books::Books& b) {
+    return runTask(service.fetchVoucherGUIDs(company, QString::fromStdString(b.company.startingFrom),
+                                             QString::fromStdString(b.company.endingAt)));
+  };
+  const QStringList alphaGuids = guidsOf(QStringLiteral("Alpha Traders"), alpha);
+  ASSERT_EQ(alphaGuids.size(), static_cast<qsizetype>(alpha.vouchers.size()));
+  EXPECT_EQ(alphaGuids.front(), QString::fromStdString(alpha.vouchers.front().guid));
+  EXPECT_EQ(guidsOf(QStringLiteral("Beta Mills"), beta).front(), QString::fromStdString(beta.vouchers.front().guid));
+
+  standin.closeCompany(QStringLiteral("Alpha Traders"));
+  EXPECT_TRUE(standin.openCompany(QStringLiteral("Gamma Services")));
+  EXPECT_FALSE(standin.openCompany(QStringLiteral("Nobody Ltd")));
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("Beta Mills"), QStringLiteral("Gamma Services")}));
+  EXPECT_ANY_THROW(guidsOf(QStringLiteral("Alpha Traders"), alpha));
+  standin.openCompany(QStringLiteral("Alpha Traders"));
+  EXPECT_EQ(guidsOf(QStringLiteral("Alpha Traders"), alpha), alphaGuids);
+
+  standin.closeAll();
+  EXPECT_TRUE(names().isEmpty());
+  // The one-company form answers as before: its company and nothing for another name.
+  EXPECT_EQ(TallyStandin(smallBooks()).openCompanies(), QStringList{QString::fromStdString(smallBooks().company.name)});
+}
+
 }  // namespace standin_client_test
