@@ -149,11 +149,11 @@ QUrl OnboardingFlowState::stepView() const {
       break;
 
     case OnbStep::ChooseCompany:
-      view = "OnbNotBuiltStep.qml";
+      view = "CompanySteps/OnbChooseCompanyStep.qml";
       break;
 
     case OnbStep::StartWith:
-      view = "OnbNotBuiltStep.qml";
+      view = "CompanySteps/OnbStartWithStep.qml";
       break;
   }
   return QUrl(QStringLiteral("qrc:/Velmora/Onboarding/") + QLatin1String(view));

@@ -171,9 +171,12 @@ class OnboardingFlowPageTest : public ::testing::Test {
       rows << textNamed(row, QStringLiteral("onbRailLabel")) + ":" + row->property("rowState").toString();
     return rows.join(QStringLiteral(", "));
   }
+  QString shownKicker() const { return textNamed(page(), QStringLiteral("onbHeaderKicker")); }
+  // The step's "Back" button: the placeholder's, or a built step's own.
   QQuickItem* backButton() const {
-    for (auto* item : itemsNamed(page(), QStringLiteral("onbStepBack")))
-      if (item->isVisible()) return item;
+    for (const char* name : {"onbStepBack", "chooseCompanyBack", "startWithBack"})
+      for (auto* item : itemsNamed(page(), QLatin1String(name)))
+        if (item->isVisible()) return item;
     return nullptr;
   }
 
@@ -303,13 +306,13 @@ TEST_F(OnboardingFlowPageTest, TwoStepsOnThenTheBackButtonAndTheBackKeyLeadToThe
   EXPECT_EQ(shownTitle(), workspaceTitle);
   EXPECT_TRUE(visibleNamed(page(), QStringLiteral("onbWorkspaceStep")));
   flow->goTo(OnbStep::ConnectTally);
-  flow->goTo(OnbStep::ChooseCompany);
+  flow->goTo(OnbStep::StartWith);
   harness->settle();
-  EXPECT_EQ(shownTitle(), "Choose company");
+  EXPECT_EQ(shownKicker(), "STEP 5 OF 5");
   ASSERT_NE(backButton(), nullptr);
   tapItem(backButton());
   harness->settle();
-  EXPECT_EQ(shownTitle(), "Connect to Tally Prime.");
+  EXPECT_EQ(shownKicker(), "STEP 3 OF 5");
   pressKey(harness->window(), Qt::Key_Escape);
   harness->settle();
   EXPECT_EQ(shownTitle(), workspaceTitle);

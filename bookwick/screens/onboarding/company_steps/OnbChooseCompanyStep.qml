@@ -1,0 +1,336 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.Onboarding
+import Velmora.Onboarding.CompanySteps
+
+// Step 4 of the set-up wizard: the companies Tally serves on this PC, in a table with a refresh button, the
+// chosen one marked; "Continue" starts its first sync and goes on to the company type.
+//   flow: the wizard's state.
+OnbPage {
+    id: step
+    objectName: "onbChooseCompanyStep"
+    property var flow: null
+    property alias screenState: viewState
+    readonly property real s: AppTypography.scale
+    fill: true
+
+    OnbChooseCompanyStepState { id: viewState; flow: step.flow }
+    PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+
+    OnbHeader {
+        id: header
+        kicker: "STEP 4 OF 5"
+        title: viewState.title
+        subtitle: viewState.subtitle
+    }
+    Item { width: 1; height: 24 }
+    // The company table: a grey heading band over the rows, as high as the page leaves it.
+    Rectangle {
+        id: table
+        objectName: "chooseCompanyTable"
+        width: parent.width
+        height: Math.max(220, step.bodyHeight - header.height - 24 - 18 - info.height)
+        radius: 14
+        color: Onb.white
+        border.width: 1
+        border.color: Onb.border
+        clip: true
+        // Column widths: the fixed columns give way on narrow pages so the company keeps its room.
+        readonly property real leadW: 44
+        readonly property real lastW: Math.max(refresh.implicitWidth + 16, 96)
+        readonly property real spare: width - leadW - lastW
+        // A GSTIN is 15 characters: its column is never narrower than one, so it is never cut.
+        readonly property real gstinW: Math.min(200, Math.max(gstinMetrics.advanceWidth + 16, spare * 0.3))
+        readonly property real locationW: Math.min(190, spare * 0.3)
+        TextMetrics {
+            id: gstinMetrics
+            font.family: "Inter"
+            font.pixelSize: 12.5 * step.s
+            text: "27AAAAA0000A1Z5"
+        }
+        readonly property real companyW: spare - gstinW - locationW
+
+        Rectangle {
+            id: band
+            width: parent.width
+            height: Math.max(40, refresh.implicitHeight + 12)
+            color: Onb.page
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Onb.border }
+            Repeater {
+                model: [
+                    { text: "COMPANY", x: table.leadW, w: table.companyW },
+                    { text: "GSTIN", x: table.leadW + table.companyW, w: table.gstinW },
+                    { text: "LOCATION", x: table.leadW + table.companyW + table.gstinW, w: table.locationW }
+                ]
+                delegate: OnbText {
+                    required property var modelData
+                    x: modelData.x
+                    width: modelData.w - 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.text
+                    elide: Text.ElideRight
+                    textStyle: Onb.text(11, { color: Onb.muted, weight: 600, spacing: 1.2 })
+                }
+            }
+            // Refresh: spinner while a fetch runs; greyed and deaf without sync access.
+            Item {
+                id: refresh
+                objectName: "chooseCompanyRefresh"
+                readonly property bool live: viewState.refreshEnabled
+                implicitWidth: refreshRow.width + 20
+                implicitHeight: Math.max(30, refreshText.implicitHeight + 10)
+                width: implicitWidth
+                height: implicitHeight
+                x: parent.width - width - 8
+                anchors.verticalCenter: parent.verticalCenter
+                opacity: live ? 1 : 0.45
+                Row {
+                    id: refreshRow
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    WsSpinner {
+                        visible: viewState.busy
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                    }
+                    WsIcon {
+                        visible: !viewState.busy
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "refresh"
+                        size: 14
+                        color: Onb.brand
+                    }
+                    OnbText {
+                        id: refreshText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Refresh"
+                        textStyle: Onb.text(12.5, { color: Onb.brand, weight: 600 })
+                    }
+                }
+                MouseArea {
+                    id: refreshArea
+                    objectName: "chooseCompanyRefreshTap"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: true
+                    cursorShape: refresh.live ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: if (refresh.live) viewState.refresh()
+                }
+                ToolTip.visible: refreshArea.containsMouse
+                ToolTip.text: viewState.refreshTooltip
+                readonly property string tooltip: viewState.refreshTooltip
+            }
+        }
+
+        // Loading with nothing yet, or the empty state of the gate.
+        Column {
+            objectName: "chooseCompanyEmpty"
+            visible: viewState.body !== "rows"
+            x: 24
+            width: parent.width - 48
+            y: band.height + Math.max(16, (parent.height - band.height - height) / 2)
+            spacing: 10
+            WsSpinner {
+                visible: viewState.body === "loading"
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            WsIcon {
+                visible: viewState.body === "empty"
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "inbox"
+                size: 30
+                color: Onb.faint
+            }
+            OnbText {
+                objectName: "chooseCompanyEmptyHeading"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.body === "loading" ? "Asking Tally which companies are open…" : viewState.emptyHeading
+                textStyle: Onb.text(viewState.body === "loading" ? 13.5 : 15, { color: viewState.body === "loading" ? Onb.muted : Onb.ink, weight: viewState.body === "loading" ? 500 : 700 })
+            }
+            OnbText {
+                objectName: "chooseCompanyEmptyLine"
+                visible: viewState.body === "empty"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.emptyLine
+                textStyle: Onb.text(13, { color: Onb.muted })
+            }
+        }
+
+        // The banner (no access: blue; an error: amber) over the rows.
+        Rectangle {
+            id: banner
+            objectName: "chooseCompanyBanner"
+            visible: viewState.body === "rows" && viewState.banner !== ""
+            y: band.height
+            width: parent.width
+            height: visible ? bannerText.implicitHeight + 20 : 0
+            color: viewState.bannerWarning ? AppColors.warningTint : Onb.blueTint
+            OnbText {
+                id: bannerText
+                objectName: "chooseCompanyBannerText"
+                x: 16
+                width: parent.width - 32
+                anchors.verticalCenter: parent.verticalCenter
+                wrapMode: Text.Wrap
+                text: viewState.banner
+                textStyle: Onb.text(12.5, { color: viewState.bannerWarning ? AppColors.warningInk : Onb.deepBlue })
+            }
+        }
+        ListView {
+            id: list
+            objectName: "chooseCompanyList"
+            visible: viewState.body === "rows"
+            y: band.height + banner.height
+            width: parent.width
+            height: parent.height - y
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: viewState.rows
+            delegate: Rectangle {
+                id: row
+                objectName: "chooseCompanyRow"
+                required property int index
+                required property string rowKey
+                required property string name
+                required property string gstin
+                required property string location
+                required property bool chosen
+                width: list.width
+                height: Math.max(52, nameText.implicitHeight + 22, locationText.implicitHeight + 22)
+                color: chosen ? AppColors.successBgSubtle : Onb.white
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
+                Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Onb.border }
+                Rectangle {
+                    x: (table.leadW - width) / 2 + 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    radius: 10
+                    color: row.chosen ? AppColors.successFg : Onb.white
+                    border.width: row.chosen ? 0 : 1.5
+                    border.color: Onb.faint
+                    WsIcon { visible: row.chosen; anchors.centerIn: parent; name: "check"; size: 13; color: Onb.white }
+                }
+                OnbText {
+                    id: nameText
+                    objectName: "chooseCompanyRowName"
+                    x: table.leadW
+                    width: table.companyW - 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.name
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textStyle: Onb.text(14, { color: row.chosen ? AppColors.successFg : Onb.ink, weight: 600 })
+                }
+                OnbText {
+                    objectName: "chooseCompanyRowGstin"
+                    x: table.leadW + table.companyW
+                    width: table.gstinW - 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.gstin
+                    elide: Text.ElideRight
+                    textStyle: Onb.text(12.5, { color: Onb.muted })
+                }
+                OnbText {
+                    id: locationText
+                    objectName: "chooseCompanyRowLocation"
+                    x: table.leadW + table.companyW + table.gstinW
+                    width: table.locationW - 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.location
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    textStyle: Onb.text(12.5, { color: Onb.muted })
+                }
+                Rectangle {
+                    objectName: "chooseCompanyActive"
+                    visible: row.chosen
+                    x: parent.width - width - 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: activeText.implicitWidth + 16
+                    height: activeText.implicitHeight + 6
+                    radius: height / 2
+                    color: AppColors.successBg
+                    OnbText {
+                        id: activeText
+                        anchors.centerIn: parent
+                        text: "ACTIVE"
+                        textStyle: Onb.text(10.5, { color: AppColors.successFg, weight: 700, spacing: 1 })
+                    }
+                }
+                MouseArea {
+                    objectName: "chooseCompanyRowTap"
+                    anchors.fill: parent
+                    enabled: !viewState.busy
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: viewState.select(row.rowKey)
+                }
+            }
+        }
+    }
+    Item { width: 1; height: 18 }
+    Rectangle {
+        id: info
+        objectName: "chooseCompanyInfo"
+        width: parent.width
+        height: infoText.implicitHeight + 24
+        radius: 12
+        color: Onb.blueTint
+        WsIcon { id: infoIcon; x: 14; y: 13; name: "info"; size: 16; color: Onb.brand }
+        OnbText {
+            id: infoText
+            objectName: "chooseCompanyInfoText"
+            x: 40
+            y: 12
+            width: parent.width - 54
+            wrapMode: Text.Wrap
+            text: viewState.infoText
+            textStyle: Onb.text(12.5, { color: Onb.deepBlue })
+        }
+    }
+
+    actions: OnbActions {
+        back: OnbGhostButton {
+            objectName: "chooseCompanyBack"
+            label: "Back"
+            icon: "arrow-back"
+            onTap: viewState.busy ? null : () => viewState.back()
+        }
+        actions: [
+            OnbGhostButton {
+                objectName: "chooseCompanyOtherWorkspace"
+                visible: viewState.noAccess
+                label: "Use a different workspace"
+                icon: "swap"
+                onTap: viewState.busy ? null : () => viewState.useDifferentWorkspace()
+            },
+            OnbGhostButton {
+                objectName: "chooseCompanySkip"
+                visible: !viewState.onlyPrimary
+                label: "Skip for now"
+                icon: "schedule"
+                onTap: viewState.busy ? null : () => viewState.skip()
+            },
+            OnbButton {
+                objectName: "chooseCompanyContinue"
+                label: viewState.primaryLabel
+                icon: "arrow-forward"
+                busy: viewState.busy
+                onTap: viewState.onlyPrimary ? () => viewState.skip()
+                                             : (viewState.continueEnabled ? () => viewState.continueWithSelected() : null)
+            }
+        ]
+    }
+
+    Component.onCompleted: viewState.start()
+}

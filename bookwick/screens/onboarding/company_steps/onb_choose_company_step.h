@@ -1,0 +1,129 @@
+#pragma once
+// The wizard's choose-company step: Tally's open companies registered on this PC and in the cloud, the
+// workspace's companies listed from the app database (without samples and without those another
+// workspace holds, which the claimed dialog explains), the chosen one stored as the selected company and
+// its first full sync started in the background.
+#include "onb_company_step_services.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+#include "screens/onboarding/onboarding_flow.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+
+
+namespace choose_company {
+enum class Gate { Ok, NoAccess, Failed };
+// A row's GSTIN column: "gsttin", else "gstin", as text; "—" when empty.
+QString gstin(const QVariantMap& row);
+// "city, state" of the trimmed parts that are there; "—" for neither.
+QString location(const QVariantMap& row);
+QString name(const QVariantMap& row);  // "Unnamed company" when absent
+QString guid(const QVariantMap& row);  // "" when absent
+}  // namespace choose_company
+
+struct ChooseCompanyRow {
+  QString companyGuid;  // may be empty: such a row cannot be chosen
+  QString name;
+  QString gstin;
+  QString location;
+  bool chosen = false;
+  QString key;
+  bool operator==(const ChooseCompanyRow&) const = default;
+};
+
+class OnbChooseCompanyStepState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(OnboardingFlowState* flow READ flow WRITE setFlow NOTIFY flowChanged)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool noAccess READ noAccess NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+  Q_PROPERTY(QString body READ bodyMode NOTIFY changed)
+  Q_PROPERTY(QString emptyHeading READ emptyHeading NOTIFY changed)
+  Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
+  Q_PROPERTY(QString banner READ banner NOTIFY changed)
+  Q_PROPERTY(bool bannerWarning READ bannerWarning NOTIFY changed)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
+  Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY changed)
+  Q_PROPERTY(QString refreshTooltip READ refreshTooltip NOTIFY changed)
+  Q_PROPERTY(bool onlyPrimary READ onlyPrimary NOTIFY changed)
+  Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
+  Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY changed)
+
+ public:
+  explicit OnbChooseCompanyStepState(QObject* parent = nullptr);
+  void setServices(OnbCompanyStepServices services) { services_ = std::move(services); }
+
+  OnboardingFlowState* flow() const { return flow_; }
+  void setFlow(OnboardingFlowState* flow);
+  KeyedListModelBase* rows() const { return rows_; }
+  const std::vector<ChooseCompanyRow>& rowList() const { return rowList_; }
+  // The company rows listed, as read from the app database.
+  const QList<QVariantMap>& companies() const { return companies_; }
+
+  bool busy() const { return loading_; }
+  choose_company::Gate gate() const { return gate_; }
+  bool noAccess() const { return gate_ == choose_company::Gate::NoAccess; }
+  QString title() const;
+  QString subtitle() const;
+  // "loading", "empty" or "rows".
+  QString bodyMode() const;
+  QString emptyHeading() const;
+  QString emptyLine() const;
+  QString banner() const;
+  bool bannerWarning() const { return !noAccess() && !banner().isEmpty(); }
+  QString infoText() const;
+  bool refreshEnabled() const { return !loading_ && !noAccess(); }
+  QString refreshTooltip() const;
+  // True when the only action at the end is the primary "Continue setup" / "Skip for now".
+  bool onlyPrimary() const { return !loading_ && companies_.isEmpty(); }
+  QString primaryLabel() const;
+  bool continueEnabled() const { return !loading_ && selectedRow().has_value(); }
+  std::optional<QString> error() const { return error_; }
+  std::optional<QString> selectedGuid() const { return selectedGuid_; }
+  std::optional<QVariantMap> selectedRow() const;
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void select(const QString& rowKey);
+  Q_INVOKABLE void continueWithSelected();
+  Q_INVOKABLE void skip();
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void useDifferentWorkspace();
+
+  QCoro::Task<void> fetch(bool initial = false);
+  QCoro::Task<void> selectFlow(QVariantMap row);
+  QCoro::Task<void> continueFlow(QVariantMap row);
+  QCoro::Task<void> skipFlow();
+
+ Q_SIGNALS:
+  void flowChanged();
+  void changed();
+
+ private:
+  QCoro::Task<void> loadFromDb();
+  void setLoading(bool on);
+  void rebuildRows();
+
+  OnbCompanyStepServices services_;
+  QPointer<OnboardingFlowState> flow_;
+  QList<QVariantMap> companies_;
+  std::optional<QString> selectedGuid_;
+  bool loading_ = true;
+  std::optional<QString> error_;
+  choose_company::Gate gate_ = choose_company::Gate::Ok;
+  std::optional<QString> workspaceName_;
+  QSet<QString> claimedNames_;
+  std::vector<ChooseCompanyRow> rowList_;
+  KeyedListModel<ChooseCompanyRow>* rows_;
+  bool started_ = false;
+};
