@@ -42,13 +42,20 @@ OnbPage {
         readonly property real lastW: Math.max(refresh.implicitWidth + 16, 96)
         readonly property real spare: width - leadW - lastW
         // A GSTIN is 15 characters: its column is never narrower than one, so it is never cut.
-        readonly property real gstinW: Math.min(200, Math.max(gstinMetrics.advanceWidth + 16, spare * 0.3))
-        readonly property real locationW: Math.min(190, spare * 0.3)
+        readonly property real gstinW: Math.min(200, Math.max(gstinMetrics.advanceWidth + 14, spare * 0.3))
+        // Room for the longest one-word state name, so a state is never cut; longer places wrap at words.
+        readonly property real locationW: Math.min(190, Math.max(stateMetrics.advanceWidth + 14, spare * 0.26))
         TextMetrics {
             id: gstinMetrics
             font.family: "Inter"
             font.pixelSize: 12.5 * step.s
             text: "27AAAAA0000A1Z5"
+        }
+        TextMetrics {
+            id: stateMetrics
+            font.family: "Inter"
+            font.pixelSize: 12.5 * step.s
+            text: "Chhattisgarh"
         }
         readonly property real companyW: spare - gstinW - locationW
 
@@ -227,8 +234,10 @@ OnbPage {
                     width: table.companyW - 10
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.name
+                    // More lines where the window is narrow, so a name is not cut to a few letters.
+                    wrapMode: Text.WordWrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 3
                     textStyle: Onb.text(14, { color: row.chosen ? AppColors.successFg : Onb.ink, weight: 600 })
                 }
                 OnbText {
