@@ -250,7 +250,8 @@ class StartWithTest : public CompanyStepsFixture {
     auto s = std::make_unique<Step>();
     Step* step = s.get();
     step->flow.setServices({.markComplete = [step]() -> QCoro::Task<void> { ++step->finished; co_return; },
-                            .openShell = [] {}});
+                            .openShell = [] {},
+                            .prepareStep = nullptr});
     step->flow.open(u"startWith"_s);
     step->flow.setChosenCompany(chosen);
     step->state.setFlow(&step->flow);

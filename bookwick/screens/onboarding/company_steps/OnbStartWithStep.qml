@@ -119,5 +119,8 @@ OnbPage {
         }
     }
 
-    Component.onCompleted: viewState.start()
+    Component.onCompleted: {
+        if (step.flow) step.flow.prepareStep(viewState)
+        viewState.start()
+    }
 }
