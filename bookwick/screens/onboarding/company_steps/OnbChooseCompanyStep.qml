@@ -327,7 +327,7 @@ OnbPage {
                 objectName: "chooseCompanySkip"
                 visible: !viewState.onlyPrimary
                 label: "Skip for now"
-                icon: "schedule"
+                icon: "clock"
                 onTap: viewState.busy ? null : () => viewState.skip()
             },
             OnbButton {
