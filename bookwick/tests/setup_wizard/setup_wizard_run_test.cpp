@@ -1,7 +1,10 @@
 // The desktop set-up wizard run as a person would, offscreen and by the controls' names, against the
 // stand-ins: the user pool, the workspace routes and the PostgreSQL ingest on one cloud stand-in, Tally
-// serving the sample books, and a simulated Windows PC whose tally.ini is already set up.
+// serving the sample books, and a simulated Windows PC whose tally.ini is already set up. It ends on the
+// app shell with the first full sync done: the strip names the company as up to date and the cloud's
+// PostgreSQL holds every voucher of the books.
 #include "screens/onboarding/account_steps/onb_account_step_services.h"
+#include "screens/onboarding/company_steps/onb_company_step_services.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_screens.h"
 #include "screens/onboarding/steps/onb_connect_tally_step.h"
@@ -9,6 +12,8 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
+#include "services/sync/background_sync_service.h"
+#include "services/sync/sync_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
 #include "tests/support/simulated_windows.h"
@@ -52,6 +57,9 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
     OnbAccountStepServices account = OnbAccountStepServices::over(*accounts);
     account.signIn.initializeAppState = script->initializeAppState;
     registerOnboardingSteps(account);
+    registerOnboardingCompanySteps(OnbCompanyStepServices::over(*accounts));
+    // The first full sync runs on the program's own engine, as start-up links it.
+    SyncService::linkEngine();
     OnboardingServices wizard = OnboardingServices::defaults();
     wizard.prepareStep = [](QObject* state) {
       if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) {
@@ -63,8 +71,12 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
     registerOnboardingScreens(MobileOnboardingServices::defaults(), wizard);
   }
   void TearDown() override {
+    BackgroundSyncService& sync = BackgroundSyncService::instance();
+    if (sync.isRunning()) sync.reportExternalEnd();
+    sync.acknowledge();
     SignInScreenFixture::TearDown();
     registerOnboardingSteps();
+    registerOnboardingCompanySteps();
     registerOnboardingScreens();
     prefs.remove(AppConfig::kTallyUrlKey);
     run(AppConfig::load());
@@ -91,7 +103,7 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
   std::unique_ptr<cloud_standin::IngestStore> store;
 };
 
-TEST_F(SetupWizardRunTest, FromCreateOneToTheShell) {
+TEST_F(SetupWizardRunTest, FromCreateOneToTheShellWithTheFirstSyncDone) {
   ASSERT_NE(loadRoot(QSize(1440, 900)), nullptr);
   openScreen(ScreenIds::onboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
   ASSERT_NE(flow(), nullptr);
@@ -132,7 +144,36 @@ TEST_F(SetupWizardRunTest, FromCreateOneToTheShell) {
   ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("connectTallyPillText")) == QStringLiteral("All 4 ready"); }))
       << textOf(QStringLiteral("connectTallyPillText")).toStdString();
   ASSERT_TRUE(click(QStringLiteral("connectTallyContinue")));
+
+  // Tally's company, chosen: its first full sync starts in the background.
   ASSERT_TRUE(onStep(OnbStep::ChooseCompany));
+  const QString company = QString::fromStdString(books().company.name);
+  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("chooseCompanyRowName")) == company; }, 30000))
+      << textOf(QStringLiteral("chooseCompanyRowName")).toStdString();
+  ASSERT_TRUE(click(QStringLiteral("chooseCompanyRowTap")));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("chooseCompanyContinue")));
+
+  // A company type, and the shell.
+  ASSERT_TRUE(onStep(OnbStep::StartWith));
+  ASSERT_TRUE(waitFor([&] { return findOnPage(QStringLiteral("startWithRowTap")) != nullptr; }));
+  ASSERT_TRUE(click(QStringLiteral("startWithRowTap")));
+  harness->settle();
+  ASSERT_TRUE(click(QStringLiteral("startWithContinue")));
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::appShell; }, 15000)) << currentId().toStdString();
+  EXPECT_EQ(Navigator::instance().depth(), 1);
+
+  // The strip over the shell follows the sync to its end; the cloud then holds the books' vouchers.
+  const QString done = company + QStringLiteral(" is up to date");
+  ASSERT_TRUE(waitFor([&] { return textOf(QStringLiteral("syncStripLine")) == done; }, 120000))
+      << textOf(QStringLiteral("syncStripLine")).toStdString();
+  const QString guid = QString::fromStdString(books().company.guid);
+  const auto counted = PgCluster::shared().query(
+      QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND company_guid = '%1'").arg(guid));
+  ASSERT_FALSE(counted.failed) << counted.error.toStdString();
+  ASSERT_FALSE(counted.rows.empty());
+  EXPECT_EQ(counted.rows[0][0].value_or(QString()).toLongLong(), qint64(books().vouchers.size()));
+  EXPECT_GT(books().vouchers.size(), 0u);
 }
 
 }  // namespace setup_wizard_run_test
