@@ -13,7 +13,7 @@
 namespace gst_recon {
 
 struct GstUncomparedCount {
-  int docs = 0;
+  qint64 docs = 0;
   double tax = 0;
 };
 

@@ -17,7 +17,7 @@ using GstRows = std::vector<Json>;
 using GstTaken = std::vector<char>;  // one flag per pool candidate
 
 bool gstCloseToPaisa(double a, double b);  // whole paise (away from zero) at most 1 apart
-double gstRound2(double x);                // rupees to two decimals, halves to even
+double gstPaiseRound(double x);            // rupees to two decimals, halves to even on x * 100
 
 // Same bill, consolidated invoice, impossible portal value.
 struct GstSameBillPair {

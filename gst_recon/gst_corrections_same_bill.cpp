@@ -15,7 +15,7 @@
 namespace gst_recon {
 
 bool gstCloseToPaisa(double a, double b) { return std::llabs(paise(a) - paise(b)) <= 1; }
-double gstRound2(double x) { return double(pyPaise(x)) / 100.0; }
+double gstPaiseRound(double x) { return double(pyPaise(x)) / 100.0; }
 
 namespace {
 bool within(qint64 a, qint64 b, qint64 days) { return std::llabs(a - b) <= days; }
@@ -233,7 +233,7 @@ GstSameBillResult portalValueImpossible(const Rows& portal, const Rows& books) {
     const Json& p = rowAt(portal, size_t(i));
     const double v = n(p, "portalValue"), x = n(p, "portalTaxable"), t = n(p, "portalTax");
     if (!(v > 0 && x > 0 && v < x - tol(x))) continue;
-    const double G = gstRound2(x + t);
+    const double G = gstPaiseRound(x + t);
     gross[size_t(i)] = G;
     const QString g = s(p, "gstin").trimmed().toUpper();
     const qint64 d = day(s(p, "portalDate"));

@@ -70,22 +70,4 @@ QString gstTierLabel(const GstBvpRow& row) {
   return gstMatchKindLabel(row.matchKind);
 }
 
-std::optional<QString> gstReconConsistencyFailure(const GstReconCounts& c, const QSet<int>& pairedPortal) {
-  qint64 claimedOfYear = 0;
-  for (int p : pairedPortal)
-    if (p >= 0 && p < c.portalCount) ++claimedOfYear;
-  const bool paired = c.missingInPortal + c.amountDiffers + c.matched == c.keyedEntries + c.noGstinPairs;
-  const bool portal = c.missingInBooks + claimedOfYear == c.portalCount;
-  const bool books = c.booksUniverseRows == c.noKey + c.keyedEntries + c.journalDupes;
-  if (paired && portal && books) return std::nullopt;
-  auto n = [](qint64 v) { return QString::number(v); };
-  return QStringLiteral("CONSISTENCY FAILURE: books=") + n(c.booksUniverseRows) + QStringLiteral(" noKey=") +
-         n(c.noKey) + QStringLiteral(" keyed=") + n(c.keyedEntries) + QStringLiteral(" journalDupes=") +
-         n(c.journalDupes) + QStringLiteral(" noGstinPairs=") + n(c.noGstinPairs) +
-         QStringLiteral(" missingInPortal=") + n(c.missingInPortal) + QStringLiteral(" amountDiffers=") +
-         n(c.amountDiffers) + QStringLiteral(" matched=") + n(c.matched) + QStringLiteral(" missingInBooks=") +
-         n(c.missingInBooks) + QStringLiteral(" portal=") + n(c.portalCount) + QStringLiteral(" claimedPortal=") +
-         n(claimedOfYear);
-}
-
 }  // namespace gst_recon

@@ -1,9 +1,8 @@
 #pragma once
 // Wording the correction sentences and review screens share: closing clauses chosen by reason, the name
-// of the tier that paired a row, and the consistency check run after the corrections.
+// of the tier that paired a row.
 #include "gst_recon/gst_bucket.h"
 
-#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -20,20 +19,5 @@ QString gstRcmOpenText(GstRcmOpenReason reason);
 QString gstTierLabel(const GstBvpRow& row);
 // The label of a tier alone.
 QString gstMatchKindLabel(MatchKind kind);
-
-struct GstReconCounts {
-  qint64 booksUniverseRows = 0;
-  qint64 missingInPortal = 0;
-  qint64 amountDiffers = 0;
-  qint64 missingInBooks = 0;
-  qint64 matched = 0;
-  qint64 portalCount = 0;
-  qint64 journalDupes = 0;
-  qint64 noGstinPairs = 0;
-  qint64 noKey = 0;
-  qint64 keyedEntries = 0;
-};
-// Nothing when the three identities hold, else "CONSISTENCY FAILURE: books=..." with the numbers.
-std::optional<QString> gstReconConsistencyFailure(const GstReconCounts& counts, const QSet<int>& pairedPortal);
 
 }  // namespace gst_recon

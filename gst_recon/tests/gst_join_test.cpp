@@ -3,6 +3,7 @@
 #include "gst_recon/gst_books_side.h"
 #include "gst_recon/gst_join.h"
 #include "gst_recon/gst_portal_side.h"
+#include "gst_recon/gst_recon_consistency.h"
 #include "gst_recon/gst_wording.h"
 #include "gst_test_fixtures.h"
 
@@ -41,9 +42,15 @@ Run runAll(const std::vector<GstBookRow>& rows, const std::vector<GstDocPtr>& ye
   return r;
 }
 
-GstReconCounts countsOf(const Run& r, qint64 universeRows) {
-  GstReconCounts c;
-  c.booksUniverseRows = universeRows;
+// The counts the review hands the consistency check after a join.
+struct Counts {
+  qint64 books = 0, missingInPortal = 0, amountDiffers = 0, missingInBooks = 0, matched = 0, inFy = 0,
+         journalDupes = 0, noGstinPairs = 0, skipped = 0, usable = 0;
+};
+
+Counts countsOf(const Run& r, qint64 universeRows) {
+  Counts c;
+  c.books = universeRows;
   for (const auto& row : r.join.rows) {
     switch (row.bucket()) {
       case GstBucket::missingInPortal: ++c.missingInPortal; break;
@@ -52,12 +59,17 @@ GstReconCounts countsOf(const Run& r, qint64 universeRows) {
       case GstBucket::matched: ++c.matched; break;
     }
   }
-  c.portalCount = r.portal.count;
+  c.inFy = r.portal.count;
   c.journalDupes = r.books.journalDupes;
   c.noGstinPairs = qint64(r.join.noGstinPairs.size());
-  c.noKey = r.books.noKey;
-  c.keyedEntries = qint64(r.books.withSupplierGstin.size());
+  c.skipped = r.books.noKey;
+  c.usable = qint64(r.books.withSupplierGstin.size());
   return c;
+}
+
+std::optional<QString> consistencyFailure(const Counts& c, const QSet<int>& paired) {
+  return gstReconConsistencyFailure(c.books, c.amountDiffers, c.matched, c.missingInBooks, c.missingInPortal, c.inFy,
+                                    c.journalDupes, c.noGstinPairs, paired, c.skipped, c.usable);
 }
 
 const GstBvpRow* rowOf(const Run& r, const QString& invoiceNo) {
@@ -220,20 +232,20 @@ TEST(GstJoin, MixedYearInvariantsAndConsistencyCheck) {
   EXPECT_EQ(rowOf(r, "INV-4")->bucket(), GstBucket::missingInBooks);
 
   const auto counts = countsOf(r, qint64(universe.size()));
-  EXPECT_EQ(gstReconConsistencyFailure(counts, r.join.pairedPortal), std::nullopt);
+  EXPECT_EQ(consistencyFailure(counts, r.join.pairedPortal), std::nullopt);
   // Every keyed entry has exactly one row; a document never has both a pair and a missing-in-books row.
-  EXPECT_EQ(counts.missingInPortal + counts.amountDiffers + counts.matched, counts.keyedEntries + counts.noGstinPairs);
+  EXPECT_EQ(counts.missingInPortal + counts.amountDiffers + counts.matched, counts.usable + counts.noGstinPairs);
   for (auto it = r.join.missingByPortal.cbegin(); it != r.join.missingByPortal.cend(); ++it)
     EXPECT_FALSE(r.join.pairedPortal.contains(it.key()));
 
   auto broken = counts;
-  broken.booksUniverseRows += 1;
-  const auto failure = gstReconConsistencyFailure(broken, r.join.pairedPortal);
+  broken.books += 1;
+  const auto failure = consistencyFailure(broken, r.join.pairedPortal);
   ASSERT_TRUE(failure);
   EXPECT_TRUE(failure->startsWith(QStringLiteral("CONSISTENCY FAILURE: books=%1").arg(universe.size() + 1)));
   broken = counts;
   broken.missingInBooks -= 1;
-  EXPECT_TRUE(gstReconConsistencyFailure(broken, r.join.pairedPortal));
+  EXPECT_TRUE(consistencyFailure(broken, r.join.pairedPortal));
 }
 
 TEST(GstJoin, RandomCrowdedYearsKeepTheInvariants) {
@@ -271,7 +283,7 @@ TEST(GstJoin, RandomCrowdedYearsKeepTheInvariants) {
     for (int i = pick(0, 5); i > 0; --i)
       next.push_back(filed({.gstin = gstins[pick(0, 4)], .number = number(), .date = date(true), .value = pick(1, 6) * 500.0, .tax = 90}));
     const auto r = runAll(universe, year, next);
-    ASSERT_EQ(gstReconConsistencyFailure(countsOf(r, qint64(universe.size())), r.join.pairedPortal), std::nullopt)
+    ASSERT_EQ(consistencyFailure(countsOf(r, qint64(universe.size())), r.join.pairedPortal), std::nullopt)
         << "round " << round;
     QHash<int, int> portalUses;
     QSet<int> booksSeen;

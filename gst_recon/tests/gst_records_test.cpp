@@ -264,7 +264,7 @@ TEST(GstMoney, IndianAndCompactTexts) {
   EXPECT_DOUBLE_EQ(gstRoundToPaise(0.125), 0.13);
 }
 
-TEST(GstWording, ReasonsTierLabelsAndConsistency) {
+TEST(GstWording, ReasonsAndTierLabels) {
   EXPECT_EQ(gstWrongAmountText(GstWrongAmountReason::truncatedReference),
             "Tally holds a truncated form of the supplier's own reference.");
   EXPECT_TRUE(gstRcmOpenText(GstRcmOpenReason::notFound).startsWith("No voucher for this supplier near this date"));
@@ -274,14 +274,6 @@ TEST(GstWording, ReasonsTierLabelsAndConsistency) {
   EXPECT_EQ(gstTierLabel(noGstin), "matched by value - no GSTIN in Tally");
   GstBvpRow open({.bucket = GstBucket::missingInPortal, .matchKind = MatchKind::number});
   EXPECT_EQ(gstTierLabel(open), "");
-
-  GstReconCounts c{.booksUniverseRows = 10, .missingInPortal = 2, .amountDiffers = 1, .missingInBooks = 3,
-                   .matched = 4, .portalCount = 7, .journalDupes = 1, .noGstinPairs = 1, .noKey = 3, .keyedEntries = 6};
-  EXPECT_FALSE(gstReconConsistencyFailure(c, {0, 1, 2, 3, 9}));  // position 9 is a following-year document
-  c.matched = 5;
-  const auto failure = gstReconConsistencyFailure(c, {0, 1, 2, 3});
-  ASSERT_TRUE(failure);
-  EXPECT_TRUE(failure->startsWith("CONSISTENCY FAILURE: books=10"));
 }
 
 TEST(GstCorrectionRows, KeysInOrderWithPaiseAndDates) {
