@@ -192,6 +192,14 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     result.rows.emplace_back(std::move(in));
   }
 
+  // How many vouchers the books hold under each row's GSTIN: a bill missing from the books reads
+  // differently when the supplier is otherwise booked.
+  QHash<QString, qint64> vouchersByGstin;
+  for (const auto& e : withSupplierGstin)
+    if (const QString g = e.gstin.trimmed().toUpper(); !g.isEmpty()) ++vouchersByGstin[g];
+  for (auto& row : result.rows)
+    if (const QString g = row.gstin.trimmed().toUpper(); !g.isEmpty()) row.supplierVouchersInBooks = vouchersByGstin.value(g);
+
   lap("rows");
   if (explain) result.explained = explain(result.rows);
   return result;
