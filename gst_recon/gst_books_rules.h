@@ -15,6 +15,7 @@ namespace gst_recon {
 struct GstUncomparedCount {
   qint64 docs = 0;
   double tax = 0;
+  bool operator==(const GstUncomparedCount&) const = default;
 };
 
 QString gstUncomparedNote(const QMap<QString, GstUncomparedCount>& counts);

@@ -17,6 +17,7 @@ struct GstBooksFinding {
   QString headline;
   QString detail;
   QStringList types;
+  bool operator==(const GstBooksFinding&) const = default;
 };
 
 struct GstVoucherTypeCensusRow {

@@ -44,6 +44,13 @@ std::optional<GstPortalWarning> GstBvpRow::portalWarning() const {
                           supplierFiled3B);
 }
 
+GstBvpRow GstBvpRow::fromWire(Init init, std::optional<GstBucket> published, QString correctionWhy) {
+  GstBvpRow row(std::move(init));
+  row.published_ = published;
+  row.correctionWhy_ = std::move(correctionWhy);
+  return row;
+}
+
 void GstBvpRow::resolveAs(std::optional<GstBucket> bucket, const QString& sentence) {
   if (!correctionWhy_.isEmpty()) return;
   published_ = bucket;

@@ -61,6 +61,9 @@ class GstBvpRow {
   };
 
   explicit GstBvpRow(Init init);
+  // A row as the server sent it: its published bucket (none: withdrawn) and the correction's sentence are
+  // taken as received, even an empty sentence on a withdrawn row, which resolveAs would leave open.
+  static GstBvpRow fromWire(Init init, std::optional<GstBucket> published, QString correctionWhy);
 
   GstBucket bucket() const { return bucket_; }
   std::optional<GstBucket> published() const { return published_; }

@@ -1,0 +1,290 @@
+#include "gst_recon/gst_reconciliation_statement.h"
+
+#include "gst_recon/gst_matcher.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <gmpxx.h>
+#include <string>
+
+namespace gst_recon {
+
+double gstPyRound2(double x) {
+  if (!std::isfinite(x) || x == 0) return x;
+  int k = 0;
+  const double f = std::frexp(std::fabs(x), &k);
+  // |x| = m * 2^e with m a whole number below 2^53.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+  const int e = k - 53;
+  mpz_class q(static_cast<unsigned int>(m >> 32));
+  q <<= 32;
+  q += static_cast<unsigned int>(m & 0xFFFFFFFFu);
+  q *= 100u;
+  if (e < 0) {
+    const auto shift = static_cast<mp_bitcnt_t>(-e);
+    mpz_class r;
+    mpz_tdiv_r_2exp(r.get_mpz_t(), q.get_mpz_t(), shift);
+    mpz_tdiv_q_2exp(q.get_mpz_t(), q.get_mpz_t(), shift);
+    mpz_class half(1u);
+    half <<= shift - 1;
+    if (r > half || (r == half && mpz_odd_p(q.get_mpz_t()))) q += 1u;
+  } else {
+    q <<= static_cast<mp_bitcnt_t>(e);
+  }
+  // q / 100 read back as the nearest double in one rounding, as the server's float(repr) does: converting q
+  // first would round twice above 2^53 and overflow near the largest doubles.
+  std::string digits = q.get_str();
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  digits.insert(digits.size() - 2, 1, '.');
+  double out = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  return std::copysign(out, x);
+}
+
+double GstStmtLine::shown() const {
+  if (!heads) return total;
+  return gstPyRound2(heads->igst + heads->cgst + heads->sgst);
+}
+
+GstReconciliationStatement GstReconciliationStatement::withheld(const QString& reason, bool importsNotRead) {
+  GstReconciliationStatement s;
+  s.importsNotRead = importsNotRead;
+  s.withheldWhy = reason;
+  return s;
+}
+
+std::optional<double> GstReconciliationStatement::worst() const {
+  if (withheld()) return std::nullopt;
+  if (!difference.heads) return std::fabs(difference.total);
+  const auto& h = *difference.heads;
+  return std::max({std::fabs(h.igst), std::fabs(h.cgst), std::fabs(h.sgst)});
+}
+
+std::optional<bool> GstReconciliationStatement::closes() const {
+  const auto w = worst();
+  if (!w) return std::nullopt;
+  return *w < 500;
+}
+
+namespace {
+
+GstHeads rounded(const GstHeads& h) { return {gstPyRound2(h.cgst), gstPyRound2(h.igst), gstPyRound2(h.sgst)}; }
+GstHeads plus(const GstHeads& a, const GstHeads& b) {
+  return rounded({a.cgst + b.cgst, a.igst + b.igst, a.sgst + b.sgst});
+}
+GstHeads minus(const GstHeads& a, const GstHeads& b) {
+  return rounded({a.cgst - b.cgst, a.igst - b.igst, a.sgst - b.sgst});
+}
+
+double docTax(const GstStmtDoc& d) { return d.igst + d.cgst + d.sgst; }
+QString docKey(const GstStmtDoc& d) { return normalizeDocKey(d.gstin, d.docNo); }
+QString rowKey(const GstStmtRow& r) { return normalizeDocKey(r.gstin, r.portalInvoiceNo); }
+
+// A line over portal documents: heads always present.
+GstStmtLine docLine(const std::vector<const GstStmtDoc*>& docs) {
+  GstHeads h;
+  double total = 0;
+  for (const auto* d : docs) {
+    h.cgst += d->cgst;
+    h.igst += d->igst;
+    h.sgst += d->sgst;
+    total += docTax(*d);
+  }
+  return {rounded(h), gstPyRound2(total)};
+}
+
+// A line over books vouchers: heads only when every voucher of the population states them.
+GstStmtLine bookLine(const std::vector<const GstStmtBook*>& books, bool headsStated) {
+  GstHeads h;
+  double total = 0;
+  for (const auto* b : books) {
+    if (headsStated) {
+      h.cgst += b->heads->cgst;
+      h.igst += b->heads->igst;
+      h.sgst += b->heads->sgst;
+    }
+    total += b->gst;
+  }
+  GstStmtLine line{std::nullopt, gstPyRound2(total)};
+  if (headsStated) line.heads = rounded(h);
+  return line;
+}
+
+GstStmtLine sumLine(const GstHeads& h, double total, bool headsStated) {
+  GstStmtLine line{std::nullopt, gstPyRound2(total)};
+  if (headsStated) line.heads = rounded(h);
+  return line;
+}
+
+}  // namespace
+
+GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtBook>& books, bool importsRead,
+                                                      const std::vector<GstStmtDoc>& portalDocs,
+                                                      const std::vector<GstStmtRow>& rows,
+                                                      const std::vector<GstStmtDoc>& otherDocs) {
+  const bool importsNotRead = !importsRead;
+  QSet<QString> pairedGuids;
+  bool anyPair = false;
+  for (const auto& r : rows) {
+    if (r.bucket != GstBucket::matched && r.bucket != GstBucket::amountDiffers) continue;
+    anyPair = true;
+    const QString g = r.voucherGuid.trimmed();
+    if (!g.isEmpty()) pairedGuids.insert(g);
+  }
+  if (anyPair && pairedGuids.isEmpty())
+    return GstReconciliationStatement::withheld(
+        QStringLiteral("the matcher produced pairs but not one carries a voucher GUID \u2014 the books endpoint would "
+                       "silently narrow to the purchase types and the statement would close on a smaller population "
+                       "than the portal side describes"),
+        importsNotRead);
+
+  std::vector<const GstStmtBook*> population;
+  for (const auto& b : books)
+    if (b.voucherType != QLatin1String("Debit Note") && (b.primary || pairedGuids.contains(b.voucherGuid.trimmed())))
+      population.push_back(&b);
+  if (population.empty())
+    return GstReconciliationStatement::withheld(
+        QStringLiteral("no voucher matched the purchase types \u2014 the books endpoint would be zero and the statement "
+                       "would \"close\" by having nothing in it"),
+        importsNotRead);
+
+  GstReconciliationStatement s;
+  s.importsNotRead = importsNotRead;
+  s.headsStated = std::all_of(population.begin(), population.end(), [](const auto* b) { return b->heads.has_value(); });
+  const bool hs = s.headsStated;
+
+  QHash<QString, const GstStmtBook*> inPopulation, inBooks;
+  for (const auto* b : population) {
+    const QString g = b->voucherGuid.trimmed();
+    if (!g.isEmpty()) inPopulation.insert(g, b);
+  }
+  for (const auto& b : books) {
+    const QString g = b.voucherGuid.trimmed();
+    if (!g.isEmpty()) inBooks.insert(g, &b);
+  }
+  s.books = bookLine(population, hs);
+
+  // The year's business invoices by key; the first of two documents with one key stays.
+  QHash<QString, const GstStmtDoc*> invoices;
+  std::vector<const GstStmtDoc*> invoiceList;
+  QSet<QString> reverseChargeKeys;
+  for (const auto& d : portalDocs) {
+    if (d.reverseCharge) reverseChargeKeys.insert(docKey(d));
+    if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
+    if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
+    if (d.gstin.trimmed().isEmpty() || d.docNo.trimmed().isEmpty()) continue;
+    const QString key = docKey(d);
+    if (invoices.contains(key)) continue;
+    invoices.insert(key, &d);
+    invoiceList.push_back(&d);
+  }
+  s.portal = docLine(invoiceList);
+
+  std::vector<const GstStmtDoc*> headline, offHeadline;
+  std::vector<const GstStmtBook*> notReported;
+  GstHeads excessHeads, shortHeads, notClaimedHeads;
+  double excess = 0, shortfall = 0, notClaimed = 0;
+  for (const auto& r : rows) {
+    switch (r.bucket) {
+      case GstBucket::missingInBooks: {
+        const QString key = rowKey(r);
+        const auto* d = invoices.value(key);
+        if (!d) {
+          ++s.nibUnnamed;
+          if (reverseChargeKeys.contains(key)) ++s.nibUnnamedReverseCharge;
+        } else {
+          (r.negligible || r.prevYear ? offHeadline : headline).push_back(d);
+        }
+        break;
+      }
+      case GstBucket::missingInPortal: {
+        if (!r.gstClaimed) break;
+        if (const auto* b = inPopulation.value(r.voucherGuid.trimmed())) notReported.push_back(b);
+        break;
+      }
+      case GstBucket::amountDiffers: {
+        const auto* d = invoices.value(rowKey(r));
+        const auto* b = inPopulation.value(r.voucherGuid.trimmed());
+        if (!d || !b) {
+          ++s.differsUnresolved;
+          break;
+        }
+        const double diff = docTax(*d) - b->gst;
+        if (diff > 0) excess += diff;
+        if (diff < 0) shortfall += -diff;
+        if (hs) {
+          auto head = [](double portal, double book, double& over, double& under) {
+            const double dh = portal - book;
+            if (dh > 0) over += dh;
+            if (dh < 0) under += -dh;
+          };
+          head(d->cgst, b->heads->cgst, excessHeads.cgst, shortHeads.cgst);
+          head(d->igst, b->heads->igst, excessHeads.igst, shortHeads.igst);
+          head(d->sgst, b->heads->sgst, excessHeads.sgst, shortHeads.sgst);
+        }
+        break;
+      }
+      case GstBucket::matched: {
+        if (!(r.taxNotClaimed > 0) || r.creditBarred) break;
+        const auto* d = invoices.value(rowKey(r));
+        if (!d) break;
+        const auto* b = inBooks.value(r.voucherGuid.trimmed());
+        notClaimed += docTax(*d) - (b ? b->gst : 0.0);
+        if (hs) {
+          const GstHeads bh = b && b->heads ? *b->heads : GstHeads{};
+          notClaimedHeads.cgst += d->cgst - bh.cgst;
+          notClaimedHeads.igst += d->igst - bh.igst;
+          notClaimedHeads.sgst += d->sgst - bh.sgst;
+        }
+        break;
+      }
+    }
+  }
+  s.addNib = docLine(headline);
+  s.addNibOffHeadline = docLine(offHeadline);
+  s.nibHeadlineCount = qint64(headline.size());
+  s.nibOffHeadlineCount = qint64(offHeadline.size());
+  s.lessNrg = bookLine(notReported, hs);
+  s.addExcess = sumLine(excessHeads, excess, hs);
+  s.lessShort = sumLine(shortHeads, shortfall, hs);
+  s.addNotClaimed = sumLine(notClaimedHeads, notClaimed, hs);
+
+  s.total.total = gstPyRound2(s.books.total + s.addNib.total + s.addNibOffHeadline.total + s.addExcess.total +
+                              s.addNotClaimed.total - s.lessNrg.total - s.lessShort.total);
+  if (hs) {
+    const GstHeads up =
+        plus(plus(plus(plus(*s.books.heads, *s.addNib.heads), *s.addNibOffHeadline.heads), *s.addExcess.heads),
+             *s.addNotClaimed.heads);
+    s.total.heads = minus(up, plus(*s.lessNrg.heads, *s.lessShort.heads));
+  }
+
+  std::vector<const GstStmtDoc*> imports;
+  for (const auto& d : otherDocs)
+    if (d.docType == QLatin1String("BOE")) imports.push_back(&d);
+  s.addImports = docLine(imports);
+  s.importCount = qint64(imports.size());
+  s.portalAll = {plus(*s.portal.heads, *s.addImports.heads), gstPyRound2(s.portal.total + s.addImports.total)};
+  s.difference.total = gstPyRound2(s.total.total - s.portalAll.total);
+  if (hs) s.difference.heads = minus(*s.total.heads, *s.portalAll.heads);
+  return s;
+}
+
+QString gstStatementReading(const GstReconciliationStatement& statement, const std::function<QString(double)>& money) {
+  if (statement.withheld()) return QStringLiteral("Not computed \u2014 ") + statement.withheldWhy + u'.';
+  const double worst = *statement.worst();
+  if (*statement.closes())
+    return QStringLiteral(
+               "This statement closes. The credit in your books, moved by each line above, lands on the credit the "
+               "portal reports \u2014 largest unexplained head \u20b9 ") +
+           money(worst) + u'.';
+  return QStringLiteral("\u20b9 ") + money(worst) +
+         QStringLiteral(
+             " of this year's credit is NOT explained by the lines above. Where IGST and CGST/SGST move in opposite "
+             "directions the usual cause is tax booked under the wrong head. Do not sign this until it closes.");
+}
+
+}  // namespace gst_recon
