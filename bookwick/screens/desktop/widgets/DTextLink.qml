@@ -1,0 +1,48 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.DesktopWidgets
+
+// A text link: the label followed by the icon, both in the link blue; a tap runs onTap.
+//   label; icon; onTap (function or null); iconSize (15).
+Item {
+    id: link
+    objectName: "dTextLink"
+    property string label: ""
+    property string icon: "chevron-right"
+    property var onTap: null
+    property real iconSize: 15
+    implicitWidth: row.implicitWidth + 4
+    implicitHeight: row.implicitHeight + 4
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: link.icon !== "" ? 4 : 0
+        VText {
+            objectName: "dTextLinkLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: link.label
+            color: DesktopUi.link
+            font.pixelSize: 13 * AppTypography.scale
+            font.weight: Font.DemiBold
+            maximumLineCount: 1
+        }
+        WsIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: link.icon !== ""
+            width: visible ? size : 0
+            name: link.icon
+            size: link.iconSize
+            color: DesktopUi.link
+        }
+    }
+    WsInkSurface {
+        objectName: "dTextLinkTap"
+        anchors.fill: parent
+        radius: 6
+        ink: DesktopUi.link
+        enabled: typeof link.onTap === "function"
+        Accessible.name: link.label
+        onClicked: link.onTap()
+    }
+}
