@@ -1,0 +1,137 @@
+#pragma once
+// One year through the landed pipeline (sides, the join with its explanations, the corrections) and the
+// small records the read-outs take, filled from the join's rows the way the desktop review fills them.
+#include "gst_bench_year.h"
+#include "gst_recon/gst_apply_corrections.h"
+#include "gst_recon/gst_books_match_view.h"
+#include "gst_recon/gst_books_rules.h"
+#include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_explain.h"
+#include "gst_recon/gst_join.h"
+#include "gst_recon/gst_portal_flags.h"
+#include "gst_recon/gst_portal_side.h"
+#include "gst_recon/gst_recon_consistency.h"
+#include "gst_recon/gst_reconciliation_statement.h"
+#include "gst_recon/gst_summary_model.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+namespace gst_bench {
+
+struct Pipeline {
+  GstBooksSide books;
+  GstPortalSide portal;
+  GstJoinResult join;
+  // The check runs on the join's rows, before the corrections add any.
+  std::optional<QString> consistency;
+};
+
+inline std::optional<QString> consistencyOf(const Year& y, const GstBooksSide& books, const GstPortalSide& portal,
+                                            const GstJoinResult& join) {
+  qint64 buckets[4] = {0, 0, 0, 0};
+  for (const auto& r : join.rows) ++buckets[int(r.bucket())];
+  return gstReconConsistencyFailure(
+      qint64(y.books.size()), buckets[int(GstBucket::amountDiffers)], buckets[int(GstBucket::matched)],
+      buckets[int(GstBucket::missingInBooks)], buckets[int(GstBucket::missingInPortal)], portal.count,
+      books.journalDupes, qint64(join.noGstinPairs.size()), join.pairedPortal, books.noKey,
+      qint64(books.withSupplierGstin.size()));
+}
+
+inline Pipeline runPipeline(const Year& y) {
+  Pipeline p;
+  p.books = gstBooksSide(y.books);
+  p.portal = gstPortalSide(QStringLiteral("2024-25"), {}, y.portal);
+  p.join = gstJoinBooksAndPortal(p.portal.fyStart, p.portal.count, gstExplainRowsForJoin, p.books.noGstin,
+                                 p.portal.docs, p.books.withSupplierGstin);
+  p.consistency = consistencyOf(y, p.books, p.portal, p.join);
+  const auto amended = [&](const GstDoc& d) { return p.portal.amendedDownFrom(d); };
+  auto corrections = gstApplyCorrections(amended, y.books, p.portal.fyStart, p.join.missingByPortal, p.books.noGstin,
+                                         p.join.noGstinPairs, p.join.rows, p.join.pairs, p.portal.docs, {}, {},
+                                         p.books.withSupplierGstin);
+  for (auto& r : corrections.createdRows) p.join.rows.push_back(std::move(r));
+  return p;
+}
+
+inline std::vector<GstStmtBook> stmtBooks(const std::vector<GstBookRow>& books) {
+  std::vector<GstStmtBook> out;
+  out.reserve(books.size());
+  for (const auto& b : books) {
+    std::optional<GstHeads> heads;
+    if (b.heads) heads = GstHeads{b.heads->cgst, b.heads->igst, b.heads->sgst};
+    out.push_back({b.voucherGuid, b.voucherType, b.primary(), b.gst, heads});
+  }
+  return out;
+}
+
+// The year's documents of one kind: invoices (blank type too) or the others.
+inline std::vector<GstStmtDoc> stmtDocs(const std::vector<GstDocPtr>& docs, bool invoices) {
+  std::vector<GstStmtDoc> out;
+  for (const auto& d : docs) {
+    const QString type = d->docType();
+    const bool invoice = type.isEmpty() || type == QLatin1String("INV");
+    if (invoice != invoices) continue;
+    // The generated register holds business invoices only and names no return section.
+    const QString section = d->section().isEmpty() ? QStringLiteral("b2b") : d->section();
+    out.push_back({d->supplierGstin(), d->docNo(), type.isEmpty() ? QStringLiteral("INV") : type, section,
+                   d->reverseCharge(), d->isSuperseded(), d->igst(), d->cgst(), d->sgst()});
+  }
+  return out;
+}
+
+inline std::vector<GstStmtRow> stmtRows(const std::vector<GstBvpRow>& rows) {
+  std::vector<GstStmtRow> out;
+  out.reserve(rows.size());
+  for (const auto& r : rows)
+    out.push_back({r.bucket(), r.gstin, r.portalInvoiceNo, r.voucherGuid, r.negligible, r.prevYear, r.gstClaimed,
+                   r.taxNotClaimed, gstCreditBarred(r.itcAvailable)});
+  return out;
+}
+
+struct MonthInputs {
+  QHash<QString, qint64> booksDocs, portalDocs;
+  QHash<QString, double> booksTax, portalTax;
+  QSet<QString> unsynced;
+  QStringList unsyncedList;
+};
+
+inline MonthInputs monthInputs(const std::vector<GstBookRow>& books, const std::vector<GstDocPtr>& yearDocs) {
+  MonthInputs m;
+  QMap<QString, int> booksByMonth, portalByMonth;
+  for (const auto& b : books) {
+    const auto key = gstYyyymm(b.date);
+    if (!key) continue;
+    ++m.booksDocs[*key];
+    m.booksTax[*key] += b.gst;
+    ++booksByMonth[*key];
+  }
+  for (const auto& d : yearDocs) {
+    const auto key = gstYyyymm(d->docDate());
+    if (!key) continue;
+    ++m.portalDocs[*key];
+    m.portalTax[*key] += d->totalTax();
+    ++portalByMonth[*key];
+  }
+  m.unsyncedList = monthsBooksLookUnsynced(booksByMonth, portalByMonth);
+  m.unsynced = QSet<QString>(m.unsyncedList.begin(), m.unsyncedList.end());
+  return m;
+}
+
+inline QMap<QString, GstUncomparedCount> uncomparedByDocType(const std::vector<GstDocPtr>& yearDocs) {
+  QMap<QString, GstUncomparedCount> out;
+  for (const auto& d : yearDocs) {
+    const QString type = d->docType();
+    if (type.isEmpty() || type == QLatin1String("INV")) continue;
+    auto& c = out[type];
+    ++c.docs;
+    c.tax += d->totalTax();
+  }
+  return out;
+}
+
+inline std::vector<GstDocPtr> yearDocs(const Pipeline& p) {
+  return {p.portal.docs.begin(), p.portal.docs.begin() + p.portal.count};
+}
+
+}  // namespace gst_bench
