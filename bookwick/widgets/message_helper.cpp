@@ -68,6 +68,14 @@ void MessageHelper::clear() {
   Q_EMIT currentChanged();
 }
 
+void MessageHelper::hideCurrent() {
+  if (queue_.isEmpty()) return;
+  queue_.removeFirst();
+  ++shownToken_;
+  if (!queue_.isEmpty()) startTimer();
+  Q_EMIT currentChanged();
+}
+
 void MessageHelper::startTimer() {
   const quint64 token = ++shownToken_;
   [](MessageHelper* self, quint64 token) -> QCoro::Task<void> {

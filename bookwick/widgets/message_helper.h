@@ -55,6 +55,8 @@ class MessageHelper : public QObject {
   static QColor colorFor(Kind kind);
   // Empties the queue (tests; a sign-out).
   void clear();
+  // Takes the notice on screen away at once; the next one waiting, if any, shows for its full time.
+  void hideCurrent();
 
  Q_SIGNALS:
   void currentChanged();

@@ -1,7 +1,7 @@
 #pragma once
 // The cloud's company calls: "getCompanyType" / "setCompanyType" kept per workspace and company, and a
-// "listMyCompanies" answered from a per-workspace list that tests fill (the program's stand-in keeps the
-// fixture file for the list). Registered on a CloudStandin with registerCompanyRoutes. Each call acts on the
+// "listMyCompanies" answered from a per-workspace list that tests fill (the stand-in program answers it from
+// its PostgreSQL ingest instead, registerIngestRoutes). Registered on a CloudStandin with registerCompanyRoutes. Each call acts on the
 // selected workspace ("x-account-id") for a member of it: reading takes any member, setting a type the
 // sync right.
 #include "core/json.h"

@@ -89,6 +89,27 @@ TEST_F(MessageHelperTest, ANoticeWithItsOwnTimeStaysThatLongAndTheNextWaitsForIt
   EXPECT_FALSE(helper.showing());
 }
 
+// Hiding the notice on screen shows the next one at once, for its own full time; the one hidden never
+// comes back.
+TEST_F(MessageHelperTest, HidingTheCurrentNoticeShowsTheNextForItsFullTime) {
+  helper.hideCurrent();  // nothing shown: nothing happens
+  EXPECT_FALSE(helper.showing());
+  MessageHelper::showInfo(nullptr, QStringLiteral("Fetching"));
+  MessageHelper::showError(nullptr, QStringLiteral("Could not fetch"));
+  clock.advance(2000ms);
+  settle();
+  helper.hideCurrent();
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not fetch"));
+  EXPECT_EQ(helper.waiting(), 0);
+  // The first one's wait would have ended here; the new one's has just begun.
+  clock.advance(2999ms);
+  settle();
+  EXPECT_EQ(helper.message(), QStringLiteral("Could not fetch"));
+  clock.advance(1ms);
+  settle();
+  EXPECT_FALSE(helper.showing());
+}
+
 TEST_F(MessageHelperTest, SnackBarScreenshot) {
   QTemporaryDir dir;
   QFile f(dir.filePath(QStringLiteral("Page.qml")));

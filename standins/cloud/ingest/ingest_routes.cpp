@@ -58,6 +58,19 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
     t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     r->replyJson(reply->first, reply->second);
   });
+  // The workspace's companies are the ones its members' uploads connected to it, whichever PC sent them.
+  standin.addRoute("POST", "/v1/rpc/listMyCompanies", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    if (const auto refused = refuseCaller(*cloud, request, false)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    try {
+      const Json companies = cloud->store->companiesOf(request.header("x-account-id").toStdString());
+      r->replyJson(200, Json{{"ok", true}, {"data", {{"companies", companies}}}});
+    } catch (const IngestRefusalError& e) {
+      r->replyJson(e.status, refusal(e.code, e.what(), e.details));
+    }
+  });
   standin.addRoute("POST", "/v1/rpc/setCompanySyncProcess",
                    [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
                      if (const auto refused = refuseCaller(*cloud, request, true)) {

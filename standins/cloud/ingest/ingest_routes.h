@@ -1,6 +1,6 @@
 #pragma once
-// The cloud's ingest paths (/v1/ingest/<table>, company, ensureSchema, ops/<op>) and the sync-state call,
-// answered from PostgreSQL. The caller is the bearer token's user: reads need membership of the selected
+// The cloud's ingest paths (/v1/ingest/<table>, company, ensureSchema, ops/<op>), the sync-state call and
+// "listMyCompanies" (the companies the workspace holds), answered from PostgreSQL. The caller is the bearer token's user: reads need membership of the selected
 // workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
 // read and written only by the workspace that holds it.
 #include "core/json.h"

@@ -357,6 +357,16 @@ int IngestStore::companiesHeldBy(const std::string& accountId) {
   return std::stoi(n->text(0, 0));
 }
 
+Json IngestStore::companiesOf(const std::string& accountId) {
+  const auto held = run(conn_,
+                        "SELECT (row || jsonb_build_object('company_guid', company_guid, 'account_id', account_id))::text "
+                        "FROM ingest_companies WHERE account_id = $1 ORDER BY row->>'company_name', company_guid",
+                        {accountId});
+  Json out = Json::array();
+  for (int i = 0; i < held->rows(); ++i) out.push_back(Json::parse(held->text(i, 0)));
+  return out;
+}
+
 void IngestStore::deleteCompaniesOf(const std::string& accountId) {
   Transaction tx(conn_);
   const std::string held = "(SELECT company_guid FROM ingest_companies WHERE account_id = $1)";

@@ -43,6 +43,8 @@ class IngestStore {
   std::string holderOf(const std::string& company);
   // How many companies a workspace holds.
   int companiesHeldBy(const std::string& accountId);
+  // The company rows a workspace holds, as uploaded, each with its "account_id"; by name, then GUID.
+  Json companiesOf(const std::string& accountId);
   // Deletes the companies a workspace holds with every row stored for them, in one transaction.
   void deleteCompaniesOf(const std::string& accountId);
 

@@ -1,0 +1,463 @@
+// The company fetch button against the stand-ins: Tally serving open companies, the cloud (workspaces and
+// the PostgreSQL ingest, which answers the workspace's company list from what its PCs uploaded) and the app
+// database of this PC in a temporary home; another PC of the workspace is a second app database. What each
+// fetch says, stores and opens, who may fetch from Tally, and the cards as drawn.
+#include "core/async.h"
+#include "core/latch.h"
+#include "database/database_helper.h"
+#include "platform/secure_store.h"
+#include "screens/company/company_views.h"
+#include "services/api/typed_apis.h"
+#include "services/api/user_messages.h"
+#include "services/sync/company_selection.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/workspace_cloud.h"
+#include "utils/app_config.h"
+#include "utils/secure_storage.h"
+#include "widgets/company_fetch/company_fetch_button_state.h"
+#include "widgets/message_helper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace company_fetch_test {
+
+using namespace Qt::StringLiterals;
+using testing_support::run;
+
+const QString kSahyadri = u"Sahyadri Trading & Co."_s;
+const QString kKonkan = u"Konkan Mills"_s;
+const QString kPatil = u"Patil Exports"_s;
+
+bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Tally with three open companies, the cloud on PostgreSQL, owner@example.com signed in (an owner of ws-1
+// and a viewer of ws-2), and this PC's app database empty.
+class CompanyFetchFixture : public ::testing::Test {
+ protected:
+  CompanyFetchFixture() : tally(tally_standin::booksNamed(41, kSahyadri.toStdString())) {
+    tally.addCompany(tally_standin::booksNamed(42, kKonkan.toStdString()));
+    tally.addCompany(tally_standin::booksNamed(43, kPatil.toStdString()));
+    EXPECT_TRUE(tally.start());
+    cloud.prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    run(AppConfig::load());
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    ingest->store = store.get();
+    ingest->workspaces = cloud.book;
+    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
+    DatabaseHelper::setInstance(&db);
+    services = CompanyFetchServices::over(*cloud.service);
+    services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
+    services.startFullSync = [this](QString guid, std::function<void()>) { fullSyncs << guid; };
+  }
+  ~CompanyFetchFixture() override {
+    run(db.close());
+    DatabaseHelper::setInstance(nullptr);
+    cloud.prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+
+  QString guidOf(const QString& name) const { return QString::fromStdString(tally.booksOf(name)->company.guid); }
+  void selectWorkspace(const char* id) { run(cloud.service->selectAccount(cloud.membershipOf(id))); }
+  // Workspace ws-9 (ravi@patil.in) connected the company first.
+  void claimElsewhere(const QString& name) {
+    store->handle("company",
+                  Json{{"company",
+                        {{"company_guid", guidOf(name).toStdString()},
+                         {"company_name", name.toStdString()},
+                         {"user_id", "ravi@patil.in"}}}},
+                  "ws-9");
+  }
+  // Another PC of the workspace: its own app folder and database, fetching Tally's open companies, which
+  // registers them in the cloud for the workspace.
+  void fetchOnAnotherPc() {
+    testing_support::TempHome otherHome;
+    DatabaseHelper other{DatabaseHelper::Options{otherHome.path(), QString()}};
+    DatabaseHelper::setInstance(&other);
+    run(services.syncCompanies());
+    run(other.close());
+    DatabaseHelper::setInstance(&db);
+  }
+  QStringList namesOnThisPc() {
+    QStringList out;
+    for (const Json& row : run(db.getAllCompanies())) out << company_fetch::nameOf(row);
+    out.sort();
+    return out;
+  }
+
+  // The button's state as its view makes it, its dialogs answered by script: the claimed dialog is looked at,
+  // and the new-companies dialog answers the row `pick` chooses (none: cancel).
+  struct Button {
+    ScriptedDialogs dialogs;
+    CompanyFetchButtonState state;
+    int fetched = 0;
+    QString claimedHeading;
+    QStringList claimedNames;
+    QString newTitle;
+    QStringList newNames;
+    std::function<std::optional<int>(NewCompaniesDialogState&)> pick = [](NewCompaniesDialogState&) { return 0; };
+    std::function<void()> whileOpen;
+  };
+  std::unique_ptr<Button> button() {
+    auto b = std::make_unique<Button>();
+    Button* me = b.get();
+    me->state.setServices(services);
+    me->state.setDialogs(&me->dialogs);
+    QObject::connect(&me->state, &CompanyFetchButtonState::fetched, [me] { ++me->fetched; });
+    me->dialogs.answerDialog = [me](const ModalRequest& request) -> std::optional<QVariant> {
+      if (me->whileOpen) me->whileOpen();
+      QObject view;
+      if (request.view.toString().endsWith(u"CompanyClaimedDialog.qml"_s)) {
+        CompanyClaimedDialogState seen;
+        view.setProperty("dialogState", QVariant::fromValue<QObject*>(&seen));
+        if (request.prepare) request.prepare(&view);
+        me->claimedHeading = seen.heading();
+        for (const auto& row : seen.rowList()) me->claimedNames << row.name;
+        return QVariant();
+      }
+      NewCompaniesDialogState seen;
+      view.setProperty("dialogState", QVariant::fromValue<QObject*>(&seen));
+      if (request.prepare) request.prepare(&view);
+      me->newTitle = seen.title();
+      for (const auto& row : seen.rowList()) me->newNames << row.name;
+      const std::optional<int> at = me->pick(seen);
+      if (!at) return QVariant(QString());
+      seen.choose(seen.rowList().value(*at).key);
+      return QVariant(seen.chosenGuid());
+    };
+    me->state.setShown(true);
+    return b;
+  }
+
+  WorkspaceCloud cloud;
+  MemorySecureStore secrets;
+  ScopedSecureStore scopedSecrets{secrets};
+  tally_standin::TallyStandin tally;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
+  CompanyFetchServices services;
+  QStringList snacks;
+  QStringList fullSyncs;
+};
+
+// ---- from the cloud ------------------------------------------------------------------
+
+TEST_F(CompanyFetchFixture, FromTheCloudEveryOutcomeSaysWhatCameOverFromTheOtherPc) {
+  selectWorkspace("ws-1");
+  auto b = button();
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    const char* says;
+    QStringList here;
+  } const steps[] = {
+      {"nothing uploaded yet", [] {}, "No companies found in this workspace", {}},
+      {"the other PC fetched two",
+       [&] {
+         tally.closeCompany(kPatil);
+         fetchOnAnotherPc();
+       },
+       "2 new companies added from cloud", {kKonkan, kSahyadri}},
+      {"nothing new since", [] {}, "Already up to date — no new companies in cloud", {kKonkan, kSahyadri}},
+      {"the other PC fetched a third",
+       [&] {
+         tally.openCompany(kPatil);
+         fetchOnAnotherPc();
+       },
+       "1 new company added from cloud", {kKonkan, kPatil, kSahyadri}},
+  };
+  int fetched = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    snacks.clear();
+    run(b->state.fetchFromCloudFlow());
+    EXPECT_EQ(snacks, QStringList{QString::fromUtf8(step.says)});
+    EXPECT_EQ(namesOnThisPc(), step.here);
+    EXPECT_EQ(b->fetched, ++fetched);
+    EXPECT_FALSE(b->state.cloudBusy());
+  }
+  // The cloud answered ws-1's list only: the rows are this workspace's.
+  for (const Json& row : run(db.getAllCompanies())) EXPECT_EQ(json::string(row, "account_id"), u"ws-1"_s);
+  EXPECT_TRUE(b->dialogs.opened.isEmpty());
+}
+
+TEST_F(CompanyFetchFixture, TheCloudListIsTheRequestingWorkspacesOwn) {
+  selectWorkspace("ws-1");
+  claimElsewhere(kPatil);  // ws-9's company: never in ws-1's list
+  fetchOnAnotherPc();
+  const QList<Json> listed = run(CompaniesApi::instance().listMyCompanies());
+  QStringList names;
+  for (const Json& c : listed) names << company_fetch::nameOf(c);
+  EXPECT_EQ(names, (QStringList{kKonkan, kSahyadri}));
+  // A viewer of ws-2 reads ws-2's list, which holds nothing.
+  selectWorkspace("ws-2");
+  EXPECT_TRUE(run(CompaniesApi::instance().listMyCompanies()).isEmpty());
+}
+
+TEST_F(CompanyFetchFixture, ACloudFailureIsOneSentenceAndTheCardIsFreeAgain) {
+  selectWorkspace("ws-1");
+  cloud.standin.queueFault(u"listMyCompanies"_s, {cloud_standin::Fault::Html502});
+  auto b = button();
+  run(b->state.fetchFromCloudFlow());
+  ASSERT_EQ(snacks.size(), 1);
+  EXPECT_TRUE(snacks[0].startsWith(u"! Couldn’t load companies from cloud. "_s)) << snacks[0].toStdString();
+  EXPECT_EQ(b->fetched, 0);
+  EXPECT_FALSE(b->state.cloudBusy());
+  EXPECT_TRUE(b->state.cloudEnabled());
+}
+
+// ---- from Tally ------------------------------------------------------------------------
+
+TEST_F(CompanyFetchFixture, OneCompanyHereAndOneClaimedShowsTheClaimedDialogAndNothingAfter) {
+  selectWorkspace("ws-1");
+  claimElsewhere(kPatil);
+  tally.closeCompany(kKonkan);
+  tally.closeCompany(kPatil);
+  auto earlier = button();
+  earlier->pick = [](NewCompaniesDialogState&) { return std::nullopt; };
+  run(earlier->state.fetchFromTallyFlow());  // Sahyadri is on this PC now
+  ASSERT_EQ(earlier->newNames, QStringList{kSahyadri});
+
+  tally.openCompany(kPatil);
+  snacks.clear();
+  auto b = button();
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_EQ(b->claimedHeading, u"Already connected elsewhere"_s);
+  EXPECT_EQ(b->claimedNames, QStringList{kPatil});
+  EXPECT_EQ(b->dialogs.opened.size(), 1) << "no new-companies dialog after the claimed one";
+  EXPECT_TRUE(snacks.isEmpty()) << snacks.join(u" | "_s).toStdString();
+  EXPECT_EQ(b->fetched, 1);
+  // The refused company is stored on this PC all the same; only the offer leaves it out.
+  EXPECT_EQ(namesOnThisPc(), (QStringList{kPatil, kSahyadri}));
+  EXPECT_FALSE(b->state.tallyBusy());
+}
+
+TEST_F(CompanyFetchFixture, OnlyCompaniesAlreadyHereSayNoNewCompaniesFound) {
+  selectWorkspace("ws-1");
+  auto first = button();
+  first->pick = [](NewCompaniesDialogState&) { return std::nullopt; };
+  run(first->state.fetchFromTallyFlow());
+  snacks.clear();
+  auto b = button();
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_EQ(snacks, QStringList{u"No new companies found"_s});
+  EXPECT_TRUE(b->dialogs.opened.isEmpty());
+  EXPECT_EQ(b->fetched, 1);
+}
+
+TEST_F(CompanyFetchFixture, ThreeNewCompaniesOfferTheFirstAndFullSyncTakesTheRowChosenWhenPressed) {
+  selectWorkspace("ws-1");
+  auto b = button();
+  QString firstChosen;
+  b->pick = [&](NewCompaniesDialogState& d) -> std::optional<int> {
+    firstChosen = d.chosenGuid();
+    return 2;
+  };
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_EQ(b->newTitle, u"3 new companies found"_s);
+  ASSERT_EQ(b->newNames.size(), 3);
+  // Newest first, as the app database lists them; the first is chosen when the dialog opens.
+  const QList<Json> rows = run(db.getAllCompanies());
+  EXPECT_EQ(firstChosen, company_fetch::guidOf(rows.value(0)));
+  EXPECT_EQ(fullSyncs, QStringList{company_fetch::guidOf(rows.value(2))});
+  EXPECT_TRUE(snacks.isEmpty());
+  EXPECT_FALSE(b->state.tallyBusy());
+}
+
+// The program's own full sync: the chosen company is selected everywhere, the run reported through the
+// app's notices, and the owner told twice (selected, then synced).
+TEST_F(CompanyFetchFixture, FullSyncRunsTheProgramsFullSyncOfTheChosenCompany) {
+  selectWorkspace("ws-1");
+  services = CompanyFetchServices::over(*cloud.service);
+  services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
+  QStringList ranFor;
+  company_selection::setEngine([] { return false; },
+                               [&](std::function<void(double, QString)>) -> QCoro::Task<std::optional<QString>> {
+                                 ranFor << run(SecureStorage::getSelectedCompanyGuid()).value_or(QString());
+                                 co_return std::nullopt;
+                               });
+  QStringList notices;
+  MessageHelper::instance().clear();
+  cloud.clock.setAutoAdvance(false);  // each notice stays until the clock moves
+  auto seen = QObject::connect(&MessageHelper::instance(), &MessageHelper::currentChanged, [&] {
+    for (const auto& n : MessageHelper::instance().queue())
+      if (!notices.contains(n.message)) notices << n.message;
+  });
+  auto b = button();
+  b->pick = [](NewCompaniesDialogState& d) -> std::optional<int> {
+    for (int i = 0; i < d.rowList().size(); ++i)
+      if (d.rowList()[i].name == kKonkan) return i;
+    return std::nullopt;
+  };
+  run(b->state.fetchFromTallyFlow());
+  ASSERT_TRUE(waitUntil([&] { return notices.contains(u"Full sync complete"_s); }))
+      << notices.join(u" | "_s).toStdString();
+  EXPECT_EQ(ranFor, QStringList{guidOf(kKonkan)});
+  EXPECT_EQ(notices, (QStringList{u"Syncing Konkan Mills…"_s, u"Full sync complete"_s}));
+  EXPECT_EQ(b->fetched, 3);  // the fetch, then the selection and the end of the run
+  QObject::disconnect(seen);
+  MessageHelper::instance().clear();
+  cloud.clock.setAutoAdvance(true);
+  company_selection::setEngine({}, {});
+}
+
+TEST_F(CompanyFetchFixture, NoCompanyOpenInTallyIsOneSentenceAndNothingChanges) {
+  selectWorkspace("ws-1");
+  tally.closeAll();
+  auto b = button();
+  run(b->state.fetchFromTallyFlow());
+  ASSERT_EQ(snacks.size(), 1);
+  EXPECT_TRUE(snacks[0].startsWith(u"! Couldn’t fetch companies. "_s)) << snacks[0].toStdString();
+  EXPECT_EQ(b->fetched, 0);
+  EXPECT_TRUE(b->dialogs.opened.isEmpty());
+  EXPECT_FALSE(b->state.tallyBusy());
+  EXPECT_TRUE(b->state.tallyEnabled());
+}
+
+// While a fetch from Tally runs (here: its dialog is open) both cards are off and the cloud fetch does
+// nothing.
+TEST_F(CompanyFetchFixture, OneRunningFetchDisablesBothCards) {
+  selectWorkspace("ws-1");
+  auto b = button();
+  bool checked = false;
+  b->whileOpen = [&] {
+    if (checked) return;
+    checked = true;
+    EXPECT_TRUE(b->state.tallyBusy());
+    EXPECT_FALSE(b->state.tallyEnabled());
+    EXPECT_FALSE(b->state.cloudEnabled());
+    EXPECT_EQ(b->state.tallyTitle(), u"Fetching companies from Tally…"_s);
+    const int before = cloud.standin.countFor("/v1/rpc/listMyCompanies");
+    run(b->state.fetchFromCloudFlow());
+    EXPECT_EQ(cloud.standin.countFor("/v1/rpc/listMyCompanies"), before);
+    EXPECT_FALSE(b->state.cloudBusy());
+  };
+  b->pick = [](NewCompaniesDialogState&) { return std::nullopt; };
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(b->state.tallyTitle(), u"Fetch Companies from Tally"_s);
+}
+
+// ---- who may fetch from Tally ------------------------------------------------------------
+
+TEST_F(CompanyFetchFixture, AViewersTallyCardLocksOnceTheCheckAnswersAndAFetchIsRefusedBeforeTally) {
+  selectWorkspace("ws-2");
+  auto b = button();
+  EXPECT_TRUE(b->state.canSync()) << "allowed until the check answers";
+  EXPECT_EQ(b->state.tallySubtitle(), u"Pull companies from Tally Prime on this PC"_s);
+  run(b->state.resolveAccess());
+  EXPECT_TRUE(b->state.tallyLocked());
+  EXPECT_FALSE(b->state.tallyEnabled());
+  EXPECT_TRUE(b->state.cloudEnabled());
+  const QString restriction = cloud.service->restrictionMessage(u"pull data from Tally"_s);
+  EXPECT_TRUE(restriction.startsWith(u"You don’t have access to pull data from Tally in "_s)) << restriction.toStdString();
+  EXPECT_EQ(b->state.tallySubtitle(), restriction);
+  EXPECT_EQ(b->state.parts().tallyRestriction, restriction);
+
+  // The builder's action stays callable; the fetch refuses itself before anything is read.
+  b->state.parts().fetchFromTally();
+  ASSERT_TRUE(waitUntil([&] { return !snacks.isEmpty(); }));
+  EXPECT_EQ(snacks, QStringList{u"! "_s + restriction});
+  EXPECT_EQ(tally.requestCount(), 0);
+  EXPECT_EQ(b->fetched, 0);
+}
+
+TEST_F(CompanyFetchFixture, WithoutAWorkspaceTheCheckLocksTallyAndAFetchAsksForOne) {
+  auto b = button();
+  run(b->state.resolveAccess());
+  EXPECT_FALSE(b->state.canSync());
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_EQ(snacks, QStringList{u"! Choose a workspace first, then try again."_s});
+  EXPECT_EQ(tally.requestCount(), 0);
+}
+
+TEST_F(CompanyFetchFixture, ClosingTheViewBeforeTheCheckAnswersChangesNothing) {
+  auto answer = std::make_shared<Latch>();
+  int asked = 0;
+  int answered = 0;
+  services.checkAccess = [answer, &asked, &answered]() -> QCoro::Task<SyncGate> {
+    ++asked;
+    co_await waitFor(answer);
+    ++answered;
+    co_return SyncGate::NoWorkspace;
+  };
+  auto b = button();
+  b->state.start();
+  EXPECT_EQ(asked, 1);
+  b->state.setShown(false);
+  answer->fire();
+  ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
+  EXPECT_TRUE(b->state.canSync());
+  run(b->state.fetchFromTallyFlow());
+  EXPECT_TRUE(snacks.isEmpty()) << "no notice from a view that is gone";
+  EXPECT_TRUE(b->state.canSync());
+  EXPECT_EQ(tally.requestCount(), 0);
+}
+
+// ---- texts -------------------------------------------------------------------------------
+
+TEST(CompanyFetchTextsTest, CloudOutcomesAndTheDialogsTitle) {
+  EXPECT_EQ(company_fetch::cloudOutcome(0, 0), u"No companies found in this workspace"_s);
+  EXPECT_EQ(company_fetch::cloudOutcome(0, 4), u"Already up to date — no new companies in cloud"_s);
+  EXPECT_EQ(company_fetch::cloudOutcome(1, 4), u"1 new company added from cloud"_s);
+  EXPECT_EQ(company_fetch::cloudOutcome(12, 12), u"12 new companies added from cloud"_s);
+  EXPECT_EQ(company_fetch::newCompaniesTitle(1), u"1 new company found"_s);
+  EXPECT_EQ(company_fetch::newCompaniesTitle(3), u"3 new companies found"_s);
+  EXPECT_FALSE(company_fetch::sideBySide(767));
+  EXPECT_TRUE(company_fetch::sideBySide(768));
+}
+
+TEST(CompanyFetchTextsTest, NewCompaniesLeaveOutKnownGuidsAndClaimedNames) {
+  const QList<Json> after = {Json{{"company_guid", "g3"}, {"company_name", "C"}},
+                             Json{{"company_guid", "g2"}, {"company_name", "B"}},
+                             Json{{"company_name", "No guid"}},
+                             Json{{"company_guid", "g1"}, {"company_name", "A"}}};
+  const QList<Json> fresh = company_fetch::newCompanies({u"g1"_s}, after, {u"B"_s});
+  QStringList names;
+  for (const Json& r : fresh) names << company_fetch::nameOf(r);
+  EXPECT_EQ(names, (QStringList{u"C"_s, u"No guid"_s}));
+  // A row without a GUID counts as the empty GUID: once one is known, it is no longer new.
+  EXPECT_EQ(company_fetch::newCompanies({u""_s}, after, {}).size(), 3);
+}
+
+TEST(NewCompaniesDialogStateTest, TheFirstRowIsChosenNamesAndAddressesFallBack) {
+  NewCompaniesDialogState s;
+  s.setCompanies({Json{{"company_name", "First"}, {"address", "12 MG Road"}},
+                  Json{{"company_guid", "g2"}, {"company_name", nullptr}},
+                  Json{{"company_guid", "g3"}, {"company_name", "Third"}}});
+  ASSERT_EQ(s.rowList().size(), 3);
+  EXPECT_EQ(s.title(), u"3 new companies found"_s);
+  EXPECT_EQ(s.rowList()[0].address, u"12 MG Road"_s);
+  EXPECT_EQ(s.rowList()[1].name, u"Unnamed"_s);
+  EXPECT_TRUE(s.rowList()[0].chosen);
+  // The first row has no GUID: nothing can be synced until another row is chosen.
+  EXPECT_EQ(s.chosenGuid(), QString());
+  EXPECT_FALSE(s.canSync());
+  s.choose(s.rowList()[2].key);
+  EXPECT_EQ(s.chosenGuid(), u"g3"_s);
+  EXPECT_TRUE(s.canSync());
+  EXPECT_FALSE(s.rowList()[0].chosen);
+  s.choose(u"no such row"_s);
+  EXPECT_EQ(s.chosenGuid(), u"g3"_s);
+}
+
+}  // namespace company_fetch_test
