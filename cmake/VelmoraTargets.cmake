@@ -63,6 +63,10 @@ function(velmora_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;VELMORA_TEST_RUNNER=1"
     TIMEOUT 600)
+  # Checked builds run several times slower.
+  if(VELMORA_SANITIZE)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 2400)
+  endif()
 endfunction()
 
 function(velmora_bench name)
