@@ -6,7 +6,7 @@ import Velmora.Onboarding
 // The set-up pages' primary button: brand blue, 46 high (more with large text), corners 11, padded 26.
 //   label; onTap (function, may be null: grey and deaf); icon (a WsIcon name after the label, optional);
 //   expand: as wide as the parent allows, else as wide as its content; busy: a spinner before the label,
-//   no icon, taps ignored.
+//   no icon, taps ignored; liveFill: the face while it can be tapped, when not the brand blue.
 Item {
     id: button
     property string label: ""
@@ -14,6 +14,7 @@ Item {
     property string icon: ""
     property bool expand: false
     property bool busy: false
+    property color liveFill: "transparent"
     readonly property var look: Onb.primaryLook(typeof onTap === "function", busy, icon !== "")
     readonly property real lead: look.spinner ? 16 + 10 : 0
     readonly property real trail: look.icon ? 9 + 16 : 0
@@ -32,7 +33,7 @@ Item {
         objectName: "onbButtonFace"
         anchors.fill: parent
         radius: 11
-        color: button.look.fill
+        color: button.look.enabled && button.liveFill.a > 0 ? button.liveFill : button.look.fill
         Behavior on color { ColorAnimation { duration: 200 } }
 
         Row {

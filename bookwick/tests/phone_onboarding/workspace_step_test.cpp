@@ -3,6 +3,7 @@
 #include "app_state/app_state.h"
 #include "models/demo_catalogue.h"
 #include "phone_step_fixture.h"
+#include "screens/onboarding/mobile/account_steps/mob_step_look.h"
 #include "screens/onboarding/mobile/account_steps/workspace_step.h"
 #include "services/api/api_client.h"
 #include "services/app/onboarding_state.h"
@@ -208,6 +209,12 @@ TEST_F(WorkspaceStepTest, Screens) {
                                    {"status", "invited"},
                                    {"permissions", Json::object()}});
   ASSERT_NE(open(), nullptr);
+  // The invitation's "Accept" is the green button, not the brand blue of the other actions.
+  auto* accept = qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("invitationAccept")));
+  ASSERT_NE(accept, nullptr);
+  auto* face = accept->findChild<QQuickItem*>(QStringLiteral("onbButtonFace"));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->property("color").value<QColor>(), MobStepLook::green());
   shootEverySize(QStringLiteral("phone_workspace"));
 }
 

@@ -287,6 +287,7 @@ MobStepScaffold {
                                 objectName: "invitationAccept"
                                 width: (parent.width - 10) / 2
                                 label: "Accept"
+                                liveFill: MobStepLook.green
                                 onTap: viewState.busy ? null : () => viewState.accept(invitation.modelData.accountId)
                             }
                             OnbGhostButton {
