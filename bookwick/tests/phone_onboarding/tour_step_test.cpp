@@ -3,6 +3,7 @@
 #include "screens/onboarding/mobile/steps/mob_tour_step.h"
 #include "tests/phone_onboarding/phone_flow_fixture.h"
 
+#include <QQmlComponent>
 #include <QQmlProperty>
 #include <algorithm>
 
@@ -236,6 +237,56 @@ TEST_F(TourPageTest, EveryPageAtPhoneAndDesktopSizesAndLargeText) {
                          .isEmpty());
       }
     }
+}
+
+// Under a web frame of the large class: card and copy side by side, "Next" pages at once; back to the
+// phone class, the pager opens on the same page.
+TEST_F(TourPageTest, UnderALargeWebFrameTwoPanelsPageAtOnceAndThePagerTakesOverOnThatPage) {
+  ASSERT_NE(openFlow(QStringLiteral("tour")), nullptr);
+  resize(QSize(1280, 800));
+  QQuickItem* loader = named(QStringLiteral("mobStepLoader"));
+  QQuickItem* tourView = named(QStringLiteral("mobTourStep"));
+  ASSERT_TRUE(loader && tourView);
+  QQmlComponent frameComponent(&harness->engine());
+  frameComponent.setData("import QtQuick\nimport Velmora.Onboarding\nMobWebFrame { anchors.fill: parent }", QUrl());
+  auto* frame = qobject_cast<QQuickItem*>(frameComponent.createWithInitialProperties({{"parent", QVariant::fromValue(loader)}}));
+  ASSERT_NE(frame, nullptr) << frameComponent.errorString().toStdString();
+  tourView->setParentItem(frame);
+  harness->settle();
+  EXPECT_FALSE(tour()->wide()) << "a frame of the phone class keeps the phone layout";
+
+  frame->setProperty("layout", 2);  // MobWebFrame.Large
+  harness->settle();
+  harness->settleLayout();
+  ASSERT_TRUE(tour()->wide());
+  EXPECT_EQ(named(QStringLiteral("tourPager")), nullptr);
+  EXPECT_EQ(named(QStringLiteral("mobStepFooter")), nullptr) << "no step scaffold";
+  QQuickItem* card = named(QStringLiteral("tourWideCard"));
+  QQuickItem* copy = named(QStringLiteral("tourWideCopy"));
+  ASSERT_TRUE(card && copy);
+  EXPECT_DOUBLE_EQ(copy->width(), 480);
+  EXPECT_NEAR(sceneRect(copy).left() - sceneRect(card).right(), 72, 0.5);
+  EXPECT_NEAR(sceneRect(card).left(), 22, 0.5);
+  EXPECT_NEAR(sceneRect(copy).right(), 1280 - 22, 0.5);
+  EXPECT_EQ(textNamed(copy, QStringLiteral("tourTitle")), "All your books\nin one place.");
+  EXPECT_FALSE(harness->savePng(QStringLiteral("tour_two_panel_1280x800")).isEmpty());
+
+  tapItem(named(QStringLiteral("tour-cta")));
+  EXPECT_EQ(tour()->index(), 1) << "paged at once, no animation to wait for";
+  harness->settle();
+  EXPECT_EQ(activeDot(), 1);
+  EXPECT_EQ(textNamed(copy, QStringLiteral("tourTitle")), "All the info you need,\nneatly organised.");
+  tapItem(named(QStringLiteral("tour-cta")));
+  EXPECT_EQ(tour()->index(), 2);
+
+  frame->setProperty("layout", 0);  // MobWebFrame.Phone
+  harness->settle(80);
+  harness->settleLayout();
+  ASSERT_FALSE(tour()->wide());
+  ASSERT_NE(pager(), nullptr);
+  EXPECT_TRUE(waitFor([&] { return pagerPage() == 2; })) << "the pager starts on the page the panels showed";
+  EXPECT_EQ(activeDot(), 2);
+  EXPECT_EQ(cta(), "Next");
 }
 
 // The seven cards, also the two whose pages the tour leaves out, each on its own.

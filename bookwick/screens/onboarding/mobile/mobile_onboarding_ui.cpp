@@ -30,15 +30,25 @@ MobSizes MobUi::sizes(bool compact) {
   return MobSizes{46, 15, 44, 14, 5, 11};
 }
 
-bool MobUi::compactAbove(QObject* item, QObject* parentHint) {
+namespace {
+QQuickItem* markedAbove(QObject* item, QObject* parentHint, const char* marker) {
   auto* start = qobject_cast<QQuickItem*>(parentHint);
   if (!start) {
     if (auto* self = qobject_cast<QQuickItem*>(item)) start = self->parentItem();
   }
   for (QQuickItem* at = start; at; at = at->parentItem()) {
-    if (at->property("mobCompactMarker").toBool()) return true;
+    if (at->property(marker).toBool()) return at;
   }
-  return false;
+  return nullptr;
+}
+}  // namespace
+
+bool MobUi::compactAbove(QObject* item, QObject* parentHint) {
+  return markedAbove(item, parentHint, "mobCompactMarker") != nullptr;
+}
+
+QQuickItem* MobUi::webFrameOf(QObject* item, QObject* parentHint) {
+  return markedAbove(item, parentHint, "mobWebFrameMarker");
 }
 
 bool MobUi::footerRaised(double contentHeight, double contentY, double viewHeight) {

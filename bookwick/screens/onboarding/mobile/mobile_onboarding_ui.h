@@ -5,10 +5,12 @@
 #include "screens/onboarding/onboarding_ui.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
+
 class QQmlEngine;
 
 // The sizes that a MobCompact above a view shrinks.
@@ -49,6 +51,8 @@ class MobUi : public QObject {
   // True when a MobCompact stands above `item`. Views pass their parent too, so the binding is
   // evaluated again when they move.
   Q_INVOKABLE static bool compactAbove(QObject* item, QObject* parentHint = nullptr);
+  // The nearest MobWebFrame above `item` (its web layout class), or null: the phone layout.
+  Q_INVOKABLE static QQuickItem* webFrameOf(QObject* item, QObject* parentHint = nullptr);
 
   // The footer of a step lifts (divider and shadow) while more than 1 px of the body lies below the view.
   Q_INVOKABLE static bool footerRaised(double contentHeight, double contentY, double viewHeight);

@@ -6,19 +6,24 @@ import Velmora.Onboarding
 
 // The welcome tour: pages of a sample card above a title and a short text, swiped or paged with "Next";
 // "Get started" and the brand bar's "Skip" lead on to the reasons for joining, "Sign in" to the sign-in step.
+// Under a MobWebFrame of the large class it is two panels side by side, paged without animation.
 //   flow: the flow's state.
-MobStepScaffold {
+Item {
     id: step
     objectName: "mobTourStep"
     property var flow: null
     property int pendingPage: 0
-    footerWatch: pager.currentItem
+    readonly property Item webFrame: MobUi.webFrameOf(step, step.parent)
 
-    MobTourStepState { id: viewState; flow: step.flow }
+    MobTourStepState {
+        id: viewState
+        flow: step.flow
+        wide: step.webFrame !== null && step.webFrame.layout === MobWebFrame.Large
+    }
 
-    header: Item {
+    component BrandBar: Item {
         objectName: "tourBrandBar"
-        width: parent ? parent.width : 0
+        width: step.width
         height: 52
         Item {
             id: monogram
@@ -69,127 +74,213 @@ MobStepScaffold {
         }
     }
 
-    bodyView: ListView {
-        id: pager
-        objectName: "tourPager"
-        orientation: ListView.Horizontal
-        snapMode: ListView.SnapOneItem
-        boundsBehavior: Flickable.StopAtBounds
-        highlightFollowsCurrentItem: false
-        currentIndex: viewState.index
-        clip: true
-        model: viewState.pages
-        readonly property real band: viewState.bandFor(height)
-
-        delegate: Flickable {
-            id: page
-            objectName: "tourPage"
-            required property int index
-            required property string title
-            required property string body
-            required property string card
-            width: pager.width
-            height: pager.height
-            contentWidth: width
-            contentHeight: 20 + pageColumn.height
-            flickableDirection: Flickable.VerticalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            Column {
-                id: pageColumn
-                x: 20
-                y: 20
-                width: page.width - 40
-                Item {
-                    objectName: "tourCardBand"
-                    width: parent.width
-                    height: Math.max(pager.band, cardView.height)
-                    MobTourCardView {
-                        id: cardView
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        card: page.card
-                    }
-                }
-                Item { width: 1; height: 26 }
-                OnbText {
-                    objectName: "tourTitle"
-                    width: parent.width
-                    text: page.title
-                    textStyle: Onb.text(30, { weight: 700, color: MobTourTones.ink, height: 1.18, spacing: -0.9 })
-                    wrapMode: Text.Wrap
-                }
-                Item { width: 1; height: 10 }
-                OnbText {
-                    objectName: "tourBody"
-                    width: parent.width
-                    text: page.body
-                    textStyle: Onb.text(16.5, { color: MobTourTones.slate, height: 1.5 })
-                    wrapMode: Text.Wrap
+    // The title and text of one page.
+    component CopyBlock: Column {
+        property string title
+        property string body
+        OnbText {
+            objectName: "tourTitle"
+            width: parent.width
+            text: parent.title
+            textStyle: Onb.text(30, { weight: 700, color: MobTourTones.ink, height: 1.18, spacing: -0.9 })
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 10 }
+        OnbText {
+            objectName: "tourBody"
+            width: parent.width
+            text: parent.body
+            textStyle: Onb.text(16.5, { color: MobTourTones.slate, height: 1.5 })
+            wrapMode: Text.Wrap
+        }
+    }
+    // The page dots, one per shown page, the current one long and blue.
+    component TourDots: Item {
+        height: 6
+        Row {
+            objectName: "tour-dots"
+            anchors.centerIn: parent
+            spacing: 6
+            Repeater {
+                model: viewState.visiblePages
+                Rectangle {
+                    objectName: "tourDot"
+                    required property int index
+                    readonly property bool active: index === viewState.index
+                    width: active ? 18 : 6
+                    height: 6
+                    radius: 3
+                    color: active ? MobTourTones.brand : MobTourTones.dotIdle
+                    Behavior on width { NumberAnimation { duration: 250 } }
+                    Behavior on color { ColorAnimation { duration: 250 } }
                 }
             }
         }
-        onMovementEnded: viewState.setIndex(Math.round((contentX - originX) / Math.max(1, width)))
-        onWidthChanged: Qt.callLater(() => { if (!pageAnimation.running) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+    }
+    component TourCta: MobButton {
+        objectName: "tour-cta"
+        label: viewState.ctaLabel
+        icon: "arrow-forward"
+        onTap: () => viewState.next()
+    }
+    component TourSignInLine: MobLinkLine {
+        objectName: "tourSignInLine"
+        lead: "Already have an account?"
+        linkText: "Sign in"
+        size: 14
+        onLink: () => viewState.signIn()
+    }
 
-        NumberAnimation {
-            id: pageAnimation
-            target: pager
-            property: "contentX"
-            duration: 320
-            easing.type: Easing.InOutCubic
-            onFinished: viewState.setIndex(step.pendingPage)
+    Component {
+        id: phoneTour
+        MobStepScaffold {
+            footerWatch: pager.currentItem
+            header: BrandBar {}
+
+            bodyView: ListView {
+                id: pager
+                objectName: "tourPager"
+                orientation: ListView.Horizontal
+                snapMode: ListView.SnapOneItem
+                boundsBehavior: Flickable.StopAtBounds
+                highlightFollowsCurrentItem: false
+                currentIndex: viewState.index
+                clip: true
+                model: viewState.pages
+                readonly property real band: viewState.bandFor(height)
+
+                delegate: Flickable {
+                    id: page
+                    objectName: "tourPage"
+                    required property int index
+                    required property string title
+                    required property string body
+                    required property string card
+                    width: pager.width
+                    height: pager.height
+                    contentWidth: width
+                    contentHeight: 20 + pageColumn.height
+                    flickableDirection: Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Column {
+                        id: pageColumn
+                        x: 20
+                        y: 20
+                        width: page.width - 40
+                        Item {
+                            objectName: "tourCardBand"
+                            width: parent.width
+                            height: Math.max(pager.band, cardView.height)
+                            MobTourCardView {
+                                id: cardView
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                card: page.card
+                            }
+                        }
+                        Item { width: 1; height: 26 }
+                        CopyBlock {
+                            width: parent.width
+                            title: page.title
+                            body: page.body
+                        }
+                    }
+                }
+                onMovementEnded: viewState.setIndex(Math.round((contentX - originX) / Math.max(1, width)))
+                onWidthChanged: Qt.callLater(() => { if (!pageAnimation.running) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+
+                NumberAnimation {
+                    id: pageAnimation
+                    target: pager
+                    property: "contentX"
+                    duration: 320
+                    easing.type: Easing.InOutCubic
+                    onFinished: viewState.setIndex(step.pendingPage)
+                }
+            }
+
+
+            // Built on a page other than the first (back from the two panels): there without animation.
+            Component.onCompleted: if (viewState.index !== 0) Qt.callLater(() => { if (pager.width > 0) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+
+            Connections {
+                target: viewState
+                function onAnimateTo(page) {
+                    step.pendingPage = page
+                    pageAnimation.to = pager.originX + page * pager.width
+                    pageAnimation.restart()
+                }
+            }
+
+            footer: [
+                TourDots {},
+                Item { height: 16 },
+                TourCta {},
+                Item { height: 16 },
+                TourSignInLine {}
+            ]
         }
     }
 
-    Connections {
-        target: viewState
-        function onAnimateTo(page) {
-            step.pendingPage = page
-            pageAnimation.to = pager.originX + page * pager.width
-            pageAnimation.restart()
-        }
-    }
-
-    footer: [
+    Component {
+        id: twoPanelTour
         Item {
-            height: 6
-            Row {
-                objectName: "tour-dots"
-                anchors.centerIn: parent
-                spacing: 6
-                Repeater {
-                    model: viewState.visiblePages
-                    Rectangle {
-                        objectName: "tourDot"
-                        required property int index
-                        readonly property bool active: index === viewState.index
-                        width: active ? 18 : 6
-                        height: 6
-                        radius: 3
-                        color: active ? MobTourTones.brand : MobTourTones.dotIdle
-                        Behavior on width { NumberAnimation { duration: 250 } }
-                        Behavior on color { ColorAnimation { duration: 250 } }
+            objectName: "tourTwoPanel"
+            BrandBar { id: bar }
+            Flickable {
+                id: scroll
+                objectName: "tourTwoPanelScroll"
+                anchors.top: bar.bottom
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                x: 22
+                width: Math.max(0, parent.width - 44)
+                contentWidth: width
+                contentHeight: Math.max(height - 24, panels.height)
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: panels
+                    objectName: "tourPanels"
+                    y: Math.max(0, (scroll.contentHeight - height) / 2)
+                    width: scroll.width
+                    spacing: 72
+                    readonly property var current: viewState.pages.get(viewState.index)
+                    MobTourCardView {
+                        objectName: "tourWideCard"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(0, panels.width - 72 - copyColumn.width)
+                        card: panels.current ? panels.current.card : ""
+                    }
+                    Column {
+                        id: copyColumn
+                        objectName: "tourWideCopy"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 480
+                        CopyBlock {
+                            width: parent.width
+                            title: panels.current ? panels.current.title : ""
+                            body: panels.current ? panels.current.body : ""
+                        }
+                        Item { width: 1; height: 32 }
+                        TourDots { width: parent.width }
+                        Item { width: 1; height: 20 }
+                        TourCta { width: parent.width }
+                        Item { width: 1; height: 16 }
+                        TourSignInLine { width: parent.width }
                     }
                 }
             }
-        },
-        Item { height: 16 },
-        MobButton {
-            objectName: "tour-cta"
-            label: viewState.ctaLabel
-            icon: "arrow-forward"
-            onTap: () => viewState.next()
-        },
-        Item { height: 16 },
-        MobLinkLine {
-            objectName: "tourSignInLine"
-            lead: "Already have an account?"
-            linkText: "Sign in"
-            size: 14
-            onLink: () => viewState.signIn()
         }
-    ]
+    }
+
+    Loader {
+        objectName: "tourLayout"
+        anchors.fill: parent
+        sourceComponent: viewState.wide ? twoPanelTour : phoneTour
+    }
 
     Component.onCompleted: viewState.start()
     Component.onDestruction: viewState.setShown(false)
