@@ -67,7 +67,12 @@ TEST(GstBvpLogic, EveryChipRankAndLabel) {
       {[](Init& in) { in.duplicate = true; }, {}, {"4:in books twice"}},
       {{}, [](GstBvpRow& r) { r.taxNotClaimed = 1234567.891; }, {"5:credit not claimed · ₹ 12,34,567.89"}},
       {{}, [](GstBvpRow& r) { r.noteEvidence = GstNoteEvidence{}; }, {"6:credit note, same amount"}},
-      {{}, [](GstBvpRow& r) { r.noteEvidence = GstNoteEvidence{.replacement = Json::object()}; }, {"6:reversed & re-issued"}},
+      {{},
+       [](GstBvpRow& r) {
+         r.noteEvidence = GstNoteEvidence{};
+         r.noteEvidence->replacement = Json::object();
+       },
+       {"6:reversed & re-issued"}},
       {[](Init& in) { in.dupFiling = true; }, {}, {"7:possible duplicate filing"}},
       {{}, [](GstBvpRow& r) { r.setSupersededBy("A1-R"); }, {"8:replaced by A1-R"}},
       {[](Init& in) { in.matchKind = MatchKind::nearValue; }, {}, {"9:paired by date - amounts differ"}},
