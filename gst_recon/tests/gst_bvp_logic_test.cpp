@@ -1,5 +1,6 @@
 // How both reviews read, word and order the comparison's rows, the statement's money text and the rows of
 // the export.
+#include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_wording.h"
 #include "services/gst/gst_bvp_logic.h"
 
@@ -47,6 +48,26 @@ TEST(GstBvpLogic, StatementMoney) {
       {12345.6, "12,345.60"}, {1234.5, "1234.50"},  {-12345.6, "(12,345.60)"}, {0, "0.00"},
       {-0.0, "0.00"},         {1234567.5, "12,34,567.50"}, {0.125, "0.13"}, {99999.999, "1,00,000.00"}};
   for (const auto& [x, want] : cases) EXPECT_EQ(gstStatementMoney(x), want) << x;
+}
+
+TEST(GstBvpLogic, StatementStatus) {
+  EXPECT_EQ(gstStatementStatus(nullptr), "");
+  const auto withheld = GstReconciliationStatement::withheld("no heads", false);
+  EXPECT_EQ(gstStatementStatus(&withheld), "statement withheld");
+  struct Case {
+    GstStmtLine difference;
+    QString want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{std::nullopt, 0}, "statement closes to ₹ 0.00"},
+           {{std::nullopt, -499.995}, "statement closes to ₹ 500.00"},  // worst is below 500 before it is written
+           {{std::nullopt, 1234567.5}, "statement does NOT close — ₹ 12,34,567.50 unexplained"},
+           {{GstHeads{10, -600.25, 3}, 0}, "statement does NOT close — ₹ 600.25 unexplained"},
+           {{GstHeads{10, 499.99, -3}, 0}, "statement closes to ₹ 499.99"}}) {
+    GstReconciliationStatement s;
+    s.difference = c.difference;
+    EXPECT_EQ(gstStatementStatus(&s), c.want);
+  }
 }
 
 TEST(GstBvpLogic, EveryChipRankAndLabel) {

@@ -2,6 +2,7 @@
 
 #include "gst_recon/gst_explain.h"
 #include "gst_recon/gst_money.h"
+#include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_wording.h"
 #include "utils/audit_number_formatter.h"
 
@@ -249,6 +250,14 @@ QString gstScopeLine(qint64 vouchers, qint64 portalInvoices, qint64 vouchersWith
   if (const QString note = gst_recon::gstUncomparedNote(leftOut); !note.isEmpty()) out += QStringLiteral(" · ") + note;
   if (!refused) out += QStringLiteral(" · every compared document in exactly one of the four");
   return out;
+}
+
+QString gstStatementStatus(const gst_recon::GstReconciliationStatement* statement) {
+  if (!statement) return {};
+  if (statement->withheld()) return QStringLiteral("statement withheld");
+  const double worst = statement->worst().value_or(0);
+  if (statement->closes().value_or(false)) return QStringLiteral("statement closes to ₹ ") + gst_recon::gstFixed(worst, 2);
+  return QStringLiteral("statement does NOT close — ₹ ") + gstStatementMoney(worst) + QStringLiteral(" unexplained");
 }
 
 QString gstUnsyncedCaveat(qint64 missingInBooks, qint64 inUnsyncedMonths, const QStringList& months) {

@@ -12,6 +12,10 @@
 #include <functional>
 #include <vector>
 
+namespace gst_recon {
+struct GstReconciliationStatement;
+}
+
 // The credit statement's amount: two decimals, grouped the Indian way from five digits, a negative amount
 // in parentheses ("12,345.60", "1234.50", "(12,345.60)").
 QString gstStatementMoney(double amount);
@@ -48,6 +52,8 @@ GstEmptyBucket gstEmptyBucket(const std::vector<gst_recon::GstBvpRow>& rows, gst
                               const QString& fy);
 QString gstScopeLine(qint64 vouchers, qint64 portalInvoices, qint64 vouchersWithoutGstin,
                      const QMap<QString, gst_recon::GstUncomparedCount>& leftOut, bool refused);
+// The statement's state in one line: "" with no statement (nullptr), withheld, closing or not closing.
+QString gstStatementStatus(const gst_recon::GstReconciliationStatement* statement);
 // months: the unsynced month keys (yyyymm), in order.
 QString gstUnsyncedCaveat(qint64 missingInBooks, qint64 inUnsyncedMonths, const QStringList& months);
 
