@@ -5,7 +5,7 @@ import Velmora.Company
 
 // The company switcher's chip face: an icon, the label cut to one line and a drop-down mark, at most 260
 // wide; blue while a company is chosen, grey (muted) when none is. The hand cursor and a slightly lighter
-// ground while the pointer is over it; a tap runs onTap.
+// ground while the pointer is over it; a tap, or Space or Enter once it has focus, runs onTap.
 //   icon; label; muted; onTap (function, may be null).
 Rectangle {
     id: chip
@@ -66,4 +66,16 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: if (typeof chip.onTap === "function") chip.onTap()
     }
+    // The keyboard reaches it in reading order; Space, Enter or Return press it as a click does.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: chip.label
+    Accessible.onPressAction: if (typeof chip.onTap === "function") chip.onTap()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (typeof chip.onTap === "function") chip.onTap()
+        }
+    }
+    VFocusRing {}
 }

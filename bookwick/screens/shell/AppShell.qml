@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Velmora
 import Velmora.Shell
 import Velmora.SyncStrip
+import Velmora.CompanySwitcher
 
 // The frame around the signed-in app: the desktop and the phone layouts over one state.
 Rectangle {
@@ -60,7 +61,6 @@ Rectangle {
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
                 CompanySwitcherChip {
                     objectName: "companySwitcherChip"
-                    companyName: viewState.companyName
                     Layout.maximumWidth: Math.max(120, shell.width * 0.4)
                 }
                 Item { Layout.preferredWidth: 12 }

@@ -70,8 +70,8 @@ TEST_F(AppShellTest, DesktopWithACompanyAtBothTextScales) {
     QObject* shell = openShell(false, QSize(1280, 800));
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(textOf(QStringLiteral("brandTitle")), QStringLiteral("Velmora"));
-    EXPECT_EQ(textOf(QStringLiteral("companySwitcherLabel")), QStringLiteral("Shree Ganesh Trading Company <b>Pvt</b> Ltd"));
-    EXPECT_EQ(findOnPage(QStringLiteral("companySwitcherLabel"))->property("textFormat").toInt(), 0) << "plain text";
+    EXPECT_EQ(textOf(QStringLiteral("chipButtonLabel")), QStringLiteral("Shree Ganesh Trading Company <b>Pvt</b> Ltd"));
+    EXPECT_EQ(findOnPage(QStringLiteral("chipButtonLabel"))->property("textFormat").toInt(), 0) << "plain text";
     expectWhole({"brandTitle", "companySwitcherChip", "notificationBell", "desktopTab_Sync Process", "desktopTab_Profile"});
     expectApart(QStringLiteral("brandTitle"), QStringLiteral("companySwitcherChip"));
     expectApart(QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"));

@@ -118,7 +118,7 @@ TEST_P(FirstScreenRoutingTest, SplashLandsOnTheRowsScreen) {
     if (row.phone) {
       EXPECT_EQ(findOnPage(QStringLiteral("noCompanyView")) != nullptr, !row.company) << row.name;
     } else {
-      EXPECT_EQ(textOf(QStringLiteral("companySwitcherLabel")),
+      EXPECT_EQ(textOf(QStringLiteral("chipButtonLabel")),
                 row.company ? QStringLiteral("Shree Traders") : QStringLiteral("Select company"));
     }
   }

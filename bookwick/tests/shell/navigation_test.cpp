@@ -48,6 +48,7 @@ class NavigationTest : public ShellFixture {
  protected:
   void TearDown() override {
     AppInfo::setPhone(false);
+    AppState::setCompanies({});
     ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
     AppBrightness::instance().syncBrightness();
     ShellFixture::TearDown();
@@ -138,6 +139,8 @@ class NavigationTest : public ShellFixture {
 // Shift+Tab walks back, and Space or Enter on each does what a click does.
 TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesItsControls) {
   selectCompany();
+  // The chip opens its picker only with a list to pick from.
+  AppState::setCompanies({*AppState::selectedCompany()});
   AppInfo::setPhone(false);
   ASSERT_NE(loadRoot(), nullptr);
   QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}});
@@ -154,21 +157,35 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   walk({order[3], order[2], order[1], order[0]}, true, order);
   harness->savePng(QStringLiteral("shell_focus_chip_desktop"));
 
+  // The chip opens the company picker over the shell (Escape closes it); the bell opens its page.
   const struct {
     const char* control;
     Qt::Key key;
-    QString opens;
-  } presses[] = {{"companySwitcherChip", Qt::Key_Return, ScreenIds::companySwitcher},
+    QString opens;  // empty: the company picker
+  } presses[] = {{"companySwitcherChip", Qt::Key_Return, QString()},
                  {"notificationBell", Qt::Key_Space, ScreenIds::notifications},
-                 {"companySwitcherChip", Qt::Key_Enter, ScreenIds::companySwitcher},
+                 {"companySwitcherChip", Qt::Key_Enter, QString()},
                  {"notificationBell", Qt::Key_Return, ScreenIds::notifications}};
+  const auto pickerShown = [&] {
+    for (QQuickItem* t : itemsNamed(window()->contentItem(), QStringLiteral("companySearchTitle")))
+      if (t->isVisible()) return true;
+    return false;
+  };
   for (const auto& p : presses) {
     SCOPED_TRACE(p.control);
     ASSERT_TRUE(tabTo(QString::fromLatin1(p.control), order));
     QTest::keyClick(window(), p.key);
-    ASSERT_TRUE(waitFor([&] { return currentId() == p.opens; })) << "opened " << currentId().toStdString();
-    Navigator::instance().back();
-    ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
+    if (p.opens.isEmpty()) {
+      ASSERT_TRUE(waitFor(pickerShown)) << "no company picker";
+      harness->settle(250);
+      QTest::keyClick(window(), Qt::Key_Escape);
+      ASSERT_TRUE(waitFor([&] { return !pickerShown(); }));
+      EXPECT_EQ(currentPage(), shell);
+    } else {
+      ASSERT_TRUE(waitFor([&] { return currentId() == p.opens; })) << "opened " << currentId().toStdString();
+      Navigator::instance().back();
+      ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
+    }
     harness->settle();
   }
   for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
@@ -191,7 +208,6 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
     const char* control;
     QString opens;
   } openers[] = {
-      {false, true, "companySwitcherChip", ScreenIds::companySwitcher},
       {false, true, "notificationBell", ScreenIds::notifications},
       {true, true, "askVelmoraTabButton", ScreenIds::assistant},
       {true, true, "addVoucherFab", ScreenIds::mobileVoucherEntry},

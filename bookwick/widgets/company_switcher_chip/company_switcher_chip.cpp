@@ -1,0 +1,100 @@
+#include "company_switcher_chip.h"
+
+#include "core/async.h"
+#include "screens/company/company_views.h"
+#include "screens/theme/app_brightness.h"
+#include "services/sync/company_selection.h"
+
+using namespace Qt::StringLiterals;
+
+CompanySwitcherServices CompanySwitcherServices::defaults() {
+  CompanySwitcherServices s;
+  s.pick = [](DialogHost* host, QList<Company> companies, std::optional<Company> current) {
+    return showCompanyPicker(host, std::move(companies), std::move(current));
+  };
+  s.select = [](QString guid) { return company_selection::selectCompanyEverywhere(std::move(guid)); };
+  return s;
+}
+
+namespace company_switcher {
+
+ChipFace face(const std::optional<AppCompany>& selected) {
+  if (!selected) return {u"add-company"_s, u"Select company"_s, true};
+  return {u"building"_s, selected->companyName, false};
+}
+
+bool pressOpens(const std::optional<AppCompany>& selected, qsizetype companyCount) {
+  return selected.has_value() && companyCount > 0;
+}
+
+std::optional<QString> guidToSelect(const std::optional<Company>& picked, const std::optional<AppCompany>& atPress) {
+  if (!picked) return std::nullopt;
+  if (atPress && picked->companyGuid == atPress->companyGuid) return std::nullopt;
+  return picked->companyGuid;
+}
+
+Company pickerCompany(const AppCompany& company) {
+  Company c;
+  c.companyGuid = company.companyGuid;
+  c.companyName = company.companyName;
+  c.startingFrom = company.startingFrom;
+  c.endingAt = company.endingAt;
+  c.booksFrom = company.booksFrom;
+  return c;
+}
+
+QList<Company> pickerCompanies(const QList<AppCompany>& companies) {
+  QList<Company> out;
+  out.reserve(companies.size());
+  for (const AppCompany& c : companies) out << pickerCompany(c);
+  return out;
+}
+
+}  // namespace company_switcher
+
+CompanySwitcherChipState::CompanySwitcherChipState(QObject* parent)
+    : ScreenState(parent), services_(CompanySwitcherServices::defaults()) {
+  face_ = company_switcher::face(AppState::selectedCompany());
+}
+
+void CompanySwitcherChipState::start() {
+  AppBrightness::instance().syncBrightness();
+  setShown(true);
+  connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this, &CompanySwitcherChipState::refresh,
+          Qt::UniqueConnection);
+  connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &CompanySwitcherChipState::refresh,
+          Qt::UniqueConnection);
+  refresh();
+}
+
+void CompanySwitcherChipState::refresh() {
+  const auto next = company_switcher::face(AppState::selectedCompany());
+  if (next == face_) return;
+  face_ = next;
+  Q_EMIT faceChanged();
+}
+
+void CompanySwitcherChipState::press() { launchAndLog(pressFlow(), u"[SWITCHER] "_s); }
+
+QCoro::Task<void> CompanySwitcherChipState::pressFlow() {
+  const std::optional<AppCompany> atPress = AppState::selectedCompany();
+  const QList<AppCompany> companies = AppState::companies();
+  if (picking_ || !company_switcher::pressOpens(atPress, companies.size()) || !services_.pick) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  picking_ = true;
+  std::optional<Company> current;
+  if (atPress) current = company_switcher::pickerCompany(*atPress);
+  auto pick = services_.pick(dialogs(), company_switcher::pickerCompanies(companies), std::move(current));
+  const std::optional<Company> picked = co_await std::move(pick);
+  if (!self) co_return;
+  me->picking_ = false;
+  me->onPicked(picked, atPress);
+}
+
+void CompanySwitcherChipState::onPicked(const std::optional<Company>& picked, const std::optional<AppCompany>& atPress) {
+  const std::optional<QString> guid = company_switcher::guidToSelect(picked, atPress);
+  if (!guid || !services_.select) return;
+  // Started without waiting: AppState's notifiers redraw the chip when the selection lands.
+  launchAndLog(services_.select(*guid), u"[SWITCHER] "_s);
+}
