@@ -6,6 +6,8 @@
 #include "gst_recon/gst_books_match_view.h"
 #include "gst_recon/gst_books_rules.h"
 #include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_explain.h"
 #include "gst_recon/gst_join.h"
 #include "gst_recon/gst_portal_flags.h"
@@ -13,6 +15,7 @@
 #include "gst_recon/gst_recon_consistency.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_summary_model.h"
+#include "gst_recon/gst_wording.h"
 
 #include <QHash>
 #include <QMap>
@@ -126,6 +129,35 @@ inline QMap<QString, GstUncomparedCount> uncomparedByDocType(const std::vector<G
     auto& c = out[type];
     ++c.docs;
     c.tax += d->totalTax();
+  }
+  return out;
+}
+
+// The vouchers of matched and missing-in-portal rows, as the findings on the books read them.
+inline std::vector<GstPartyRow> partyRows(const std::vector<GstBvpRow>& rows) {
+  std::vector<GstPartyRow> out;
+  for (const auto& r : rows)
+    if (r.bucket() == GstBucket::matched || r.bucket() == GstBucket::missingInPortal)
+      out.push_back({r.gstin, r.supplier, r.invoiceNo, r.voucherType, r.voucherNumber, r.date, r.booksValue,
+                     r.bucket() == GstBucket::missingInPortal});
+  return out;
+}
+
+inline std::vector<GstPairedNumbers> pairedNumbers(const std::vector<GstBvpRow>& rows) {
+  std::vector<GstPairedNumbers> out;
+  for (const auto& r : rows)
+    if (r.bucket() == GstBucket::matched)
+      out.push_back({r.supplier, r.invoiceNo, r.portalInvoiceNo, r.portalTax, gstTierLabel(r), r.gstin, r.portalDate,
+                     r.voucherNumber, gstIsoDate(r.date), r.booksGst});
+  return out;
+}
+
+// Every invoice of the register (blank type too).
+inline std::vector<GstPortalDoc> portalInvoices(const std::vector<GstDocPtr>& register_) {
+  std::vector<GstPortalDoc> out;
+  for (const auto& d : register_) {
+    const QString type = d->docType();
+    if (type.isEmpty() || type == QLatin1String("INV")) out.push_back(GstPortalDoc::from(*d));
   }
   return out;
 }

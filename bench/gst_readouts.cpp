@@ -50,6 +50,9 @@ void BM_GstReadouts(benchmark::State& state) {
     std::vector<GstStmtDoc> invoices, others;
     std::vector<GstStmtRow> stmtRows_;
     MonthInputs months;
+    std::vector<GstPartyRow> parties;
+    std::vector<GstPairedNumbers> pairs;
+    std::vector<GstPortalDoc> portalDocs;
     stages.emplace_back("inputs_books", timed([&] { books = stmtBooks(y.books); }));
     stages.emplace_back("inputs_docs", timed([&] {
                           invoices = stmtDocs(docs, true);
@@ -57,6 +60,11 @@ void BM_GstReadouts(benchmark::State& state) {
                         }));
     stages.emplace_back("inputs_rows", timed([&] { stmtRows_ = stmtRows(rows); }));
     stages.emplace_back("inputs_months", timed([&] { months = monthInputs(y.books, docs); }));
+    stages.emplace_back("inputs_findings", timed([&] {
+                          parties = partyRows(rows);
+                          pairs = pairedNumbers(rows);
+                          portalDocs = portalInvoices(y.portal);
+                        }));
 
     GstBooksMatchView view;
     stages.emplace_back("statement", timed([&] {
@@ -69,6 +77,7 @@ void BM_GstReadouts(benchmark::State& state) {
                           view.uncomparedByDocType = uncomparedByDocType(docs);
                           benchmark::DoNotOptimize(gstUncomparedRows(view.uncomparedByDocType));
                         }));
+    stages.emplace_back("findings", timed([&] { view.dataQuality = gstDataQuality(parties, pairs, portalDocs); }));
     stages.emplace_back("register_summary", timed([&] { benchmark::DoNotOptimize(gstSummariseRegister(y.portal)); }));
     stages.emplace_back("sorted_lists", timed([&] {
                           for (GstBucket b : kAllGstBuckets) benchmark::DoNotOptimize(gstSortedForList(rows, b));

@@ -1,5 +1,7 @@
 // The read-outs' roundings, money texts and statement lines against Python 3's standard library: round(),
-// math.floor, Decimal quantized half up, and the statement's sums added in its own order.
+// math.floor, Decimal quantized half up (the sign taken from x < 0), and the statement's sums added in its
+// own order.
+#include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_register_summary.h"
@@ -21,6 +23,7 @@ using namespace gst_recon;
 
 const char* kOracle = R"PY(
 import sys, json, math, struct
+sys.stdout.reconfigure(encoding='utf-8')
 from decimal import Decimal, ROUND_HALF_UP
 def grouped(whole, from_digits):
     if len(whole) >= from_digits:
@@ -163,8 +166,9 @@ for line in sys.stdin:
     else:
         x = float.fromhex(r['x'])
         paren = two(x, 5)
+        sign = '-' if x < 0 else ''
         out = '\t'.join([H(round(x, 2)), H(math.floor(x * 100 + 0.5) / 100), '(' + paren + ')' if x < 0 else paren,
-                         ('-' if x < 0 else '') + two(x, 4)])
+                         sign + two(x, 4), sign + '\u20b9' + two(x, 4), sign + two(x, 99)])
     sys.stdout.write(out + '\n')
 )PY";
 
@@ -227,11 +231,14 @@ TEST(GstReadoutOracle, RoundingsAndMoneyTextsMatchPython) {
   for (size_t i = 0; i < values.size(); ++i) {
     const double x = values[i];
     const QStringList p = replies[qsizetype(i)].split(u'\t');
-    ASSERT_EQ(p.size(), 4);
+    ASSERT_EQ(p.size(), 6);
     EXPECT_EQ(std::bit_cast<quint64>(gstPyRound2(x)), p[0].toULongLong(nullptr, 16)) << hexDouble(x);
     EXPECT_EQ(std::bit_cast<quint64>(gstRound2(x)), p[1].toULongLong(nullptr, 16)) << hexDouble(x);
     EXPECT_EQ(gstStatementMoney(x).toStdString(), p[2].toStdString()) << hexDouble(x);
     EXPECT_EQ(gstIndianMoney(x).toStdString(), p[3].toStdString()) << hexDouble(x);
+    EXPECT_EQ(dq::rupees(x).toStdString(), p[4].toStdString()) << hexDouble(x);
+    // The value texts of the double-entry key and the merged-bill rows; a negative zero writes no sign.
+    EXPECT_EQ(gstFixed(x, 2).toStdString(), p[5].toStdString()) << hexDouble(x);
   }
 }
 
@@ -250,6 +257,9 @@ TEST(GstReadoutOracle, MoneyTables) {
   EXPECT_EQ(gstIndianMoney(999.999), "1,000.00");
   EXPECT_EQ(gstIndianMoney(100000), "1,00,000.00");
   EXPECT_EQ(gstIndianMoney(1234.5), "1,234.50");
+  EXPECT_EQ(dq::rupees(0.125), "\u20b90.13");
+  EXPECT_EQ(dq::rupees(-0.0), "\u20b90.00");
+  EXPECT_EQ(dq::rupees(-500), "-\u20b9500.00");
 }
 
 // A population where keys collide, GUIDs repeat or are blank, heads are sometimes missing and amounts are

@@ -4,6 +4,7 @@
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,15 @@ TEST(GstReadoutsYear, SmallBenchYearEndToEnd) {
   const auto exported = gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); });
   EXPECT_FALSE(exported.empty());
 
+  const auto findings = gstDataQuality(partyRows(rows), pairedNumbers(rows), portalInvoices(y.portal));
+  // Typed-over bill numbers pair by other tiers and show as pairs of two different numbers.
+  QStringList codes;
+  for (const auto& f : findings) codes << f.code + u' ' + f.severity;
+  EXPECT_TRUE(codes.contains(QStringLiteral("D16 high"))) << codes.join(u',').toStdString();
+  EXPECT_TRUE(std::is_sorted(findings.begin(), findings.end(), [](const auto& a, const auto& b) {
+    return dq::rank(a.severity) < dq::rank(b.severity);
+  }));
+
   GstBooksMatchView view;
   view.booksCount = qint64(y.books.size());
   view.portalCount = p.portal.count;
@@ -64,6 +74,7 @@ TEST(GstReadoutsYear, SmallBenchYearEndToEnd) {
   view.statement = statement;
   view.booksTaxHeadsWhy = p.join.explained.value_or(QString());
   view.uncomparedByDocType = uncomparedByDocType(docs);
+  view.dataQuality = findings;
   const QByteArray wire = QByteArray::fromStdString(view.toJson().dump());
   const auto back = GstBooksMatchView::fromJson(Json::parse(wire.toStdString()));
   EXPECT_EQ(back, view);
