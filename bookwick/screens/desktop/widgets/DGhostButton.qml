@@ -6,7 +6,7 @@ import Velmora.DesktopWidgets
 // The outlined button: icon and label in `color`, else the text tone, inside a line-tone border. It looks
 // the same with or without an action; a tap runs the action unless busy, and while busy a ring in the
 // content colour stands in place of the icon.
-//   label; icon; onTap (function or null); color (optional); padding ({h: 14, v: 9}); fontSize (13);
+//   label; icon; onTap (function or null); color (optional); padding ({h: 14, v: 10}); fontSize (13.5);
 //   iconSize (16); busy.
 Item {
     id: button
@@ -15,12 +15,12 @@ Item {
     property string icon: ""
     property var onTap: null
     property var color: null
-    property var padding: ({ h: 14, v: 9 })
-    property real fontSize: 13
+    property var padding: ({ h: 14, v: 10 })
+    property real fontSize: 13.5
     property real iconSize: 16
     property bool busy: false
     readonly property var look: DesktopUi.ghostButton(onTap, busy)
-    readonly property var insets: DesktopUi.insets(padding, 9)
+    readonly property var insets: DesktopUi.insets(padding, 10)
     readonly property color ink: color !== null && color !== undefined ? color : DesktopUi.text
 
     implicitWidth: content.implicitWidth + insets.left + insets.right
