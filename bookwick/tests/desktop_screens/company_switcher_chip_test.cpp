@@ -125,6 +125,26 @@ TEST_F(CompanySwitcherStateTest, OnlyAnotherCompanyPickedIsSelected) {
   EXPECT_EQ(dialogs.opened[0].view, QUrl(u"qrc:/Velmora/Company/CompanySearchDialog.qml"_s));
 }
 
+TEST_F(CompanySwitcherStateTest, APickerThatFailedLeavesTheNextPressWorking) {
+  AppState::setCompanies({appCompany(u"g1"_s, u"Konkan Mills"_s), appCompany(u"g2"_s, u"Sahyadri Traders"_s)});
+  AppState::setSelectedCompany(appCompany(u"g1"_s, u"Konkan Mills"_s));
+  CompanySwitcherServices services = CompanySwitcherServices::defaults();
+  int opened = 0;
+  services.pick = [&](DialogHost*, QList<Company>, std::optional<Company>) -> QCoro::Task<std::optional<Company>> {
+    if (++opened == 1) throw std::runtime_error("no window");
+    co_return pickerCompany(u"g2"_s);
+  };
+  services.select = [this](QString guid) -> QCoro::Task<void> {
+    selected << guid;
+    co_return;
+  };
+  state.setServices(services);
+  EXPECT_THROW(run(state.pressFlow()), std::runtime_error);
+  run(state.pressFlow());
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(selected, QStringList{u"g2"_s});
+}
+
 // The chip in the desktop shell's top bar, over a real app database and settings store.
 class CompanySwitcherShellTest : public ::testing::Test {
  protected:

@@ -85,10 +85,18 @@ QCoro::Task<void> CompanySwitcherChipState::pressFlow() {
   picking_ = true;
   std::optional<Company> current;
   if (atPress) current = company_switcher::pickerCompany(*atPress);
-  auto pick = services_.pick(dialogs(), company_switcher::pickerCompanies(companies), std::move(current));
-  const std::optional<Company> picked = co_await std::move(pick);
+  std::optional<Company> picked;
+  std::exception_ptr failed;
+  try {
+    auto pick = services_.pick(dialogs(), company_switcher::pickerCompanies(companies), std::move(current));
+    picked = co_await std::move(pick);
+  } catch (...) {
+    failed = std::current_exception();
+  }
   if (!self) co_return;
+  // A picker that failed must not leave the chip deaf to the next press.
   me->picking_ = false;
+  if (failed) std::rethrow_exception(failed);
   me->onPicked(picked, atPress);
 }
 
