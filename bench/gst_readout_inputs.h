@@ -9,6 +9,8 @@
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_explain.h"
+#include "gst_recon/gst_note_reconciliation.h"
+#include "gst_recon/gst_supplier_identity.h"
 #include "gst_recon/gst_join.h"
 #include "gst_recon/gst_portal_flags.h"
 #include "gst_recon/gst_portal_side.h"
@@ -158,6 +160,28 @@ inline std::vector<GstPortalDoc> portalInvoices(const std::vector<GstDocPtr>& re
   for (const auto& d : register_) {
     const QString type = d->docType();
     if (type.isEmpty() || type == QLatin1String("INV")) out.push_back(GstPortalDoc::from(*d));
+  }
+  return out;
+}
+
+// One map per voucher of the books universe, its whole input tax under "cgst", as the checks on notes and
+// identities read the books.
+inline std::vector<Json> booksMaps(const std::vector<GstBookRow>& books) {
+  std::vector<Json> out;
+  out.reserve(books.size());
+  for (const auto& b : books)
+    out.push_back(Json{{"voucher_type", json::toStd(b.voucherType)}, {"party_gstin", json::toStd(b.partyGstin)},
+                       {"party_ledger_name", json::toStd(b.partyLedgerName)}, {"cgst", b.gst}, {"sgst", 0.0},
+                       {"igst", 0.0}});
+  return out;
+}
+
+// The register's documents as received; `invoices` false keeps only the others (notes, bills of entry).
+inline std::vector<Json> portalMaps(const std::vector<GstDocPtr>& register_, bool invoicesToo) {
+  std::vector<Json> out;
+  for (const auto& d : register_) {
+    const QString type = d->docType();
+    if (invoicesToo || !(type.isEmpty() || type == QLatin1String("INV"))) out.push_back(d->map());
   }
   return out;
 }

@@ -25,11 +25,17 @@ double cpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// The least of three runs: the other runs on a shared machine only ever add time.
 template <typename F>
 double timed(F&& f) {
-  const double t = cpuMs();
-  f();
-  return cpuMs() - t;
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    const double t = cpuMs();
+    f();
+    const double ms = cpuMs() - t;
+    if (run == 0 || ms < best) best = ms;
+  }
+  return best;
 }
 
 void BM_GstReadouts(benchmark::State& state) {
@@ -40,7 +46,9 @@ void BM_GstReadouts(benchmark::State& state) {
   for (auto _ : state) {
     stages.clear();
     Pipeline p;
-    pipelineMs = timed([&] { p = runPipeline(y); });
+    const double t0 = cpuMs();
+    p = runPipeline(y);
+    pipelineMs = cpuMs() - t0;
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
     const auto& rows = p.join.rows;
     const auto docs = yearDocs(p);
@@ -53,6 +61,7 @@ void BM_GstReadouts(benchmark::State& state) {
     std::vector<GstPartyRow> parties;
     std::vector<GstPairedNumbers> pairs;
     std::vector<GstPortalDoc> portalDocs;
+    std::vector<Json> booksRows, portalNotes, portalAll;
     stages.emplace_back("inputs_books", timed([&] { books = stmtBooks(y.books); }));
     stages.emplace_back("inputs_docs", timed([&] {
                           invoices = stmtDocs(docs, true);
@@ -64,6 +73,11 @@ void BM_GstReadouts(benchmark::State& state) {
                           parties = partyRows(rows);
                           pairs = pairedNumbers(rows);
                           portalDocs = portalInvoices(y.portal);
+                        }));
+    stages.emplace_back("inputs_maps", timed([&] {
+                          booksRows = booksMaps(y.books);
+                          portalNotes = portalMaps(y.portal, false);
+                          portalAll = portalMaps(y.portal, true);
                         }));
 
     GstBooksMatchView view;
@@ -78,6 +92,14 @@ void BM_GstReadouts(benchmark::State& state) {
                           benchmark::DoNotOptimize(gstUncomparedRows(view.uncomparedByDocType));
                         }));
     stages.emplace_back("findings", timed([&] { view.dataQuality = gstDataQuality(parties, pairs, portalDocs); }));
+    stages.emplace_back("notes", timed([&] {
+                          view.noteRecon = gstNoteReconcile(gstBooksNotes(booksRows), portalNotes);
+                          view.noteReconTotals = gstNoteTotals(view.noteRecon);
+                        }));
+    stages.emplace_back("identity", timed([&] {
+                          view.identity = gstIdentityMap(booksRows, portalAll);
+                          view.identityTotals = gstIdentityTotals(view.identity);
+                        }));
     stages.emplace_back("register_summary", timed([&] { benchmark::DoNotOptimize(gstSummariseRegister(y.portal)); }));
     stages.emplace_back("sorted_lists", timed([&] {
                           for (GstBucket b : kAllGstBuckets) benchmark::DoNotOptimize(gstSortedForList(rows, b));

@@ -3,6 +3,7 @@
 // own order.
 #include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_money.h"
+#include "gst_recon/gst_note_reconciliation.h"
 #include "gst_recon/gst_reconciliation_statement.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
@@ -168,7 +169,8 @@ for line in sys.stdin:
         paren = two(x, 5)
         sign = '-' if x < 0 else ''
         out = '\t'.join([H(round(x, 2)), H(math.floor(x * 100 + 0.5) / 100), '(' + paren + ')' if x < 0 else paren,
-                         sign + two(x, 4), sign + '\u20b9' + two(x, 4), sign + two(x, 99)])
+                         sign + two(x, 4), sign + '\u20b9' + two(x, 4), sign + two(x, 99),
+                         'Rs ' + sign + two(x, 4)])
     sys.stdout.write(out + '\n')
 )PY";
 
@@ -231,7 +233,7 @@ TEST(GstReadoutOracle, RoundingsAndMoneyTextsMatchPython) {
   for (size_t i = 0; i < values.size(); ++i) {
     const double x = values[i];
     const QStringList p = replies[qsizetype(i)].split(u'\t');
-    ASSERT_EQ(p.size(), 6);
+    ASSERT_EQ(p.size(), 7);
     EXPECT_EQ(std::bit_cast<quint64>(gstPyRound2(x)), p[0].toULongLong(nullptr, 16)) << hexDouble(x);
     EXPECT_EQ(std::bit_cast<quint64>(gstRound2(x)), p[1].toULongLong(nullptr, 16)) << hexDouble(x);
     EXPECT_EQ(gstStatementMoney(x).toStdString(), p[2].toStdString()) << hexDouble(x);
@@ -239,6 +241,7 @@ TEST(GstReadoutOracle, RoundingsAndMoneyTextsMatchPython) {
     EXPECT_EQ(dq::rupees(x).toStdString(), p[4].toStdString()) << hexDouble(x);
     // The value texts of the double-entry key and the merged-bill rows; a negative zero writes no sign.
     EXPECT_EQ(gstFixed(x, 2).toStdString(), p[5].toStdString()) << hexDouble(x);
+    EXPECT_EQ(notes::money(x).toStdString(), p[6].toStdString()) << hexDouble(x);
   }
 }
 
@@ -260,6 +263,8 @@ TEST(GstReadoutOracle, MoneyTables) {
   EXPECT_EQ(dq::rupees(0.125), "\u20b90.13");
   EXPECT_EQ(dq::rupees(-0.0), "\u20b90.00");
   EXPECT_EQ(dq::rupees(-500), "-\u20b9500.00");
+  EXPECT_EQ(notes::money(1234567.5), "Rs 12,34,567.50");
+  EXPECT_EQ(notes::money(-20), "Rs -20.00");
 }
 
 // A population where keys collide, GUIDs repeat or are blank, heads are sometimes missing and amounts are

@@ -65,6 +65,16 @@ TEST(GstReadoutsYear, SmallBenchYearEndToEnd) {
     return dq::rank(a.severity) < dq::rank(b.severity);
   }));
 
+  const auto booksRows = booksMaps(y.books);
+  const auto noteRows = gstNoteReconcile(gstBooksNotes(booksRows), portalMaps(y.portal, false));
+  EXPECT_TRUE(noteRows.empty());  // the generated year holds no notes on either side
+  const auto identity = gstIdentityMap(booksRows, portalMaps(y.portal, true));
+  // Some vouchers carry the supplier's other-state GSTIN under the same ledger.
+  const bool ledgerWithTwo = std::any_of(identity.begin(), identity.end(), [](const Json& r) {
+    return r["kind"] == "one Tally ledger, several GSTINs";
+  });
+  EXPECT_TRUE(ledgerWithTwo);
+
   GstBooksMatchView view;
   view.booksCount = qint64(y.books.size());
   view.portalCount = p.portal.count;
@@ -75,6 +85,10 @@ TEST(GstReadoutsYear, SmallBenchYearEndToEnd) {
   view.booksTaxHeadsWhy = p.join.explained.value_or(QString());
   view.uncomparedByDocType = uncomparedByDocType(docs);
   view.dataQuality = findings;
+  view.noteRecon = noteRows;
+  view.noteReconTotals = gstNoteTotals(noteRows);
+  view.identity = identity;
+  view.identityTotals = gstIdentityTotals(identity);
   const QByteArray wire = QByteArray::fromStdString(view.toJson().dump());
   const auto back = GstBooksMatchView::fromJson(Json::parse(wire.toStdString()));
   EXPECT_EQ(back, view);
