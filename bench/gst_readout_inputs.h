@@ -8,6 +8,7 @@
 #include "gst_recon/gst_books_side.h"
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_data_quality.h"
+#include "gst_recon/gst_decision_surface.h"
 #include "gst_recon/gst_explain.h"
 #include "gst_recon/gst_note_reconciliation.h"
 #include "gst_recon/gst_supplier_identity.h"
@@ -31,6 +32,7 @@ struct Pipeline {
   GstJoinResult join;
   // The check runs on the join's rows, before the corrections add any.
   std::optional<QString> consistency;
+  size_t cases = 0;  // cases for a person, when the decision surface was run too
 };
 
 inline std::optional<QString> consistencyOf(const Year& y, const GstBooksSide& books, const GstPortalSide& portal,
@@ -44,7 +46,8 @@ inline std::optional<QString> consistencyOf(const Year& y, const GstBooksSide& b
       qint64(books.withSupplierGstin.size()));
 }
 
-inline Pipeline runPipeline(const Year& y) {
+// With `surface`, the decision surface runs last, as the review's whole pipeline does.
+inline Pipeline runPipeline(const Year& y, bool surface = false) {
   Pipeline p;
   p.books = gstBooksSide(y.books);
   p.portal = gstPortalSide(QStringLiteral("2024-25"), {}, y.portal);
@@ -56,6 +59,10 @@ inline Pipeline runPipeline(const Year& y) {
                                          p.join.noGstinPairs, p.join.rows, p.join.pairs, p.portal.docs, {}, {},
                                          p.books.withSupplierGstin);
   for (auto& r : corrections.createdRows) p.join.rows.push_back(std::move(r));
+  if (surface)
+    p.cases = gstDecisionSurface(amended, {}, p.portal.fyStart, p.join.missingByPortal, corrections.pool, p.portal.docs,
+                                 {}, p.join.rows)
+                  .cases.size();
   return p;
 }
 

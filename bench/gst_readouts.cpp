@@ -1,5 +1,6 @@
 // The read-outs of one reconciliation on the generated year: the landed pipeline (sides, the join with
-// its explanations, the corrections) timed as a whole, then each read-out timed alone.
+// its explanations, the corrections, the decision surface) timed as a whole, then each read-out timed alone
+// (CPU time of this thread, the least of three runs).
 // Goals (release build, one thread): every read-out under 0.5 s; the large year (60,000 documents against
 // 40,000 book rows) at most 4.5 times the small one (15,000/10,000) in time and in peak memory; the
 // pipeline plus the read-outs under 5 s. Run one year per process to read its peak memory:
@@ -43,13 +44,15 @@ void BM_GstReadouts(benchmark::State& state) {
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
   std::vector<std::pair<std::string, double>> stages;
   double pipelineMs = 0, readoutsMs = 0, inputsMs = 0;
+  size_t cases = 0;
   for (auto _ : state) {
     stages.clear();
     Pipeline p;
     const double t0 = cpuMs();
-    p = runPipeline(y);
+    p = runPipeline(y, true);
     pipelineMs = cpuMs() - t0;
     if (p.consistency) state.SkipWithError(p.consistency->toStdString().c_str());
+    cases = p.cases;
     const auto& rows = p.join.rows;
     const auto docs = yearDocs(p);
 
@@ -123,6 +126,7 @@ void BM_GstReadouts(benchmark::State& state) {
   }
   const double docs = double(portalCount);
   state.counters["pipeline_ms"] = pipelineMs;
+  state.counters["cases"] = double(cases);
   state.counters["readouts_ms"] = readoutsMs;
   state.counters["inputs_ms"] = inputsMs;
   state.counters["pipeline_plus_readouts_ms"] = pipelineMs + inputsMs + readoutsMs;

@@ -260,6 +260,10 @@ TEST(GstReadoutOracle, MoneyTables) {
   EXPECT_EQ(gstIndianMoney(999.999), "1,000.00");
   EXPECT_EQ(gstIndianMoney(100000), "1,00,000.00");
   EXPECT_EQ(gstIndianMoney(1234.5), "1,234.50");
+  EXPECT_EQ(gstIndianMoney(-0.001), "-0.00");
+  EXPECT_EQ(gstCompact(99999), "100.0 K");  // the step is chosen before dividing and rounding
+  EXPECT_EQ(gstCompact(9999999), "100.00 L");
+  EXPECT_EQ(gstCompact(999.5), "1000");
   EXPECT_EQ(dq::rupees(0.125), "\u20b90.13");
   EXPECT_EQ(dq::rupees(-0.0), "\u20b90.00");
   EXPECT_EQ(dq::rupees(-500), "-\u20b9500.00");
