@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/log.h"
 #include "platform/preferences_store.h"
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 
 #include <optional>
 

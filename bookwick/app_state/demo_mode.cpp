@@ -6,7 +6,7 @@
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "app_state/app_state.h"
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 #include "utils/secure_storage.h"
 
 #include <nlohmann/json.hpp>

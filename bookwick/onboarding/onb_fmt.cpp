@@ -1,6 +1,6 @@
 #include "onboarding/onb_fmt.h"
 
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 #include "utils/fixed_decimal.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "sql_lab/fmt.h"
 
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 #include "utils/fixed_decimal.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // queue in the preferences store and goes with the rest after the next event that gets through.
 // Nothing here waits on the caller's behalf or raises: telemetry must never hold up the app.
 #include "core/json.h"
-#include "sql_lab/ask_event.h"
+#include "period/ask_event.h"
 
 #include <QList>
 #include <QString>

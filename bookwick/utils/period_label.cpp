@@ -1,6 +1,6 @@
 #include "utils/period_label.h"
 
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "services/notifications/local_notification_service.h"
 
 #include "platform/desktop/desktop_notifier.h"
-#include "sql_lab/ask_event.h"
+#include "period/ask_event.h"
 
 QCoro::Task<void> LocalNotificationService::init() {
   DesktopNotifier::instance().registerApp(QString::fromUtf8("Velmora"), QString::fromUtf8("requireCreate"));

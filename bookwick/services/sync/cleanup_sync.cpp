@@ -11,7 +11,7 @@
 #include "services/tally/tally_service.h"
 #include "services/tally_setup/tally_sync_preflight_service.h"
 #include "services/tally/tally_xml_parser.h"
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 #include "utils/secure_storage.h"
 
 #include <QCryptographicHash>

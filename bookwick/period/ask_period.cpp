@@ -1,7 +1,7 @@
-#include "sql_lab/ask_period.h"
+#include "period/ask_period.h"
 
 #include "core/clock.h"
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "sql_lab/ask_engine.h"
+#include "period/ask_engine.h"
 
 #include <cmath>
 #include <limits>

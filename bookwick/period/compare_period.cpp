@@ -1,6 +1,6 @@
-#include "sql_lab/compare_period.h"
+#include "period/compare_period.h"
 
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 
 #include <QDate>
 

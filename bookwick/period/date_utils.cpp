@@ -1,4 +1,4 @@
-#include "utils/date_utils.h"
+#include "period/date_utils.h"
 
 #include "core/clock.h"
 

@@ -3,7 +3,7 @@
 // date, ...) resolved to concrete dates against the context's reference day, with an error text for
 // every kind of bad input.
 #include "core/json.h"
-#include "sql_lab/catalog.h"
+#include "period/catalog.h"
 
 #include <QString>
 #include <optional>

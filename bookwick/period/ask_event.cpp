@@ -1,4 +1,4 @@
-#include "sql_lab/ask_event.h"
+#include "period/ask_event.h"
 
 #include "core/clock.h"
 

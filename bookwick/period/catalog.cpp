@@ -1,7 +1,7 @@
-#include "sql_lab/catalog.h"
+#include "period/catalog.h"
 
-#include "sql_lab/ask_period.h"
-#include "utils/date_utils.h"
+#include "period/ask_period.h"
+#include "period/date_utils.h"
 
 namespace {
 
