@@ -60,9 +60,11 @@ constexpr std::array<const char*, 12> kLineKeys{"books",     "addNib",      "add
                                                 "addNotClaimed", "lessNrg", "lessShort",         "total",
                                                 "portal",    "addImports",  "portalAll",         "difference"};
 
-std::array<GstStmtLine*, 12> linesOf(GstReconciliationStatement& s) {
-  return {&s.books, &s.addNib,   &s.addNibOffHeadline, &s.addExcess,  &s.addNotClaimed, &s.lessNrg,
-          &s.lessShort, &s.total, &s.portal,           &s.addImports, &s.portalAll,     &s.difference};
+// The twelve lines in wire order, writable or not as the statement is.
+template <typename S>
+auto linesOf(S& s) {
+  return std::array{&s.books,     &s.addNib, &s.addNibOffHeadline, &s.addExcess,  &s.addNotClaimed, &s.lessNrg,
+                    &s.lessShort, &s.total,  &s.portal,            &s.addImports, &s.portalAll,     &s.difference};
 }
 
 GstReconciliationStatement readStatement(const Json& obj) {
@@ -195,8 +197,7 @@ Json GstBooksMatchView::toJson() const {
                            {"booksDocs", m.booksDocs}, {"portalDocs", m.portalDocs}, {"unsynced", m.unsynced}});
   out["months"] = std::move(months_);
   Json s = Json::object();
-  auto copy = statement;
-  const auto lines = linesOf(copy);
+  const auto lines = linesOf(statement);
   for (size_t i = 0; i < kLineKeys.size(); ++i) {
     const GstStmtLine& line = *lines[i];
     Json heads = nullptr;
