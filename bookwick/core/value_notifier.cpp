@@ -11,3 +11,9 @@ void CounterNotifier::set(qint64 value) {
   value_ = value;
   Q_EMIT changed();
 }
+
+void BoolNotifier::set(bool value) {
+  if (value == value_) return;
+  value_ = value;
+  Q_EMIT changed();
+}

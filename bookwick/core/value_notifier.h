@@ -23,6 +23,22 @@ class TextNotifier : public QObject {
   std::optional<QString> value_;
 };
 
+// A yes or no that others follow (a flag such as "a sync runs").
+class BoolNotifier : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool value READ value NOTIFY changed)
+ public:
+  using QObject::QObject;
+  bool value() const { return value_; }
+  void set(bool value);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  bool value_ = false;
+};
+
 // A whole number, for versions and revisions.
 class CounterNotifier : public QObject {
   Q_OBJECT

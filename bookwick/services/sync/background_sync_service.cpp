@@ -26,6 +26,14 @@ double clamp01(double f) { return std::isnan(f) ? 0.0 : std::clamp(f, 0.0, 1.0);
 
 }  // namespace
 
+QString syncPhase(double f) {
+  if (f < 0.15) return QStringLiteral("Getting your books ready\u2026");
+  if (f < 0.45) return QStringLiteral("Bringing your data across\u2026");
+  if (f < 0.75) return QStringLiteral("Organising the records\u2026");
+  if (f < 0.95) return QStringLiteral("Almost there\u2026");
+  return QStringLiteral("Finishing up\u2026");
+}
+
 BackgroundSyncStatus BackgroundSyncStatus::copyWith(const Changes& c) const {
   BackgroundSyncStatus s = *this;
   if (c.running) s.running = *c.running;

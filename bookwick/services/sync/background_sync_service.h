@@ -45,6 +45,11 @@ struct BackgroundSyncStatus {
   bool operator==(const BackgroundSyncStatus&) const = default;
 };
 
+// The phrase for a running sync's progress fraction ("Getting your books ready…" below 0.15, "Bringing your
+// data across…", "Organising the records…", "Almost there…", "Finishing up…" from 0.95); every view of a
+// running sync words it so.
+QString syncPhase(double fraction);
+
 struct BackgroundSyncDeps {
   std::function<QCoro::Task<SyncGate>()> check;  // default SyncAccess::check
   // The full run of the selected company; required.

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/log.h"
+#include "core/value_notifier.h"
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
 #include "services/api/api_client.h"
@@ -91,13 +92,12 @@ QCoro::Task<void> letGo(std::shared_ptr<LeaseKeeper> keeper, AwsSyncService& up)
   auto release = up.releaseSyncLease();
   co_await std::move(release);
 }
-std::function<void(bool)> gRunningListener;
 SavedVoucherCount gSaved;
 
 void setRunning(bool on) {
   if (gRunning == on) return;
   gRunning = on;
-  if (gRunningListener) gRunningListener(on);
+  SyncService::syncRunningNotifier().set(on);
 }
 
 // Releases the single-run flag on every way out of a run.
@@ -265,7 +265,10 @@ void SyncService::noteVouchersRemoved(const QString& companyGuid) {
 void SyncService::requestStop() {
   if (gRunning) gStopRequested = true;
 }
-void SyncService::setRunningListener(std::function<void(bool)> listener) { gRunningListener = std::move(listener); }
+BoolNotifier& SyncService::syncRunningNotifier() {
+  static BoolNotifier notifier;
+  return notifier;
+}
 qint64 SyncService::savedVoucherCount() const { return gSaved.count(); }
 
 TallyService& SyncService::tally() { return deps_.tally ? *deps_.tally : *ownTally_; }

@@ -20,7 +20,7 @@
 
 class TallyService;
 class AwsSyncService;
-class BoolNotifierLite;
+class BoolNotifier;
 
 struct SyncCounts {
   enum class Outcome { Completed, Refused, NoCompany };
@@ -83,8 +83,8 @@ class SyncService {
   // The ledger masters read again whole, so that their balances follow vouchers that changed or left.
   QCoro::Task<void> refreshLedgerBalancesFor(QString guid, QString name);
   QCoro::Task<void> syncReportsFor(QString guid, QString name, QString since, Progress progress);
-  // Called with the new value whenever the single-run flag changes.
-  static void setRunningListener(std::function<void(bool)> listener);
+  // The single-run flag as a value screens follow (the set-up guide pauses its Tally checks while it is on).
+  static BoolNotifier& syncRunningNotifier();
 
   QCoro::Task<SyncCounts> syncAllData(Progress progress, bool resume = false);
   QCoro::Task<SyncCounts> syncIncrementalData(Progress progress);

@@ -23,13 +23,7 @@ SyncStripLook syncStripLook(SyncStripTone tone) {
   return {QColor::fromRgba(0xFF1A6FD8u), QColor::fromRgba(0xFFE8F1FDu), deepBlue};
 }
 
-QString syncStripPhase(double f) {
-  if (f < 0.15) return QStringLiteral("Getting your books ready\u2026");
-  if (f < 0.45) return QStringLiteral("Bringing your data across\u2026");
-  if (f < 0.75) return QStringLiteral("Organising the records\u2026");
-  if (f < 0.95) return QStringLiteral("Almost there\u2026");
-  return QStringLiteral("Finishing up\u2026");
-}
+QString syncStripPhase(double f) { return syncPhase(f); }
 
 QString syncStripLine(const BackgroundSyncStatus& s, bool failed, bool done) {
   const QString name = s.companyName.trimmed();
