@@ -380,6 +380,31 @@ TEST_F(SetupGuideFixture, ACompanyFetchedEarlierInTheDialogStartsWithoutAnotherF
   EXPECT_EQ(s.syncTitle(), kSahyadri);
 }
 
+TEST_F(SetupGuideFixture, ClosedWhileTheFetchRunsTheFetchEndsAndTheHostIsToldButNothingElseHappens) {
+  selectWorkspace("ws-1");
+  tally.closeCompany(kKonkan);
+  QStringList started;
+  services.startFirstSync = [&started](QString guid, std::function<void()>) { started << guid; };
+  auto guide = open();
+  SetupGuideDialogState& s = guide->state;
+  auto real = services.syncCompanies;
+  // The user closes the guide just as the companies are read from Tally.
+  services.syncCompanies = [&s, real] {
+    s.finish();
+    return real();
+  };
+  s.setServices(services);
+  ASSERT_TRUE(ready(s, 2));
+  s.primary();
+  s.selectCompany(s.companyRowList().front().key);
+  run(s.syncData());
+  EXPECT_EQ(run(db.getAllCompanies()).size(), 2);  // Patil Exports too, though another workspace holds it
+  EXPECT_EQ(guide->companiesChanged, 1);
+  EXPECT_TRUE(guide->dialogs.opened.isEmpty());
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_EQ(s.step(), 1);
+}
+
 TEST_F(SetupGuideFixture, AViewerGetsTheNoAccessBandAndTallyIsNotRead) {
   selectWorkspace("ws-2");
   tally.closeCompany(kKonkan);
