@@ -557,6 +557,66 @@ TEST(ComposePlanWriter, GeneratedPlansRoundTrip) {
   for (int n : shapes) EXPECT_GT(n, 10);  // every shape was drawn
 }
 
+// Mutated plans: keys dropped, values swapped for other kinds, nulls and deep nesting. Every one gives
+// exactly a plan or a refusal, and nothing throws.
+Json mutate(Json v, QRandomGenerator& rng, int budget) {
+  static const Json kOthers[] = {Json(nullptr), Json(5), Json(5.0), Json("5"), Json::array(), Json::object(),
+                                 Json(true), Json(-1), Json(1e300), Json("shape")};
+  for (int m = 0; m < budget; ++m) {
+    // Each change moves nodes about, so the nodes are listed afresh every time.
+    std::vector<Json*> nodes{&v};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      Json* n = nodes[i];
+      if (n->is_object())
+        for (auto& [k, child] : n->items()) nodes.push_back(&child);
+      else if (n->is_array())
+        for (auto& child : *n) nodes.push_back(&child);
+    }
+    Json* n = nodes[rng.bounded(quint32(nodes.size()))];
+    switch (rng.bounded(3u)) {
+      case 0:
+        if (n->is_object() && !n->empty()) n->erase(std::next(n->begin(), rng.bounded(quint32(n->size()))));
+        break;
+      case 1: *n = kOthers[rng.bounded(quint32(std::size(kOthers)))]; break;
+      default: {
+        Json deep = Json::array();
+        Json* at = &deep;
+        const int depth = int(rng.bounded(400u));
+        for (int d = 0; d < depth; ++d) {
+          at->push_back(Json::array());
+          at = &(*at)[0];
+        }
+        *n = std::move(deep);
+        break;
+      }
+    }
+  }
+  return v;
+}
+
+TEST(ComposePlanParse, MutatedPlansGiveOneOutcome) {
+  PlanGen gen(977);
+  QRandomGenerator rng(31);
+  int refused = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Json p = mutate(gen.plan(), rng, 1 + int(rng.bounded(3u)));
+    ComposePlanParse r;
+    ASSERT_NO_THROW(r = parse(p)) << json::dump(p).toStdString();
+    ASSERT_NE(r.ok(), r.error.has_value());
+    if (r.error) {
+      ++refused;
+      EXPECT_FALSE(r.error->isEmpty());
+      EXPECT_FALSE(r.error->endsWith(QLatin1Char('.')));
+    } else {
+      // What passes still writes and reads back to itself.
+      const auto again = parse(composePlanToJson(*r.plan));
+      ASSERT_TRUE(again.ok()) << json::dump(p).toStdString();
+      EXPECT_TRUE(*again.plan == *r.plan);
+    }
+  }
+  EXPECT_GT(refused, 200);
+}
+
 // ---- period rewrites ----
 
 const ComposeDates kApril{QStringLiteral("20240401"), QStringLiteral("20240430")};
