@@ -5,6 +5,9 @@
 // 40,000 book rows) at most 4.5 times the small one (15,000/10,000) in time and in peak memory; the
 // pipeline plus the read-outs under 5 s. Run one year per process to read its peak memory:
 //   bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
+// On a busy machine the work each step does is read under callgrind, one dump per step named after it
+// (callgrind_annotate <dump> prints its PROGRAM TOTALS):
+//   valgrind --tool=callgrind --instr-atstart=no bench_gst_readouts --benchmark_filter='BM_GstReadouts/15000'
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
@@ -13,6 +16,10 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define GST_READOUTS_CALLGRIND 1
+#endif
 
 using namespace gst_recon;
 using namespace gst_bench;
@@ -26,15 +33,32 @@ double cpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-// The least of three runs: the other runs on a shared machine only ever add time.
+struct Stage {
+  std::string name;
+  double ms = 0;
+};
+
+// The least of three runs: the other runs on a shared machine only ever add time. Under callgrind
+// (valgrind --tool=callgrind --instr-atstart=no) each step runs once and dumps its own instruction count
+// under its name, a measure of work that load on the machine does not move.
 template <typename F>
-double timed(F&& f) {
-  double best = 0;
+Stage timed(const std::string& name, F&& f) {
+  Stage best{name};
+#ifdef GST_READOUTS_CALLGRIND
+  if (RUNNING_ON_VALGRIND) {
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_START_INSTRUMENTATION;
+    f();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(name.c_str());
+    return best;
+  }
+#endif
   for (int run = 0; run < 3; ++run) {
     const double t = cpuMs();
     f();
     const double ms = cpuMs() - t;
-    if (run == 0 || ms < best) best = ms;
+    if (run == 0 || ms < best.ms) best.ms = ms;
   }
   return best;
 }
@@ -42,7 +66,7 @@ double timed(F&& f) {
 void BM_GstReadouts(benchmark::State& state) {
   const int portalCount = int(state.range(0)), bookCount = int(state.range(1));
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
-  std::vector<std::pair<std::string, double>> stages;
+  std::vector<Stage> stages;
   double pipelineMs = 0, readoutsMs = 0, inputsMs = 0;
   size_t cases = 0;
   for (auto _ : state) {
@@ -65,49 +89,49 @@ void BM_GstReadouts(benchmark::State& state) {
     std::vector<GstPairedNumbers> pairs;
     std::vector<GstPortalDoc> portalDocs;
     std::vector<Json> booksRows, portalNotes, portalAll;
-    stages.emplace_back("inputs_books", timed([&] { books = stmtBooks(y.books); }));
-    stages.emplace_back("inputs_docs", timed([&] {
+    stages.push_back(timed("inputs_books", [&] { books = stmtBooks(y.books); }));
+    stages.push_back(timed("inputs_docs", [&] {
                           invoices = stmtDocs(docs, true);
                           others = stmtDocs(docs, false);
                         }));
-    stages.emplace_back("inputs_rows", timed([&] { stmtRows_ = stmtRows(rows); }));
-    stages.emplace_back("inputs_months", timed([&] { months = monthInputs(y.books, docs); }));
-    stages.emplace_back("inputs_findings", timed([&] {
+    stages.push_back(timed("inputs_rows", [&] { stmtRows_ = stmtRows(rows); }));
+    stages.push_back(timed("inputs_months", [&] { months = monthInputs(y.books, docs); }));
+    stages.push_back(timed("inputs_findings", [&] {
                           parties = partyRows(rows);
                           pairs = pairedNumbers(rows);
                           portalDocs = portalInvoices(y.portal);
                         }));
-    stages.emplace_back("inputs_maps", timed([&] {
+    stages.push_back(timed("inputs_maps", [&] {
                           booksRows = booksMaps(y.books);
                           portalNotes = portalMaps(y.portal, false);
                           portalAll = portalMaps(y.portal, true);
                         }));
 
     GstBooksMatchView view;
-    stages.emplace_back("statement", timed([&] {
+    stages.push_back(timed("statement", [&] {
                           view.statement = gstReconciliationStatement(books, true, invoices, stmtRows_, others);
                           benchmark::DoNotOptimize(gstStatementReading(view.statement, gstStatementMoney));
                         }));
-    stages.emplace_back("months", timed([&] {
+    stages.push_back(timed("months", [&] {
                           view.months = gstMonthSummaries(months.booksDocs, months.booksTax, 2024, months.portalDocs,
                                                           months.portalTax, months.unsynced);
                           view.uncomparedByDocType = uncomparedByDocType(docs);
                           benchmark::DoNotOptimize(gstUncomparedRows(view.uncomparedByDocType));
                         }));
-    stages.emplace_back("findings", timed([&] { view.dataQuality = gstDataQuality(parties, pairs, portalDocs); }));
-    stages.emplace_back("notes", timed([&] {
+    stages.push_back(timed("findings", [&] { view.dataQuality = gstDataQuality(parties, pairs, portalDocs); }));
+    stages.push_back(timed("notes", [&] {
                           view.noteRecon = gstNoteReconcile(gstBooksNotes(booksRows), portalNotes);
                           view.noteReconTotals = gstNoteTotals(view.noteRecon);
                         }));
-    stages.emplace_back("identity", timed([&] {
+    stages.push_back(timed("identity", [&] {
                           view.identity = gstIdentityMap(booksRows, portalAll);
                           view.identityTotals = gstIdentityTotals(view.identity);
                         }));
-    stages.emplace_back("register_summary", timed([&] { benchmark::DoNotOptimize(gstSummariseRegister(y.portal)); }));
-    stages.emplace_back("sorted_lists", timed([&] {
+    stages.push_back(timed("register_summary", [&] { benchmark::DoNotOptimize(gstSummariseRegister(y.portal)); }));
+    stages.push_back(timed("sorted_lists", [&] {
                           for (GstBucket b : kAllGstBuckets) benchmark::DoNotOptimize(gstSortedForList(rows, b));
                         }));
-    stages.emplace_back("export_rows", timed([&] {
+    stages.push_back(timed("export_rows", [&] {
                           benchmark::DoNotOptimize(
                               gstExportRows(rows, [](const GstBvpRow& r) { return gstExportRow(r, QString()); }));
                         }));
@@ -116,13 +140,13 @@ void BM_GstReadouts(benchmark::State& state) {
     view.skippedNoKey = p.books.noKey;
     view.unsyncedMonths = months.unsyncedList;
     view.booksTaxHeadsWhy = p.join.explained.value_or(QString());
-    stages.emplace_back("view_round_trip", timed([&] {
+    stages.push_back(timed("view_round_trip", [&] {
                           const std::string wire = view.toJson().dump();
                           const auto back = GstBooksMatchView::fromJson(Json::parse(wire));
                           if (!(back == view)) state.SkipWithError("the view did not read back equal");
                         }));
     readoutsMs = inputsMs = 0;
-    for (const auto& [name, ms] : stages) (name.rfind("inputs", 0) == 0 ? inputsMs : readoutsMs) += ms;
+    for (const auto& st : stages) (st.name.rfind("inputs", 0) == 0 ? inputsMs : readoutsMs) += st.ms;
   }
   const double docs = double(portalCount);
   state.counters["pipeline_ms"] = pipelineMs;
@@ -130,9 +154,9 @@ void BM_GstReadouts(benchmark::State& state) {
   state.counters["readouts_ms"] = readoutsMs;
   state.counters["inputs_ms"] = inputsMs;
   state.counters["pipeline_plus_readouts_ms"] = pipelineMs + inputsMs + readoutsMs;
-  for (const auto& [name, ms] : stages) {
-    state.counters[name + "_ms"] = ms;
-    state.counters[name + "_us_per_doc"] = ms * 1000 / docs;
+  for (const auto& st : stages) {
+    state.counters[st.name + "_ms"] = st.ms;
+    state.counters[st.name + "_us_per_doc"] = st.ms * 1000 / docs;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
