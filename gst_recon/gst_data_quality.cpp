@@ -69,7 +69,7 @@ namespace {
 
 using dq::rupees;
 
-QString num(qint64 n) { return QString::number(n); }
+QString countText(qint64 n) { return QString::number(n); }
 QString plural(qint64 n) { return n == 1 ? QString() : QStringLiteral("s"); }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -156,18 +156,18 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
     const QString listed = names.mid(0, 6).join(QStringLiteral(", "));
     if (sharing.contains(g)) {
       high = true;
-      rows << g + QStringLiteral(" — ") + num(names.size()) +
+      rows << g + QStringLiteral(" — ") + countText(names.size()) +
                   QStringLiteral(" unrelated suppliers, and two of them share a document number, so a bill can be "
                                  "matched to the wrong supplier: ") +
                   listed;
     } else {
-      rows << g + QStringLiteral(" — one GSTIN on ") + num(names.size()) + QStringLiteral(" unrelated supplier ledgers: ") +
+      rows << g + QStringLiteral(" — one GSTIN on ") + countText(names.size()) + QStringLiteral(" unrelated supplier ledgers: ") +
                   listed;
     }
   }
   if (rows.isEmpty()) return std::nullopt;
   const QString headline = rows.size() == 1 ? QStringLiteral("1 GSTIN is shared by unrelated suppliers")
-                                            : num(rows.size()) + QStringLiteral(" GSTINs are shared by unrelated suppliers");
+                                            : countText(rows.size()) + QStringLiteral(" GSTINs are shared by unrelated suppliers");
   return finding(QStringLiteral("D9"), high ? QStringLiteral("high") : QStringLiteral("medium"), headline,
                  QStringLiteral("A GSTIN belongs to one taxpayer. Where unrelated ledgers carry the same one, the books "
                                 "are wrong, and the matching is keyed on an identity those ledgers do not really have."),
@@ -197,18 +197,18 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
     const GstPartyRow& first = *group.front();
     const QString party = first.supplier.trimmed().isEmpty() ? QStringLiteral("(no party)") : first.supplier.trimmed();
     QString row = party + QStringLiteral(" · ") + first.voucherType + u' ' + first.voucherNumber + QStringLiteral(" · ") +
-                  first.date + QStringLiteral(" · ") + num(n) + QStringLiteral(" identical vouchers");
+                  first.date + QStringLiteral(" · ") + countText(n) + QStringLiteral(" identical vouchers");
     if (k == 0) {
       row += QStringLiteral(", both matched");
     } else {
       high = true;
-      row += QStringLiteral(", ") + num(k) + QStringLiteral(" of them on an exception list");
+      row += QStringLiteral(", ") + countText(k) + QStringLiteral(" of them on an exception list");
     }
     rows << row;
   }
   if (rows.isEmpty()) return std::nullopt;
   const QString headline = rows.size() == 1 ? QStringLiteral("1 voucher appears twice in the books")
-                                            : num(rows.size()) + QStringLiteral(" vouchers appear twice in the books");
+                                            : countText(rows.size()) + QStringLiteral(" vouchers appear twice in the books");
   return finding(QStringLiteral("D10"), high ? QStringLiteral("high") : QStringLiteral("medium"), headline,
                  QStringLiteral("Two vouchers identical in party, type, number, date and amount are either a double "
                                 "entry or a doubled sync. Either way a total built on them is wrong, and an exception "
@@ -239,14 +239,14 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
     QStringList shown;
     for (size_t i = 0; i < group.size() && i < 4; ++i) shown << group[i]->docDate + u' ' + gstFixed(group[i]->value, 2);
     const QString name = first.supplierName.trimmed().isEmpty() ? QStringLiteral("(no name)") : first.supplierName.trimmed();
-    rows << name + QStringLiteral(" · bill no ") + first.docNo.trimmed() + QStringLiteral(" · ") + num(qint64(group.size())) +
+    rows << name + QStringLiteral(" · bill no ") + first.docNo.trimmed() + QStringLiteral(" · ") + countText(qint64(group.size())) +
                 QStringLiteral(" documents merged into one: ") + shown.join(QStringLiteral(", ")) +
                 (group.size() >= 5 ? QStringLiteral(" ...") : QString());
   }
   if (rows.isEmpty()) return std::nullopt;
   const QString headline = rows.size() == 1
                                ? QStringLiteral("1 portal bill number covers more than one document")
-                               : num(rows.size()) + QStringLiteral(" portal bill numbers cover more than one document");
+                               : countText(rows.size()) + QStringLiteral(" portal bill numbers cover more than one document");
   return finding(QStringLiteral("D11"), QStringLiteral("high"), headline,
                  QStringLiteral("The portal side is keyed on supplier plus document number. Documents that differ in "
                                 "BOTH date and value are not one bill seen twice — they are different bills, and merging "
@@ -275,9 +275,9 @@ std::optional<GstDataQualityFinding> gstUnreadableDateFinding(const std::vector<
   }
   const qint64 n = qint64(unreadable.size());
   if (n > cap)
-    rows << QStringLiteral("... and ") + num(n - cap) + QStringLiteral(" more, not listed here — this list is capped at ") + num(cap);
+    rows << QStringLiteral("... and ") + countText(n - cap) + QStringLiteral(" more, not listed here — this list is capped at ") + countText(cap);
   const QString headline = n == 1 ? QStringLiteral("1 portal date the engine could not read")
-                                  : num(n) + QStringLiteral(" portal dates the engine could not read");
+                                  : countText(n) + QStringLiteral(" portal dates the engine could not read");
   return finding(QStringLiteral("D13"), QStringLiteral("high"), headline,
                  QStringLiteral("A date that cannot be read becomes no date, and a document with no date falls outside "
                                 "the financial year without appearing on any list. The count of bills the client has not "
@@ -386,27 +386,27 @@ std::optional<GstDataQualityFinding> gstSupplierCancelledFinding(const std::vect
                                              ? QStringLiteral(", and the portal still says the credit is available")
                                              : QString()));
   if (a > cap)
-    rows << QStringLiteral("... and ") + num(a - cap) +
-                QStringLiteral(" more invoiced after cancellation, not listed here — this list is capped at ") + num(cap);
+    rows << QStringLiteral("... and ") + countText(a - cap) +
+                QStringLiteral(" more invoiced after cancellation, not listed here — this list is capped at ") + countText(cap);
   for (qsizetype i = 0; i < qsizetype(before.size()) && i < cap; ++i)
     rows << line(*before[size_t(i)], QStringLiteral("registration cancelled ") + dq::day(before[size_t(i)]->cancelDay) +
                                          QStringLiteral("; this bill is not dated after it, so the credit may be "
                                                         "perfectly good"));
   if (qsizetype(before.size()) > cap)
-    rows << QStringLiteral("... and ") + num(qint64(before.size()) - cap) +
-                QStringLiteral(" more from a cancelled registration, not listed here — this list is capped at ") + num(cap);
+    rows << QStringLiteral("... and ") + countText(qint64(before.size()) - cap) +
+                QStringLiteral(" more from a cancelled registration, not listed here — this list is capped at ") + countText(cap);
 
-  const QString headline = num(n) + QStringLiteral(" bill") + plural(n) +
+  const QString headline = countText(n) + QStringLiteral(" bill") + plural(n) +
                            QStringLiteral(" from a supplier whose GST registration was cancelled — ") + rupees(total) +
                            QStringLiteral(" of input tax") +
-                           (a >= 1 ? QStringLiteral(", ") + num(a) + QStringLiteral(" of them invoiced afterwards") : QString());
+                           (a >= 1 ? QStringLiteral(", ") + countText(a) + QStringLiteral(" of them invoiced afterwards") : QString());
   QString why;
   if (a >= 1) {
-    why = QStringLiteral("The portal's own supplier record says these registrations were cancelled. On ") + num(a) +
+    why = QStringLiteral("The portal's own supplier record says these registrations were cancelled. On ") + countText(a) +
           QStringLiteral(" of these bills the supplier went on invoicing AFTER that date: credit on those was never "
                          "available, and anything already claimed has to be reversed with interest");
     if (shown >= 1)
-      why += QStringLiteral(" — while on ") + num(shown) +
+      why += QStringLiteral(" — while on ") + countText(shown) +
              QStringLiteral(" of them the portal ALSO reports the credit as available, so nothing on the return tells "
                             "the client to look");
     why += QStringLiteral(". The rest are dated before the cancellation and may be perfectly good. A cancellation can be "
@@ -425,7 +425,7 @@ QString gstinFault(const QString& gstin) {
   if (t.isEmpty()) return QStringLiteral("empty");
   if (t.size() < 2 || !isAsciiDigit(t[0]) || !isAsciiDigit(t[1]))
     return QStringLiteral("looks like a document number, not a GSTIN");
-  if (t.size() != 15) return num(t.size()) + QStringLiteral(" characters, a GSTIN has 15");
+  if (t.size() != 15) return countText(t.size()) + QStringLiteral(" characters, a GSTIN has 15");
   if (t.startsWith(QLatin1String("99"))) return QStringLiteral("a 99-series GSTIN, but not in the shape the portal issues");
   if (!shaped(t, 2, "LLLLLDDDDL"))
     return QStringLiteral("the PAN inside it (") + t.mid(2, 10) +
@@ -463,16 +463,16 @@ std::vector<GstDataQualityFinding> gstMalformedGstinFindings(const std::vector<G
   });
   auto head = [](const Malformed& m) {
     return (m.name.isEmpty() ? QStringLiteral("(no name)") : m.name) + QStringLiteral(" · '") + m.gstin +
-           QStringLiteral("' — ") + m.fault + QStringLiteral(" · ") + num(m.paired + m.unpaired) +
+           QStringLiteral("' — ") + m.fault + QStringLiteral(" · ") + countText(m.paired + m.unpaired) +
            QStringLiteral(" voucher(s), ") + rupees(m.value);
   };
   QStringList high, medium;
   for (const auto& m : list) {
     if (m.unpaired >= 1)
-      high << head(m) + QStringLiteral(" — ") + num(m.unpaired) +
+      high << head(m) + QStringLiteral(" — ") + countText(m.unpaired) +
                   QStringLiteral(" of them did NOT pair and are printed at the client as an exception");
     else
-      medium << head(m) + QStringLiteral(" — all ") + num(m.paired) +
+      medium << head(m) + QStringLiteral(" — all ") + countText(m.paired) +
                     QStringLiteral(" paired anyway, on the engine's 'wrong GSTIN in Tally' tier");
   }
   std::vector<GstDataQualityFinding> out;
@@ -480,7 +480,7 @@ std::vector<GstDataQualityFinding> gstMalformedGstinFindings(const std::vector<G
     out.push_back(finding(
         QStringLiteral("D14"), QStringLiteral("high"),
         high.size() == 1 ? QStringLiteral("1 supplier ledger whose GSTIN is not a GSTIN, with bills that did not pair")
-                         : num(high.size()) + QStringLiteral(" supplier ledgers whose GSTIN is not a GSTIN, with bills that did not pair"),
+                         : countText(high.size()) + QStringLiteral(" supplier ledgers whose GSTIN is not a GSTIN, with bills that did not pair"),
         QStringLiteral("The GSTIN in the ledger cannot be a GSTIN, and some of this supplier's bills did not pair. Every "
                        "document-number tier keys on the supplier GSTIN, so those bills cannot match through it. Correct "
                        "the ledger in Tally and re-run before treating any of them as a real exception."),
@@ -489,7 +489,7 @@ std::vector<GstDataQualityFinding> gstMalformedGstinFindings(const std::vector<G
     out.push_back(finding(
         QStringLiteral("D14"), QStringLiteral("medium"),
         medium.size() == 1 ? QStringLiteral("1 supplier ledger whose GSTIN is not a GSTIN")
-                           : num(medium.size()) + QStringLiteral(" supplier ledgers whose GSTIN is not a GSTIN"),
+                           : countText(medium.size()) + QStringLiteral(" supplier ledgers whose GSTIN is not a GSTIN"),
         QStringLiteral("The GSTIN in the ledger cannot be a GSTIN. Every one of these bills paired anyway, on evidence "
                        "that does not need the GSTIN, so no figure on this reconciliation is wrong because of it. The "
                        "ledger is still wrong: the supplier's identity cannot be checked against the portal, and the next "
@@ -539,7 +539,7 @@ std::optional<GstDataQualityFinding> gstDifferentDocNumberFinding(const std::vec
   add(oneInserted, 6, QStringLiteral("one character inserted or dropped - reads like a typo"));
   add(noCore, 6, QStringLiteral("the two numbers share no core - the pair rests on the value and the date alone"));
   return finding(QStringLiteral("D16"), sameLength.empty() ? QStringLiteral("medium") : QStringLiteral("high"),
-                 num(n) + QStringLiteral(" matched pair") + plural(n) +
+                 countText(n) + QStringLiteral(" matched pair") + plural(n) +
                      QStringLiteral(" join two DIFFERENT document numbers - ") + rupees(total) + QStringLiteral(" of input tax"),
                  QStringLiteral("We told the client these two documents are the same document, and the supplier's number "
                                 "on each is not the same number. Almost all of these are a mistyped bill number and the "
@@ -585,7 +585,7 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     if (claiming >= 2) high = true;
     rows << (first.supplier.isEmpty() ? QStringLiteral("(no supplier)") : first.supplier) + u' ' + g.gstin +
                 QStringLiteral(" - document ") + g.number + QStringLiteral(" of ") + g.date + QStringLiteral(", ") +
-                rupees(first.portalTax) + QStringLiteral(" of tax filed ONCE, is matched by ") + num(qint64(g.members.size())) +
+                rupees(first.portalTax) + QStringLiteral(" of tax filed ONCE, is matched by ") + countText(qint64(g.members.size())) +
                 QStringLiteral(" vouchers: ") + vouchers.join(QStringLiteral(", ")) + u'.' +
                 (claiming < 2 ? QStringLiteral(" Only one claims input tax.")
                               : QStringLiteral(" Both claim input tax, so this reads as the same credit taken twice "
@@ -594,7 +594,7 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
   if (rows.isEmpty()) return std::nullopt;
   const qint64 n = rows.size();
   return finding(QStringLiteral("D17"), high ? QStringLiteral("high") : QStringLiteral("medium"),
-                 num(n) + QStringLiteral(" portal document") + plural(n) + QStringLiteral(" backing more than one voucher"),
+                 countText(n) + QStringLiteral(" portal document") + plural(n) + QStringLiteral(" backing more than one voucher"),
                  QStringLiteral("A supplier issues a document number once. Two vouchers carrying it means the credit was "
                                 "claimed twice, or one voucher's reference is mistyped - in which case the bill it really "
                                 "belongs to is being reported as one the client never recorded. Read the two vouchers "

@@ -64,9 +64,9 @@ class FreeSlots {
 };
 
 // Members filed by the whole part of their value, each bucket in member order, taken members skipped.
-class ValueIndex {
+class BooksByValue {
  public:
-  ValueIndex(const std::vector<int>& members, const std::vector<double>& values, size_t memberCount)
+  BooksByValue(const std::vector<int>& members, const std::vector<double>& values, size_t memberCount)
       : slotOf_(memberCount, -1) {
     std::vector<std::pair<qint64, int>> keyed;
     keyed.reserve(members.size());
@@ -450,7 +450,7 @@ class Explainer {
   std::vector<char> wordsDone_;
   std::vector<QSet<QString>> words_;
   DayGroups byGstin_, byParty_;
-  std::optional<ValueIndex> values_;
+  std::optional<BooksByValue> values_;
 };
 
 }  // namespace
