@@ -193,6 +193,10 @@ TEST_F(SetupGuideFixture, OpenedWhileASyncRunsItWaitsAndChecksTheMomentTheSyncEn
   services.monitor.interval = 60s;
   auto release = SyncService::tryTakeRunFlag();
   ASSERT_TRUE(release);
+  // Given back however the test ends (later tests need the flag free).
+  const std::shared_ptr<void> giveBack(nullptr, [&release](void*) {
+    if (SyncService::syncRunningNotifier().value()) (*release)();
+  });
   ASSERT_TRUE(SyncService::syncRunningNotifier().value());
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
@@ -265,7 +269,21 @@ TEST_F(SetupGuideFixture, AutoConfigureDrivesTallyAndSaysWhenItCouldNot) {
   selectWorkspace("ws-1");
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
-  // Tally runs but its window never comes to the front: the keyboard route cannot get through.
+  ASSERT_TRUE(ready(s, 3));
+  // Tally runs and takes the keys: the route goes through its settings screens and ends set up.
+  QStringList labels;
+  QObject::connect(&s, &SetupGuideDialogState::changed, &s, [&] {
+    if (labels.isEmpty() || labels.last() != s.autoConfigureLabel()) labels << s.autoConfigureLabel();
+  });
+  s.runBot();
+  ASSERT_TRUE(waitFor([&] { return labels.contains(u"Configuring Tally…"_s) && !s.botRunning(); }, 30000))
+      << labels.join(u" / "_s).toStdString();
+  EXPECT_TRUE(s.botError().isEmpty()) << s.botError().toStdString();
+  EXPECT_FALSE(windows.typed.isEmpty());
+  EXPECT_EQ(s.autoConfigureLabel(), u"Auto Configure"_s);
+
+  // Its window never comes to the front: the keyboard route cannot get through.
+  windows.typed.clear();
   windows.activationWorks = false;
   s.runBot();
   ASSERT_TRUE(waitFor([&] { return !s.botError().isEmpty(); }, 30000));
