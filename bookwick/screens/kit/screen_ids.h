@@ -33,7 +33,6 @@
   X(mobileVoucherEntry)       \
   X(companySwitcher)          \
   X(notifications)            \
-  X(companyFetch)             \
   X(demoCompanyPicker)        \
   X(completeProfile)          \
   X(signedInDevices)          \

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velmora
+import Velmora.CompanyFetch
 
 // A phone tab's content while no company is open: fetch companies, or look at sample books.
 Flickable {
@@ -64,27 +65,10 @@ Flickable {
                     font.pixelSize: 13 * AppTypography.scale
                     color: AppColors.mutedText
                 }
-                Button {
-                    id: fetchButton
+                CompanyFetchButton {
                     objectName: "companyFetchButton"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: Math.max(44, fetchLabel.implicitHeight + 20)
-                    leftPadding: 20
-                    rightPadding: 20
-                    text: "Fetch companies"
-                    onClicked: Navigator.open(ScreenIds.companyFetch, {})
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    contentItem: VText {
-                        id: fetchLabel
-                        text: fetchButton.text
-                        color: "white"
-                        font.pixelSize: 14 * AppTypography.scale
-                        font.weight: Font.DemiBold
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle { radius: 10; color: AppColors.brand; VFocusRing { control: fetchButton } }
+                    width: parent.width
+                    onFetched: () => { if (view.shellState) view.shellState.companiesChanged() }
                 }
                 Button {
                     id: sampleButton

@@ -54,7 +54,6 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::mobileVoucherEntry, "Add Voucher"},
       {ScreenIds::companySwitcher, "Companies"},
       {ScreenIds::notifications, "Notifications"},
-      {ScreenIds::companyFetch, "Fetch companies"},
       {ScreenIds::demoCompanyPicker, "Sample books"},
       {ScreenIds::completeProfile, "Your details"},
   };

@@ -14,7 +14,12 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
+#include "app_state/demo_viewer.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/workspace_cloud.h"
 #include "utils/app_config.h"
@@ -24,6 +29,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -413,6 +422,243 @@ TEST_F(CompanyFetchFixture, ClosingTheViewBeforeTheCheckAnswersChangesNothing) {
   EXPECT_EQ(tally.requestCount(), 0);
 }
 
+
+// ---- the views -----------------------------------------------------------------------
+
+// The brightness and text scale of one look, put back when it ends. The scale is kept in the test's own
+// preferences, where the stand-ins' settings and the selected workspace live too.
+class Look {
+ public:
+  Look(bool dark, double scale) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(scale));
+  }
+  ~Look() {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+// The button on a page of the app's background, 24 from the window's edges; `own` gives it a builder that
+// shows what it is handed and runs the Tally action on a tap.
+class CompanyFetchViewTest : public CompanyFetchFixture {
+ protected:
+  void SetUp() override { registerCompanyFetchServices(services); }
+  void TearDown() override { registerCompanyFetchServices(CompanyFetchServices::over(*cloud.service)); }
+
+  QUrl page(bool own) {
+    QFile f(dir.filePath(own ? u"OwnPage.qml"_s : u"Page.qml"_s));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("import QtQuick\nimport Velmora\nimport Velmora.CompanyFetch\n"
+            "Rectangle {\n  id: page\n  color: AppColors.background\n"
+            "  CompanyFetchButton {\n    id: fetch\n    objectName: \"fetchUnderTest\"\n"
+            "    x: 24; y: 24; width: page.width - 48\n");
+    if (own)
+      f.write("    builder: Component {\n      Rectangle {\n        objectName: \"ownLook\"\n"
+              "        property var parts\n        implicitHeight: 40\n        color: \"transparent\"\n"
+              "        VText { objectName: \"ownLookText\"; text: parts ? (parts.tallyBusy + \"|\" + (parts.tallyRestriction === "
+              "null ? \"open\" : parts.tallyRestriction)) : \"\" }\n"
+              "        MouseArea { anchors.fill: parent; onClicked: parent.parts.fetchFromTally() }\n      }\n    }\n");
+    f.write("  }\n}\n");
+    f.close();
+    return QUrl::fromLocalFile(f.fileName());
+  }
+  std::unique_ptr<QmlHarness> open(QSize size, bool own = false) {
+    auto h = std::make_unique<QmlHarness>();
+    EXPECT_NE(h->load(page(own), {}, size), nullptr);
+    h->settle(100);
+    return h;
+  }
+  static QQuickItem* item(QmlHarness& h, const QString& name) {
+    return itemsNamed(h.window()->contentItem(), name).value(0);
+  }
+  static CompanyFetchButtonState* stateOf(QmlHarness& h) {
+    return item(h, u"fetchUnderTest"_s)->property("screenState").value<CompanyFetchButtonState*>();
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(CompanyFetchViewTest, At767TheCardsStackAndAt768TheyStandSideBySide) {
+  selectWorkspace("ws-1");
+  for (const int width : {767, 768}) {
+    SCOPED_TRACE(width);
+    auto h = open(QSize(width + 48, 400));
+    QQuickItem* tally = item(*h, u"companyFetchTallyCard"_s);
+    QQuickItem* cloudCard = item(*h, u"companyFetchCloudCard"_s);
+    ASSERT_TRUE(tally && cloudCard);
+    const QRectF t = sceneRect(tally);
+    const QRectF c = sceneRect(cloudCard);
+    if (width == 767) {
+      EXPECT_EQ(t.width(), 767);
+      EXPECT_EQ(c.width(), 767);
+      EXPECT_EQ(c.top(), t.bottom() + 12);
+      EXPECT_EQ(c.left(), t.left());
+    } else {
+      EXPECT_EQ(t.width(), (768 - 12) / 2.0);
+      EXPECT_EQ(c.width(), t.width());
+      EXPECT_EQ(c.left(), t.right() + 12);
+      EXPECT_EQ(c.top(), t.top());
+      EXPECT_EQ(c.height(), t.height());
+    }
+    EXPECT_EQ(textNamed(tally, u"companyFetchTallyCardTitle"_s), u"Fetch Companies from Tally"_s);
+    EXPECT_EQ(textNamed(cloudCard, u"companyFetchCloudCardSubtitle"_s), u"Load companies from your cloud workspace"_s);
+  }
+}
+
+// A viewer's Tally card turns grey with the restriction once the access check answers; a tap on it does
+// nothing, the cloud card still fetches.
+TEST_F(CompanyFetchViewTest, AViewersTallyCardIsLockedWithTheRestrictionText) {
+  selectWorkspace("ws-2");
+  auto h = open(QSize(1000, 400));
+  CompanyFetchButtonState* state = stateOf(*h);
+  ASSERT_TRUE(waitUntil([&] { return state->tallyLocked(); }));
+  h->settle(50);
+  QQuickItem* tallyCard = item(*h, u"companyFetchTallyCard"_s);
+  EXPECT_EQ(textNamed(tallyCard, u"companyFetchTallyCardSubtitle"_s),
+            cloud.service->restrictionMessage(u"pull data from Tally"_s));
+  EXPECT_EQ(item(*h, u"companyFetchTallyCardTrailing"_s)->property("name").toString(), u"lock"_s);
+  EXPECT_EQ(item(*h, u"companyFetchTallyCardIcon"_s)->property("name").toString(), u"lock"_s);
+  tapItem(tallyCard);
+  h->settle(100);
+  EXPECT_TRUE(snacks.isEmpty());
+  EXPECT_EQ(tally.requestCount(), 0);
+  tapItem(item(*h, u"companyFetchCloudCard"_s));
+  ASSERT_TRUE(waitUntil([&] { return !snacks.isEmpty(); }));
+  EXPECT_EQ(snacks, QStringList{u"No companies found in this workspace"_s});
+  h->savePng(u"company_fetch_locked_1000"_s);
+}
+
+TEST_F(CompanyFetchViewTest, WhileTheDemoViewerIsSignedInNothingIsDrawn) {
+  selectWorkspace("ws-1");
+  DemoViewer::setSignedIn(true);
+  auto h = open(QSize(1000, 400));
+  QQuickItem* button = item(*h, u"fetchUnderTest"_s);
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_EQ(button->implicitHeight(), 0);
+  EXPECT_FALSE(visibleNamed(h->window()->contentItem(), u"companyFetchTallyCardTitle"_s));
+  DemoViewer::setSignedIn(false);
+  h->settle(50);
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_GT(button->implicitHeight(), 0);
+}
+
+// With a builder the owner's look stands in for the cards; the Tally action stays callable with the
+// restriction set, and the fetch refuses itself.
+TEST_F(CompanyFetchViewTest, ABuilderGetsThePartsInsteadOfTheCards) {
+  selectWorkspace("ws-2");
+  auto h = open(QSize(1000, 300), true);
+  EXPECT_FALSE(visibleNamed(h->window()->contentItem(), u"companyFetchTallyCard"_s));
+  const QString restriction = cloud.service->restrictionMessage(u"pull data from Tally"_s);
+  ASSERT_TRUE(waitUntil([&] { return textNamed(h->window()->contentItem(), u"ownLookText"_s) == u"false|"_s + restriction; }))
+      << textNamed(h->window()->contentItem(), u"ownLookText"_s).toStdString();
+  tapItem(item(*h, u"ownLook"_s));
+  ASSERT_TRUE(waitUntil([&] { return !snacks.isEmpty(); }));
+  EXPECT_EQ(snacks, QStringList{u"! "_s + restriction});
+  EXPECT_EQ(tally.requestCount(), 0);
+}
+
+// The fetch from Tally through the views: the dialog lists the three, a tap chooses the third and "Full
+// Sync" starts that one's sync; both cards are off until the dialog has closed.
+TEST_F(CompanyFetchViewTest, TheNewCompaniesDialogSyncsTheRowTapped) {
+  selectWorkspace("ws-1");
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Look look(dark, 1.0);
+    // Each look is a fresh PC, where the three are new.
+    testing_support::TempHome home;
+    DatabaseHelper fresh{DatabaseHelper::Options{home.path(), QString()}};
+    DatabaseHelper::setInstance(&fresh);
+    auto h = open(QSize(1000, 640));
+    QQuickItem* content = h->window()->contentItem();
+    CompanyFetchButtonState* state = stateOf(*h);
+    tapItem(item(*h, u"companyFetchTallyCard"_s));
+    ASSERT_TRUE(waitUntil([&] { return itemsNamed(content, u"newCompanyRow"_s).size() == 3; }))
+        << snacks.join(u" | "_s).toStdString() << " busy " << state->tallyBusy() << " rows " << itemsNamed(content, u"newCompanyRow"_s).size() << " dialog " << itemsNamed(content, u"newCompaniesTitle"_s).size();
+    h->settle(300);
+    EXPECT_FALSE(state->tallyEnabled());
+    EXPECT_FALSE(state->cloudEnabled());
+    EXPECT_EQ(textNamed(content, u"newCompaniesTitle"_s), u"3 new companies found"_s);
+    QList<QQuickItem*> rows = itemsNamed(content, u"newCompanyRow"_s);
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
+    const QList<Json> listed = run(fresh.getAllCompanies());
+    EXPECT_EQ(textNamed(rows.value(0), u"newCompanyName"_s), company_fetch::nameOf(listed.value(0)));
+    tapItem(rows.value(2));
+    h->settle(300);
+    h->savePng(dark ? u"company_fetch_new_companies_dark_1000"_s : u"company_fetch_new_companies_light_1000"_s);
+    const text_contrast::Report seen = text_contrast::measure(h->window());
+    EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+    const QString third = company_fetch::guidOf(listed.value(2));
+    EXPECT_EQ(rows.value(2)->property("rowKey").toString().section(u':', 1), third);
+    tapItem(item(*h, u"newCompaniesFullSync"_s));
+    ASSERT_TRUE(waitUntil([&] { return !fullSyncs.isEmpty(); }));
+    EXPECT_EQ(fullSyncs, QStringList{third});
+    ASSERT_TRUE(waitUntil([&] { return !state->tallyBusy(); }));
+    EXPECT_TRUE(state->cloudEnabled());
+    fullSyncs.clear();
+    h.reset();
+    run(fresh.close());
+    DatabaseHelper::setInstance(&db);
+  }
+}
+
+// The default cards in every look, and inside the phone's no-company card.
+TEST_F(CompanyFetchViewTest, CardsInEveryLook) {
+  selectWorkspace("ws-1");
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const int width : {1000, 1440}) {
+        const QString tag = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(width).arg(scale > 1 ? u"_x1.3"_s : QString());
+        SCOPED_TRACE(tag.toStdString());
+        Look look(dark, scale);
+        auto h = open(QSize(width, 260));
+        ASSERT_TRUE(h->settleLayout());
+        h->settle(250);
+        for (const char* name : {"companyFetchTallyCard", "companyFetchCloudCard"}) {
+          QQuickItem* card = item(*h, QString::fromLatin1(name));
+          EXPECT_TRUE(QRectF(0, 0, width, 260).contains(sceneRect(card))) << name;
+          for (const char* part : {"Title", "Subtitle"}) {
+            QQuickItem* text = item(*h, QString::fromLatin1(name) + QString::fromLatin1(part));
+            EXPECT_TRUE(sceneRect(card).contains(sceneRect(text))) << name << part;
+            EXPECT_FALSE(text->property("truncated").toBool()) << name << part;
+          }
+        }
+        h->savePng(u"company_fetch_cards_"_s + tag);
+        const text_contrast::Report seen = text_contrast::measure(h->window());
+        EXPECT_GE(seen.measured, 6);
+        EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+      }
+}
+
+TEST_F(CompanyFetchViewTest, InsideThePhonesNoCompanyCard) {
+  selectWorkspace("ws-1");
+  QFile f(dir.filePath(u"Phone.qml"_s));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("import QtQuick\nimport Velmora\nimport Velmora.Shell\n"
+          "Rectangle {\n  color: AppColors.background\n"
+          "  NoCompanyMobile { anchors.fill: parent; title: \"Dashboard\" }\n}\n");
+  f.close();
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      const QString tag = u"%1_390%2"_s.arg(dark ? u"dark"_s : u"light"_s).arg(scale > 1 ? u"_x1.3"_s : QString());
+      SCOPED_TRACE(tag.toStdString());
+      Look look(dark, scale);
+      QmlHarness h;
+      ASSERT_NE(h.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(390, 844)), nullptr);
+      ASSERT_TRUE(h.settleLayout());
+      h.settle(250);
+      QQuickItem* content = h.window()->contentItem();
+      QQuickItem* tally = itemsNamed(content, u"companyFetchTallyCard"_s).value(0);
+      QQuickItem* cloudCard = itemsNamed(content, u"companyFetchCloudCard"_s).value(0);
+      ASSERT_TRUE(tally && cloudCard);
+      EXPECT_GT(sceneRect(cloudCard).top(), sceneRect(tally).bottom()) << "stacked on a phone";
+      QQuickItem* sample = itemsNamed(content, u"showSampleBooksButton"_s).value(0);
+      EXPECT_GT(sceneRect(sample).top(), sceneRect(cloudCard).bottom());
+      h.savePng(u"company_fetch_phone_nocompany_"_s + tag);
+      const text_contrast::Report seen = text_contrast::measure(h.window());
+      EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
+    }
+}
+
 // ---- texts -------------------------------------------------------------------------------
 
 TEST(CompanyFetchTextsTest, CloudOutcomesAndTheDialogsTitle) {
@@ -441,12 +687,12 @@ TEST(CompanyFetchTextsTest, NewCompaniesLeaveOutKnownGuidsAndClaimedNames) {
 
 TEST(NewCompaniesDialogStateTest, TheFirstRowIsChosenNamesAndAddressesFallBack) {
   NewCompaniesDialogState s;
-  s.setCompanies({Json{{"company_name", "First"}, {"address", "12 MG Road"}},
+  s.setCompanies({Json{{"company_name", "First"}, {"address", "Shop 4, Laxmi Market\r\n  Tilak Road \n\nPune"}},
                   Json{{"company_guid", "g2"}, {"company_name", nullptr}},
                   Json{{"company_guid", "g3"}, {"company_name", "Third"}}});
   ASSERT_EQ(s.rowList().size(), 3);
   EXPECT_EQ(s.title(), u"3 new companies found"_s);
-  EXPECT_EQ(s.rowList()[0].address, u"12 MG Road"_s);
+  EXPECT_EQ(s.rowList()[0].address, u"Shop 4, Laxmi Market, Tilak Road, Pune"_s);
   EXPECT_EQ(s.rowList()[1].name, u"Unnamed"_s);
   EXPECT_TRUE(s.rowList()[0].chosen);
   // The first row has no GUID: nothing can be synced until another row is chosen.

@@ -211,7 +211,6 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
       {false, true, "notificationBell", ScreenIds::notifications},
       {true, true, "askVelmoraTabButton", ScreenIds::assistant},
       {true, true, "addVoucherFab", ScreenIds::mobileVoucherEntry},
-      {true, false, "companyFetchButton", ScreenIds::companyFetch},
       {true, false, "showSampleBooksButton", ScreenIds::demoCompanyPicker},
   };
   for (const auto& o : openers) {

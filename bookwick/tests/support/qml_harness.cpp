@@ -51,6 +51,9 @@ QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
 }
 
 QmlHarness::~QmlHarness() {
+  // A test runs no event loop, so items deleted later during it (a layer's source, when a page in a slot
+  // was replaced) are still waiting: they go first, while the window they point at exists.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   d->root.reset();
   // Items the view let go of later (a layer's source, say) go while their window still exists.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

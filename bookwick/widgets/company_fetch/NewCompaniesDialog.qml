@@ -26,7 +26,7 @@ Popup {
     onClosed: answered(chosen)
 
     contentItem: WsDialog {
-        icon: "building"
+        icon: "add-company"
         title: viewState.title
         message: "Pick one and run a full sync from Tally."
         maxWidth: 460
@@ -81,6 +81,7 @@ Popup {
                         VText {
                             objectName: "newCompanyName"
                             width: parent.width
+                            maximumLineCount: 1
                             elide: Text.ElideRight
                             text: choice.name
                             color: AppColors.textPrimary
@@ -91,9 +92,11 @@ Popup {
                             objectName: "newCompanyAddress"
                             visible: choice.address !== ""
                             width: parent.width
+                            maximumLineCount: 1
                             elide: Text.ElideRight
                             text: choice.address
-                            color: AppColors.textSecondary
+                            // On the chosen row's tint the secondary grey falls short of 4.5:1.
+                            color: choice.chosen ? AppColors.textBody : AppColors.textSecondary
                             font.pixelSize: 11.5 * popup.s
                         }
                     }

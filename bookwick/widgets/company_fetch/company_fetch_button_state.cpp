@@ -6,6 +6,7 @@
 #include "screens/kit/dialog_host.h"
 #include "services/api/user_messages.h"
 
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,15 @@ QString cloudOutcome(qsizetype added, qsizetype inCloud) {
 
 QString newCompaniesTitle(qsizetype count) {
   return count == 1 ? u"1 new company found"_s : QString::number(count) + u" new companies found"_s;
+}
+
+QString oneLine(const QString& text) {
+  QStringList parts;
+  for (const QString& line : text.split(QRegularExpression(u"[\\r\\n]+"_s))) {
+    const QString t = line.trimmed();
+    if (!t.isEmpty()) parts << t;
+  }
+  return parts.join(u", "_s);
 }
 
 QString guidOf(const Json& row) { return json::string(row, "company_guid").value_or(QString()); }
@@ -47,7 +57,7 @@ void CompanyFetchParts::fetchFromCloud() const {
 // ---- the button ----------------------------------------------------------------
 
 CompanyFetchButtonState::CompanyFetchButtonState(QObject* parent)
-    : ScreenState(parent), services_(CompanyFetchServices::defaults()) {
+    : ScreenState(parent), services_(registeredCompanyFetchServices()) {
   connect(&DemoViewer::signedInNotifier(), &DemoViewerNotifier::changed, this, &CompanyFetchButtonState::changed);
 }
 
@@ -219,7 +229,7 @@ void NewCompaniesDialogState::setCompanies(const QList<Json>& rows) {
     const QString guid = company_fetch::guidOf(row);
     const std::optional<QString> name = json::string(row, "company_name");
     rowList_ << NewCompanyRow{QString::number(rowList_.size()) + u":"_s + guid, guid, name.value_or(u"Unnamed"_s),
-                              json::string(row, "address").value_or(QString()), false};
+                              company_fetch::oneLine(json::string(row, "address").value_or(QString())), false};
   }
   chosenKey_ = rowList_.isEmpty() ? QString() : rowList_.first().key;
   refresh();

@@ -28,6 +28,8 @@ QString newCompaniesTitle(qsizetype count);
 // The rows of `after` whose GUID was not among `before`, in their order, without those whose name is one
 // another workspace holds (`claimedNames`).
 QList<Json> newCompanies(const QSet<QString>& before, const QList<Json>& after, const QSet<QString>& claimedNames);
+// Tally's address lines as one line: each trimmed, the empty ones left out, joined by ", ".
+QString oneLine(const QString& text);
 // The GUID and the name of a company row as text (empty when absent).
 QString guidOf(const Json& row);
 QString nameOf(const Json& row);

@@ -10,6 +10,7 @@
 #include "widgets/message_helper.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +31,12 @@ class AppNotices : public CompanyNotices {
 AppNotices& appNotices() {
   static AppNotices notices;
   return notices;
+}
+
+// Made at first use: the defaults reach for the workspace service, which must not be made before the app.
+std::optional<CompanyFetchServices>& registered() {
+  static std::optional<CompanyFetchServices> services;
+  return services;
 }
 
 }  // namespace
@@ -73,4 +80,11 @@ CompanyFetchServices CompanyFetchServices::over(AccountService& service) {
   };
   s.demoViewerSignedIn = [] { return DemoViewer::signedIn(); };
   return s;
+}
+
+void registerCompanyFetchServices(CompanyFetchServices services) { registered() = std::move(services); }
+
+CompanyFetchServices registeredCompanyFetchServices() {
+  if (!registered()) registered() = CompanyFetchServices::defaults();
+  return *registered();
 }

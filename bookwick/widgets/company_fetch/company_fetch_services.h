@@ -1,7 +1,8 @@
 #pragma once
 // What the company fetch button calls outside itself: the workspace's right to sync, Tally's companies
 // registered through the company sync, the app database's rows, the cloud's company list, the notices and
-// the user-started full sync. The defaults are the program's own; a test gives the button its own set.
+// the user-started full sync. The defaults are the program's own; a test registers its own set or gives one
+// button its own.
 #include "core/json.h"
 #include "services/sync/company_sync.h"
 #include "services/sync/sync_access.h"
@@ -40,3 +41,8 @@ struct CompanyFetchServices {
   // The workspace calls over `service` (which must outlive the calls); the rest as defaults().
   static CompanyFetchServices over(AccountService& service);
 };
+
+// The set every fetch button takes when it is made (the owners embed it, so none hands it one): the
+// program's defaults unless a test registers its own.
+void registerCompanyFetchServices(CompanyFetchServices services = CompanyFetchServices::defaults());
+CompanyFetchServices registeredCompanyFetchServices();

@@ -1,0 +1,47 @@
+#include "company_fetch_look.h"
+
+#include "screens/theme/app_colors.h"
+
+namespace company_fetch {
+
+SourceCardLook sourceCardLook(Source source, bool locked, bool dark) {
+  SourceCardLook look;
+  look.title = AppColors::textPrimaryFor(dark);
+  look.subtitle = AppColors::textSecondaryFor(dark);
+  look.border = AppColors::dividerFor(dark);
+  if (locked) {
+    look.accent = AppColors::textSecondaryFor(dark);
+    look.tile = dark ? QColor(0xFF2A2E3Au) : QColor(0xFFE5E7EBu);
+    look.fill = dark ? QColor(0xFF191B23u) : QColor(0xFFF3F4F6u);
+    look.trailing = look.accent;
+    return look;
+  }
+  // Light accents hold 3:1 against their own tint and the surface; the dark ones are lighter shades.
+  if (source == Source::Tally)
+    look.accent = dark ? QColor(0xFF2DD4BFu) : QColor(0xFF0F766Eu);
+  else
+    look.accent = dark ? QColor(0xFF60A5FAu) : QColor(0xFF1A6FD8u);
+  look.tile = look.accent;
+  look.tile.setAlphaF(dark ? 0.16f : 0.10f);
+  look.fill = AppColors::surfaceFor(dark);
+  look.trailing = AppColors::textSecondaryFor(dark);
+  // The card shadow lifts an open card on light; on dark the border alone marks it, as every card there.
+  if (!dark) look.shadow = WsShadow{QColor(0, 0, 0, 0x14), 0, 2, 12, 0};
+  return look;
+}
+
+}  // namespace company_fetch
+
+QVariantMap CompanyFetchLook::sourceCard(const QString& source, bool locked, bool dark) {
+  using namespace company_fetch;
+  const SourceCardLook l =
+      sourceCardLook(source == QStringLiteral("cloud") ? Source::Cloud : Source::Tally, locked, dark);
+  return {{QStringLiteral("accent"), l.accent},
+          {QStringLiteral("tile"), l.tile},
+          {QStringLiteral("fill"), l.fill},
+          {QStringLiteral("border"), l.border},
+          {QStringLiteral("title"), l.title},
+          {QStringLiteral("subtitle"), l.subtitle},
+          {QStringLiteral("trailing"), l.trailing},
+          {QStringLiteral("shadow"), l.shadow ? QVariant::fromValue(*l.shadow) : QVariant()}};
+}
