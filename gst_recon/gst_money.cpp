@@ -5,22 +5,50 @@
 #include <gmpxx.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace gst_recon {
+
+namespace {
+
+// Whole units of |amount| * 10^places rounded half up, exactly, in 64-bit integers: possible when |amount|
+// is below 2^53 and places at most 3, since m * 1000 + a half stays below 2^64 for a 53-bit mantissa m.
+std::optional<std::uint64_t> fixedUnits(double absAmount, int places) {
+  if (places < 0 || places > 3 || !(absAmount < 9007199254740992.0)) return std::nullopt;
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000};
+  int exponent = 0;
+  const double fraction = std::frexp(absAmount, &exponent);
+  // absAmount = m * 2^e with m a whole number below 2^53.
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int e = exponent - 53;
+  const std::uint64_t scaled = m * kScale[places];
+  if (e >= 0) return scaled << e;
+  const int shift = -e;
+  if (shift >= 63) return std::uint64_t(0);  // below an eighth of a unit
+  return (scaled + (std::uint64_t(1) << (shift - 1))) >> shift;
+}
+
+}  // namespace
 
 QString gstFixed(double amount, int places) {
   if (std::isnan(amount)) return QStringLiteral("NaN");
   if (std::isinf(amount)) return amount > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
   const bool negative = std::signbit(amount) && amount != 0;
-  // Exact: a double is a dyadic rational, so q holds its value without error.
-  mpq_class q(std::fabs(amount));
-  mpz_class scale;
-  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned>(places));
-  q *= scale;
-  q += mpq_class(1, 2);
-  mpz_class whole;
-  mpz_fdiv_q(whole.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
-  QString digits = QString::fromStdString(whole.get_str());
+  QString digits;
+  if (const auto units = fixedUnits(std::fabs(amount), places)) {
+    digits = QString::number(qulonglong(*units));
+  } else {
+    // Exact: a double is a dyadic rational, so q holds its value without error.
+    mpq_class q(std::fabs(amount));
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned>(places));
+    q *= scale;
+    q += mpq_class(1, 2);
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+    digits = QString::fromStdString(whole.get_str());
+  }
   if (places > 0) {
     if (digits.size() <= places) digits = QString(places + 1 - digits.size(), u'0') + digits;
     digits.insert(digits.size() - places, u'.');
