@@ -1,7 +1,7 @@
 // The books-to-portal credit statement: its population, its twelve lines per head and in total, when it
 // closes, when it is withheld, and the two-decimal rounding it shares with the server.
-#include "gst_recon/gst_money.h"
 #include "gst_recon/gst_reconciliation_statement.h"
+#include "services/gst/gst_bvp_logic.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ GstStmtRow row(GstBucket bucket, const QString& no, const QString& guid = {}) {
 GstHeads heads(double cgst, double igst, double sgst) { return {cgst, igst, sgst}; }
 GstStmtLine line(double cgst, double igst, double sgst, double total) { return {heads(cgst, igst, sgst), total}; }
 GstStmtLine bare(double total) { return {std::nullopt, total}; }
-QString money(double x) { return gstIndianMoney(x); }
+QString money(double x) { return gstStatementMoney(x); }
 
 TEST(GstPyRound2, ExactHalvesToEven) {
   struct Case {
