@@ -8,6 +8,7 @@
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "services/api/sync_failure.h"
 #include "services/sync/background_sync_service.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/account_screens/kit_taps.h"
@@ -266,6 +267,51 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   windows.tallyRunning = true;
   running.set(false);
   ASSERT_TRUE(waitUntil(h, [&] { return chipLabel(content) == u"Connected"_s; }));
+  tapItem(visibleItem(content, u"setupGuideClose"_s));
+  ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
+  LookScope look(false, 1.0);
+  QmlHarness h;
+  auto* root = qobject_cast<QQuickItem*>(h.load(kHost, {}, QSize(1000, 760)));
+  ASSERT_NE(root, nullptr);
+  host.setPage(root);
+  tally.closeCompany(kSahyadri);
+  SetupGuideServices s = services();
+  auto bringIn = s.syncCompanies;
+  // The cloud refuses the company: another workspace holds it.
+  s.syncCompanies = [bringIn, this]() -> QCoro::Task<CompanySyncResult> {
+    auto job = bringIn();
+    CompanySyncResult r = co_await std::move(job);
+    r.claimed << std::pair{kKonkan, SyncFailure(u"company_claimed"_s, u"held"_s,
+                                                u"This company is connected to another workspace."_s)};
+    co_return r;
+  };
+  bool closed = false;
+  auto show = [&]() -> QCoro::Task<void> {
+    co_await showSetupGuideDialog(&host, [] {}, s);
+    closed = true;
+  };
+  auto task = show();
+  QQuickItem* content = h.window()->contentItem();
+  ASSERT_TRUE(waitUntil(h, [&] { return chipLabel(content) == u"Connected"_s; }));
+  tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
+  ASSERT_TRUE(waitUntil(h, [&] { return itemsNamed(content, u"setupGuideCompanyRow"_s).size() == 1; }));
+  h.settle(100);
+  // The one new company is chosen already.
+  ASSERT_TRUE(visibleItem(content, u"setupGuidePrimaryTap"_s)->isEnabled());
+  tapItem(visibleItem(content, u"setupGuidePrimaryTap"_s));
+  ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"companyClaimedHeading"_s); }));
+  h.settle(250);
+  EXPECT_EQ(textNamed(content, u"companyClaimedHeading"_s), u"Already connected elsewhere"_s);
+  h.savePng(u"setup_guide_claimed_light_1000"_s);
+  // "Got it" is on top and takes the tap; the guide then starts the sync.
+  tapItem(visibleItem(content, u"companyClaimedGotIt"_s));
+  ASSERT_TRUE(waitUntil(h, [&] { return visibleNamed(content, u"setupGuideSyncCard"_s); }));
+  EXPECT_FALSE(visibleNamed(content, u"companyClaimedHeading"_s));
+  EXPECT_EQ(textNamed(content, u"setupGuideSyncTitle"_s), kKonkan);
   tapItem(visibleItem(content, u"setupGuideClose"_s));
   ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -485,7 +485,8 @@ Popup {
                         WsSpinner {
                             visible: viewState.busy
                             anchors.fill: parent
-                            color: "white"
+                            // Busy is also disabled: the ring takes the label's colour on the grey ground.
+                            color: primaryButton.live ? "white" : DesktopUi.muted
                         }
                     }
                     VText {
