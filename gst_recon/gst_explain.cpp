@@ -142,14 +142,6 @@ Dated dated(const QString& date) {
   return d;
 }
 
-bool shareNameWord(const QSet<QString>& a, const QSet<QString>& b) {
-  const QSet<QString>& small = a.size() <= b.size() ? a : b;
-  const QSet<QString>& large = a.size() <= b.size() ? b : a;
-  for (const QString& w : small)
-    if (large.contains(w)) return true;
-  return false;
-}
-
 class Explainer {
  public:
   explicit Explainer(std::vector<GstBvpRow>& rows) : rows_(rows) {
@@ -161,8 +153,6 @@ class Explainer {
     for (int b : books_) booksDate_.push_back(dated(rows[size_t(b)].date));
     sameBill_.assign(books_.size(), 0);
     used_.assign(books_.size(), 0);
-    wordsDone_.assign(books_.size(), 0);
-    words_.resize(books_.size());
   }
 
   QString run() {
@@ -183,14 +173,6 @@ class Explainer {
  private:
   GstBvpRow& book(int b) { return rows_[size_t(books_[size_t(b)])]; }
   GstBvpRow& portal(int p) { return rows_[size_t(portal_[size_t(p)])]; }
-
-  const QSet<QString>& bookWords(int b) {
-    if (!wordsDone_[size_t(b)]) {
-      words_[size_t(b)] = gstNameWords(book(b).supplier);
-      wordsDone_[size_t(b)] = 1;
-    }
-    return words_[size_t(b)];
-  }
 
   void use(int b) {
     used_[size_t(b)] = 1;
@@ -267,6 +249,20 @@ class Explainer {
     byGstin_.finish();
     byParty_.finish();
     values_.emplace(free, values, books_.size());
+    // Step 2's vouchers by whole rupee and by each name word (bank and cash ledgers under "#"), so a bill
+    // reads only the vouchers of its value that could bear its name, not every voucher of that value.
+    for (int b : free) {
+      const GstBvpRow& v = book(b);
+      const auto whole = wholePart(v.booksValue);
+      if (!(v.booksGst >= 0) || !booksDate_[size_t(b)].day || !whole) continue;
+      const QString prefix = QString::number(*whole) + u'|';
+      foundBuckets_.insert(*whole);
+      if (gstIsAccountLedger(v.supplier)) {
+        foundLists_[prefix + u'#'].members.push_back(b);
+        continue;
+      }
+      for (const QString& word : gstNameWords(v.supplier)) foundLists_[prefix + word].members.push_back(b);
+    }
   }
 
   // Step 2: the bill is in the books under a bank or cash ledger or a party name written differently.
@@ -277,21 +273,36 @@ class Explainer {
       const auto& day = portalDate_[p].day;
       if (!day) continue;
       const double t = tol(doc.portalValue);
-      std::optional<QSet<QString>> docWords;
+      const auto from = wholePart(doc.portalValue - t), to = wholePart(doc.portalValue + t);
+      if (!from || !to) continue;
+      bool any = false;
+      for (qint64 w = *from; w <= *to && !any; ++w) any = foundBuckets_.contains(w);
+      if (!any) continue;
+      const QSet<QString> words = gstNameWords(doc.supplier);
       int best = -1;
-      values_->forEachFree(doc.portalValue - t, doc.portalValue + t, [&](int b) {
-        if (best >= 0 && b > best) return true;
-        const GstBvpRow& v = book(b);
-        if (!(v.booksGst >= 0) || !withinTolerance(v.booksValue, doc.portalValue) ||
-            !withinTolerance(v.booksGst, doc.portalTax) || !withinDays(booksDate_[size_t(b)].day, day, kFoundDays))
-          return false;
-        if (!gstIsAccountLedger(v.supplier)) {
-          if (!docWords) docWords = gstNameWords(doc.supplier);
-          if (!shareNameWord(bookWords(b), *docWords)) return false;
+      // The first voucher in input order over every list the bill can reach.
+      auto scan = [&](const QString& key) {
+        const auto it = foundLists_.find(key);
+        if (it == foundLists_.end()) return;
+        FoundList& list = *it;
+        while (list.cursor < list.members.size() && used_[size_t(list.members[list.cursor])]) ++list.cursor;
+        for (size_t i = list.cursor; i < list.members.size(); ++i) {
+          const int b = list.members[i];
+          if (best >= 0 && b > best) return;
+          if (used_[size_t(b)]) continue;
+          const GstBvpRow& v = book(b);
+          if (withinTolerance(v.booksValue, doc.portalValue) && withinTolerance(v.booksGst, doc.portalTax) &&
+              withinDays(booksDate_[size_t(b)].day, day, kFoundDays)) {
+            best = b;
+            return;
+          }
         }
-        best = b;
-        return true;
-      });
+      };
+      for (qint64 w = *from; w <= *to; ++w) {
+        const QString prefix = QString::number(w) + u'|';
+        scan(prefix + u'#');
+        for (const QString& word : words) scan(prefix + word);
+      }
       if (best < 0) continue;
       use(best);
       const GstBvpRow& v = book(best);
@@ -447,8 +458,12 @@ class Explainer {
   std::vector<Dated> portalDate_, booksDate_;
   std::vector<char> sameBill_;  // books-only rows taken by step 1
   std::vector<char> used_;      // books-only rows taken by steps 2, 4 and 5
-  std::vector<char> wordsDone_;
-  std::vector<QSet<QString>> words_;
+  struct FoundList {
+    std::vector<int> members;  // input order
+    size_t cursor = 0;         // members before it are all used
+  };
+  QHash<QString, FoundList> foundLists_;
+  QSet<qint64> foundBuckets_;
   DayGroups byGstin_, byParty_;
   std::optional<BooksByValue> values_;
 };

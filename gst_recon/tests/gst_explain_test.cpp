@@ -162,6 +162,19 @@ TEST(GstExplainedRows, FoundTakesTheFirstQualifyingVoucherInInputOrderAndUsesItO
   markExplainedRows(rows);
   EXPECT_EQ(rows[0].foundInBooks, "Purchase 2024-05-07 · voucher first · Cash");
   EXPECT_EQ(rows[1].foundInBooks, "Purchase 2024-05-07 · voucher second · Cash");
+
+  // Across a bank ledger and parties sharing different words, input order decides; a voucher sharing two
+  // words is still taken once.
+  std::vector<GstBvpRow> mixed{document({.name = "Acme Steel Traders"}), document({.name = "Acme Steel Traders"}),
+                               document({.name = "Acme Steel Traders"}),
+                               voucher({.gstin = "", .party = "Zenith Cargo", .number = "z"}),
+                               voucher({.gstin = "", .party = "Steel House", .number = "s"}),
+                               voucher({.gstin = "", .party = "Acme Steel", .number = "as"}),
+                               voucher({.gstin = "", .party = "HDFC Bank A/c 50200012345678", .number = "b"})};
+  markExplainedRows(mixed);
+  EXPECT_EQ(mixed[0].foundInBooks, "Purchase 2024-05-07 · voucher s · Steel House");
+  EXPECT_EQ(mixed[1].foundInBooks, "Purchase 2024-05-07 · voucher as · Acme Steel");
+  EXPECT_EQ(mixed[2].foundInBooks, "Purchase 2024-05-07 · voucher b · HDFC Bank A/c 50200012345678");
 }
 
 TEST(GstExplainedRows, JournalWithoutGstSettles) {
