@@ -73,6 +73,24 @@ QString countText(qint64 n) { return QString::number(n); }
 QString plural(qint64 n) { return n == 1 ? QString() : QStringLiteral("s"); }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// gstFixed(x, 2) without its exact arithmetic where the nearest hundredth is plain: below a billion rupees
+// x * 100 is within 1e-4 of its exact value, so unless that lies that near a half paisa the rounding of the
+// product is the rounding of the exact value.
+QString fixed2(double x) {
+  const double a = std::fabs(x);
+  if (!(a < 1e9)) return gstFixed(x, 2);
+  const double y = a * 100;
+  const double whole = std::floor(y);
+  const double frac = y - whole;
+  if (std::fabs(frac - 0.5) <= 1e-4) return gstFixed(x, 2);
+  const qint64 paise = qint64(whole) + (frac > 0.5 ? 1 : 0);
+  QString out = QString::number(paise / 100) + u'.';
+  const qint64 cents = paise % 100;
+  if (cents < 10) out += u'0';
+  out += QString::number(cents);
+  return std::signbit(x) && x != 0 ? u'-' + out : out;
+}
 bool isAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
 
 // Larger first in the total order of doubles (NaN above everything); true when a sorts before b.
@@ -130,28 +148,42 @@ GstDataQualityFinding finding(const QString& code, const QString& severity, cons
 }  // namespace
 
 std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<GstPartyRow>& parties) {
-  QHash<QString, QSet<QString>> namesByGstin, namesByNumber;
-  QHash<QString, QString> gstinOfNumberKey;
+  // Most document numbers carry one name: a key keeps its first name and collects more only when they come.
+  struct Names {
+    QString first;
+    QSet<QString> more;
+  };
+  QHash<QString, QSet<QString>> namesByGstin;
+  QHash<QString, Names> namesByNumber;
   for (const auto& p : parties) {
     const QString g = p.gstin.trimmed().toUpper();
+    if (g.size() != 15) continue;
     const QString name = p.supplier.trimmed();
-    if (g.size() != 15 || name.isEmpty()) continue;
+    if (name.isEmpty()) continue;
     namesByGstin[g].insert(name);
     const QString number = p.invoiceNo.trimmed().toUpper();
     if (number.isEmpty()) continue;
-    const QString key = g + u'|' + number;
-    namesByNumber[key].insert(name);
-    gstinOfNumberKey.insert(key, g);
+    Names& names = namesByNumber[g + u'|' + number];
+    if (names.first.isEmpty())
+      names.first = name;
+    else if (name != names.first)
+      names.more.insert(name);
   }
   QSet<QString> sharing;
-  for (auto it = namesByNumber.cbegin(); it != namesByNumber.cend(); ++it)
-    if (disagree(sortedList(*it))) sharing.insert(gstinOfNumberKey.value(it.key()));
+  for (auto it = namesByNumber.cbegin(); it != namesByNumber.cend(); ++it) {
+    if (it->more.isEmpty()) continue;
+    QSet<QString> all = it->more;
+    all.insert(it->first);
+    if (disagree(sortedList(all))) sharing.insert(it.key().left(15));  // the key starts with its 15-character GSTIN
+  }
   QStringList gstins(namesByGstin.keyBegin(), namesByGstin.keyEnd());
   std::sort(gstins.begin(), gstins.end());
   QStringList rows;
   bool high = false;
   for (const QString& g : gstins) {
-    const QStringList names = sortedList(namesByGstin.value(g));
+    const QSet<QString>& set = namesByGstin[g];
+    if (set.size() < 2) continue;
+    const QStringList names = sortedList(set);
     if (!disagree(names)) continue;
     const QString listed = names.mid(0, 6).join(QStringLiteral(", "));
     if (sharing.contains(g)) {
@@ -181,7 +213,7 @@ std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<Gst
     const QString number = p.voucherNumber.trimmed();
     if (type.isEmpty() || number.isEmpty()) continue;
     const QString key = p.supplier.trimmed().toUpper() + u'|' + type.toUpper() + u'|' + number.toUpper() + u'|' +
-                        p.date + u'|' + gstFixed(p.value, 2);
+                        p.date + u'|' + fixed2(p.value);
     groups[key].push_back(&p);
   }
   QStringList keys;
@@ -221,23 +253,24 @@ std::optional<GstDataQualityFinding> gstPortalCollapseFinding(const std::vector<
   for (const auto& d : portal)
     if (!d.supplierGstin.trimmed().isEmpty() && !d.docNo.trimmed().isEmpty())
       groups[normalizeDocKey(d.supplierGstin, d.docNo)].push_back(&d);
-  QStringList keys(groups.keyBegin(), groups.keyEnd());
+  QStringList keys;
+  for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+    if (it->size() >= 2) keys << it.key();
   std::sort(keys.begin(), keys.end());
   QStringList rows;
   for (const QString& key : keys) {
     const auto& group = groups[key];
-    if (group.size() < 2) continue;
     QSet<QString> dates, values;
     bool amendment = false;
     for (const GstPortalDoc* d : group) {
       amendment = amendment || d->isAmendment;
       dates.insert(d->docDate);
-      values.insert(gstFixed(d->value, 2));
+      values.insert(fixed2(d->value));
     }
     if (amendment || dates.size() < 2 || values.size() < 2) continue;
     const GstPortalDoc& first = *group.front();
     QStringList shown;
-    for (size_t i = 0; i < group.size() && i < 4; ++i) shown << group[i]->docDate + u' ' + gstFixed(group[i]->value, 2);
+    for (size_t i = 0; i < group.size() && i < 4; ++i) shown << group[i]->docDate + u' ' + fixed2(group[i]->value);
     const QString name = first.supplierName.trimmed().isEmpty() ? QStringLiteral("(no name)") : first.supplierName.trimmed();
     rows << name + QStringLiteral(" · bill no ") + first.docNo.trimmed() + QStringLiteral(" · ") + countText(qint64(group.size())) +
                 QStringLiteral(" documents merged into one: ") + shown.join(QStringLiteral(", ")) +
@@ -555,25 +588,30 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     QString gstin, number, date;
     std::vector<const GstPairedNumbers*> members;
   };
-  QHash<QString, Group> groups;
+  std::vector<Group> list;
+  QHash<QString, size_t> at;
   for (const auto& p : pairs) {
     const QString number = p.portalInvoiceNo.trimmed();
     if (number.isEmpty()) continue;
     const QString g = p.gstin.trimmed().toUpper();
     const QString upper = number.toUpper();
     const QString date = p.portalDate.trimmed();
-    Group& group = groups[g + u'|' + upper + u'|' + date];
-    if (group.members.empty()) group = {g, upper, date, {}};
-    group.members.push_back(&p);
+    const QString key = g + u'|' + upper + u'|' + date;
+    auto it = at.constFind(key);
+    if (it == at.constEnd()) {
+      it = at.insert(key, list.size());
+      list.push_back({g, upper, date, {}});
+    }
+    list[*it].members.push_back(&p);
   }
   QStringList keys;
-  for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-    if (it->members.size() >= 2) keys << it.key();
+  for (auto it = at.cbegin(); it != at.cend(); ++it)
+    if (list[*it].members.size() >= 2) keys << it.key();
   std::sort(keys.begin(), keys.end());
   QStringList rows;
   bool high = false;
   for (const QString& key : keys) {
-    const Group& g = groups[key];
+    const Group& g = list[at.value(key)];
     const GstPairedNumbers& first = *g.members.front();
     qint64 claiming = 0;
     QStringList vouchers;

@@ -123,6 +123,13 @@ TEST(GstDataQuality, PortalCollapse) {
            {{doc("INV/0012", "05-05-2024", 1000), doc("inv12", "06-05-2024", 2000)}, true}})
     EXPECT_EQ(gstPortalCollapseFinding(c.docs).has_value(), c.finding);
 
+  // Values written with two decimals from the double's exact value, halves up.
+  const auto texts = gstPortalCollapseFinding({doc("Z", "01-05-2024", 1.005), doc("Z", "02-05-2024", 0.125),
+                                               doc("Z", "03-05-2024", 2.675), doc("Z", "04-05-2024", 1000000000.125)});
+  ASSERT_TRUE(texts);
+  EXPECT_TRUE(texts->rows[0].endsWith(": 01-05-2024 1.00, 02-05-2024 0.13, 03-05-2024 2.67, 04-05-2024 1000000000.13"))
+      << texts->rows[0].toStdString();
+
   std::vector<GstPortalDoc> five;
   for (int i = 1; i <= 5; ++i) five.push_back(doc(" INV-7 ", QStringLiteral("0%1-05-2024").arg(i), 100.5 * i));
   five[0].supplierName = " ";
