@@ -4,6 +4,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_note_reconciliation.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -27,6 +28,15 @@ QStringList sortedMembers(const QSet<QString>& set) {
   return out;
 }
 
+// The keys whose set holds at least `least` members, in sorted order.
+QStringList keysWith(const QHash<QString, QSet<QString>>& sets, qsizetype least) {
+  QStringList out;
+  for (auto it = sets.cbegin(); it != sets.cend(); ++it)
+    if (it->size() >= least) out << it.key();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 Json identityRow(const char* kind, const QString& key, const QStringList& members, const QString& supplier, double tax,
                  const QString& sentence) {
   Json members_ = Json::array();
@@ -44,9 +54,9 @@ Json identityRow(const char* kind, const QString& key, const QStringList& member
 }  // namespace
 
 std::vector<Json> gstIdentityMap(const std::vector<Json>& books, const std::vector<Json>& portal) {
-  QMap<QString, double> portalTax;
-  QMap<QString, QString> portalName;
-  QMap<QString, QSet<QString>> gstinsOfPan;
+  QHash<QString, double> portalTax;
+  QHash<QString, QString> portalName;
+  QHash<QString, QSet<QString>> gstinsOfPan;
   for (const Json& doc : portal) {
     const QString g = s(doc, "supplierGstin").trimmed().toUpper();
     if (g.isEmpty()) continue;
@@ -55,8 +65,8 @@ std::vector<Json> gstIdentityMap(const std::vector<Json>& books, const std::vect
     if (g.size() == 15) gstinsOfPan[gstPanOf(g)].insert(g);
   }
 
-  QMap<QString, double> booksTax, ledgerTax;
-  QMap<QString, QSet<QString>> ledgersOfGstin, gstinsOfLedger, shortOfLedger;
+  QHash<QString, double> booksTax, ledgerTax;
+  QHash<QString, QSet<QString>> ledgersOfGstin, gstinsOfLedger, shortOfLedger;
   for (const Json& row : books) {
     const QString g = s(row, "party_gstin").trimmed().toUpper();
     const QString ledger = s(row, "party_ledger_name").trimmed();
@@ -75,43 +85,40 @@ std::vector<Json> gstIdentityMap(const std::vector<Json>& books, const std::vect
 
   std::vector<Json> rows;
   const QString listSeparator = QStringLiteral(", ");
-  for (auto it = gstinsOfPan.cbegin(); it != gstinsOfPan.cend(); ++it) {
-    if (it->size() < 2) continue;
-    const QStringList members = sortedMembers(*it);
+  for (const QString& pan : keysWith(gstinsOfPan, 2)) {
+    const QStringList members = sortedMembers(gstinsOfPan[pan]);
     double tax = 0;
     for (const QString& m : members) tax += portalTax.value(m);
-    rows.push_back(identityRow(kPan, it.key(), members, portalName.value(members.first()), crMoney(tax),
-                               QStringLiteral("PAN ") + it.key() + QStringLiteral(" files under ") +
+    rows.push_back(identityRow(kPan, pan, members, portalName.value(members.first()), crMoney(tax),
+                               QStringLiteral("PAN ") + pan + QStringLiteral(" files under ") +
                                    QString::number(members.size()) + QStringLiteral(" registrations: ") +
                                    members.join(listSeparator) +
                                    QStringLiteral(". This is one taxpayer in several states, not several suppliers - a "
                                                   "total for 'this supplier' has to add all of them.")));
   }
-  for (auto it = ledgersOfGstin.cbegin(); it != ledgersOfGstin.cend(); ++it) {
-    if (it->size() < 2) continue;
-    const QStringList members = sortedMembers(*it);
-    const QString supplier = portalName.contains(it.key()) ? portalName.value(it.key()) : members.first();
-    rows.push_back(identityRow(kGstinLedgers, it.key(), members, supplier, crMoney(booksTax.value(it.key())),
-                               QStringLiteral("GSTIN ") + it.key() + QStringLiteral(" is typed on ") +
+  for (const QString& g : keysWith(ledgersOfGstin, 2)) {
+    const QStringList members = sortedMembers(ledgersOfGstin[g]);
+    const QString supplier = portalName.contains(g) ? portalName.value(g) : members.first();
+    rows.push_back(identityRow(kGstinLedgers, g, members, supplier, crMoney(booksTax.value(g)),
+                               QStringLiteral("GSTIN ") + g + QStringLiteral(" is typed on ") +
                                    QString::number(members.size()) + QStringLiteral(" different Tally ledgers: ") +
                                    members.join(listSeparator) +
                                    QStringLiteral(". One taxpayer, several accounts - the reconciliation still matches, "
                                                   "but this supplier's balance and ageing are split across them.")));
   }
-  for (auto it = gstinsOfLedger.cbegin(); it != gstinsOfLedger.cend(); ++it) {
-    if (it->size() < 2) continue;
-    const QStringList members = sortedMembers(*it);
-    rows.push_back(identityRow(kLedgerGstins, it.key(), members, it.key(), crMoney(ledgerTax.value(it.key())),
-                               QStringLiteral("The ledger ") + it.key() + QStringLiteral(" carries ") +
+  for (const QString& ledger : keysWith(gstinsOfLedger, 2)) {
+    const QStringList members = sortedMembers(gstinsOfLedger[ledger]);
+    rows.push_back(identityRow(kLedgerGstins, ledger, members, ledger, crMoney(ledgerTax.value(ledger)),
+                               QStringLiteral("The ledger ") + ledger + QStringLiteral(" carries ") +
                                    QString::number(members.size()) + QStringLiteral(" different GSTINs: ") +
                                    members.join(listSeparator) +
                                    QStringLiteral(". At least one of them is wrong, and a voucher carrying the wrong one "
                                                   "cannot match what the supplier filed.")));
   }
-  for (auto it = shortOfLedger.cbegin(); it != shortOfLedger.cend(); ++it) {
-    const QStringList members = sortedMembers(*it);
-    rows.push_back(identityRow(kShort, it.key(), members, it.key(), crMoney(ledgerTax.value(it.key())),
-                               QStringLiteral("The ledger ") + it.key() + QStringLiteral(" carries ") +
+  for (const QString& ledger : keysWith(shortOfLedger, 1)) {
+    const QStringList members = sortedMembers(shortOfLedger[ledger]);
+    rows.push_back(identityRow(kShort, ledger, members, ledger, crMoney(ledgerTax.value(ledger)),
+                               QStringLiteral("The ledger ") + ledger + QStringLiteral(" carries ") +
                                    members.join(listSeparator) +
                                    QStringLiteral(", which is not a 15-character GSTIN. It is reported as unreadable "
                                                   "rather than grouped with anything: a shortened GSTIN yields a PAN that "
