@@ -1,0 +1,297 @@
+#include "ai_ask/ai_ask_pattern.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <QtGlobal>
+#include <array>
+#include <mutex>
+#include <vector>
+
+namespace ai_ask {
+namespace {
+
+// JavaScript's white space and line terminators, the meaning of `\s` whatever the unicode flag.
+const char16_t kSpaceClass[] =
+    u"\\x{09}-\\x{0D}\\x{20}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}";
+
+[[noreturn]] void refuse(const QString& source, const char* why) {
+  qFatal("ai_ask pattern %s: %s", qPrintable(source), why);
+}
+
+// JavaScript's case folding without the unicode flag: a unit's single-unit upper case, except that a
+// unit beyond ASCII never folds into ASCII.
+char16_t canonical(char16_t c) {
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> t(0x10000);
+    for (uint u = 0; u < 0x10000; ++u) {
+      const QString up = QString(QChar(char16_t(u))).toUpper();
+      char16_t cu = up.size() == 1 ? up.at(0).unicode() : char16_t(u);
+      if (u >= 128 && cu < 128) cu = char16_t(u);
+      t[u] = cu;
+    }
+    return t;
+  }();
+  return table[c];
+}
+
+QString unitEscape(char16_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); }
+
+// A literal unit outside a class. Under ignoreCase a unit beyond ASCII becomes the class of every unit that
+// folds like it (PCRE2's tables fold ASCII only).
+QString literal(char16_t c, bool ignoreCase) {
+  if (!ignoreCase || c < 128) return unitEscape(c);
+  const char16_t canon = canonical(c);
+  QString cls;
+  int n = 0;
+  for (uint u = 128; u < 0x10000; ++u)
+    if (canonical(char16_t(u)) == canon) {
+      cls += unitEscape(char16_t(u));
+      ++n;
+    }
+  return n == 1 ? cls : QStringLiteral("[") + cls + QStringLiteral("]");
+}
+
+bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+QString translate(const QString& src, EcmaFlags flags) {
+  QString out;
+  bool inClass = false;
+  const qsizetype n = src.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = src.at(i).unicode();
+    if (c == u'\\') {
+      if (i + 1 >= n) refuse(src, "trailing backslash");
+      const char16_t e = src.at(++i).unicode();
+      switch (e) {
+        case u's':
+          out += inClass ? QString::fromUtf16(kSpaceClass) : QStringLiteral("[") + QString::fromUtf16(kSpaceClass) + u']';
+          break;
+        case u'S':
+          if (inClass) refuse(src, "\\S inside a class");
+          out += QStringLiteral("[^") + QString::fromUtf16(kSpaceClass) + u']';
+          break;
+        case u'b':
+        case u'B':
+          if (inClass) refuse(src, "\\b inside a class");
+          [[fallthrough]];
+        case u'd':
+        case u'D':
+        case u'w':
+        case u'W':
+        case u't':
+        case u'n':
+        case u'r':
+        case u'f':
+          out += u'\\';
+          out += QChar(e);
+          break;
+        case u'v':
+          out += QStringLiteral("\\x{0b}");
+          break;
+        case u'0':
+          if (i + 1 < n && src.at(i + 1).isDigit()) refuse(src, "octal escape");
+          out += QStringLiteral("\\x{0}");
+          break;
+        case u'x':
+        case u'u': {
+          const int len = e == u'x' ? 2 : 4;
+          if (i + len >= n) refuse(src, "short hex escape");
+          const QString hex = src.mid(i + 1, len);
+          for (QChar h : hex)
+            if (!isHex(h)) refuse(src, "bad hex escape");
+          i += len;
+          const char16_t unit = char16_t(hex.toUInt(nullptr, 16));
+          out += inClass ? unitEscape(unit) : literal(unit, flags.ignoreCase);
+          break;
+        }
+        default:
+          if ((e >= u'0' && e <= u'9') || (e < 128 && QChar(e).isLetter())) refuse(src, "unknown escape");
+          out += inClass ? unitEscape(e) : literal(e, flags.ignoreCase);
+      }
+      continue;
+    }
+    if (inClass) {
+      if (c == u']') {
+        inClass = false;
+        out += u']';
+      } else if (c == u'[') {
+        out += QStringLiteral("\\[");
+      } else if (c >= 128) {
+        if (flags.ignoreCase) refuse(src, "a letter beyond ASCII inside a class under ignoreCase");
+        out += unitEscape(c);
+      } else {
+        out += QChar(c);
+      }
+      continue;
+    }
+    switch (c) {
+      case u'[':
+        inClass = true;
+        out += u'[';
+        if (i + 1 < n && src.at(i + 1) == u'^') {
+          out += u'^';
+          ++i;
+        }
+        if (i + 1 < n && src.at(i + 1) == u']') refuse(src, "empty class");
+        break;
+      case u'.':
+        out += flags.dotAll ? QStringLiteral("[\\x{0}-\\x{ffff}]") : QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
+        break;
+      case u'(':
+        out += u'(';
+        if (i + 1 < n && src.at(i + 1) == u'?') {
+          if (i + 2 >= n || (src.at(i + 2) != u':' && src.at(i + 2) != u'=' && src.at(i + 2) != u'!'))
+            refuse(src, "group kind");
+          out += u'?';
+          out += src.at(i + 2);
+          i += 2;
+        }
+        break;
+      case u'^': case u'$': case u'|': case u')': case u'*': case u'+': case u'?': case u'{': case u'}':
+        out += QChar(c);
+        break;
+      default:
+        if (c < 128 && (QChar(c).isLetterOrNumber() || c == u' ')) out += QChar(c);
+        else out += literal(c, flags.ignoreCase);
+    }
+  }
+  if (inClass) refuse(src, "open class");
+  return out;
+}
+
+}  // namespace
+
+struct EcmaRegex::Code {
+  pcre2_code_16* code = nullptr;
+  ~Code() { pcre2_code_free_16(code); }
+};
+
+EcmaRegex::EcmaRegex(const QString& source, EcmaFlags flags) : source_(source), flags_(flags), code_(new Code) {
+  const QString engine = translate(source, flags);
+  uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
+  if (flags.ignoreCase) options |= PCRE2_CASELESS;
+  int err = 0;
+  PCRE2_SIZE at = 0;
+  code_->code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(engine.utf16()), PCRE2_SIZE(engine.size()), options,
+                                 &err, &at, nullptr);
+  if (!code_->code) refuse(source, "does not compile");
+  pcre2_jit_compile_16(code_->code, PCRE2_JIT_COMPLETE);  // interpreted when JIT is unavailable
+}
+
+EcmaRegex::~EcmaRegex() = default;
+
+std::optional<QList<std::optional<QString>>> EcmaRegex::exec(const QString& subject) const {
+  pcre2_match_data_16* md = pcre2_match_data_create_from_pattern_16(code_->code, nullptr);
+  const int rc = pcre2_match_16(code_->code, reinterpret_cast<PCRE2_SPTR16>(subject.utf16()),
+                                PCRE2_SIZE(subject.size()), 0, 0, md, nullptr);
+  if (rc <= 0) {  // no match, or the engine gave up (its limits): no match either way
+    pcre2_match_data_free_16(md);
+    return std::nullopt;
+  }
+  uint32_t groups = 0;
+  pcre2_pattern_info_16(code_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md);
+  QList<std::optional<QString>> out;
+  for (uint32_t g = 0; g <= groups; ++g) {
+    if (int(g) < rc && ov[2 * g] != PCRE2_UNSET)
+      out.append(subject.mid(qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1] - ov[2 * g])));
+    else
+      out.append(std::nullopt);
+  }
+  pcre2_match_data_free_16(md);
+  return out;
+}
+
+bool EcmaRegex::test(const QString& subject) const { return exec(subject).has_value(); }
+
+QString ecmaEscape(const QString& text) {
+  static const QString special = QStringLiteral("\\^$.*+?()[]{}|/-");
+  QString out;
+  out.reserve(text.size() * 2);
+  for (QChar c : text) {
+    if (special.contains(c)) out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+constexpr EcmaFlags kCase{};
+constexpr EcmaFlags kNoCase{true, false};
+
+// Sources exactly as JavaScript reads them.
+const std::array<AiAskPatternInfo, size_t(AiAskPatternId::Count_)> kPatterns{{
+    {"payment word", u"\\b(?:pay|pays|paid|paying|payment|payments|collections?|collecting|settling|settle)\\b", kCase},
+    {"faster", u"\\b(?:faster|fastest|quicker|quickly|earlier|sooner|improving|improved|improvement)\\b", kCase},
+    {"faster phrase", u"\\b(?:fewer days|less time|shorter time)\\b", kCase},
+    {"slower", u"\\b(?:slower|slowest|slowly|longer|worsening|worsened|deteriorating|delayed)\\b", kCase},
+    {"slower phrase", u"\\b(?:more time|more days)\\b", kCase},
+    {"speed", u"\\b(?:speed|pace)\\b", kCase},
+    {"customers", u"\\b(?:which|who|whose|anyone|everyone|someone|customers|clients|debtors|parties|all|list)\\b", kCase},
+    {"each customer", u"\\b(?:(?:any|every|some|each) (?:customer|client|debtor|party))\\b", kCase},
+    {"one customer", u"\\b(?:this customer|that customer|a customer|the customer|named customer)\\b", kCase},
+    {"one customer verb", u"\\b(?:is|does|has|for|of)\\b", kCase},
+    {"negation", u"\\b(?:not|never|no|isn t|aren t|don t|doesn t|without|except|exclude)\\b", kCase},
+    {"extreme or softened", u"\\b(?:fastest|slowest|less slowly|less quickly|less slow|less fast)\\b", kCase},
+    {"trailing question marks", u"[?]+$", kCase},
+    {"typed name by verb",
+     u"^(?:(?:is|does|has)\\s+)?(.+?)\\s+(?:paying|pays?|paid)\\s+(?:faster|slower|more quickly|more slowly|sooner)",
+     kNoCase},
+    {"typed name by speed of", u"^payment (?:speed|pace) (?:of|for)\\s+(.+)$", kNoCase},
+    {"not a name",
+     u"\\b(which|who|whose|any|every|each|some|anyone|everyone|someone|this|that|customer|customers|clients|debtors|"
+     u"parties|all|list|we|they|people)\\b",
+     kNoCase},
+    {"needs customer choice", u"^(?:is )?this customer paying (?:faster or slower|slower or faster|faster|slower)$", kCase},
+    {"customers local phrase",
+     u"^(?:(?:please )?(?:show me |show |list |tell me )?)(?:(?:which |what )?(?:customers?|clients?|debtors?|parties)"
+     u"(?: are)? |who(?: is)? )(?:(?:are )?(?:paying|pay) (?:faster or slower|slower or faster|faster|slower|more "
+     u"quickly|more slowly|sooner|earlier|quicker|taking fewer days to pay|taking more days to pay)(?: than before| "
+     u"now)?|(?:are )?taking (?:fewer|more) days to pay|(?:payment speed|payment pace) (?:improved|worsened))$",
+     kCase},
+    {"compound stock question", u"\\b(?:and|or|also|plus)\\b|;", kNoCase},
+    {"closing date tail",
+     u"^(?:as (?:on|of)|on|at|today\\b|yesterday\\b|this (?:month|quarter|year|fy)\\b|last (?:month|quarter|year|fy)\\b)",
+     kCase},
+    {"item closing other",
+     u"\\b(?:godowns?|stock\\s+groups?|batches|batch|compare|versus)\\b|\\band\\s+(?:sales|purchases?|profit|margin|"
+     u"receipts?|payments?|show|how|who|compare)\\b",
+     kNoCase},
+    {"profit why", u"\\b(why|reason|reasons|drivers|drove|explain)\\b", kCase},
+    {"profit entity", u"\\b(item|customer|supplier|ledger|voucher|cash|bank)\\b", kCase},
+    {"profit comparison", u"\\b(compare|comparison|compared|versus|vs|against)\\b", kCase},
+    {"profit percentage", u"\\b(margin|margins|percentage|percent)\\b", kCase},
+    {"cash scope",
+     u"\\b(cash (expenses?|expenditure|payments?|paid|purchases?|only|in hand|book)|(in|by|through|via|from) "
+     u"cash|(paid|spent|expenses?|payments?) in cash)\\b",
+     kCase},
+    {"bank scope",
+     u"\\b(bank (expenses?|payments?|paid|only)|(by|through|via|from) (the )?bank|(paid|spent|payments?) "
+     u"(by|through|from) (the )?bank)\\b",
+     kCase},
+    {"expense word", u"\\b(expenses?|exps)\\b", kNoCase},
+    {"expense rise", u"\\b(increased?|increases|rose|went up|gone up)\\b", kNoCase},
+    {"expense not a rise", u"\\b(sales|profit|percentage|percent|not|never|didn.t|decreased?|fell|down)\\b|%", kNoCase},
+    {"expense count",
+     u"\\b(?:top\\s+)?(\\d+|one|two|three|four|five|six|seven|eight|nine|ten)\\s+(?:biggest\\s+|largest\\s+)?(?:"
+     u"expenses?|exps)\\b",
+     kNoCase},
+}};
+
+}  // namespace
+
+const AiAskPatternInfo& aiAskPatternInfo(AiAskPatternId id) { return kPatterns[size_t(id)]; }
+
+const EcmaRegex& aiAskPattern(AiAskPatternId id) {
+  static std::array<std::unique_ptr<EcmaRegex>, size_t(AiAskPatternId::Count_)> compiled;
+  static std::array<std::once_flag, size_t(AiAskPatternId::Count_)> once;
+  const size_t i = size_t(id);
+  std::call_once(once[i], [i] {
+    compiled[i] = std::make_unique<EcmaRegex>(QString::fromUtf16(kPatterns[i].source), kPatterns[i].flags);
+  });
+  return *compiled[i];
+}
+
+}  // namespace ai_ask
