@@ -1,0 +1,218 @@
+// Every pattern of the local rules run on PCRE2 and on Qt's own JavaScript engine over the same phrasings:
+// both must find the same match with the same groups. The phrasings are those of the tables in tests/data,
+// folded, in capitals, with no-break spaces and line breaks, and with letters whose case folding differs
+// between engines.
+#include "ai_ask/ai_ask_pattern.h"
+#include "ai_ask/payment_speed_intent.h"
+#include "ai_ask/profit_intent.h"
+#include "ai_ask/stock_closing_intent.h"
+#include "fixture_menu.h"
+
+#include <QJSEngine>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace patterns_oracle_test {
+
+using namespace ai_ask;
+using namespace ai_ask_fixture;
+using Groups = std::optional<QList<std::optional<QString>>>;
+
+class JsOracle {
+ public:
+  JsOracle() {
+    exec_ = engine_.evaluate(QStringLiteral(
+        "(function (src, flags, s) {"
+        "  var m = new RegExp(src, flags).exec(s);"
+        "  if (m === null) return null;"
+        "  var out = [];"
+        "  for (var i = 0; i < m.length; ++i) out.push(m[i] === undefined ? null : m[i]);"
+        "  return out;"
+        "})"));
+  }
+  // None when the engine refuses the pattern.
+  std::optional<Groups> run(const QString& source, EcmaFlags flags, const QString& subject) {
+    QString f;
+    if (flags.ignoreCase) f += u'i';
+    // This engine predates the "s" flag: the same meaning, with every dot outside a class made [\s\S].
+    const QJSValue r = exec_.call({flags.dotAll ? dotAllSpelled(source) : source, f, subject});
+    if (r.isError()) return std::nullopt;
+    if (r.isNull()) return Groups();
+    QList<std::optional<QString>> groups;
+    const int n = r.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < n; ++i) {
+      const QJSValue g = r.property(quint32(i));
+      groups.append(g.isNull() ? std::nullopt : std::optional(g.toString()));
+    }
+    return Groups(groups);
+  }
+
+ private:
+  static QString dotAllSpelled(const QString& source) {
+    QString out;
+    bool inClass = false;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+      const QChar c = source.at(i);
+      if (c == u'\\' && i + 1 < source.size()) {
+        out += c;
+        out += source.at(++i);
+      } else if (!inClass && c == u'.') {
+        out += QStringLiteral("[\\s\\S]");
+      } else {
+        if (c == u'[') inClass = true;
+        if (c == u']') inClass = false;
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  QJSEngine engine_;
+  QJSValue exec_;
+};
+
+QString show(const Groups& g) {
+  if (!g) return QStringLiteral("no match");
+  QStringList parts;
+  for (const auto& x : *g) parts.append(x ? u'"' + *x + u'"' : QStringLiteral("undefined"));
+  return parts.join(QStringLiteral(", "));
+}
+
+QStringList tableQuestions() {
+  QStringList out;
+  auto walk = [&](const Json& v, auto&& self) -> void {
+    if (v.is_object()) {
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it.key() == "q" && it.value().is_string()) out.append(json::toQString(it.value().get<std::string>()));
+        else self(it.value(), self);
+      }
+    } else if (v.is_array()) {
+      for (const Json& e : v) self(e, self);
+    }
+  };
+  for (const char* file : {"payment_speed.json", "stock_closing.json", "party_balance.json", "profit.json",
+                           "maal.json", "money_scope.json", "expense_increase.json"})
+    walk(readJson(QString::fromLatin1(file)), walk);
+  return out;
+}
+
+// Each phrasing as typed, folded both ways, lower and upper case, with no-break spaces, and a few texts
+// where the engines could part: line terminators, a final line feed, letters that fold to ASCII only in
+// Unicode mode, Unicode spaces.
+QStringList subjects() {
+  QStringList out;
+  for (const QString& t : tableQuestions()) {
+    QString nb = t;
+    nb.replace(u' ', QChar(0x00A0));
+    QString tabbed = t;
+    tabbed.replace(u' ', u'\t');
+    out << t << aiAskFold(t) << aiAskFold(t, false) << t.toLower() << t.toUpper() << nb << tabbed
+        << (aiAskFold(t) + u'\n') << (t + QChar(0x2028));
+  }
+  out << QString::fromUtf16(u"Which cuſtomers are paying faſter") << QString::fromUtf16(u"\u212Airan is paying faster")
+      << QString::fromUtf16(u"closing\u3000stock\u2003of\u205Fcement") << QString::fromUtf16(u"is\u0085ravi paying faster")
+      << QString::fromUtf16(u"is\u180Eravi paying faster") << QString::fromUtf16(u"is\ufeffravi paying faster")
+      << QString::fromUtf16(u"top\u200Bfive expenses rose") << QStringLiteral("closing stock of a\nb")
+      << QStringLiteral("closing stock of a\rb") << QStringLiteral("EXPENSES DIDN\u2019T INCREASE")
+      << QStringLiteral("") << QStringLiteral("?") << QStringLiteral("???");
+  return out;
+}
+
+void expectSame(JsOracle& js, const QString& source, EcmaFlags flags, const QStringList& subjects) {
+  const EcmaRegex ours(source, flags);
+  for (const QString& s : subjects) {
+    const auto theirs = js.run(source, flags, s);
+    ASSERT_TRUE(theirs) << "JavaScript refused " << source.toStdString();
+    const Groups mine = ours.exec(s);
+    EXPECT_EQ(mine, *theirs) << source.toStdString() << " on \"" << s.toStdString() << "\": ours " << show(mine).toStdString()
+                             << ", JavaScript's " << show(*theirs).toStdString();
+  }
+}
+
+TEST(PatternsOracle, FixedPatternsMatchAsInJavaScript) {
+  JsOracle js;
+  const QStringList subs = subjects();
+  for (int i = 0; i < int(AiAskPatternId::Count_); ++i) {
+    const auto& info = aiAskPatternInfo(AiAskPatternId(i));
+    SCOPED_TRACE(info.name);
+    expectSame(js, QString::fromUtf16(info.source), info.flags, subs);
+  }
+}
+
+TEST(PatternsOracle, TypedNamePatternsMatchAsInJavaScript) {
+  JsOracle js;
+  QStringList subs;
+  QStringList patterns;
+  const Json table = readJson(QStringLiteral("payment_speed.json"));
+  for (const Json& row : table.at("phrasings")) {
+    const QString q = json::toQString(row.at("q").get<std::string>());
+    subs << aiAskFold(q) << q;
+    if (const auto name = paymentSpeedTypedName(aiAskFold(q))) patterns += paymentSpeedNamePhrasePatterns(*name);
+  }
+  ASSERT_GT(patterns.size(), 10);
+  for (const QString& p : patterns) expectSame(js, p, {}, subs);
+}
+
+TEST(PatternsOracle, ItemAliasPatternsMatchAsInJavaScript) {
+  JsOracle js;
+  QStringList aliases = listing(QStringLiteral("stock.item_closing.v1")).aliases();
+  // Letters beyond ASCII fold by JavaScript's rule: é with É, σ with ς and Σ, never ſ with s or K with k.
+  aliases << QString::fromUtf16(u"café <item> stoſk Σ") << QStringLiteral("<item> (qty) [a+b]? {2}");
+  QStringList subs;
+  for (const Json& row : readJson(QStringLiteral("stock_closing.json"))) {
+    const QString q = json::toQString(row.at("q").get<std::string>());
+    subs << q << q.toUpper();
+  }
+  subs << QString::fromUtf16(u"CAFÉ red paint STOſK ς") << QString::fromUtf16(u"Café x stosk σ")
+       << QString::fromUtf16(u"cafe x stoſk Σ") << QString::fromUtf16(u"CAFÉ\u00a0x\nSTOſK\u2028Σ")
+       << QStringLiteral("cement (QTY) [A+B]? {2}") << QStringLiteral("cement (qty) [a+b] {2}");
+  int compiled = 0;
+  for (const QString& alias : aliases) {
+    const auto source = itemClosingAliasPattern(alias);
+    if (!source) continue;
+    ++compiled;
+    expectSame(js, *source, {true, true}, subs);
+  }
+  EXPECT_GE(compiled, 5);
+}
+
+TEST(PatternsOracle, ProfitTermTestMatchesItsPattern) {
+  JsOracle js;
+  QStringList terms{QStringLiteral("p&l"), QStringLiteral("net profit"), QStringLiteral("a.b"), QStringLiteral("(x)"),
+                    QStringLiteral("GP"), QStringLiteral("")};
+  for (const FinalQuestionListing& l : menu())
+    if (const Json* d = l.defaults())
+      for (const char* key : {"metric_aliases", "composite_aliases", "intent_terms"})
+        terms += jsonTexts(json::array(*d, key));
+  QStringList subs;
+  for (const Json& row : readJson(QStringLiteral("profit.json")))
+    subs << json::toQString(row.at("q").get<std::string>()).toLower();
+  subs << QStringLiteral("a.b") << QStringLiteral("axb") << QStringLiteral("(x)!") << QStringLiteral("gp") << QString();
+  for (const QString& term : terms) {
+    const QString source = profitTermPattern(term);
+    for (const QString& s : subs) {
+      const auto theirs = js.run(source, {}, s);
+      ASSERT_TRUE(theirs);
+      EXPECT_EQ(profitTermOccurs(term, s), theirs->has_value()) << term.toStdString() << " in " << s.toStdString();
+    }
+  }
+}
+
+TEST(PatternsOracle, RandomMetacharacterNamesMatchOnlyLiterally) {
+  JsOracle js;
+  const QString alphabet = QStringLiteral("\\^$.*+?()[]{}|/-'\"ab ");
+  QRandomGenerator rng(4242);
+  for (int round = 0; round < 150; ++round) {
+    QString name;
+    for (int i = 0, n = 1 + int(rng.bounded(10)); i < n; ++i) name += alphabet.at(int(rng.bounded(alphabet.size())));
+    QString near = name;
+    near[int(rng.bounded(name.size()))] = u'a';
+    const QStringList subs{QStringLiteral("is ") + name + QStringLiteral(" paying faster"),
+                           QStringLiteral("is ") + near + QStringLiteral(" paying faster"),
+                           QStringLiteral("payment speed of ") + name};
+    for (const QString& p : paymentSpeedNamePhrasePatterns(name)) expectSame(js, p, {}, subs);
+  }
+}
+
+}  // namespace patterns_oracle_test
