@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <array>
+#include <unordered_map>
 #include <mutex>
 #include <vector>
 
@@ -20,19 +21,23 @@ const char16_t kSpaceClass[] =
 }
 
 // JavaScript's case folding without the unicode flag: a unit's single-unit upper case, except that a
-// unit beyond ASCII never folds into ASCII.
-char16_t canonical(char16_t c) {
-  static const std::vector<char16_t> table = [] {
-    std::vector<char16_t> t(0x10000);
-    for (uint u = 0; u < 0x10000; ++u) {
+// unit beyond ASCII never folds into ASCII. Kept as the groups of units beyond ASCII that fold alike.
+const std::unordered_map<char16_t, std::vector<char16_t>>& foldGroups() {
+  static const auto groups = [] {
+    std::unordered_map<char16_t, std::vector<char16_t>> byCanon;
+    for (uint u = 128; u < 0x10000; ++u) {
       const QString up = QString(QChar(char16_t(u))).toUpper();
-      char16_t cu = up.size() == 1 ? up.at(0).unicode() : char16_t(u);
-      if (u >= 128 && cu < 128) cu = char16_t(u);
-      t[u] = cu;
+      char16_t canon = up.size() == 1 ? up.at(0).unicode() : char16_t(u);
+      if (canon < 128) canon = char16_t(u);
+      byCanon[canon].push_back(char16_t(u));
     }
-    return t;
+    std::unordered_map<char16_t, std::vector<char16_t>> out;
+    for (auto& [canon, units] : byCanon)
+      if (units.size() > 1)
+        for (char16_t u : units) out[u] = units;
+    return out;
   }();
-  return table[c];
+  return groups;
 }
 
 QString unitEscape(char16_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0, 16); }
@@ -41,15 +46,11 @@ QString unitEscape(char16_t c) { return QStringLiteral("\\x{%1}").arg(uint(c), 0
 // folds like it (PCRE2's tables fold ASCII only).
 QString literal(char16_t c, bool ignoreCase) {
   if (!ignoreCase || c < 128) return unitEscape(c);
-  const char16_t canon = canonical(c);
-  QString cls;
-  int n = 0;
-  for (uint u = 128; u < 0x10000; ++u)
-    if (canonical(char16_t(u)) == canon) {
-      cls += unitEscape(char16_t(u));
-      ++n;
-    }
-  return n == 1 ? cls : QStringLiteral("[") + cls + QStringLiteral("]");
+  const auto it = foldGroups().find(c);
+  if (it == foldGroups().end()) return unitEscape(c);
+  QString cls = QStringLiteral("[");
+  for (char16_t u : it->second) cls += unitEscape(u);
+  return cls + u']';
 }
 
 bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
