@@ -1,0 +1,31 @@
+// The assistant engine stays a plain library: its test binary's whole link line, as configure wrote it,
+// holds no UI, network, TLS, database or keychain library.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace ai_ask_links_test {
+
+QStringList linksOf(const QString& target) {
+  QFile file(QStringLiteral(VELMORA_TEST_LINKS_FILE));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList libs;
+  const QString prefix = target + QStringLiteral(": ");
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+    if (line.startsWith(prefix)) libs.append(line.mid(prefix.size()));
+  return libs;
+}
+
+TEST(AiAskLinks, NoQuickNetworkTlsOrDatabase) {
+  const QStringList libs = linksOf(QStringLiteral("test_ai_ask"));
+  // The closure was really read: the engine, the compose engine, the period layer and the records are on it.
+  for (const char* lib : {"velmora_ai_ask", "velmora_compose", "velmora_period", "velmora_final_records", "Qt6::Core"})
+    ASSERT_TRUE(libs.contains(QLatin1String(lib))) << lib << " not in " << libs.join(QLatin1Char(' ')).toStdString();
+  const QRegularExpression forbidden(QStringLiteral("quick|network|openssl|ssl|crypto|sqlite|keychain|qml|gui"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  for (const QString& lib : libs) EXPECT_FALSE(forbidden.match(lib).hasMatch()) << lib.toStdString();
+}
+
+}  // namespace ai_ask_links_test
