@@ -2,6 +2,7 @@
 // the decision and its exact texts, and mutated replies that must always decode to some decision.
 #include "ai_ask/ai_ask_decoder.h"
 #include "fixture_menu.h"
+#include "tests/support/qt_print.h"
 #include "period/catalog.h"
 
 #include <gtest/gtest.h>
@@ -49,28 +50,53 @@ std::string describe(const AiAskDecision& d) {
 
 // The fields an expected open spells out; every field of a full open row is compared.
 void expectOpen(const AiAskOpen& o, const Json& e) {
-  if (e.contains("id")) EXPECT_EQ(o.listing.id(), optText(e["id"]));
-  if (e.contains("from")) EXPECT_EQ(o.fromYmd, text(e["from"]));
-  if (e.contains("to")) EXPECT_EQ(o.toYmd, text(e["to"]));
-  if (e.contains("periodNamed")) EXPECT_EQ(o.periodNamed, e["periodNamed"].get<bool>());
-  if (e.contains("names")) EXPECT_EQ(o.names, names(e["names"]));
-  if (e.contains("order")) EXPECT_EQ(o.order, optText(e["order"]));
-  if (e.contains("rows"))
+  if (e.contains("id")) {
+    EXPECT_EQ(o.listing.id(), optText(e["id"]));
+  }
+  if (e.contains("from")) {
+    EXPECT_EQ(o.fromYmd, text(e["from"]));
+  }
+  if (e.contains("to")) {
+    EXPECT_EQ(o.toYmd, text(e["to"]));
+  }
+  if (e.contains("periodNamed")) {
+    EXPECT_EQ(o.periodNamed, e["periodNamed"].get<bool>());
+  }
+  if (e.contains("names")) {
+    EXPECT_EQ(o.names, names(e["names"]));
+  }
+  if (e.contains("order")) {
+    EXPECT_EQ(o.order, optText(e["order"]));
+  }
+  if (e.contains("rows")) {
     EXPECT_EQ(o.rows, e["rows"].is_null() ? std::nullopt : std::optional<qint64>(e["rows"].get<qint64>()));
+  }
   if (e.contains("period")) {
     EXPECT_EQ(o.period.has_value(), !e["period"].is_null());
-    if (o.period && !e["period"].is_null()) EXPECT_TRUE(json::equals(*o.period, e["period"])) << o.period->dump();
+    if (o.period && !e["period"].is_null()) {
+      EXPECT_TRUE(json::equals(*o.period, e["period"])) << o.period->dump();
+    }
   }
-  if (e.contains("movementFilter")) EXPECT_EQ(o.movementFilter, optText(e["movementFilter"]));
-  if (e.contains("side")) EXPECT_EQ(o.side, optText(e["side"]));
-  if (e.contains("deviation")) EXPECT_EQ(o.deviation, optText(e["deviation"]));
+  if (e.contains("movementFilter")) {
+    EXPECT_EQ(o.movementFilter, optText(e["movementFilter"]));
+  }
+  if (e.contains("side")) {
+    EXPECT_EQ(o.side, optText(e["side"]));
+  }
+  if (e.contains("deviation")) {
+    EXPECT_EQ(o.deviation, optText(e["deviation"]));
+  }
 }
 
 void expectDecision(const AiAskDecision& d, const Json& e) {
   const std::string kind = e.at("kind").get<std::string>();
   ASSERT_EQ(kindName(d), kind) << describe(d);
-  if (kind == "broken") EXPECT_EQ(std::get<AiAskBroken>(d).problem, text(e["problem"]));
-  if (kind == "decline") EXPECT_EQ(std::get<AiAskDecline>(d).reason, text(e["reason"]));
+  if (kind == "broken") {
+    EXPECT_EQ(std::get<AiAskBroken>(d).problem, text(e["problem"]));
+  }
+  if (kind == "decline") {
+    EXPECT_EQ(std::get<AiAskDecline>(d).reason, text(e["reason"]));
+  }
   if (kind == "open") expectOpen(std::get<AiAskOpen>(d), e);
   if (kind == "plan") {
     const auto& plan = std::get<AiAskPlan>(d).plan;
@@ -171,10 +197,16 @@ TEST(DecoderCases, MutatedRepliesAlwaysDecide) {
     if (auto* c = std::get_if<AiAskClarify>(&d)) {
       EXPECT_LE(c->options.size(), c->corrected ? 6 : 4);
       for (const auto& o : c->options)
-        if (o.open) EXPECT_TRUE(menuIds.contains(o.open->listing.id())) << replyText.toStdString();
+        if (o.open) {
+          EXPECT_TRUE(menuIds.contains(o.open->listing.id())) << replyText.toStdString();
+        }
     }
-    if (auto* b = std::get_if<AiAskBroken>(&d)) EXPECT_FALSE(b->problem.isEmpty());
-    if (auto* r = std::get_if<AiAskDecline>(&d)) EXPECT_FALSE(r->reason.isEmpty());
+    if (auto* b = std::get_if<AiAskBroken>(&d)) {
+      EXPECT_FALSE(b->problem.isEmpty());
+    }
+    if (auto* r = std::get_if<AiAskDecline>(&d)) {
+      EXPECT_FALSE(r->reason.isEmpty());
+    }
   }
   EXPECT_EQ(decided, 3000);
 }

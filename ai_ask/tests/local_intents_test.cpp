@@ -9,6 +9,7 @@
 #include "ai_ask/profit_intent.h"
 #include "ai_ask/stock_closing_intent.h"
 #include "fixture_menu.h"
+#include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,6 +3,7 @@
 #include "ai_ask/ai_ask_decoder.h"
 #include "ai_ask/ai_ask_defaults.h"
 #include "fixture_menu.h"
+#include "tests/support/qt_print.h"
 #include "period/catalog.h"
 
 #include <QFile>
