@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gst_recon {
@@ -207,14 +208,24 @@ std::optional<GstDataQualityFinding> gstSharedGstinFinding(const std::vector<Gst
 }
 
 std::optional<GstDataQualityFinding> gstDoubleEntryFinding(const std::vector<GstPartyRow>& parties) {
-  QHash<QString, std::vector<const GstPartyRow*>> groups;
-  for (const auto& p : parties) {
+  // As in D17: bucketed by a hash of the key's parts first, keyed exactly only where a bucket holds two.
+  std::vector<std::array<QString, 4>> parts(parties.size());
+  QHash<size_t, int> perHash;
+  for (size_t i = 0; i < parties.size(); ++i) {
+    const GstPartyRow& p = parties[i];
     const QString type = p.voucherType.trimmed();
     const QString number = p.voucherNumber.trimmed();
     if (type.isEmpty() || number.isEmpty()) continue;
-    const QString key = p.supplier.trimmed().toUpper() + u'|' + type.toUpper() + u'|' + number.toUpper() + u'|' +
-                        p.date + u'|' + fixed2(p.value);
-    groups[key].push_back(&p);
+    parts[i] = {p.supplier.trimmed().toUpper(), type.toUpper(), number.toUpper(), fixed2(p.value)};
+    ++perHash[qHashMulti(0, parts[i][0], parts[i][1], parts[i][2], p.date, parts[i][3])];
+  }
+  QHash<QString, std::vector<const GstPartyRow*>> groups;
+  for (size_t i = 0; i < parties.size(); ++i) {
+    const auto& [party, type, number, value] = parts[i];
+    if (type.isEmpty()) continue;
+    const GstPartyRow& p = parties[i];
+    if (perHash.value(qHashMulti(0, party, type, number, p.date, value)) < 2) continue;
+    groups[party + u'|' + type + u'|' + number + u'|' + p.date + u'|' + value].push_back(&p);
   }
   QStringList keys;
   for (auto it = groups.cbegin(); it != groups.cend(); ++it)
@@ -588,14 +599,26 @@ std::optional<GstDataQualityFinding> gstOneDocTwoVouchersFinding(const std::vect
     QString gstin, number, date;
     std::vector<const GstPairedNumbers*> members;
   };
+  struct Parts {
+    QString gstin, number, date;
+  };
+  // Nearly every document has one voucher: records are first bucketed by a hash of their key's parts, and
+  // only records that share a bucket are keyed exactly, in input order.
+  std::vector<Parts> parts(pairs.size());
+  QHash<size_t, int> perHash;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const QString number = pairs[i].portalInvoiceNo.trimmed();
+    if (number.isEmpty()) continue;
+    parts[i] = {pairs[i].gstin.trimmed().toUpper(), number.toUpper(), pairs[i].portalDate.trimmed()};
+    ++perHash[qHashMulti(0, parts[i].gstin, parts[i].number, parts[i].date)];
+  }
   std::vector<Group> list;
   QHash<QString, size_t> at;
-  for (const auto& p : pairs) {
-    const QString number = p.portalInvoiceNo.trimmed();
-    if (number.isEmpty()) continue;
-    const QString g = p.gstin.trimmed().toUpper();
-    const QString upper = number.toUpper();
-    const QString date = p.portalDate.trimmed();
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    if (parts[i].number.isEmpty()) continue;
+    const auto& [g, upper, date] = parts[i];
+    if (perHash.value(qHashMulti(0, g, upper, date)) < 2) continue;
+    const GstPairedNumbers& p = pairs[i];
     const QString key = g + u'|' + upper + u'|' + date;
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
