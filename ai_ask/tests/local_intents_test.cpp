@@ -61,6 +61,30 @@ TEST(PaymentSpeedIntent, NamesFitAndListingTags) {
     EXPECT_EQ(paymentSpeedCompatible(listing(json::toQString(row.at("listing").get<std::string>())), q(row)),
               row.at("compatible").get<bool>())
         << row.dump();
+  // The owner's tag: an object whose scope is the intent's and whose directions list holds every direction
+  // asked; a tag without a directions list never fits, even a question that asks for no direction.
+  const QString noDirection = QStringLiteral("Payment speed of this customer?");
+  const QString faster = QStringLiteral("Is this customer paying faster?");
+  struct TagCase {
+    const char* tag;
+    const QString& question;
+    bool compatible;
+  } tagCases[] = {
+      {R"({"scope":"single_customer"})", noDirection, false},
+      {R"({"scope":"single_customer","directions":[]})", noDirection, true},
+      {R"({"scope":"single_customer","directions":[]})", faster, false},
+      {R"({"scope":"single_customer","directions":["slower","faster"]})", faster, true},
+      {R"({"scope":"single_customer","directions":"faster"})", faster, false},
+      {R"({"scope":["single_customer"],"directions":["faster"]})", faster, false},
+      {R"({"scope":"customers","directions":["faster"]})", faster, false},
+      {R"("single_customer")", faster, false},
+  };
+  for (const TagCase& c : tagCases) {
+    FinalQuestionListing::Details d;
+    d.tags = std::make_shared<const Json>(Json{{"payment_speed_intent", json::parse(QByteArray(c.tag))}});
+    const FinalQuestionListing l(QStringLiteral("x"), QStringLiteral("w"), QStringLiteral("f"), QStringLiteral("b"), d);
+    EXPECT_EQ(paymentSpeedCompatible(l, c.question), c.compatible) << c.tag << " " << c.question.toStdString();
+  }
   // A question with no payment word: every listing answers it and every names map fits.
   for (const FinalQuestionListing& l : menu()) EXPECT_TRUE(paymentSpeedCompatible(l, QStringLiteral("total sales")));
   EXPECT_EQ(paymentIntentMessage(),
