@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+
+// The business-type choice for one company: one row per type; a tap answers that type's id. Escape or a
+// tap outside closes it with no answer.
+// Properties: title (the company's name), options (list of {value, label}), selected (an id, may be "").
+Popup {
+    id: popup
+    objectName: "businessTypeDialog"
+    property string title
+    property var options: []
+    property string selected: ""
+    property string chosen: ""
+    signal answered(string typeId)
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    anchors.centerIn: parent
+    padding: 0
+    background: null
+    onClosed: answered(chosen)
+
+    contentItem: WsDialog {
+        icon: "building"
+        title: popup.title
+        maxWidth: 460
+        titleName: "businessTypeTitle"
+        WsChoiceList {
+            objectName: "businessTypeChoices"
+            choices: popup.options.map(o => ({ value: o.value, title: o.label, subtitle: "" }))
+            selected: popup.selected
+            onChanged: function(value) { popup.chosen = value; popup.close() }
+        }
+    }
+}

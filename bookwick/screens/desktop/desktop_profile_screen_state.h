@@ -1,0 +1,198 @@
+#pragma once
+// The desktop "Profile" page: the signed-in user, the selected workspace and its team, the user's
+// workspaces, each company's business type, and signing out. It loads the user, the members, the
+// workspaces and the companies side by side when it starts, reloads the companies whenever the company
+// list or a company's type changes, and redraws whenever another workspace is selected. Texts and tones
+// are decided here; the view lays them out.
+#include "desktop_profile_services.h"
+#include "models/user.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+// One member in the team table; the e-mail is the key.
+struct ProfileMemberRow {
+  QString email;
+  QString initial;
+  QString handle;
+  QString role;
+  QString status;
+  QColor statusFill;
+  QColor statusInk;
+  bool menuMark = false;
+  bool operator==(const ProfileMemberRow&) const = default;
+};
+
+// One of the first companies in the business-type card.
+struct ProfileCompanyRow {
+  QString guid;
+  QString name;
+  QString typeLabel;  // the type's label, or "Set type"
+  bool typeSet = false;
+  QColor chipFill;
+  QColor chipInk;
+  bool operator==(const ProfileCompanyRow&) const = default;
+};
+
+// One of the user's workspaces; the current one takes no taps.
+struct ProfileWorkspaceRow {
+  QString accountId;
+  QString name;
+  QString meta;
+  bool current = false;
+  bool operator==(const ProfileWorkspaceRow&) const = default;
+};
+
+class DesktopProfileScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  // The widths the view lays out at, which choose its columns.
+  Q_PROPERTY(qreal pageWidth READ pageWidth WRITE setPageWidth NOTIFY changed)
+  Q_PROPERTY(qreal teamWidth READ teamWidth WRITE setTeamWidth NOTIFY changed)
+  Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY changed)
+  // Hero card.
+  Q_PROPERTY(QString initials READ initials NOTIFY changed)
+  Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+  Q_PROPERTY(QString email READ email NOTIFY changed)
+  Q_PROPERTY(QVariantMap verifiedPill READ verifiedPill NOTIFY changed)
+  Q_PROPERTY(QVariantMap rolePill READ rolePill NOTIFY changed)
+  Q_PROPERTY(QVariantList facts READ facts NOTIFY changed)
+  // Current-workspace card.
+  Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
+  Q_PROPERTY(QString workspaceCreated READ workspaceCreated NOTIFY changed)
+  Q_PROPERTY(QStringList accessClauses READ accessClauses NOTIFY changed)
+  Q_PROPERTY(QString accessNote READ accessNote NOTIFY changed)
+  Q_PROPERTY(bool showsWorkspaceSettings READ showsWorkspaceSettings NOTIFY changed)
+  // Team card: "loading", "error", "empty" or "table".
+  Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY changed)
+  Q_PROPERTY(QString teamMode READ teamMode NOTIFY changed)
+  Q_PROPERTY(QString teamError READ teamError NOTIFY changed)
+  Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
+  // Account-and-security card: {icon, label, value, trailing, trailingColor}.
+  Q_PROPERTY(QVariantList securityRows READ securityRows NOTIFY changed)
+  // Business-type card.
+  Q_PROPERTY(bool showsTypes READ showsTypes NOTIFY changed)
+  Q_PROPERTY(QVariantMap typesPill READ typesPill NOTIFY changed)
+  Q_PROPERTY(bool noCompanies READ noCompanies NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* companyRows READ companyRows CONSTANT)
+  // Workspaces card.
+  Q_PROPERTY(QString workspaceCount READ workspaceCount NOTIFY changed)
+  Q_PROPERTY(QString workspacesNote READ workspacesNote NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* workspaceRows READ workspaceRows CONSTANT)
+  Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
+
+ public:
+  // The business-type card lists this many companies; its count covers them all.
+  static constexpr int kTypeRows = 5;
+
+  explicit DesktopProfileScreenState(QObject* parent = nullptr);
+
+  void setServices(DesktopProfileServices services);
+  const DesktopProfileServices& services();
+
+  qreal pageWidth() const { return pageWidth_; }
+  void setPageWidth(qreal width);
+  qreal teamWidth() const { return teamWidth_; }
+  void setTeamWidth(qreal width);
+  bool twoColumns() const;
+  bool teamWide() const;
+
+  QString initials() const;
+  QString displayName() const;
+  QString email() const;
+  QVariantMap verifiedPill() const;
+  QVariantMap rolePill() const;
+  QVariantList facts() const;
+  QString workspaceName() const;
+  QString workspaceCreated() const;
+  QStringList accessClauses() const;
+  QString accessNote() const;
+  bool showsWorkspaceSettings() const;
+  bool showsTeam() const;
+  QString teamMode() const;
+  QString teamError() const { return membersError_.value_or(QString()); }
+  QVariantList teamColumns() const;
+  KeyedListModel<ProfileMemberRow>* memberRows() const { return memberRows_; }
+  QVariantList securityRows() const;
+  bool showsTypes() const;
+  QVariantMap typesPill() const;
+  bool noCompanies() const { return companies_.isEmpty(); }
+  KeyedListModel<ProfileCompanyRow>* companyRows() const { return companyRows_; }
+  QString workspaceCount() const;
+  QString workspacesNote() const;
+  KeyedListModel<ProfileWorkspaceRow>* workspaceRows() const { return workspaceRows_; }
+  bool signingOut() const { return signingOut_; }
+
+  // What the loads hold, for tests.
+  const std::optional<User>& user() const { return user_; }
+  bool membersLoaded() const { return membersLoaded_; }
+  bool workspacesLoaded() const { return workspacesLoaded_; }
+  bool companiesLoaded() const { return companiesLoaded_; }
+  int companyCount() const { return companies_.size(); }
+  const std::vector<AccountMembership>& workspaces() const { return workspaces_; }
+  const QHash<QString, std::optional<CompanyType>>& companyTypes() const { return types_; }
+  // The company reads started so far.
+  int companyLoads() const { return companyLoads_; }
+
+  // Starts the four loads side by side and follows the company list and the company types.
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void retryMembers();
+  // "Invite member" and the workspace card's menu button: the team page.
+  Q_INVOKABLE void openTeam();
+  Q_INVOKABLE void switchWorkspace();
+  Q_INVOKABLE void pickType(const QString& companyGuid);
+  Q_INVOKABLE void chooseWorkspace(const QString& accountId);
+  Q_INVOKABLE void signOut();
+
+  QCoro::Task<void> loadUser();
+  QCoro::Task<void> loadMembers();
+  QCoro::Task<void> loadWorkspaces();
+  QCoro::Task<void> loadCompanies();
+  QCoro::Task<void> pickTypeFlow(QString companyGuid);
+  QCoro::Task<void> chooseWorkspaceFlow(QString accountId);
+  QCoro::Task<void> signOutFlow();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  std::optional<AccountMembership> membership() const;
+  void rebuild();
+  void rebuildMembers();
+  void rebuildCompanies();
+  void rebuildWorkspaces();
+  QVariantMap pill(const QString& label, const QString& tone, const QString& icon = {}) const;
+
+  std::optional<DesktopProfileServices> services_;
+  bool started_ = false;
+  qreal pageWidth_ = 0;
+  qreal teamWidth_ = 0;
+
+  std::optional<User> user_;
+  std::vector<AccountMember> members_;
+  bool membersLoaded_ = false;
+  std::optional<QString> membersError_;
+  std::vector<AccountMembership> workspaces_;
+  bool workspacesLoaded_ = false;
+  struct Company {
+    QString guid;
+    QString name;
+  };
+  QList<Company> companies_;
+  QHash<QString, std::optional<CompanyType>> types_;
+  bool companiesLoaded_ = false;
+  int companyLoads_ = 0;
+  bool signingOut_ = false;
+
+  KeyedListModel<ProfileMemberRow>* memberRows_;
+  KeyedListModel<ProfileCompanyRow>* companyRows_;
+  KeyedListModel<ProfileWorkspaceRow>* workspaceRows_;
+};
