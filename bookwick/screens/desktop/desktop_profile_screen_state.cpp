@@ -74,16 +74,15 @@ const DesktopProfileServices& DesktopProfileScreenState::services() {
 }
 
 void DesktopProfileScreenState::setPageWidth(qreal width) {
-  if (qFuzzyCompare(pageWidth_ + 1, width + 1)) return;
+  const bool wasTwo = twoColumns();
   pageWidth_ = width;
-  Q_EMIT changed();
+  if (wasTwo != twoColumns()) Q_EMIT pageWidthChanged();
 }
 
 void DesktopProfileScreenState::setTeamWidth(qreal width) {
-  if (qFuzzyCompare(teamWidth_ + 1, width + 1)) return;
   const bool wasWide = teamWide();
   teamWidth_ = width;
-  if (wasWide != teamWide()) Q_EMIT changed();
+  if (wasWide != teamWide()) Q_EMIT teamWidthChanged();
 }
 
 bool DesktopProfileScreenState::twoColumns() const { return atLeast(pageWidth_, 1180); }

@@ -54,9 +54,11 @@ class DesktopProfileScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // The widths the view lays out at, which choose its columns.
-  Q_PROPERTY(qreal pageWidth READ pageWidth WRITE setPageWidth NOTIFY changed)
-  Q_PROPERTY(qreal teamWidth READ teamWidth WRITE setTeamWidth NOTIFY changed)
-  Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY changed)
+  // Each has its own signal: the cards' widths follow the columns, and the team card's width must not
+  // stir the page's other bindings.
+  Q_PROPERTY(qreal pageWidth READ pageWidth WRITE setPageWidth NOTIFY pageWidthChanged)
+  Q_PROPERTY(qreal teamWidth READ teamWidth WRITE setTeamWidth NOTIFY teamWidthChanged)
+  Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY pageWidthChanged)
   // Hero card.
   Q_PROPERTY(QString initials READ initials NOTIFY changed)
   Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
@@ -74,7 +76,7 @@ class DesktopProfileScreenState : public ScreenState {
   Q_PROPERTY(bool showsTeam READ showsTeam NOTIFY changed)
   Q_PROPERTY(QString teamMode READ teamMode NOTIFY changed)
   Q_PROPERTY(QString teamError READ teamError NOTIFY changed)
-  Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY changed)
+  Q_PROPERTY(QVariantList teamColumns READ teamColumns NOTIFY teamWidthChanged)
   Q_PROPERTY(KeyedListModelBase* memberRows READ memberRows CONSTANT)
   // Account-and-security card: {icon, label, value, trailing, trailingColor}.
   Q_PROPERTY(QVariantList securityRows READ securityRows NOTIFY changed)
@@ -162,6 +164,8 @@ class DesktopProfileScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+  void pageWidthChanged();
+  void teamWidthChanged();
 
  private:
   std::optional<AccountMembership> membership() const;
