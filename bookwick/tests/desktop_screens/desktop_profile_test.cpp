@@ -161,6 +161,22 @@ TEST_F(ProfileTest, TheTeamTableShowsSentFailedAndPendingInvitations) {
   EXPECT_EQ(seen, (QStringList{u"O owner Owner Active"_s, u"C clerk Data Operator Active"_s,
                                u"L late Viewer Invite not sent"_s, u"N new Auditor Invited"_s}));
   for (const ProfileMemberRow& r : page->memberRows()->rows()) EXPECT_TRUE(r.menuMark);
+
+  // The e-mail column only on a card 820 wide; the page's two columns from 1180.
+  const auto columns = [&] {
+    QStringList out;
+    for (const QVariant& c : page->teamColumns())
+      out << c.toMap().value(u"label"_s).toString() + u":"_s + c.toMap().value(u"width"_s).toString();
+    return out;
+  };
+  page->setTeamWidth(819);
+  EXPECT_EQ(columns(), (QStringList{u"Member:-1"_s, u"Role:150"_s, u"Status:140"_s}));
+  page->setTeamWidth(820);
+  EXPECT_EQ(columns(), (QStringList{u"Member:280"_s, u"Email:280"_s, u"Role:150"_s, u"Status:-1"_s}));
+  page->setPageWidth(1179);
+  EXPECT_FALSE(page->twoColumns());
+  page->setPageWidth(1180);
+  EXPECT_TRUE(page->twoColumns());
 }
 
 TEST_F(ProfileTest, ADataOperatorSeesNeitherTheTeamNorTheTypesButTheCompaniesAreCounted) {
