@@ -20,7 +20,7 @@ Popup {
     padding: 0
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
     width: parent ? Math.min(parent.width, maxWidth) : 0
-    height: Math.min(implicitHeight, room * maxHeightRatio)
+    height: Math.round(Math.min(implicitHeight, room * maxHeightRatio))
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: Math.round(room - height)
 

@@ -53,6 +53,11 @@ QCoro::Task<std::optional<QVariant>> awaitModal(QQuickItem* owner, ModalRequest 
   QQmlEngine* engine = owner ? qmlEngine(owner) : nullptr;
   if (!engine || !owner->window()) co_return std::nullopt;
   QQmlComponent component(engine, request.view);
+  // Qt 6.4 crashes creating from a component that failed to load.
+  if (component.isError()) {
+    qWarning().noquote() << "[DIALOG] could not open" << request.view.toString() << component.errorString();
+    co_return std::nullopt;
+  }
   if (!request.properties.contains(QStringLiteral("parent")))
     request.properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(owner->window()->contentItem()));
   QPointer<QObject> dialog = component.createWithInitialProperties(request.properties);

@@ -82,9 +82,14 @@ class PreflightSheetView : public ::testing::Test, public SimulatedHost {
     EXPECT_GE(sheet.top(), 0);
     EXPECT_LE(sheet.bottom(), root->height() + 0.5);
     for (const QString& name : {u"preflightTitle"_s, u"preflightSubtitle"_s, u"preflightClose"_s,
-                                u"preflightFooterStatus"_s, u"preflightConfirm"_s, u"preflightCard"_s})
+                                u"preflightFooterStatus"_s, u"preflightConfirm"_s})
       for (QQuickItem* item : shown(root, name))
         EXPECT_TRUE(sheet.contains(sceneRect(item))) << name.toStdString();
+    // The cards scroll under the header and the footer, never past the sides.
+    for (QQuickItem* card : shown(root, u"preflightCard"_s)) {
+      EXPECT_GE(sceneRect(card).left(), sheet.left());
+      EXPECT_LE(sceneRect(card).right(), sheet.right());
+    }
     const QList<QQuickItem*> names = shown(root, u"preflightCompanyName"_s);
     const QList<QQuickItem*> badges = shown(root, u"preflightBadge"_s);
     ASSERT_EQ(names.size(), badges.size());

@@ -32,9 +32,13 @@ BottomSheet {
         close()
     }
 
-    contentItem: Item {
+    // Its own ground, so what it shows reads against the sheet's colour.
+    contentItem: Rectangle {
         id: frame
         implicitHeight: header.height + body.contentHeight + footer.height + 2
+        radius: 18
+        color: AppColors.surface
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
 
         Item {
             id: header
@@ -48,8 +52,8 @@ BottomSheet {
                 width: 40
                 height: 40
                 radius: 10
-                color: AppColors.iconBgAmber
-                WsIcon { anchors.centerIn: parent; name: "building"; size: 20; color: AppColors.warningInk }
+                color: viewState.amberFill
+                WsIcon { anchors.centerIn: parent; name: "building"; size: 20; color: viewState.amberInk }
             }
             Column {
                 id: headTexts
@@ -146,7 +150,7 @@ BottomSheet {
                         required property string badge
                         required property string badgeIcon
                         required property color fill
-                        required property color border
+                        required property color edge
                         required property color badgeFill
                         required property color ink
                         required property string message
@@ -166,7 +170,7 @@ BottomSheet {
                         radius: 12
                         color: fill
                         border.width: 1
-                        border.color: card.border
+                        border.color: card.edge
 
                         Column {
                             id: cardColumn
@@ -266,11 +270,11 @@ BottomSheet {
                                                 width: 20 * sheet.s
                                                 height: width
                                                 radius: width / 2
-                                                color: AppColors.iconBgAmber
+                                                color: viewState.amberFill
                                                 VText {
                                                     anchors.centerIn: parent
                                                     text: String(step.index + 1)
-                                                    color: AppColors.warningInk
+                                                    color: viewState.amberInk
                                                     font.pixelSize: 11 * sheet.s
                                                     font.weight: Font.Bold
                                                 }

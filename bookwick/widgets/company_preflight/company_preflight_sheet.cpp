@@ -164,7 +164,7 @@ CompanyPreflightSheetState::CompanyPreflightSheetState(QObject* parent)
            {"badge", &PreflightCardRow::badge},
            {"badgeIcon", &PreflightCardRow::badgeIcon},
            {"fill", &PreflightCardRow::fill},
-           {"border", &PreflightCardRow::border},
+           {"edge", &PreflightCardRow::border},
            {"badgeFill", &PreflightCardRow::badgeFill},
            {"ink", &PreflightCardRow::ink},
            {"message", &PreflightCardRow::message},
@@ -236,6 +236,14 @@ QColor CompanyPreflightSheetState::summaryInk() const {
 
 QColor CompanyPreflightSheetState::confirmFill() const {
   return QColor(AppBrightness::instance().dark() ? "#0f9488" : "#0f766e");
+}
+
+QColor CompanyPreflightSheetState::amberFill() const {
+  return company_preflight::tint(PreflightRowState::notLoaded, AppBrightness::instance().dark()).badgeFill;
+}
+
+QColor CompanyPreflightSheetState::amberInk() const {
+  return company_preflight::tint(PreflightRowState::notLoaded, AppBrightness::instance().dark()).ink;
 }
 
 void CompanyPreflightSheetState::refresh() {

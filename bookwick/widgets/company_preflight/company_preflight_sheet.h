@@ -127,6 +127,8 @@ class CompanyPreflightSheetState : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QColor summaryInk READ summaryInk NOTIFY changed)
   Q_PROPERTY(QColor confirmFill READ confirmFill NOTIFY changed)
+  Q_PROPERTY(QColor amberFill READ amberFill NOTIFY changed)
+  Q_PROPERTY(QColor amberInk READ amberInk NOTIFY changed)
  public:
   explicit CompanyPreflightSheetState(QObject* parent = nullptr);
   ~CompanyPreflightSheetState() override;
@@ -149,6 +151,9 @@ class CompanyPreflightSheetState : public QObject {
   bool shown() const { return shown_; }
   QColor summaryInk() const;
   QColor confirmFill() const;
+  // The header's tile and the steps' number discs.
+  QColor amberFill() const;
+  QColor amberInk() const;
 
   Q_INVOKABLE void runAutoLoad(const QString& rowKey);
   Q_INVOKABLE void toggleManual(const QString& rowKey);
