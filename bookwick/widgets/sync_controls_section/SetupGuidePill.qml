@@ -1,0 +1,18 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.DesktopWidgets
+import Velmora.SyncControls
+
+// "Show setup guide" beside a rocket: always enabled; it opens the set-up guide over the page.
+//   section: the SyncControlsSectionState.
+DChip {
+    id: pill
+    objectName: "setupGuidePill"
+    property SyncControlsSectionState section: null
+    label: "Show setup guide"
+    icon: "rocket"
+    foreground: DesktopUi.link
+    weight: Font.DemiBold
+    onTap: function() { if (pill.section) pill.section.openSetupGuide() }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Velmora.SyncControls
+
+// What the section hands its host: five views (each a component the host places with a Loader) and the
+// auto-sync values. The two handlers are null while they may not be used (a run going, no right to sync,
+// a sample company), which leaves the host's switch and chips inert.
+//   section: the SyncControlsSectionState.
+QtObject {
+    id: record
+    property SyncControlsSectionState section: null
+
+    readonly property Component syncButtons: Component { SyncButtons { section: record.section } }
+    readonly property Component tallyStatusTag: Component { TallyStatusTag { section: record.section } }
+    readonly property Component progressRow: Component { SyncProgressRow { section: record.section } }
+    readonly property Component setupGuidePill: Component { SetupGuidePill { section: record.section } }
+    readonly property Component cleanUpCard: Component { CleanUpCard { section: record.section } }
+
+    readonly property bool autoSyncOn: section ? section.autoSyncOn : false
+    readonly property int autoSyncMinutes: section ? section.autoSyncMinutes : 10
+    readonly property var onAutoSyncToggle: section && section.autoSyncToggleAvailable
+                                            ? function(on) { record.section.toggleAutoSync(on) } : null
+    readonly property var onAutoSyncInterval: section && section.autoSyncChangeable
+                                              ? function(minutes) { record.section.changeAutoSyncInterval(minutes) } : null
+    readonly property string autoSyncStatusText: section ? section.autoSyncStatusText : ""
+}
