@@ -2,6 +2,7 @@
 // PostgreSQL ingest, which keeps each company's sync state and the device that synced it), the app database
 // in a temporary home and the program's own sync engine, single-run flag and progress strip. Questions and
 // the custom interval dialog are answered by script; the views are drawn in a gallery.
+#include "core/clock.h"
 #include "core/value_notifier.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"
@@ -186,15 +187,15 @@ class SyncControlsFixture : public ::testing::Test {
     services = SyncControlsServices::over(*cloud.service);
     services.autoSync = &autoSync;
     services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
-    QObject::connect(&BackgroundSyncService::instance(), &BackgroundSyncService::statusChanged, &BackgroundSyncService::instance(),
-                     [this] {
+    strip = QObject::connect(&BackgroundSyncService::instance(), &BackgroundSyncService::statusChanged,
+                             &BackgroundSyncService::instance(), [this] {
                        const auto& s = BackgroundSyncService::instance().status();
                        stripPercents << s.percentInt();
                        if (s.completed) stripCompleted = true;
                      });
   }
   ~SyncControlsFixture() override {
-    QObject::disconnect(&BackgroundSyncService::instance(), &BackgroundSyncService::statusChanged, nullptr, nullptr);
+    QObject::disconnect(strip);
     waitFor([] { return !SyncService::isSyncRunning(); }, 60000);
     BackgroundSyncService::instance().acknowledge();
     TallySyncPreflightService::instance().reset();
@@ -261,11 +262,18 @@ class SyncControlsFixture : public ::testing::Test {
   std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
   std::unique_ptr<cloud_standin::IngestStore> store;
   DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
-  AutoIncrementalSyncService autoSync;
+  // Auto-sync asks the same workspace's role as the section.
+  static AutoSyncDeps autoDeps(AccountService* accounts) {
+    AutoSyncDeps deps;
+    deps.canSyncData = [accounts] { return accounts->canSyncData(); };
+    return deps;
+  }
+  AutoIncrementalSyncService autoSync{autoDeps(cloud.service.get())};
   SyncControlsServices services;
   QStringList snacks;
   QList<int> stripPercents;
   bool stripCompleted = false;
+  QMetaObject::Connection strip;
 };
 
 TEST_F(SyncControlsFixture, TheButtonsFollowTheSyncStateTheCloudKeeps) {
@@ -422,6 +430,13 @@ TEST_F(SyncControlsFixture, CleanUpRemovesWhatTallyLostAndNothingWhenTallyCannot
   const qint64 synced = cloudCount({});
   ASSERT_GT(synced, 10);
   s->dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
+  // Today within the books' last year: the clean-up compares every year up to today's, and refuses a year
+  // Tally has no vouchers for.
+  FakeClock clock(QDateTime(QDate::fromString(QString::fromStdString(tally.booksOf(kSahyadri)->vouchers.back().date),
+                                              u"yyyyMMdd"_s),
+                            QTime(12, 0), Qt::UTC));
+  clock.setAutoAdvance(true);
+  ScopedClock scopedClock(clock);
 
   // Nothing deleted in Tally.
   snacks.clear();
@@ -516,6 +531,7 @@ TEST_F(SyncControlsFixture, AutoSyncTurnsOnOnlyAfterAFullSync) {
   EXPECT_FALSE(s->state.autoSyncOn());
   fullSync(*s);
   EXPECT_EQ(s->state.autoSyncStatusText(), u"Run incremental sync automatically in background"_s);
+  run(autoSync.initialize());
   snacks.clear();
   run(s->state.toggleAutoSyncFlow(true));
   EXPECT_EQ(snacks, QStringList{u"Auto Sync every 10 minutes"_s});
@@ -529,6 +545,10 @@ TEST_F(SyncControlsFixture, AutoSyncTurnsOnOnlyAfterAFullSync) {
 }
 
 // ---- the views ---------------------------------------------------------------------------
+
+void typeText(QWindow* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+}
 
 // The custom interval dialog as drawn: what can be typed, the errors in place of the hint, the answer.
 TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinutesFit) {
@@ -545,7 +565,7 @@ TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinute
   EXPECT_EQ(h.find(u"customAutoSyncHint"_s)->property("text").toString(), u"1 to 1440 minutes"_s);
   field->forceActiveFocus();
   QMetaObject::invokeMethod(field, "selectAll");
-  QTest::keyClicks(h.window(), u"a-1x2.b"_s);
+  typeText(h.window(), u"a-1x2.b"_s);
   EXPECT_EQ(field->property("text").toString(), u"12"_s);
   struct Step {
     const char* typed;
@@ -556,7 +576,7 @@ TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinute
     SCOPED_TRACE(step.typed);
     QMetaObject::invokeMethod(field, "selectAll");
     QTest::keyClick(h.window(), Qt::Key_Backspace);
-    QTest::keyClicks(h.window(), QString::fromUtf8(step.typed));
+    typeText(h.window(), QString::fromUtf8(step.typed));
     QTest::keyClick(h.window(), Qt::Key_Return);
     h.settle(60);
     EXPECT_TRUE(dialog->property("visible").toBool());
@@ -567,7 +587,7 @@ TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinute
   h.settle(30);
   EXPECT_EQ(h.find(u"customAutoSyncHint"_s)->property("text").toString(), u"Maximum is 1440 minutes"_s);
   QMetaObject::invokeMethod(field, "selectAll");
-  QTest::keyClicks(h.window(), u"1440"_s);
+  typeText(h.window(), u"1440"_s);
   QTest::keyClick(h.window(), Qt::Key_Return);
   h.settle(200);
   EXPECT_FALSE(dialog->property("visible").toBool());

@@ -12,7 +12,7 @@ DChip {
     property SyncControlsSectionState section: null
     label: "Show setup guide"
     icon: "rocket"
-    foreground: DesktopUi.link
+    foreground: DesktopUi.text
     weight: Font.DemiBold
     onTap: function() { if (pill.section) pill.section.openSetupGuide() }
 }

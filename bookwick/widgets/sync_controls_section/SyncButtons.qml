@@ -14,6 +14,7 @@ Flow {
     id: buttons
     objectName: "syncButtons"
     property SyncControlsSectionState section: null
+    property bool fillWidth: false
     spacing: 10
 
     // At most two entries, all in sight: a Repeater over the state's short list.

@@ -12,6 +12,7 @@ Rectangle {
     id: tag
     objectName: "tallyStatusTag"
     property SyncControlsSectionState section: null
+    property bool fillWidth: true
     readonly property bool shown: section !== null && section.hasStatus
     readonly property real s: AppTypography.scale
     visible: shown
@@ -66,6 +67,7 @@ Rectangle {
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         label: "Check again"
+        color: AppColors.textPrimaryFor(false)
         icon: "refresh"
         padding: ({ h: 10, v: 6 })
         fontSize: 12.5

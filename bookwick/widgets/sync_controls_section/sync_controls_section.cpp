@@ -14,6 +14,7 @@
 #include "utils/secure_storage.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -342,7 +343,7 @@ QCoro::Task<void> SyncControlsSectionState::loadState() {
   } catch (const std::exception& e) {
     if (!current()) co_return;
     set(std::nullopt, false);
-    vlog::print(u"[RESUME] cloud state not read: "_s + errorText(e));
+    vlog::print(u"[RESUME] cloud state not read: "_s + ::errorText(e));
   }
 }
 
@@ -397,10 +398,12 @@ QCoro::Task<void> SyncControlsSectionState::restartFullSync() {
                                       u"cleanly."_s,
                            .confirmLabel = u"Restart Full Sync"_s,
                            .cancelLabel = u"Cancel"_s,
-                           .icon = u"restart"_s});
+                           .icon = u"restart"_s,
+                           .consequence = {},
+                           .consequenceIcon = {}});
   const bool yes = co_await std::move(asking);
   if (!yes || !ScreenState::stillShown(self)) co_return;
-  auto run = static_cast<SyncControlsSectionState*>(me)->syncAllData();
+  auto run = me->syncAllData();
   co_await std::move(run);
 }
 
@@ -415,7 +418,9 @@ QCoro::Task<void> SyncControlsSectionState::removeDeletedVoucherData() {
                                       u"nothing is removed if Tally cannot be reached."_s,
                            .confirmLabel = u"Remove"_s,
                            .cancelLabel = u"Cancel"_s,
-                           .icon = u"sweep"_s});
+                           .icon = u"sweep"_s,
+                           .consequence = {},
+                           .consequenceIcon = {}});
   const bool yes = co_await std::move(asking);
   if (!yes || !ScreenState::stillShown(self)) co_return;
 
@@ -430,30 +435,33 @@ QCoro::Task<void> SyncControlsSectionState::removeDeletedVoucherData() {
   // as the engine words it; only a yes removes it.
   auto cleanUp = [](SyncControlsServices services, std::shared_ptr<Outcome> outcome, QPointer<DialogHost> asker,
                     QPointer<ScreenState> self, SyncControlsServices::Progress progress) -> QCoro::Task<void> {
+    std::optional<std::pair<QString, QString>> asks;  // the question and its confirmation
     try {
       auto job = services.cleanUp(progress, QString());
       outcome->result = co_await std::move(job);
+      co_return;
     } catch (const CleanupNeedsConfirmationError& e) {
-      const QString question = e.question();
-      const QString confirmation = e.confirmation();
-      bool agreed = false;
-      if (asker && ScreenState::stillShown(self)) {
-        auto asking = asker->ask({.title = kCleanUpTitle,
-                                  .message = question,
-                                  .confirmLabel = u"Remove"_s,
-                                  .cancelLabel = u"Cancel"_s,
-                                  .icon = u"sweep"_s});
-        agreed = co_await std::move(asking);
-      }
-      if (!agreed) {
-        outcome->declined = true;
-        co_return;
-      }
-      auto job = services.cleanUp(progress, confirmation);
-      outcome->result = co_await std::move(job);
+      asks = std::pair{e.question(), e.confirmation()};
     }
+    bool agreed = false;
+    if (asker && ScreenState::stillShown(self)) {
+      auto asking = asker->ask({.title = kCleanUpTitle,
+                                .message = asks->first,
+                                .confirmLabel = u"Remove"_s,
+                                .cancelLabel = u"Cancel"_s,
+                                .icon = u"sweep"_s,
+                           .consequence = {},
+                           .consequenceIcon = {}});
+      agreed = co_await std::move(asking);
+    }
+    if (!agreed) {
+      outcome->declined = true;
+      co_return;
+    }
+    auto job = services.cleanUp(progress, asks->second);
+    outcome->result = co_await std::move(job);
   };
-  auto run = static_cast<SyncControlsSectionState*>(me)->runSync(
+  auto run = me->runSync(
       [cleanUp, services, outcome, asker, self](SyncControlsServices::Progress p) {
         return cleanUp(services, outcome, asker, self, std::move(p));
       },
@@ -630,7 +638,7 @@ QCoro::Task<void> SyncControlsSectionState::toggleAutoSyncFlow(bool on) {
     auto asking = autoSync->selectedCompanyIsFullySynced();
     fullySynced = co_await std::move(asking);
   } catch (const std::exception& e) {
-    vlog::print(u"[AUTO_SYNC] full sync state not read: "_s + errorText(e));
+    vlog::print(u"[AUTO_SYNC] full sync state not read: "_s + ::errorText(e));
     if (ScreenState::stillShown(self)) me->showErrorSnack(u"Could not confirm Full Sync status. Try again."_s);
     co_return;
   }
@@ -686,6 +694,6 @@ QCoro::Task<void> SyncControlsSectionState::promptCustomAutoSyncInterval() {
   bool ok = false;
   const int minutes = answer->toInt(&ok);
   if (!ok) co_return;
-  auto saving = static_cast<SyncControlsSectionState*>(me)->saveAutoSyncInterval(minutes);
+  auto saving = me->saveAutoSyncInterval(minutes);
   co_await std::move(saving);
 }

@@ -147,7 +147,7 @@ class SyncControlsSectionState : public ScreenState {
   static QColor danger() { return QColor::fromRgba(sync_controls::kRed); }
   static QColor dangerTint() { return QColor::fromRgba(0x24E53935); }
   // The red as text: darker on the light surface, lighter on the dark one, so it reads at 4.5:1.
-  Q_INVOKABLE static QColor dangerInkFor(bool dark) { return QColor::fromRgba(dark ? 0xFFFF8A80 : 0xFFC62828); }
+  Q_INVOKABLE QColor dangerInkFor(bool dark) const { return QColor::fromRgba(dark ? 0xFFFF8A80 : 0xFFC62828); }
   bool autoSyncOn() const;
   int autoSyncMinutes() const;
   bool autoSyncToggleAvailable() const;

@@ -8,6 +8,7 @@
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
 #include "widgets/message_helper.h"
+#include "widgets/setup_guide/setup_guide_dialog.h"
 
 #include <memory>
 
@@ -78,6 +79,9 @@ SyncControlsServices SyncControlsServices::over(AccountService& service) {
       MessageHelper::showError(nullptr, text);
     else
       MessageHelper::showInfo(nullptr, text);
+  };
+  s.openSetupGuide = [accounts](DialogHost* host, std::function<void()> onCompaniesChanged) {
+    return showSetupGuideDialog(host, std::move(onCompaniesChanged), SetupGuideServices::over(*accounts));
   };
   return s;
 }
