@@ -1,6 +1,7 @@
 #include "mob_tour_step.h"
 
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
+#include "services/gst/gst_filing.h"
 
 #include <algorithm>
 
@@ -154,14 +155,8 @@ QStringList MobTourSamples::gstins() {
 }
 
 std::optional<QChar> MobTourSamples::gstinCheck(const QString& first14) {
-  static const QString digits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   if (first14.size() != 14) return std::nullopt;
-  int sum = 0;
-  for (int i = 0; i < 14; ++i) {
-    const int value = int(digits.indexOf(first14.at(i)));
-    if (value < 0) return std::nullopt;
-    const int product = value * (i % 2 == 0 ? 1 : 2);
-    sum += product / 36 + product % 36;
-  }
-  return digits.at((36 - sum % 36) % 36);
+  const QString check = gst_filing::gstinCheckDigit(first14);
+  if (check.isEmpty()) return std::nullopt;
+  return check.at(0);
 }
