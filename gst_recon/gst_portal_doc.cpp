@@ -14,12 +14,6 @@ const Json* find(const Json& map, std::string_view key) {
   return it == map.end() ? nullptr : &*it;
 }
 
-// Keys a kept copy takes from the other copy when it has no value of its own.
-constexpr std::array<const char*, 19> kCarriedKeys{
-    "supplierFiledGstr1", "supplierFiledGstr1On", "supplierFiledGstr1OnIso", "supplierFiledGstr3B",
-    "supplierFilingPeriod", "supplierCancelledOn", "invoicedAfterCancellation", "linkedInvoiceNo",
-    "linkedInvoiceDate", "itcAvailable", "itcNotAvailableReason", "checksum", "amendmentType",
-    "amendedForPeriod", "irn", "irnGeneratedOn", "sourceType", "imsStatus", "differentialPercent"};
 // The named fields that have no read-once copy, in the order of GstDoc::ColdField.
 constexpr std::array<std::string_view, 23> kColdKeys{
     "docType",
@@ -119,7 +113,7 @@ QString GstDoc::docTypeLabel() const {
 
 GstDocPtr GstDoc::carryOneSided(const GstDocPtr& kept, const GstDoc& other) {
   std::optional<Json> copy;
-  for (const char* key : kCarriedKeys) {
+  for (const char* key : kGstCarriedKeys) {
     const QString mine = kept->s(key).trimmed();
     const QString theirs = other.s(key).trimmed();
     if (!mine.isEmpty() || theirs.isEmpty()) continue;

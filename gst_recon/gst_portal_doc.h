@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -13,6 +14,14 @@
 #include <vector>
 
 namespace gst_recon {
+
+// The supplier-status keys a kept copy of a bill takes from a dropped copy when it has no value of its own,
+// in the order they are tried.
+inline constexpr std::array<const char*, 19> kGstCarriedKeys{
+    "supplierFiledGstr1", "supplierFiledGstr1On", "supplierFiledGstr1OnIso", "supplierFiledGstr3B",
+    "supplierFilingPeriod", "supplierCancelledOn", "invoicedAfterCancellation", "linkedInvoiceNo",
+    "linkedInvoiceDate", "itcAvailable", "itcNotAvailableReason", "checksum", "amendmentType",
+    "amendedForPeriod", "irn", "irnGeneratedOn", "sourceType", "imsStatus", "differentialPercent"};
 
 class GstDoc;
 using GstDocPtr = std::shared_ptr<const GstDoc>;

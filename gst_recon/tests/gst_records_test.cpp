@@ -7,6 +7,7 @@
 #include "gst_recon/gst_correction_helpers.h"
 #include "gst_recon/gst_correction_rows.h"
 #include "gst_recon/gst_money.h"
+#include "gst_recon/gst_portal_collapse.h"
 #include "gst_recon/gst_portal_doc.h"
 #include "gst_recon/gst_portal_flags.h"
 #include "gst_recon/gst_wording.h"
@@ -18,28 +19,6 @@ namespace gst_records_test {
 using namespace gst_recon;
 
 GstDocPtr doc(const char* json) { return GstDoc::make(Json::parse(json)); }
-
-// The register's collapsed copy: text and flags from an overlay first, numbers from the kept document.
-class CarriedGstDoc : public GstDoc {
- public:
-  CarriedGstDoc(GstDocPtr kept, Json overlay) : GstDoc(Json::object()), kept_(std::move(kept)), overlay_(std::move(overlay)) {}
-  QString s(std::string_view key) const override {
-    const auto it = overlay_.find(key);
-    if (it == overlay_.end()) return kept_->s(key);
-    return it->is_boolean() ? QStringLiteral("true") : json::textForm(*it);
-  }
-  bool b(std::string_view key) const override {
-    const auto it = overlay_.find(key);
-    if (it == overlay_.end()) return kept_->b(key);
-    return it->is_boolean() && it->get<bool>();
-  }
-  double d(std::string_view key) const override { return kept_->d(key); }
-  QList<double> taxRates() const override { return kept_->taxRates(); }
-
- private:
-  GstDocPtr kept_;
-  Json overlay_;
-};
 
 TEST(GstDoc, ReadersKeepIntegersApartFromRealsAndTextApartFromFlags) {
   const auto d = doc(R"({"docNo":12,"docDate":12.0,"supplierName":null,"isAmendment":"true","reverseCharge":true,
@@ -103,7 +82,7 @@ TEST(GstDoc, ValueFallsBackToTaxablePlusTax) {
 
 TEST(GstDoc, GettersReadThroughACarriedCopysReaders) {
   const auto kept = doc(R"({"docNo":"A1","taxableValue":100,"itcAvailable":"","taxRates":[5]})");
-  const CarriedGstDoc carried(kept, Json::parse(R"({"itcAvailable":"N","invoicedAfterCancellation":true})"));
+  const CarriedGstDoc carried(kept, {{"itcAvailable", false, QStringLiteral("N")}, {"invoicedAfterCancellation", true, {}}});
   EXPECT_EQ(carried.docNo(), "A1");
   EXPECT_EQ(carried.itcAvailable(), "N");
   EXPECT_TRUE(carried.invoicedAfterCancellation());

@@ -1,0 +1,138 @@
+#include "gst_recon/gst_portal_collapse.h"
+
+#include <QHash>
+
+namespace gst_recon {
+
+namespace {
+const QLatin1String k2B("2B");
+
+// "false" and "0" say the supplier-status fact is not there.
+bool blank(const QString& v) { return v.isEmpty() || v == QLatin1String("false") || v == QLatin1String("0"); }
+bool holds(const GstDoc& doc, std::string_view key) { return doc.b(key) || !blank(doc.s(key)); }
+bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+}  // namespace
+
+CarriedGstDoc::CarriedGstDoc(GstDocPtr inner, std::vector<Carried> overlay)
+    : GstDoc(Json::object()), inner_(std::move(inner)), overlay_(std::move(overlay)) {}
+
+const CarriedGstDoc::Carried* CarriedGstDoc::find(std::string_view key) const {
+  for (const Carried& c : overlay_)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
+QString CarriedGstDoc::s(std::string_view key) const {
+  if (const Carried* c = find(key)) return c->isTrue ? QStringLiteral("true") : c->text;
+  return inner_->s(key);
+}
+
+bool CarriedGstDoc::b(std::string_view key) const {
+  if (const Carried* c = find(key)) return c->isTrue;
+  return inner_->b(key);
+}
+
+QString normalisePortalDocNo(const QString& docNo) {
+  const QString t = docNo.trimmed().toUpper();
+  QString out;
+  out.reserve(t.size());
+  for (const QChar c : t)
+    if (isDigit(c) || (c.unicode() >= u'A' && c.unicode() <= u'Z')) out += c;
+  qsizetype zeros = 0;
+  while (zeros < out.size() && out.at(zeros) == QLatin1Char('0')) ++zeros;
+  // Only zeros that a digit follows go: "000" keeps its last zero, "00A1" keeps "0A1".
+  if (zeros > 0 && (zeros == out.size() || !isDigit(out.at(zeros)))) --zeros;
+  return out.mid(zeros);
+}
+
+QString portalCollapseKey(const GstDoc& doc) {
+  const QLatin1Char bar('|');
+  QString identity = doc.s("matchKey");
+  if (identity.isEmpty()) {
+    QString party = doc.s("supplierGstin");
+    if (party.isEmpty()) party = doc.s("portCode");
+    identity = party.trimmed().toUpper() + bar + normalisePortalDocNo(doc.s("docNo"));
+  }
+  QString date = doc.s("docDateIso");
+  if (date.isEmpty()) date = doc.s("docDate").trimmed();
+  return doc.s("financialYear") + bar + identity + bar + doc.s("docType") + bar + date;
+}
+
+qint64 portalPeriodOrder(const GstDoc& doc) {
+  const QString p = doc.s("returnPeriod").trimmed();
+  if (p.size() != 6) return 0;
+  bool ok = false;
+  const qint64 order = (p.mid(2) + p.left(2)).toLongLong(&ok);
+  return ok ? order : 0;
+}
+
+bool portalStandsAgainst(const GstDoc& a, const GstDoc& b) {
+  const bool aOld = a.isSuperseded();
+  if (aOld != b.isSuperseded()) return !aOld;
+  // GSTR-2B is the statement credit is claimed from: its copy wins whatever the periods.
+  const bool a2B = a.source() == k2B;
+  if (a2B != (b.source() == k2B)) return a2B;
+  return portalPeriodOrder(a) >= portalPeriodOrder(b);
+}
+
+GstCollapseResult collapsePortalDuplicates(const std::vector<GstDocPtr>& docs) {
+  struct Group {
+    GstDocPtr first;
+    std::vector<GstDocPtr> more;
+  };
+  std::vector<Group> groups;
+  groups.reserve(docs.size());
+  QHash<QString, size_t> index;
+  index.reserve(qsizetype(docs.size()));
+  for (const GstDocPtr& doc : docs) {
+    QString key = portalCollapseKey(*doc);
+    const auto it = index.constFind(key);
+    if (it == index.constEnd()) {
+      index.insert(std::move(key), groups.size());
+      groups.push_back(Group{doc, {}});
+    } else {
+      groups[*it].more.push_back(doc);
+    }
+  }
+
+  GstCollapseResult out;
+  out.kept.reserve(groups.size());
+  for (Group& g : groups) {
+    if (g.more.empty()) {
+      out.kept.push_back(std::move(g.first));
+      continue;
+    }
+    g.more.insert(g.more.begin(), std::move(g.first));
+    const GstDoc* standing = g.more.front().get();
+    size_t standingAt = 0;
+    for (size_t i = 1; i < g.more.size(); ++i)
+      if (portalStandsAgainst(*g.more[i], *standing)) {
+        standing = g.more[i].get();
+        standingAt = i;
+      }
+    std::vector<CarriedGstDoc::Carried> overlay;
+    for (const GstDocPtr& doc : g.more) {
+      if (doc.get() == standing) continue;
+      for (const char* key : kGstCarriedKeys) {
+        const std::string_view k(key);
+        bool have = false;
+        for (const auto& c : overlay) have = have || c.key == k;
+        if (have || holds(*standing, k)) continue;
+        if (doc->b(k))
+          overlay.push_back({k, true, {}});
+        else if (const QString v = doc->s(k); !blank(v))
+          overlay.push_back({k, false, v});
+      }
+      ++out.removed;
+      out.removedTax += doc->d("totalTax");
+      out.removedTaxable += doc->d("taxableValue");
+    }
+    if (overlay.empty())
+      out.kept.push_back(g.more[standingAt]);
+    else
+      out.kept.push_back(std::make_shared<const CarriedGstDoc>(g.more[standingAt], std::move(overlay)));
+  }
+  return out;
+}
+
+}  // namespace gst_recon
