@@ -32,30 +32,68 @@ bool CarriedGstDoc::b(std::string_view key) const {
   return inner_->b(key);
 }
 
-QString normalisePortalDocNo(const QString& docNo) {
-  const QString t = docNo.trimmed().toUpper();
-  QString out;
-  out.reserve(t.size());
+namespace {
+// Upper-casing can turn a letter beyond ASCII into A-Z (a dotless i, a long s), so only an all-ASCII number
+// takes the one-pass form.
+bool ascii(const QString& t) {
   for (const QChar c : t)
-    if (isDigit(c) || (c.unicode() >= u'A' && c.unicode() <= u'Z')) out += c;
+    if (c.unicode() >= 0x80) return false;
+  return true;
+}
+
+void appendNormalised(QString& out, const QString& docNo) {
+  const qsizetype start = out.size();
+  if (ascii(docNo)) {
+    for (const QChar c : docNo) {
+      char16_t u = c.unicode();
+      if (u >= u'a' && u <= u'z') u = char16_t(u - 32);
+      if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z')) out += QChar(u);
+    }
+  } else {
+    for (const QChar c : docNo.trimmed().toUpper())
+      if (isDigit(c) || (c.unicode() >= u'A' && c.unicode() <= u'Z')) out += c;
+  }
   qsizetype zeros = 0;
-  while (zeros < out.size() && out.at(zeros) == QLatin1Char('0')) ++zeros;
+  while (start + zeros < out.size() && out.at(start + zeros) == QLatin1Char('0')) ++zeros;
   // Only zeros that a digit follows go: "000" keeps its last zero, "00A1" keeps "0A1".
-  if (zeros > 0 && (zeros == out.size() || !isDigit(out.at(zeros)))) --zeros;
-  return out.mid(zeros);
+  if (zeros > 0 && (start + zeros == out.size() || !isDigit(out.at(start + zeros)))) --zeros;
+  out.remove(start, zeros);
+}
+}  // namespace
+
+QString normalisePortalDocNo(const QString& docNo) {
+  QString out;
+  out.reserve(docNo.size());
+  appendNormalised(out, docNo);
+  return out;
 }
 
 QString portalCollapseKey(const GstDoc& doc) {
   const QLatin1Char bar('|');
-  QString identity = doc.s("matchKey");
-  if (identity.isEmpty()) {
-    QString party = doc.s("supplierGstin");
-    if (party.isEmpty()) party = doc.s("portCode");
-    identity = party.trimmed().toUpper() + bar + normalisePortalDocNo(doc.s("docNo"));
-  }
+  // The named getters answer a plain document from what it read once; a carried copy through its readers.
+  const QString year = doc.financialYear();
+  const QString matchKey = doc.s("matchKey");
+  const QString type = doc.docType();
   QString date = doc.s("docDateIso");
-  if (date.isEmpty()) date = doc.s("docDate").trimmed();
-  return doc.s("financialYear") + bar + identity + bar + doc.s("docType") + bar + date;
+  if (date.isEmpty()) date = doc.docDate().trimmed();
+  QString key;
+  key.reserve(year.size() + matchKey.size() + type.size() + date.size() + 48);
+  key += year;
+  key += bar;
+  if (!matchKey.isEmpty()) {
+    key += matchKey;
+  } else {
+    QString party = doc.supplierGstin();
+    if (party.isEmpty()) party = doc.portCode();
+    key += party.trimmed().toUpper();
+    key += bar;
+    appendNormalised(key, doc.docNo());
+  }
+  key += bar;
+  key += type;
+  key += bar;
+  key += date;
+  return key;
 }
 
 qint64 portalPeriodOrder(const GstDoc& doc) {
