@@ -602,4 +602,39 @@ TEST(SyncControlsViews, TheCustomDialogTakesOnlyDigitsAndStaysOpenUntilTheMinute
   EXPECT_TRUE(answers[1].isNull() || !answers[1].isValid());
 }
 
+// The dialog open with an error in place of the hint, as the gallery's sizes, themes and text scales.
+TEST(SyncControlsViews, TheCustomDialogDrawnInBothThemesWidthsAndScales) {
+  for (const bool dark : {false, true})
+    for (const int width : {1000, 1440})
+      for (const double scale : {1.0, 1.3}) {
+        SCOPED_TRACE(testing::Message() << dark << " " << width << " " << scale);
+        LookScope look(dark, scale);
+        QmlHarness h;
+        QObject* root =
+            h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_SYNC_PROCESS_TEST_DIR "/CustomAutoSyncHost.qml")), {},
+                   QSize(width, 700));
+        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+        QObject* dialog = h.find(u"customAutoSyncDialog"_s);
+        QMetaObject::invokeMethod(dialog, "open");
+        h.settle(250);
+        auto* field = qobject_cast<QQuickItem*>(h.find(u"customAutoSyncField"_s));
+        ASSERT_NE(field, nullptr);
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        typeText(h.window(), u"1441"_s);
+        QTest::keyClick(h.window(), Qt::Key_Return);
+        h.settle(150);
+        auto* hint = qobject_cast<QQuickItem*>(h.find(u"customAutoSyncHint"_s));
+        EXPECT_EQ(hint->property("text").toString(), u"Maximum is 1440 minutes"_s);
+        EXPECT_LE(hint->mapToScene(QPointF(hint->width(), hint->height())).x(), width + 0.5);
+        const auto report = text_contrast::measure(h.window());
+        EXPECT_TRUE(report.faults.empty()) << report.describe().join('\n').toStdString();
+        EXPECT_FALSE(h.savePng(u"custom_auto_sync_%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s)
+                                   .arg(width)
+                                   .arg(scale > 1 ? u"_x1.3"_s : QString()))
+                         .isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
 }  // namespace sync_controls_test
