@@ -1,14 +1,19 @@
 #include "desktop_screens.h"
 
 #include "screens/desktop/desktop_profile_screen_state.h"
+#include "screens/desktop/sync_process_screen_state.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
 
-void registerDesktopScreens(DesktopProfileServices profile) {
+void registerDesktopScreens(DesktopProfileServices profile, SyncProcessServices sync) {
   ScreenRegistry::registerScreen(ScreenIds::desktopProfile,
                                  QUrl(QStringLiteral("qrc:/Velmora/Desktop/DesktopProfileScreen.qml")),
                                  QStringLiteral("Profile"),
                                  ScreenRegistry::givingServices<DesktopProfileScreenState>(std::move(profile)));
+  ScreenRegistry::registerScreen(ScreenIds::syncProcess,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Desktop/SyncProcessScreen.qml")),
+                                 QStringLiteral("Sync Process"),
+                                 ScreenRegistry::givingServices<SyncProcessScreenState>(std::move(sync)));
 }

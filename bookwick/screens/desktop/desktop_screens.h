@@ -1,5 +1,8 @@
 #pragma once
-// The desktop's own pages (the profile tab), registered with what they call outside themselves.
+// The desktop's own pages (the sync process and profile tabs), registered with what they call outside
+// themselves.
 #include "screens/desktop/desktop_profile_services.h"
+#include "screens/desktop/sync_process_services.h"
 
-void registerDesktopScreens(DesktopProfileServices profile = DesktopProfileServices::defaults());
+void registerDesktopScreens(DesktopProfileServices profile = DesktopProfileServices::defaults(),
+                            SyncProcessServices sync = SyncProcessServices::defaults());

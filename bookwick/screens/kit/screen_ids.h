@@ -31,6 +31,7 @@
   X(syncOnlyPhone)            \
   X(assistant)                \
   X(mobileVoucherEntry)       \
+  X(mobileVoucherInbox)       \
   X(companySwitcher)          \
   X(notifications)            \
   X(demoCompanyPicker)        \

@@ -52,6 +52,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::syncOnlyPhone, "Sync"},
       {ScreenIds::assistant, "Ask Velmora"},
       {ScreenIds::mobileVoucherEntry, "Add Voucher"},
+      {ScreenIds::mobileVoucherInbox, "Pending Vouchers"},
       {ScreenIds::companySwitcher, "Companies"},
       {ScreenIds::notifications, "Notifications"},
       {ScreenIds::demoCompanyPicker, "Sample books"},

@@ -1,0 +1,362 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.CompanyFetch
+import Velmora.DesktopWidgets
+import Velmora.Desktop
+
+// The desktop "Sync Process" tab: Tally's readiness, the company synced and its history on the left; the
+// ways to get companies, the pending vouchers, the cloud copy and the data controls on the right (below,
+// under 1180 wide). Everything it says comes from its state.
+Rectangle {
+    id: screen
+    objectName: "syncProcessScreen"
+    property alias screenState: viewState
+    readonly property real s: AppTypography.scale
+    readonly property real pad: width >= 1000 ? 32 : 20
+    readonly property real gap: 20
+    color: AppColors.background
+
+    SyncProcessScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    Component.onCompleted: viewState.start()
+
+    // The period of the synced company, given to its card's header only while there is one.
+    property Item periodPillView: DPill {
+        objectName: "activeCompanyPeriod"
+        dot: true
+        label: viewState.periodPill
+        background: AppColors.infoBg
+        foreground: AppColors.infoFg
+    }
+
+    Flickable {
+        id: flick
+        objectName: "syncProcessScroll"
+        anchors.fill: parent
+        visible: !fetchButton.screenState.hidden
+        contentWidth: width
+        contentHeight: body.height + 2 * screen.pad
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        Column {
+            id: body
+            x: screen.pad
+            y: screen.pad
+            width: Math.max(0, flick.width - 2 * screen.pad)
+            spacing: 24
+            onWidthChanged: viewState.pageWidth = width
+            Component.onCompleted: viewState.pageWidth = width
+
+            DPageHeader {
+                objectName: "syncProcessHeader"
+                width: body.width
+                title: "Sync Process"
+                subtitle: "Pull your books from Tally on this PC and keep the cloud copy current."
+            }
+
+            Item {
+                id: columns
+                width: body.width
+                height: viewState.twoColumns ? Math.max(left.height, right.height)
+                                             : left.height + screen.gap + right.height
+                Column {
+                    id: left
+                    width: viewState.twoColumns ? columns.width - 404 - screen.gap : columns.width
+                    spacing: screen.gap
+
+                    TallyConnectionCard {
+                        width: left.width
+                        viewState: viewState
+                    }
+
+                    // ---- active company ----
+                    DCard {
+                        id: companyCard
+                        objectName: "activeCompanyCard"
+                        width: left.width
+                        onWidthChanged: viewState.companyCardWidth = width
+                        Component.onCompleted: viewState.companyCardWidth = width
+                        DCardHeader {
+                            title: "ACTIVE COMPANY"
+                            trailing: viewState.periodPill !== "" ? screen.periodPillView : null
+                        }
+                        Rectangle {
+                            id: picker
+                            objectName: "companyPicker"
+                            visible: viewState.hasSelectable
+                            property bool fillWidth: true
+                            implicitHeight: Math.max(56, pickerText.implicitHeight + 20)
+                            radius: 12
+                            color: pickerArea.containsMouse ? DesktopUi.chip : DesktopUi.surface
+                            border.width: 1
+                            border.color: DesktopUi.line
+                            WsIcon {
+                                id: pickerIcon
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "building"
+                                size: 20
+                                color: DesktopUi.accent
+                            }
+                            Column {
+                                id: pickerText
+                                x: pickerIcon.x + pickerIcon.width + 12
+                                width: Math.max(0, picker.width - x - 40)
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                VText {
+                                    objectName: "companyPickerTitle"
+                                    width: parent.width
+                                    text: viewState.pickerTitle
+                                    font.pixelSize: 14 * screen.s
+                                    font.weight: Font.DemiBold
+                                    color: DesktopUi.text
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                                VText {
+                                    objectName: "companyPickerMeta"
+                                    width: parent.width
+                                    text: viewState.pickerMeta
+                                    font.pixelSize: 12 * screen.s
+                                    color: DesktopUi.muted
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                            }
+                            WsIcon {
+                                anchors.right: parent.right
+                                anchors.rightMargin: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron-down"
+                                size: 18
+                                color: DesktopUi.muted
+                            }
+                            MouseArea {
+                                id: pickerArea
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: viewState.openCompanyMenu()
+                            }
+                        }
+                        Rectangle {
+                            objectName: "noCompaniesNote"
+                            visible: !viewState.hasSelectable
+                            property bool fillWidth: true
+                            implicitHeight: noteText.implicitHeight + 24
+                            radius: 12
+                            color: DesktopUi.chip
+                            WsIcon {
+                                id: noteIcon
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "building"
+                                size: 18
+                                color: DesktopUi.muted
+                            }
+                            VText {
+                                id: noteText
+                                x: noteIcon.x + noteIcon.width + 10
+                                width: Math.max(0, parent.width - x - 14)
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "No companies on this device yet. Fetch them from Tally or from your cloud workspace to start syncing."
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 12.5 * screen.s
+                                color: DesktopUi.muted
+                            }
+                        }
+                    }
+
+                    // ---- history ----
+                    DCard {
+                        id: historyCard
+                        objectName: "syncHistoryCard"
+                        width: left.width
+                        DCardHeader {
+                            title: "SYNC HISTORY"
+                            trailing: DTextLink {
+                                objectName: "syncHistoryRefresh"
+                                label: "Refresh"
+                                icon: "refresh"
+                                iconSize: 14
+                                onTap: function() { viewState.refreshHistory() }
+                            }
+                        }
+                        DEmptyNote {
+                            objectName: "syncHistoryNote"
+                            visible: viewState.historyNote !== ""
+                            text: viewState.historyNote
+                        }
+                        Column {
+                            id: table
+                            objectName: "syncHistoryTable"
+                            property bool fillWidth: true
+                            visible: viewState.historyNote === ""
+                            onWidthChanged: viewState.historyWidth = width
+                            Component.onCompleted: viewState.historyWidth = width
+                            DTableHead {
+                                width: table.width
+                                columns: viewState.historyColumns
+                            }
+                            Repeater {
+                                // At most six runs, all in sight.
+                                model: viewState.historyRows
+                                delegate: DTableRow {
+                                    id: row
+                                    objectName: "syncHistoryRow"
+                                    required property string started
+                                    required property string company
+                                    required property string vouchers
+                                    required property string duration
+                                    required property string statusLabel
+                                    required property color statusFill
+                                    required property color statusInk
+                                    width: table.width
+                                    DCell {
+                                        cellWidth: 150
+                                        text: row.started
+                                        color: DesktopUi.text
+                                    }
+                                    DCell {
+                                        cellWidth: viewState.historyWide ? 300 : null
+                                        text: row.company
+                                        color: DesktopUi.muted
+                                    }
+                                    DCell {
+                                        visible: viewState.historyWide
+                                        cellWidth: viewState.historyWide ? 120 : 0
+                                        text: row.vouchers
+                                        align: Text.AlignRight
+                                        color: DesktopUi.text
+                                    }
+                                    DCell {
+                                        visible: viewState.historyWide
+                                        cellWidth: viewState.historyWide ? 150 : 0
+                                        text: row.duration
+                                        align: Text.AlignRight
+                                        color: DesktopUi.muted
+                                    }
+                                    Item {
+                                        property var cellWidth: viewState.historyWide ? null : 110
+                                        height: statusPill.implicitHeight
+                                        implicitHeight: statusPill.implicitHeight
+                                        DPill {
+                                            id: statusPill
+                                            objectName: "syncHistoryStatus"
+                                            anchors.right: parent.right
+                                            label: row.statusLabel
+                                            background: row.statusFill
+                                            foreground: row.statusInk
+                                            fontSize: 11.5
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    id: right
+                    x: viewState.twoColumns ? left.width + screen.gap : 0
+                    y: viewState.twoColumns ? 0 : left.height + screen.gap
+                    width: viewState.twoColumns ? 404 : columns.width
+                    spacing: screen.gap
+
+                    CompanyFetchButton {
+                        id: fetchButton
+                        width: right.width
+                        onFetched: function() { viewState.dataChanged() }
+                        builder: Component {
+                            Column {
+                                id: fetchParts
+                                property var parts: null
+                                spacing: 10
+                                DSectionLabel { text: "GET COMPANIES" }
+                                DActionRow {
+                                    objectName: "fetchFromTallyRow"
+                                    width: fetchParts.width
+                                    bordered: true
+                                    icon: "sync"
+                                    tint: AppColors.iconBgBlue
+                                    accent: AppColors.infoFg
+                                    title: fetchParts.parts && fetchParts.parts.tallyBusy ? "Fetching companies from Tally…" : "Fetch Companies from Tally"
+                                    subtitle: fetchParts.parts && fetchParts.parts.tallyRestriction ? fetchParts.parts.tallyRestriction : "Read the company list open in Tally on this PC"
+                                    busy: !!fetchParts.parts && fetchParts.parts.tallyBusy
+                                    chevron: !(fetchParts.parts && fetchParts.parts.tallyBusy)
+                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromTally() } : null
+                                }
+                                DActionRow {
+                                    objectName: "fetchFromCloudRow"
+                                    width: fetchParts.width
+                                    bordered: true
+                                    icon: "cloud"
+                                    tint: AppColors.iconBgPurple
+                                    accent: DesktopUi.accent
+                                    title: fetchParts.parts && fetchParts.parts.cloudBusy ? "Fetching companies from Cloud…" : "Fetch Companies from Cloud"
+                                    subtitle: "Books your team has already uploaded"
+                                    busy: !!fetchParts.parts && fetchParts.parts.cloudBusy
+                                    chevron: !(fetchParts.parts && fetchParts.parts.cloudBusy)
+                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromCloud() } : null
+                                }
+                            }
+                        }
+                    }
+
+                    DActionRow {
+                        objectName: "pendingVouchersRow"
+                        width: right.width
+                        bordered: true
+                        icon: "inbox"
+                        tint: AppColors.iconBgGreen
+                        accent: AppColors.successFg
+                        title: "Pending Vouchers"
+                        subtitle: "Fetch mobile vouchers and write them into Tally"
+                        chevron: true
+                        onTap: function() { viewState.openPendingVouchers() }
+                    }
+
+                    DCard {
+                        objectName: "cloudCopyCard"
+                        width: right.width
+                        DSectionLabel { text: "THIS COMPANY IN THE CLOUD" }
+                        Repeater {
+                            // Four fixed facts.
+                            model: viewState.cloudFacts
+                            delegate: DStatRow {
+                                required property var modelData
+                                objectName: "cloudFact"
+                                icon: modelData.icon
+                                label: modelData.label
+                                value: modelData.value
+                            }
+                        }
+                    }
+
+                    DCard {
+                        objectName: "dataControlsCard"
+                        width: right.width
+                        borderColor: AppColors.dangerBg
+                        DSectionLabel { text: "DATA CONTROLS" }
+                        DActionRow {
+                            objectName: "deleteCloudDataRow"
+                            icon: "delete"
+                            tint: AppColors.dangerBg
+                            accent: AppColors.dangerFg
+                            titleColor: AppColors.dangerFg
+                            title: "Delete Data from Cloud"
+                            subtitle: "Removes this company's uploaded books"
+                            busy: viewState.deleting
+                            onTap: function() { viewState.deleteCloudData() }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.DesktopWidgets
+
+// "TALLY CONNECTION": the summary pill, the four checks (four to a line from 720 wide, else two), and
+// "Re-check" with when Tally was last checked, or the paused sentence while a sync runs. Everything it
+// says comes from the page's state.
+DCard {
+    id: card
+    objectName: "tallyConnectionCard"
+    required property var viewState
+    readonly property real s: AppTypography.scale
+    padding: 20
+    gap: 14
+
+    DCardHeader {
+        title: "TALLY CONNECTION"
+        trailing: DPill {
+            objectName: "tallyConnectionPill"
+            label: card.viewState.connectionPill.label || ""
+            icon: card.viewState.connectionPill.icon || ""
+            background: card.viewState.connectionPill.fill || DesktopUi.chip
+            foreground: card.viewState.connectionPill.ink || DesktopUi.muted
+            fontSize: 12
+        }
+    }
+
+    // The boxes of one line share its width and take the height of the tallest.
+    Grid {
+        id: grid
+        objectName: "tallyChecks"
+        property bool fillWidth: true
+        readonly property int perLine: card.viewState.boxesPerLine
+        readonly property real boxWidth: (width - (perLine - 1) * 10) / perLine
+        columns: perLine
+        columnSpacing: 10
+        rowSpacing: 10
+        onWidthChanged: card.viewState.connectionWidth = width
+        Component.onCompleted: card.viewState.connectionWidth = width
+        Repeater {
+            // Four fixed checks, always all in sight.
+            model: card.viewState.checks
+            delegate: Rectangle {
+                id: box
+                objectName: "tallyCheck" + index
+                required property var modelData
+                required property int index
+                width: grid.boxWidth
+                height: boxContent.implicitHeight + 24
+                radius: 10
+                color: modelData.fill
+                Rectangle {
+                    id: circle
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 22
+                    height: 22
+                    radius: 11
+                    color: box.modelData.circle
+                    WsIcon {
+                        anchors.centerIn: parent
+                        name: box.modelData.icon
+                        size: 13
+                        color: "white"
+                    }
+                }
+                Column {
+                    id: boxContent
+                    x: circle.x + circle.width + 10
+                    width: Math.max(0, box.width - x - 12)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    VText {
+                        objectName: "tallyCheckTitle"
+                        width: parent.width
+                        text: box.modelData.title
+                        font.pixelSize: 12.5 * card.s
+                        font.weight: Font.DemiBold
+                        color: DesktopUi.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    VText {
+                        objectName: "tallyCheckValue"
+                        width: parent.width
+                        text: box.modelData.value
+                        font.pixelSize: 11.5 * card.s
+                        color: DesktopUi.muted
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: bottom
+        property bool fillWidth: true
+        implicitHeight: Math.max(recheck.visible ? recheck.implicitHeight : 0, checked.implicitHeight)
+        DGhostButton {
+            id: recheck
+            objectName: "tallyRecheck"
+            visible: !card.viewState.syncRunning
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Re-check"
+            icon: "refresh"
+            onTap: function() { card.viewState.recheck() }
+        }
+        VText {
+            id: checked
+            objectName: "tallyLastChecked"
+            x: recheck.visible ? recheck.width + 10 : 0
+            width: Math.max(0, bottom.width - x)
+            anchors.verticalCenter: parent.verticalCenter
+            text: card.viewState.lastChecked
+            horizontalAlignment: Text.AlignRight
+            font.pixelSize: 12 * card.s
+            color: DesktopUi.muted
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+}

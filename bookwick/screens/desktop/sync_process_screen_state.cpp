@@ -1,0 +1,409 @@
+#include "screens/desktop/sync_process_screen_state.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/value_notifier.h"
+#include "models/demo_catalogue.h"
+#include "screens/desktop/sync_process_texts.h"
+#include "screens/theme/app_brightness.h"
+#include "services/api/user_messages.h"
+#include "services/sync/sync_service.h"
+#include "services/tally_setup/tally_step_monitor.h"
+#include "utils/secure_storage.h"
+
+#include <QCoro/QCoroSignal>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+namespace sp = sync_process;
+
+namespace {
+
+const auto kLog = u"[SYNCPAGE] "_s;
+
+QString text(const Json& row, std::string_view key) { return json::textOf(row, key); }
+
+QVariantMap tintMap(const sp::Tint& t) {
+  return {{u"label"_s, t.label}, {u"icon"_s, t.icon}, {u"fill"_s, t.fill}, {u"ink"_s, t.ink}};
+}
+
+Company companyOf(const Json& row) {
+  Company c;
+  c.companyGuid = text(row, "company_guid");
+  c.companyName = text(row, "company_name");
+  c.startingFrom = text(row, "starting_from");
+  c.endingAt = text(row, "ending_at");
+  const QString gstin = text(row, "gsttin");
+  if (!gstin.isEmpty()) c.gsttin = gstin;
+  return c;
+}
+
+}  // namespace
+
+SyncProcessScreenState::SyncProcessScreenState(QObject* parent)
+    : ScreenState(parent),
+      historyRows_(new KeyedListModel<SyncHistoryRow>(
+          {{"rowKey", &SyncHistoryRow::key},
+           {"started", &SyncHistoryRow::started},
+           {"company", &SyncHistoryRow::company},
+           {"vouchers", &SyncHistoryRow::vouchers},
+           {"duration", &SyncHistoryRow::duration},
+           {"statusLabel", &SyncHistoryRow::statusLabel},
+           {"statusFill", &SyncHistoryRow::statusFill},
+           {"statusInk", &SyncHistoryRow::statusInk}},
+          [](const SyncHistoryRow& r) { return r.key; }, this)) {
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
+    refreshHistoryRows();
+    emit changed();
+  });
+}
+
+SyncProcessScreenState::~SyncProcessScreenState() {
+  for (const auto& c : follows_) disconnect(c);
+  if (monitor_) monitor_->dispose();
+}
+
+// ---- widths ----
+
+void SyncProcessScreenState::setPageWidth(qreal w) {
+  if (qFuzzyCompare(w + 1, pageWidth_ + 1)) return;
+  pageWidth_ = w;
+  emit widthsChanged();
+}
+void SyncProcessScreenState::setCompanyCardWidth(qreal w) {
+  if (qFuzzyCompare(w + 1, companyCardWidth_ + 1)) return;
+  companyCardWidth_ = w;
+  emit widthsChanged();
+}
+void SyncProcessScreenState::setHistoryWidth(qreal w) {
+  if (qFuzzyCompare(w + 1, historyWidth_ + 1)) return;
+  historyWidth_ = w;
+  emit widthsChanged();
+}
+void SyncProcessScreenState::setConnectionWidth(qreal w) {
+  if (qFuzzyCompare(w + 1, connectionWidth_ + 1)) return;
+  connectionWidth_ = w;
+  emit widthsChanged();
+}
+bool SyncProcessScreenState::twoColumns() const { return sp::atLeast(pageWidth_, sp::kTwoColumnsFrom); }
+bool SyncProcessScreenState::pickerBesideButtons() const {
+  return sp::atLeast(companyCardWidth_, sp::kPickerBesideButtonsFrom);
+}
+bool SyncProcessScreenState::historyWide() const { return sp::atLeast(historyWidth_, sp::kFiveHistoryColumnsFrom); }
+int SyncProcessScreenState::boxesPerLine() const { return sp::boxesPerLine(connectionWidth_); }
+
+QVariantList SyncProcessScreenState::historyColumns() const {
+  auto col = [](const QString& title, QVariant width, const QString& align) {
+    return QVariantMap{{u"title"_s, title}, {u"width"_s, width}, {u"align"_s, align}};
+  };
+  if (historyWide())
+    return {col(u"Started"_s, 150, u"left"_s), col(u"Company"_s, 300, u"left"_s), col(u"Vouchers"_s, 120, u"right"_s),
+            col(u"Duration"_s, 150, u"right"_s), col(u"Status"_s, QVariant(), u"right"_s)};
+  return {col(u"Started"_s, 150, u"left"_s), col(u"Company"_s, QVariant(), u"left"_s),
+          col(u"Status"_s, 110, u"right"_s)};
+}
+
+// ---- Tally ----
+
+BoolNotifier* SyncProcessScreenState::runningFlag() const {
+  return services_.syncRunning ? services_.syncRunning : &SyncService::syncRunningNotifier();
+}
+Clock& SyncProcessScreenState::clock() const { return services_.clock ? *services_.clock : Clock::instance(); }
+bool SyncProcessScreenState::dark() const { return AppBrightness::instance().dark(); }
+bool SyncProcessScreenState::syncRunning() const { return runningFlag()->value(); }
+
+QVariantMap SyncProcessScreenState::connectionPill() const {
+  const auto rows = sp::tallyConnectionRows(tallyStatus_, syncRunning());
+  return tintMap(sp::connectionPill(rows, tallyStatus_.has_value(), syncRunning(), dark()));
+}
+
+QVariantList SyncProcessScreenState::checks() const {
+  QVariantList out;
+  for (const auto& r : sp::tallyConnectionRows(tallyStatus_, syncRunning())) {
+    const auto tone = sp::checkTone(r.ok, dark());
+    out << QVariantMap{{u"state"_s, !r.ok ? u"unknown"_s : (*r.ok ? u"ok"_s : u"failed"_s)},
+                       {u"title"_s, r.title},
+                       {u"value"_s, r.value},
+                       {u"icon"_s, tone.icon},
+                       {u"circle"_s, tone.circle},
+                       {u"fill"_s, tone.fill}};
+  }
+  return out;
+}
+
+QString SyncProcessScreenState::lastChecked() const {
+  if (syncRunning()) return QString::fromUtf16(sp::kPausedLine);
+  return sp::lastCheckedLabel(tallyStatus_, clock().nowUtc());
+}
+
+void SyncProcessScreenState::takeStatus(const TallySetupStatus& status) {
+  if (!isShown()) return;
+  tallyStatus_ = status;
+  emit changed();
+}
+
+void SyncProcessScreenState::onSyncRunningChanged() {
+  if (!isShown()) return;
+  emit changed();
+  // The checks skipped during the sync run again at once.
+  if (!syncRunning() && monitor_) monitor_->start();
+}
+
+void SyncProcessScreenState::recheck() {
+  if (monitor_) monitor_->start();
+}
+
+// ---- companies ----
+
+std::optional<Json> SyncProcessScreenState::syncTarget() const {
+  if (!selected_) return std::nullopt;
+  if (demo_catalogue::isSampleCompanyGuid(text(*selected_, "company_guid"))) return std::nullopt;
+  return selected_;
+}
+
+QList<Json> SyncProcessScreenState::selectable() const {
+  QList<Json> out;
+  for (const auto& r : rows_)
+    if (!demo_catalogue::isSampleCompanyGuid(text(r, "company_guid"))) out << r;
+  return out;
+}
+
+QString SyncProcessScreenState::targetGuid() const {
+  const auto t = syncTarget();
+  return t ? text(*t, "company_guid") : QString();
+}
+
+QString SyncProcessScreenState::periodPill() const {
+  const auto t = syncTarget();
+  if (!t || text(*t, "company_guid").isEmpty()) return QString();
+  return sp::periodLabel(text(*t, "starting_from"), text(*t, "ending_at"));
+}
+
+QString SyncProcessScreenState::pickerTitle() const {
+  const auto t = syncTarget();
+  return t ? text(*t, "company_name") : u"Choose a company"_s;
+}
+
+QString SyncProcessScreenState::pickerMeta() const {
+  const auto t = syncTarget();
+  if (!t) return QString::number(selectable().size()) + u" available"_s;
+  return sp::companyMeta(text(*t, "starting_from"), text(*t, "ending_at"), text(*t, "gsttin"));
+}
+
+QCoro::Task<void> SyncProcessScreenState::load() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 number = ++companyReadsStarted_;
+  try {
+    auto rowsJob = services_.companyRows();
+    QList<Json> rows = co_await std::move(rowsJob);
+    auto guidJob = services_.selectedGuid();
+    const std::optional<QString> stored = co_await std::move(guidJob);
+    if (!ScreenState::stillShown(self)) co_return;
+    const QString guid = stored.value_or(QString());
+    std::optional<Json> selected;
+    for (const auto& r : rows)
+      if (text(r, "company_guid") == guid) {
+        selected = r;
+        break;
+      }
+    if (!selected && !rows.isEmpty()) selected = rows.front();
+    me->rows_ = std::move(rows);
+    me->selected_ = std::move(selected);
+  } catch (const std::exception& e) {
+    qDebug().noquote() << kLog + u"company read failed: "_s + QString::fromUtf8(e.what());
+    if (!ScreenState::stillShown(self)) co_return;
+  }
+  me->companyReadsDone_ = std::max(me->companyReadsDone_, number);
+  emit me->changed();
+  emit me->companiesRead(number);
+}
+
+// ---- history ----
+
+QCoro::Task<void> SyncProcessScreenState::loadHistory() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 number = ++historyRequests_;
+  // The target must be the one of the company read current when this read began.
+  const quint64 awaited = companyReadsStarted_;
+  while (companyReadsDone_ < awaited) {
+    co_await qCoro(me, &SyncProcessScreenState::companiesRead);
+    if (!self) co_return;
+  }
+  const QString guid = targetGuid();
+  auto ownerJob = services_.logOwner();
+  const SyncLogOwner owner = co_await std::move(ownerJob);
+  if (!ScreenState::stillShown(self) || me->historyRequests_ != number) co_return;
+  SyncHistory history;
+  if (owner.userEmail && !owner.userEmail->isEmpty())
+    history = me->services_.history(guid.isEmpty() ? std::nullopt : std::optional<QString>(guid), *owner.userEmail);
+  me->history_ = std::move(history);
+  me->historyLoaded_ = true;
+  me->refreshHistoryRows();
+  emit me->changed();
+}
+
+void SyncProcessScreenState::refreshHistoryRows() {
+  QList<SyncHistoryRow> rows;
+  const QDateTime now = clock().nowUtc();
+  for (qsizetype i = 0; i < history_.recent.size(); ++i) {
+    const auto& e = history_.recent[i];
+    const auto pill = sp::statusPill(e, dark());
+    rows.push_back({QString::number(i), sp::whenText(e.time, now), e.companyName,
+                    e.voucherCount ? QString::number(*e.voucherCount) : u"—"_s, sp::durationText(e.durationSeconds),
+                    pill.label, pill.fill, pill.ink});
+  }
+  historyRowList_ = rows;
+  historyRows_->setRows(std::move(rows));
+}
+
+QString SyncProcessScreenState::historyNote() const {
+  if (!historyLoaded_) return u"Reading the sync log…"_s;
+  if (history_.recent.isEmpty())
+    return u"No syncs recorded on this PC yet. Runs appear here as soon as the first one finishes."_s;
+  return QString();
+}
+
+QVariantList SyncProcessScreenState::cloudFacts() const {
+  const QDateTime now = clock().nowUtc();
+  const auto& ok = history_.lastOk;
+  const auto t = syncTarget();
+  auto fact = [](const QString& icon, const QString& label, const QString& value) {
+    return QVariantMap{{u"icon"_s, icon}, {u"label"_s, label}, {u"value"_s, value}};
+  };
+  return {fact(u"report"_s, u"Vouchers last run"_s,
+               ok && ok->voucherCount ? QString::number(*ok->voucherCount) : u"—"_s),
+          fact(u"timeline"_s, u"Books period"_s,
+               t ? sp::booksPeriod(text(*t, "starting_from"), text(*t, "ending_at")) : u"—"_s),
+          fact(u"clock"_s, u"Last sync"_s, sp::whenText(ok ? ok->time : std::nullopt, now)),
+          fact(u"sync"_s, u"Last full sync"_s,
+               sp::whenText(history_.lastFullOk ? history_.lastFullOk->time : std::nullopt, now))};
+}
+
+// ---- start and listeners ----
+
+void SyncProcessScreenState::start() {
+  setShown(true);
+  if (started_) return;
+  started_ = true;
+  launchAndLog(load(), kLog);
+  launchAndLog(loadHistory(), kLog);
+  TallyStepMonitorOptions options = services_.monitor;
+  QPointer<BoolNotifier> flag(runningFlag());
+  options.pauseWhile = [flag]() -> std::optional<bool> {
+    if (!flag) return std::nullopt;
+    return flag->value();
+  };
+  monitor_ = std::make_unique<TallyStepMonitor>(std::move(options));
+  follows_ << connect(monitor_.get(), &TallyStepMonitor::statusPublished, this, &SyncProcessScreenState::takeStatus);
+  monitor_->start();
+  follows_ << connect(runningFlag(), &BoolNotifier::changed, this, &SyncProcessScreenState::onSyncRunningChanged);
+  follows_ << connect(&SecureStorage::companiesListVersionNotifier(), &CounterNotifier::changed, this,
+                      &SyncProcessScreenState::dataChanged);
+  follows_ << connect(&SecureStorage::selectedCompanyGuidNotifier(), &TextNotifier::changed, this,
+                      &SyncProcessScreenState::dataChanged);
+}
+
+void SyncProcessScreenState::dataChanged() {
+  if (!isShown()) return;
+  launchAndLog(load(), kLog);
+  launchAndLog(loadHistory(), kLog);
+}
+
+void SyncProcessScreenState::refreshHistory() { launchAndLog(loadHistory(), kLog); }
+void SyncProcessScreenState::openCompanyMenu() { launchAndLog(openCompanyMenuFlow(), kLog); }
+void SyncProcessScreenState::deleteCloudData() {
+  if (deleting_) return;
+  launchAndLog(deleteCloudDataFlow(), kLog);
+}
+void SyncProcessScreenState::openPendingVouchers() {
+  if (services_.openPendingVouchers) services_.openPendingVouchers();
+}
+
+// ---- actions ----
+
+QCoro::Task<void> SyncProcessScreenState::selectCompany(Json row) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const auto guid = json::string(row, "company_guid");
+  if (!guid) co_return;
+  try {
+    auto job = services_.selectEverywhere(*guid);
+    co_await std::move(job);
+    if (!ScreenState::stillShown(self)) co_return;
+    me->selected_ = row;
+    emit me->changed();
+  } catch (...) {
+    if (!ScreenState::stillShown(self)) co_return;
+    me->services_.snack(UserMessages::friendly(std::current_exception(), u"select this company"_s), true);
+  }
+}
+
+QCoro::Task<void> SyncProcessScreenState::openCompanyMenuFlow() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const QList<Json> rows = selectable();
+  if (rows.isEmpty()) co_return;
+  QList<Company> companies;
+  for (const auto& r : rows) companies << companyOf(r);
+  const auto target = syncTarget();
+  auto job = services_.pick(dialogs(), companies, target ? std::optional<Company>(companyOf(*target)) : std::nullopt);
+  const std::optional<Company> picked = co_await std::move(job);
+  if (!picked || !ScreenState::stillShown(self)) co_return;
+  for (const auto& r : me->selectable())
+    if (text(r, "company_guid") == picked->companyGuid) {
+      auto select = me->selectCompany(r);
+      co_await std::move(select);
+      co_return;
+    }
+}
+
+QCoro::Task<void> SyncProcessScreenState::deleteCloudDataFlow() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  if (!services_.canManageCompanies()) {
+    services_.snack(services_.restriction(u"delete company data"_s), true);
+    co_return;
+  }
+  const std::optional<Json> company = syncTarget() ? syncTarget() : selected_;
+  const QString guid = company ? text(*company, "company_guid") : QString();
+  const QString name = company ? text(*company, "company_name") : QString();
+  if (demo_catalogue::isSampleCompanyGuid(guid)) {
+    services_.snack(u"Sample company data cannot be deleted"_s, true);
+    co_return;
+  }
+  if (guid.isEmpty() || name.isEmpty()) {
+    services_.snack(u"Please select a company first"_s, true);
+    co_return;
+  }
+  DialogQuestion q;
+  q.title = u"Delete Data from Cloud?"_s;
+  q.message = u"This removes the uploaded books for "_s + name +
+              u". Your Tally data is untouched, and you can sync again afterwards."_s;
+  q.confirmLabel = u"Delete"_s;
+  q.cancelLabel = u"Cancel"_s;
+  q.icon = u"warning"_s;
+  auto ask = dialogs()->ask(q);
+  const bool yes = co_await std::move(ask);
+  if (!yes || !ScreenState::stillShown(self)) co_return;
+  me->deleting_ = true;
+  emit me->changed();
+  try {
+    auto del = me->services_.deleteCloud(guid);
+    co_await std::move(del);
+    // The local copy goes only once the cloud's is gone.
+    auto purge = me->services_.purgeLocally(guid);
+    co_await std::move(purge);
+    if (ScreenState::stillShown(self)) {
+      me->services_.snack(u"Cloud data deleted for "_s + name, false);
+      me->dataChanged();
+    }
+  } catch (...) {
+    if (ScreenState::stillShown(self))
+      me->services_.snack(UserMessages::friendly(std::current_exception(), u"delete cloud data"_s), true);
+  }
+  if (!self) co_return;
+  me->deleting_ = false;
+  emit me->changed();
+}
