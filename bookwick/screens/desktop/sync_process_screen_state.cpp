@@ -5,6 +5,7 @@
 #include "core/value_notifier.h"
 #include "models/demo_catalogue.h"
 #include "screens/desktop/sync_process_texts.h"
+#include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
 #include "services/api/user_messages.h"
 #include "services/sync/sync_service.h"
@@ -157,14 +158,14 @@ void SyncProcessScreenState::recheck() {
 
 std::optional<Json> SyncProcessScreenState::syncTarget() const {
   if (!selected_) return std::nullopt;
-  if (demo_catalogue::isSampleCompanyGuid(text(*selected_, "company_guid"))) return std::nullopt;
+  if (isSampleCompanyGuid(text(*selected_, "company_guid"))) return std::nullopt;
   return selected_;
 }
 
 QList<Json> SyncProcessScreenState::selectable() const {
   QList<Json> out;
   for (const auto& r : rows_)
-    if (!demo_catalogue::isSampleCompanyGuid(text(r, "company_guid"))) out << r;
+    if (!isSampleCompanyGuid(text(r, "company_guid"))) out << r;
   return out;
 }
 
@@ -255,7 +256,7 @@ void SyncProcessScreenState::refreshHistoryRows() {
                     pill.label, pill.fill, pill.ink});
   }
   historyRowList_ = rows;
-  historyRows_->setRows(std::move(rows));
+  historyRows_->setRows(std::vector<SyncHistoryRow>(rows.begin(), rows.end()));
 }
 
 QString SyncProcessScreenState::historyNote() const {
@@ -369,7 +370,7 @@ QCoro::Task<void> SyncProcessScreenState::deleteCloudDataFlow() {
   const std::optional<Json> company = syncTarget() ? syncTarget() : selected_;
   const QString guid = company ? text(*company, "company_guid") : QString();
   const QString name = company ? text(*company, "company_name") : QString();
-  if (demo_catalogue::isSampleCompanyGuid(guid)) {
+  if (isSampleCompanyGuid(guid)) {
     services_.snack(u"Sample company data cannot be deleted"_s, true);
     co_return;
   }

@@ -10,6 +10,7 @@
 #include "services/sync/sync_logger.h"
 #include "services/tally_setup/tally_setup_status.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
