@@ -242,7 +242,11 @@ Rectangle {
                                         color: DesktopUi.muted
                                     }
                                     Item {
+                                        id: statusCell
+                                        // Sized by the row as its DCells are.
                                         property var cellWidth: viewState.historyWide ? null : 110
+                                        readonly property int position: Array.prototype.indexOf.call(parent.children, statusCell)
+                                        width: parent.shares !== undefined && position >= 0 ? (parent.shares[position] ?? 0) : implicitWidth
                                         height: statusPill.implicitHeight
                                         implicitHeight: statusPill.implicitHeight
                                         DPill {

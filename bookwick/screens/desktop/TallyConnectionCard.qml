@@ -27,15 +27,16 @@ DCard {
     }
 
     // The boxes of one line share its width and take the height of the tallest.
-    Grid {
+    // Placed by hand: the boxes' width follows the card's, never the other way round.
+    Item {
         id: grid
         objectName: "tallyChecks"
         property bool fillWidth: true
         readonly property int perLine: card.viewState.boxesPerLine
         readonly property real boxWidth: (width - (perLine - 1) * 10) / perLine
-        columns: perLine
-        columnSpacing: 10
-        rowSpacing: 10
+        // Every box holds two single lines, so one height fits all.
+        readonly property real boxHeight: 2 * Math.ceil(14 * card.s) + 2 + 24 + 4
+        implicitHeight: Math.ceil(4 / perLine) * (boxHeight + 10) - 10
         onWidthChanged: card.viewState.connectionWidth = width
         Component.onCompleted: card.viewState.connectionWidth = width
         Repeater {
@@ -46,8 +47,10 @@ DCard {
                 objectName: "tallyCheck" + index
                 required property var modelData
                 required property int index
+                x: (index % grid.perLine) * (grid.boxWidth + 10)
+                y: Math.floor(index / grid.perLine) * (grid.boxHeight + 10)
                 width: grid.boxWidth
-                height: boxContent.implicitHeight + 24
+                height: Math.max(grid.boxHeight, boxContent.implicitHeight + 24)
                 radius: 10
                 color: modelData.fill
                 Rectangle {

@@ -69,22 +69,22 @@ SyncProcessScreenState::~SyncProcessScreenState() {
 void SyncProcessScreenState::setPageWidth(qreal w) {
   if (qFuzzyCompare(w + 1, pageWidth_ + 1)) return;
   pageWidth_ = w;
-  emit widthsChanged();
+  emit pageWidthChanged();
 }
 void SyncProcessScreenState::setCompanyCardWidth(qreal w) {
   if (qFuzzyCompare(w + 1, companyCardWidth_ + 1)) return;
   companyCardWidth_ = w;
-  emit widthsChanged();
+  emit companyCardWidthChanged();
 }
 void SyncProcessScreenState::setHistoryWidth(qreal w) {
   if (qFuzzyCompare(w + 1, historyWidth_ + 1)) return;
   historyWidth_ = w;
-  emit widthsChanged();
+  emit historyWidthChanged();
 }
 void SyncProcessScreenState::setConnectionWidth(qreal w) {
   if (qFuzzyCompare(w + 1, connectionWidth_ + 1)) return;
   connectionWidth_ = w;
-  emit widthsChanged();
+  emit connectionWidthChanged();
 }
 bool SyncProcessScreenState::twoColumns() const { return sp::atLeast(pageWidth_, sp::kTwoColumnsFrom); }
 bool SyncProcessScreenState::pickerBesideButtons() const {
@@ -94,14 +94,15 @@ bool SyncProcessScreenState::historyWide() const { return sp::atLeast(historyWid
 int SyncProcessScreenState::boxesPerLine() const { return sp::boxesPerLine(connectionWidth_); }
 
 QVariantList SyncProcessScreenState::historyColumns() const {
-  auto col = [](const QString& title, QVariant width, const QString& align) {
-    return QVariantMap{{u"title"_s, title}, {u"width"_s, width}, {u"align"_s, align}};
+  const int left = Qt::AlignLeft;
+  const int right = Qt::AlignRight;
+  auto col = [](const QString& label, QVariant width, int align) {
+    return QVariantMap{{u"label"_s, label}, {u"width"_s, width}, {u"align"_s, align}};
   };
   if (historyWide())
-    return {col(u"Started"_s, 150, u"left"_s), col(u"Company"_s, 300, u"left"_s), col(u"Vouchers"_s, 120, u"right"_s),
-            col(u"Duration"_s, 150, u"right"_s), col(u"Status"_s, QVariant(), u"right"_s)};
-  return {col(u"Started"_s, 150, u"left"_s), col(u"Company"_s, QVariant(), u"left"_s),
-          col(u"Status"_s, 110, u"right"_s)};
+    return {col(u"Started"_s, 150, left), col(u"Company"_s, 300, left), col(u"Vouchers"_s, 120, right),
+            col(u"Duration"_s, 150, right), col(u"Status"_s, QVariant(), right)};
+  return {col(u"Started"_s, 150, left), col(u"Company"_s, QVariant(), left), col(u"Status"_s, 110, right)};
 }
 
 // ---- Tally ----

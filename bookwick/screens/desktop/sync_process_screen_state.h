@@ -40,15 +40,16 @@ class SyncProcessScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
   // The width of the page's body and of the cards whose look depends on their own.
-  Q_PROPERTY(qreal pageWidth READ pageWidth WRITE setPageWidth NOTIFY widthsChanged)
-  Q_PROPERTY(qreal companyCardWidth READ companyCardWidth WRITE setCompanyCardWidth NOTIFY widthsChanged)
-  Q_PROPERTY(qreal historyWidth READ historyWidth WRITE setHistoryWidth NOTIFY widthsChanged)
-  Q_PROPERTY(qreal connectionWidth READ connectionWidth WRITE setConnectionWidth NOTIFY widthsChanged)
-  Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY widthsChanged)
-  Q_PROPERTY(bool pickerBesideButtons READ pickerBesideButtons NOTIFY widthsChanged)
-  Q_PROPERTY(bool historyWide READ historyWide NOTIFY widthsChanged)
-  Q_PROPERTY(int boxesPerLine READ boxesPerLine NOTIFY widthsChanged)
-  Q_PROPERTY(QVariantList historyColumns READ historyColumns NOTIFY widthsChanged)
+  // Each width has its own signal, so a card reporting its width never re-lays out the page.
+  Q_PROPERTY(qreal pageWidth READ pageWidth WRITE setPageWidth NOTIFY pageWidthChanged)
+  Q_PROPERTY(qreal companyCardWidth READ companyCardWidth WRITE setCompanyCardWidth NOTIFY companyCardWidthChanged)
+  Q_PROPERTY(qreal historyWidth READ historyWidth WRITE setHistoryWidth NOTIFY historyWidthChanged)
+  Q_PROPERTY(qreal connectionWidth READ connectionWidth WRITE setConnectionWidth NOTIFY connectionWidthChanged)
+  Q_PROPERTY(bool twoColumns READ twoColumns NOTIFY pageWidthChanged)
+  Q_PROPERTY(bool pickerBesideButtons READ pickerBesideButtons NOTIFY companyCardWidthChanged)
+  Q_PROPERTY(bool historyWide READ historyWide NOTIFY historyWidthChanged)
+  Q_PROPERTY(int boxesPerLine READ boxesPerLine NOTIFY connectionWidthChanged)
+  Q_PROPERTY(QVariantList historyColumns READ historyColumns NOTIFY historyWidthChanged)
 
   Q_PROPERTY(bool syncRunning READ syncRunning NOTIFY changed)
   Q_PROPERTY(QVariantMap connectionPill READ connectionPill NOTIFY changed)
@@ -131,12 +132,18 @@ class SyncProcessScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
-  void widthsChanged();
+  void pageWidthChanged();
+  void companyCardWidthChanged();
+  void historyWidthChanged();
+  void connectionWidthChanged();
   // After each company read, with its number.
   void companiesRead(quint64 number);
 
- private:
+ public:
+  // A status the monitor published; dropped once the page is gone.
   void takeStatus(const TallySetupStatus& status);
+
+ private:
   void onSyncRunningChanged();
   void refreshHistoryRows();
   BoolNotifier* runningFlag() const;
