@@ -5,6 +5,7 @@ import Velmora.Account
 import Velmora.CompanyFetch
 import Velmora.DesktopWidgets
 import Velmora.Desktop
+import Velmora.SyncControls
 
 // The desktop "Sync Process" tab: Tally's readiness, the company synced and its history on the left; the
 // ways to get companies, the pending vouchers, the cloud copy and the data controls on the right (below,
@@ -21,6 +22,10 @@ Rectangle {
     SyncProcessScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
+
+    // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with Loaders.
+    SyncControlsSection { id: section }
+    readonly property var parts: section.parts
 
     // The period of the synced company, given to its card's header only while there is one.
     property Item periodPillView: DPill {
@@ -56,6 +61,10 @@ Rectangle {
                 width: body.width
                 title: "Sync Process"
                 subtitle: "Pull your books from Tally on this PC and keep the cloud copy current."
+                trailing: Loader {
+                    objectName: "setupGuidePillSlot"
+                    sourceComponent: screen.parts.setupGuidePill
+                }
             }
 
             Item {
@@ -84,64 +93,80 @@ Rectangle {
                             title: "ACTIVE COMPANY"
                             trailing: viewState.periodPill !== "" ? screen.periodPillView : null
                         }
-                        Rectangle {
-                            id: picker
-                            objectName: "companyPicker"
+                        // The picker with the sync buttons at its right, or above them under 560 wide.
+                        Item {
+                            id: pickerRow
+                            objectName: "companyPickerRow"
                             visible: viewState.hasSelectable
                             property bool fillWidth: true
-                            implicitHeight: Math.max(56, pickerText.implicitHeight + 20)
-                            radius: 12
-                            color: pickerArea.containsMouse ? DesktopUi.chip : DesktopUi.surface
-                            border.width: 1
-                            border.color: DesktopUi.line
-                            WsIcon {
-                                id: pickerIcon
-                                x: 14
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "building"
-                                size: 20
-                                color: DesktopUi.accent
-                            }
-                            Column {
-                                id: pickerText
-                                x: pickerIcon.x + pickerIcon.width + 12
-                                width: Math.max(0, picker.width - x - 40)
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
-                                VText {
-                                    objectName: "companyPickerTitle"
-                                    width: parent.width
-                                    text: viewState.pickerTitle
-                                    font.pixelSize: 14 * screen.s
-                                    font.weight: Font.DemiBold
-                                    color: DesktopUi.text
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
+                            implicitHeight: viewState.pickerBesideButtons
+                                            ? Math.max(picker.height, buttonsSlot.height)
+                                            : picker.height + 10 + buttonsSlot.height
+                            Rectangle {
+                                id: picker
+                                objectName: "companyPicker"
+                                width: viewState.pickerBesideButtons ? pickerRow.width - buttonsSlot.width - 12 : pickerRow.width
+                                implicitHeight: Math.max(56, pickerText.implicitHeight + 20)
+                                radius: 12
+                                color: pickerArea.containsMouse ? DesktopUi.chip : DesktopUi.surface
+                                border.width: 1
+                                border.color: DesktopUi.line
+                                WsIcon {
+                                    id: pickerIcon
+                                    x: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "building"
+                                    size: 20
+                                    color: DesktopUi.accent
                                 }
-                                VText {
-                                    objectName: "companyPickerMeta"
-                                    width: parent.width
-                                    text: viewState.pickerMeta
-                                    font.pixelSize: 12 * screen.s
+                                Column {
+                                    id: pickerText
+                                    x: pickerIcon.x + pickerIcon.width + 12
+                                    width: Math.max(0, picker.width - x - 40)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 2
+                                    VText {
+                                        objectName: "companyPickerTitle"
+                                        width: parent.width
+                                        text: viewState.pickerTitle
+                                        font.pixelSize: 14 * screen.s
+                                        font.weight: Font.DemiBold
+                                        color: DesktopUi.text
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                    }
+                                    VText {
+                                        objectName: "companyPickerMeta"
+                                        width: parent.width
+                                        text: viewState.pickerMeta
+                                        font.pixelSize: 12 * screen.s
+                                        color: DesktopUi.muted
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                    }
+                                }
+                                WsIcon {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "chevron-down"
+                                    size: 18
                                     color: DesktopUi.muted
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
+                                }
+                                MouseArea {
+                                    id: pickerArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: viewState.openCompanyMenu()
                                 }
                             }
-                            WsIcon {
-                                anchors.right: parent.right
-                                anchors.rightMargin: 14
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "chevron-down"
-                                size: 18
-                                color: DesktopUi.muted
-                            }
-                            MouseArea {
-                                id: pickerArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: viewState.openCompanyMenu()
+                            Loader {
+                                id: buttonsSlot
+                                objectName: "syncButtonsSlot"
+                                x: viewState.pickerBesideButtons ? pickerRow.width - width : 0
+                                y: viewState.pickerBesideButtons ? (pickerRow.implicitHeight - height) / 2 : picker.height + 10
+                                sourceComponent: screen.parts.syncButtons
                             }
                         }
                         Rectangle {
@@ -169,6 +194,19 @@ Rectangle {
                                 font.pixelSize: 12.5 * screen.s
                                 color: DesktopUi.muted
                             }
+                        }
+                        Loader {
+                            objectName: "tallyStatusTagSlot"
+                            property bool fillWidth: true
+                            // Takes no gap in the card while it has nothing to say.
+                            visible: item !== null && item.shown
+                            sourceComponent: screen.parts.tallyStatusTag
+                        }
+                        Loader {
+                            objectName: "progressRowSlot"
+                            property bool fillWidth: true
+                            visible: item !== null && item.shown
+                            sourceComponent: screen.parts.progressRow
                         }
                     }
 
@@ -326,6 +364,71 @@ Rectangle {
                     }
 
                     DCard {
+                        id: autoSyncCard
+                        objectName: "autoSyncCard"
+                        width: right.width
+                        Item {
+                            property bool fillWidth: true
+                            implicitHeight: Math.max(autoText.implicitHeight, autoToggle.implicitHeight)
+                            Column {
+                                id: autoText
+                                width: Math.max(0, parent.width - autoToggle.width - 12)
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                VText {
+                                    width: parent.width
+                                    text: "Auto Sync"
+                                    font.pixelSize: 14 * screen.s
+                                    font.weight: Font.DemiBold
+                                    color: DesktopUi.text
+                                }
+                                VText {
+                                    objectName: "autoSyncStatus"
+                                    width: parent.width
+                                    text: screen.parts.autoSyncStatusText
+                                    font.pixelSize: 12 * screen.s
+                                    color: DesktopUi.muted
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                            DToggle {
+                                id: autoToggle
+                                objectName: "autoSyncToggle"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                value: screen.parts.autoSyncOn
+                                onChanged: screen.parts.onAutoSyncToggle
+                            }
+                        }
+                        DDivider {}
+                        Flow {
+                            property bool fillWidth: true
+                            spacing: 8
+                            VText {
+                                height: 28 * screen.s
+                                verticalAlignment: Text.AlignVCenter
+                                text: "Every"
+                                font.pixelSize: 12.5 * screen.s
+                                color: DesktopUi.muted
+                            }
+                            Repeater {
+                                // Four fixed chips.
+                                model: viewState.intervalChips
+                                delegate: DChip {
+                                    required property var modelData
+                                    objectName: "autoSyncChip" + modelData.minutes
+                                    label: modelData.label
+                                    readonly property bool current: modelData.minutes === screen.parts.autoSyncMinutes
+                                    background: current ? DesktopUi.accent : null
+                                    foreground: current ? "white" : null
+                                    onTap: screen.parts.onAutoSyncInterval
+                                           ? function() { screen.parts.onAutoSyncInterval(modelData.minutes) } : null
+                                }
+                            }
+                        }
+                    }
+
+                    DCard {
                         objectName: "cloudCopyCard"
                         width: right.width
                         DSectionLabel { text: "THIS COMPANY IN THE CLOUD" }
@@ -347,6 +450,11 @@ Rectangle {
                         width: right.width
                         borderColor: AppColors.dangerBg
                         DSectionLabel { text: "DATA CONTROLS" }
+                        Loader {
+                            objectName: "cleanUpCardSlot"
+                            property bool fillWidth: true
+                            sourceComponent: screen.parts.cleanUpCard
+                        }
                         DActionRow {
                             objectName: "deleteCloudDataRow"
                             icon: "delete"

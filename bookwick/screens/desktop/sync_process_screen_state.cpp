@@ -283,6 +283,12 @@ QVariantList SyncProcessScreenState::cloudFacts() const {
                sp::whenText(history_.lastFullOk ? history_.lastFullOk->time : std::nullopt, now))};
 }
 
+QVariantList SyncProcessScreenState::intervalChips() const {
+  QVariantList out;
+  for (const int m : sp::kIntervalChips) out << QVariantMap{{u"minutes"_s, m}, {u"label"_s, sp::intervalChipLabel(m)}};
+  return out;
+}
+
 // ---- start and listeners ----
 
 void SyncProcessScreenState::start() {

@@ -67,6 +67,7 @@ class SyncProcessScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* historyRows READ historyRows CONSTANT)
   Q_PROPERTY(QVariantList cloudFacts READ cloudFacts NOTIFY changed)
   Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
+  Q_PROPERTY(QVariantList intervalChips READ intervalChips CONSTANT)
 
  public:
   explicit SyncProcessScreenState(QObject* parent = nullptr);
@@ -112,6 +113,8 @@ class SyncProcessScreenState : public ScreenState {
   const QList<SyncHistoryRow>& historyRowList() const { return historyRowList_; }
   QVariantList cloudFacts() const;
   bool deleting() const { return deleting_; }
+  // {minutes, label} for each auto-sync chip.
+  QVariantList intervalChips() const;
   TallyStepMonitor* monitor() const { return monitor_.get(); }
 
   // The view's start: the companies, then the history, Tally's monitor and the listeners.

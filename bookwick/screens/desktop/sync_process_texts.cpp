@@ -116,6 +116,11 @@ Tint statusPill(const SyncLogEntry& entry, bool dark) {
   return {entry.status, QString(), AppColors::warningBgFor(dark), AppColors::warningFgFor(dark)};
 }
 
+QString intervalChipLabel(int minutes) {
+  if (minutes < 60) return QString::number(minutes) + u" min"_s;
+  return QString::number(minutes / 60) + u" hour"_s;
+}
+
 QString periodLabel(const QString& startingFrom, const QString& endingAt) {
   if (startingFrom.size() < 4 || endingAt.size() < 4) return u"Selected"_s;
   return u"Books "_s + startingFrom.left(4) + u"–"_s + endingAt.left(4);

@@ -71,6 +71,10 @@ QString durationText(const std::optional<qint64>& seconds);
 Tint statusPill(const SyncLogEntry& entry, bool dark);
 bool entryFailed(const SyncLogEntry& entry);
 
+// The auto-sync card's chips: "5 min" under an hour, "1 hour" from 60.
+QString intervalChipLabel(int minutes);
+inline constexpr int kIntervalChips[] = {5, 10, 30, 60};
+
 // ---- the active company ----------------------------------------------------------
 
 // "Books 2024–2025", or "Selected" when either end is shorter than four characters.

@@ -99,6 +99,9 @@ TEST(SyncProcessTexts, WhenDurationAndPeriod) {
   EXPECT_EQ(sp::periodLabel(u"20240401"_s, u""_s), u"Selected"_s);
   EXPECT_EQ(sp::companyMeta(u"20240401"_s, u""_s, u""_s), u"Selected company"_s);
   EXPECT_EQ(sp::companyMeta(u"a"_s, u"b"_s, u"27AAA"_s), u"a → b  ·  27AAA"_s);
+  QStringList chips;
+  for (const int m : sp::kIntervalChips) chips << sp::intervalChipLabel(m);
+  EXPECT_EQ(chips, (QStringList{u"5 min"_s, u"10 min"_s, u"30 min"_s, u"1 hour"_s}));
 }
 
 // ---- the page's state over scripted services ----

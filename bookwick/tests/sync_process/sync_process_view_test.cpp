@@ -148,6 +148,15 @@ TEST_F(SyncProcessViewTest, TwoColumnsFrom1180AndTheirCardsApart) {
     expectApart(*h, {u"tallyConnectionCard"_s, u"activeCompanyCard"_s, u"syncHistoryCard"_s, u"pendingVouchersRow"_s,
                      u"cloudCopyCard"_s, u"dataControlsCard"_s});
     EXPECT_EQ(itemsNamed(h->window()->contentItem(), u"syncHistoryRow"_s).size(), 3);
+    // The section's parts stand in their places: the buttons beside the picker, the clean-up card above
+    // the delete row, the guide pill in the header.
+    for (const auto& slot : {u"syncButtonsSlot"_s, u"cleanUpCardSlot"_s, u"setupGuidePillSlot"_s})
+      EXPECT_NE(item(*h, slot)->property("item").value<QQuickItem*>(), nullptr) << slot.toStdString();
+    const QRectF picker = sceneRectOf(item(*h, u"companyPicker"_s));
+    const QRectF buttons = sceneRectOf(item(*h, u"syncButtonsSlot"_s));
+    EXPECT_GE(buttons.left(), picker.right());
+    EXPECT_LT(sceneRectOf(item(*h, u"cleanUpCardSlot"_s)).bottom(), sceneRectOf(item(*h, u"deleteCloudDataRow"_s)).top());
+    EXPECT_EQ(item(*h, u"autoSyncChip60"_s)->property("label").toString(), u"1 hour"_s);
   }
 }
 
