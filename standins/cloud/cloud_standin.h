@@ -4,6 +4,7 @@
 // streams as NDJSON; every request is recorded; faults are served on demand. Other endpoints slot in
 // through addRoute.
 #include "core/json.h"
+#include "standins/http/http_server.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,75 +18,14 @@
 #include <optional>
 
 class QSslConfiguration;
-class QTcpServer;
-class QTcpSocket;
 
 namespace cloud_standin {
 
-struct RecordedRequest {
-  QByteArray method;
-  QByteArray path;
-  QList<QPair<QByteArray, QByteArray>> headers;  // in the order received, names as sent
-  QByteArray body;
-  // The e-mail of the user the bearer token belongs to, as the stand-in resolved it; empty when the request
-  // carries no token it knows. Never taken from a header the caller chose.
-  QString user;
-
-  // The first value of a header, matched without regard to case; empty when absent.
-  QByteArray header(const QByteArray& name) const;
-  bool hasHeader(const QByteArray& name) const;
-  QList<QByteArray> headerNames() const;
-  // The body as JSON (null when it is not JSON).
-  Json json() const;
-};
-
-enum class Fault;
-
-// How to answer one connection. Handlers may answer at once or later: once the client has gone every
-// call does nothing.
-class Responder : public std::enable_shared_from_this<Responder> {
- public:
-  explicit Responder(QTcpSocket* socket);
-  void reply(int status, const QByteArray& contentType, const QByteArray& body);
-  void replyJson(int status, const Json& body);
-  // 302 to `location` with an empty body.
-  void redirect(const QByteArray& location);
-  void beginStream(int status, const QByteArray& contentType);
-  void writeChunk(const QByteArray& data);
-  void endStream();
-  // Closes the connection without a reply.
-  void drop();
-  // Sends the status line, the headers (with a Content-Length of `body`) and only the first `sent` bytes
-  // of the body, then closes the connection.
-  void replyCutOff(int status, const QByteArray& contentType, const QByteArray& body, qsizetype sent);
-  bool open() const;
-  // Faults that change how the normal reply goes out (the cut-offs, Bom); others are ignored.
-  void setShape(Fault shape) { shape_ = shape; }
-
- private:
-  std::optional<Fault> shape_;
-  // The socket deletes itself when the client goes; delayed work must never reach it afterwards.
-  QPointer<QTcpSocket> socket_;
-};
-
-enum class Fault {
-  Revoked401,  // 401 with error.code "session_revoked"
-  Plain401,    // 401 with another error
-  Html502,     // a 502 HTML page from a proxy
-  Drop,        // the connection closes with no reply
-  Slow,        // the normal reply after delayMs
-  NonJson,     // 200 with a text body
-  Stall,       // nothing at all is sent (a stream: the headers, then nothing); the connection stays open
-  CutOff,      // the normal reply's head and half its body, then the connection closes
-  Bom,         // the normal reply with a UTF-8 byte-order mark before its JSON
-  CutOffUnframed,  // as CutOff, but the head declares no length: only the close ends the body
-  CutOffChunked,   // as CutOff, chunked: half the body in one chunk, then the close without the last chunk
-};
-
-// "Drop", "Slow", ... (case ignored) or nullopt.
-std::optional<Fault> faultNamed(const QString& name);
-// The names faultNamed accepts, in declaration order.
-QStringList faultNames();
+using standin_http::Fault;
+using standin_http::faultNamed;
+using standin_http::faultNames;
+using standin_http::RecordedRequest;
+using standin_http::Responder;
 
 struct FaultPlan {
   Fault kind;
@@ -97,8 +37,8 @@ class CloudStandin : public QObject {
  public:
   // What one request may carry: a larger head is answered 431, a larger stated body 413, and the
   // connection is closed either way.
-  static constexpr qsizetype kMaxHeadBytes = 16 * 1024;
-  static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
+  static constexpr qsizetype kMaxHeadBytes = standin_http::HttpServer::kMaxHeadBytes;
+  static constexpr qint64 kMaxBodyBytes = standin_http::HttpServer::kMaxBodyBytes;
 
   using Handler = std::function<void(const RecordedRequest&, std::shared_ptr<Responder>)>;
 
@@ -156,9 +96,8 @@ class CloudStandin : public QObject {
   void streamsReleased();
 
  private:
-  void onConnection();
   QString userOf(const RecordedRequest& request) const;
-  void serve(QTcpSocket* socket, const RecordedRequest& request);
+  void serve(const RecordedRequest& request, std::shared_ptr<Responder> responder);
   void serveRpc(const RecordedRequest& request, std::shared_ptr<Responder> responder);
   void serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder);
   bool applyFault(const RecordedRequest& request, const QString& callName, std::shared_ptr<Responder> responder,
@@ -166,13 +105,7 @@ class CloudStandin : public QObject {
   std::optional<Json> loadFixture(const QString& file) const;
 
   QString fixturesDir_;
-  QTcpServer* server_;
-  struct Route {
-    QByteArray method;
-    QByteArray prefix;
-    Handler handler;
-  };
-  QList<Route> routes_;
+  standin_http::HttpServer* server_;
   QHash<QString, QList<FaultPlan>> faults_;
   QHash<QString, QPair<int, Json>> replies_;
   QList<RecordedRequest> requests_;
@@ -185,7 +118,6 @@ class CloudStandin : public QObject {
   QHash<QByteArray, QString> fixedTokens_;
   CallGate callGate_;
   CallGate requestGate_;
-  bool tls_ = false;
 };
 
 }  // namespace cloud_standin
