@@ -290,6 +290,10 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
     if (auto it = replies_.find(name); it != replies_.end()) {
       status = it->first;
       envelope = it->second;
+    } else if (name == QLatin1String("getFinalDatePeriods")) {
+      const auto [code, reply] = finalDatePeriodsReply(periods_, body);
+      responder->replyJson(code, reply);
+      return;
     } else if ((envelope = loadFixture(name + QStringLiteral(".json")))) {
       if (envelope->is_object() && envelope->contains("$status")) {
         status = (*envelope)["$status"].get<int>();

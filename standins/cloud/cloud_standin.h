@@ -4,6 +4,7 @@
 // streams as NDJSON; every request is recorded; faults are served on demand. Other endpoints slot in
 // through addRoute.
 #include "core/json.h"
+#include "standins/cloud/period_calendar.h"
 #include "standins/http/http_server.h"
 
 #include <QByteArray>
@@ -75,6 +76,8 @@ class CloudStandin : public QObject {
   void setRequestGate(CallGate gate) { requestGate_ = std::move(gate); }
   // A fixed token of one user, for a caller that signs in without the user pool; it passes the bearer check.
   void addToken(const QByteArray& token, const QString& email) { fixedTokens_.insert(token, email); }
+  // "getFinalDatePeriods" is worked out from this desk's day and switches (unless setReply replaced it).
+  PeriodDesk& periods() { return periods_; }
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();
   // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
@@ -118,6 +121,7 @@ class CloudStandin : public QObject {
   QHash<QByteArray, QString> fixedTokens_;
   CallGate callGate_;
   CallGate requestGate_;
+  PeriodDesk periods_;
 };
 
 }  // namespace cloud_standin

@@ -124,6 +124,20 @@ int main(int argc, char** argv) {
                                  QStringLiteral("On exit, write per ingest path the requests answered and the "
                                                 "seconds spent on them, as JSON, to this file."),
                                  QStringLiteral("file"));
+  QCommandLineOption periodDayOption(QStringLiteral("period-day"),
+                                     QStringLiteral("The day (yyyyMMdd) the ready periods are counted from; default "
+                                                    "today in India."),
+                                     QStringLiteral("yyyyMMdd"));
+  QCommandLineOption dropQuickOption(QStringLiteral("drop-quick-period"),
+                                     QStringLiteral("Leave this named quick period (thism, lastm, lastq, fy, lastfy, "
+                                                    "lastcy, d30, c3, c6, c12) out of every periods reply. "
+                                                    "Repeatable."),
+                                     QStringLiteral("key"));
+  QCommandLineOption breakEchoOption(QStringLiteral("break-period-echo"),
+                                     QStringLiteral("Periods replies name another mode and hold no selection."));
+  parser.addOption(periodDayOption);
+  parser.addOption(dropQuickOption);
+  parser.addOption(breakEchoOption);
   parser.addOption(tokenOption);
   parser.addOption(recordOption);
   parser.addOption(statsOption);
@@ -131,6 +145,16 @@ int main(int argc, char** argv) {
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
   standin.setHoldStreams(parser.isSet(holdOption));
+  if (parser.isSet(periodDayOption)) {
+    const QDate day = QDate::fromString(parser.value(periodDayOption), QStringLiteral("yyyyMMdd"));
+    if (!day.isValid() || parser.value(periodDayOption).size() != 8) {
+      std::fprintf(stderr, "cloud stand-in: bad --period-day \"%s\" (yyyyMMdd)\n", qPrintable(parser.value(periodDayOption)));
+      return 2;
+    }
+    standin.periods().day = day;
+  }
+  standin.periods().droppedQuick = parser.values(dropQuickOption);
+  standin.periods().breakEcho = parser.isSet(breakEchoOption);
   // Nobody reads the requests of a stand-in in its own process: keeping them would only grow its memory.
   standin.setKeepRequests(false);
   for (const QString& token : parser.values(tokenOption)) {

@@ -110,11 +110,12 @@ TEST(FinalDateRules, CutsCeilingsOverlapAndLength) {
   EXPECT_FALSE(finalEchoMatches(other, sent, {"company_guid", "from_date", "to_date"}));
 }
 
-// The service against the cloud stand-in, with the clock at 23:00 in India.
+// The service against the cloud stand-in, its day 15 April 2026, with the clock at 23:00 in India.
 class FinalDateApiTest : public ::testing::Test, protected CloudClientStores {
  protected:
   FinalDateApiTest() {
     clock.setNow(QDateTime(QDate(2026, 4, 15), QTime(17, 30), Qt::UTC));
+    standin.periods().day = QDate(2026, 4, 15);
     EXPECT_TRUE(standin.listen());
     cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
     ApiClient::Options options;
@@ -138,8 +139,9 @@ TEST_F(FinalDateApiTest, OneCallPerKeyAndIndiaDay) {
   const FinalDatePeriods a = run(std::move(first));
   const FinalDatePeriods b = run(std::move(second));
   EXPECT_EQ(calls("getFinalDatePeriods"), 1) << "two loads with one key on one India day share one call";
-  EXPECT_EQ(a.options.size(), 3u);
-  EXPECT_EQ(a.options[2].fromYmd, s("20260101")) << "a numeric date reads as its digits";
+  ASSERT_EQ(a.options.size(), 5u) << "counts 1, 2, 3, 6 and 12";
+  EXPECT_EQ(a.options[2].fromYmd, s("20260101"));
+  EXPECT_EQ(a.options[2].toYmd, s("20260331"));
   EXPECT_EQ(a.quickPeriods[3].key, s("fy"));
   EXPECT_TRUE(a.quickPeriods[3].includesFuture);
   EXPECT_EQ(b.referenceDate, s("20260415"));
