@@ -10,6 +10,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
