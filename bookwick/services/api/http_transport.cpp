@@ -150,6 +150,16 @@ class QtStreamReply final : public HttpStreamReply {
 
 }  // namespace
 
+QCoro::Task<HttpReply> HttpTransport::get(HttpRequest) {
+  throw RefusalError(QStringLiteral("This connection sends POST requests only."));
+  co_return HttpReply{};
+}
+
+QCoro::Task<HttpReply> HttpTransport::deleteResource(HttpRequest) {
+  throw RefusalError(QStringLiteral("This connection sends POST requests only."));
+  co_return HttpReply{};
+}
+
 QtHttpTransport::QtHttpTransport() : nam_(new QNetworkAccessManager()) {
   nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -171,12 +181,14 @@ bool QtHttpTransport::allowedUrl(const QUrl& url) {
   return !address.isNull() && address.isLoopback();
 }
 
-QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
+QNetworkReply* QtHttpTransport::start(const HttpRequest& request, Method method) {
   if (!allowedUrl(request.url))
     throw RefusalError(QStringLiteral("The cloud address must use https (plain http only to this computer)."));
   QNetworkRequest req(request.url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& h : request.headers) req.setRawHeader(h.name, h.value);
+  if (method == Method::Get) return nam_->get(req);
+  if (method == Method::Delete) return nam_->deleteResource(req);
   req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   auto* body = new OneShotBody(request.body);
@@ -185,8 +197,14 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
   return reply;
 }
 
-QCoro::Task<HttpReply> QtHttpTransport::post(HttpRequest request) {
-  ReplyPtr reply(start(request));
+QCoro::Task<HttpReply> QtHttpTransport::post(HttpRequest request) { return whole(std::move(request), Method::Post); }
+QCoro::Task<HttpReply> QtHttpTransport::get(HttpRequest request) { return whole(std::move(request), Method::Get); }
+QCoro::Task<HttpReply> QtHttpTransport::deleteResource(HttpRequest request) {
+  return whole(std::move(request), Method::Delete);
+}
+
+QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method) {
+  ReplyPtr reply(start(request, method));
   const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
   if (!finished) throw TimeoutError(QStringLiteral("The server did not answer in time."));
   const int status = statusOf(reply.get());

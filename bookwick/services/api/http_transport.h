@@ -1,6 +1,7 @@
 #pragma once
-// The cloud client's view of HTTP: one POST with a whole reply, or one POST read line by line. Failures
-// are TransportError (with whether the request can have reached the server) or TimeoutError.
+// The program's view of HTTP: one POST, GET or DELETE with a whole reply, or one POST read line by line.
+// Failures are TransportError (with whether the request can have reached the server) or TimeoutError; a
+// reply of any status is a reply, for the caller to read.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -54,6 +55,9 @@ class HttpTransport {
   virtual ~HttpTransport() = default;
   virtual QCoro::Task<HttpReply> post(HttpRequest request) = 0;
   virtual QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) = 0;
+  // The body of the request is not sent. A transport made for the cloud's POSTs alone refuses these.
+  virtual QCoro::Task<HttpReply> get(HttpRequest request);
+  virtual QCoro::Task<HttpReply> deleteResource(HttpRequest request);
 };
 
 // QNetworkAccessManager underneath. TLS verification stays on; plain http is refused except to a loopback
@@ -68,11 +72,15 @@ class QtHttpTransport : public HttpTransport {
   ~QtHttpTransport() override;
   QCoro::Task<HttpReply> post(HttpRequest request) override;
   QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override;
+  QCoro::Task<HttpReply> get(HttpRequest request) override;
+  QCoro::Task<HttpReply> deleteResource(HttpRequest request) override;
 
   // https anywhere, http only to 127.0.0.0/8, ::1 or localhost.
   static bool allowedUrl(const QUrl& url);
 
  private:
-  QNetworkReply* start(const HttpRequest& request);
+  enum class Method { Post, Get, Delete };
+  QNetworkReply* start(const HttpRequest& request, Method method = Method::Post);
+  QCoro::Task<HttpReply> whole(HttpRequest request, Method method);
   QNetworkAccessManager* nam_;
 };

@@ -1,0 +1,115 @@
+// GET and DELETE over the real transport against a local server: what goes on the wire, replies of any
+// status, and each way the exchange can fail keeping its type.
+#include "core/errors.h"
+#include "recording_engine.h"
+#include "services/api/http_transport.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace http_transport_methods_test {
+
+using namespace std::chrono_literals;
+using gst_engine_test::RecordingEngine;
+using gst_engine_test::ScriptedAnswer;
+using testing_support::run;
+using Fault = ScriptedAnswer::Fault;
+
+class TransportMethods : public ::testing::Test {
+ protected:
+  HttpRequest request(const char* target, std::chrono::milliseconds timeout = 5s) {
+    HttpRequest r;
+    r.url = QUrl::fromEncoded(QByteArray("http://127.0.0.1:") + QByteArray::number(engine.port()) + target,
+                              QUrl::StrictMode);
+    r.headers = {{"X-Velmora-Engine-Secret", "abc"}};
+    r.body = "ignored";
+    r.timeout = timeout;
+    return r;
+  }
+  QCoro::Task<HttpReply> send(const QByteArray& method, HttpRequest r) {
+    return method == "GET" ? transport.get(std::move(r)) : transport.deleteResource(std::move(r));
+  }
+
+  RecordingEngine engine;
+  QtHttpTransport transport;
+};
+
+TEST_F(TransportMethods, SendsTheMethodAndHeadersAndGivesAnyStatusBack) {
+  for (const QByteArray& method : {QByteArray("GET"), QByteArray("DELETE")}) {
+    SCOPED_TRACE(method.constData());
+    engine.clear();
+    ScriptedAnswer missing;
+    missing.status = 404;
+    missing.body = R"({"ok":false,"error":"Route not found"})";
+    engine.queue(missing);
+    const HttpReply reply = run(send(method, request("/companies/a%2Fb%20c?x=1+2")));
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.body, missing.body);
+    EXPECT_EQ(reply.contentType, "application/json");
+    ASSERT_EQ(engine.requests().size(), 1u);
+    const auto& r = engine.requests().front();
+    EXPECT_EQ(r.method, method);
+    // The target goes as encoded: no "/" or space decoded, the plus sign kept.
+    EXPECT_EQ(r.target, "/companies/a%2Fb%20c?x=1+2");
+    EXPECT_EQ(r.headers.value("x-velmora-engine-secret"), "abc");
+    EXPECT_TRUE(r.body.isEmpty());
+  }
+}
+
+TEST_F(TransportMethods, FailuresKeepTheirKind) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+
+  const struct {
+    const char* name;
+    std::optional<Fault> fault;  // none: a closed port
+    std::chrono::milliseconds delay;
+    const char* kind;
+    std::optional<TransportError::Kind> transportKind;
+  } cases[] = {
+      {"refused", std::nullopt, 0ms, "transport", TransportError::Kind::ConnectionRefused},
+      {"closed without a reply", Fault::Close, 0ms, "transport", TransportError::Kind::ConnectionReset},
+      {"reset", Fault::Reset, 0ms, "transport", TransportError::Kind::ConnectionReset},
+      {"cut off in the body", Fault::CutOff, 0ms, "transport", TransportError::Kind::ConnectionReset},
+      {"too slow", Fault::None, 2s, "timeout", std::nullopt},
+  };
+  for (const QByteArray& method : {QByteArray("GET"), QByteArray("DELETE")}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(method.constData()) + " " + c.name);
+      HttpRequest r = request("/returns/progress", 400ms);
+      if (!c.fault) {
+        r.url.setPort(closedPort);
+      } else {
+        ScriptedAnswer a;
+        a.fault = *c.fault;
+        a.delay = c.delay;
+        engine.fallback = a;
+      }
+      std::string kind = "none";
+      try {
+        run(send(method, r));
+      } catch (const TimeoutError&) {
+        kind = "timeout";
+      } catch (const TransportError& e) {
+        kind = "transport";
+        EXPECT_EQ(c.transportKind, e.kind());
+      }
+      EXPECT_EQ(kind, c.kind);
+    }
+  }
+}
+
+TEST(TransportMethodsBase, APostOnlyTransportRefusesTheOthers) {
+  struct PostOnly : HttpTransport {
+    QCoro::Task<HttpReply> post(HttpRequest) override { co_return HttpReply{}; }
+    QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest) override { co_return std::unique_ptr<HttpStreamReply>(); }
+  } postOnly;
+  EXPECT_THROW(run(postOnly.get(HttpRequest{})), RefusalError);
+  EXPECT_THROW(run(postOnly.deleteResource(HttpRequest{})), RefusalError);
+}
+
+}  // namespace http_transport_methods_test
