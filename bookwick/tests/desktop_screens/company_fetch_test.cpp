@@ -21,7 +21,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/support/workspace_cloud.h"
+#include "tests/support/tally_and_pg_cloud.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 #include "widgets/company_fetch/company_fetch_button_state.h"
@@ -41,10 +41,6 @@ namespace company_fetch_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
-const QString kSahyadri = u"Sahyadri Trading & Co."_s;
-const QString kKonkan = u"Konkan Mills"_s;
-const QString kPatil = u"Patil Exports"_s;
-
 bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
   QElapsedTimer t;
   t.start();
@@ -57,42 +53,12 @@ bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
 
 // Tally with three open companies, the cloud on PostgreSQL, owner@example.com signed in (an owner of ws-1
 // and a viewer of ws-2), and this PC's app database empty.
-class CompanyFetchFixture : public ::testing::Test {
+class CompanyFetchFixture : public ::testing::Test, public TallyAndPgCloud {
  protected:
-  CompanyFetchFixture() : tally(tally_standin::booksNamed(41, kSahyadri.toStdString())) {
-    tally.addCompany(tally_standin::booksNamed(42, kKonkan.toStdString()));
-    tally.addCompany(tally_standin::booksNamed(43, kPatil.toStdString()));
-    EXPECT_TRUE(tally.start());
-    cloud.prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    DatabaseHelper::setInstance(&db);
+  CompanyFetchFixture() : TallyAndPgCloud(41) {
     services = CompanyFetchServices::over(*cloud.service);
     services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
     services.startFullSync = [this](QString guid, std::function<void()>) { fullSyncs << guid; };
-  }
-  ~CompanyFetchFixture() override {
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-    cloud.prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  QString guidOf(const QString& name) const { return QString::fromStdString(tally.booksOf(name)->company.guid); }
-  void selectWorkspace(const char* id) { run(cloud.service->selectAccount(cloud.membershipOf(id))); }
-  // Workspace ws-9 (ravi@patil.in) connected the company first.
-  void claimElsewhere(const QString& name) {
-    store->handle("company",
-                  Json{{"company",
-                        {{"company_guid", guidOf(name).toStdString()},
-                         {"company_name", name.toStdString()},
-                         {"user_id", "ravi@patil.in"}}}},
-                  "ws-9");
   }
   // Another PC of the workspace: its own app folder and database, fetching Tally's open companies, which
   // registers them in the cloud for the workspace.
@@ -155,13 +121,6 @@ class CompanyFetchFixture : public ::testing::Test {
     return b;
   }
 
-  WorkspaceCloud cloud;
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  tally_standin::TallyStandin tally;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
   CompanyFetchServices services;
   QStringList snacks;
   QStringList fullSyncs;

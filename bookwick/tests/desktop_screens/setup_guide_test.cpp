@@ -16,7 +16,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/simulated_windows.h"
 #include "tests/support/test_support.h"
-#include "tests/support/workspace_cloud.h"
+#include "tests/support/tally_and_pg_cloud.h"
 #include "utils/app_config.h"
 #include "widgets/setup_guide/setup_guide_dialog.h"
 
@@ -33,30 +33,10 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testing_support::run;
 
-const QString kSahyadri = u"Sahyadri Trading & Co."_s;
-const QString kKonkan = u"Konkan Mills"_s;
-const QString kPatil = u"Patil Exports"_s;
-
-class SetupGuideFixture : public ::testing::Test, public SimulatedHost {
+class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public TallyAndPgCloud {
  protected:
-  SetupGuideFixture() : tally(tally_standin::booksNamed(41, kSahyadri.toStdString())) {
-    tally.addCompany(tally_standin::booksNamed(42, kKonkan.toStdString()));
-    tally.addCompany(tally_standin::booksNamed(43, kPatil.toStdString()));
-    EXPECT_TRUE(tally.start());
-    cloud.prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    store->handle("company", Json{{"company",
-                                   {{"company_guid", guidOf(kPatil).toStdString()},
-                                    {"company_name", kPatil.toStdString()},
-                                    {"user_id", "ravi@patil.in"}}}},
-                  "ws-9");
-    DatabaseHelper::setInstance(&db);
+  SetupGuideFixture() : TallyAndPgCloud(41) {
+    claimElsewhere(kPatil);
 
     // Tally on this PC, set to serve on port 9000.
     const QString folder = dir.filePath(u"Program Files"_s) + u"/TallyPrime"_s;
@@ -77,14 +57,8 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost {
     BackgroundSyncService& sync = BackgroundSyncService::instance();
     waitFor([&] { return !sync.isRunning(); }, 60000);
     sync.acknowledge();
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-    cloud.prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
   }
 
-  QString guidOf(const QString& name) const { return QString::fromStdString(tally.booksOf(name)->company.guid); }
-  void selectWorkspace(const char* id) { run(cloud.service->selectAccount(cloud.membershipOf(id))); }
   static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
     QElapsedTimer timer;
     timer.start();
@@ -145,13 +119,6 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost {
     });
   }
 
-  WorkspaceCloud cloud;
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  tally_standin::TallyStandin tally;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
   SetupGuideServices services;
 };
 

@@ -24,7 +24,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/scripted_dialogs.h"
-#include "tests/support/workspace_cloud.h"
+#include "tests/support/tally_and_pg_cloud.h"
 #include "utils/app_config.h"
 #include "utils/secure_storage.h"
 
@@ -40,45 +40,15 @@ namespace company_steps_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
-const QString kSahyadri = u"Sahyadri Trading & Co."_s;
-const QString kKonkan = u"Konkan Mills"_s;
-const QString kPatil = u"Patil Exports"_s;
-
 // The stand-ins of one test: Tally with three open companies, the cloud on PostgreSQL where workspace ws-9
 // (ravi@patil.in) already connected Patil Exports, and owner@example.com signed in, an owner of ws-1 and a
 // viewer of ws-2.
-class CompanyStepsFixture : public ::testing::Test {
+class CompanyStepsFixture : public ::testing::Test, public TallyAndPgCloud {
  protected:
-  CompanyStepsFixture() : tally(tally_standin::booksNamed(31, kSahyadri.toStdString())) {
-    tally.addCompany(tally_standin::booksNamed(32, kKonkan.toStdString()));
-    tally.addCompany(tally_standin::booksNamed(33, kPatil.toStdString()));
-    EXPECT_TRUE(tally.start());
-    cloud.prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    store->handle("company", Json{{"company",
-                         {{"company_guid", guidOf(kPatil).toStdString()},
-                          {"company_name", kPatil.toStdString()},
-                          {"user_id", "ravi@patil.in"}}}},
-                   "ws-9");
-    DatabaseHelper::setInstance(&db);
+  CompanyStepsFixture() : TallyAndPgCloud(31) {
+    claimElsewhere(kPatil);
     services = OnbCompanyStepServices::over(*cloud.service);
   }
-  ~CompanyStepsFixture() override {
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-    cloud.prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  QString guidOf(const QString& name) const { return QString::fromStdString(tally.booksOf(name)->company.guid); }
-  void selectWorkspace(const char* id) { run(cloud.service->selectAccount(cloud.membershipOf(id))); }
-
   // The step's state over the flow, as the view makes it, with the claimed dialog answered by script.
   struct Step {
     OnboardingFlowState flow;
@@ -113,13 +83,6 @@ class CompanyStepsFixture : public ::testing::Test {
     return out;
   }
 
-  WorkspaceCloud cloud;
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  tally_standin::TallyStandin tally;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
   OnbCompanyStepServices services;
 };
 
