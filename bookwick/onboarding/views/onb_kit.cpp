@@ -3,6 +3,9 @@
 #include "onboarding/views/onb_palette.h"
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_widgets.h"
+#include "final/shared/chart_time_axis.h"
+
+#include <QFontMetricsF>
 
 #include <cmath>
 #include <optional>
@@ -65,4 +68,10 @@ QVariantList OnbKit::rowCountEntries(int total, int shown) const {
                        {QStringLiteral("value"), e.value},
                        {QStringLiteral("current"), e.current}};
   return out;
+}
+
+QString OnbKit::monthAxisText(const QVariant& key, double maxWidth, const QFont& font) const {
+  const std::optional<QString> k = key.isValid() && !key.isNull() ? std::optional(key.toString()) : std::nullopt;
+  const QFontMetricsF fm(font);
+  return chartMonthAxisText(k, maxWidth, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The small report views' texts and decisions for QML: the views draw what these give (OnbWidgets,
 // OnbFmt and OnbLedgerName hold the rules).
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -39,4 +40,7 @@ class OnbKit : public QObject {
   Q_INVOKABLE QString rowCountButton(int total, int shown) const;
   // [{label, value, current}] in the menu's order; value -1 is "All".
   Q_INVOKABLE QVariantList rowCountEntries(int total, int shown) const;
+  // A month label under a chart column fitted to `maxWidth` in `font` (one line, two lines or the first
+  // letter over the year); undefined and null keys are no key.
+  Q_INVOKABLE QString monthAxisText(const QVariant& key, double maxWidth, const QFont& font) const;
 };
