@@ -127,6 +127,23 @@ void GstEngineStandin::route(const RecordedRequest& request, const std::shared_p
       {"GET", "/health", &GstEngineStandin::health},
       {"GET", "/companies", &GstEngineStandin::listCompanies},
       {"POST", "/companies", &GstEngineStandin::saveCompany},
+      {"GET", "/gsp/session", &GstEngineStandin::otpSession},
+      {"POST", "/gsp/otp", &GstEngineStandin::requestOtp},
+      {"POST", "/gsp/otp/verify", &GstEngineStandin::verifyOtp},
+      {"GET", "/gsp/credentials", &GstEngineStandin::credentials},
+      {"POST", "/gsp/credentials", &GstEngineStandin::saveCredentials},
+      {"POST", "/gst/captcha/refresh", &GstEngineStandin::refreshCaptcha},
+      {"POST", "/submit-captcha", &GstEngineStandin::submitCaptcha},
+      {"GET", "/returns/years", &GstEngineStandin::years},
+      {"POST", "/returns/start", &GstEngineStandin::startDownload},
+      {"GET", "/returns/progress", &GstEngineStandin::progress},
+      {"POST", "/returns/stop", &GstEngineStandin::stopDownloads},
+      {"GET", "/register", &GstEngineStandin::reg},
+      {"POST", "/register/export", &GstEngineStandin::exportRegister},
+      {"GET", "/register/months", &GstEngineStandin::months},
+      {"GET", "/register/suppliers", &GstEngineStandin::suppliers},
+      {"GET", "/itc/position", &GstEngineStandin::itcPosition},
+      {"GET", "/recon/2a2b", &GstEngineStandin::recon2a2b},
   };
   for (const Entry& e : kRoutes)
     if (method == e.method && path == e.path) return (this->*e.handler)(request, responder);

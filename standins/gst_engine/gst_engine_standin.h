@@ -4,6 +4,7 @@
 // books). Every request must carry the per-launch secret its starter gave it; every request is recorded;
 // faults are served on demand.
 #include "core/json.h"
+#include "standins/gst_engine/gst_portal_books.h"
 #include "standins/http/http_server.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -45,6 +47,17 @@ struct Config {
   // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_SEED and GST_STANDIN_STEP_MS for the stand-in's own
   // choices.
   static Config fromEnvironment(const QProcessEnvironment& env);
+};
+
+// What the next download of a company meets, return by return ("mmyyyy/GSTR2B" names one return). Each
+// planned event happens once: a later start goes through.
+struct DownloadPlan {
+  QHash<QString, QString> failures;  // the return fails with this text
+  QSet<QString> building;            // mmyyyy whose GSTR-1 the portal is still generating
+  int sessionLostAfter = -1;         // the portal session ends after this many returns of the run
+  int engineErrorAfter = -1;         // the engine fails after this many returns, with engineError
+  QString engineError = QStringLiteral("Browser closed unexpectedly: Target closed");
+  int stallAfter = -1;               // the download stops moving after this many returns (until stopped)
 };
 
 // A fault served instead of (or around) the next normal reply of a route.
@@ -84,6 +97,18 @@ class GstEngineStandin : public QObject {
   // queued faults are used in order.
   void queueFault(const QString& route, Fault fault);
 
+  // What tests read of the sign-ins: the code in the company's current picture, and its one-time code (also
+  // printed to the log). Empty when there is none.
+  QString captchaCode(const QString& companyId) const;
+  QString otpCode(const QString& companyId) const;
+  // How long a one-time-code sign-in lasts (six hours unless set).
+  void setOtpLifetimeMs(qint64 ms) { otpLifetimeMs_ = ms; }
+  void planDownload(const QString& companyId, DownloadPlan plan) { plans_[companyId] = std::move(plan); }
+  // The portal documents every company is served, with the manifest of what was planted in them.
+  const PortalBooks& portal();
+  // Puts these documents in place of what the company downloaded, as if they had been (a bench's year).
+  void loadDocuments(const QString& companyId, std::vector<Json> docs);
+
   const QList<RecordedRequest>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
   // Every line the stand-in prints goes here too (the program prints them to its output).
@@ -117,7 +142,74 @@ class GstEngineStandin : public QObject {
   // A-Z, a-z, 0-9, '-' and '_' percent-encoded, so no id can reach outside the download folder.
   QString companyDir(const QString& id) const;
 
+  struct Task {
+    QString fy, period, form;
+    QString status = QStringLiteral("pending");  // pending, done, nothing, building, failed, skipped
+    QString reason;
+  };
+  struct Download {
+    bool running = false;
+    QString state = QStringLiteral("idle");
+    QList<Task> tasks;  // every return of the scope, finished ones "skipped"
+    int total = 0, done = 0, building = 0, nothing = 0, files = 0, failed = 0, fetchedThisRun = 0;
+    QString error;
+    Json scope = Json::object();
+    bool stalled = false;
+    quint64 run = 0;
+  };
+  struct Session {
+    bool portalSignedIn = false;
+    QString captcha;
+    QString otp;
+    qint64 otpExpiresAt = 0;
+    bool otpActive = false;
+  };
+  struct Docs {
+    std::vector<Json> docs;
+    QStringList unreadable;
+    QHash<QString, int> filesByForm;
+    int totalFiles = 0;
+    bool loaded = false;
+  };
+
   void health(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void otpSession(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void requestOtp(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void verifyOtp(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void credentials(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void saveCredentials(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void refreshCaptcha(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void submitCaptcha(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void years(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void startDownload(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void progress(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void stopDownloads(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void reg(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void exportRegister(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void months(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void suppliers(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void itcPosition(const RecordedRequest&, const std::shared_ptr<Responder>&);
+  void recon2a2b(const RecordedRequest&, const std::shared_ptr<Responder>&);
+
+  // The company named by the query or the body; answers the refusal itself and gives null when unknown.
+  const Company* companyOf(const RecordedRequest& request, const std::shared_ptr<Responder>& out);
+  QString newCaptcha(const QString& companyId);
+  void step(const QString& companyId, quint64 run);
+  QString returnFile(const QString& companyId, const Task& task) const;
+  bool writeReturn(const QString& companyId, const Task& task, QString* status);
+  Docs& docsOf(const QString& companyId, bool refresh = false);
+  Json progressJson(const Download& d) const;
+
+  std::optional<PortalBooks> portal_;
+  QHash<QString, Session> sessions_;
+  QHash<QString, Download> downloads_;
+  QHash<QString, DownloadPlan> plans_;
+  QHash<QString, Docs> docs_;
+  QSet<QString> preloaded_;
+  qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
+  // The provider key and secret live in memory only; the credential file keeps a hint.
+  QString apiKey_, apiSecret_;
+  QString captchaSolverKey_;
   void listCompanies(const RecordedRequest&, const std::shared_ptr<Responder>&);
   void saveCompany(const RecordedRequest&, const std::shared_ptr<Responder>&);
   void deleteCompany(const RecordedRequest&, const std::shared_ptr<Responder>&);
