@@ -47,6 +47,7 @@ bool isConnectionLevel(QNetworkReply::NetworkError e) {
       kind = K::HostNotFound;
       break;
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:  // closed before the reply, where the body cannot go again
       kind = K::ConnectionReset;
       break;
     default:
@@ -187,12 +188,15 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request, Method method)
   QNetworkRequest req(request.url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& h : request.headers) req.setRawHeader(h.name, h.value);
-  if (method == Method::Get) return nam_->get(req);
-  if (method == Method::Delete) return nam_->deleteResource(req);
-  req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+  // GET and DELETE go with an empty one-shot body too, so a dropped connection comes back to the caller
+  // instead of the manager sending the request a second time.
+  const QByteArray data = method == Method::Post ? request.body : QByteArray();
+  req.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-  auto* body = new OneShotBody(request.body);
-  QNetworkReply* reply = nam_->post(req, body);
+  auto* body = new OneShotBody(data);
+  QNetworkReply* reply = method == Method::Post ? nam_->post(req, body)
+                         : method == Method::Get ? nam_->sendCustomRequest(req, "GET", body)
+                                                 : nam_->sendCustomRequest(req, "DELETE", body);
   body->setParent(reply);
   return reply;
 }

@@ -80,6 +80,7 @@ TEST_F(TransportMethods, FailuresKeepTheirKind) {
   for (const QByteArray& method : {QByteArray("GET"), QByteArray("DELETE")}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(method.constData()) + " " + c.name);
+      engine.clear();
       HttpRequest r = request("/returns/progress", 400ms);
       if (!c.fault) {
         r.url.setPort(closedPort);
@@ -99,6 +100,10 @@ TEST_F(TransportMethods, FailuresKeepTheirKind) {
         EXPECT_EQ(c.transportKind, e.kind());
       }
       EXPECT_EQ(kind, c.kind);
+      // Sent once: a broken exchange is the caller's to retry or not.
+      if (c.fault) {
+        EXPECT_EQ(engine.requests().size(), 1u);
+      }
     }
   }
 }

@@ -1,0 +1,140 @@
+// The engine client against the engine stand-in: companies saved, listed and deleted by ids that could
+// change a route, each fault the engine can serve, and the per-launch secret.
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_engine_sentences.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace gst_scraper_standin_test {
+
+using namespace gst_engine;
+using namespace std::chrono_literals;
+using gst_engine_standin::Fault;
+using gst_engine_standin::GstEngineStandin;
+using testing_support::run;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class StandinGate : public GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+class ClientOnStandin : public ::testing::Test {
+ protected:
+  ClientOnStandin() {
+    gst_engine_standin::Config c;
+    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+    c.secret = "launch-secret-61c";
+    standin = std::make_unique<GstEngineStandin>(c);
+    EXPECT_TRUE(standin->listen());
+    gate.url = QUrl(standin->baseUrl());
+    gate.key = c.secret;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<GstEngineStandin> standin;
+  StandinGate gate;
+  GstScraperService client{std::make_shared<QtHttpTransport>(), gate, {500ms}};
+};
+
+QStringList ids(const std::vector<GstCompany>& companies) {
+  QStringList out;
+  for (const auto& c : companies) out << c.id;
+  return out;
+}
+
+TEST_F(ClientOnStandin, CompaniesByIdsThatCouldChangeARoute) {
+  const QStringList names = {s("a/b"), s("../health"), s("Acme Pvt. Ltd."), s("x?y#z&w=1"), s("Mäx+Söhne")};
+  for (const QString& id : names) {
+    GstSaveCompany c;
+    c.authMode = s("portal");
+    c.companyId = id;
+    c.username = s("user");
+    c.password = s("pw");
+    run(client.saveCompany(c));
+  }
+  EXPECT_EQ(ids(run(client.companies())), names);
+  // Each deletion reaches its own company and nothing else.
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_EQ(run(client.deleteCompany(names[i])).files, 0);
+    EXPECT_EQ(ids(run(client.companies())), names.mid(i + 1));
+  }
+  // The stand-in keeps no password in its file.
+  QFile file(standin->config().companiesPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("pw\""));
+}
+
+template <typename T>
+std::pair<std::string, QString> failureOf(QCoro::Task<T> task) {
+  try {
+    run(std::move(task));
+  } catch (const GstEngineException& e) {
+    return {"engine", e.userMessage()};
+  } catch (const TimeoutError& e) {
+    return {"timeout", QString()};
+  } catch (const TransportError& e) {
+    return {"transport", QString()};
+  }
+  return {"none", QString()};
+}
+
+TEST_F(ClientOnStandin, EachFaultTheEngineServes) {
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* kind;
+    const char* text;
+  } cases[] = {
+      {"ok false under 200", {Fault::OkFalse, 200, s("Log in to the GST portal first.")}, "engine",
+       "Log in to the GST portal first."},
+      {"ok false under 500", {Fault::OkFalse, 500, s("Log in to the GST portal first.")}, "engine",
+       "Log in to the GST portal first."},
+      {"a gateway page", {Fault::Html502}, "engine", "Engine returned an unreadable reply (HTTP 502)."},
+      {"a list body", {Fault::ListBody}, "engine", "Engine returned an unreadable reply (HTTP 200)."},
+      {"no ok is success", {Fault::NoOk}, "none", ""},
+      {"slow", {Fault::Slow, 200, {}, 3000}, "timeout", ""},
+      {"stalled", {Fault::Stall}, "timeout", ""},
+      {"dropped", {Fault::Drop}, "transport", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin->queueFault(s("/companies"), c.fault);
+    EXPECT_EQ(failureOf(client.companies()), std::pair(std::string(c.kind), s(c.text)));
+  }
+  // An older engine without the route: the sentence says what to do.
+  standin->queueFault(s("*"), Fault{Fault::RouteNotFound});
+  const auto [kind, text] = failureOf(client.deleteCompany(s("ACME")));
+  EXPECT_EQ(kind, "engine");
+  EXPECT_TRUE(text.startsWith(s("The GST component running on this computer is older than this app"))) << text.toStdString();
+  // Afterwards the engine answers as usual.
+  EXPECT_TRUE(run(client.companies()).empty());
+}
+
+TEST_F(ClientOnStandin, ARequestWithoutTheLaunchSecretIsRefused) {
+  for (const QByteArray& key : {QByteArray(), QByteArray("launch-secret-61"), QByteArray("another")}) {
+    gate.key = key;
+    const auto [kind, text] = failureOf(client.companies());
+    EXPECT_EQ(kind, "engine") << key.constData();
+    EXPECT_EQ(text, "Unauthorized");
+  }
+  gate.key = "launch-secret-61c";
+  EXPECT_TRUE(run(client.companies()).empty());
+}
+
+}  // namespace gst_scraper_standin_test
