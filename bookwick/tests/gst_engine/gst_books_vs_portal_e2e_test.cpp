@@ -1,0 +1,211 @@
+// The medium sample books against the portal returns the engine stand-in makes from them: the portal read
+// through the engine client in pages of 2,000, the books rows taken from the same books, both halves
+// paired, and every planted difference found where it belongs.
+#include "core/json.h"
+#include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_join.h"
+#include "gst_recon/gst_portal_side.h"
+#include "gst_recon/gst_recon_consistency.h"
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace gst_books_vs_portal_e2e_test {
+
+using namespace gst_recon;
+using namespace gst_engine;
+using testing_support::run;
+
+class StandinGate : public GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+// The books' side of one financial year: every purchase, journal and payment, as the books universe holds them.
+std::vector<GstBookRow> booksRows(const sample_books::Books& books, const QString& fy) {
+  QHash<QString, bool> duty;
+  for (const auto& l : books.ledgers)
+    if (!l.gstDutyHead.empty()) duty.insert(QString::fromStdString(l.name), true);
+  std::vector<GstBookRow> rows;
+  for (const auto& v : books.vouchers) {
+    using K = sample_books::VoucherKind;
+    if (v.isCancelled || v.isOptional || v.isDeleted) continue;
+    if (v.kind != K::Purchase && v.kind != K::Journal && v.kind != K::Payment) continue;
+    const QDate date = QDate::fromString(QString::fromStdString(v.date), QStringLiteral("yyyyMMdd"));
+    if (gst_engine_standin::financialYearOf(date.toString(QStringLiteral("MMyyyy"))) != fy) continue;
+    GstBookRow r;
+    r.voucherGuid = QString::fromStdString(v.guid);
+    r.date = date.toString(Qt::ISODate);
+    r.voucherType = QString::fromStdString(v.voucherType);
+    r.baseType = r.rootReserved = QString::fromLatin1(sample_books::voucherKindName(v.kind));
+    r.voucherNumber = QString::fromStdString(v.voucherNumber);
+    r.reference = QString::fromStdString(v.reference);
+    r.narration = QString::fromStdString(v.narration);
+    r.partyLedgerName = QString::fromStdString(v.partyLedgerName);
+    r.partyGstin = QString::fromStdString(v.partyGstin);
+    for (const auto& line : v.ledgerLines) {
+      const double amount = double(line.amount) / 100.0;
+      if (line.isPartyLedger) r.value = std::abs(amount);
+      if (duty.contains(QString::fromStdString(line.ledgerName)) && line.amount < 0) r.gst += -amount;
+    }
+    r.gst = std::round(r.gst * 100) / 100;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
+  QTemporaryDir dir;
+  gst_engine_standin::Config config;
+  config.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+  config.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+  config.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+  config.secret = "e2e-secret";
+  config.booksSize = QStringLiteral("medium");
+  config.stepMs = 0;
+  gst_engine_standin::GstEngineStandin engine(config);
+  ASSERT_TRUE(engine.listen());
+  StandinGate gate;
+  gate.url = QUrl(engine.baseUrl());
+  gate.key = config.secret;
+  GstScraperService client(std::make_shared<QtHttpTransport>(), gate);
+
+  const QString company = QStringLiteral("Sample Books");
+  run(client.saveCompany({.authMode = QStringLiteral("portal"), .companyId = company, .gstin = engine.portal().companyGstin,
+                          .password = QStringLiteral("pw"), .username = QStringLiteral("sample")}));
+  const GstStartResult started = run(client.startDownload({.apiKey = QStringLiteral("solver"), .companyId = company, .financialYears = {}, .forms = {}, .periods = {}}));
+  ASSERT_TRUE(started.started);
+  QDeadlineTimer deadline(60000);
+  while (run(client.progress(company)).running && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  const auto sampleBooks = sample_books::generate(config.seed, sample_books::Size::Medium);
+  int checked = 0;
+  QSet<QString> kindsSeen;
+  for (const QString& fy : engine.portal().financialYears) {
+    SCOPED_TRACE(fy.toStdString());
+    std::vector<GstDocPtr> docs;
+    GstRegisterFilter filter;
+    filter.fy = fy;
+    QStringList unreadable;
+    for (;;) {
+      const GstRegister page = run(client.registerPage(company, 2000, filter));
+      for (const auto& d : page.rows) docs.push_back(d);
+      unreadable = page.diagnostics.unreadableFileList();
+      filter.offset += 2000;
+      if (filter.offset >= page.matched) {
+        ASSERT_EQ(qint64(docs.size()), page.matched);
+        break;
+      }
+    }
+    const auto books = booksRows(sampleBooks, fy);
+    const auto bookSide = gstBooksSide(books);
+    const auto portalSide = gstPortalSide(fy, {}, docs);
+    const auto join = gstJoinBooksAndPortal(portalSide.fyStart, portalSide.count, nullptr, bookSide.noGstin,
+                                            portalSide.docs, bookSide.withSupplierGstin);
+    qint64 counts[4] = {0, 0, 0, 0};
+    for (const auto& row : join.rows) ++counts[int(row.bucket())];
+    EXPECT_EQ(gstReconConsistencyFailure(qint64(books.size()), counts[int(GstBucket::amountDiffers)],
+                                         counts[int(GstBucket::matched)], counts[int(GstBucket::missingInBooks)],
+                                         counts[int(GstBucket::missingInPortal)], portalSide.count, bookSide.journalDupes,
+                                         qint64(join.noGstinPairs.size()), join.pairedPortal, bookSide.noKey,
+                                         qint64(bookSide.withSupplierGstin.size())),
+              std::nullopt);
+
+    auto rowsFor = [&](const gst_engine_standin::PlantedCase& c) {
+      std::vector<const GstBvpRow*> out;
+      for (const auto& row : join.rows)
+        if (c.docNo.isEmpty() ? row.voucherNumber == c.voucherNumber && row.portalInvoiceNo.isEmpty()
+                              : row.portalInvoiceNo == c.docNo)
+          out.push_back(&row);
+      return out;
+    };
+    auto portalDoc = [&](const gst_engine_standin::PlantedCase& c) -> GstDocPtr {
+      for (const auto& d : portalSide.docs)
+        if (d->docNo() == c.docNo && d->supplierGstin() == c.supplierGstin) return d;
+      return nullptr;
+    };
+    for (const auto& c : engine.portal().manifest) {
+      if (gst_engine_standin::financialYearOf(c.period) != fy) continue;
+      const std::string what = (c.kind + u' ' + c.docNo + u' ' + c.voucherNumber).toStdString();
+      SCOPED_TRACE(what);
+      ++checked;
+      kindsSeen.insert(c.kind);
+      if (c.kind == u"unreadableFile") {
+        EXPECT_TRUE(unreadable.contains(fy + u'/' + c.file)) << unreadable.join(u',').toStdString();
+        continue;
+      }
+      if (c.kind == u"note" || c.kind == u"billOfEntry") {
+        // Read through the register like every document.
+        bool read = false;
+        for (const auto& d : docs) read = read || (d->docNo() == c.docNo && d->docType() == (c.kind == u"note" ? u"CN" : u"BOE"));
+        EXPECT_TRUE(read);
+        // A supplier's note waits in the portal's list (the note check pairs it with the debit note); a bill of
+        // entry has no supplier GSTIN to pair on and stays out of the rows.
+        const auto rows = rowsFor(c);
+        if (c.kind == u"note") {
+          ASSERT_EQ(rows.size(), 1u);
+          EXPECT_EQ(rows.front()->bucket(), GstBucket::missingInBooks);
+          EXPECT_EQ(rows.front()->gstin, c.supplierGstin);
+        } else {
+          EXPECT_TRUE(rows.empty());
+        }
+        continue;
+      }
+      const auto rows = rowsFor(c);
+      ASSERT_EQ(rows.size(), 1u) << "one row, whatever copies the portal holds";
+      const GstBvpRow& row = *rows.front();
+      if (c.kind == u"neverFiled") {
+        EXPECT_EQ(row.bucket(), GstBucket::missingInPortal);
+      } else if (c.kind == u"notInBooks") {
+        EXPECT_EQ(row.bucket(), GstBucket::missingInBooks);
+      } else if (c.kind == u"valueDiffers") {
+        EXPECT_EQ(row.bucket(), GstBucket::amountDiffers);
+      } else if (c.kind == u"numberDiffers" || c.kind == u"otherStateGstin") {
+        EXPECT_EQ(row.bucket(), GstBucket::matched);
+        EXPECT_NE(row.matchKind, MatchKind::exact) << "found by a looser tier";
+      } else {
+        EXPECT_EQ(row.bucket(), GstBucket::matched);
+        EXPECT_EQ(row.matchKind, MatchKind::exact);
+        const GstDocPtr doc = portalDoc(c);
+        ASSERT_NE(doc, nullptr);
+        if (c.kind == u"creditBarred") {
+          EXPECT_EQ(doc->itcAvailable(), u"N");
+        }
+        if (c.kind == u"afterCancellation") {
+          EXPECT_TRUE(doc->invoicedAfterCancellation());
+        }
+        if (c.kind == u"supplier3BNotFiled") {
+          EXPECT_EQ(doc->supplierFiledGstr3B(), u"N");
+        }
+        if (c.kind == u"amendment") {
+          EXPECT_TRUE(doc->isAmendment()) << "the amendment stands for the superseded first filing";
+        }
+        if (c.kind == u"differs2A2B" || c.kind == u"copies2A2B") {
+          EXPECT_EQ(doc->source(), u"2B");
+        }
+        if (c.kind == u"only2A") {
+          EXPECT_EQ(doc->source(), u"2A");
+        }
+      }
+    }
+  }
+  EXPECT_EQ(kindsSeen.size(), size_t(gst_engine_standin::kPlantedKinds.size()));
+  EXPECT_GT(checked, 20);
+}
+
+}  // namespace gst_books_vs_portal_e2e_test
