@@ -285,29 +285,26 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
         return;
       }
     }
-    int status = 200;
-    std::optional<Json> envelope;
-    if (auto it = replies_.find(name); it != replies_.end()) {
-      status = it->first;
-      envelope = it->second;
-    } else if (name == QLatin1String("getFinalDatePeriods")) {
-      const auto [code, reply] = finalDatePeriodsReply(periods_, body);
-      responder->replyJson(code, reply);
-      return;
-    } else if ((envelope = loadFixture(name + QStringLiteral(".json")))) {
-      if (envelope->is_object() && envelope->contains("$status")) {
-        status = (*envelope)["$status"].get<int>();
-        envelope->erase("$status");
-      }
-    }
-    if (!envelope) {
-      responder->replyJson(404,
-                           Json{{"ok", false}, {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
+    if (const auto reply = callReply(name, body)) {
+      responder->replyJson(reply->first, reply->second);
       return;
     }
-    responder->replyJson(status, fill(*envelope, body));
+    responder->replyJson(404, Json{{"ok", false}, {"error", {{"code", "unknown_call"}, {"message", "No such call"}}}});
   };
   if (!applyFault(request, name, responder, normal)) normal();
+}
+
+std::optional<std::pair<int, Json>> CloudStandin::callReply(const QString& name, const Json& body) const {
+  if (auto it = replies_.find(name); it != replies_.end()) return std::pair{it->first, fill(it->second, body)};
+  if (name == QLatin1String("getFinalDatePeriods")) return finalDatePeriodsReply(periods_, body);
+  std::optional<Json> envelope = loadFixture(name + QStringLiteral(".json"));
+  if (!envelope) return std::nullopt;
+  int status = 200;
+  if (envelope->is_object() && envelope->contains("$status")) {
+    status = (*envelope)["$status"].get<int>();
+    envelope->erase("$status");
+  }
+  return std::pair{status, fill(*envelope, body)};
 }
 
 void CloudStandin::serveStream(const Json& lines, const Json& request, std::shared_ptr<Responder> responder) {

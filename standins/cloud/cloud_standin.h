@@ -93,6 +93,9 @@ class CloudStandin : public QObject {
 
   // The fixture with every "$request.<key>" text replaced by that value of the request.
   static Json fill(const Json& fixture, const Json& request);
+  // What the named call answers for a body (status and envelope), as served from the replies set and the
+  // fixtures (streams and faults aside); none for a call this stand-in does not answer.
+  std::optional<std::pair<int, Json>> callReply(const QString& name, const Json& body) const;
 
  Q_SIGNALS:
   void requestRecorded();

@@ -3,6 +3,7 @@
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_routes.h"
+#include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/demo_routes.h"
 #include "standins/cloud/device_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
   cloud_standin::LocalRouteCloud localRoutes;
   cloud_standin::registerLocalRouteRoutes(standin, localRoutes, workspaces);
   cloud_standin::registerCompanyRoutes(standin, workspaces);
+  cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
   cloud_standin::registerDeviceRoutes(standin);
   auto deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
   cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);

@@ -7,6 +7,7 @@
 #include "core/value_notifier.h"
 #include "database/database_helper.h"
 #include "platform/preferences_store.h"
+#include "services/deck_answers/deck_prebuild.h"
 #include "services/api/api_client.h"
 #include "services/api/cached_api_client.h"
 #include "services/api/ingest_api.h"
@@ -1055,9 +1056,11 @@ QCoro::Task<QString> defaultAfterFullRun(QString guid) {
   co_await std::move(drop);
   auto tick = SecureStorage::setAutoSyncLastTickAt(Clock::instance().nowUtc());
   co_await std::move(tick);
-  Q_UNUSED(guid);
-  // The desktop build has no offstage deck host, so the phone's answers are prepared on first open.
-  co_return u"skipped (no host mounted)"_s;
+  // The phone's deck answers, prepared by building the decks out of sight; a run without a mounted host
+  // (a headless one) skips this.
+  auto prebuild = DeckPrebuild::run(guid);
+  const DeckPrebuildResult result = co_await std::move(prebuild);
+  co_return result.toString();
 }
 
 qint64 secondsSince(const QDateTime& start) { return start.secsTo(Clock::instance().nowUtc()); }

@@ -71,6 +71,24 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       r->replyJson(e.status, refusal(e.code, e.what(), e.details));
     }
   });
+  // Whether a company keeps stock: its stock items as the uploads left them.
+  standin.addRoute("POST", "/v1/rpc/getFinalStockItemPresence",
+                   [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                     if (const auto refused = refuseCaller(*cloud, request, false)) {
+                       r->replyJson(refused->status, refused->envelope);
+                       return;
+                     }
+                     const std::string company = json::string(request.json(), "companyGuid").value_or(QString()).toStdString();
+                     const std::string account = request.header("x-account-id").toStdString();
+                     const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+                     if (!holder.empty() && holder != account) {
+                       r->replyJson(403, refusal("company_not_in_workspace", "This company is not in the selected workspace."));
+                       return;
+                     }
+                     const std::int64_t count = holder.empty() ? 0 : cloud->store->stockItemCount(company);
+                     r->replyJson(200, Json{{"ok", true},
+                                            {"data", {{"company_guid", company}, {"stock_item_count", count}}}});
+                   });
   standin.addRoute("POST", "/v1/rpc/setCompanySyncProcess",
                    [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
                      if (const auto refused = refuseCaller(*cloud, request, true)) {

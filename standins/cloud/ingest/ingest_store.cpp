@@ -367,6 +367,12 @@ Json IngestStore::companiesOf(const std::string& accountId) {
   return out;
 }
 
+std::int64_t IngestStore::stockItemCount(const std::string& company) {
+  if (company.size() > kMaxCompanyBytes) return 0;
+  const auto n = run(conn_, "SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items'", {company});
+  return std::stoll(n->text(0, 0));
+}
+
 void IngestStore::deleteCompaniesOf(const std::string& accountId) {
   Transaction tx(conn_);
   const std::string held = "(SELECT company_guid FROM ingest_companies WHERE account_id = $1)";

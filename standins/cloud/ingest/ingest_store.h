@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,8 @@ class IngestStore {
   int companiesHeldBy(const std::string& accountId);
   // The company rows a workspace holds, as uploaded, each with its "account_id"; by name, then GUID.
   Json companiesOf(const std::string& accountId);
+  // How many stock item rows a company's uploads hold (0 for a company without any).
+  std::int64_t stockItemCount(const std::string& company);
   // Deletes the companies a workspace holds with every row stored for them, in one transaction.
   void deleteCompaniesOf(const std::string& accountId);
 
