@@ -16,23 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The app's own messenger: it outlives any one view, so a full sync started from a dialog that has closed
-// still reports its end.
-class AppNotices : public CompanyNotices {
- public:
-  void show(const QString& text, bool error) override {
-    if (error)
-      MessageHelper::showError(nullptr, text);
-    else
-      MessageHelper::showInfo(nullptr, text);
-  }
-};
-
-AppNotices& appNotices() {
-  static AppNotices notices;
-  return notices;
-}
-
 // Made at first use: the defaults reach for the workspace service, which must not be made before the app.
 std::optional<CompanyFetchServices>& registered() {
   static std::optional<CompanyFetchServices> services;
@@ -40,6 +23,22 @@ std::optional<CompanyFetchServices>& registered() {
 }
 
 }  // namespace
+
+// The app's one messenger: it outlives any one view, so a full sync started from a dialog that has closed
+// still reports its end.
+CompanyNotices& appCompanyNotices() {
+  class AppNotices final : public CompanyNotices {
+   public:
+    void show(const QString& text, bool error) override {
+      if (error)
+        MessageHelper::showError(nullptr, text);
+      else
+        MessageHelper::showInfo(nullptr, text);
+    }
+  };
+  static AppNotices notices;
+  return notices;
+}
 
 CompanyFetchServices CompanyFetchServices::defaults() { return over(AccountService::instance()); }
 
@@ -73,7 +72,7 @@ CompanyFetchServices CompanyFetchServices::over(AccountService& service) {
     deps.restriction = [accounts] { return accounts->restrictionMessage(u"pull data from Tally"_s); };
     // Parameters only: a coroutine lambda's captures would be gone after its first wait.
     auto run = [](QString g, std::function<void()> c, FullSyncFromTallyDeps d) -> QCoro::Task<void> {
-      auto job = company_selection::fullSyncCompanyFromTally(std::move(g), &appNotices(), std::move(c), std::move(d));
+      auto job = company_selection::fullSyncCompanyFromTally(std::move(g), &appCompanyNotices(), std::move(c), std::move(d));
       co_await std::move(job);
     };
     launchAndLog(run(std::move(guid), std::move(changed), std::move(deps)), u"[FETCH] "_s);

@@ -14,6 +14,10 @@
 #include <qcoro/qcorotask.h>
 
 class AccountService;
+class CompanyNotices;
+
+// The notices of a user-started full sync, on the app's snack bar.
+CompanyNotices& appCompanyNotices();
 
 struct CompanyFetchServices {
   std::function<QCoro::Task<SyncGate>()> checkAccess;

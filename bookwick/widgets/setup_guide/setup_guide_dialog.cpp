@@ -18,7 +18,7 @@
 #include "services/tally_setup/tally_interaction_bot.h"
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
-#include "widgets/message_helper.h"
+#include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -32,22 +32,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kPullData = u"pull data from Tally"_s;
-
-// The first sync's snack bars, on the window's one messenger (the dialog may be gone when they come).
-class WindowNotices final : public CompanyNotices {
- public:
-  void show(const QString& text, bool error) override {
-    if (error)
-      MessageHelper::showError(nullptr, text);
-    else
-      MessageHelper::showInfo(nullptr, text);
-  }
-};
-
-CompanyNotices& windowNotices() {
-  static WindowNotices notices;
-  return notices;
-}
 
 QVariantMap checkRow(const QString& text, bool passed, const QString& pending) {
   const bool waiting = pending == u"Waiting"_s;
@@ -102,7 +86,7 @@ SetupGuideServices SetupGuideServices::over(AccountService& service) {
     deps.check = [accounts] { return SyncAccess::check(accounts); };
     deps.restriction = [accounts] { return accounts->restrictionMessage(kPullData); };
     auto run = [](QString guid, std::function<void()> changed, FullSyncFromTallyDeps deps) -> QCoro::Task<void> {
-      auto job = company_selection::fullSyncCompanyFromTally(std::move(guid), &windowNotices(), std::move(changed),
+      auto job = company_selection::fullSyncCompanyFromTally(std::move(guid), &appCompanyNotices(), std::move(changed),
                                                              std::move(deps));
       co_await std::move(job);
     };
