@@ -4,7 +4,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace account_form_rules {
 
@@ -18,6 +20,11 @@ QString wrongCodeNotice(const QVariant& message, int failed);
 // The notice for a refused request: the result's "message" when it is already a sentence for the user,
 // else `fallback`.
 QString refusalNotice(const QVariantMap& result, const QString& fallback);
+
+// The result of one call of the sign-in service; a call that throws reads as refused (logged as
+// `prefix` + " " + `what` + " threw"), so the screen still ends in a sentence and a live button.
+QCoro::Task<QVariantMap> settledResult(std::function<QCoro::Task<QVariantMap>()> call, QString prefix,
+                                       const char* what);
 
 // A refused sign-up means the e-mail already has an account.
 bool isExistingAccount(const QVariantMap& result);

@@ -46,14 +46,8 @@ QCoro::Task<void> ForgotPasswordScreenState::sendFlow() {
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   busy_ = true;
   emit changed();
-  QVariantMap result;
-  try {
-    auto sending = services.forgotPassword(e);
-    result = co_await std::move(sending);
-  } catch (const std::exception& error) {
-    qWarning("%s reset request threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.forgotPassword(e); }, kPrefix, "reset request");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();

@@ -67,14 +67,8 @@ QCoro::Task<void> OtpVerificationScreenState::verifyFlow() {
   const QString email = email_;
   const bool returnToLogin = returnToLogin_;
   setVerifying(true);
-  QVariantMap result;
-  try {
-    auto checking = services.verifyOtp(email, typed);
-    result = co_await std::move(checking);
-  } catch (const std::exception& error) {
-    qWarning("%s verification threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.verifyOtp(email, typed); }, kPrefix, "verification");
   if (result.value(QStringLiteral("success")).toBool()) {
     // A new account runs the set-up flow: the device-wide mark is cleared, not the per-user one.
     PreferencesStore::instance().setValue(OnboardingState::kDeviceKey, false);
@@ -133,14 +127,8 @@ QCoro::Task<void> OtpVerificationScreenState::resendFlow() {
   const SignInServices services = services_;
   sending_ = true;
   emit changed();
-  QVariantMap result;
-  try {
-    auto sendingCode = services.sendOtp(email_);
-    result = co_await std::move(sendingCode);
-  } catch (const std::exception& error) {
-    qWarning("%s resend threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.sendOtp(email_); }, kPrefix, "resend");
   if (!ScreenState::stillShown(self)) co_return;
   me->sending_ = false;
   emit me->changed();

@@ -72,14 +72,8 @@ QCoro::Task<void> ResetPasswordScreenState::saveFlow() {
   const SignInServices services = services_;
   busy_ = true;
   emit changed();
-  QVariantMap result;
-  try {
-    auto saving = services.resetPassword(newPassword_, code_->text().trimmed());
-    result = co_await std::move(saving);
-  } catch (const std::exception& error) {
-    qWarning("%s reset threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.resetPassword(newPassword_, code_->text().trimmed()); }, kPrefix, "reset");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();
@@ -100,14 +94,8 @@ QCoro::Task<void> ResetPasswordScreenState::resendFlow() {
   const QString email = email_;
   sending_ = true;
   emit changed();
-  QVariantMap result;
-  try {
-    auto sending = services.forgotPassword(email);
-    result = co_await std::move(sending);
-  } catch (const std::exception& error) {
-    qWarning("%s resend threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.forgotPassword(email); }, kPrefix, "resend");
   if (!ScreenState::stillShown(self)) co_return;
   me->sending_ = false;
   emit me->changed();

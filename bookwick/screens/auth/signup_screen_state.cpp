@@ -96,15 +96,8 @@ QCoro::Task<void> SignupScreenState::signupFlow() {
   busy_ = true;
   emit changed();
 
-  QVariantMap result;
-  try {
-    auto signing = services.signup(e, n, typed, p);
-    result = co_await std::move(signing);
-  } catch (const std::exception& error) {
-    // The service answers with a result; anything it throws still ends in a sentence and a live button.
-    qWarning("%s sign-up threw: %s", qUtf8Printable(kPrefix), error.what());
-    result = {{QStringLiteral("success"), false}};
-  }
+  const QVariantMap result = co_await account_form_rules::settledResult(
+      [&] { return services.signup(e, n, typed, p); }, kPrefix, "sign-up");
   const bool ok = result.value(QStringLiteral("success")).toBool();
   if (ok) {
     SignupPasswordHandoff::hold(e, typed);

@@ -1,7 +1,10 @@
 // The decisions of the sign-up, code and reset screens, as tables.
 #include "screens/auth/account_form_rules.h"
 
+#include "tests/support/test_support.h"
+
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace form_rule_tests {
 
@@ -71,6 +74,23 @@ TEST(AccountFormRulesTest, SubtitlesNameTheAddressWhenThereIsOne) {
             QStringLiteral("A few things to check:\n\n• The code is 6 digits, no spaces.\n• Check the spam / promotions "
                            "folder.\n• Codes expire after a few minutes — request a fresh one.\n• Make sure the email "
                            "you signed up with is correct."));
+}
+
+TEST(AccountFormRulesTest, AServiceCallThatThrowsReadsAsRefusedAndAnAnswerPassesThrough) {
+  using testing_support::run;
+  const QVariantMap ok{{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Sent")}};
+  const QVariantMap refused{{QStringLiteral("success"), false}};
+  auto answer = []() -> QCoro::Task<QVariantMap> {
+    co_return QVariantMap{{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Sent")}};
+  };
+  auto throwsWhileRunning = []() -> QCoro::Task<QVariantMap> {
+    throw std::runtime_error("connection reset");
+    co_return QVariantMap{};
+  };
+  auto throwsBeforeATask = []() -> QCoro::Task<QVariantMap> { throw std::runtime_error("no service"); };
+  EXPECT_EQ(run(settledResult(answer, QStringLiteral("[T]"), "send")), ok);
+  EXPECT_EQ(run(settledResult(throwsWhileRunning, QStringLiteral("[T]"), "send")), refused);
+  EXPECT_EQ(run(settledResult(throwsBeforeATask, QStringLiteral("[T]"), "send")), refused);
 }
 
 }  // namespace form_rule_tests
