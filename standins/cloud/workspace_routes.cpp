@@ -162,6 +162,13 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
                                         "of this workspace to do it for you.")};
     return std::nullopt;
   }
+  if (right == WorkspaceRight::ManageCompanies) {
+    if (!hasRole(m, {"owner", "admin", "data_operator"}) && !granted(m, "manage_company_data"))
+      return AccessRefusal{403, refusal("role_restricted",
+                                        "You don’t have access to manage company data in this workspace. Ask an "
+                                        "owner or admin of this workspace to do it for you.")};
+    return std::nullopt;
+  }
   if (workspace.empty()) return AccessRefusal{400, refusal("no_workspace_selected", "Choose a workspace first.")};
   if (!m) return AccessRefusal{403, refusal("forbidden", "You are not a member of this workspace.")};
   return std::nullopt;

@@ -35,6 +35,7 @@ const Json* membershipOf(const WorkspaceBook& book, const QString& user, const s
 enum class WorkspaceRight {
   Read,  // any active member, a viewer too
   Sync,  // owner, admin, data operator, or a custom role granted "sync_data"
+  ManageCompanies,  // owner, admin, data operator, or a custom role granted "manage_company_data"
 };
 
 struct AccessRefusal {

@@ -308,6 +308,19 @@ TEST_F(CloudAccessTest, RolesDecideWhatAMemberMayDo) {
             200);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", kCompany}}).status, 403);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 200);
+  // Removing a company's whole copy takes the right to manage company data, not the right to sync.
+  const auto customClerk = [&](const char* permission) {
+    return call("/v1/rpc/inviteAccountMember",
+                {{"email", "clerk2@example.com"}, {"role", "custom"}, {"permissions", {{permission, true}}}}, kOwner,
+                "ws-1")
+        .status;
+  };
+  ASSERT_EQ(customClerk("sync_data"), 200);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/resetCompanyData", {{"companyGuid", "not-held"}}).status, 200);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", kCompany}}).status, 403);
+  ASSERT_EQ(customClerk("manage_company_data"), 200);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/resetCompanyData", {{"companyGuid", kCompany}}).status, 403);
+  EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/deleteCompanyData", {{"companyGuid", "not-held"}}).status, 200);
   ASSERT_EQ(call("/v1/rpc/removeAccountMember", {{"email", "Clerk2@Example.com"}}, kOwner, "ws-1").status, 200);
   EXPECT_EQ(ingestAs("tok-clerk", "ws-1", "ops/allVoucherGuids", {{"companyGuid", kCompany}}).status, 403);
   EXPECT_EQ(call("/v1/rpc/listMyAccounts", Json::object(), "tok-clerk", "").body["data"]["accounts"], Json::array());

@@ -18,9 +18,12 @@ Json refusal(const std::string& code, const std::string& message, const Json& de
 }
 
 // The caller's standing for an ingest path: reads need membership of the selected workspace, writes the
-// sync right there. The company's own holder is checked by the store, in the request's transaction.
-std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const RecordedRequest& request, bool writes) {
+// sync right there, and removing a company's whole copy the right to manage company data. The company's own
+// holder is checked by the store, in the request's transaction.
+std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const RecordedRequest& request, bool writes,
+                                          bool removesCompany = false) {
   if (!cloud.workspaces) return AccessRefusal{403, refusal("role_restricted", "No workspace is known here.")};
+  if (removesCompany) return refuseUnlessMember(*cloud.workspaces, request, WorkspaceRight::ManageCompanies);
   return refuseUnlessMember(*cloud.workspaces, request, writes ? WorkspaceRight::Sync : WorkspaceRight::Read);
 }
 
@@ -34,7 +37,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
       r->replyJson(404, refusal("not_found", "No such ingest path."));
       return;
     }
-    if (const auto refused = refuseCaller(*cloud, request, IngestStore::writes(what))) {
+    if (const auto refused = refuseCaller(*cloud, request, IngestStore::writes(what), what == "ops/deleteCompanyData")) {
       r->replyJson(refused->status, refused->envelope);
       return;
     }
