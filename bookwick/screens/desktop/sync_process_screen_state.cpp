@@ -147,8 +147,11 @@ void SyncProcessScreenState::takeStatus(const TallySetupStatus& status) {
 void SyncProcessScreenState::onSyncRunningChanged() {
   if (!isShown()) return;
   emit changed();
-  // The checks skipped during the sync run again at once.
-  if (!syncRunning() && monitor_) monitor_->start();
+  if (syncRunning()) return;
+  // The checks skipped during the sync run again at once, and the run just ended joins the history and
+  // the cloud copy's facts.
+  if (monitor_) monitor_->start();
+  launchAndLog(loadHistory(), kLog);
 }
 
 void SyncProcessScreenState::recheck() {

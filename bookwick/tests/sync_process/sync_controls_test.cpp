@@ -16,11 +16,11 @@
 #include "standins/pg/pg_cluster.h"
 #include "standins/tally/tally_standin.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/sync_process/sync_standins.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
-#include "tests/support/workspace_cloud.h"
 #include "utils/app_config.h"
 #include "widgets/sync_controls_section/sync_controls_section.h"
 
@@ -40,17 +40,8 @@ using namespace Qt::StringLiterals;
 using sync_controls::SyncAction;
 using testing_support::run;
 
-const QString kSahyadri = u"Sahyadri Trading & Co."_s;
-
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+using sync_standins::kSahyadri;
+using sync_standins::waitFor;
 
 // ---- the rules ---------------------------------------------------------------------------
 
@@ -169,68 +160,9 @@ TEST(SyncControlsRules, TheStatusTagIsAmberOnlyForWhatTheUserMustOpenOrChoose) {
 
 // Tally with one open company, the cloud on PostgreSQL, owner@example.com signed in (an owner of ws-1 and a
 // viewer of ws-2), the company registered here and in the cloud and selected.
-class SyncControlsFixture : public ::testing::Test {
+class SyncControlsFixture : public ::testing::Test, public sync_standins::SyncStandins {
  protected:
-  SyncControlsFixture() : tally(tally_standin::booksNamed(51, kSahyadri.toStdString())) {
-    EXPECT_TRUE(tally.start());
-    cloud.prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
-    run(AppConfig::load());
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(u"DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"_s);
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    DatabaseHelper::setInstance(&db);
-    SyncService::linkEngine();
-    TallySyncPreflightService::instance().reset();
-    services = SyncControlsServices::over(*cloud.service);
-    services.autoSync = &autoSync;
-    services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
-    strip = QObject::connect(&BackgroundSyncService::instance(), &BackgroundSyncService::statusChanged,
-                             &BackgroundSyncService::instance(), [this] {
-                       const auto& s = BackgroundSyncService::instance().status();
-                       stripPercents << s.percentInt();
-                       if (s.completed) stripCompleted = true;
-                     });
-  }
-  ~SyncControlsFixture() override {
-    QObject::disconnect(strip);
-    waitFor([] { return !SyncService::isSyncRunning(); }, 60000);
-    BackgroundSyncService::instance().acknowledge();
-    TallySyncPreflightService::instance().reset();
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-    cloud.prefs.remove(AppConfig::kTallyUrlKey);
-    run(AppConfig::load());
-  }
-
-  QString guid() const { return QString::fromStdString(tally.booksOf(kSahyadri)->company.guid); }
-  void selectWorkspace(const char* id) { run(cloud.service->selectAccount(cloud.membershipOf(id))); }
-  // The company fetched from Tally onto this PC and into the cloud (as ws-1), then selected everywhere.
-  void bringCompanyIn() {
-    selectWorkspace("ws-1");
-    CompanySyncDeps deps;
-    AccountService* accounts = cloud.service.get();
-    deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-    CompanySync sync(std::move(deps));
-    run(sync.syncCompany());
-    run(company_selection::selectCompanyEverywhere(guid()));
-  }
-  void setCloudState(const char* state, const char* device) {
-    const auto r = PgCluster::shared().query(
-        u"UPDATE ingest_companies SET sync_state = %1, device_id = %2 WHERE company_guid = '%3' RETURNING 1"_s.arg(
-            state ? u"'%1'"_s.arg(QString::fromUtf8(state)) : u"NULL"_s,
-            device ? u"'%1'"_s.arg(QString::fromUtf8(device)) : u"NULL"_s, guid()));
-    ASSERT_FALSE(r.failed) << r.error.toStdString();
-    ASSERT_EQ(r.rows.size(), 1u);
-  }
-  qint64 cloudCount(const QString& where) const {
-    const auto counted = PgCluster::shared().query(
-        u"SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND company_guid = '%1'"_s.arg(guid()) + where);
-    EXPECT_FALSE(counted.failed) << counted.error.toStdString();
-    return counted.rows.empty() ? -1 : counted.rows[0][0].value_or(QString()).toLongLong();
-  }
+  SyncControlsServices& services = controls;
 
   struct Section {
     ScriptedDialogs dialogs;
@@ -254,26 +186,6 @@ class SyncControlsFixture : public ::testing::Test {
     run(s.state.syncAllData());
     ASSERT_EQ(snacks, QStringList{u"All data synced successfully"_s});
   }
-
-  WorkspaceCloud cloud;
-  MemorySecureStore secrets;
-  ScopedSecureStore scopedSecrets{secrets};
-  tally_standin::TallyStandin tally;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
-  std::unique_ptr<cloud_standin::IngestStore> store;
-  DatabaseHelper db{DatabaseHelper::Options{cloud.home.path(), QString()}};
-  // Auto-sync asks the same workspace's role as the section.
-  static AutoSyncDeps autoDeps(AccountService* accounts) {
-    AutoSyncDeps deps;
-    deps.canSyncData = [accounts] { return accounts->canSyncData(); };
-    return deps;
-  }
-  AutoIncrementalSyncService autoSync{autoDeps(cloud.service.get())};
-  SyncControlsServices services;
-  QStringList snacks;
-  QList<int> stripPercents;
-  bool stripCompleted = false;
-  QMetaObject::Connection strip;
 };
 
 TEST_F(SyncControlsFixture, TheButtonsFollowTheSyncStateTheCloudKeeps) {
