@@ -256,12 +256,13 @@ Rectangle {
                                     required property color statusInk
                                     width: table.width
                                     DCell {
-                                        cellWidth: 150
+                                        objectName: "syncHistoryStarted"
+                                        cellWidth: viewState.historyColumns[0].width
                                         text: row.started
                                         color: DesktopUi.text
                                     }
                                     DCell {
-                                        cellWidth: viewState.historyWide ? 300 : null
+                                        cellWidth: viewState.historyWide ? viewState.historyColumns[1].width : null
                                         text: row.company
                                         color: DesktopUi.muted
                                     }
@@ -405,13 +406,16 @@ Rectangle {
                             property bool fillWidth: true
                             spacing: 8
                             VText {
-                                height: 28 * screen.s
+                                objectName: "autoSyncEvery"
+                                // As tall as the chips, so its line sits on theirs.
+                                height: everyChips.count > 0 && everyChips.itemAt(0) ? everyChips.itemAt(0).height : implicitHeight
                                 verticalAlignment: Text.AlignVCenter
                                 text: "Every"
                                 font.pixelSize: 12.5 * screen.s
                                 color: DesktopUi.muted
                             }
                             Repeater {
+                                id: everyChips
                                 // Four fixed chips.
                                 model: viewState.intervalChips
                                 delegate: DChip {

@@ -7,6 +7,7 @@
 #include "screens/desktop/sync_process_texts.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
 #include "services/api/user_messages.h"
 #include "services/sync/sync_service.h"
 #include "services/tally_setup/tally_step_monitor.h"
@@ -53,6 +54,8 @@ SyncProcessScreenState::SyncProcessScreenState(QObject* parent)
            {"statusFill", &SyncHistoryRow::statusFill},
            {"statusInk", &SyncHistoryRow::statusInk}},
           [](const SyncHistoryRow& r) { return r.key; }, this)) {
+  connect(&FontScaleNotifier::instance(), &FontScaleNotifier::scaleChanged, this,
+          &SyncProcessScreenState::historyWidthChanged);
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] {
     refreshHistoryRows();
     emit changed();
@@ -99,10 +102,13 @@ QVariantList SyncProcessScreenState::historyColumns() const {
   auto col = [](const QString& label, QVariant width, int align) {
     return QVariantMap{{u"label"_s, label}, {u"width"_s, width}, {u"align"_s, align}};
   };
+  // "Yesterday, 12:30 PM" must show whole at every text size: the Started column grows with the text and
+  // the company column, whose names end in an ellipsis anyway, gives up what it took.
+  const int started = sp::startedColumnWidth(FontScaleNotifier::instance().scale());
   if (historyWide())
-    return {col(u"Started"_s, 150, left), col(u"Company"_s, 300, left), col(u"Vouchers"_s, 120, right),
-            col(u"Duration"_s, 150, right), col(u"Status"_s, QVariant(), right)};
-  return {col(u"Started"_s, 150, left), col(u"Company"_s, QVariant(), left), col(u"Status"_s, 110, right)};
+    return {col(u"Started"_s, started, left), col(u"Company"_s, 300 - (started - 150), left),
+            col(u"Vouchers"_s, 120, right), col(u"Duration"_s, 150, right), col(u"Status"_s, QVariant(), right)};
+  return {col(u"Started"_s, started, left), col(u"Company"_s, QVariant(), left), col(u"Status"_s, 110, right)};
 }
 
 // ---- Tally ----

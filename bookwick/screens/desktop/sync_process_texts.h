@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace sync_process {
@@ -60,6 +62,10 @@ constexpr double kFiveHistoryColumnsFrom = 820;
 constexpr double kRightColumnWidth = 404;
 // A width that is not a finite number counts as wide.
 bool atLeast(double width, double from);
+// The history's Started column: 150 at the normal text size, growing with larger text.
+inline int startedColumnWidth(double textScale) {
+  return textScale > 1.0 ? int(std::ceil(150 * std::min(textScale, 2.0))) : 150;
+}
 
 // ---- history and the cloud copy ---------------------------------------------------
 

@@ -195,6 +195,17 @@ TEST_F(SyncProcessViewTest, TheLooksWithACompanyWithoutOneAndDuringASync) {
           EXPECT_EQ(item(*h, u"tallyConnectionPill"_s)->property("label").toString(), u"2 of 4 ready"_s);
           EXPECT_EQ(item(*h, u"tallyLastChecked"_s)->property("text").toString(), u"Checked 1 min ago"_s);
           EXPECT_FALSE(h->savePng(u"sync_process_company_"_s + tag).isEmpty());
+          // Every start time shows whole ("Yesterday, 12:30 PM" the longest), and "Every" sits on the chips' line.
+          const auto started = itemsNamed(h->window()->contentItem(), u"syncHistoryStarted"_s);
+          ASSERT_EQ(started.size(), 3);
+          QStringList times;
+          for (QQuickItem* cell : started) times << cell->property("text").toString();
+          EXPECT_TRUE(times.contains(u"Yesterday, 12:30 PM"_s)) << times.join(u" / "_s).toStdString();
+          for (QQuickItem* cell : started)
+            EXPECT_FALSE(cell->property("truncated").toBool()) << cell->property("text").toString().toStdString();
+          const QRectF every = sceneRectOf(item(*h, u"autoSyncEvery"_s));
+          const QRectF chip = sceneRectOf(item(*h, u"autoSyncChip5"_s));
+          EXPECT_NEAR(every.center().y(), chip.center().y(), 0.5);
           running.set(true);
           h->settleLayout();
           EXPECT_EQ(item(*h, u"tallyConnectionPill"_s)->property("label").toString(), u"Checks paused"_s);
