@@ -24,3 +24,5 @@ QString SystemPrograms::powerShell() {
 }
 
 QString SystemPrograms::reg() { return windowsPath(systemRoot(), QStringLiteral("System32\\reg.exe")); }
+
+QString SystemPrograms::netstat() { return windowsPath(systemRoot(), QStringLiteral("System32\\NETSTAT.EXE")); }

@@ -16,4 +16,5 @@ class SystemPrograms {
 
   static QString powerShell();  // System32\WindowsPowerShell\v1.0\powershell.exe
   static QString reg();         // System32\reg.exe
+  static QString netstat();     // System32\NETSTAT.EXE
 };

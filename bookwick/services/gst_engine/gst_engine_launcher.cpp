@@ -1,0 +1,593 @@
+#include "services/gst_engine/gst_engine_launcher.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/latch.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "platform/child_process.h"
+#include "platform/power_shell.h"
+#include "platform/port_probe.h"
+#include "platform/process_runner.h"
+#include "platform/secure_store.h"
+#include "platform/system_programs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcoronetworkreply.h>
+
+using namespace std::chrono_literals;
+
+namespace gst_engine {
+
+namespace {
+
+constexpr qsizetype kLogLimit = 80;
+constexpr int kMaxRestarts = 3;
+const QString kEngineFolder = QStringLiteral("gst_engine");
+const QString kNoAnswer = QStringLiteral("The GST engine started but did not answer in time.");
+
+GstEngineLauncher* g_installed = nullptr;
+
+// The id reaches the script through its environment, as every value does.
+const QString kProcessInfoScript = QStringLiteral(
+    "$p = Get-CimInstance Win32_Process -Filter ('ProcessId=' + [int]$env:VELMORA_GST_PID); "
+    "Write-Output \"$($p.Name)`n$($p.ExecutablePath)`n$($p.CommandLine)\"");
+
+QString cleanForMatch(QString text) {
+  text = text.toLower();
+  text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return text;
+}
+
+const QRegularExpression& lineBreaks() {
+  static const QRegularExpression re(QStringLiteral("[\\r\\n]+"));
+  return re;
+}
+
+const QRegularExpression& oneLineBreak() {
+  static const QRegularExpression re(QStringLiteral("\\r\\n|\\r|\\n"));
+  return re;
+}
+
+const QRegularExpression& spaces() {
+  static const QRegularExpression re(QStringLiteral("\\s+"));
+  return re;
+}
+
+bool isFile(const QString& path) { return QFileInfo(path).isFile(); }
+bool isDir(const QString& path) { return QFileInfo(path).isDir(); }
+
+QByteArray newSecret() {
+  quint32 words[8];
+  QRandomGenerator::system()->fillRange(words);
+  return QByteArray(reinterpret_cast<const char*>(words), sizeof words)
+      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString failureText(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const GstEngineStartException& s) {
+    return s.userMessage();
+  } catch (const std::exception& s) {
+    return errorText(s);
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+// One attempt at a path: nothing there, a folder with its contents, or anything else as a file. A link is
+// removed itself, never followed.
+bool deleteOnce(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return true;
+  if (info.isDir() && !info.isSymLink()) return QDir(path).removeRecursively();
+  return QFile::remove(path);
+}
+
+QCoro::Task<bool> deleteWithRetry(QString path) {
+  if (deleteOnce(path)) co_return true;
+  co_await Clock::instance().sleep(2s);
+  co_return deleteOnce(path);
+}
+
+// The health request through Qt's network stack, bounded by its time-out.
+QCoro::Task<HttpReply> qtHttpGet(HttpRequest request) {
+  static QNetworkAccessManager* nam = [] {
+    auto* m = new QNetworkAccessManager();
+    m->setProxy(QNetworkProxy::NoProxy);
+    return m;
+  }();
+  QNetworkRequest r(request.url);
+  for (const HttpHeader& h : request.headers) r.setRawHeader(h.name, h.value);
+  r.setTransferTimeout(static_cast<int>(request.timeout.count()));
+  std::unique_ptr<QNetworkReply> reply(nam->get(r));
+  co_await qCoro(reply.get()).waitForFinished();
+  if (reply->error() != QNetworkReply::NoError && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    throw TransportError(TransportError::Kind::Other, reply->errorString());
+  HttpReply out;
+  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  out.body = reply->read(64 * 1024);
+  co_return out;
+}
+
+}  // namespace
+
+QString EngineProcessInfo::label() const {
+  if (!name.isEmpty()) return name;
+  static const QRegularExpression slashes(QStringLiteral("[\\\\/]"));
+  return executablePath.split(slashes).last();
+}
+
+struct GstEngineLauncher::PendingStart {
+  std::shared_ptr<Latch> done = std::make_shared<Latch>();
+  bool ok = false;
+};
+
+GstEngineLauncher::GstEngineLauncher() : GstEngineLauncher(Options{}) {}
+
+GstEngineLauncher::GstEngineLauncher(Options options) : options_(std::move(options)) {
+  if (!options_.appSupportRoot) options_.appSupportRoot = [] { return paths::appSupportDir(); };
+  if (options_.executableDir.isEmpty()) options_.executableDir = QCoreApplication::applicationDirPath();
+  if (options_.currentDir.isEmpty()) options_.currentDir = QDir::currentPath();
+  if (!options_.httpGet) options_.httpGet = qtHttpGet;
+}
+
+GstEngineLauncher::~GstEngineLauncher() {
+  if (process_) process_->disconnect(this);
+}
+
+GstEngineLauncher& GstEngineLauncher::instance() {
+  if (g_installed) return *g_installed;
+  static GstEngineLauncher* launcher = new GstEngineLauncher();
+  return *launcher;
+}
+
+void GstEngineLauncher::setInstance(GstEngineLauncher* launcher) { g_installed = launcher; }
+
+QUrl GstEngineLauncher::baseUrl() const {
+  QUrl url;
+  url.setScheme(QStringLiteral("http"));
+  url.setHost(options_.host);
+  url.setPort(options_.port);
+  return url;
+}
+
+QString GstEngineLauncher::join(const QString& base, const QString& part, const QString& part2, QChar separator) {
+  QString out = base;
+  for (const QString* p : {&part, &part2}) {
+    if (p->isEmpty()) continue;
+    if (!out.endsWith(separator)) out += separator;
+    out += *p;
+  }
+  return out;
+}
+
+// ---- the engine folder and its runtime ----
+
+std::optional<GstEngineLauncher::EngineLocation> GstEngineLauncher::findEngineDir() const {
+  const EngineLocation candidates[] = {{join(options_.executableDir, kEngineFolder), true},
+                                       {join(options_.currentDir, kEngineFolder), false}};
+  for (const EngineLocation& c : candidates)
+    if (isFile(join(c.folder, QStringLiteral("server.js")))) return c;
+  return std::nullopt;
+}
+
+bool GstEngineLauncher::hasBundledChrome(const QString& engineDir) {
+  const QString root = join(engineDir, QStringLiteral("chrome"), QStringLiteral("chrome"));
+  if (!isDir(root)) return false;
+  const QStringList versions = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QString& v : versions)
+    if (isFile(join(join(root, v), QStringLiteral("chrome-win64"), QStringLiteral("chrome.exe")))) return true;
+  return false;
+}
+
+std::optional<QString> GstEngineLauncher::findSystemBrowser() {
+  QString programFiles = qEnvironmentVariable("ProgramFiles");
+  if (programFiles.isEmpty()) programFiles = QStringLiteral("C:\\Program Files");
+  QString programFilesX86 = qEnvironmentVariable("ProgramFiles(x86)");
+  if (programFilesX86.isEmpty()) programFilesX86 = QStringLiteral("C:\\Program Files (x86)");
+  const QChar sep = nativeSeparator();
+  const QString chrome = QStringList{QStringLiteral("Google"), QStringLiteral("Chrome"), QStringLiteral("Application"),
+                                     QStringLiteral("chrome.exe")}
+                             .join(sep);
+  const QString edge = QStringList{QStringLiteral("Microsoft"), QStringLiteral("Edge"), QStringLiteral("Application"),
+                                   QStringLiteral("msedge.exe")}
+                           .join(sep);
+  for (const QString& path : {join(programFiles, chrome), join(programFilesX86, chrome), join(programFilesX86, edge),
+                              join(programFiles, edge)})
+    if (isFile(path)) return path;
+  return std::nullopt;
+}
+
+QStringList GstEngineLauncher::checkRuntime(const QString& engineDir) {
+  QStringList missing;
+  if (!isFile(join(engineDir, QStringLiteral("node.exe")))) missing << QStringLiteral("node.exe");
+  const QString puppeteer = QStringList{QStringLiteral("node_modules"), QStringLiteral("puppeteer"),
+                                        QStringLiteral("package.json")}
+                                .join(nativeSeparator());
+  if (!isFile(join(engineDir, puppeteer))) missing << QStringLiteral("node_modules");
+  if (!hasBundledChrome(engineDir) && !findSystemBrowser()) missing << QStringLiteral("chrome");
+  return missing;
+}
+
+QString GstEngineLauncher::runtimeMissingMessage(const QStringList& missing, bool besideExecutable) {
+  const QString list = missing.join(QStringLiteral(", "));
+  if (besideExecutable)
+    return QStringLiteral("This installation was built without the GST engine runtime (missing: ") + list +
+           QStringLiteral("). Reinstall Velmora from a complete build - there is nothing to install by hand.");
+  return QStringLiteral("The GST engine runtime is not set up on this PC (missing: ") + list +
+         QStringLiteral("). Run tool\\setup_gst_engine.ps1 once from the repository root - it downloads the pinned "
+                        "Node.js and Chrome (internet, about 500 MB). Installing Chrome or Edge also satisfies the "
+                        "browser on its own.");
+}
+
+bool GstEngineLauncher::isOurEngine(const QString& executablePath, const QString& commandLine,
+                                    const QString& engineDir) {
+  const QString text = cleanForMatch(executablePath + QLatin1Char(' ') + commandLine);
+  if (!text.contains(QLatin1String("server.js")) || !text.contains(QLatin1String("node"))) return false;
+  QString folder = cleanForMatch(engineDir);
+  while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  if (!folder.isEmpty()) return text.contains(folder);
+  return text.contains(QLatin1String("/gst_engine/"));
+}
+
+// The engine's companies, credential file and downloads belong to the signed-in account: they live only
+// in the app-support folder, which the sign-out wipe deletes. With no such folder the start fails rather
+// than leave them where the wipe never looks.
+QString GstEngineLauncher::stateDir() const {
+  QString root;
+  try {
+    root = options_.appSupportRoot();
+  } catch (...) {
+  }
+  if (root.trimmed().isEmpty())
+    throw GstEngineStartException(
+        QStringLiteral("Could not start the GST engine: the app's data folder could not be found on this PC."));
+  const QString dir = join(root, QStringLiteral("gst"));
+  if (!QDir().mkpath(dir))
+    throw GstEngineStartException(QStringLiteral("Could not start the GST engine: its data folder ") + dir +
+                                  QStringLiteral(" could not be created."));
+  return dir;
+}
+
+// ---- the port and who holds it ----
+
+QCoro::Task<bool> GstEngineLauncher::portInUse() {
+  try {
+    co_return co_await PortProbe::instance().canConnect(options_.host, options_.port, 700ms);
+  } catch (...) {
+    co_return false;
+  }
+}
+
+QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout) {
+  // Without a secret there is no engine of ours to ask: whatever answers is not adopted.
+  if (secret_.isEmpty()) co_return false;
+  HttpRequest request;
+  QUrl url = baseUrl();
+  url.setPath(QStringLiteral("/health"));
+  request.url = url;
+  request.headers = {{QByteArray(kEngineSecretHeaderName), secret_}};
+  request.timeout = timeout;
+  try {
+    const HttpReply reply = co_await withTimeout(options_.httpGet(std::move(request)), timeout,
+                                                 QStringLiteral("The GST engine did not answer."));
+    if (reply.status != 200) co_return false;
+    const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
+    if (!body.is_object()) co_return false;
+    const auto ok = body.find("ok");
+    co_return ok != body.end() && ok->is_boolean() && ok->get<bool>();
+  } catch (...) {
+    co_return false;
+  }
+}
+
+QCoro::Task<std::optional<qint64>> GstEngineLauncher::listenerPid() {
+  try {
+    ProcessRequest request{SystemPrograms::netstat(),
+                           {QStringLiteral("-ano"), QStringLiteral("-p"), QStringLiteral("TCP")},
+                           {},
+                           std::chrono::seconds(15)};
+    const ProcessResult result = co_await ProcessRunner::instance().run(std::move(request));
+    const QString suffix = QLatin1Char(':') + QString::number(options_.port);
+    for (const QString& raw : QString::fromUtf8(result.standardOutput).split(lineBreaks())) {
+      const QStringList fields = raw.trimmed().split(spaces(), Qt::SkipEmptyParts);
+      if (fields.size() < 5 || !fields.at(3).toUpper().contains(QLatin1String("LISTEN")) ||
+          !fields.at(1).endsWith(suffix))
+        continue;
+      bool ok = false;
+      const qint64 pid = fields.last().toLongLong(&ok);
+      if (!ok) co_return std::nullopt;
+      co_return pid;
+    }
+  } catch (...) {
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<EngineProcessInfo> GstEngineLauncher::processInfo(qint64 pid) {
+  EngineProcessInfo info;
+  try {
+    QMap<QString, QString> env;
+    env.insert(QString::fromLatin1("VELMORA_GST_PID"), QString::number(pid));
+    const QString out = co_await PowerShell::run(kProcessInfoScript, std::move(env), 15s);
+    // One break at a time: an unknown name or path is an empty line that keeps the others in their places.
+    const QStringList lines = out.split(oneLineBreak());
+    if (lines.size() >= 1) info.name = lines.at(0).trimmed();
+    if (lines.size() >= 2) info.executablePath = lines.at(1).trimmed();
+    if (lines.size() >= 3) info.commandLine = lines.mid(2).join(QLatin1Char(' ')).trimmed();
+  } catch (...) {
+    info = {};
+  }
+  co_return info;
+}
+
+QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
+  const auto deadline = Clock::instance().monotonic() + 5s;
+  while (Clock::instance().monotonic() < deadline) {
+    if (!co_await portInUse()) co_return;
+    co_await Clock::instance().sleep(200ms);
+  }
+}
+
+QCoro::Task<QString> GstEngineLauncher::reclaimPort(QString engineDir) {
+  const QString port = QString::number(options_.port);
+  const std::optional<qint64> pid = co_await listenerPid();
+  if (!pid) co_return QStringLiteral("[port ") + port + QStringLiteral(" is busy but its owner could not be identified]");
+  const EngineProcessInfo info = co_await processInfo(*pid);
+  if (isOurEngine(info.executablePath, info.commandLine, engineDir)) {
+    ChildProcessStarter::instance().killProcess(*pid);
+    co_await waitUntilPortFree();
+    co_return QStringLiteral("[stopped an older GST engine (PID %1) that was holding port %2]").arg(*pid).arg(port);
+  }
+  const QString label = info.label();
+  const QString who = label.isEmpty() ? QString() : QStringLiteral(" (%1, PID %2)").arg(label).arg(*pid);
+  throw GstEngineStartException(QStringLiteral("Port ") + port + QStringLiteral(" is being used by another program") +
+                                who +
+                                QStringLiteral(". The GST engine needs that port. Close that program and try again."));
+}
+
+// ---- starting ----
+
+QCoro::Task<void> GstEngineLauncher::loadStoredSecret() {
+  if (secretLoaded_) co_return;
+  secretLoaded_ = true;
+  try {
+    const std::optional<QString> stored = co_await SecureStore::instance().read(options_.secretKey);
+    if (stored && secret_.isEmpty()) secret_ = stored->toUtf8();
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[GST ENGINE] the stored engine secret could not be read: ") + errorText(e));
+  }
+}
+
+void GstEngineLauncher::forgetSecret() {
+  secret_.clear();
+  auto job = [](QString key) -> QCoro::Task<void> { co_await SecureStore::instance().remove(key); };
+  launchAndLog(job(options_.secretKey), QStringLiteral("[GST ENGINE] the engine secret could not be removed: "));
+}
+
+QCoro::Task<void> GstEngineLauncher::ensureRunning() {
+  co_await loadStoredSecret();
+  if (co_await isHealthy(10s)) {
+    lastError_.clear();
+    co_return;
+  }
+  if (startInProgress_) {
+    const std::shared_ptr<PendingStart> pending = startInProgress_;
+    co_await waitFor(pending->done);
+    if (pending->ok) co_return;
+    throw GstEngineStartException(lastError_.isEmpty() ? kNoAnswer : lastError_);
+  }
+  const auto pending = std::make_shared<PendingStart>();
+  startInProgress_ = pending;
+  std::exception_ptr failure;
+  try {
+    co_await start();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) {
+    lastError_.clear();
+    pending->ok = true;
+  } else {
+    lastError_ = failureText(failure);
+  }
+  if (startInProgress_ == pending) startInProgress_.reset();
+  pending->done->fire();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> GstEngineLauncher::start() {
+  const std::optional<EngineLocation> location = findEngineDir();
+  if (!location)
+    throw GstEngineStartException(
+        QStringLiteral("GST engine files were not found. Expected a \"gst_engine\" folder next to the application."));
+  const QString dir = location->folder;
+  engineDir_ = dir;
+  const QStringList missing = checkRuntime(dir);
+  if (!missing.isEmpty()) throw GstEngineStartException(runtimeMissingMessage(missing, location->besideExecutable));
+
+  log_.clear();
+  Q_EMIT logChanged();
+  stopping_ = false;
+
+  if (co_await portInUse()) {
+    if (co_await isHealthy(10s)) {
+      record(QStringLiteral("[adopted the engine already listening on port %1]").arg(options_.port));
+      co_return;
+    }
+    record(co_await reclaimPort(dir));
+  }
+
+  const QString state = stateDir();
+  const bool bundled = hasBundledChrome(dir);
+  std::optional<QString> browser;
+  if (!bundled) {
+    browser = findSystemBrowser();
+    if (browser) record(QStringLiteral("[no bundled Chrome - using this PC's browser: ") + *browser + QLatin1Char(']'));
+  }
+
+  ChildProcessRequest request;
+  request.program = join(dir, QStringLiteral("node.exe"));
+  request.arguments = {QStringLiteral("server.js")};
+  request.workingDirectory = dir;
+  QMap<QString, QString>& env = request.environment;
+  env.insert(QStringLiteral("PORT"), QString::number(options_.port));
+  env.insert(QStringLiteral("HOST"), options_.host);
+  env.insert(QStringLiteral("GST_HEADFUL"), QStringLiteral("1"));
+  env.insert(QStringLiteral("GST_PROFILE_DIR"), join(state, QStringLiteral("chrome-profile")));
+  env.insert(QStringLiteral("GST_DOWNLOAD_DIR"), join(state, QStringLiteral("downloads")));
+  env.insert(QStringLiteral("GST_COMPANIES_PATH"), join(state, QStringLiteral("companies.json")));
+  env.insert(QStringLiteral("GSP_CRED_PATH"), join(state, QStringLiteral("sandbox.cred")));
+  if (bundled) env.insert(QStringLiteral("PUPPETEER_CACHE_DIR"), join(dir, QStringLiteral("chrome")));
+  else if (browser) env.insert(QStringLiteral("PUPPETEER_EXECUTABLE_PATH"), *browser);
+
+  // A secret for this engine alone; kept in the secure store while it lives.
+  secret_ = newSecret();
+  env.insert(QString::fromLatin1(kEngineSecretVariable), QString::fromLatin1(secret_));
+  try {
+    co_await SecureStore::instance().write(options_.secretKey, QString::fromLatin1(secret_));
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[GST ENGINE] the engine secret could not be kept: ") + errorText(e));
+  }
+
+  std::unique_ptr<ChildProcess> child;
+  try {
+    child = co_await ChildProcessStarter::instance().start(std::move(request));
+  } catch (const std::exception& e) {
+    forgetSecret();
+    throw GstEngineStartException(QStringLiteral("Could not start the GST engine: ") + errorText(e));
+  }
+  ChildProcess* raw = child.get();
+  process_ = std::move(child);
+  connect(raw, &ChildProcess::outputLine, this, [this](const QString& line) { record(line); });
+  connect(raw, &ChildProcess::exited, this, [this, raw](int code) { onExited(raw, code); });
+  // It may have printed and ended before the watch was in place.
+  if (!raw->running()) onExited(raw, *raw->exitCode());
+
+  QPointer<GstEngineLauncher> self(this);
+  QPointer<ChildProcess> started(raw);
+  const auto deadline = Clock::instance().monotonic() + 45s;
+  while (Clock::instance().monotonic() < deadline) {
+    const bool healthy = co_await isHealthy(5s);
+    if (!self) co_return;
+    if (healthy) co_return;
+    if (!started || !started->running() || process_.get() != raw) break;
+    co_await Clock::instance().sleep(400ms);
+    if (!self) co_return;
+  }
+  co_await stop();
+  throw GstEngineStartException(kNoAnswer);
+}
+
+void GstEngineLauncher::onExited(ChildProcess* child, int code) {
+  record(QStringLiteral("[engine exited with code %1]").arg(code));
+  if (process_.get() != child) return;
+  // Deleted once its signal has returned.
+  process_.release()->deleteLater();
+  forgetSecret();
+  if (!stopping_) launchAndLog(scheduleRestart(), QStringLiteral("[GST ENGINE] restart failed: "));
+}
+
+QCoro::Task<void> GstEngineLauncher::scheduleRestart() {
+  const auto now = Clock::instance().monotonic();
+  if (!lastUnexpectedExit_ || now - *lastUnexpectedExit_ > std::chrono::minutes(10)) restartCount_ = 0;
+  lastUnexpectedExit_ = now;
+  if (restartCount_ >= kMaxRestarts) {
+    record(QStringLiteral("[engine kept dying \u2014 giving up on automatic restarts]"));
+    co_return;
+  }
+  const int n = ++restartCount_;
+  record(QStringLiteral("[restarting engine in %1s, attempt %2 of %3]").arg(2 * n).arg(n).arg(kMaxRestarts));
+  QPointer<GstEngineLauncher> self(this);
+  co_await Clock::instance().sleep(std::chrono::seconds(2 * n));
+  if (!self || stopping_ || process_) co_return;
+  try {
+    co_await ensureRunning();
+    if (self) record(QStringLiteral("[engine restarted]"));
+  } catch (...) {
+    if (self) record(QStringLiteral("[automatic restart failed: ") + failureText(std::current_exception()) + QLatin1Char(']'));
+  }
+}
+
+// ---- stopping ----
+
+QCoro::Task<void> GstEngineLauncher::stop() {
+  stopping_ = true;
+  std::unique_ptr<ChildProcess> held = std::move(process_);
+  QPointer<GstEngineLauncher> self(this);
+  // The secret goes with the engine; an adopted one that could not be stopped stays adoptable.
+  bool ended = true;
+  try {
+    if (held) {
+      held->disconnect(this);
+      held->kill();
+      const std::optional<int> code = co_await held->waitForExit(5s);
+      if (self) record(QStringLiteral("[engine exited with code %1]").arg(code.value_or(-1)));
+    } else if (co_await portInUse()) {
+      ended = false;
+      if (const std::optional<qint64> pid = co_await listenerPid()) {
+        const EngineProcessInfo info = co_await processInfo(*pid);
+        if (self && isOurEngine(info.executablePath, info.commandLine, engineDir_))
+          ended = ChildProcessStarter::instance().killProcess(*pid);
+      }
+    }
+  } catch (...) {
+  }
+  if (self && ended) forgetSecret();
+}
+
+// ---- the log ----
+
+void GstEngineLauncher::record(const QString& line) {
+  if (line.trimmed().isEmpty()) return;
+  log_.append(line);
+  while (log_.size() > kLogLimit) log_.removeFirst();
+  vlog::print(QStringLiteral("[GST ENGINE] ") + line);
+  Q_EMIT logChanged();
+}
+
+QString GstEngineLauncher::logTail() const { return log_.mid(std::max<qsizetype>(0, log_.size() - 6)).join(QLatin1Char('\n')); }
+
+// ---- sign-out ----
+
+QCoro::Task<QStringList> GstEngineLauncher::deletePortalFolder(QString folder) {
+  if (!QFileInfo(folder).isDir()) co_return QStringList{};
+  QStringList targets{join(folder, QStringLiteral("companies.json")), join(folder, QStringLiteral("sandbox.cred"))};
+  const QStringList entries =
+      QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& e : entries) targets << join(folder, e);
+  QStringList failures;
+  for (const QString& target : targets)
+    if (!co_await deleteWithRetry(target)) failures << target;
+  if (failures.isEmpty() && QFileInfo(folder).isDir()) QDir(folder).removeRecursively();
+  co_return failures;
+}
+
+QCoro::Task<QStringList> GstEngineLauncher::deletePortalDataForSignOut() {
+  try {
+    co_await stop();
+    QString root;
+    root = options_.appSupportRoot();
+    if (root.trimmed().isEmpty()) co_return QStringList{QStringLiteral("gst folder: the app's data folder could not be found")};
+    co_return co_await deletePortalFolder(join(root, QStringLiteral("gst")));
+  } catch (const std::exception& e) {
+    co_return QStringList{QStringLiteral("gst folder: ") + errorText(e)};
+  }
+}
+
+}  // namespace gst_engine

@@ -1,0 +1,145 @@
+#pragma once
+// Finds, starts, adopts, watches, restarts and stops the local GST engine (a Node program in a
+// `gst_engine` folder beside the app), and deletes its state folder at sign-out. Every engine request
+// waits for ensureRunning first.
+//
+// Each engine this launcher starts gets a secret of its own in VELMORA_GST_ENGINE_SECRET; the engine
+// refuses a request without it, and the launcher adopts only an engine that answers health with it. So a
+// program that happens to hold the port never receives portal passwords or keys. The secret stays in the
+// secure store while that engine lives, so the next run of the app can adopt it.
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_engine_errors.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class ChildProcess;
+struct Latch;
+
+namespace gst_engine {
+
+inline constexpr const char* kEngineSecretVariable = "VELMORA_GST_ENGINE_SECRET";
+inline constexpr const char* kEngineSecretHeaderName = "X-Velmora-Engine-Secret";
+
+// What Windows says of one process; texts are empty when unknown.
+struct EngineProcessInfo {
+  QString name;
+  QString executablePath;
+  QString commandLine;
+  // The name, else the last part of the executable path, else empty.
+  QString label() const;
+};
+
+class GstEngineLauncher : public QObject {
+  Q_OBJECT
+ public:
+  // One GET as the launcher sends it; the program's HTTP client by default.
+  using HttpGet = std::function<QCoro::Task<HttpReply>(HttpRequest)>;
+
+  struct Options {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 3000;
+    // The app-support folder; empty (or a throw) when it cannot be found. Default: paths::appSupportDir().
+    std::function<QString()> appSupportRoot;
+    // Where the program's executable lies and the current directory; default: the running program's.
+    QString executableDir;
+    QString currentDir;
+    HttpGet httpGet;
+    // The secure-store key that keeps the running engine's secret.
+    QString secretKey = QStringLiteral("gst_engine_secret");
+  };
+
+  GstEngineLauncher();
+  explicit GstEngineLauncher(Options options);
+  ~GstEngineLauncher() override;
+
+  static GstEngineLauncher& instance();
+  // Caller keeps ownership; nullptr restores the program's own.
+  static void setInstance(GstEngineLauncher* launcher);
+
+  // Returns once an engine of ours answers: adopted, or started and ready. GstEngineStartException else.
+  QCoro::Task<void> ensureRunning();
+  // Stops the engine and suppresses restarts until the next start. Never fails.
+  QCoro::Task<void> stop();
+  QCoro::Task<bool> isHealthy(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Stops the engine and deletes the state folder; the paths that stayed, empty when all went.
+  QCoro::Task<QStringList> deletePortalDataForSignOut();
+
+  // The last 6 log lines joined with line feeds.
+  QString logTail() const;
+  QStringList log() const { return log_; }
+  QString lastError() const { return lastError_; }
+  QUrl baseUrl() const;
+  // The secret every request to the engine carries; empty before an engine was started or adopted.
+  QByteArray secret() const { return secret_; }
+  // Whether this launcher holds the engine's process (not when adopted or stopped).
+  bool holdsProcess() const { return bool(process_); }
+
+  // The missing runtime pieces of an engine folder, in order: "node.exe", "node_modules", "chrome".
+  static QStringList checkRuntime(const QString& engineDir);
+  static QString runtimeMissingMessage(const QStringList& missing, bool besideExecutable);
+  // This PC's Chrome or Edge, from %ProgramFiles% and %ProgramFiles(x86)%.
+  static std::optional<QString> findSystemBrowser();
+  static bool hasBundledChrome(const QString& engineDir);
+  static bool isOurEngine(const QString& executablePath, const QString& commandLine, const QString& engineDir);
+  // Deletes a state folder; the paths it could not delete (each tried twice, 2 s apart).
+  static QCoro::Task<QStringList> deletePortalFolder(QString folder);
+  // Appends each part given, a separator between unless the base already ends with one. The engine's
+  // paths are Windows paths; elsewhere they join natively.
+  static QString join(const QString& base, const QString& part, const QString& part2 = {},
+                      QChar separator = nativeSeparator());
+  static constexpr QChar nativeSeparator() {
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+  }
+
+ Q_SIGNALS:
+  void logChanged();
+
+ private:
+  struct EngineLocation {
+    QString folder;
+    bool besideExecutable = false;
+  };
+  struct PendingStart;
+
+  QCoro::Task<void> start();
+  std::optional<EngineLocation> findEngineDir() const;
+  QString stateDir() const;
+  QCoro::Task<bool> portInUse();
+  QCoro::Task<std::optional<qint64>> listenerPid();
+  QCoro::Task<EngineProcessInfo> processInfo(qint64 pid);
+  QCoro::Task<QString> reclaimPort(QString engineDir);
+  QCoro::Task<void> waitUntilPortFree();
+  void record(const QString& line);
+  void onExited(ChildProcess* child, int code);
+  QCoro::Task<void> scheduleRestart();
+  QCoro::Task<void> loadStoredSecret();
+  void forgetSecret();
+  QString enginePathText() const;
+
+  Options options_;
+  std::unique_ptr<ChildProcess> process_;
+  std::shared_ptr<PendingStart> startInProgress_;
+  bool stopping_ = false;
+  QString lastError_;
+  int restartCount_ = 0;
+  std::optional<std::chrono::nanoseconds> lastUnexpectedExit_;
+  QStringList log_;
+  QByteArray secret_;
+  bool secretLoaded_ = false;
+  QString engineDir_;
+};
+
+}  // namespace gst_engine
