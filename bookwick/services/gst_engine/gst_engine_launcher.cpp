@@ -21,16 +21,23 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <nlohmann/json.hpp>
-#include <qcoro/qcoronetworkreply.h>
 
 using namespace std::chrono_literals;
 
 namespace gst_engine {
+
+namespace launcher_detail {
+// Writes the secret, or removes it when there is none.
+struct SecretStoreJob {
+  QString key;
+  std::optional<QString> value;
+  QCoro::Task<void> operator()() const {
+    if (value) co_await SecureStore::instance().write(key, *value);
+    else co_await SecureStore::instance().remove(key);
+  }
+};
+}  // namespace launcher_detail
 
 namespace {
 
@@ -104,24 +111,10 @@ QCoro::Task<bool> deleteWithRetry(QString path) {
   co_return deleteOnce(path);
 }
 
-// The health request through Qt's network stack, bounded by its time-out.
-QCoro::Task<HttpReply> qtHttpGet(HttpRequest request) {
-  static QNetworkAccessManager* nam = [] {
-    auto* m = new QNetworkAccessManager();
-    m->setProxy(QNetworkProxy::NoProxy);
-    return m;
-  }();
-  QNetworkRequest r(request.url);
-  for (const HttpHeader& h : request.headers) r.setRawHeader(h.name, h.value);
-  r.setTransferTimeout(static_cast<int>(request.timeout.count()));
-  std::unique_ptr<QNetworkReply> reply(nam->get(r));
-  co_await qCoro(reply.get()).waitForFinished();
-  if (reply->error() != QNetworkReply::NoError && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-    throw TransportError(TransportError::Kind::Other, reply->errorString());
-  HttpReply out;
-  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  out.body = reply->read(64 * 1024);
-  co_return out;
+// The program's HTTP client for the health request; kept for the life of the app.
+QtHttpTransport& healthTransport() {
+  static QtHttpTransport* transport = new QtHttpTransport();
+  return *transport;
 }
 
 }  // namespace
@@ -139,11 +132,12 @@ struct GstEngineLauncher::PendingStart {
 
 GstEngineLauncher::GstEngineLauncher() : GstEngineLauncher(Options{}) {}
 
-GstEngineLauncher::GstEngineLauncher(Options options) : options_(std::move(options)) {
+GstEngineLauncher::GstEngineLauncher(Options options)
+    : options_(std::move(options)), storeQueue_(std::make_shared<SerialQueue>()) {
   if (!options_.appSupportRoot) options_.appSupportRoot = [] { return paths::appSupportDir(); };
   if (options_.executableDir.isEmpty()) options_.executableDir = QCoreApplication::applicationDirPath();
   if (options_.currentDir.isEmpty()) options_.currentDir = QDir::currentPath();
-  if (!options_.httpGet) options_.httpGet = qtHttpGet;
+  if (!options_.httpGet) options_.httpGet = [](HttpRequest r) { return healthTransport().get(std::move(r)); };
 }
 
 GstEngineLauncher::~GstEngineLauncher() {
@@ -165,6 +159,8 @@ QUrl GstEngineLauncher::baseUrl() const {
   url.setPort(options_.port);
   return url;
 }
+
+qint64 GstEngineLauncher::enginePid() const { return process_ ? process_->processId() : 0; }
 
 QString GstEngineLauncher::join(const QString& base, const QString& part, const QString& part2, QChar separator) {
   QString out = base;
@@ -268,7 +264,8 @@ QString GstEngineLauncher::stateDir() const {
 
 QCoro::Task<bool> GstEngineLauncher::portInUse() {
   try {
-    co_return co_await PortProbe::instance().canConnect(options_.host, options_.port, 700ms);
+    auto probe = PortProbe::instance().canConnect(options_.host, options_.port, 700ms);
+    co_return co_await std::move(probe);
   } catch (...) {
     co_return false;
   }
@@ -281,11 +278,11 @@ QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout
   QUrl url = baseUrl();
   url.setPath(QStringLiteral("/health"));
   request.url = url;
-  request.headers = {{QByteArray(kEngineSecretHeaderName), secret_}};
+  request.headers = {{QByteArray(kGstEngineSecretHeader), secret_}};
   request.timeout = timeout;
   try {
-    const HttpReply reply = co_await withTimeout(options_.httpGet(std::move(request)), timeout,
-                                                 QStringLiteral("The GST engine did not answer."));
+    auto get = withTimeout(options_.httpGet(std::move(request)), timeout, QStringLiteral("The GST engine did not answer."));
+    const HttpReply reply = co_await std::move(get);
     if (reply.status != 200) co_return false;
     const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
     if (!body.is_object()) co_return false;
@@ -302,7 +299,8 @@ QCoro::Task<std::optional<qint64>> GstEngineLauncher::listenerPid() {
                            {QStringLiteral("-ano"), QStringLiteral("-p"), QStringLiteral("TCP")},
                            {},
                            std::chrono::seconds(15)};
-    const ProcessResult result = co_await ProcessRunner::instance().run(std::move(request));
+    auto netstat = ProcessRunner::instance().run(std::move(request));
+    const ProcessResult result = co_await std::move(netstat);
     const QString suffix = QLatin1Char(':') + QString::number(options_.port);
     for (const QString& raw : QString::fromUtf8(result.standardOutput).split(lineBreaks())) {
       const QStringList fields = raw.trimmed().split(spaces(), Qt::SkipEmptyParts);
@@ -324,7 +322,8 @@ QCoro::Task<EngineProcessInfo> GstEngineLauncher::processInfo(qint64 pid) {
   try {
     QMap<QString, QString> env;
     env.insert(QString::fromLatin1("VELMORA_GST_PID"), QString::number(pid));
-    const QString out = co_await PowerShell::run(kProcessInfoScript, std::move(env), 15s);
+    auto script = PowerShell::run(kProcessInfoScript, std::move(env), 15s);
+    const QString out = co_await std::move(script);
     // One break at a time: an unknown name or path is an empty line that keeps the others in their places.
     const QStringList lines = out.split(oneLineBreak());
     if (lines.size() >= 1) info.name = lines.at(0).trimmed();
@@ -367,7 +366,8 @@ QCoro::Task<void> GstEngineLauncher::loadStoredSecret() {
   if (secretLoaded_) co_return;
   secretLoaded_ = true;
   try {
-    const std::optional<QString> stored = co_await SecureStore::instance().read(options_.secretKey);
+    auto read = SecureStore::instance().read(options_.secretKey);
+    const std::optional<QString> stored = co_await std::move(read);
     if (stored && secret_.isEmpty()) secret_ = stored->toUtf8();
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[GST ENGINE] the stored engine secret could not be read: ") + errorText(e));
@@ -376,8 +376,9 @@ QCoro::Task<void> GstEngineLauncher::loadStoredSecret() {
 
 void GstEngineLauncher::forgetSecret() {
   secret_.clear();
-  auto job = [](QString key) -> QCoro::Task<void> { co_await SecureStore::instance().remove(key); };
-  launchAndLog(job(options_.secretKey), QStringLiteral("[GST ENGINE] the engine secret could not be removed: "));
+  const launcher_detail::SecretStoreJob remove{options_.secretKey, std::nullopt};
+  auto job = storeQueue_->run(remove);
+  launchAndLog(std::move(job), QStringLiteral("[GST ENGINE] the engine secret could not be removed: "));
 }
 
 QCoro::Task<void> GstEngineLauncher::ensureRunning() {
@@ -458,16 +459,19 @@ QCoro::Task<void> GstEngineLauncher::start() {
 
   // A secret for this engine alone; kept in the secure store while it lives.
   secret_ = newSecret();
-  env.insert(QString::fromLatin1(kEngineSecretVariable), QString::fromLatin1(secret_));
+  env.insert(QString::fromLatin1(kGstEngineSecretVariable), QString::fromLatin1(secret_));
   try {
-    co_await SecureStore::instance().write(options_.secretKey, QString::fromLatin1(secret_));
+    const launcher_detail::SecretStoreJob write{options_.secretKey, QString::fromLatin1(secret_)};
+    auto job = storeQueue_->run(write);
+    co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[GST ENGINE] the engine secret could not be kept: ") + errorText(e));
   }
 
   std::unique_ptr<ChildProcess> child;
   try {
-    child = co_await ChildProcessStarter::instance().start(std::move(request));
+    auto starting = ChildProcessStarter::instance().start(std::move(request));
+    child = co_await std::move(starting);
   } catch (const std::exception& e) {
     forgetSecret();
     throw GstEngineStartException(QStringLiteral("Could not start the GST engine: ") + errorText(e));
@@ -584,7 +588,8 @@ QCoro::Task<QStringList> GstEngineLauncher::deletePortalDataForSignOut() {
     QString root;
     root = options_.appSupportRoot();
     if (root.trimmed().isEmpty()) co_return QStringList{QStringLiteral("gst folder: the app's data folder could not be found")};
-    co_return co_await deletePortalFolder(join(root, QStringLiteral("gst")));
+    auto deletion = deletePortalFolder(join(root, QStringLiteral("gst")));
+    co_return co_await std::move(deletion);
   } catch (const std::exception& e) {
     co_return QStringList{QStringLiteral("gst folder: ") + errorText(e)};
   }

@@ -9,6 +9,7 @@
 // secure store while that engine lives, so the next run of the app can adopt it.
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_errors.h"
+#include "services/gst_engine/gst_engine_gate.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -22,12 +23,10 @@
 #include <qcoro/qcorotask.h>
 
 class ChildProcess;
+class SerialQueue;
 struct Latch;
 
 namespace gst_engine {
-
-inline constexpr const char* kEngineSecretVariable = "VELMORA_GST_ENGINE_SECRET";
-inline constexpr const char* kEngineSecretHeaderName = "X-Velmora-Engine-Secret";
 
 // What Windows says of one process; texts are empty when unknown.
 struct EngineProcessInfo {
@@ -38,7 +37,7 @@ struct EngineProcessInfo {
   QString label() const;
 };
 
-class GstEngineLauncher : public QObject {
+class GstEngineLauncher : public QObject, public GstEngineGate {
   Q_OBJECT
  public:
   // One GET as the launcher sends it; the program's HTTP client by default.
@@ -66,7 +65,7 @@ class GstEngineLauncher : public QObject {
   static void setInstance(GstEngineLauncher* launcher);
 
   // Returns once an engine of ours answers: adopted, or started and ready. GstEngineStartException else.
-  QCoro::Task<void> ensureRunning();
+  QCoro::Task<void> ensureRunning() override;
   // Stops the engine and suppresses restarts until the next start. Never fails.
   QCoro::Task<void> stop();
   QCoro::Task<bool> isHealthy(std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -74,14 +73,16 @@ class GstEngineLauncher : public QObject {
   QCoro::Task<QStringList> deletePortalDataForSignOut();
 
   // The last 6 log lines joined with line feeds.
-  QString logTail() const;
+  QString logTail() const override;
   QStringList log() const { return log_; }
-  QString lastError() const { return lastError_; }
-  QUrl baseUrl() const;
+  QString lastError() const override { return lastError_; }
+  QUrl baseUrl() const override;
   // The secret every request to the engine carries; empty before an engine was started or adopted.
-  QByteArray secret() const { return secret_; }
+  QByteArray secret() const override { return secret_; }
   // Whether this launcher holds the engine's process (not when adopted or stopped).
   bool holdsProcess() const { return bool(process_); }
+  // The held engine's process id; 0 when none is held.
+  qint64 enginePid() const;
 
   // The missing runtime pieces of an engine folder, in order: "node.exe", "node_modules", "chrome".
   static QStringList checkRuntime(const QString& engineDir);
@@ -139,6 +140,8 @@ class GstEngineLauncher : public QObject {
   QStringList log_;
   QByteArray secret_;
   bool secretLoaded_ = false;
+  // The secret's writes and removals reach the store in the order they were made.
+  std::shared_ptr<SerialQueue> storeQueue_;
   QString engineDir_;
 };
 

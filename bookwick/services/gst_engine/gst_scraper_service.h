@@ -5,6 +5,7 @@
 // reply), GstEngineStartException, TimeoutError, TransportError, and FormatError from a record.
 #include "gst_recon/gst_register.h"
 #include "services/gst_engine/gst_engine_errors.h"
+#include "services/gst_engine/gst_engine_gate.h"
 #include "services/gst_engine/gst_engine_records.h"
 #include "services/gst_engine/gst_engine_stats.h"
 #include "services/gst_engine/gst_scraper_records.h"
@@ -24,20 +25,6 @@ class HttpTransport;
 
 namespace gst_engine {
 
-// What the client needs of whoever keeps the engine running: the launcher, in the program.
-class GstEngineGate {
- public:
-  virtual ~GstEngineGate() = default;
-  // Returns once our engine answers; GstEngineStartException when it cannot be had.
-  virtual QCoro::Task<void> ensureRunning() = 0;
-  virtual QUrl baseUrl() const = 0;
-  // The running engine's per-launch secret; the engine refuses a request without it.
-  virtual QByteArray secret() const = 0;
-  virtual QString lastError() const = 0;
-  virtual QString logTail() const = 0;
-};
-
-inline constexpr const char* kGstEngineSecretHeader = "X-Velmora-Engine-Secret";
 
 // One request as the protocol fixes it.
 struct GstEngineRequest {

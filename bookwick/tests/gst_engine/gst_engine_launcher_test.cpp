@@ -154,6 +154,13 @@ class GstEngineLauncherTest : public ::testing::Test {
     };
   }
 
+  // Nothing the launcher left running (a start, a restart's health check) outlives the test's fakes.
+  void TearDown() override {
+    if (!launcher_) return;
+    run(launcher_->stop());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
   GstEngineLauncher::Options options() {
     GstEngineLauncher::Options o;
     o.executableDir = exeDir;
