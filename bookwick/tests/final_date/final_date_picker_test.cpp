@@ -115,18 +115,6 @@ TEST(FinalDatePickerDates, TypedDatesAreCheckedInOrder) {
   }
 }
 
-TEST(FinalDatePickerDates, AnInitialPeriodOutsideTheLimitsOpensWithItsMessage) {
-  FinalDatePickerInputs in = inputs(period("20230401", "20240331", "Last FY", "lastfy"));
-  in.asOn = true;  // no loads: only the opening check runs
-  in.earliestYmd = opt("20240401");
-  auto p = picker(in);
-  EXPECT_TRUE(p->applyEnabled()) << "nothing is checked before the picker opens";
-  p->start();
-  EXPECT_EQ(p->dateError(), s("Choose a date on or after 01-Apr-2024."));
-  EXPECT_FALSE(p->applyEnabled());
-  EXPECT_EQ(p->draft().key, s("lastfy")) << "the check on opening leaves the draft";
-}
-
 TEST(FinalDatePickerDates, TheCalendarStepsMonthsAndFillsFromThenTo) {
   auto p = picker(inputs(period("19000101", "19000131")));
   EXPECT_EQ(p->calendarYear(), 1900);
@@ -335,9 +323,315 @@ TEST(FinalDatePickerNames, CountedPeriodsAreNamedByUnit) {
     EXPECT_EQ(n.description, p.description);
     EXPECT_EQ(n.fromYmd, p.fromYmd);
   }
-  EXPECT_EQ(final_date_picker::yearName(s("fy"), 1999), s("FY 1999-00"));
   EXPECT_EQ(final_date_picker::yearName(s("fy"), 2024), s("FY 2024-25"));
   EXPECT_EQ(final_date_picker::yearName(s("cy"), 2024), s("Calendar year 2024"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Against the cloud stand-in on a free port, its day 15 April 2026.
+
+class PickerOverCloud : public ::testing::Test, protected CloudClientStores {
+ protected:
+  PickerOverCloud() {
+    clock.setNow(QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC));
+    standin.periods().day = QDate(2026, 4, 15);
+    EXPECT_TRUE(standin.listen());
+    cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
+                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
+    api = freshApi();
+  }
+  std::unique_ptr<FinalDateApi> freshApi() {
+    return std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  }
+
+  // A started picker over this fixture's service, its opening loads done.
+  std::unique_ptr<FinalDatePickerState> open(FinalDatePickerInputs in, FinalDateApi* service = nullptr) {
+    in.api = service ? service : api.get();
+    auto p = picker(std::move(in));
+    p->start();
+    settle(*p);
+    return p;
+  }
+  // Runs the event loop until no load of the picker is under way (at most 5 s).
+  void settle(const FinalDatePickerState& p, const std::function<bool()>& also = {}) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!p.loadingPeriods() && !p.quickLoading() && (!also || also())) return;
+    }
+    ADD_FAILURE() << "the picker's loads did not settle";
+  }
+  // The requests for getFinalDatePeriods, as sent.
+  std::vector<Json> periodRequests() const {
+    std::vector<Json> out;
+    for (const auto& r : standin.requests())
+      if (r.path.endsWith("/getFinalDatePeriods")) out.push_back(r.json());
+    return out;
+  }
+  std::vector<Json> countRequests() const {
+    std::vector<Json> out;
+    for (const Json& r : periodRequests())
+      if (r.contains("p_count")) out.push_back(r);
+    return out;
+  }
+  // The count field's wait runs on the test's clock.
+  void typeCount(FinalDatePickerState& p, const char* text) {
+    clock.setAutoAdvance(false);
+    p.typeCount(s(text));
+  }
+  void waitOutTheCount(FinalDatePickerState& p) {
+    clock.advance(final_date_picker::kCountWait);
+    settle(p);
+  }
+  static QStringList labels(const QVariantList& rows, const char* field = "label") {
+    QStringList out;
+    for (const QVariant& r : rows) out << r.toMap().value(s(field)).toString();
+    return out;
+  }
+
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<ApiCache> cache;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<FinalDateApi> api;
+};
+
+TEST_F(PickerOverCloud, QuickChoicesAreTheOnesTheServerOffersAfterTheCallersOwn) {
+  const FinalDateSelection mine = period("20260501", "20260531", "Next month", "custom");
+  struct Case {
+    QStringList dropped;
+    QStringList chips;
+  };
+  const Case cases[] = {
+      {{}, {"final-date-option-custom", "final-date-quick-thism", "final-date-quick-lastm", "final-date-quick-lastq",
+            "final-date-quick-fy", "final-date-quick-lastfy", "final-date-quick-d30"}},
+      {{s("d30")}, {"final-date-option-custom", "final-date-quick-thism", "final-date-quick-lastm",
+                    "final-date-quick-lastq", "final-date-quick-fy", "final-date-quick-lastfy"}},
+      {{s("lastq"), s("d30")}, {"final-date-option-custom", "final-date-quick-thism", "final-date-quick-lastm",
+                                "final-date-quick-fy", "final-date-quick-lastfy"}},
+  };
+  for (const Case& c : cases) {
+    standin.periods().droppedQuick = c.dropped;
+    standin.clearRequests();
+    auto service = freshApi();
+    FinalDatePickerInputs in = inputs(period("20260401", "20260415", "This month", "thism"));
+    in.additionalQuickPeriods = {mine};
+    auto p = open(in, service.get());
+    EXPECT_EQ(labels(p->quickChips(), "objectName"), c.chips) << c.dropped.join(',').toStdString();
+    EXPECT_EQ(p->quickChips()[1].toMap().value(s("label")).toString(), s("This month"));
+    EXPECT_TRUE(p->quickChips()[1].toMap().value(s("selected")).toBool());
+    EXPECT_EQ(p->quickChips()[2].toMap().value(s("label")).toString(), s("Last month"));
+
+    // The quick choices' months "current" request and the first More periods request are one call.
+    const std::vector<Json> sent = periodRequests();
+    ASSERT_EQ(sent.size(), 2u) << c.dropped.join(',').toStdString();
+    EXPECT_EQ(sent[0], (Json{{"p_unit", "months"}, {"p_mode", "current"}, {"p_year_basis", "financial"}}));
+    EXPECT_EQ(sent[1], (Json{{"p_unit", "months"}, {"p_mode", "complete"}, {"p_year_basis", "financial"}}));
+    ASSERT_TRUE(p->periods());
+    EXPECT_EQ(p->periods()->referenceDate, s("20260415"));
+    EXPECT_EQ(p->serverQuickPeriods().size(), size_t(10 - c.dropped.size()));
+  }
+}
+
+TEST_F(PickerOverCloud, PeriodsPastTheLatestDateAreGreyed) {
+  FinalDatePickerInputs in = inputs(period("20260301", "20260331"));
+  in.latestYmd = s("20260415");
+  auto p = open(in);
+  const QVariantList chips = p->quickChips();
+  QStringList greyed;
+  for (const QVariant& c : chips)
+    if (!c.toMap().value(s("enabled")).toBool()) greyed << c.toMap().value(s("objectName")).toString();
+  EXPECT_EQ(greyed, QStringList{s("final-date-quick-fy")}) << "This FY runs to 31 March 2027";
+  EXPECT_EQ(p->mainBoundNote(), s("Greyed periods run past 15-Apr-2026, outside the dates this screen can show. Use "
+                                  "Exact date range for other dates."));
+  p->tapQuickChip(int(labels(chips, "objectName").indexOf(s("final-date-quick-fy"))));
+  EXPECT_EQ(p->draft().key, s("custom")) << "a greyed chip does not respond";
+
+  // An untitled draft with the dates of Last month is named so once the choices are in.
+  EXPECT_EQ(p->draftName(), s("Last month"));
+  p->tapQuickChip(int(labels(chips, "objectName").indexOf(s("final-date-quick-lastq"))));
+  EXPECT_EQ(p->draft().key, s("lastq"));
+  EXPECT_EQ(p->draftName(), p->draft().label);
+}
+
+TEST_F(PickerOverCloud, AnInitialPeriodOutsideTheLimitsOpensWithItsMessage) {
+  FinalDatePickerInputs in = inputs(period("20230401", "20240331", "Last FY", "lastfy"));
+  in.earliestYmd = s("20240401");
+  auto p = open(in);
+  EXPECT_EQ(p->dateError(), s("Choose a date on or after 01-Apr-2024."));
+  EXPECT_EQ(p->rangeLine(), s("Check the exact dates"));
+  EXPECT_FALSE(p->applyEnabled());
+  EXPECT_FALSE(p->apply());
+  EXPECT_EQ(p->draft().key, s("lastfy")) << "the check on opening leaves the draft";
+}
+
+TEST_F(PickerOverCloud, AFailedLoadKeepsTheCallersChipsAndRetries) {
+  standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Html502});
+  standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Html502});
+  FinalDatePickerInputs in = inputs(period("20260401", "20260415"));
+  in.additionalQuickPeriods = {period("20260501", "20260531", "Next month", "next")};
+  auto p = open(in);
+  EXPECT_EQ(p->quickError(), s("Quick choices could not load. Use Exact date range, or retry."));
+  EXPECT_EQ(labels(p->quickChips(), "objectName"), QStringList{s("final-date-option-next")});
+  EXPECT_EQ(p->periodsError(), s("Periods could not load. Retry, or use Exact date range."))
+      << "More periods shared the failed months request";
+  EXPECT_TRUE(p->applyEnabled()) << "no count was asked for";
+
+  p->retryQuick();
+  settle(*p);
+  EXPECT_EQ(p->quickError(), QString());
+  EXPECT_EQ(p->quickChips().size(), 7);
+}
+
+TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
+  FinalDatePickerInputs in = inputs(period("20260401", "20260415", "This month", "thism"));
+  in.openMorePeriods = true;
+  auto p = open(in);
+  EXPECT_EQ(p->shownPage(), s("more"));
+  EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today (15-Apr-2026) and includes this month."));
+  EXPECT_EQ(labels(p->fullRows()),
+            (QStringList{s("Last 3 full months"), s("Last 6 full months"), s("Last 12 full months")}));
+
+  p->tapAnotherNumber();
+  EXPECT_TRUE(p->customSelected());
+  typeCount(*p, "1");
+  typeCount(*p, "18");
+  EXPECT_FALSE(p->applyEnabled()) << "a typed count waits for its period";
+  clock.advance(std::chrono::milliseconds(349));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(countRequests().empty()) << "nothing is asked before 350 ms";
+  waitOutTheCount(*p);
+  ASSERT_EQ(countRequests().size(), 1u);
+  EXPECT_EQ(countRequests()[0]["p_count"], 18);
+  EXPECT_EQ(p->draft().label, s("This + last 17 months"));
+  EXPECT_EQ(p->draft().fromYmd, s("20241101"));
+  EXPECT_EQ(p->chosenKey(), s("custom"));
+  EXPECT_TRUE(p->customSelected());
+  for (const QVariant& row : p->optionRows()) EXPECT_FALSE(row.toMap().value(s("selected")).toBool());
+  EXPECT_TRUE(p->applyEnabled());
+  EXPECT_EQ(p->apply()->label, s("This + last 17 months"));
+
+  // Typing dates on the exact page leaves the typed count.
+  p->openExact();
+  p->typeFrom(s("01-04-2026"));
+  EXPECT_FALSE(p->customSelected());
+  EXPECT_EQ(p->futureNote(), QString());
+  p->typeTo(s("16-04-2026"));
+  EXPECT_EQ(p->futureNote(), s("Includes future dates.")) << "past the server's today";
+  EXPECT_TRUE(p->draft().includesFuture);
+  p->focusField(true);
+  EXPECT_EQ(p->calendarMonth(), 4) << "tapping into a field shows its month";
+  EXPECT_TRUE(cellOf(*p, "20260415").value(s("isToday")).toBool());
+  EXPECT_FALSE(cellOf(*p, "20260416").value(s("isToday")).toBool());
+}
+
+TEST_F(PickerOverCloud, CountsOutsideOneToAThousandAskNothing) {
+  auto p = open(inputs(period("20260401", "20260415")));
+  p->openMore();
+  for (const char* typed : {"0", "1001", "7", ""}) {
+    typeCount(*p, typed);
+    EXPECT_EQ(p->periodsError(), QString()) << typed << ": no message while typing";
+    waitOutTheCount(*p);
+    if (std::string(typed) == "7") continue;
+    EXPECT_EQ(p->periodsError(), s("Enter a number from 1 to 1000.")) << typed;
+    EXPECT_FALSE(p->applyEnabled()) << typed;
+  }
+  ASSERT_EQ(countRequests().size(), 1u) << "only the 7 was asked for";
+
+  // Back clears the count and its message, and Apply is on again.
+  p->back();
+  EXPECT_TRUE(p->onMain());
+  EXPECT_EQ(p->periodsError(), QString());
+  EXPECT_EQ(p->countText(), QString());
+  EXPECT_FALSE(p->customSelected());
+  EXPECT_TRUE(p->applyEnabled());
+}
+
+TEST_F(PickerOverCloud, RefusedAndFailedCountsKeepApplyOff) {
+  auto p = open(inputs(period("20260401", "20260415")));
+  p->openMore();
+  p->changeUnit(s("cy"));
+  settle(*p);
+  typeCount(*p, "200");
+  waitOutTheCount(*p);
+  EXPECT_EQ(p->periodsError(), s("That number goes outside the calendar (1900–2100). Try a smaller number."));
+  EXPECT_FALSE(p->applyEnabled());
+
+  standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Html502});
+  typeCount(*p, "16");
+  waitOutTheCount(*p);
+  EXPECT_EQ(p->periodsError(), s("Periods could not load. Retry, or use Exact date range."));
+  EXPECT_FALSE(p->applyEnabled());
+  p->retryPeriods();
+  settle(*p);
+  EXPECT_EQ(p->periodsError(), QString());
+  EXPECT_EQ(p->draft().label, s("This + last 15 calendar years"));
+  EXPECT_TRUE(p->applyEnabled());
+
+  // Going back while the refusal shows clears it.
+  typeCount(*p, "200");
+  waitOutTheCount(*p);
+  EXPECT_FALSE(p->applyEnabled());
+  p->back();
+  EXPECT_EQ(p->periodsError(), QString());
+  EXPECT_TRUE(p->applyEnabled());
+}
+
+TEST_F(PickerOverCloud, UnitsNameTheirCountsAndKeepTheBasis) {
+  auto p = open(inputs(period("20260401", "20260415")));
+  p->openMore();
+  typeCount(*p, "2");
+  waitOutTheCount(*p);
+  EXPECT_EQ(p->draft().label, s("This + last month"));
+
+  // Days: the list and the caption's date go until the reply comes.
+  standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 300});
+  clock.setAutoAdvance(true);
+  p->changeUnit(s("days"));
+  EXPECT_TRUE(p->optionRows().isEmpty());
+  EXPECT_EQ(p->countText(), QString());
+  EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today."));
+  EXPECT_EQ(p->countHint(), s("e.g. 45"));
+  settle(*p);
+  EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today (15-Apr-2026)."));
+  EXPECT_FALSE(p->optionRows().isEmpty());
+  EXPECT_TRUE(p->fullRows().isEmpty());
+  typeCount(*p, "1");
+  waitOutTheCount(*p);
+  EXPECT_EQ(p->draft().label, s("Today"));
+  EXPECT_EQ(p->draft().fromYmd, s("20260415"));
+
+  clock.setAutoAdvance(true);
+  p->changeUnit(s("halves"));
+  settle(*p);
+  EXPECT_TRUE(p->showBasis());
+  p->changeBasis(s("calendar"));
+  settle(*p);
+  ASSERT_FALSE(p->optionRows().isEmpty());
+  for (const QString& label : labels(p->optionRows())) EXPECT_TRUE(label.endsWith(s(" · Jan–Dec"))) << label.toStdString();
+  EXPECT_EQ(periodRequests().back()["p_year_basis"], "calendar");
+  p->changeUnit(s("quarters"));
+  settle(*p);
+  EXPECT_EQ(periodRequests().back(),
+            (Json{{"p_unit", "quarters"}, {"p_mode", "current"}, {"p_year_basis", "calendar"}}));
+  EXPECT_FALSE(p->showBasis());
+}
+
+TEST_F(PickerOverCloud, ClosingDuringTheCountWaitSendsNothing) {
+  auto p = open(inputs(period("20260401", "20260415")));
+  p->openMore();
+  typeCount(*p, "6");
+  p->end();
+  clock.advance(std::chrono::milliseconds(1000));
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(countRequests().empty());
+  EXPECT_EQ(periodRequests().size(), 2u) << "only the opening loads";
 }
 
 }  // namespace final_date_picker_test

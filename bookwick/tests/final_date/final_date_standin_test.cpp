@@ -2,6 +2,7 @@
 // periods, the 1900–2100 bound and the switches, read through the period service over a loopback port.
 #include "core/clock.h"
 #include "final/shared/final_date_api.h"
+#include "final/shared/final_date_selector.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"
@@ -10,6 +11,7 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -197,6 +199,36 @@ TEST_F(CloudPeriodsOverHttp, FinancialYearEndYear) {
   EXPECT_EQ(lastfy->fromYmd, s("20250401"));
   EXPECT_EQ(lastfy->toYmd, s("20260331"));
   EXPECT_EQ(calls(), 3);
+
+  // The picker's side: Fin. years lists the last whole year and the two before, each named for the year it
+  // begins, and asks for them by that year.
+  FinalDatePickerInputs in;
+  in.initial = FinalDateSelection::fromDateTimes(QDate(2026, 4, 1), QDate(2026, 4, 15));
+  in.api = api.get();
+  in.openMorePeriods = true;
+  FinalDatePickerState picker;
+  picker.setInputs(in);
+  picker.start();
+  picker.changeUnit(s("fy"));
+  QElapsedTimer waited;
+  waited.start();
+  while (picker.fullYears().size() < 3 && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QStringList names, keys;
+  for (const QVariant& row : picker.fullRows()) {
+    names << row.toMap().value(s("label")).toString();
+    keys << row.toMap().value(s("objectName")).toString();
+  }
+  EXPECT_EQ(names, (QStringList{s("FY 2025-26"), s("FY 2024-25"), s("FY 2023-24")}));
+  EXPECT_EQ(keys, (QStringList{s("final-date-full-lastfy"), s("final-date-full-fy-2024"), s("final-date-full-fy-2023")}));
+  ASSERT_EQ(picker.fullYears().size(), 3u);
+  EXPECT_EQ(picker.fullYears()[1].fromYmd, s("20240401"));
+  EXPECT_EQ(picker.fullYears()[2].toYmd, s("20240331"));
+  EXPECT_EQ(picker.fullHeading(), s("Full years"));
+  picker.tapFullPeriod(1);
+  EXPECT_EQ(picker.draft().label, s("FY 2024-25"));
+  EXPECT_TRUE(picker.fullRows()[1].toMap().value(s("selected")).toBool());
+  EXPECT_EQ(final_date_picker::yearName(s("fy"), 1999), s("FY 1999-00"));
 }
 
 TEST_F(CloudPeriodsOverHttp, RefusalsFaultsAndSwitches) {
