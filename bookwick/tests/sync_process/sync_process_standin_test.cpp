@@ -212,6 +212,11 @@ TEST_F(SyncPageStandinTest, AFullSyncFromThePageOffersIncrementalAfterAndListsIt
   snacks.clear();
   h->settleLayout();
   press(*h, u"syncButton_Full Sync"_s);
+  // Under way: the progress row under the picker, Tally's card paused and left alone.
+  ASSERT_TRUE(waitFor([&] { return visibleNamed(h->window()->contentItem(), u"progressRowSlot"_s); }, 30000));
+  EXPECT_EQ(pill(*h), u"Checks paused"_s);
+  EXPECT_FALSE(item(*h, u"tallyRecheck"_s)->isVisible());
+  EXPECT_FALSE(h->savePng(u"sync_process_running_light_1_1440"_s).isEmpty());
   ASSERT_TRUE(waitFor([&] { return !snacks.isEmpty() && !SyncService::isSyncRunning(); }, 90000));
   EXPECT_EQ(snacks, QStringList{u"All data synced successfully"_s});
 
