@@ -454,6 +454,9 @@ void GstEngineStandin::loadDocuments(const QString& id, std::vector<Json> docs) 
   Docs& d = docs_[id];
   d = Docs{};
   d.docs = std::move(docs);
+  d.ptrs.reserve(d.docs.size());
+  for (const Json& doc : d.docs) d.ptrs.push_back(gst_recon::GstDoc::make(doc));
+  for (const Json& doc : d.docs) d.dumped.push_back(doc.dump());
   d.filesByForm.insert(QStringLiteral("GSTR2B"), 1);
   d.totalFiles = 1;
   d.loaded = true;
@@ -487,7 +490,10 @@ GstEngineStandin::Docs& GstEngineStandin::docsOf(const QString& id, bool refresh
       continue;
     }
     if (const Json* docs = json::array(content, "docs"))
-      for (const Json& doc : *docs) d.docs.push_back(doc);
+      for (const Json& doc : *docs) {
+        d.docs.push_back(doc);
+        d.ptrs.push_back(gst_recon::GstDoc::make(doc));
+      }
   }
   return d;
 }
@@ -525,16 +531,70 @@ Filter filterOf(const RecordedRequest& r) {
 
 double num(const Json& d, const char* k) { return json::number(d, k).value_or(0.0); }
 
-bool at3BRisk(const Json& d) { return json::textOf(d, "supplierFiledGstr3B") == u"N"; }
-bool barred(const Json& d) { return json::textOf(d, "itcAvailable") == u"N"; }
 bool superseded(const Json& d) { return d.value("isSuperseded", false) == true; }
+
+}  // namespace
+
+namespace {
+
+// The positions of the documents that pass, and the summary of the filtered register: with both returns
+// chosen, over one copy of each document (the copies removed are counted apart).
+std::pair<std::vector<int>, Json> filtered(const std::vector<Json>& docs, const std::vector<gst_recon::GstDocPtr>& ptrs,
+                                           const Filter& f) {
+  std::vector<int> matched;
+  std::vector<gst_recon::GstDocPtr> passing;
+  for (size_t i = 0; i < docs.size(); ++i)
+    if (f.keep(docs[i])) {
+      matched.push_back(int(i));
+      passing.push_back(ptrs[i]);
+    }
+  Json summary = Json::object();
+  std::vector<gst_recon::GstDocPtr> totalled;
+  if (f.source == u"ALL") {
+    auto collapsed = gst_recon::collapsePortalDuplicates(passing);
+    totalled = std::move(collapsed.kept);
+    summary["collapsedDuplicates"] = collapsed.removed;
+    summary["collapsedDuplicatesTotal"] = Json{{"totalTax", round2(collapsed.removedTax)}, {"taxableValue", round2(collapsed.removedTaxable)}};
+  } else {
+    totalled = std::move(passing);
+  }
+  double t[7] = {0, 0, 0, 0, 0, 0, 0};
+  int count = 0, amend = 0, rc = 0, sup = 0, blocked = 0, not3b = 0;
+  double supTax = 0;
+  QSet<QString> suppliers;
+  for (const auto& kept : totalled) {
+    const gst_recon::GstDoc& d = *kept;
+    if (d.isSuperseded()) {
+      ++sup;
+      supTax += d.totalTax();
+      continue;
+    }
+    ++count;
+    t[0] += d.taxableValue(), t[1] += d.igst(), t[2] += d.cgst(), t[3] += d.sgst(), t[4] += d.cess(), t[5] += d.totalTax(), t[6] += d.invoiceValue();
+    amend += d.isAmendment() ? 1 : 0;
+    rc += d.reverseCharge() ? 1 : 0;
+    blocked += d.itcAvailable() == u"N" ? 1 : 0;
+    not3b += d.supplierFiledGstr3B() == u"N" ? 1 : 0;
+    if (!d.supplierGstin().isEmpty()) suppliers.insert(d.supplierGstin());
+  }
+  summary["total"] = Json{{"count", count}, {"taxableValue", round2(t[0])}, {"igst", round2(t[1])}, {"cgst", round2(t[2])},
+                          {"sgst", round2(t[3])}, {"cess", round2(t[4])}, {"totalTax", round2(t[5])}, {"invoiceValue", round2(t[6])}};
+  summary["suppliers"] = suppliers.size();
+  summary["itcBlocked"] = blocked;
+  summary["supplier3BNotFiled"] = not3b;
+  summary["amendments"] = amend;
+  summary["reverseCharge"] = rc;
+  summary["superseded"] = sup;
+  summary["supersededTotal"] = Json{{"totalTax", round2(supTax)}};
+  return {std::move(matched), std::move(summary)};
+}
 
 }  // namespace
 
 void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Responder>& out) {
   const Company* c = companyOf(r, out);
   if (!c) return;
-  const Docs& all = docsOf(c->id, r.query("refresh").value_or(QString()) == u"1");
+  Docs& all = docsOf(c->id, r.query("refresh").value_or(QString()) == u"1");
   const Filter f = filterOf(r);
   bool okOffset = true, okLimit = true;
   const qint64 offset = r.query("offset").value_or(QStringLiteral("0")).toLongLong(&okOffset);
@@ -542,91 +602,33 @@ void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Respo
   if (!okOffset || !okLimit || offset < 0 || limit < 0 || limit > 5000)
     return send(out, 400, engineError(QStringLiteral("offset and limit must be whole numbers (limit at most 5000)")));
 
-  std::vector<const Json*> matched;
-  matched.reserve(all.docs.size());
-  QSet<QString> fys;
-  for (const Json& d : all.docs) {
-    fys.insert(json::textOf(d, "financialYear"));
-    if (f.keep(d)) matched.push_back(&d);
+  const QString key = QStringList{f.fy, f.source, f.docType, f.itc, f.search, f.supplier}.join(QChar(0x1f));
+  auto cached = all.filtered.find(key);
+  if (cached == all.filtered.end()) cached = all.filtered.insert(key, filtered(all.docs, all.ptrs, f));
+  const std::vector<int>& matched = cached->first;
+  const Json& summary = cached->second;
+  if (all.financialYears.is_null()) {
+    QSet<QString> fys;
+    for (const auto& d : all.ptrs) fys.insert(d->financialYear());
+    QStringList fyList(fys.begin(), fys.end());
+    fyList.removeAll(QString());
+    fyList.sort();
+    all.financialYears = Json::array();
+    for (const QString& fy : fyList) all.financialYears.push_back(json::toStd(fy));
   }
-  // Totals over the filtered register; with both returns, over one copy of each document.
-  std::vector<const Json*> totalled = matched;
-  Json summary = Json::object();
-  if (f.source == u"ALL") {
-    std::vector<gst_recon::GstDocPtr> docs;
-    docs.reserve(matched.size());
-    for (const Json* d : matched) docs.push_back(gst_recon::GstDoc::make(*d));
-    const auto collapsed = gst_recon::collapsePortalDuplicates(docs);
-    totalled.clear();
-    for (const auto& kept : collapsed.kept) totalled.push_back(&kept->map());
-    summary["collapsedDuplicates"] = collapsed.removed;
-    summary["collapsedDuplicatesTotal"] = Json{{"totalTax", round2(collapsed.removedTax)}, {"taxableValue", round2(collapsed.removedTaxable)}};
-    double t[7] = {0, 0, 0, 0, 0, 0, 0};
-    int count = 0, amend = 0, rc = 0, sup = 0, blocked = 0, not3b = 0;
-    double supTax = 0;
-    QSet<QString> suppliers;
-    for (const auto& kept : collapsed.kept) {
-      const gst_recon::GstDoc& d = *kept;
-      if (d.isSuperseded()) {
-        ++sup;
-        supTax += d.totalTax();
-        continue;
-      }
-      ++count;
-      t[0] += d.taxableValue(), t[1] += d.igst(), t[2] += d.cgst(), t[3] += d.sgst(), t[4] += d.cess(), t[5] += d.totalTax(), t[6] += d.invoiceValue();
-      amend += d.isAmendment() ? 1 : 0;
-      rc += d.reverseCharge() ? 1 : 0;
-      blocked += d.itcAvailable() == u"N" ? 1 : 0;
-      not3b += d.supplierFiledGstr3B() == u"N" ? 1 : 0;
-      if (!d.supplierGstin().isEmpty()) suppliers.insert(d.supplierGstin());
-    }
-    summary["total"] = Json{{"count", count}, {"taxableValue", round2(t[0])}, {"igst", round2(t[1])}, {"cgst", round2(t[2])},
-                            {"sgst", round2(t[3])}, {"cess", round2(t[4])}, {"totalTax", round2(t[5])}, {"invoiceValue", round2(t[6])}};
-    summary["suppliers"] = suppliers.size();
-    summary["itcBlocked"] = blocked;
-    summary["supplier3BNotFiled"] = not3b;
-    summary["amendments"] = amend;
-    summary["reverseCharge"] = rc;
-    summary["superseded"] = sup;
-    summary["supersededTotal"] = Json{{"totalTax", round2(supTax)}};
-  } else {
-    double t[7] = {0, 0, 0, 0, 0, 0, 0};
-    int count = 0, amend = 0, rc = 0, sup = 0, blocked = 0, not3b = 0;
-    double supTax = 0;
-    QSet<QString> suppliers;
-    for (const Json* d : matched) {
-      if (superseded(*d)) {
-        ++sup;
-        supTax += num(*d, "totalTax");
-        continue;
-      }
-      ++count;
-      int i = 0;
-      for (const char* k : {"taxableValue", "igst", "cgst", "sgst", "cess", "totalTax", "invoiceValue"}) t[i++] += num(*d, k);
-      amend += d->value("isAmendment", false) == true ? 1 : 0;
-      rc += d->value("reverseCharge", false) == true ? 1 : 0;
-      blocked += barred(*d) ? 1 : 0;
-      not3b += at3BRisk(*d) ? 1 : 0;
-      if (const QString g = json::textOf(*d, "supplierGstin"); !g.isEmpty()) suppliers.insert(g);
-    }
-    summary["total"] = Json{{"count", count}, {"taxableValue", round2(t[0])}, {"igst", round2(t[1])}, {"cgst", round2(t[2])},
-                            {"sgst", round2(t[3])}, {"cess", round2(t[4])}, {"totalTax", round2(t[5])}, {"invoiceValue", round2(t[6])}};
-    summary["suppliers"] = suppliers.size();
-    summary["itcBlocked"] = blocked;
-    summary["supplier3BNotFiled"] = not3b;
-    summary["amendments"] = amend;
-    summary["reverseCharge"] = rc;
-    summary["superseded"] = sup;
-    summary["supersededTotal"] = Json{{"totalTax", round2(supTax)}};
+  if (all.dumped.size() != all.docs.size()) {
+    all.dumped.clear();
+    all.dumped.reserve(all.docs.size());
+    for (const Json& d : all.docs) all.dumped.push_back(d.dump());
   }
-
-  Json rows = Json::array();
-  for (qint64 i = offset; i < qint64(matched.size()) && i < offset + limit; ++i) rows.push_back(*matched[size_t(i)]);
-  QStringList fyList(fys.begin(), fys.end());
-  fyList.removeAll(QString());
-  fyList.sort();
-  Json fyJson = Json::array();
-  for (const QString& fy : fyList) fyJson.push_back(json::toStd(fy));
+  // The page's documents go in as text made once: a page is spliced, not built and written again.
+  std::string rows = "[";
+  for (qint64 i = offset; i < qint64(matched.size()) && i < offset + limit; ++i) {
+    if (rows.size() > 1) rows += ',';
+    rows += all.dumped[size_t(matched[size_t(i)])];
+  }
+  rows += ']';
+  const Json& fyJson = all.financialYears;
   Json filesByForm = Json::object();
   for (const QString& form : kForms)
     if (all.filesByForm.contains(form)) filesByForm[json::toStd(form)] = all.filesByForm.value(form);
@@ -645,9 +647,15 @@ void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Respo
                          {"filesByForm", filesByForm},
                          {"totalJsonFiles", all.totalFiles},
                          {"companiesWithData", others}};
-  send(out, 200, Json{{"ok", true}, {"rows", rows}, {"financialYears", fyJson}, {"totalRecords", all.docs.size()},
-                      {"matched", matched.size()}, {"offset", offset}, {"limit", limit}, {"summary", summary},
-                      {"diagnostics", diagnostics}});
+  Json reply{{"ok", true}, {"rows", Json::array()}, {"financialYears", fyJson}, {"totalRecords", all.docs.size()},
+             {"matched", matched.size()}, {"offset", offset}, {"limit", limit}, {"summary", summary},
+             {"diagnostics", diagnostics}};
+  if (out.get() == stripOk_) reply.erase("ok");
+  std::string body = reply.dump();
+  static const std::string kEmptyRows = "\"rows\":[]";
+  // "rows" is the first key after "ok": its empty list is the first one in the text.
+  body.replace(body.find(kEmptyRows), kEmptyRows.size(), "\"rows\":" + rows);
+  out->reply(200, "application/json; charset=utf-8", QByteArray::fromStdString(body));
 }
 
 void GstEngineStandin::exportRegister(const RecordedRequest& r, const std::shared_ptr<Responder>& out) {
@@ -681,10 +689,10 @@ void GstEngineStandin::exportRegister(const RecordedRequest& r, const std::share
 
 namespace {
 // One copy of each document, superseded ones left out: what the figures below count.
-std::vector<gst_recon::GstDocPtr> standing(const std::vector<Json>& docs, const QString& fy = QStringLiteral("ALL")) {
+std::vector<gst_recon::GstDocPtr> standing(const std::vector<gst_recon::GstDocPtr>& docs, const QString& fy = QStringLiteral("ALL")) {
   std::vector<gst_recon::GstDocPtr> in;
-  for (const Json& d : docs)
-    if (fy == u"ALL" || json::textOf(d, "financialYear") == fy) in.push_back(gst_recon::GstDoc::make(d));
+  for (const auto& d : docs)
+    if (fy == u"ALL" || d->financialYear() == fy) in.push_back(d);
   std::vector<gst_recon::GstDocPtr> out;
   for (const auto& d : gst_recon::collapsePortalDuplicates(in).kept)
     if (!d->isSuperseded()) out.push_back(d);
@@ -701,7 +709,7 @@ void GstEngineStandin::months(const RecordedRequest& r, const std::shared_ptr<Re
     double tax = 0, atRisk = 0;
   };
   QMap<QString, Month> byPeriod;  // yyyymm
-  for (const auto& d : standing(docsOf(c->id).docs)) {
+  for (const auto& d : standing(docsOf(c->id).ptrs)) {
     const QString p = d->returnPeriod();
     Month& m = byPeriod[p.mid(2) + p.left(2)];
     ++m.documents;
@@ -738,7 +746,7 @@ void GstEngineStandin::suppliers(const RecordedRequest& r, const std::shared_ptr
     int blocked = 0, not3b = 0;
   };
   QHash<QString, Supplier> by;
-  for (const auto& d : standing(docsOf(c->id).docs, fy)) {
+  for (const auto& d : standing(docsOf(c->id).ptrs, fy)) {
     if (d->supplierGstin().isEmpty()) continue;
     Supplier& s = by[d->supplierGstin()];
     s.gstin = d->supplierGstin();
@@ -776,7 +784,7 @@ void GstEngineStandin::itcPosition(const RecordedRequest& r, const std::shared_p
     QSet<QString> months2B;
     for (const Json& d : all.docs)
       if (json::textOf(d, "financialYear") == fy && json::textOf(d, "source") == u"2B") months2B.insert(json::textOf(d, "returnPeriod"));
-    for (const auto& d : standing(all.docs, fy)) {
+    for (const auto& d : standing(all.ptrs, fy)) {
       if (d->source() == u"2B" && d->itcAvailable() != u"N") available += d->totalTax();
       if (d->supplierFiledGstr3B() == u"N") atRisk += d->totalTax();
       if (d->invoicedAfterCancellation()) ++cancelledDocs, cancelledTax += d->totalTax();

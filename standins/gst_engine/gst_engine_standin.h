@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 
+namespace gst_recon {
+class GstDoc;
+}
+
 namespace gst_engine_standin {
 
 using standin_http::RecordedRequest;
@@ -166,6 +170,11 @@ class GstEngineStandin : public QObject {
   };
   struct Docs {
     std::vector<Json> docs;
+    std::vector<std::shared_ptr<const gst_recon::GstDoc>> ptrs;  // the same documents, read once
+    // The filtered register by its filters: the positions that pass and the summary over them.
+    QHash<QString, std::pair<std::vector<int>, Json>> filtered;
+    std::vector<std::string> dumped;  // each document as reply text, made at the first page asked for
+    Json financialYears;              // null until first asked for
     QStringList unreadable;
     QHash<QString, int> filesByForm;
     int totalFiles = 0;

@@ -173,8 +173,10 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     if (v.kind == VoucherKind::DebitNote) notes.push_back(&v);
   }
   std::mt19937 rng(seed);
-  std::vector<size_t> order(purchases.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Differences are planted on bills that carry tax, where they matter to the credit.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < purchases.size(); ++i)
+    if (billOf(*purchases[i], dutyHeads).tax() > 0) order.push_back(i);
   std::shuffle(order.begin(), order.end(), rng);
 
   static const QStringList kVoucherKinds{
