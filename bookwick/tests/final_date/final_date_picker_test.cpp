@@ -492,6 +492,8 @@ TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
   in.openMorePeriods = true;
   auto p = open(in);
   EXPECT_EQ(p->shownPage(), s("more"));
+  EXPECT_EQ(p->countText(), QString()) << "the count field's 4 is dropped on opening";
+  EXPECT_EQ(p->yearText(), s("2026")) << "the year field takes the first reply's year";
   EXPECT_EQ(p->endsTodayCaption(), s("Every period ends today (15-Apr-2026) and includes this month."));
   EXPECT_EQ(labels(p->fullRows()),
             (QStringList{s("Last 3 full months"), s("Last 6 full months"), s("Last 12 full months")}));
@@ -499,12 +501,17 @@ TEST_F(PickerOverCloud, ATypedCountAsksOnceForTheLastNumber) {
   p->tapAnotherNumber();
   EXPECT_TRUE(p->customSelected());
   typeCount(*p, "1");
+  // Each advance gets its turn of the loop: a sleeper resumes through a queued signal, and a second advance
+  // before that would queue a second resumption of the same waiter.
+  clock.advance(std::chrono::milliseconds(200));
+  QCoreApplication::processEvents();
   typeCount(*p, "18");
   EXPECT_FALSE(p->applyEnabled()) << "a typed count waits for its period";
   clock.advance(std::chrono::milliseconds(349));
   QCoreApplication::processEvents();
-  EXPECT_TRUE(countRequests().empty()) << "nothing is asked before 350 ms";
-  waitOutTheCount(*p);
+  EXPECT_FALSE(p->loadingPeriods()) << "nothing is asked before 350 ms after the last keystroke";
+  clock.advance(std::chrono::milliseconds(1));
+  settle(*p);
   ASSERT_EQ(countRequests().size(), 1u);
   EXPECT_EQ(countRequests()[0]["p_count"], 18);
   EXPECT_EQ(p->draft().label, s("This + last 17 months"));
