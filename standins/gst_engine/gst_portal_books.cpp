@@ -217,7 +217,14 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     if (kind == u"valueDiffers") {
       scale(d, toCents(b.taxable + std::max(500.0, std::round(b.taxable * 0.1))));
     } else if (kind == u"numberDiffers") {
-      d["docNo"] = json::toStd(QStringLiteral("%1-R").arg(ref));
+      // A typo in the last digit, as a supplier or a clerk makes it.
+      QString typo = ref;
+      const qsizetype at = typo.size() - 1;
+      if (at >= 0 && typo[at].isDigit())
+        typo[at] = QChar(u'0' + (typo[at].digitValue() + 1) % 10);
+      else
+        typo += u'1';
+      d["docNo"] = json::toStd(typo);
     } else if (kind == u"otherStateGstin") {
       d["supplierGstin"] = json::toStd(inState(gstin, gstin.startsWith(u"29") ? QStringLiteral("33") : QStringLiteral("29")));
     } else if (kind == u"amendment") {

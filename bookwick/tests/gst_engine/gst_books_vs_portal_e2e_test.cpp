@@ -3,6 +3,7 @@
 // paired, and every planted difference found where it belongs.
 #include "core/json.h"
 #include "gst_recon/gst_books_side.h"
+#include "gst_recon/gst_data_quality.h"
 #include "gst_recon/gst_join.h"
 #include "gst_recon/gst_portal_side.h"
 #include "gst_recon/gst_recon_consistency.h"
@@ -126,6 +127,23 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
                                          qint64(bookSide.withSupplierGstin.size())),
               std::nullopt);
 
+    // The findings of the pairing: bills a cancelled supplier issued, and numbers written differently.
+    std::vector<GstPortalDoc> portalDocs;
+    for (const auto& d : portalSide.docs) portalDocs.push_back(GstPortalDoc::from(*d));
+    const auto cancelled = gstSupplierCancelledFinding(portalDocs);
+    std::vector<GstPairedNumbers> renumbered;
+    for (const auto& row : join.rows)
+      if ((row.bucket() == GstBucket::matched || row.bucket() == GstBucket::amountDiffers) && row.invoiceNo != row.portalInvoiceNo)
+        renumbered.push_back({row.supplier, row.invoiceNo, row.portalInvoiceNo, row.portalTax, QStringLiteral("matched"), row.gstin,
+                              row.portalDate, row.voucherNumber, row.date, row.booksGst});
+    const auto numbers = gstDifferentDocNumberFinding(renumbered);
+    auto listedIn = [](const std::optional<GstDataQualityFinding>& f, const QString& docNo) {
+      if (!f) return false;
+      for (const QString& line : f->rows)
+        if (line.contains(docNo)) return true;
+      return false;
+    };
+
     auto rowsFor = [&](const gst_engine_standin::PlantedCase& c) {
       std::vector<const GstBvpRow*> out;
       for (const auto& row : join.rows)
@@ -178,6 +196,9 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
       } else if (c.kind == u"numberDiffers" || c.kind == u"otherStateGstin") {
         EXPECT_EQ(row.bucket(), GstBucket::matched);
         EXPECT_NE(row.matchKind, MatchKind::exact) << "found by a looser tier";
+        if (c.kind == u"numberDiffers") {
+          EXPECT_TRUE(listedIn(numbers, c.docNo)) << "a finding names the number";
+        }
       } else {
         EXPECT_EQ(row.bucket(), GstBucket::matched);
         EXPECT_EQ(row.matchKind, MatchKind::exact);
@@ -188,6 +209,7 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         }
         if (c.kind == u"afterCancellation") {
           EXPECT_TRUE(doc->invoicedAfterCancellation());
+          EXPECT_TRUE(listedIn(cancelled, c.docNo)) << "a finding names the bill";
         }
         if (c.kind == u"supplier3BNotFiled") {
           EXPECT_EQ(doc->supplierFiledGstr3B(), u"N");
