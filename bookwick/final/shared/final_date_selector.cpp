@@ -80,8 +80,22 @@ QCoro::Task<FinalQuickChoices> finalQuickChoices(FinalDateApi& api) {
   // Both requests go out before either is awaited.
   QCoro::Task<FinalDatePeriods> currentJob = api.load({s("months"), s("current"), s("financial"), {}, {}});
   QCoro::Task<FinalDatePeriods> completeJob = api.load({s("months"), s("complete"), s("financial"), {}, {}});
-  const FinalDatePeriods current = co_await std::move(currentJob);
-  const FinalDatePeriods complete = co_await std::move(completeJob);
+  // Both are waited for, even when the first fails: a retry then finds neither still under way.
+  std::optional<FinalDatePeriods> currentReply, completeReply;
+  std::exception_ptr failure;
+  try {
+    currentReply = co_await std::move(currentJob);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    completeReply = co_await std::move(completeJob);
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
+  const FinalDatePeriods& current = *currentReply;
+  const FinalDatePeriods& complete = *completeReply;
 
   FinalQuickChoices out;
   const auto firstOption = [](const FinalDatePeriods& p) -> std::optional<FinalDateSelection> {
