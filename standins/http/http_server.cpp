@@ -214,8 +214,11 @@ HttpServer::HttpServer(QObject* parent) : QObject(parent), server_(new QTcpServe
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::listen(quint16 port, const QString& host) {
-  host_ = host;
-  return server_->listen(QHostAddress(host), port);
+  const bool local = host == u"localhost";
+  const QHostAddress address = local ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(host);
+  if (address.isNull()) return false;
+  host_ = local ? QStringLiteral("127.0.0.1") : host;
+  return server_->listen(address, port);
 }
 
 quint16 HttpServer::port() const { return server_->serverPort(); }

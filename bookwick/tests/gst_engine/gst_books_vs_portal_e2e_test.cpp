@@ -7,6 +7,7 @@
 #include "gst_recon/gst_join.h"
 #include "gst_recon/gst_portal_side.h"
 #include "gst_recon/gst_recon_consistency.h"
+#include "gst_recon/gst_reconciliation_statement.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
@@ -143,6 +144,29 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         if (line.contains(docNo)) return true;
       return false;
     };
+
+    // The credit statement: the year's bills of entry come in on its imports line, read from the documents
+    // the pairing left aside.
+    std::vector<GstStmtBook> stmtBooks;
+    for (const auto& b : books) stmtBooks.push_back({b.voucherGuid, b.voucherType, b.primary(), b.gst, std::nullopt});
+    std::vector<GstStmtDoc> stmtPortal, stmtOther;
+    auto stmtDoc = [](const GstDoc& d) {
+      return GstStmtDoc{d.supplierGstin(), d.docNo(), d.docType(), d.section(), d.reverseCharge(), d.isSuperseded(),
+                        d.igst(), d.cgst(), d.sgst()};
+    };
+    for (int i = 0; i < portalSide.count; ++i) stmtPortal.push_back(stmtDoc(*portalSide.docs[size_t(i)]));
+    for (const auto& d : docs)
+      if (d->docType() == u"BOE") stmtOther.push_back(stmtDoc(*d));
+    std::vector<GstStmtRow> stmtRows;
+    for (const auto& row : join.rows)
+      stmtRows.push_back({row.bucket(), row.gstin, row.portalInvoiceNo, row.voucherGuid, row.negligible, row.prevYear,
+                          row.gstClaimed, 0, false});
+    const auto statement = gstReconciliationStatement(stmtBooks, true, stmtPortal, stmtRows, stmtOther);
+    EXPECT_FALSE(statement.withheld()) << statement.withheldWhy.toStdString();
+    qint64 entries = 0;
+    for (const auto& c : engine.portal().manifest) entries += c.kind == u"billOfEntry" && gst_engine_standin::financialYearOf(c.period) == fy;
+    EXPECT_EQ(statement.importCount, entries);
+    EXPECT_DOUBLE_EQ(statement.addImports.shown(), 45000.0 * double(entries));
 
     auto rowsFor = [&](const gst_engine_standin::PlantedCase& c) {
       std::vector<const GstBvpRow*> out;
