@@ -1,6 +1,7 @@
 #include "services/gst_engine/gst_scraper_service.h"
 
 #include "core/async.h"
+#include "services/api/fast_json.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_read.h"
 #include "services/gst_engine/gst_engine_sentences.h"
@@ -174,7 +175,7 @@ GstEngineRequest reconcile2A2B(const QString& companyId, const QString& financia
 Json decode(int status, const QByteArray& body) {
   Json reply;
   try {
-    reply = json::parse(body);
+    reply = fast_json::parse(body);
   } catch (const FormatError&) {
     reply = nullptr;
   }
