@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "services/api/fast_json.h"
 #include "services/api/http_transport.h"
+#include "services/gst_engine/gst_engine_launcher.h"
 #include "services/gst_engine/gst_engine_read.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 
@@ -196,6 +197,25 @@ GstScraperService::GstScraperService(std::shared_ptr<HttpTransport> transport, G
     : transport_(std::move(transport)), gate_(gate), options_(options) {}
 
 GstScraperService::~GstScraperService() = default;
+
+namespace {
+// Asks the launcher installed at the time of each call, so the program's client and a launcher put in
+// place later (by the app's wiring or a test) never part.
+class InstalledLauncher final : public GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { return GstEngineLauncher::instance().ensureRunning(); }
+  QUrl baseUrl() const override { return GstEngineLauncher::instance().baseUrl(); }
+  QByteArray secret() const override { return GstEngineLauncher::instance().secret(); }
+  QString lastError() const override { return GstEngineLauncher::instance().lastError(); }
+  QString logTail() const override { return GstEngineLauncher::instance().logTail(); }
+};
+}  // namespace
+
+GstScraperService& GstScraperService::instance() {
+  static InstalledLauncher gate;
+  static GstScraperService service(std::make_shared<QtHttpTransport>(), gate);
+  return service;
+}
 
 QCoro::Task<Json> GstScraperService::send(GstEngineRequest request) {
   co_await gate_.ensureRunning();

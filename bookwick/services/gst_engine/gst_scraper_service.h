@@ -103,6 +103,9 @@ class GstScraperService {
   GstScraperService(std::shared_ptr<HttpTransport> transport, GstEngineGate& gate, Options options = {});
   ~GstScraperService();
 
+  // The program's client: the platform's HTTP client, through whichever launcher is installed.
+  static GstScraperService& instance();
+
   QCoro::Task<std::vector<GstCompany>> companies();
   QCoro::Task<Json> saveCompany(GstSaveCompany company);
   QCoro::Task<GstCompanyDeletion> deleteCompany(QString companyId);

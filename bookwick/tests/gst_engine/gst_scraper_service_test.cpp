@@ -4,6 +4,8 @@
 #include "core/errors.h"
 #include "recording_engine.h"
 #include "services/api/http_transport.h"
+#include "platform/secure_store.h"
+#include "services/gst_engine/gst_engine_launcher.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "tests/support/qt_print.h"
@@ -11,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -362,6 +365,30 @@ TEST_F(GstClientTest, TransportFailuresStayTyped) {
   } catch (const TransportError& e) {
     EXPECT_EQ(e.kind(), TransportError::Kind::ConnectionRefused);
   }
+}
+
+TEST(GstScraperServiceInstance, GoesThroughTheInstalledLauncher) {
+  QTemporaryDir tmp;
+  MemorySecureStore store;
+  ScopedSecureStore scopedStore{store};
+  GstEngineLauncher::Options o;
+  // No gst_engine folder anywhere, and nothing answering on the port.
+  o.executableDir = o.currentDir = tmp.path();
+  o.appSupportRoot = [&] { return tmp.path(); };
+  o.httpGet = [](HttpRequest) -> QCoro::Task<HttpReply> {
+    throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
+    co_return HttpReply{};
+  };
+  GstEngineLauncher launcher(o);
+  GstEngineLauncher::setInstance(&launcher);
+  GstScraperService& c = GstScraperService::instance();
+  EXPECT_FALSE(run(c.startEngine()));
+  EXPECT_EQ(c.engineError(),
+            s("GST engine files were not found. Expected a \"gst_engine\" folder next to the application."));
+  EXPECT_EQ(c.engineErrorForUser(),
+            s("Part of the GST component is missing from this installation. Reinstall Velmora, then try again."));
+  EXPECT_THROW(run(c.companies()), GstEngineStartException);
+  GstEngineLauncher::setInstance(nullptr);
 }
 
 }  // namespace gst_scraper_service_test
