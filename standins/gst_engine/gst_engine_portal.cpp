@@ -460,6 +460,7 @@ void GstEngineStandin::loadDocuments(const QString& id, std::vector<Json> docs) 
   d.filesByForm.insert(QStringLiteral("GSTR2B"), 1);
   d.totalFiles = 1;
   d.loaded = true;
+  primeRegister(d);
   preloaded_.insert(id);
 }
 
@@ -589,7 +590,14 @@ std::pair<std::vector<int>, Json> filtered(const std::vector<Json>& docs, const 
   return {std::move(matched), std::move(summary)};
 }
 
+QString keyOf(const Filter& f) { return QStringList{f.fy, f.source, f.docType, f.itc, f.search, f.supplier}.join(QChar(0x1f)); }
+
 }  // namespace
+
+void GstEngineStandin::primeRegister(Docs& d) {
+  const Filter everything{QStringLiteral("ALL"), QStringLiteral("ALL"), QStringLiteral("ALL"), QStringLiteral("ALL"), {}, {}};
+  d.filtered.insert(keyOf(everything), filtered(d.docs, d.ptrs, everything));
+}
 
 void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Responder>& out) {
   const Company* c = companyOf(r, out);
@@ -602,7 +610,7 @@ void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Respo
   if (!okOffset || !okLimit || offset < 0 || limit < 0 || limit > 5000)
     return send(out, 400, engineError(QStringLiteral("offset and limit must be whole numbers (limit at most 5000)")));
 
-  const QString key = QStringList{f.fy, f.source, f.docType, f.itc, f.search, f.supplier}.join(QChar(0x1f));
+  const QString key = keyOf(f);
   auto cached = all.filtered.find(key);
   if (cached == all.filtered.end()) cached = all.filtered.insert(key, filtered(all.docs, all.ptrs, f));
   const std::vector<int>& matched = cached->first;

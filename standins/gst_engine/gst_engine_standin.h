@@ -207,6 +207,8 @@ class GstEngineStandin : public QObject {
   QString returnFile(const QString& companyId, const Task& task) const;
   bool writeReturn(const QString& companyId, const Task& task, QString* status);
   Docs& docsOf(const QString& companyId, bool refresh = false);
+  // Works out the unfiltered register's summary as the documents arrive, as the engine indexes a download.
+  static void primeRegister(Docs& docs);
   Json progressJson(const Download& d) const;
 
   std::optional<PortalBooks> portal_;
