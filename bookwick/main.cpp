@@ -83,5 +83,7 @@ int main(int argc, char** argv) {
   });
   if (!AppStartup::shouldStartHidden(args) || measure) window->show();
   Navigator::instance().replaceAll(firstScreen);
-  return app.exec();
+  const int exitCode = app.exec();
+  waitForTask(AppStartup::beforeExit());
+  return exitCode;
 }

@@ -26,6 +26,7 @@
 #include "platform/desktop/app_window.h"
 #include "services/auth/account_deletion_service.h"
 #include "services/auth/sign_out_wipe.h"
+#include "services/gst_engine/gst_engine_launcher.h"
 #include "services/local_store/local_company_auto_download.h"
 #include "services/sync/company_selection.h"
 #include "services/auth/signed_in_devices_service.h"
@@ -204,6 +205,15 @@ QCoro::Task<void> AppStartup::afterCheck(Steps steps) {
   started_ = true;
 }
 
+QCoro::Task<void> AppStartup::beforeExit() {
+  try {
+    co_await withTimeout(gst_engine::GstEngineLauncher::instance().stop(), std::chrono::seconds(3),
+                         QStringLiteral("the GST engine did not stop within 3 seconds"));
+  } catch (const std::exception& e) {
+    vlog::print(QStringLiteral("[GST ENGINE] ") + errorText(e));
+  }
+}
+
 AppStartup::Steps AppStartup::defaults() {
   Steps s;
   s.initTray = [](bool hidden) { return DesktopTrayService::instance().initialize(hidden); };
@@ -240,6 +250,10 @@ AppStartup::Steps AppStartup::defaults() {
       SyncLogger::instance().deleteLogForSignOut();
       co_return;
     });
+    // The GST engine: the wipe stops it and deletes its state folder; an update stops it before setup runs.
+    SignOutWipe::setDeleteGstPortalData(
+        [] { return gst_engine::GstEngineLauncher::instance().deletePortalDataForSignOut(); });
+    AppUpdateService::instance().setStopGstEngine([] { return gst_engine::GstEngineLauncher::instance().stop(); });
     AccountDeletionService::setPurgeCompany([](QString guid) { return company_selection::purgeCompanyLocally(guid); });
     DemoViewer::installAnalyticsTest();
   };

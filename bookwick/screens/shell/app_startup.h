@@ -59,6 +59,8 @@ class AppStartup {
   // A browser sign-in brings `window` forward when the browser hands back (shown, even from the tray, then
   // focused); a failure to do so is ignored. The window must outlive the program's sign-ins.
   static void bringWindowForwardOnBrowserSignIn(AppWindow* window);
+  // The program's last step once its event loop has ended: the GST engine is stopped, waiting at most 3 s.
+  static QCoro::Task<void> beforeExit();
 
  private:
   static inline bool started_ = false;

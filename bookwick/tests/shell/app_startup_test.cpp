@@ -6,9 +6,16 @@
 #include "screens/shell/db_corrupt_screen_state.h"
 #include "screens/kit/screen_ids.h"
 #include "widgets/message_helper.h"
+#include "platform/child_process.h"
+#include "platform/port_probe.h"
+#include "services/app/app_update_service.h"
+#include "services/auth/account_deletion_service.h"
+#include "services/auth/sign_out_wipe.h"
+#include "services/gst_engine/gst_engine_launcher.h"
 #include "shell_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 #include <sqlite3.h>
@@ -297,6 +304,62 @@ TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   EXPECT_FALSE(done) << "waits until the message is closed";
   Navigator::instance().closeNotice();
   ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+class ClosedPort final : public PortProbe {
+ public:
+  QCoro::Task<bool> canConnect(QString, quint16, std::chrono::milliseconds) override { co_return false; }
+};
+
+// The program itself hands the GST engine to the sign-out wipe and stops it on the way out, not a test.
+TEST_F(AppStartupTest, TheProgramStopsTheGstEngineAtExitAndDeletesItsDataAtSignOut) {
+  const QString root = home->path();
+  for (const QString& f : {QStringLiteral("app/gst_engine/server.js"), QStringLiteral("app/gst_engine/node.exe"),
+                           QStringLiteral("app/gst_engine/node_modules/puppeteer/package.json"),
+                           QStringLiteral("app/gst_engine/chrome/chrome/1/chrome-win64/chrome.exe"),
+                           QStringLiteral("gst_engine/keep.txt")})
+    writeFile(root + QLatin1Char('/') + f, "x");
+  FakeChildStarter starter;
+  // An engine that ignores its kill: the exit waits no longer than 3 s for it.
+  starter.onStart = [](FakeChildProcess& c) { c.exitCodeOnKill = std::nullopt; };
+  ScopedChildStarter scopedStarter(starter);
+  ClosedPort port;
+  ScopedPortProbe scopedPort(port);
+  gst_engine::GstEngineLauncher::Options o;
+  o.executableDir = root + QStringLiteral("/app");
+  o.httpGet = [&starter](HttpRequest) -> QCoro::Task<HttpReply> {
+    const bool up = starter.last() && starter.last()->running();
+    co_return HttpReply{up ? 200 : 503, "application/json", up ? R"({"ok":true})" : "{}"};
+  };
+  gst_engine::GstEngineLauncher launcher(o);
+  gst_engine::GstEngineLauncher::setInstance(&launcher);
+
+  AppStartup::defaults().installSessionHandlers();
+  testing_support::run(launcher.ensureRunning());
+  ASSERT_TRUE(launcher.holdsProcess());
+  QElapsedTimer t;
+  t.start();
+  testing_support::run(AppStartup::beforeExit());
+  EXPECT_LT(t.elapsed(), 4500);
+  EXPECT_GE(starter.last() ? starter.last()->kills : 0, 1);
+  EXPECT_FALSE(launcher.holdsProcess());
+
+  writeFile(root + QStringLiteral("/gst/companies.json"), "[]");
+  writeFile(root + QStringLiteral("/gst/downloads/r.json"), "{}");
+  QList<WipeStep> gstStep;
+  for (const WipeStep& step : SignOutWipe::defaultSteps())
+    if (step.name == QStringLiteral("gst portal data")) gstStep << step;
+  ASSERT_EQ(gstStep.size(), 1);
+  EXPECT_TRUE(testing_support::run(SignOutWipe::run(gstStep)).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/gst")));
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/gst_engine/keep.txt")));
+
+  SignOutWipe::setDeleteGstPortalData({});
+  SignOutWipe::setForgetAllCopies({});
+  SignOutWipe::setDeleteSyncLog({});
+  AccountDeletionService::setPurgeCompany({});
+  AppUpdateService::instance().setStopGstEngine({});
+  gst_engine::GstEngineLauncher::setInstance(nullptr);
 }
 
 }  // namespace app_startup_test
