@@ -33,8 +33,8 @@ struct SecretStoreJob {
   QString key;
   std::optional<QString> value;
   QCoro::Task<void> operator()() const {
-    if (value) co_await SecureStore::instance().write(key, *value);
-    else co_await SecureStore::instance().remove(key);
+    auto job = value ? SecureStore::instance().write(key, *value) : SecureStore::instance().remove(key);
+    co_await std::move(job);
   }
 };
 }  // namespace launcher_detail
@@ -212,9 +212,9 @@ std::optional<QString> GstEngineLauncher::findSystemBrowser() {
 QStringList GstEngineLauncher::checkRuntime(const QString& engineDir) {
   QStringList missing;
   if (!isFile(join(engineDir, QStringLiteral("node.exe")))) missing << QStringLiteral("node.exe");
-  const QString puppeteer = QStringList{QStringLiteral("node_modules"), QStringLiteral("puppeteer"),
-                                        QStringLiteral("package.json")}
-                                .join(nativeSeparator());
+  const QString puppeteer =
+      QStringList{QStringLiteral("node_modules"), QStringLiteral("puppeteer"), QStringLiteral("package.json")}.join(
+          nativeSeparator());
   if (!isFile(join(engineDir, puppeteer))) missing << QStringLiteral("node_modules");
   if (!hasBundledChrome(engineDir) && !findSystemBrowser()) missing << QStringLiteral("chrome");
   return missing;
@@ -226,9 +226,10 @@ QString GstEngineLauncher::runtimeMissingMessage(const QStringList& missing, boo
     return QStringLiteral("This installation was built without the GST engine runtime (missing: ") + list +
            QStringLiteral("). Reinstall Velmora from a complete build - there is nothing to install by hand.");
   return QStringLiteral("The GST engine runtime is not set up on this PC (missing: ") + list +
-         QStringLiteral("). Run tool\\setup_gst_engine.ps1 once from the repository root - it downloads the pinned "
-                        "Node.js and Chrome (internet, about 500 MB). Installing Chrome or Edge also satisfies the "
-                        "browser on its own.");
+         QStringLiteral(
+             "). Run tool\\setup_gst_engine.ps1 once from the repository root - it downloads the pinned "
+             "Node.js and Chrome (internet, about 500 MB). Installing Chrome or Edge also satisfies the "
+             "browser on its own.");
 }
 
 bool GstEngineLauncher::isOurEngine(const QString& executablePath, const QString& commandLine,
@@ -281,7 +282,8 @@ QCoro::Task<bool> GstEngineLauncher::isHealthy(std::chrono::milliseconds timeout
   request.headers = {{QByteArray(kGstEngineSecretHeader), secret_}};
   request.timeout = timeout;
   try {
-    auto get = withTimeout(options_.httpGet(std::move(request)), timeout, QStringLiteral("The GST engine did not answer."));
+    auto get =
+        withTimeout(options_.httpGet(std::move(request)), timeout, QStringLiteral("The GST engine did not answer."));
     const HttpReply reply = co_await std::move(get);
     if (reply.status != 200) co_return false;
     const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
@@ -346,7 +348,8 @@ QCoro::Task<void> GstEngineLauncher::waitUntilPortFree() {
 QCoro::Task<QString> GstEngineLauncher::reclaimPort(QString engineDir) {
   const QString port = QString::number(options_.port);
   const std::optional<qint64> pid = co_await listenerPid();
-  if (!pid) co_return QStringLiteral("[port ") + port + QStringLiteral(" is busy but its owner could not be identified]");
+  if (!pid)
+    co_return QStringLiteral("[port ") + port + QStringLiteral(" is busy but its owner could not be identified]");
   const EngineProcessInfo info = co_await processInfo(*pid);
   if (isOurEngine(info.executablePath, info.commandLine, engineDir)) {
     ChildProcessStarter::instance().killProcess(*pid);
@@ -389,7 +392,8 @@ QCoro::Task<void> GstEngineLauncher::ensureRunning() {
   }
   if (startInProgress_) {
     const std::shared_ptr<PendingStart> pending = startInProgress_;
-    co_await waitFor(pending->done);
+    auto wait = waitFor(pending->done);
+    co_await std::move(wait);
     if (pending->ok) co_return;
     throw GstEngineStartException(lastError_.isEmpty() ? kNoAnswer : lastError_);
   }
@@ -431,7 +435,9 @@ QCoro::Task<void> GstEngineLauncher::start() {
       record(QStringLiteral("[adopted the engine already listening on port %1]").arg(options_.port));
       co_return;
     }
-    record(co_await reclaimPort(dir));
+    auto reclaim = reclaimPort(dir);
+    const QString freed = co_await std::move(reclaim);
+    record(freed);
   }
 
   const QString state = stateDir();
@@ -454,8 +460,10 @@ QCoro::Task<void> GstEngineLauncher::start() {
   env.insert(QStringLiteral("GST_DOWNLOAD_DIR"), join(state, QStringLiteral("downloads")));
   env.insert(QStringLiteral("GST_COMPANIES_PATH"), join(state, QStringLiteral("companies.json")));
   env.insert(QStringLiteral("GSP_CRED_PATH"), join(state, QStringLiteral("sandbox.cred")));
-  if (bundled) env.insert(QStringLiteral("PUPPETEER_CACHE_DIR"), join(dir, QStringLiteral("chrome")));
-  else if (browser) env.insert(QStringLiteral("PUPPETEER_EXECUTABLE_PATH"), *browser);
+  if (bundled)
+    env.insert(QStringLiteral("PUPPETEER_CACHE_DIR"), join(dir, QStringLiteral("chrome")));
+  else if (browser)
+    env.insert(QStringLiteral("PUPPETEER_EXECUTABLE_PATH"), *browser);
 
   // A secret for this engine alone; kept in the secure store while it lives.
   secret_ = newSecret();
@@ -524,7 +532,8 @@ QCoro::Task<void> GstEngineLauncher::scheduleRestart() {
     co_await ensureRunning();
     if (self) record(QStringLiteral("[engine restarted]"));
   } catch (...) {
-    if (self) record(QStringLiteral("[automatic restart failed: ") + failureText(std::current_exception()) + QLatin1Char(']'));
+    if (self)
+      record(QStringLiteral("[automatic restart failed: ") + failureText(std::current_exception()) + QLatin1Char(']'));
   }
 }
 
@@ -565,7 +574,9 @@ void GstEngineLauncher::record(const QString& line) {
   Q_EMIT logChanged();
 }
 
-QString GstEngineLauncher::logTail() const { return log_.mid(std::max<qsizetype>(0, log_.size() - 6)).join(QLatin1Char('\n')); }
+QString GstEngineLauncher::logTail() const {
+  return log_.mid(std::max<qsizetype>(0, log_.size() - 6)).join(QLatin1Char('\n'));
+}
 
 // ---- sign-out ----
 
@@ -576,8 +587,10 @@ QCoro::Task<QStringList> GstEngineLauncher::deletePortalFolder(QString folder) {
       QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& e : entries) targets << join(folder, e);
   QStringList failures;
-  for (const QString& target : targets)
-    if (!co_await deleteWithRetry(target)) failures << target;
+  for (const QString& target : targets) {
+    auto deletion = deleteWithRetry(target);
+    if (!co_await std::move(deletion)) failures << target;
+  }
   if (failures.isEmpty() && QFileInfo(folder).isDir()) QDir(folder).removeRecursively();
   co_return failures;
 }
@@ -587,7 +600,8 @@ QCoro::Task<QStringList> GstEngineLauncher::deletePortalDataForSignOut() {
     co_await stop();
     QString root;
     root = options_.appSupportRoot();
-    if (root.trimmed().isEmpty()) co_return QStringList{QStringLiteral("gst folder: the app's data folder could not be found")};
+    if (root.trimmed().isEmpty())
+      co_return QStringList{QStringLiteral("gst folder: the app's data folder could not be found")};
     auto deletion = deletePortalFolder(join(root, QStringLiteral("gst")));
     co_return co_await std::move(deletion);
   } catch (const std::exception& e) {

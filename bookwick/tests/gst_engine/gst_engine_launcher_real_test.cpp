@@ -72,9 +72,7 @@ class GstEngineLauncherReal : public ::testing::Test {
     return done();
   }
 
-  bool portOpen() {
-    return run(PortProbe::instance().canConnect(QStringLiteral("127.0.0.1"), port, 700ms));
-  }
+  bool portOpen() { return run(PortProbe::instance().canConnect(QStringLiteral("127.0.0.1"), port, 700ms)); }
 
   QTemporaryDir tmp;
   MemorySecureStore store;
@@ -92,7 +90,8 @@ TEST_F(GstEngineLauncherReal, StartsTheEngineWithItsEnvironmentRestartsItAndStop
   EXPECT_TRUE(launcher->log().contains(
       QStringLiteral("started in %1 with server.js headful=1 on 127.0.0.1:%2").arg(engine).arg(port)))
       << launcher->log().join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(launcher->log().contains(QStringLiteral("GST engine stand-in listening on http://127.0.0.1:%1").arg(port)))
+  EXPECT_TRUE(
+      launcher->log().contains(QStringLiteral("GST engine stand-in listening on http://127.0.0.1:%1").arg(port)))
       << launcher->log().join(QLatin1Char('\n')).toStdString();
 
   // The client reaches it with the launcher's secret; what it saves lands in the state folder.
@@ -109,8 +108,8 @@ TEST_F(GstEngineLauncherReal, StartsTheEngineWithItsEnvironmentRestartsItAndStop
   EXPECT_EQ(run(client.companies()).size(), 1u);
 
   // Without the secret the engine refuses, health included.
-  const HttpReply refused = run(QtHttpTransport().get(
-      HttpRequest{QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(port)), {}, {}, 5000ms}));
+  const HttpReply refused = run(
+      QtHttpTransport().get(HttpRequest{QUrl(QStringLiteral("http://127.0.0.1:%1/health").arg(port)), {}, {}, 5000ms}));
   EXPECT_EQ(refused.status, 401);
 
   // Killed from outside, it comes back after 2 s with a new secret, and the client follows.
@@ -174,7 +173,8 @@ TEST_F(GstEngineLauncherReal, AnEngineOfOursFromAnEarlierRunIsAdoptedWithItsKept
   GstEngineLauncher stranger(o);
   EXPECT_THROW(run(stranger.ensureRunning()), gst_engine::GstEngineStartException);
   EXPECT_TRUE(stranger.secret().isEmpty() || stranger.secret() != launcher->secret());
-  EXPECT_TRUE(stranger.log().contains(QStringLiteral("[port %1 is busy but its owner could not be identified]").arg(port)))
+  EXPECT_TRUE(
+      stranger.log().contains(QStringLiteral("[port %1 is busy but its owner could not be identified]").arg(port)))
       << stranger.log().join(QLatin1Char('\n')).toStdString();
 }
 

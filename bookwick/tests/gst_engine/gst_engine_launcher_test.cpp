@@ -60,8 +60,10 @@ class ScopedEnv {
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (std::get<2>(*it)) qputenv(std::get<0>(*it), std::get<1>(*it));
-      else qunsetenv(std::get<0>(*it));
+      if (std::get<2>(*it))
+        qputenv(std::get<0>(*it), std::get<1>(*it));
+      else
+        qunsetenv(std::get<0>(*it));
     }
   }
 
@@ -113,12 +115,14 @@ class WorldRunner final : public ProcessRunner {
   QCoro::Task<ProcessResult> run(ProcessRequest request) override {
     requests << request;
     if (request.program.endsWith(QLatin1String("NETSTAT.EXE"))) {
-      QString out = QStringLiteral("\r\nActive Connections\r\n\r\n  Proto  Local Address          Foreign Address        "
-                                   "State           PID\r\n  TCP    0.0.0.0:135            0.0.0.0:0              "
-                                   "LISTENING       1032\r\n  TCP    127.0.0.1:30000        0.0.0.0:0              "
-                                   "LISTENING       5555\r\n");
+      QString out = QStringLiteral(
+          "\r\nActive Connections\r\n\r\n  Proto  Local Address          Foreign Address        "
+          "State           PID\r\n  TCP    0.0.0.0:135            0.0.0.0:0              "
+          "LISTENING       1032\r\n  TCP    127.0.0.1:30000        0.0.0.0:0              "
+          "LISTENING       5555\r\n");
       if (h_.held && h_.pid > 0)
-        out += QStringLiteral("  TCP    127.0.0.1:3000         0.0.0.0:0              LISTENING       %1\r\n").arg(h_.pid);
+        out +=
+            QStringLiteral("  TCP    127.0.0.1:3000         0.0.0.0:0              LISTENING       %1\r\n").arg(h_.pid);
       co_return ProcessResult{0, out.toUtf8(), {}};
     }
     if (request.environment.value(QStringLiteral("VELMORA_GST_PID")) == QString::number(h_.pid))
@@ -179,7 +183,8 @@ class GstEngineLauncherTest : public ::testing::Test {
         throw TimeoutError(QStringLiteral("slow"));
       }
       if (!port.held) throw TransportError(TransportError::Kind::ConnectionRefused, QStringLiteral("refused"));
-      if (port.healthSecret && *port.healthSecret == secret) co_return HttpReply{200, "application/json", R"({"ok":true})"};
+      if (port.healthSecret && *port.healthSecret == secret)
+        co_return HttpReply{200, "application/json", R"({"ok":true})"};
       if (port.healthSecret) co_return HttpReply{401, "application/json", R"({"ok":false,"error":"Unauthorized"})"};
       throw TransportError(TransportError::Kind::ConnectionReset, QStringLiteral("closed"));
     };
@@ -300,8 +305,9 @@ TEST_F(GstEngineLauncherTest, MissingPiecesNameTheirFolder) {
 
   QDir(cwd + "/gst_engine").removeRecursively();
   makeEngine(cwd + "/gst_engine", {.script = false});
-  EXPECT_EQ(startFailure(), "GST engine files were not found. Expected a \"gst_engine\" folder next to the "
-                            "application.");
+  EXPECT_EQ(startFailure(),
+            "GST engine files were not found. Expected a \"gst_engine\" folder next to the "
+            "application.");
 }
 
 TEST_F(GstEngineLauncherTest, OnlyChromeMissingListsExactlyChrome) {
@@ -348,7 +354,8 @@ TEST_F(GstEngineLauncherTest, TheEngineGetsItsEnvironmentAndASecretOfItsOwn) {
       {"GSP_CRED_PATH", state + "/sandbox.cred"},
       {"PUPPETEER_CACHE_DIR", exeDir + "/gst_engine/chrome"},
   };
-  for (auto it = expected.cbegin(); it != expected.cend(); ++it) EXPECT_EQ(e.value(it.key()), it.value()) << it.key().toStdString();
+  for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+    EXPECT_EQ(e.value(it.key()), it.value()) << it.key().toStdString();
   EXPECT_FALSE(e.contains("PUPPETEER_EXECUTABLE_PATH"));
   EXPECT_TRUE(QFileInfo(state).isDir());
 
@@ -380,7 +387,8 @@ TEST_F(GstEngineLauncherTest, NoAppSupportFolderFailsTheStartInsteadOfWritingBes
   // A folder that cannot be made (a file stands in its place) fails the same way.
   support = tmp.filePath("support");
   touch(support + "/gst");
-  EXPECT_EQ(startFailure(), "Could not start the GST engine: its data folder " + support + "/gst could not be created.");
+  EXPECT_EQ(startFailure(),
+            "Could not start the GST engine: its data folder " + support + "/gst could not be created.");
   EXPECT_TRUE(starter.requests.isEmpty());
 }
 
@@ -480,7 +488,8 @@ TEST_F(GstEngineLauncherTest, UnexpectedExitsRestartThreeTimesThenGiveUp) {
   EXPECT_EQ(waits(), (std::vector<std::chrono::milliseconds>{2s, 4s, 6s}));
 
   starter.last()->exit(3);
-  ASSERT_TRUE(settle([&] { return lines.contains(QString::fromUtf8("[engine kept dying — giving up on automatic restarts]")); }));
+  ASSERT_TRUE(settle(
+      [&] { return lines.contains(QString::fromUtf8("[engine kept dying — giving up on automatic restarts]")); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(starter.requests.size(), 4);
   EXPECT_TRUE(lines.contains("[engine exited with code 3]"));
