@@ -1,5 +1,7 @@
 // The engine client against the engine stand-in: companies saved, listed and deleted by ids that could
 // change a route, each fault the engine can serve, and the per-launch secret.
+#include "gst_recon/gst_portal_collapse.h"
+#include "gst_recon/gst_register_summary.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -7,6 +9,8 @@
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +43,7 @@ class ClientOnStandin : public ::testing::Test {
     c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
     c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
     c.secret = "launch-secret-61c";
+    c.stepMs = 0;
     standin = std::make_unique<GstEngineStandin>(c);
     EXPECT_TRUE(standin->listen());
     gate.url = QUrl(standin->baseUrl());
@@ -135,6 +140,59 @@ TEST_F(ClientOnStandin, ARequestWithoutTheLaunchSecretIsRefused) {
   }
   gate.key = "launch-secret-61c";
   EXPECT_TRUE(run(client.companies()).empty());
+}
+
+// The hub reads the totals with a page of one; the phone's summary of the documents themselves (the
+// register summary map) must read the same figures the engine sent.
+TEST_F(ClientOnStandin, TheRegisterSummaryOfTheDocumentsReadsTheEnginesOwn) {
+  const QString company = s("Sample Books");
+  GstSaveCompany save;
+  save.authMode = s("portal");
+  save.companyId = company;
+  save.username = s("sample");
+  save.password = s("pw");
+  run(client.saveCompany(save));
+  GstDownloadScope scope;
+  scope.apiKey = s("solver");
+  scope.companyId = company;
+  const GstStartResult started = run(client.startDownload(scope));
+  ASSERT_TRUE(started.started);
+  QDeadlineTimer deadline(60000);
+  while (run(client.progress(company)).running && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  const gst_recon::GstRegister totals = run(client.registerPage(company, 1));
+  ASSERT_EQ(totals.rows.size(), 1u);
+  ASSERT_GT(totals.matched, 10);
+  std::vector<gst_recon::GstDocPtr> docs;
+  GstRegisterFilter filter;
+  do {
+    const gst_recon::GstRegister page = run(client.registerPage(company, 150, filter));
+    docs.insert(docs.end(), page.rows.begin(), page.rows.end());
+    filter.offset += 150;
+  } while (filter.offset < totals.matched);
+  ASSERT_EQ(qint64(docs.size()), totals.matched);
+
+  const gst_recon::GstCollapseResult collapsed = gst_recon::collapsePortalDuplicates(docs);
+  const gst_recon::GstRegisterSummary engine = totals.summary;
+  const gst_recon::GstRegisterSummary ours(gst_recon::gstSummariseRegister(collapsed.kept));
+  EXPECT_EQ(engine.collapsedDuplicates(), collapsed.removed);
+  EXPECT_GT(engine.collapsedDuplicates(), 0);
+  EXPECT_EQ(ours.count(), engine.count());
+  EXPECT_EQ(ours.suppliers(), engine.suppliers());
+  // The blocked-credit and unfiled-3B counts are left out: the map counts the texts "No" and "Not filed",
+  // and the stand-in's documents say "N".
+  EXPECT_EQ(ours.amendments(), engine.amendments());
+  EXPECT_EQ(ours.reverseCharge(), engine.reverseCharge());
+  EXPECT_EQ(ours.superseded(), engine.superseded());
+  for (const auto& [name, a, b] : {std::tuple{"taxable", ours.taxableValue(), engine.taxableValue()},
+                                   std::tuple{"igst", ours.igst(), engine.igst()},
+                                   std::tuple{"cgst", ours.cgst(), engine.cgst()},
+                                   std::tuple{"sgst", ours.sgst(), engine.sgst()},
+                                   std::tuple{"cess", ours.cess(), engine.cess()},
+                                   std::tuple{"total tax", ours.totalTax(), engine.totalTax()}})
+    EXPECT_NEAR(a, b, 0.005) << name;
+  EXPECT_GT(engine.totalTax(), 0);
 }
 
 }  // namespace gst_scraper_standin_test
