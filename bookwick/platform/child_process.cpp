@@ -1,12 +1,12 @@
 #include "platform/child_process.h"
 
+#include "core/async.h"
 #include "core/signal_wait.h"
 #include "platform/process_runner.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <atomic>
-#include <qcoro/qcoroprocess.h>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -132,8 +132,18 @@ QCoro::Task<std::unique_ptr<ChildProcess>> QProcessChildStarter::start(ChildProc
   p.setProgram(request.program);
   p.setArguments(request.arguments);
   if (!request.workingDirectory.isEmpty()) p.setWorkingDirectory(request.workingDirectory);
-  const bool started = co_await qCoro(p).start();
-  if (!started) throw ProcessError(ProcessError::Kind::FailedToStart, p.errorString());
+  // Started or failed, whichever comes first: a program that cannot run says so at once.
+  async_detail::Signal settled;
+  QObject::connect(&p, &QProcess::started, &settled, &async_detail::Signal::fired);
+  QObject::connect(&p, &QProcess::errorOccurred, &settled, &async_detail::Signal::fired);
+  p.start();
+  if (p.state() == QProcess::Starting)
+    co_await waitForSignal(&settled, &async_detail::Signal::fired, std::chrono::seconds(30));
+  if (p.state() != QProcess::Running) {
+    const QString reason = p.errorString();
+    p.kill();
+    throw ProcessError(ProcessError::Kind::FailedToStart, reason);
+  }
   co_return child;
 }
 

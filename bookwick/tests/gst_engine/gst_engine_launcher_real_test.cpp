@@ -136,6 +136,23 @@ TEST_F(GstEngineLauncherReal, StartsTheEngineWithItsEnvironmentRestartsItAndStop
   EXPECT_FALSE(launcher->holdsProcess());
 }
 
+TEST_F(GstEngineLauncherReal, ARuntimeThatWillNotRunSaysSo) {
+  QFile::setPermissions(tmp.filePath("app/gst_engine/node.exe"), QFile::ReadOwner | QFile::WriteOwner);
+  QElapsedTimer t;
+  t.start();
+  try {
+    run(launcher->ensureRunning());
+    ADD_FAILURE() << "started";
+  } catch (const gst_engine::GstEngineStartException& e) {
+    EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("Could not start the GST engine: ")))
+        << e.userMessage().toStdString();
+    EXPECT_GT(e.userMessage().size(), 40);
+  }
+  EXPECT_LT(t.elapsed(), 5000) << "said at once, not after a start's time-out";
+  EXPECT_FALSE(launcher->holdsProcess());
+  EXPECT_TRUE(store.values().isEmpty());
+}
+
 TEST_F(GstEngineLauncherReal, SignOutStopsTheEngineAndDeletesItsState) {
   run(launcher->ensureRunning());
   gst_engine::GstScraperService client(std::make_shared<QtHttpTransport>(), *launcher);

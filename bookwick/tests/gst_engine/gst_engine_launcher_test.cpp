@@ -233,6 +233,23 @@ class GstEngineLauncherTest : public ::testing::Test {
   std::unique_ptr<GstEngineLauncher> launcher_;
 };
 
+TEST(ChildProcessLines, ALineWithoutEndIsCutNeverInsideACharacter) {
+  Utf8LineSplitter split;
+  // 40,000 bytes of two-byte characters and no line break: it goes out in bounded pieces.
+  QByteArray text;
+  for (int i = 0; i < 20000; ++i) text += "\xC3\xA9";
+  QStringList pieces;
+  for (qsizetype at = 0; at < text.size(); at += 4093) pieces += split.feed(text.mid(at, 4093));
+  pieces += split.feed("\xC3");
+  pieces += split.feed("\xA9!\r\nnext");
+  pieces += split.finish();
+  ASSERT_GE(pieces.size(), 4);
+  for (const QString& p : pieces.mid(0, pieces.size() - 1)) EXPECT_LE(p.toUtf8().size(), Utf8LineSplitter::kMaxLine);
+  EXPECT_EQ(pieces.mid(0, pieces.size() - 1).join(QString()), QString(20001, QChar(0xE9)) + "!");
+  EXPECT_EQ(pieces.last(), "next");
+  EXPECT_FALSE(pieces.join(QString()).contains(QChar::ReplacementCharacter));
+}
+
 TEST(GstEngineLauncherPaths, JoinAsWindowsText) {
   const QChar bs = QLatin1Char('\\');
   struct Case {
