@@ -39,6 +39,10 @@ GstEngineStandin::GstEngineStandin(Config config, QObject* parent)
       nowMs_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
   server_->setDispatch(
       [this](RecordedRequest& request, std::shared_ptr<Responder> responder) { dispatch(request, std::move(responder)); });
+  if (config_.downloadDir.isEmpty()) {
+    scratch_ = std::make_unique<QTemporaryDir>();
+    config_.downloadDir = scratch_->path();
+  }
   loadCompanies();
 }
 
@@ -288,6 +292,15 @@ void GstEngineStandin::deleteCompany(const RecordedRequest& request, const std::
       ++files;
     dir.removeRecursively();
   }
+  // A download of the company ends with it: nothing more is written into the folder just removed.
+  if (auto running = downloads_.find(id); running != downloads_.end()) {
+    running->running = false;
+    ++running->run;
+  }
+  downloads_.remove(id);
+  sessions_.remove(id);
+  docs_.remove(id);
+  preloaded_.remove(id);
   companies_.removeAt(int(c - companies_.constData()));
   QString error;
   if (!saveCompanies(&error)) return send(out, 500, engineError(error));

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -226,6 +227,8 @@ class GstEngineStandin : public QObject {
   void deleteCompany(const RecordedRequest&, const std::shared_ptr<Responder>&);
 
   Config config_;
+  // Where downloads go when no download folder was given: never the working folder.
+  std::unique_ptr<QTemporaryDir> scratch_;
   standin_http::HttpServer* server_;
   std::function<qint64()> nowMs_;
   std::function<void(const QString&)> logSink_;

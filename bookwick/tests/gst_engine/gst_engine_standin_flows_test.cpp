@@ -254,4 +254,38 @@ TEST(GstEngineStandinFlows, DownloadFailsStallsLosesItsSessionResumesThenIsUpToD
   EXPECT_EQ(years["downloaded"]["2023-24"], 0);
 }
 
+TEST(GstEngineStandinFlows, DeletingACompanyEndsItsDownload) {
+  Engine e;
+  e.addPortal("Acme");
+  ASSERT_EQ(e.post(QStringLiteral("/returns/start"), Json{{"companyId", "Acme"}, {"apiKey", "k"}})["started"], true);
+  e.waitStopped(QStringLiteral("Acme"), [](const Json& p) { return p["done"].get<int>() >= 3; });
+  const Reply r = call(e.nam, "DELETE", e.standin->baseUrl() + QStringLiteral("/companies/Acme"), kSecret);
+  ASSERT_EQ(r.status, 200) << r.body.constData();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_FALSE(QDir(e.standin->config().downloadDir + QStringLiteral("/Acme")).exists());
+  EXPECT_EQ(e.progress(QStringLiteral("Acme"))["$status"], 404);
+}
+
+TEST(GstEngineStandinFlows, WithoutADownloadFolderNothingLandsInTheWorkingFolder) {
+  QTemporaryDir cwd;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+  {
+    Config c;
+    c.secret = kSecret;
+    c.stepMs = 0;
+    GstEngineStandin standin(c);
+    ASSERT_TRUE(standin.listen());
+    EXPECT_FALSE(standin.config().downloadDir.isEmpty());
+    QNetworkAccessManager nam;
+    call(nam, "POST", standin.baseUrl() + QStringLiteral("/companies"), kSecret, R"({"companyId":"Acme","username":"u","password":"p"})");
+    call(nam, "POST", standin.baseUrl() + QStringLiteral("/returns/start"), kSecret,
+         R"({"companyId":"Acme","apiKey":"k","forms":["GSTR2B"],"financialYears":["2023-24"],"periods":["042023"]})");
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(QFile::exists(standin.config().downloadDir + QStringLiteral("/Acme/2023-24/GSTR2B_042023.json")));
+  }
+  EXPECT_EQ(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  QDir::setCurrent(before);
+}
+
 }  // namespace gst_engine_standin_flows_test
