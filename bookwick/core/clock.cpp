@@ -1,6 +1,7 @@
 #include "core/clock.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include <atomic>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -30,9 +31,25 @@ QCoro::Task<void> SystemClock::sleep(std::chrono::milliseconds d) { co_await QCo
 
 FakeClock::FakeClock(QDateTime start) : now_(start.toUTC()) {}
 
+// Suspends a sleeper until advance() passes its deadline.
+struct FakeClock::Wake {
+  FakeClock* clock;
+  std::chrono::nanoseconds deadline;
+  bool await_ready() const noexcept { return clock->mono_ >= deadline; }
+  void await_suspend(std::coroutine_handle<> h) { clock->sleepers_.push_back({deadline, h}); }
+  void await_resume() const noexcept {}
+};
+
 void FakeClock::advance(std::chrono::milliseconds d) {
   now_ = now_.addMSecs(d.count());
   mono_ += d;
+  // Each due sleeper leaves the list before it is woken, so moves made before the event loop runs wake it
+  // once; it wakes from the loop, as a timer would.
+  auto due = std::stable_partition(sleepers_.begin(), sleepers_.end(),
+                                   [this](const Sleeper& s) { return s.deadline > mono_; });
+  for (auto it = due; it != sleepers_.end(); ++it)
+    QMetaObject::invokeMethod(this, [h = it->handle] { h.resume(); }, Qt::QueuedConnection);
+  sleepers_.erase(due, sleepers_.end());
   Q_EMIT advanced();
 }
 
@@ -42,6 +59,5 @@ QCoro::Task<void> FakeClock::sleep(std::chrono::milliseconds d) {
     advance(d);
     co_return;
   }
-  const auto deadline = mono_ + d;
-  while (mono_ < deadline) co_await qCoro(this, &FakeClock::advanced);
+  co_await Wake{this, mono_ + d};
 }

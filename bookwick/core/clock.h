@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <chrono>
+#include <coroutine>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 class Clock {
@@ -50,9 +52,16 @@ class FakeClock final : public QObject, public Clock {
   void advanced();
 
  private:
+  struct Sleeper {
+    std::chrono::nanoseconds deadline;
+    std::coroutine_handle<> handle;
+  };
+  struct Wake;
+
   QDateTime now_;
   std::chrono::nanoseconds mono_{0};
   bool autoAdvance_ = true;
+  std::vector<Sleeper> sleepers_;
   std::vector<std::chrono::milliseconds> sleeps_;
 };
 

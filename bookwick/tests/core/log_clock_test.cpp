@@ -73,6 +73,28 @@ TEST(Clock, ManualFakeSleepWaitsForAdvance) {
   EXPECT_TRUE(done);
 }
 
+// Several moves before the event loop runs wake each sleeper once, a task dropped while asleep included
+// (it runs on, detached).
+TEST(Clock, ManualFakeSleepersWakeOnceWhateverTheMoves) {
+  FakeClock fake;
+  fake.setAutoAdvance(false);
+  int wakes = 0;
+  auto sleeper = [](FakeClock& c, int& count, int ms) -> QCoro::Task<void> {
+    co_await c.sleep(std::chrono::milliseconds(ms));
+    ++count;
+  };
+  auto first = sleeper(fake, wakes, 100);
+  auto second = sleeper(fake, wakes, 300);
+  {
+    auto dropped = sleeper(fake, wakes, 50);
+  }
+  for (int i = 0; i < 4; ++i) fake.advance(std::chrono::milliseconds(100));
+  testing_support::run(std::move(first));
+  testing_support::run(std::move(second));
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(wakes, 3);
+}
+
 TEST(Clock, SystemClockIsTheDefault) {
   const QDateTime before = QDateTime::currentDateTimeUtc();
   const QDateTime now = Clock::instance().nowUtc();
