@@ -222,7 +222,9 @@ QCoro::Task<Json> GstScraperService::send(GstEngineRequest request) {
   const milliseconds limit =
       options_.timeoutCeiling ? std::min(request.timeout, *options_.timeoutCeiling) : request.timeout;
   HttpRequest http;
-  http.url = QUrl::fromEncoded(gate_.baseUrl().toEncoded() + request.path.toLatin1(), QUrl::StrictMode);
+  QByteArray base = gate_.baseUrl().toEncoded();
+  while (base.endsWith('/')) base.chop(1);
+  http.url = QUrl::fromEncoded(base + request.path.toLatin1(), QUrl::StrictMode);
   const QByteArray secret = gate_.secret();
   if (!secret.isEmpty()) http.headers.push_back({kGstEngineSecretHeader, secret});
   if (request.body) {

@@ -48,7 +48,8 @@ class FakeGate : public GstEngineGate {
 
 class GstClientTest : public ::testing::Test {
  protected:
-  GstClientTest() { gate.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(engine.port())); }
+  // The base address with a trailing slash, as a launcher may give it.
+  GstClientTest() { gate.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(engine.port())); }
 
   GstScraperService& client(std::optional<std::chrono::milliseconds> ceiling = std::nullopt) {
     service = std::make_unique<GstScraperService>(transport, gate, GstScraperService::Options{ceiling});

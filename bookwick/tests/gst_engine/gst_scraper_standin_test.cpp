@@ -53,7 +53,9 @@ class ClientOnStandin : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<GstEngineStandin> standin;
   StandinGate gate;
-  GstScraperService client{std::make_shared<QtHttpTransport>(), gate, {500ms}};
+  GstScraperService client{std::make_shared<QtHttpTransport>(), gate};
+  // For the faults that only a time-out ends.
+  GstScraperService impatient{std::make_shared<QtHttpTransport>(), gate, {500ms}};
 };
 
 QStringList ids(const std::vector<GstCompany>& companies) {
@@ -120,7 +122,7 @@ TEST_F(ClientOnStandin, EachFaultTheEngineServes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     standin->queueFault(s("/companies"), c.fault);
-    EXPECT_EQ(failureOf(client.companies()), std::pair(std::string(c.kind), s(c.text)));
+    EXPECT_EQ(failureOf(impatient.companies()), std::pair(std::string(c.kind), s(c.text)));
   }
   // An older engine without the route: the sentence says what to do.
   standin->queueFault(s("*"), Fault{Fault::RouteNotFound});
