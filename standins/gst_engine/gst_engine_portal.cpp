@@ -269,6 +269,16 @@ void GstEngineStandin::startDownload(const RecordedRequest& r, const std::shared
   for (const QString& f : forms)
     if (!kForms.contains(f)) return send(out, 400, engineError(QStringLiteral("Unknown form %1").arg(f)));
 
+  if (config_.troubles && !troubled_.contains(id)) {
+    troubled_.insert(id);
+    QStringList scoped;
+    for (const QString& fy : fys)
+      for (const QString& period : periodsOf(fy))
+        if (periods.isEmpty() || periods.contains(period)) scoped << period;
+    DownloadPlan& plan = plans_[id];
+    if (!scoped.isEmpty()) plan.building.insert(scoped.last());
+    if (scoped.size() > 1) plan.failures.insert(scoped[1] + QStringLiteral("/GSTR2B"), QStringLiteral("HTTP 503 Service Unavailable"));
+  }
   Download d;
   d.scope = scope;
   d.run = downloads_.value(id).run + 1;

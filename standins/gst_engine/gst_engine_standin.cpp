@@ -29,6 +29,7 @@ Config Config::fromEnvironment(const QProcessEnvironment& env) {
   c.booksSize = env.value(QStringLiteral("GST_STANDIN_BOOKS"), c.booksSize);
   if (const uint seed = env.value(QStringLiteral("GST_STANDIN_SEED")).toUInt(&ok); ok) c.seed = seed;
   if (const int step = env.value(QStringLiteral("GST_STANDIN_STEP_MS")).toInt(&ok); ok && step >= 0) c.stepMs = step;
+  c.troubles = env.value(QStringLiteral("GST_STANDIN_TROUBLES")) == u"1";
   return c;
 }
 

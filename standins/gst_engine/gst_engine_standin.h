@@ -47,10 +47,13 @@ struct Config {
   unsigned seed = 61;
   // Milliseconds between two returns of a download.
   int stepMs = 40;
+  // The first download of each company meets a GSTR-1 still being generated and a GSTR-2B the portal fails
+  // to send, for a person trying the progress dialog by hand.
+  bool troubles = false;
 
   // PORT, HOST, GST_COMPANIES_PATH, GST_DOWNLOAD_DIR, GST_PROFILE_DIR, GSP_CRED_PATH and the secret, as
-  // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_SEED and GST_STANDIN_STEP_MS for the stand-in's own
-  // choices.
+  // the launcher sets them; GST_STANDIN_BOOKS, GST_STANDIN_SEED, GST_STANDIN_STEP_MS and GST_STANDIN_TROUBLES
+  // for the stand-in's own choices.
   static Config fromEnvironment(const QProcessEnvironment& env);
 };
 
@@ -218,6 +221,7 @@ class GstEngineStandin : public QObject {
   QHash<QString, DownloadPlan> plans_;
   QHash<QString, Docs> docs_;
   QSet<QString> preloaded_;
+  QSet<QString> troubled_;  // companies whose first download met its troubles
   qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
   // The provider key and secret live in memory only; the credential file keeps a hint.
   QString apiKey_, apiSecret_;

@@ -288,4 +288,43 @@ TEST(GstEngineStandinFlows, WithoutADownloadFolderNothingLandsInTheWorkingFolder
   QDir::setCurrent(before);
 }
 
+TEST(GstEngineStandinFlows, TroublesAreMetByTheFirstDownloadOnly) {
+  QTemporaryDir dir;
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("GST_STANDIN_TROUBLES"), QStringLiteral("1"));
+  env.insert(QStringLiteral("GST_STANDIN_STEP_MS"), QStringLiteral("0"));
+  env.insert(QStringLiteral("GST_DOWNLOAD_DIR"), dir.filePath(QStringLiteral("dl")));
+  env.insert(QLatin1String(kSecretVariable), QString::fromLatin1(kSecret));
+  env.insert(QStringLiteral("PORT"), QStringLiteral("0"));
+  const Config c = Config::fromEnvironment(env);
+  ASSERT_TRUE(c.troubles);
+  EXPECT_EQ(c.stepMs, 0);
+  EXPECT_EQ(c.port, 0);
+  GstEngineStandin standin(c);
+  ASSERT_TRUE(standin.listen());
+  QNetworkAccessManager nam;
+  call(nam, "POST", standin.baseUrl() + QStringLiteral("/companies"), kSecret, R"({"companyId":"Acme","username":"u","password":"p"})");
+  const QByteArray start = R"({"companyId":"Acme","apiKey":"k","forms":["GSTR1","GSTR2B"],"financialYears":["2023-24"]})";
+  auto finish = [&] {
+    Json p;
+    for (int i = 0; i < 200; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      p = Engine::parse(call(nam, "GET", standin.baseUrl() + QStringLiteral("/returns/progress?companyId=Acme"), kSecret));
+      if (p["running"] == false) break;
+    }
+    return p;
+  };
+  call(nam, "POST", standin.baseUrl() + QStringLiteral("/returns/start"), kSecret, start);
+  Json p = finish();
+  EXPECT_EQ(p["failed"], 1);
+  EXPECT_EQ(p["building"], 1);
+  EXPECT_EQ(p["failures"][0]["month"], "May 2023");
+  EXPECT_EQ(p["months"][11]["forms"]["GSTR1"], "building");
+  call(nam, "POST", standin.baseUrl() + QStringLiteral("/returns/start"), kSecret, start);
+  p = finish();
+  EXPECT_EQ(p["total"], 2);
+  EXPECT_EQ(p["failed"], 0);
+  EXPECT_EQ(p["building"], 0);
+}
+
 }  // namespace gst_engine_standin_flows_test
