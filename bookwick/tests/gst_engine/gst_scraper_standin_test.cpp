@@ -1,5 +1,6 @@
 // The engine client against the engine stand-in: companies saved, listed and deleted by ids that could
 // change a route, each fault the engine can serve, and the per-launch secret.
+#include "gst_protocol_table.h"
 #include "gst_recon/gst_portal_collapse.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/api/http_transport.h"
@@ -142,6 +143,26 @@ TEST_F(ClientOnStandin, ARequestWithoutTheLaunchSecretIsRefused) {
   }
   gate.key = "launch-secret-61c";
   EXPECT_TRUE(run(client.companies()).empty());
+}
+
+// The protocol's table once more, as the engine stand-in records what arrived: refusals of unknown companies
+// and the like do not matter here, only the request.
+TEST_F(ClientOnStandin, TheStandinReceivesWhatTheProtocolFixes) {
+  for (const gst_engine_test::Row& row : gst_engine_test::protocolTable()) {
+    SCOPED_TRACE(row.name);
+    standin->clearRequests();
+    try {
+      row.call(client);
+    } catch (const GstEngineException&) {
+    } catch (const FormatError&) {
+    }
+    ASSERT_EQ(standin->requests().size(), 1);
+    const auto& r = standin->requests().front();
+    EXPECT_EQ(r.method, row.method);
+    EXPECT_EQ(r.path, row.target);
+    EXPECT_EQ(r.header("X-Velmora-Engine-Secret"), "launch-secret-61c");
+    EXPECT_EQ(r.body, row.body ? QByteArray(row.body) : QByteArray());
+  }
 }
 
 // The hub reads the totals with a page of one; the phone's summary of the documents themselves (the
