@@ -149,7 +149,24 @@ QString translate(const QString& src, EcmaFlags flags) {
           i += 2;
         }
         break;
-      case u'^': case u'$': case u'|': case u')': case u'*': case u'+': case u'?': case u'{': case u'}':
+      case u'{': {
+        // A bounded quantifier ({n}, {n,}, {n,m}) goes through whole; its comma is no literal.
+        qsizetype j = i + 1;
+        while (j < n && src.at(j).isDigit()) ++j;
+        const bool hasMin = j > i + 1;
+        if (hasMin && j < n && src.at(j) == u',') {
+          ++j;
+          while (j < n && src.at(j).isDigit()) ++j;
+        }
+        if (hasMin && j < n && src.at(j) == u'}') {
+          out += src.mid(i, j - i + 1);
+          i = j;
+        } else {
+          out += QChar(c);
+        }
+        break;
+      }
+      case u'^': case u'$': case u'|': case u')': case u'*': case u'+': case u'?': case u'}':
         out += QChar(c);
         break;
       default:
@@ -182,10 +199,11 @@ EcmaRegex::EcmaRegex(const QString& source, EcmaFlags flags) : source_(source), 
 
 EcmaRegex::~EcmaRegex() = default;
 
-std::optional<QList<std::optional<QString>>> EcmaRegex::exec(const QString& subject) const {
+std::optional<EcmaMatch> EcmaRegex::execAt(const QString& subject, qsizetype from) const {
+  if (from < 0 || from > subject.size()) return std::nullopt;
   pcre2_match_data_16* md = pcre2_match_data_create_from_pattern_16(code_->code, nullptr);
   const int rc = pcre2_match_16(code_->code, reinterpret_cast<PCRE2_SPTR16>(subject.utf16()),
-                                PCRE2_SIZE(subject.size()), 0, 0, md, nullptr);
+                                PCRE2_SIZE(subject.size()), PCRE2_SIZE(from), 0, md, nullptr);
   if (rc <= 0) {  // no match, or the engine gave up (its limits): no match either way
     pcre2_match_data_free_16(md);
     return std::nullopt;
@@ -193,14 +211,32 @@ std::optional<QList<std::optional<QString>>> EcmaRegex::exec(const QString& subj
   uint32_t groups = 0;
   pcre2_pattern_info_16(code_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_16(md);
-  QList<std::optional<QString>> out;
+  EcmaMatch m;
+  m.start = qsizetype(ov[0]);
+  m.end = qsizetype(ov[1]);
   for (uint32_t g = 0; g <= groups; ++g) {
     if (int(g) < rc && ov[2 * g] != PCRE2_UNSET)
-      out.append(subject.mid(qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1] - ov[2 * g])));
+      m.groups.append(subject.mid(qsizetype(ov[2 * g]), qsizetype(ov[2 * g + 1] - ov[2 * g])));
     else
-      out.append(std::nullopt);
+      m.groups.append(std::nullopt);
   }
   pcre2_match_data_free_16(md);
+  return m;
+}
+
+std::optional<QList<std::optional<QString>>> EcmaRegex::exec(const QString& subject) const {
+  auto m = execAt(subject, 0);
+  if (!m) return std::nullopt;
+  return std::move(m->groups);
+}
+
+QList<EcmaMatch> EcmaRegex::matchAll(const QString& subject) const {
+  QList<EcmaMatch> out;
+  qsizetype at = 0;
+  while (auto m = execAt(subject, at)) {
+    at = m->end == m->start ? m->end + 1 : m->end;
+    out.append(std::move(*m));
+  }
   return out;
 }
 
@@ -279,6 +315,30 @@ const std::array<AiAskPatternInfo, size_t(AiAskPatternId::Count_)> kPatterns{{
      u"\\b(?:top\\s+)?(\\d+|one|two|three|four|five|six|seven|eight|nine|ten)\\s+(?:biggest\\s+|largest\\s+)?(?:"
      u"expenses?|exps)\\b",
      kNoCase},
+    {"as on date", u"\\bas[\\s-]+(?:on|of)\\s+(\\d{4})[-/]?(\\d{2})[-/]?(\\d{2})\\b", kCase},
+    {"as on day month", u"\\bas[\\s-]+(?:on|of)\\s+(\\d{1,2})\\s+(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\\s+(\\d{4})\\b", kCase},
+    {"last n days", u"\\b(last|past|previous)\\s+(\\d{1,3})\\s+days?\\b", kCase},
+    {"month", u"\\b(jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\\s*'?(\\d{4}|\\d{2})\\b", kCase},
+    {"last fy", u"\\b(last|previous|pichhle|pichle|gaya)\\s+(financial\\s+year|fy|year|saal|varsh)\\b", kCase},
+    {"this fy", u"\\b(this|current|is)\\s+(financial\\s+year|fy|year|saal|varsh)\\b", kCase},
+    {"last quarter", u"\\b(last|previous)\\s+quarter\\b", kCase},
+    {"this quarter", u"\\b(this|current)\\s+quarter\\b", kCase},
+    {"last month", u"\\b(last|previous|pichhle|pichle|gaya)\\s+(month|mahine|mahina)\\b", kCase},
+    {"this month", u"\\b(this|current|is)\\s+(month|mahine|mahina)\\b", kCase},
+    {"last week", u"\\b(last|previous)\\s+week\\b", kCase},
+    {"this week", u"\\b(this|current)\\s+week\\b", kCase},
+    {"yesterday", u"\\byesterday\\b|\\bkal\\b", kCase},
+    {"today", u"\\btoday\\b|\\baaj\\b", kCase},
+    {"rows", u"\\b(top|highest|best|max|maximum|bottom|lowest|least|worst|min|minimum)\\s+(\\d{1,3})\\b", kCase},
+    {"lowest", u"\\b(bottom|lowest|least|worst|min|minimum)\\b", kCase},
+    {"highest", u"\\b(top|highest|best|max|maximum|most|biggest|largest)\\b", kCase},
+    {"typed word", u"[A-Za-z0-9][A-Za-z0-9'&./-]*", kCase},
+    {"dangling preposition", u"\\s+(?:in|during|from|for)\\s*$", kNoCase},
+    {"as on", u"\\bas[\\s-]+(?:on|of)\\b", kNoCase},
+    {"name placeholder", u"<[a-z_]+>", kCase},
+    {"name cue", u"([a-z]+)\\s+<([a-z_]+)>", kCase},
+    {"what's", u"^what(?:'|\u2019)?s\\b", kNoCase},
+    {"all parties", u"^(?:all|every|each|total)\\s+(?:customers?|suppliers?|creditors?|debtors?|parties|ledgers?)\\b", kNoCase},
 }};
 
 }  // namespace

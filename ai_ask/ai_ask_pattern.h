@@ -16,6 +16,13 @@ struct EcmaFlags {
   bool dotAll = false;
 };
 
+// One match with its place in the subject (code units) and its groups (index 0 the whole match).
+struct EcmaMatch {
+  qsizetype start = 0;
+  qsizetype end = 0;
+  QList<std::optional<QString>> groups;
+};
+
 class EcmaRegex {
  public:
   // Compiles a JavaScript pattern. A pattern outside the subset the translation knows (look-behind,
@@ -28,6 +35,10 @@ class EcmaRegex {
   bool test(const QString& subject) const;
   // The first match's groups (index 0 the whole match); a group that took no part is none.
   std::optional<QList<std::optional<QString>>> exec(const QString& subject) const;
+  // The first match at or after `from`, as a global JavaScript search from lastIndex `from` finds it.
+  std::optional<EcmaMatch> execAt(const QString& subject, qsizetype from) const;
+  // Every match in turn, as String.prototype.matchAll finds them (an empty match moves on by one unit).
+  QList<EcmaMatch> matchAll(const QString& subject) const;
 
   const QString& source() const { return source_; }
   EcmaFlags flags() const { return flags_; }
@@ -75,6 +86,30 @@ enum class AiAskPatternId {
   ExpenseRise,
   ExpenseNot,
   ExpenseCount,
+  PeriodAsOnYmd,
+  PeriodAsOnDayMonth,
+  PeriodLastNDays,
+  PeriodMonth,
+  PeriodLastFy,
+  PeriodThisFy,
+  PeriodLastQuarter,
+  PeriodThisQuarter,
+  PeriodLastMonth,
+  PeriodThisMonth,
+  PeriodLastWeek,
+  PeriodThisWeek,
+  PeriodYesterday,
+  PeriodToday,
+  TypedRows,
+  TypedLowest,
+  TypedHighest,
+  TypedWord,
+  TypedDanglingPreposition,
+  TypedAsOn,
+  NamePlaceholder,
+  NameCue,
+  WhatsLead,
+  AllPartiesName,
   Count_
 };
 

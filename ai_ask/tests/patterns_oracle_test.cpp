@@ -92,7 +92,7 @@ QStringList tableQuestions() {
     }
   };
   for (const char* file : {"payment_speed.json", "stock_closing.json", "party_balance.json", "profit.json",
-                           "maal.json", "money_scope.json", "expense_increase.json"})
+                           "maal.json", "money_scope.json", "expense_increase.json", "typed_text.json"})
     walk(readJson(QString::fromLatin1(file)), walk);
   return out;
 }
@@ -137,6 +137,46 @@ TEST(PatternsOracle, FixedPatternsMatchAsInJavaScript) {
     const auto& info = aiAskPatternInfo(AiAskPatternId(i));
     SCOPED_TRACE(info.name);
     expectSame(js, QString::fromUtf16(info.source), info.flags, subs);
+  }
+}
+
+// Every match in turn with its place, as a global search finds them: the typed-text reading cuts spans
+// out of the text by these places.
+TEST(PatternsOracle, AllMatchesAndPlacesAsInJavaScript) {
+  QJSEngine engine;
+  QJSValue all = engine.evaluate(QStringLiteral(
+      "(function (src, flags, s) {"
+      "  var re = new RegExp(src, flags + 'g'), out = [], m;"
+      "  while ((m = re.exec(s)) !== null) {"
+      "    if (m[0].length === 0) re.lastIndex++;"
+      "    var g = [m.index, m.index + m[0].length];"
+      "    for (var i = 0; i < m.length; ++i) g.push(m[i] === undefined ? null : m[i]);"
+      "    out.push(g.join('\u0001'));"
+      "  }"
+      "  return out.join('\u0002');"
+      "})"));
+  QStringList subs = subjects();
+  subs << QStringLiteral("kal ki bikri aur kal ka maal kal") << QStringLiteral("top 5 and bottom 3, top 10")
+       << QStringLiteral("apr 24 vs april '24 vs jan2025");
+  for (AiAskPatternId id : {AiAskPatternId::PeriodAsOnYmd, AiAskPatternId::PeriodAsOnDayMonth,
+                            AiAskPatternId::PeriodLastNDays, AiAskPatternId::PeriodMonth, AiAskPatternId::PeriodLastFy,
+                            AiAskPatternId::PeriodThisMonth, AiAskPatternId::PeriodYesterday, AiAskPatternId::TypedRows,
+                            AiAskPatternId::TypedWord, AiAskPatternId::NamePlaceholder, AiAskPatternId::NameCue,
+                            AiAskPatternId::TypedDanglingPreposition}) {
+    const auto& info = aiAskPatternInfo(id);
+    SCOPED_TRACE(info.name);
+    const QString source = QString::fromUtf16(info.source);
+    for (const QString& s : subs) {
+      const QString theirs =
+          all.call({source, QString::fromLatin1(info.flags.ignoreCase ? "i" : ""), s}).toString();
+      QStringList mine;
+      for (const EcmaMatch& m : aiAskPattern(id).matchAll(s)) {
+        QStringList g{QString::number(m.start), QString::number(m.end)};
+        for (const auto& x : m.groups) g << x.value_or(QString());  // join writes null as nothing
+        mine << g.join(QChar(1));
+      }
+      EXPECT_EQ(mine.join(QChar(2)), theirs) << s.toStdString();
+    }
   }
 }
 
