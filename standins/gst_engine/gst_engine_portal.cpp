@@ -685,8 +685,6 @@ void GstEngineStandin::exportRegister(const RecordedRequest& r, const std::share
   QSaveFile f(QDir(folder).filePath(QStringLiteral("purchase_register.csv")));
   if (!f.open(QIODevice::WriteOnly)) return send(out, 500, engineError(QStringLiteral("Could not write the export: %1").arg(f.errorString())));
   auto cell = [](QString v) {
-    // A cell a spreadsheet would run as a formula is written as text.
-    if (!v.isEmpty() && QStringLiteral("=+-@").contains(v[0])) v.prepend(QLatin1Char('\''));
     return QLatin1Char('"') + v.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
   };
   f.write("Source,Period,Supplier GSTIN,Supplier,Type,Number,Date,Taxable,IGST,CGST,SGST,Cess,Tax,ITC available\r\n");
