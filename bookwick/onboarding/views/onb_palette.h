@@ -28,6 +28,8 @@ class OnbPalette : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(OnbContext context READ context NOTIFY changed)
+  // The light palette at the current text scale, for a view that draws light whatever the app theme.
+  Q_PROPERTY(OnbContext lightContext READ lightContext NOTIFY changed)
   Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
   Q_PROPERTY(QColor body READ body NOTIFY changed)
   Q_PROPERTY(QColor selectedFill READ selectedFill NOTIFY changed)
@@ -56,6 +58,11 @@ class OnbPalette : public QObject {
   static OnbTextStyle textStyle(const OnbStyle& s, double scale);
 
   OnbContext context() const { return current(); }
+  OnbContext lightContext() const {
+    OnbContext c = current();
+    c.dark = false;
+    return c;
+  }
   bool isDark() const { return current().dark; }
   QColor body() const;
   QColor selectedFill() const;

@@ -52,6 +52,7 @@ void ModalAnswer::abandon() {
 QCoro::Task<std::optional<QVariant>> awaitModal(QQuickItem* owner, ModalRequest request) {
   QQmlEngine* engine = owner ? qmlEngine(owner) : nullptr;
   if (!engine || !owner->window()) co_return std::nullopt;
+  if (request.viewFor) request.view = request.viewFor(QSizeF(owner->window()->size()));
   QQmlComponent component(engine, request.view);
   // Qt 6.4 crashes creating from a component that failed to load.
   if (component.isError()) {

@@ -2,6 +2,7 @@
 // Opens a QML dialog over a page and waits for its answer: the one way a screen awaits a modal.
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QSizeF>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -20,6 +21,9 @@ struct ModalRequest {
   // a JavaScript object or array arrives as a QVariantMap or QVariantList), or it has none and the answer
   // is an empty QVariant.
   QByteArray answerSignal = "answered";
+  // When set, picks the view by the size of the window it opens over (a dialog on wide windows, a sheet on
+  // narrow ones) in place of `view`.
+  std::function<QUrl(QSizeF window)> viewFor;
 };
 
 // Makes the dialog over `owner`'s window, owned by `owner` (it goes when the page goes), and gives its

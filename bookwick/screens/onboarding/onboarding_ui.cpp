@@ -9,8 +9,8 @@ T namedOr(const QVariantMap& named, const char* key, T fallback) {
 }
 }  // namespace
 
-OnbTextStyle Onb::text(double size, const QVariantMap& named) {
-  OnbTextStyle style;
+OnbKitTextStyle Onb::text(double size, const QVariantMap& named) {
+  OnbKitTextStyle style;
   style.size = size;
   style.color = namedOr<QColor>(named, "color", ink());
   style.weight = namedOr<int>(named, "weight", 400);
@@ -19,9 +19,9 @@ OnbTextStyle Onb::text(double size, const QVariantMap& named) {
   return style;
 }
 
-OnbTextStyle Onb::title() { return text(32, {{QStringLiteral("weight"), 700}, {QStringLiteral("spacing"), -0.7}}); }
+OnbKitTextStyle Onb::title() { return text(32, {{QStringLiteral("weight"), 700}, {QStringLiteral("spacing"), -0.7}}); }
 
-OnbTextStyle Onb::body() {
+OnbKitTextStyle Onb::body() {
   return text(14.5, {{QStringLiteral("color"), muted()}, {QStringLiteral("height"), 1.55}});
 }
 

@@ -12,9 +12,9 @@
 
 // A text style of the kit: family Inter (the house text sets it), a size before the app's text scale,
 // weight, colour, letter spacing and a line height factor (0: the font's own).
-class OnbTextStyle {
+class OnbKitTextStyle {
   Q_GADGET
-  QML_VALUE_TYPE(onbTextStyle)
+  QML_VALUE_TYPE(onbKitTextStyle)
   Q_PROPERTY(double size MEMBER size)
   Q_PROPERTY(QColor color MEMBER color)
   Q_PROPERTY(int weight MEMBER weight)
@@ -26,7 +26,7 @@ class OnbTextStyle {
   int weight = 400;
   double letterSpacing = 0;
   double lineHeight = 0;
-  bool operator==(const OnbTextStyle&) const = default;
+  bool operator==(const OnbKitTextStyle&) const = default;
 };
 
 // A box decoration: fill, a border of `strokeWidth` in `stroke`, rounded corners and, when `hasShadow`,
@@ -121,8 +121,8 @@ class Onb : public QObject {
   Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
   Q_PROPERTY(QColor errorRed READ errorRed CONSTANT)
   Q_PROPERTY(QColor white READ white CONSTANT)
-  Q_PROPERTY(OnbTextStyle title READ title CONSTANT)
-  Q_PROPERTY(OnbTextStyle body READ body CONSTANT)
+  Q_PROPERTY(OnbKitTextStyle title READ title CONSTANT)
+  Q_PROPERTY(OnbKitTextStyle body READ body CONSTANT)
 
  public:
   explicit Onb(QObject* parent = nullptr) : QObject(parent) {}
@@ -141,11 +141,11 @@ class Onb : public QObject {
   static QColor white() { return QColor(0xFFFFFFFFu); }
 
   // A style of `size`; `named` may hold color (ink), height (none), spacing (none) and weight (400).
-  Q_INVOKABLE static OnbTextStyle text(double size, const QVariantMap& named = {});
+  Q_INVOKABLE static OnbKitTextStyle text(double size, const QVariantMap& named = {});
   // Size 32, weight 700, ink, letter spacing -0.7.
-  static OnbTextStyle title();
+  static OnbKitTextStyle title();
   // Size 14.5, muted, line height 1.55.
-  static OnbTextStyle body();
+  static OnbKitTextStyle body();
   // A card: `named` may hold fill (white), radius (18), shadow (true) and stroke (the border grey).
   Q_INVOKABLE static OnbDecoration card(const QVariantMap& named = {});
   Q_INVOKABLE static OnbToneLook tone(int tone);

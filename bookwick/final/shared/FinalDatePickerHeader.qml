@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The picker's header. On the main page: the title and Cancel in one row (with large text the title above
+// and Cancel right-aligned below it). On other pages: Back, the page's title and Cancel.
+//   pickerState, onCancel, onBack (functions).
+Item {
+    id: header
+    property FinalDatePickerState pickerState
+    property var onCancel: null
+    property var onBack: null
+    readonly property bool onMain: pickerState.onMain
+    readonly property bool stacked: onMain && pickerState.largeText
+    readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.lightContext)
+    implicitHeight: stacked ? title.height + cancel.height + 20 : Math.max(cancel.height, title.height) + 16
+
+    FinalPickerTextButton {
+        id: back
+        objectName: "final-date-back"
+        visible: !header.onMain
+        x: 4
+        y: (header.height - height) / 2
+        width: 44
+        label: ""
+        tooltip: "Back"
+        Accessible.name: "Back"
+        onTap: () => header.onBack()
+        FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+    }
+    VText {
+        id: title
+        objectName: header.onMain ? "final-date-title" : "final-date-page-title"
+        x: header.onMain ? 16 : back.x + back.width + 4
+        y: header.stacked ? 14 : (header.height - height) / 2
+        width: header.stacked ? header.width - 32 : cancel.x - x - 8
+        wrapMode: Text.Wrap
+        text: header.pickerState.headerTitle
+        font: header.titleStyle.font
+        color: header.titleStyle.color
+        Accessible.role: Accessible.Heading
+    }
+    FinalPickerTextButton {
+        id: cancel
+        objectName: "final-date-cancel"
+        x: header.width - width - 8
+        y: header.stacked ? title.y + title.height + 4 : (header.height - height) / 2
+        label: "Cancel"
+        tooltip: "Cancel"
+        onTap: () => header.onCancel()
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The period picker as a modal bottom sheet, on windows under 600 wide: white, top corners rounded by 16
+// (24 for an as-on picker), a drag handle, up to the full height inside the safe area. It answers once, as
+// it closes: the applied period as a map, or null.
+//   pickerState (given by showFinalDateSelector before it opens), asOn.
+BottomSheet {
+    id: sheet
+    objectName: "finalDatePickerSheet"
+    property FinalDatePickerState pickerState: null
+    property bool asOn: false
+    property var result: null
+    readonly property real frameMax: Math.max(0, (room - safeTop) * maxHeightRatio - handleSpace - bottomPadding)
+    signal answered(var period)
+
+    sheetColor: FinalPickerLook.page
+    edgeColor: FinalPickerLook.border
+    cornerRadius: asOn ? 24 : 16
+    maxHeightRatio: 1
+    dragHandle: true
+    // Escape is the back gesture: the frame decides whether it closes.
+    closePolicy: Popup.CloseOnPressOutside
+
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: OnbMotion.durationFor(150) } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: OnbMotion.durationFor(120) } }
+
+    onClosed: {
+        if (pickerState)
+            pickerState.end()
+        answered(result)
+    }
+
+    contentItem: Loader {
+        active: sheet.pickerState !== null
+        focus: true
+        sourceComponent: FinalDatePickerFrame {
+            pickerState: sheet.pickerState
+            maxHeight: sheet.frameMax
+            onCancelled: sheet.close()
+            onApplied: (answer) => {
+                sheet.result = answer
+                sheet.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// A chip of the period picker: a pill at least 44 high with its label centred. Selected: accent fill and
+// outline; otherwise card fill and a border outline. Without onTap and not selected it is drawn faint.
+//   label, selected, onTap (a function, or null: no taps).
+Rectangle {
+    id: chip
+    property string label
+    property bool selected: false
+    property var onTap: null
+    readonly property bool live: typeof onTap === "function"
+    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 14, 600,
+                                                  selected ? FinalPickerLook.card : FinalPickerLook.ink)
+
+    implicitWidth: text.implicitWidth + 24
+    implicitHeight: Math.max(44, text.implicitHeight + 16)
+    radius: height / 2
+    color: selected ? FinalPickerLook.accent : FinalPickerLook.card
+    border.width: 1
+    border.color: selected ? FinalPickerLook.accent : FinalPickerLook.border
+    opacity: !live && !selected ? 0.45 : 1
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+
+    Behavior on color { ColorAnimation { duration: OnbMotion.durationFor(150) } }
+
+    VText {
+        id: text
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, chip.width - 16)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: chip.label
+        font: chip.style.font
+        color: chip.style.color
+    }
+    VTapArea {
+        enabled: chip.live
+        onTapped: chip.onTap()
+    }
+}

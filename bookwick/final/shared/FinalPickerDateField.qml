@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// A From or To date field of the exact page: its label above, DD-MM-YYYY typed in, a calendar button at its
+// end. The field the next calendar tap fills has a 2-px accent outline.
+//   label, text, editing, onTyped(text), onFocused(), onCalendar() (functions); field (read-only).
+Column {
+    id: box
+    property string label
+    property string text
+    property bool editing: false
+    property var onTyped: null
+    property var onFocused: null
+    property var onCalendar: null
+    property alias field: input
+    readonly property var labelStyle: OnbPalette.plain(OnbPalette.lightContext, 12.5, 600, FinalPickerLook.muted)
+    readonly property var inputStyle: OnbPalette.plain(OnbPalette.lightContext, 15, 500, FinalPickerLook.ink)
+    spacing: 4
+
+    VText {
+        width: parent.width
+        elide: Text.ElideRight
+        text: box.label
+        font: box.labelStyle.font
+        color: box.labelStyle.color
+    }
+    TextField {
+        id: input
+        objectName: box.objectName + "-input"
+        width: parent.width
+        height: Math.max(48, contentHeight + 20)
+        leftPadding: 12
+        rightPadding: calendarButton.width + 4
+        text: box.text
+        placeholderText: "DD-MM-YYYY"
+        placeholderTextColor: FinalPickerLook.muted
+        color: box.inputStyle.color
+        font: box.inputStyle.font
+        selectByMouse: true
+        inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+        Accessible.name: box.label
+        background: Rectangle {
+            radius: 12
+            color: FinalPickerLook.card
+            border.width: box.editing ? 2 : 1
+            border.color: box.editing ? FinalPickerLook.accent : FinalPickerLook.border
+        }
+        onTextEdited: box.onTyped(text)
+        onActiveFocusChanged: if (activeFocus && typeof box.onFocused === "function") box.onFocused()
+
+        FinalPickerTextButton {
+            id: calendarButton
+            objectName: box.objectName + "-calendar"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            label: ""
+            tooltip: "Open " + box.label + " calendar"
+            Accessible.name: tooltip
+            onTap: () => box.onCalendar()
+            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 20; color: FinalPickerLook.accent }
+        }
+    }
+}

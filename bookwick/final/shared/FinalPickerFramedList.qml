@@ -1,0 +1,21 @@
+import QtQuick
+import Velmora.Final.Shared
+
+// Rows stacked in a box with a 1-px border outline and corners of radius 14; the rows are written inside.
+Rectangle {
+    id: box
+    default property alias rows: column.data
+    implicitHeight: column.height + 2
+    radius: 14
+    color: FinalPickerLook.card
+    border.width: 1
+    border.color: FinalPickerLook.border
+    clip: true
+
+    Column {
+        id: column
+        x: 1
+        y: 1
+        width: parent.width - 2
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Velmora.Final.Shared
+
+// The picker's grid: cells of equal width, 8 apart both ways, `columns` to a line (the state says how many).
+// The cells are the chips of `chips` ({objectName, label, selected, enabled}); a tap reports its index.
+//   chips, columns, onTapChip(index) (a function).
+Grid {
+    id: grid
+    property var chips: []
+    property var onTapChip: null
+    readonly property real cellWidth: columns > 0 ? Math.max(0, (width - 8 * (columns - 1)) / columns) : width
+    spacing: 8
+
+    // The chips of one line share the height of its tallest.
+    function lineHeight(line) {
+        let tallest = 0
+        for (let i = line * columns; i < Math.min((line + 1) * columns, chipRepeater.count); ++i) {
+            const chip = chipRepeater.itemAt(i)
+            if (chip)
+                tallest = Math.max(tallest, chip.implicitHeight)
+        }
+        return tallest
+    }
+
+    // A short list inside a page that scrolls as a whole: every chip is in sight anyway.
+    Repeater {
+        id: chipRepeater
+        model: grid.chips
+        FinalPickerChip {
+            required property var modelData
+            required property int index
+            objectName: modelData.objectName
+            width: grid.cellWidth
+            height: Math.max(implicitHeight, grid.lineHeight(Math.floor(index / Math.max(1, grid.columns))))
+            label: modelData.label
+            selected: modelData.selected
+            onTap: modelData.enabled === false ? null : () => grid.onTapChip(index)
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// A drop-down list of the calendar (months, years), drawn in the picker's light palette.
+//   model (a list of texts, or a count with textOf(index) giving each text), currentIndex, activated(index).
+ComboBox {
+    id: list
+    property var textOf: (i) => String(list.model[i])
+    readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 14, 600, FinalPickerLook.ink)
+    implicitHeight: Math.max(40, label.implicitHeight + 16)
+    font: style.font
+    displayText: currentIndex >= 0 ? textOf(currentIndex) : ""
+    Accessible.name: displayText
+
+    background: Rectangle {
+        radius: 10
+        color: FinalPickerLook.card
+        border.width: list.visualFocus ? 2 : 1
+        border.color: list.visualFocus ? FinalPickerLook.accent : FinalPickerLook.border
+    }
+    contentItem: VText {
+        id: label
+        leftPadding: 10
+        rightPadding: list.indicator.width + 6
+        verticalAlignment: Text.AlignVCenter
+        text: list.displayText
+        font: list.style.font
+        color: list.style.color
+        elide: Text.ElideRight
+    }
+    indicator: FinalPickerIcon {
+        x: list.width - width - 8
+        y: (list.height - height) / 2
+        name: "chevron-down"
+        size: 16
+        color: FinalPickerLook.muted
+    }
+    delegate: ItemDelegate {
+        id: entry
+        required property int index
+        width: ListView.view ? ListView.view.width : list.width
+        highlighted: list.highlightedIndex === index
+        contentItem: VText {
+            text: list.textOf(entry.index)
+            font: list.style.font
+            color: entry.index === list.currentIndex ? FinalPickerLook.accent : FinalPickerLook.ink
+        }
+        background: Rectangle {
+            color: entry.highlighted || entry.index === list.currentIndex ? FinalPickerLook.accentTint : FinalPickerLook.card
+        }
+    }
+    popup: Popup {
+        y: list.height + 2
+        width: list.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 2, 300)
+        padding: 1
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: list.popup.visible ? list.delegateModel : null
+            currentIndex: list.highlightedIndex
+            ScrollIndicator.vertical: ScrollIndicator {}
+            Component.onCompleted: positionViewAtIndex(list.currentIndex, ListView.Center)
+        }
+        background: Rectangle {
+            radius: 8
+            color: FinalPickerLook.card
+            border.width: 1
+            border.color: FinalPickerLook.border
+        }
+    }
+}

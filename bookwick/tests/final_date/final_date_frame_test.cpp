@@ -1,0 +1,417 @@
+// The period picker's frame as drawn: opened through the dialog host over a page, a dialog from 600 wide
+// and a bottom sheet below; large text stacks the header, halves the grids and scrolls all but Apply; the
+// keyboard keeps typed text and focus; Cancel gives nothing and Apply the draft; the as-on check opens
+// nothing. Its pages drawn at phone and desktop size, text scale 1.0 and 1.3, app light and dark.
+#include "final/shared/final_date_selector_open.h"
+#include "final/shared/final_picker_look.h"
+#include "screens/kit/dialog_host.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace final_date_frame_test {
+
+using namespace Qt::StringLiterals;
+using testing_support::run;
+
+const QUrl kHostPage = QUrl::fromLocalFile(QStringLiteral(VELMORA_FINAL_DATE_TEST_DIR "/PickerHostPage.qml"));
+const QDate kToday(2026, 4, 15);
+
+QString ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
+
+Json period(const QDate& from, const QDate& to, const QString& key, const QString& label) {
+  return Json{{"from_date", ymd(from).toStdString()}, {"to_date", ymd(to).toStdString()},
+              {"key", key.toStdString()}, {"label", label.toStdString()}, {"includes_future", to > kToday}};
+}
+
+// The first day of the unit's period that holds `d`, stepped back `back` units.
+QDate unitStart(const QString& unit, const QDate& d, int back) {
+  if (unit == u"days") return d.addDays(-back);
+  if (unit == u"months") return QDate(d.year(), d.month(), 1).addMonths(-back);
+  if (unit == u"quarters") return QDate(d.year(), (d.month() - 1) / 3 * 3 + 1, 1).addMonths(-3 * back);
+  if (unit == u"halves") return QDate(d.year(), d.month() >= 7 ? 7 : 1, 1).addMonths(-6 * back);
+  if (unit == u"cy") return QDate(d.year() - back, 1, 1);
+  return QDate(d.month() >= 4 ? d.year() : d.year() - 1, 4, 1).addYears(-back);  // fy
+}
+
+// A small periods server on a fixed day (15 April 2026), enough for the frame: it echoes the request.
+Json periodsReply(const Json& args) {
+  const QString unit = QString::fromStdString(args.value("p_unit", std::string("months")));
+  const QString mode = QString::fromStdString(args.value("p_mode", std::string("complete")));
+  const QString basis = QString::fromStdString(args.value("p_year_basis", std::string("financial")));
+  auto counted = [&](int n) {
+    if (mode == u"complete") {
+      const QDate end = unitStart(unit, kToday, 0).addDays(-1);
+      return period(unitStart(unit, kToday, n), end, QString::number(n), u"Last %1"_s.arg(n));
+    }
+    return period(unitStart(unit, kToday, n - 1), kToday, QString::number(n), u"Last %1"_s.arg(n));
+  };
+  Json options = Json::array();
+  for (int n : {1, 2, 3, 6, 12}) options.push_back(counted(n));
+  const QDate fy = unitStart(u"fy"_s, kToday, 0);
+  Json quick = Json::array({
+      period(QDate(2026, 4, 1), kToday, u"thism"_s, u"This month"_s),
+      period(QDate(2026, 3, 1), QDate(2026, 3, 31), u"lastm"_s, u"Last month"_s),
+      period(QDate(2026, 1, 1), QDate(2026, 3, 31), u"lastq"_s, u"Last quarter"_s),
+      period(fy, fy.addYears(1).addDays(-1), u"fy"_s, u"This FY"_s),
+      period(fy.addYears(-1), fy.addDays(-1), u"lastfy"_s, u"Last FY"_s),
+      period(QDate(2025, 1, 1), QDate(2025, 12, 31), u"lastcy"_s, u"Last calendar year"_s),
+      period(kToday.addDays(-29), kToday, u"d30"_s, u"Last 30 days"_s),
+      period(QDate(2026, 1, 1), QDate(2026, 3, 31), u"c3"_s, u"Last 3 full months"_s),
+      period(QDate(2025, 10, 1), QDate(2026, 3, 31), u"c6"_s, u"Last 6 full months"_s),
+      period(QDate(2025, 4, 1), QDate(2026, 3, 31), u"c12"_s, u"Last 12 full months"_s)});
+  Json reply = {{"reference_date", ymd(kToday).toStdString()}, {"unit", unit.toStdString()},
+                {"mode", mode.toStdString()}, {"year_basis", basis.toStdString()}, {"options", options},
+                {"quick_periods", quick}};
+  if (mode == u"specific" && args.contains("p_end_year")) {
+    const int y = args["p_end_year"].get<int>();
+    const QDate from = unit == u"cy" ? QDate(y, 1, 1) : QDate(y, 4, 1);
+    reply["selection"] = period(from, from.addYears(1).addDays(-1), u"1"_s, u"Year"_s);
+  } else if (args.contains("p_count")) {
+    reply["selection"] = counted(args["p_count"].get<int>());
+  }
+  return reply;
+}
+
+// Every visible item of that name in the window, top to bottom.
+QList<QQuickItem*> shown(QQuickWindow* window, const QString& name) {
+  QList<QQuickItem*> out;
+  for (QQuickItem* item : itemsNamed(window->contentItem(), name))
+    if (item->isVisible() && item->opacity() > 0) out << item;
+  std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
+  return out;
+}
+
+bool isInside(const QQuickItem* item, const QQuickItem* ancestor) {
+  for (const QQuickItem* p = item; p; p = p->parentItem())
+    if (p == ancestor) return true;
+  return false;
+}
+
+class PickerFrame : public ::testing::Test {
+ protected:
+  PickerFrame()
+      : api([this](QString name, Json args) -> QCoro::Task<Json> {
+          ++calls;
+          EXPECT_EQ(name, u"getFinalDatePeriods"_s);
+          co_return periodsReply(args);
+        }) {}
+
+  QQuickItem* loadPage(QSize size) {
+    h = std::make_unique<QmlHarness>();
+    auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
+    host.setPage(root);
+    return root;
+  }
+  FinalDatePickerInputs inputs() {
+    FinalDatePickerInputs in;
+    in.initial = FinalDateSelection::fromDateTimes(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    in.api = &api;
+    return in;
+  }
+  QQuickWindow* window() const { return h->window(); }
+  QQuickItem* one(const QString& name) const {
+    const QList<QQuickItem*> items = shown(window(), name);
+    EXPECT_EQ(items.size(), 1) << name.toStdString();
+    return items.value(0);
+  }
+  QString text(const QString& name) const {
+    QQuickItem* item = one(name);
+    return item ? item->property("text").toString() : QString();
+  }
+  void tap(const QString& name) {
+    QQuickItem* item = one(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    tapItem(item);
+    h->settleLayout();
+  }
+  QObject* popup() const {
+    QObject* p = h->root()->findChild<QObject*>(u"finalDatePickerDialog"_s);
+    return p ? p : h->root()->findChild<QObject*>(u"finalDatePickerSheet"_s);
+  }
+  FinalDatePickerState* pickerState() const {
+    QObject* p = popup();
+    return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
+  }
+  // Lets the picker's loads land and the frame lay out.
+  void settle() {
+    for (int i = 0; i < 5; ++i) h->settleLayout();
+    if (QObject* p = popup())
+      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
+    h->settleLayout();
+  }
+  // The panel the picker draws on: its dialog card or its sheet.
+  QQuickItem* panel() const {
+    QList<QQuickItem*> p = shown(window(), u"finalDatePickerPanel"_s);
+    if (p.isEmpty()) p = shown(window(), u"bottomSheetPanel"_s);
+    return p.value(0);
+  }
+  // Nothing drawn past the panel's sides or below it; Apply whole and on the panel; no text past the
+  // panel's sides; the scroll area ends where Apply's bar begins.
+  void laidOut() {
+    QQuickItem* box = panel();
+    ASSERT_NE(box, nullptr);
+    const QRectF edge = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
+    EXPECT_GE(edge.top(), -0.5);
+    EXPECT_LE(edge.bottom(), window()->height() + 0.5);
+    QQuickItem* apply = one(u"final-date-apply"_s);
+    QQuickItem* bar = one(u"final-date-bar"_s);
+    QQuickItem* scroll = one(u"final-date-scroll"_s);
+    ASSERT_TRUE(apply && bar && scroll);
+    EXPECT_TRUE(edge.contains(sceneRect(apply)));
+    EXPECT_NEAR(sceneRect(scroll).bottom(), sceneRect(bar).top(), 0.5);
+    QList<QQuickItem*> stack{box->parentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeLast();
+      stack << item->childItems();
+      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
+      if (item->property("text").toString().isEmpty()) continue;
+      const QRectF r = sceneRect(item);
+      EXPECT_GE(r.left(), edge.left()) << item->property("text").toString().toStdString();
+      EXPECT_LE(r.right(), edge.right()) << item->property("text").toString().toStdString();
+    }
+  }
+
+  int calls = 0;
+  FinalDateApi api;
+  PageDialogHost host;
+  std::unique_ptr<QmlHarness> h;
+};
+
+TEST_F(PickerFrame, ADialogFrom600WideABottomSheetBelow) {
+  EXPECT_FALSE(final_picker_layout::useSheet(600));
+  EXPECT_TRUE(final_picker_layout::useSheet(599));
+  for (const int width : {600, 599}) {
+    SCOPED_TRACE(width);
+    loadPage(QSize(width, 700));
+    auto task = showFinalDateSelector(&host, inputs());
+    settle();
+    const bool sheet = width < 600;
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->objectName(), sheet ? u"finalDatePickerSheet"_s : u"finalDatePickerDialog"_s);
+    const QRectF box = sceneRect(panel());
+    if (sheet) {
+      EXPECT_EQ(box.width(), width);
+      EXPECT_NEAR(box.bottom(), 700, 0.5);
+    } else {
+      EXPECT_EQ(box.width(), 480);
+      EXPECT_LE(box.height(), 700 * 0.88 + 0.5);
+      EXPECT_NEAR(box.center().x(), width / 2.0, 1);
+    }
+    EXPECT_EQ(text(u"final-date-title"_s), u"Choose period"_s);
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(task)), std::nullopt);
+  }
+}
+
+TEST_F(PickerFrame, LargeTextStacksTheTitleHalvesTheGridsAndScrollsAllButApply) {
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    LookScope look(false, scale);
+    loadPage(QSize(390, 844));
+    auto task = showFinalDateSelector(&host, inputs());
+    settle();
+    QQuickItem* title = one(u"final-date-title"_s);
+    QQuickItem* cancel = one(u"final-date-cancel"_s);
+    QQuickItem* scroll = one(u"final-date-scroll"_s);
+    QQuickItem* grid = one(u"final-date-quick-grid"_s);
+    ASSERT_TRUE(title && cancel && scroll && grid);
+    const bool large = scale > 1.4;
+    EXPECT_EQ(pickerState()->largeText(), large);
+    // Stacked: the title above Cancel; else one row.
+    if (large)
+      EXPECT_LE(sceneRect(title).bottom(), sceneRect(cancel).top() + 0.5);
+    else
+      EXPECT_LT(sceneRect(cancel).top(), sceneRect(title).bottom());
+    EXPECT_EQ(grid->property("columns").toInt(), large ? 2 : 3);
+    EXPECT_EQ(isInside(title, scroll), large);
+    EXPECT_FALSE(isInside(one(u"final-date-apply"_s), scroll));
+    // On another page the summary scrolls too, with large text.
+    tap(u"final-date-exact"_s);
+    QQuickItem* range = one(u"final-date-selected-range"_s);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(isInside(range, scroll), large);
+    EXPECT_EQ(isInside(one(u"final-date-back"_s), scroll), large);
+    EXPECT_FALSE(isInside(one(u"final-date-apply"_s), scroll));
+    laidOut();
+    tap(u"final-date-cancel"_s);
+    EXPECT_EQ(run(std::move(task)), std::nullopt);
+  }
+}
+
+TEST_F(PickerFrame, TypedTextAndFocusSurviveTheKeyboardOpening) {
+  loadPage(QSize(390, 844));
+  auto task = showFinalDateSelector(&host, inputs());
+  settle();
+  tap(u"final-date-exact"_s);
+  QQuickItem* field = one(u"final-date-to-input"_s);
+  ASSERT_NE(field, nullptr);
+  tapAt(window(), field->mapToScene(QPointF(30, field->height() / 2)));
+  field->setProperty("text", QString());
+  typeText(window(), u"20-03-2026"_s);
+  h->settleLayout();
+  ASSERT_TRUE(field->hasActiveFocus());
+  EXPECT_FALSE(pickerState()->compact());
+  EXPECT_EQ(pickerState()->draft().toYmd, u"20260320"_s);
+
+  // The keyboard rises: less than 520 high is left, and the frame turns compact around the same field.
+  popup()->setProperty("keyboardHeight", 420);
+  settle();
+  EXPECT_TRUE(pickerState()->compact());
+  EXPECT_EQ(one(u"final-date-to-input"_s), field);
+  EXPECT_TRUE(field->hasActiveFocus());
+  EXPECT_EQ(field->property("text").toString(), u"20-03-2026"_s);
+  EXPECT_LE(sceneRect(panel()).bottom(), 844 - 420 + 0.5);
+  typeText(window(), u"x"_s);
+  EXPECT_EQ(field->property("text").toString(), u"20-03-2026x"_s);
+  EXPECT_EQ(text(u"final-date-error"_s), u"Enter a valid date, such as 26-09-2026."_s);
+
+  popup()->setProperty("keyboardHeight", 0);
+  settle();
+  EXPECT_FALSE(pickerState()->compact());
+  EXPECT_EQ(one(u"final-date-to-input"_s), field);
+  EXPECT_TRUE(field->hasActiveFocus());
+  tap(u"final-date-cancel"_s);
+  EXPECT_EQ(run(std::move(task)), std::nullopt);
+}
+
+TEST_F(PickerFrame, CancelAfterPicksGivesNothingAndApplyGivesTheDraft) {
+  loadPage(QSize(1280, 800));
+  auto cancelled = showFinalDateSelector(&host, inputs());
+  settle();
+  tap(u"final-date-quick-lastq"_s);
+  tap(u"final-date-quick-d30"_s);
+  EXPECT_EQ(pickerState()->draft().key, u"d30"_s);
+  tap(u"final-date-more"_s);
+  tap(u"final-date-option-3"_s);
+  EXPECT_EQ(pickerState()->draft().fromYmd, u"20260201"_s);
+  tap(u"final-date-cancel"_s);
+  EXPECT_EQ(run(std::move(cancelled)), std::nullopt);
+
+  auto applied = showFinalDateSelector(&host, inputs());
+  settle();
+  tap(u"final-date-quick-lastfy"_s);
+  tap(u"final-date-apply"_s);
+  const std::optional<FinalDateSelection> chosen = run(std::move(applied));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->fromYmd, u"20250401"_s);
+  EXPECT_EQ(chosen->toYmd, u"20260331"_s);
+  EXPECT_EQ(chosen->key, u"lastfy"_s);
+  EXPECT_EQ(chosen->label, u"Last FY"_s);
+}
+
+TEST_F(PickerFrame, EscapeGoesBackAPageAndClosesOnlyOnTheMainPage) {
+  loadPage(QSize(1280, 800));
+  auto task = showFinalDateSelector(&host, inputs());
+  settle();
+  tap(u"final-date-more"_s);
+  tap(u"final-date-unit-days"_s);
+  EXPECT_EQ(pickerState()->shownPage(), u"more"_s);
+  pressKey(window(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(pickerState()->shownPage(), u"main"_s);
+  EXPECT_NE(popup(), nullptr);
+  pressKey(window(), Qt::Key_Escape);
+  EXPECT_EQ(run(std::move(task)), std::nullopt);
+}
+
+TEST_F(PickerFrame, AnAsOnCallWithTwoDatesFailsAndOpensNothing) {
+  ScriptedDialogs dialogs;
+  FinalDatePickerInputs in = inputs();
+  in.asOn = true;
+  try {
+    run(showFinalDateSelector(&dialogs, in));
+    ADD_FAILURE() << "no failure";
+  } catch (const InvalidArgumentError& e) {
+    EXPECT_EQ(e.userMessage(), u"As on selection must contain exactly one date."_s);
+  }
+  EXPECT_TRUE(dialogs.opened.isEmpty());
+  EXPECT_EQ(calls, 0);
+}
+
+// The three pages in every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark
+// (the picker stays light).
+TEST_F(PickerFrame, ThePagesInEveryLook) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    for (const bool dark : {false, true}) {
+      for (const double scale : {1.0, 1.3}) {
+        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
+                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        SCOPED_TRACE(look.toStdString());
+        LookScope scope(dark, scale);
+        loadPage(size);
+
+        // Up to today: This FY runs past it and is greyed, with the note under the chips.
+        FinalDatePickerInputs toToday = inputs();
+        toToday.latestYmd = u"20260415"_s;
+        auto mainTask = showFinalDateSelector(&host, toToday);
+        settle();
+        ASSERT_NE(pickerState(), nullptr);
+        EXPECT_EQ(text(u"final-date-card-detail"_s), u"Last month"_s);
+        EXPECT_TRUE(text(u"final-date-bound-note"_s).startsWith(u"Greyed periods run past 15-Apr-2026"_s));
+        laidOut();
+        // Light whatever the app theme: the panel's ground is the kit's light card.
+        const QImage shot = window()->grabWindow();
+        const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(30, 60);
+        EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+        h->savePng(u"final_date_main_"_s + look);
+
+        tap(u"final-date-exact"_s);
+        pickerState()->typeFrom(u"06-04-2026"_s);
+        pickerState()->typeTo(u"20-04-2026"_s);
+        settle();
+        // The From field's calendar button shows its month: the range banded, the days after the limit refused.
+        tap(u"final-date-from-calendar"_s);
+        EXPECT_EQ(pickerState()->calendarMonth(), 4);
+        QQuickItem* refused = one(u"final-date-day-20260416"_s);
+        ASSERT_NE(refused, nullptr);
+        tapItem(refused);
+        h->settleLayout();
+        EXPECT_EQ(pickerState()->fromText(), u"06-04-2026"_s);
+        EXPECT_FALSE(text(u"final-date-error"_s).isEmpty());
+        EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the exact dates"_s);
+        EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
+        laidOut();
+        h->savePng(u"final_date_exact_"_s + look);
+        tap(u"final-date-cancel"_s);
+        EXPECT_EQ(run(std::move(mainTask)), std::nullopt);
+
+        FinalDatePickerInputs more = inputs();
+        more.openMorePeriods = true;
+        auto moreTask = showFinalDateSelector(&host, more);
+        settle();
+        tap(u"final-date-unit-fy"_s);
+        settle();
+        QQuickItem* count = one(u"final-date-count"_s);
+        ASSERT_NE(count, nullptr);
+        tapItem(count);
+        typeText(window(), u"3"_s);
+        QTest::qWait(400);
+        settle();
+        EXPECT_EQ(count->property("text").toString(), u"3"_s);
+        EXPECT_EQ(shown(window(), u"final-date-full-fy-2024"_s).size(), 1);
+        laidOut();
+        h->savePng(u"final_date_more_"_s + look);
+        QQuickItem* scroll = one(u"final-date-scroll"_s);
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        settle();
+        laidOut();
+        h->savePng(u"final_date_more_end_"_s + look);
+        tap(u"final-date-cancel"_s);
+        EXPECT_EQ(run(std::move(moreTask)), std::nullopt);
+      }
+    }
+  }
+}
+
+}  // namespace final_date_frame_test
