@@ -5,7 +5,7 @@ import Velmora.Report
 // A name from the books in display case, plain text, at most two lines (three or four when asked).
 VText {
     property string name
-    // An OnbTextStyle; the row-name style when none.
+    // An OnbViewStyle; the row-name style when none.
     property var style: null
     property int maxLines: 2
     readonly property var effectiveStyle: style ? style : OnbPalette.rowName(OnbPalette.context)

@@ -31,8 +31,8 @@ OnbContext OnbPalette::current() {
   return c;
 }
 
-OnbTextStyle OnbPalette::textStyle(const OnbStyle& s, double scale) {
-  OnbTextStyle out;
+OnbViewStyle OnbPalette::textStyle(const OnbStyle& s, double scale) {
+  OnbViewStyle out;
   out.size = s.size.value_or(14) * scale;
   out.font = QFont(s.family.value_or(AppTypography::family()));
   out.font.setPixelSize(qMax(1, qRound(out.size)));
@@ -72,75 +72,81 @@ QColor OnbPalette::deltaColor(int family, double change) const {
   return argb(OnbTheme::deltaColor(OnbKit::family(family), change, AppBrightness::instance().dark()));
 }
 
-OnbTextStyle OnbPalette::metric(const OnbContext& c, const QVariant& color, double size) const {
+OnbViewStyle OnbPalette::metric(const OnbContext& c, const QVariant& color, double size) const {
   return textStyle(OnbText::metric(c.dark, colorOf(color), size), c.scale);
 }
-OnbTextStyle OnbPalette::caption(const OnbContext& c, const QVariant& color) const {
+OnbViewStyle OnbPalette::caption(const OnbContext& c, const QVariant& color) const {
   return textStyle(OnbText::caption(c.dark, colorOf(color)), c.scale);
 }
-OnbTextStyle OnbPalette::title(const OnbContext& c, double size) const {
+OnbViewStyle OnbPalette::title(const OnbContext& c, double size) const {
   return textStyle(OnbText::title(c.dark, size), c.scale);
 }
-OnbTextStyle OnbPalette::hero(const OnbContext& c, double size) const {
+OnbViewStyle OnbPalette::hero(const OnbContext& c, double size) const {
   return textStyle(OnbText::hero(c.dark, size), c.scale);
 }
-OnbTextStyle OnbPalette::kicker(const OnbContext& c, const QVariant& color) const {
+OnbViewStyle OnbPalette::kicker(const OnbContext& c, const QVariant& color) const {
   return textStyle(OnbText::kicker(c.dark, colorOf(color)), c.scale);
 }
-OnbTextStyle OnbPalette::label(const OnbContext& c) const { return textStyle(OnbText::label(c.dark), c.scale); }
-OnbTextStyle OnbPalette::labelStrong(const OnbContext& c) const {
+OnbViewStyle OnbPalette::label(const OnbContext& c) const { return textStyle(OnbText::label(c.dark), c.scale); }
+OnbViewStyle OnbPalette::labelStrong(const OnbContext& c) const {
   return textStyle(OnbText::labelStrong(c.dark), c.scale);
 }
-OnbTextStyle OnbPalette::rowName(const OnbContext& c) const { return textStyle(OnbText::rowName(c.dark), c.scale); }
-OnbTextStyle OnbPalette::chip(const OnbContext& c, const QVariant& color, bool selected) const {
+OnbViewStyle OnbPalette::rowName(const OnbContext& c) const { return textStyle(OnbText::rowName(c.dark), c.scale); }
+OnbViewStyle OnbPalette::chip(const OnbContext& c, const QVariant& color, bool selected) const {
   return textStyle(OnbText::chip(c.dark, colorOf(color), selected), c.scale);
 }
-OnbTextStyle OnbPalette::badge(const OnbContext& c, const QVariant& color) const {
+OnbViewStyle OnbPalette::badge(const OnbContext& c, const QVariant& color) const {
   return textStyle(OnbText::badge(c.dark, colorOf(color)), c.scale);
 }
-OnbTextStyle OnbPalette::detail(const OnbContext& c) const { return textStyle(OnbText::detail(c.dark), c.scale); }
-OnbTextStyle OnbPalette::chartMeta(const OnbContext& c, bool selected) const {
+OnbViewStyle OnbPalette::detail(const OnbContext& c) const { return textStyle(OnbText::detail(c.dark), c.scale); }
+OnbViewStyle OnbPalette::chartMeta(const OnbContext& c, bool selected) const {
   return textStyle(OnbText::chartMeta(c.dark, selected), c.scale);
 }
-OnbTextStyle OnbPalette::reportTitle(const OnbContext& c, double size) const {
+OnbViewStyle OnbPalette::reportTitle(const OnbContext& c, double size) const {
   return textStyle(OnbText::reportTitle(c.dark, size), c.scale);
 }
-OnbTextStyle OnbPalette::reportSection(const OnbContext& c) const {
+OnbViewStyle OnbPalette::reportSection(const OnbContext& c) const {
   return textStyle(OnbText::reportSection(c.dark), c.scale);
 }
-OnbTextStyle OnbPalette::reportName(const OnbContext& c) const {
+OnbViewStyle OnbPalette::reportName(const OnbContext& c) const {
   return textStyle(OnbText::reportName(c.dark), c.scale);
 }
-OnbTextStyle OnbPalette::reportBody(const OnbContext& c, const QVariant& color) const {
+OnbViewStyle OnbPalette::reportBody(const OnbContext& c, const QVariant& color) const {
   return textStyle(OnbText::reportBody(c.dark, colorOf(color)), c.scale);
 }
-OnbTextStyle OnbPalette::reportExact(const OnbContext& c) const {
+OnbViewStyle OnbPalette::reportExact(const OnbContext& c) const {
   return textStyle(OnbText::reportExact(c.dark), c.scale);
 }
-OnbTextStyle OnbPalette::reportKicker(const OnbContext& c) const {
+OnbViewStyle OnbPalette::reportKicker(const OnbContext& c) const {
   return textStyle(OnbText::reportKicker(c.dark), c.scale);
 }
-OnbTextStyle OnbPalette::reportMetric(const OnbContext& c, const QVariant& color, double size) const {
+OnbViewStyle OnbPalette::reportMetric(const OnbContext& c, const QVariant& color, double size) const {
   return textStyle(OnbText::reportMetric(c.dark, colorOf(color), size), c.scale);
 }
-OnbTextStyle OnbPalette::reportHero(const OnbContext& c, double size) const {
+OnbViewStyle OnbPalette::reportHero(const OnbContext& c, double size) const {
   return textStyle(OnbText::reportHero(c.dark, size), c.scale);
 }
-OnbTextStyle OnbPalette::reportAction(const OnbContext& c, const QVariant& color, bool selected) const {
+OnbViewStyle OnbPalette::reportAction(const OnbContext& c, const QVariant& color, bool selected) const {
   return textStyle(OnbText::reportAction(c.dark, colorOf(color), selected), c.scale);
 }
-OnbTextStyle OnbPalette::reportChart(const OnbContext& c, bool selected) const {
+OnbViewStyle OnbPalette::reportChart(const OnbContext& c, bool selected) const {
   return textStyle(OnbText::reportChart(c.dark, selected), c.scale);
 }
-OnbTextStyle OnbPalette::plain(const OnbContext& c, double size, int weight, const QColor& color) const {
+OnbViewStyle OnbPalette::plain(const OnbContext& c, double size, int weight, const QColor& color) const {
   OnbStyle s;
   s.size = size;
   s.weight = weight;
   s.color = quint32(color.rgba());
   return textStyle(s, c.scale);
 }
-OnbTextStyle OnbPalette::weighted(const OnbTextStyle& s, int weight) const {
-  OnbTextStyle out = s;
+OnbViewStyle OnbPalette::deck(const OnbContext& c, double size, int weight, const QVariant& color) const {
+  const std::optional<quint32> col = colorOf(color);
+  if (weight >= 700) return textStyle(OnbDeckText::bold(c.dark, size, col), c.scale);
+  if (weight >= 600) return textStyle(OnbDeckText::semibold(c.dark, size, col), c.scale);
+  return textStyle(OnbDeckText::regular(c.dark, col, size), c.scale);
+}
+OnbViewStyle OnbPalette::weighted(const OnbViewStyle& s, int weight) const {
+  OnbViewStyle out = s;
   out.font.setWeight(QFont::Weight(weight));
   return out;
 }

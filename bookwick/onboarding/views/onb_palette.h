@@ -55,7 +55,7 @@ class OnbPalette : public QObject {
   static OnbContext current();
   static QColor argb(quint32 v) { return QColor::fromRgba(v); }
   // A report style as views bind it, at a text scale.
-  static OnbTextStyle textStyle(const OnbStyle& s, double scale);
+  static OnbViewStyle textStyle(const OnbStyle& s, double scale);
 
   OnbContext context() const { return current(); }
   OnbContext lightContext() const {
@@ -89,33 +89,35 @@ class OnbPalette : public QObject {
   Q_INVOKABLE QColor deltaColor(int family, double change) const;
 
   // A colour left undefined takes the style's own.
-  Q_INVOKABLE OnbTextStyle metric(const OnbContext& ctx, const QVariant& color = {}, double size = 14.5) const;
-  Q_INVOKABLE OnbTextStyle caption(const OnbContext& ctx, const QVariant& color = {}) const;
-  Q_INVOKABLE OnbTextStyle title(const OnbContext& ctx, double size = 17) const;
-  Q_INVOKABLE OnbTextStyle hero(const OnbContext& ctx, double size = 34) const;
-  Q_INVOKABLE OnbTextStyle kicker(const OnbContext& ctx, const QVariant& color = {}) const;
-  Q_INVOKABLE OnbTextStyle label(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle labelStrong(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle rowName(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle chip(const OnbContext& ctx, const QVariant& color = {}, bool selected = true) const;
-  Q_INVOKABLE OnbTextStyle badge(const OnbContext& ctx, const QVariant& color = {}) const;
-  Q_INVOKABLE OnbTextStyle detail(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle chartMeta(const OnbContext& ctx, bool selected = false) const;
-  Q_INVOKABLE OnbTextStyle reportTitle(const OnbContext& ctx, double size = 18) const;
-  Q_INVOKABLE OnbTextStyle reportSection(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle reportName(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle reportBody(const OnbContext& ctx, const QVariant& color = {}) const;
-  Q_INVOKABLE OnbTextStyle reportExact(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle reportKicker(const OnbContext& ctx) const;
-  Q_INVOKABLE OnbTextStyle reportMetric(const OnbContext& ctx, const QVariant& color = {}, double size = 15) const;
-  Q_INVOKABLE OnbTextStyle reportHero(const OnbContext& ctx, double size = 34) const;
-  Q_INVOKABLE OnbTextStyle reportAction(const OnbContext& ctx, const QVariant& color = {},
+  Q_INVOKABLE OnbViewStyle metric(const OnbContext& ctx, const QVariant& color = {}, double size = 14.5) const;
+  Q_INVOKABLE OnbViewStyle caption(const OnbContext& ctx, const QVariant& color = {}) const;
+  Q_INVOKABLE OnbViewStyle title(const OnbContext& ctx, double size = 17) const;
+  Q_INVOKABLE OnbViewStyle hero(const OnbContext& ctx, double size = 34) const;
+  Q_INVOKABLE OnbViewStyle kicker(const OnbContext& ctx, const QVariant& color = {}) const;
+  Q_INVOKABLE OnbViewStyle label(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle labelStrong(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle rowName(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle chip(const OnbContext& ctx, const QVariant& color = {}, bool selected = true) const;
+  Q_INVOKABLE OnbViewStyle badge(const OnbContext& ctx, const QVariant& color = {}) const;
+  Q_INVOKABLE OnbViewStyle detail(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle chartMeta(const OnbContext& ctx, bool selected = false) const;
+  Q_INVOKABLE OnbViewStyle reportTitle(const OnbContext& ctx, double size = 18) const;
+  Q_INVOKABLE OnbViewStyle reportSection(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle reportName(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle reportBody(const OnbContext& ctx, const QVariant& color = {}) const;
+  Q_INVOKABLE OnbViewStyle reportExact(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle reportKicker(const OnbContext& ctx) const;
+  Q_INVOKABLE OnbViewStyle reportMetric(const OnbContext& ctx, const QVariant& color = {}, double size = 15) const;
+  Q_INVOKABLE OnbViewStyle reportHero(const OnbContext& ctx, double size = 34) const;
+  Q_INVOKABLE OnbViewStyle reportAction(const OnbContext& ctx, const QVariant& color = {},
                                         bool selected = true) const;
-  Q_INVOKABLE OnbTextStyle reportChart(const OnbContext& ctx, bool selected = false) const;
+  Q_INVOKABLE OnbViewStyle reportChart(const OnbContext& ctx, bool selected = false) const;
   // A style at another weight (views that choose the weight themselves).
-  Q_INVOKABLE OnbTextStyle weighted(const OnbTextStyle& s, int weight) const;
+  Q_INVOKABLE OnbViewStyle weighted(const OnbViewStyle& s, int weight) const;
   // The kit's plain style (the app's family) at a size and weight, in a colour.
-  Q_INVOKABLE OnbTextStyle plain(const OnbContext& ctx, double size, int weight, const QColor& color) const;
+  Q_INVOKABLE OnbViewStyle plain(const OnbContext& ctx, double size, int weight, const QColor& color) const;
+  // A deck text style: weight 400 regular, 600 semibold, 700 bold; ink unless a colour is given.
+  Q_INVOKABLE OnbViewStyle deck(const OnbContext& ctx, double size, int weight, const QVariant& color = {}) const;
 
  Q_SIGNALS:
   void changed();

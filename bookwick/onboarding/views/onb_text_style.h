@@ -1,14 +1,15 @@
 #pragma once
-// One report text style as a view binds it: `font` for Text.font, `color`, and `lineHeight` (a factor of
+// One report text style as a view binds it (named apart from the set-up kit's text style, which the
+// program links beside it): `font` for Text.font, `color`, and `lineHeight` (a factor of
 // the font's height; 1 when the style names none). The size is already scaled by the app's text scale.
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class OnbTextStyle {
+class OnbViewStyle {
   Q_GADGET
-  QML_VALUE_TYPE(onbTextStyle)
+  QML_VALUE_TYPE(onbViewStyle)
   Q_PROPERTY(QFont font MEMBER font)
   Q_PROPERTY(QColor color MEMBER color)
   Q_PROPERTY(double size MEMBER size)
@@ -20,5 +21,5 @@ class OnbTextStyle {
   double size = 0;
   double lineHeight = 1;
   bool tabular = false;
-  bool operator==(const OnbTextStyle&) const = default;
+  bool operator==(const OnbViewStyle&) const = default;
 };

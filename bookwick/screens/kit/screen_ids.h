@@ -37,7 +37,14 @@
   X(demoCompanyPicker)        \
   X(completeProfile)          \
   X(signedInDevices)          \
-  X(deleteAccount)
+  X(deleteAccount)            \
+  X(onbSalesDeck)             \
+  X(onbReceivablesDeck)       \
+  X(onbChaseDeck)             \
+  X(onbPayablesDeck)          \
+  X(onbStockDeck)             \
+  X(onbBurnDeck)              \
+  X(onbRunwayDeck)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

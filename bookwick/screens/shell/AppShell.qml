@@ -4,6 +4,7 @@ import Velmora
 import Velmora.Shell
 import Velmora.SyncStrip
 import Velmora.CompanySwitcher
+import Velmora.Report
 
 // The frame around the signed-in app: the desktop and the phone layouts over one state.
 Rectangle {
@@ -14,6 +15,8 @@ Rectangle {
     color: AppColors.background
 
     AppShellState { id: viewState; isMobile: shell.isMobile }
+    // Builds the synced company's phone decks out of sight while a full sync's prebuild runs.
+    DeckPrebuildHost {}
     Component.onCompleted: viewState.start()
 
     readonly property var icons: ({

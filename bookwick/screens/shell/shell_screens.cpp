@@ -57,6 +57,13 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::notifications, "Notifications"},
       {ScreenIds::demoCompanyPicker, "Sample books"},
       {ScreenIds::completeProfile, "Your details"},
+      {ScreenIds::onbSalesDeck, "Sales"},
+      {ScreenIds::onbReceivablesDeck, "Receivables"},
+      {ScreenIds::onbChaseDeck, "Chase list"},
+      {ScreenIds::onbPayablesDeck, "Payables"},
+      {ScreenIds::onbStockDeck, "Stock"},
+      {ScreenIds::onbBurnDeck, "Burn Report"},
+      {ScreenIds::onbRunwayDeck, "Outflow"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,0 +1,407 @@
+// The deck home against the cloud stand-in on PostgreSQL: which decks it shows (Stock only for a company
+// whose uploads hold stock items, or when the check fails), its two forms, the bar's texts and what they
+// do; the read order with test decks (the Sales read first, then every deck built once out of sight); the
+// prebuild host building a job's decks; and the home drawn at phone and desktop sizes.
+#include "onboarding/onb_preload.h"
+#include "onboarding/onb_remote_db.h"
+#include "onboarding/views/onb_home_screen.h"
+#include "onboarding/views/onb_motion.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "services/deck_answers/deck_prebuild.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/pg/pg_cluster.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/standin_cloud_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace deck_home_test {
+
+const QString kStocked = QStringLiteral("c0ffee00-0000-4000-8000-0000000000a1");
+const QString kPlain = QStringLiteral("c0ffee00-0000-4000-8000-0000000000a2");
+const QUrl kHome(QStringLiteral("qrc:/Velmora/Report/OnbHomeScreen.qml"));
+const QUrl kPrebuildHost(QStringLiteral("qrc:/Velmora/Report/DeckPrebuildHost.qml"));
+
+struct NoState {};
+
+// Test decks: each reads once through the read cache, the Sales deck under "sales:" + company.
+class TestDecks : public QObject {
+  Q_OBJECT
+ public:
+  QHash<QString, int> loads;  // key -> loader runs
+  QStringList order;          // keys in the order their loaders ran
+  std::shared_ptr<Latch> salesGo = std::make_shared<Latch>();
+  bool salesFails = false;
+
+  static QString keyOf(const QString& deck, const QString& guid) {
+    return deck == ScreenIds::onbSalesDeck ? QStringLiteral("sales:") + guid : deck + QLatin1Char(':') + guid;
+  }
+  Q_INVOKABLE void read(const QString& deck, const QString& guid) {
+    const QString key = keyOf(deck, guid);
+    const bool sales = deck == ScreenIds::onbSalesDeck;
+    auto go = salesGo;
+    OnbPreload::Loader<int> loader = [this, key, sales, go]() -> QCoro::Task<std::optional<int>> {
+      ++loads[key];
+      order << key;
+      if (sales) {
+        co_await waitFor(go);
+        if (salesFails) throw std::runtime_error("sales read failed");
+      }
+      co_return 1;
+    };
+    launchAndLog(
+        [](QString key, OnbPreload::Loader<int> loader) -> QCoro::Task<void> {
+          try {
+            auto r = OnbPreload::once<int>(key, loader);
+            co_await std::move(r);
+          } catch (...) {
+          }
+        }(key, loader),
+        QStringLiteral("[TEST] "));
+  }
+};
+
+class DeckHomeTest : public ::testing::Test {
+ protected:
+  DeckHomeTest()
+      : cloud([this](cloud_standin::CloudStandin& s, NoState&, auto workspaces) {
+          PgCluster& pg = PgCluster::shared();
+          pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+          store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+          ingest->store = store.get();
+          ingest->workspaces = workspaces;
+          cloud_standin::registerIngestRoutes(s, ingest);
+        }) {
+    // The stocked company's sync left two stock items; the other company's none.
+    for (const QString& guid : {kStocked, kPlain}) {
+      Json rows = Json::array();
+      if (guid == kStocked)
+        rows = Json::array({Json{{"stock_item_guid", "S1"}, {"name", "Bolt"}}, Json{{"stock_item_guid", "S2"}, {"name", "Nut"}}});
+      Json body{{"rows", rows}, {"companyGuid", guid.toStdString()}};
+      store->handle(guid == kStocked ? "stock_items" : "ledgers",
+                    guid == kStocked ? body
+                                     : Json{{"rows", Json::array({Json{{"ledger_guid", "L1"}, {"name", "Cash"}}})},
+                                            {"companyGuid", guid.toStdString()}},
+                    "ws-1");
+    }
+    registerOnbDeckPlaceholders();
+    OnbMotion::setAnimationsOff(true);
+    OnbPreload::reset();
+  }
+  ~DeckHomeTest() override {
+    OnbMotion::setAnimationsOff(false);
+    OnbPreload::reset();
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+
+  OnbSalesRepository* repositoryFor(const QString& guid) {
+    repos.push_back(std::make_unique<OnbSalesRepository>(OnbRemoteDb::overCloud(guid)));
+    return repos.back().get();
+  }
+  QVariantMap launcher(const QString& guid, const QString& name = QStringLiteral("Sahyadri Trading & Co.")) {
+    return {{"repository", QVariant::fromValue(static_cast<QObject*>(repositoryFor(guid)))},
+            {"companyGuid", guid},
+            {"companyName", name},
+            {"hasBack", true},
+            {"hasFinish", true},
+            {"finishLabel", "Dashboard"},
+            {"showNextBar", true}};
+  }
+  static OnbHomeScreenState* stateOf(QmlHarness& h) {
+    return qobject_cast<OnbHomeScreenState*>(h.root()->property("screenState").value<QObject*>());
+  }
+  static bool until(QmlHarness& h, const std::function<bool()>& done, int ms = 5000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+      if (done()) return true;
+      h.settle(20);
+    }
+    return done();
+  }
+  static QStringList chipTitles(QmlHarness& h) {
+    QStringList out;
+    for (auto* item : items(h, QStringLiteral("onb-deck-chip"))) out << item->property("title").toString();
+    return out;
+  }
+  static QList<QQuickItem*> items(QmlHarness& h, const QString& name) {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> stack{h.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeFirst();
+      if (item->objectName() == name && item->isVisible()) out << item;
+      stack << item->childItems();
+    }
+    std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x();
+    });
+    return out;
+  }
+  // Shown or not.
+  static QList<QQuickItem*> all(QmlHarness& h, const QString& name) {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> stack{h.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeFirst();
+      if (item->objectName() == name) out << item;
+      stack << item->childItems();
+    }
+    return out;
+  }
+  static void tap(QmlHarness& h, QQuickItem* item) {
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, p, h.window()->mapToGlobal(p), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(h.window(), &e);
+    }
+    h.settle(30);
+  }
+
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+  StandinCloudHarness<NoState> cloud;
+  std::vector<std::unique_ptr<OnbSalesRepository>> repos;
+};
+
+TEST_F(DeckHomeTest, ACompanyWithStockGetsSevenDecksStockFifthAndThePageKeepsItsPlace) {
+  cloud.standin.queueFault(QStringLiteral("getFinalStockItemPresence"), {cloud_standin::Fault::Slow, 600});
+  QmlHarness h;
+  ASSERT_NE(h.load(kHome, launcher(kStocked), QSize(390, 844)), nullptr);
+  OnbHomeScreenState* st = stateOf(h);
+  ASSERT_TRUE(st);
+  EXPECT_EQ(st->count(), 6) << "before the answer";
+  EXPECT_EQ(chipTitles(h), (QStringList{"Sales", "Receivables", "Chase list", "Payables", "Burn Report", "Outflow"}));
+  st->go(5);
+  h.settle(30);
+  ASSERT_TRUE(until(h, [&] { return st->count() == 7; }));
+  EXPECT_EQ(st->current(), 5) << "the deck on show keeps its number";
+  EXPECT_EQ(h.root()->findChild<QObject*>(QStringLiteral("onb-deck-pages"))->property("currentIndex").toInt(), 5);
+  h.settle(100);
+  EXPECT_EQ(chipTitles(h).mid(0, 5), (QStringList{"Sales", "Receivables", "Chase list", "Payables", "Stock"}));
+  st->go(0);
+  h.settle(30);
+  EXPECT_EQ(st->positionText(), "1 of 7");
+  EXPECT_EQ(items(h, QStringLiteral("onb-deck-chip")).first()->property("railLabel").toString(), "Insight 1 of 7: Sales");
+  EXPECT_FALSE(st->backShown()) << "no back pill on the first deck";
+  tap(h, items(h, QStringLiteral("onb-deck-next")).first());
+  EXPECT_EQ(st->current(), 1);
+  EXPECT_EQ(st->backAccessible(), "Back to insight 1 of 7: Sales");
+  EXPECT_EQ(st->forwardAccessible(), "Go to insight 3 of 7: Chase list");
+  EXPECT_EQ(items(h, QStringLiteral("onb-deck-next-label")).first()->property("text").toString(),
+            QString::fromUtf8("Next · Chase list"));
+  const Json asked = cloud.standin.requests().last().json();
+  EXPECT_EQ(json::dump(asked), json::dump(Json{{"companyGuid", kStocked.toStdString()}}));
+}
+
+TEST_F(DeckHomeTest, WithoutStockSixDecksAndAFailedCheckShowsStock) {
+  {
+    QmlHarness h;
+    ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
+    ASSERT_TRUE(until(h, [&] { return cloud.standin.countFor("/v1/rpc/getFinalStockItemPresence") == 1; }));
+    h.settle(300);
+    EXPECT_EQ(stateOf(h)->count(), 6);
+    EXPECT_FALSE(stateOf(h)->includeStock());
+  }
+  cloud.standin.queueFault(QStringLiteral("getFinalStockItemPresence"), {cloud_standin::Fault::Html502, 0});
+  QmlHarness h;
+  ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
+  ASSERT_TRUE(until(h, [&] { return stateOf(h)->count() == 7; }, 15000)) << "a company whose stock cannot be read";
+}
+
+TEST_F(DeckHomeTest, TheLauncherFinishesFromAnyDeckAndTheDecksTabHasNoBackSkipOrBar) {
+  QmlHarness h;
+  ASSERT_NE(h.load(kHome, launcher(kPlain), QSize(390, 844)), nullptr);
+  OnbHomeScreenState* st = stateOf(h);
+  int finished = 0, backs = 0;
+  QObject::connect(st, &OnbHomeScreenState::finishRequested, [&] { ++finished; });
+  QObject::connect(st, &OnbHomeScreenState::backRequested, [&] { ++backs; });
+  tap(h, items(h, QStringLiteral("onb-deck-skip")).first());
+  EXPECT_EQ(finished, 1) << "Skip from the first deck";
+  tap(h, items(h, QStringLiteral("onb-deck-back")).first());
+  EXPECT_EQ(backs, 1);
+  ASSERT_TRUE(until(h, [&] { return cloud.standin.countFor("/v1/rpc/getFinalStockItemPresence") == 1; }));
+  h.settle(200);
+  st->go(st->count() - 1);
+  h.settle(30);
+  EXPECT_EQ(items(h, QStringLiteral("onb-deck-next-label")).first()->property("text").toString(), "Dashboard");
+  EXPECT_EQ(st->forwardAccessible(), "Finish and open Dashboard");
+  tap(h, items(h, QStringLiteral("onb-deck-next")).first());
+  EXPECT_EQ(finished, 2);
+
+  QmlHarness tab;
+  QVariantMap props = launcher(kPlain);
+  props["hasBack"] = false;
+  props["hasFinish"] = false;
+  props["finishLabel"] = "Full access";
+  props["showNextBar"] = false;
+  ASSERT_NE(tab.load(kHome, props, QSize(390, 844)), nullptr);
+  EXPECT_TRUE(items(tab, QStringLiteral("onb-deck-back")).isEmpty());
+  EXPECT_TRUE(items(tab, QStringLiteral("onb-deck-skip")).isEmpty());
+  EXPECT_TRUE(items(tab, QStringLiteral("onb-deck-bar")).isEmpty());
+  // The rail still moves the pages.
+  tap(tab, items(tab, QStringLiteral("onb-deck-chip"))[2]);
+  EXPECT_EQ(stateOf(tab)->current(), 2);
+  EXPECT_EQ(tab.root()->findChild<QObject*>(QStringLiteral("onb-deck-pages"))->property("currentIndex").toInt(), 2);
+}
+
+class DeckReadOrderTest : public DeckHomeTest {
+ protected:
+  DeckReadOrderTest() {
+    const QUrl deck = QUrl::fromLocalFile(QStringLiteral(VELMORA_DECK_HOME_TEST_DIR "/TestDeck.qml"));
+    for (const OnbSwipe& s : onbDeckSwipes(QString(), nullptr, true, true)) {
+      const QString id = s.screenId;
+      ScreenRegistry::registerScreen(id, deck, s.title, [id](QObject* state) { state->setProperty("deck", id); });
+    }
+  }
+  ~DeckReadOrderTest() override {
+    // Back to the placeholders for the other tests.
+    for (const OnbSwipe& s : onbDeckSwipes(QString(), nullptr, true, true))
+      ScreenRegistry::registerPlaceholder(s.screenId, s.title);
+  }
+  QObject* open(QmlHarness& h, const QString& guid) {
+    h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
+    return h.load(kHome, launcher(guid), QSize(390, 844));
+  }
+  TestDecks decks;
+};
+
+TEST_F(DeckReadOrderTest, TheSalesReadGoesFirstThenEveryDeckIsBuiltOnceOutOfSight) {
+  QmlHarness h;
+  ASSERT_NE(open(h, kPlain), nullptr);
+  OnbHomeScreenState* st = stateOf(h);
+  const QString sales = QStringLiteral("sales:") + kPlain;
+  EXPECT_EQ(OnbPreload::visibleKey(), sales);
+  h.settle(300);
+  EXPECT_EQ(decks.order.first(), sales);
+  EXPECT_EQ(decks.order.size(), 1) << "every other read waits for the Sales read: " << decks.order.join(' ').toStdString();
+  EXPECT_FALSE(st->warmStarted());
+  decks.salesGo->fire();
+  ASSERT_TRUE(until(h, [&] { return st->warmDone(); }));
+  h.settle(100);
+  EXPECT_TRUE(st->warmStarted());
+  EXPECT_TRUE(items(h, QStringLiteral("onb-deck-warm")).isEmpty() && !st->warmLayer()) << "the layer went away";
+  for (const OnbSwipe& s : onbDeckSwipes(kPlain, nullptr, true, st->includeStock()))
+    EXPECT_EQ(decks.loads.value(TestDecks::keyOf(s.screenId, kPlain)), 1) << s.title.toStdString();
+  // Swiping to a deck reads nothing again.
+  st->go(3);
+  h.settle(200);
+  EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbPayablesDeck, kPlain)), 1);
+  // The same company again keeps the cache; another company empties it first.
+  const int before = int(decks.order.size());
+  {
+    QmlHarness again;
+    ASSERT_NE(open(again, kPlain), nullptr);
+    again.settle(300);
+    EXPECT_EQ(int(decks.order.size()), before);
+  }
+  QmlHarness other;
+  ASSERT_NE(open(other, kStocked), nullptr);
+  other.settle(200);
+  EXPECT_EQ(OnbPreload::currentCompany(), kStocked);
+  EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbSalesDeck, kStocked)), 1);
+}
+
+TEST_F(DeckReadOrderTest, AFailedSalesReadStillStartsTheWarmUp) {
+  decks.salesFails = true;
+  QmlHarness h;
+  ASSERT_NE(open(h, kPlain), nullptr);
+  OnbHomeScreenState* st = stateOf(h);
+  h.settle(100);
+  decks.salesGo->fire();
+  ASSERT_TRUE(until(h, [&] { return st->warmDone(); }));
+  EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbReceivablesDeck, kPlain)), 1);
+}
+
+TEST_F(DeckReadOrderTest, TheWarmUpViewIsDoneFromTheStartAndAfterACompanyChangeSoItReadsNothing) {
+  QmlHarness h;
+  h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
+  QVariantMap props{{"repository", QVariant::fromValue(static_cast<QObject*>(repositoryFor(kPlain)))},
+                    {"companyGuid", kPlain}};
+  ASSERT_NE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Report/OnbDeckWarmup.qml")), props, QSize(100, 100)), nullptr);
+  auto* st = qobject_cast<OnbDeckWarmupState*>(h.root()->property("warmState").value<QObject*>());
+  ASSERT_TRUE(st);
+  EXPECT_TRUE(st->done());
+  EXPECT_TRUE(st->decks().isEmpty());
+  h.root()->setProperty("companyGuid", kStocked);
+  h.settle(100);
+  EXPECT_TRUE(st->done());
+  EXPECT_TRUE(decks.order.isEmpty()) << "the read cache stays the deck home's";
+}
+
+TEST_F(DeckReadOrderTest, ThePrebuildHostBuildsTheJobsFiveDecksAndDropsThem) {
+  decks.salesGo->fire();
+  QmlHarness h;
+  h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
+  ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
+  EXPECT_EQ(DeckPrebuild::hostCount(), 1);
+  auto result = std::make_shared<std::optional<DeckPrebuildResult>>();
+  launchAndLog(
+      [](std::shared_ptr<std::optional<DeckPrebuildResult>> out) -> QCoro::Task<void> {
+        auto run = DeckPrebuild::run(kStocked);
+        *out = co_await std::move(run);
+      }(result),
+      QStringLiteral("[TEST] "));
+  h.settle(100);
+  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 5) << "Sales, Receivables, Payables, Burn Report and Outflow";
+  ASSERT_TRUE(until(h, [&] { return result->has_value(); }, 20000));
+  EXPECT_TRUE((*result)->ok);
+  EXPECT_TRUE(all(h, QStringLiteral("deckPrebuildDeck")).isEmpty());
+  for (const QString& deck : {ScreenIds::onbSalesDeck, ScreenIds::onbReceivablesDeck, ScreenIds::onbPayablesDeck,
+                              ScreenIds::onbBurnDeck, ScreenIds::onbRunwayDeck})
+    EXPECT_EQ(decks.loads.value(TestDecks::keyOf(deck, kStocked)), 1) << deck.toStdString();
+  EXPECT_EQ(decks.loads.value(TestDecks::keyOf(ScreenIds::onbStockDeck, kStocked)), 0);
+}
+
+TEST_F(DeckHomeTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
+  const struct {
+    int w, h;
+  } sizes[] = {{390, 844}, {360, 640}, {1280, 800}};
+  for (const auto& size : sizes)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        ASSERT_NE(h.load(kHome, launcher(kStocked), QSize(size.w, size.h)), nullptr);
+        ASSERT_TRUE(until(h, [&] { return stateOf(h)->count() == 7; }));
+        stateOf(h)->go(1);
+        h.settle(150);
+        // Nothing of the bar or header reaches past the window.
+        for (const char* name : {"onb-deck-next", "onb-deck-prev", "onb-deck-skip", "onb-deck-position"})
+          for (auto* item : items(h, QString::fromLatin1(name))) {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_GE(r.left(), -0.5) << name;
+            EXPECT_LE(r.right(), size.w + 0.5) << name << " at " << size.w;
+            EXPECT_LE(r.bottom(), size.h + 0.5) << name;
+          }
+        const auto position = items(h, QStringLiteral("onb-deck-position"));
+        const auto next = items(h, QStringLiteral("onb-deck-next"));
+        ASSERT_FALSE(position.isEmpty());
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_LE(position.first()->mapToScene(QPointF(position.first()->width(), 0)).x(),
+                  next.first()->mapToScene(QPointF(0, 0)).x() + 0.5)
+            << "the position and the forward pill do not overlap";
+        const QString name = QStringLiteral("onb_deck_home_%1x%2_%3%4")
+                                 .arg(size.w)
+                                 .arg(size.h)
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+        EXPECT_FALSE(h.savePng(name).isEmpty());
+      }
+}
+
+}  // namespace deck_home_test
+
+#include "deck_home_test.moc"
