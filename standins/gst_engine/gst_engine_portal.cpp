@@ -518,7 +518,7 @@ struct Filter {
     if (source != u"ALL" && json::textOf(d, "source") != source) return false;
     if (docType != u"ALL" && json::textOf(d, "docType") != docType) return false;
     if (itc != u"ALL") {
-      const bool available = json::textOf(d, "itcAvailable") != u"N";
+      const bool available = json::textOf(d, "itcAvailable") != u"No";
       if ((itc == u"Y" || itc.compare(u"available", Qt::CaseInsensitive) == 0) != available) return false;
     }
     if (!supplier.isEmpty() && json::textOf(d, "supplierGstin").compare(supplier, Qt::CaseInsensitive) != 0) return false;
@@ -584,8 +584,8 @@ std::pair<std::vector<int>, Json> filtered(const std::vector<Json>& docs, const 
     t[0] += d.taxableValue(), t[1] += d.igst(), t[2] += d.cgst(), t[3] += d.sgst(), t[4] += d.cess(), t[5] += d.totalTax(), t[6] += d.invoiceValue();
     amend += d.isAmendment() ? 1 : 0;
     rc += d.reverseCharge() ? 1 : 0;
-    blocked += d.itcAvailable() == u"N" ? 1 : 0;
-    not3b += d.supplierFiledGstr3B() == u"N" ? 1 : 0;
+    blocked += d.itcAvailable() == u"No" ? 1 : 0;
+    not3b += d.supplierFiledGstr3B() == u"Not filed" ? 1 : 0;
     if (!d.supplierGstin().isEmpty()) suppliers.insert(d.supplierGstin());
   }
   summary["total"] = Json{{"count", count}, {"taxableValue", round2(t[0])}, {"igst", round2(t[1])}, {"cgst", round2(t[2])},
@@ -714,7 +714,7 @@ std::vector<gst_recon::GstDocPtr> standing(const std::vector<gst_recon::GstDocPt
     if (!d->isSuperseded()) out.push_back(d);
   return out;
 }
-bool risky(const gst_recon::GstDoc& d) { return d.itcAvailable() == u"N" || d.supplierFiledGstr3B() == u"N" || d.invoicedAfterCancellation(); }
+bool risky(const gst_recon::GstDoc& d) { return d.itcAvailable() == u"No" || d.supplierFiledGstr3B() == u"Not filed" || d.invoicedAfterCancellation(); }
 }  // namespace
 
 void GstEngineStandin::months(const RecordedRequest& r, const std::shared_ptr<Responder>& out) {
@@ -731,8 +731,8 @@ void GstEngineStandin::months(const RecordedRequest& r, const std::shared_ptr<Re
     ++m.documents;
     m.tax += d->totalTax();
     if (risky(*d)) m.atRisk += d->totalTax();
-    m.blocked += d->itcAvailable() == u"N" ? 1 : 0;
-    m.not3b += d->supplierFiledGstr3B() == u"N" ? 1 : 0;
+    m.blocked += d->itcAvailable() == u"No" ? 1 : 0;
+    m.not3b += d->supplierFiledGstr3B() == u"Not filed" ? 1 : 0;
   }
   Json list = Json::array();
   for (auto it = byPeriod.begin(); it != byPeriod.end(); ++it) {
@@ -769,8 +769,8 @@ void GstEngineStandin::suppliers(const RecordedRequest& r, const std::shared_ptr
     s.name = d->supplierName();
     s.tax += d->totalTax();
     if (risky(*d)) s.atRisk += d->totalTax();
-    s.blocked += d->itcAvailable() == u"N" ? 1 : 0;
-    s.not3b += d->supplierFiledGstr3B() == u"N" ? 1 : 0;
+    s.blocked += d->itcAvailable() == u"No" ? 1 : 0;
+    s.not3b += d->supplierFiledGstr3B() == u"Not filed" ? 1 : 0;
   }
   QList<Supplier> list = by.values();
   std::sort(list.begin(), list.end(), [](const Supplier& a, const Supplier& b) {
@@ -801,8 +801,8 @@ void GstEngineStandin::itcPosition(const RecordedRequest& r, const std::shared_p
     for (const Json& d : all.docs)
       if (json::textOf(d, "financialYear") == fy && json::textOf(d, "source") == u"2B") months2B.insert(json::textOf(d, "returnPeriod"));
     for (const auto& d : standing(all.ptrs, fy)) {
-      if (d->source() == u"2B" && d->itcAvailable() != u"N") available += d->totalTax();
-      if (d->supplierFiledGstr3B() == u"N") atRisk += d->totalTax();
+      if (d->source() == u"2B" && d->itcAvailable() != u"No") available += d->totalTax();
+      if (d->supplierFiledGstr3B() == u"Not filed") atRisk += d->totalTax();
       if (d->invoicedAfterCancellation()) ++cancelledDocs, cancelledTax += d->totalTax();
     }
     // What the company's own 3B files claimed.
@@ -902,8 +902,8 @@ void GstEngineStandin::recon2a2b(const RecordedRequest& r, const std::shared_ptr
     ++count;
     totalTax += num(d, "totalTax");
     if (const QString g = json::textOf(d, "supplierGstin"); !g.isEmpty()) suppliers.insert(g);
-    if (json::textOf(d, "supplierFiledGstr3B") == u"N") ++not3b, atRisk += num(d, "totalTax");
-    if (json::textOf(d, "itcAvailable") == u"N") ++blocked;
+    if (json::textOf(d, "supplierFiledGstr3B") == u"Not filed") ++not3b, atRisk += num(d, "totalTax");
+    if (json::textOf(d, "itcAvailable") == u"No") ++blocked;
   }
   Json statuses = Json::object();
   for (auto it = byStatus.begin(); it != byStatus.end(); ++it)

@@ -90,8 +90,8 @@ Json docOf(const Bill& b, const QString& docNo, const QString& gstin, const QDat
   d["source"] = json::toStd(source);
   d["returnPeriod"] = json::toStd(period);
   d["financialYear"] = json::toStd(financialYearOf(period));
-  d["itcAvailable"] = "Y";
-  d["supplierFiledGstr3B"] = "Y";
+  d["itcAvailable"] = "Yes";
+  d["supplierFiledGstr3B"] = "Filed";
   d["supplierFiledGstr1"] = true;
   d["supplierFiledGstr1On"] = json::toStd(date.addDays(11).toString(QStringLiteral("dd-MM-yyyy")));
   d["isAmendment"] = false;
@@ -245,10 +245,10 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
       d["supplierCancelledOn"] = json::toStd(date.addDays(-10).toString(QStringLiteral("dd-MM-yyyy")));
       d["invoicedAfterCancellation"] = true;
     } else if (kind == u"creditBarred") {
-      d["itcAvailable"] = "N";
+      d["itcAvailable"] = "No";
       d["itcNotAvailableReason"] = "Place of supply is in another state than the recipient's";
     } else if (kind == u"supplier3BNotFiled") {
-      d["supplierFiledGstr3B"] = "N";
+      d["supplierFiledGstr3B"] = "Not filed";
     } else if (kind == u"only2A") {
       d["source"] = "2A";
       add(d);
@@ -316,7 +316,7 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     d["reverseCharge"] = false;
     d["source"] = "2B";
     setPeriod(d, date);
-    d["itcAvailable"] = "Y";
+    d["itcAvailable"] = "Yes";
     d["isAmendment"] = false;
     d["isSuperseded"] = false;
     add(d);
@@ -334,7 +334,7 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     }
   QHash<QString, double> available;
   for (const Json& d : out.docs)
-    if (d["source"] == "2B" && d["itcAvailable"] == "Y" && d["isSuperseded"] == false)
+    if (d["source"] == "2B" && d["itcAvailable"] == "Yes" && d["isSuperseded"] == false)
       available[json::textOf(d, "returnPeriod")] += d["totalTax"].get<double>();
   const QString lastPeriod = periodOf(last);
   for (const QString& fy : out.financialYears)

@@ -229,14 +229,14 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         const GstDocPtr doc = portalDoc(c);
         ASSERT_NE(doc, nullptr);
         if (c.kind == u"creditBarred") {
-          EXPECT_EQ(doc->itcAvailable(), u"N");
+          EXPECT_EQ(doc->itcAvailable(), u"No");
         }
         if (c.kind == u"afterCancellation") {
           EXPECT_TRUE(doc->invoicedAfterCancellation());
           EXPECT_TRUE(listedIn(cancelled, c.docNo)) << "a finding names the bill";
         }
         if (c.kind == u"supplier3BNotFiled") {
-          EXPECT_EQ(doc->supplierFiledGstr3B(), u"N");
+          EXPECT_EQ(doc->supplierFiledGstr3B(), u"Not filed");
         }
         if (c.kind == u"amendment") {
           EXPECT_TRUE(doc->isAmendment()) << "the amendment stands for the superseded first filing";

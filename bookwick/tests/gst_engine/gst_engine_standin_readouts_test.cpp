@@ -118,11 +118,11 @@ TEST_F(GstEngineStandinReadouts, RegisterFiltersAndPagesOverWhatWasDownloaded) {
       {QStringLiteral("fy=2024-25"), [](const Json& d) { return d["financialYear"] == "2024-25"; }},
       {QStringLiteral("source=2A"), [](const Json& d) { return d["source"] == "2A"; }},
       {QStringLiteral("docType=CN"), [](const Json& d) { return d["docType"] == "CN"; }},
-      {QStringLiteral("itc=N"), [](const Json& d) { return d["itcAvailable"] == "N"; }},
+      {QStringLiteral("itc=N"), [](const Json& d) { return d["itcAvailable"] == "No"; }},
       {QStringLiteral("search=pb%2F70"), [](const Json& d) { return json::textOf(d, "docNo").startsWith(u"PB/70"); }},
       {QStringLiteral("supplier=") + gstin, [&](const Json& d) { return json::textOf(d, "supplierGstin") == gstin; }},
       {QStringLiteral("fy=2023-24&source=2B&itc=Y"),
-       [](const Json& d) { return d["financialYear"] == "2023-24" && d["source"] == "2B" && d["itcAvailable"] != "N"; }},
+       [](const Json& d) { return d["financialYear"] == "2023-24" && d["source"] == "2B" && d["itcAvailable"] != "No"; }},
   };
   for (const Case& c : cases) {
     size_t want = 0;

@@ -203,8 +203,10 @@ TEST_F(ClientOnStandin, TheRegisterSummaryOfTheDocumentsReadsTheEnginesOwn) {
   EXPECT_GT(engine.collapsedDuplicates(), 0);
   EXPECT_EQ(ours.count(), engine.count());
   EXPECT_EQ(ours.suppliers(), engine.suppliers());
-  // The blocked-credit and unfiled-3B counts are left out: the map counts the texts "No" and "Not filed",
-  // and the stand-in's documents say "N".
+  EXPECT_EQ(ours.itcBlocked(), engine.itcBlocked());
+  EXPECT_GT(engine.itcBlocked(), 0);
+  EXPECT_EQ(ours.supplier3BNotFiled(), engine.supplier3BNotFiled());
+  EXPECT_GT(engine.supplier3BNotFiled(), 0);
   EXPECT_EQ(ours.amendments(), engine.amendments());
   EXPECT_EQ(ours.reverseCharge(), engine.reverseCharge());
   EXPECT_EQ(ours.superseded(), engine.superseded());
