@@ -230,6 +230,8 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         ASSERT_NE(doc, nullptr);
         if (c.kind == u"creditBarred") {
           EXPECT_EQ(doc->itcAvailable(), u"No");
+          ASSERT_TRUE(row.portalWarning().has_value());
+          EXPECT_EQ(row.portalWarning()->kind, GstPortalWarningKind::creditBarred);
         }
         if (c.kind == u"afterCancellation") {
           EXPECT_TRUE(doc->invoicedAfterCancellation());
@@ -237,6 +239,8 @@ TEST(GstBooksVsPortalEndToEnd, EveryPlantedCaseLandsWhereItBelongs) {
         }
         if (c.kind == u"supplier3BNotFiled") {
           EXPECT_EQ(doc->supplierFiledGstr3B(), u"Not filed");
+          ASSERT_TRUE(row.portalWarning().has_value());
+          EXPECT_EQ(row.portalWarning()->kind, GstPortalWarningKind::supplierNotFiled3B);
         }
         if (c.kind == u"amendment") {
           EXPECT_TRUE(doc->isAmendment()) << "the amendment stands for the superseded first filing";
