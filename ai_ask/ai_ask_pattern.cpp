@@ -339,6 +339,18 @@ const std::array<AiAskPatternInfo, size_t(AiAskPatternId::Count_)> kPatterns{{
     {"name cue", u"([a-z]+)\\s+<([a-z_]+)>", kCase},
     {"what's", u"^what(?:'|\u2019)?s\\b", kNoCase},
     {"all parties", u"^(?:all|every|each|total)\\s+(?:customers?|suppliers?|creditors?|debtors?|parties|ledgers?)\\b", kNoCase},
+    {"loose range", u"\\bfrom\\b.*\\bto\\b", kNoCase},
+    {"explicit range", u"\\bfrom\\s+(?:\\d{1,4}\\b|(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\\s+\\d{4}\\b).*\\bto\\s+(?:\\d{1,4}\\b|(?:jan|january|feb|february|mar|march|apr|april|may|jun|june|jul|july|aug|august|sep|sept|september|oct|october|nov|november|dec|december)\\s+\\d{4}\\b)", kNoCase},
+    {"ledger span", u"\\bledger\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"customer span", u"\\bcustomer\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"item span", u"\\b(?:stock\\s+)?item\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"group span", u"\\bledger\\s+group\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"stock group span", u"\\bstock\\s+group\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"godown span", u"\\bgodown\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"sales bill span", u"\\b(?:sales\\s+)?(?:bill|invoice)\\s+(.+?)(?=\\s+(?:did\\s+we|do\\s+we|have\\s+we|has\\s+been|and\\s+who|during\\s+this|in\\s+this)\\b|,\\s*(?:and|who)\\b|[?]?$)", kNoCase},
+    {"span trailing marks", u"[,?]+$", kCase},
+    {"span not a name", u"^(?:all|every|each|total|this|that|the)$", kNoCase},
+    {"word run", u"[A-Za-z0-9]+", kCase},
 }};
 
 }  // namespace

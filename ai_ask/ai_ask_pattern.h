@@ -110,6 +110,18 @@ enum class AiAskPatternId {
   NameCue,
   WhatsLead,
   AllPartiesName,
+  RangeLoose,
+  RangeExplicit,
+  SpanLedger,
+  SpanCustomer,
+  SpanItem,
+  SpanGroup,
+  SpanStockGroup,
+  SpanGodown,
+  SpanSalesBill,
+  SpanTrailingMarks,
+  SpanNotAName,
+  WordRun,
   Count_
 };
 

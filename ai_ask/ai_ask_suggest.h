@@ -3,6 +3,7 @@
 // the con vocabulary, and what a text typed so far asks (period, rows, order, words, the concepts a
 // half-typed or mistyped word may mean). Everything that depends on the menu is worked out once, when the
 // suggester is built; the synonym table once per process.
+#include "ai_ask/ai_ask_decision.h"
 #include "ai_ask/ai_ask_pattern.h"
 #include "ai_ask/ai_ask_words.h"
 #include "final/records/final_ask_menu.h"
@@ -108,6 +109,20 @@ class AiAskDoc {
 
 using AiAskTerm = AiAskWeights;
 
+// Character offsets into a listing's wording, end exclusive.
+using AiAskHighlights = QList<std::pair<qsizetype, qsizetype>>;
+
+// A ready menu question offered while the user types, already carrying what opening it needs.
+struct AiAskSuggestion {
+  explicit AiAskSuggestion(AiAskOpen o) : open(std::move(o)) {}
+  AiAskOpen open;
+  double score = 0;  // 0 to 1; 1 from a local rule or a template
+  AiAskHighlights highlights;
+  std::optional<QString> nameKind;
+  std::optional<QString> name;
+  std::optional<QString> periodPhrase;
+};
+
 class AiAskSuggester {
  public:
   AiAskSuggester(SqlLabCtx ctx, const QHash<QString, FinalAskDescription>& descriptions, const AiAskMenu& listings,
@@ -125,12 +140,23 @@ class AiAskSuggester {
   // The concepts one typed word's stem may mean, with their match weights; `isLast` while it is typed.
   AiAskTerm candidates(const QString& stem, bool isLast) const;
 
+  // Up to three ready questions for the text typed so far; a local rule may give one per fitting listing.
+  QList<AiAskSuggestion> suggest(const QString& text) const;
+  // The one suggestion that answers a payment-speed question without the model, or none.
+  std::optional<AiAskSuggestion> localPaymentMatch(const QString& text) const;
+  // The next list in the previous list's order while both offer the same questions.
+  static QList<AiAskSuggestion> stabilise(const QList<AiAskSuggestion>& previous, const QList<AiAskSuggestion>& next);
+  static AiAskHighlights highlights(const QString& wording, const QSet<QString>& concepts);
+
  private:
   SqlLabCtx ctx_;
   QString fromYmd_;
   QString toYmd_;
   QHash<QString, QString> needs_;
+  AiAskSuggestion ruleSuggestion(const FinalQuestionListing& listing, const AiAskRead& r) const;
+
   QList<AiAskDoc> docs_;
+  AiAskMenu listings_;  // the documents' listings, for the local rules
   QHash<QString, int> df_;
   QStringList vocab_;
 };

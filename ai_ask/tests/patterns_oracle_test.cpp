@@ -115,7 +115,13 @@ QStringList subjects() {
       << QString::fromUtf16(u"is\u180Eravi paying faster") << QString::fromUtf16(u"is\ufeffravi paying faster")
       << QString::fromUtf16(u"top\u200Bfive expenses rose") << QStringLiteral("closing stock of a\nb")
       << QStringLiteral("closing stock of a\rb") << QStringLiteral("EXPENSES DIDN\u2019T INCREASE")
-      << QStringLiteral("") << QStringLiteral("?") << QStringLiteral("???");
+      << QStringLiteral("") << QStringLiteral("?") << QStringLiteral("???")
+      << QStringLiteral("Sales to customer Vardo Lumen in this quarter") << QStringLiteral("Is customer Vardo Lumen?")
+      << QStringLiteral("How much did customer Vardo Lumen pay") << QStringLiteral("CUSTOMER Ravi, and who else")
+      << QStringLiteral("stock item Red Paint has been sold") << QStringLiteral("sales invoice 42?")
+      << QStringLiteral("sales from apr 2024 to jun 2024") << QStringLiteral("sales from 1 to 15")
+      << QStringLiteral("From March 2024\nto 5") << QStringLiteral("What\u2019s sales to Ravi")
+      << QStringLiteral("all Customers of Ravi") << QStringLiteral("Sales of customer <customer>, stock in <group>");
   return out;
 }
 

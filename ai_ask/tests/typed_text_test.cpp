@@ -164,7 +164,9 @@ TEST(MenuVocabulary, StemsAndConcepts) {
   for (const auto& [key, con] : keys) {
     EXPECT_FALSE(seen.contains(key)) << key.toStdString();
     seen.insert(key);
-    if (key == con) EXPECT_EQ(key, QStringLiteral("age"));
+    if (key == con) {
+      EXPECT_EQ(key, QStringLiteral("age"));
+    }
   }
   EXPECT_TRUE(aiAskIsStopWord(QStringLiteral("kaunsa")));
   EXPECT_TRUE(aiAskIsStopWord(QStringLiteral("doe")));
