@@ -11,5 +11,5 @@ Rectangle {
         anchors.centerIn: parent
         text: parent.screenState.deck
     }
-    Component.onCompleted: testDecks.read(screenState.deck, companyGuid)
+    Component.onCompleted: testDecks.read(screenState.deck, companyGuid, repository)
 }

@@ -1,7 +1,9 @@
 // The deck home against the cloud stand-in on PostgreSQL: which decks it shows (Stock only for a company
 // whose uploads hold stock items, or when the check fails), its two forms, the bar's texts and what they
 // do; the read order with test decks (the Sales read first, then every deck built once out of sight); the
-// prebuild host building a job's decks; and the home drawn at phone and desktop sizes.
+// prebuild host building a job's decks, and at the end of a real full sync preparing the answers the phone
+// then reads from its set; and the home drawn at phone and desktop sizes.
+#include "core/clock.h"
 #include "onboarding/onb_preload.h"
 #include "onboarding/onb_remote_db.h"
 #include "onboarding/views/onb_home_screen.h"
@@ -10,7 +12,20 @@
 #include "screens/kit/screen_registry.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
+#include "platform/preferences_store.h"
+#include "platform/secure_store.h"
+#include "services/api/ingest_api.h"
+#include "services/deck_answers/deck_answer_key.h"
+#include "services/deck_answers/deck_answer_set.h"
 #include "services/deck_answers/deck_prebuild.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_logger.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/deck_answer_routes.h"
+#include "standins/tally/tally_standin.h"
+#include "utils/app_config.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
@@ -19,6 +34,10 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -48,16 +67,28 @@ class TestDecks : public QObject {
   static QString keyOf(const QString& deck, const QString& guid) {
     return deck == ScreenIds::onbSalesDeck ? QStringLiteral("sales:") + guid : deck + QLatin1Char(':') + guid;
   }
-  Q_INVOKABLE void read(const QString& deck, const QString& guid) {
+  // When set, a deck's read goes to the cloud through the repository it was built with: the method and body
+  // this gives for the deck.
+  std::function<std::pair<QString, Json>(const QString& deck, const QString& guid)> cloudRead;
+
+  Q_INVOKABLE void read(const QString& deck, const QString& guid, QObject* repository = nullptr) {
     const QString key = keyOf(deck, guid);
     const bool sales = deck == ScreenIds::onbSalesDeck;
     auto go = salesGo;
-    OnbPreload::Loader<int> loader = [this, key, sales, go]() -> QCoro::Task<std::optional<int>> {
+    auto* repo = qobject_cast<OnbSalesRepository*>(repository);
+    std::shared_ptr<OnbRemoteDb> db = repo ? repo->db() : nullptr;
+    std::optional<std::pair<QString, Json>> call;
+    if (cloudRead && db) call = cloudRead(deck, guid);
+    OnbPreload::Loader<int> loader = [this, key, sales, go, db, call]() -> QCoro::Task<std::optional<int>> {
       ++loads[key];
       order << key;
       if (sales) {
         co_await waitFor(go);
         if (salesFails) throw std::runtime_error("sales read failed");
+      }
+      if (call) {
+        auto answer = db->finalAnswer(call->first, call->second);
+        co_await std::move(answer);
       }
       co_return 1;
     };
@@ -400,6 +431,165 @@ TEST_F(DeckHomeTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
                                  .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
         EXPECT_FALSE(h.savePng(name).isEmpty());
       }
+}
+
+// A full sync of the sample books from the Tally stand-in into the cloud stand-in on PostgreSQL, with the
+// prebuild host mounted as the app shell mounts it and the test decks reading from the cloud.
+class DeckPrebuildSyncTest : public DeckReadOrderTest {
+ protected:
+  DeckPrebuildSyncTest() : books(sample_books::generate(11, sample_books::Size::Small)), tally(books) {
+    // The fake clock follows real time: the prebuild's quiet wait must let the stand-ins' replies in, which
+    // a clock that jumps on every sleep does not.
+    fakeClock.setAutoAdvance(false);
+    real.start();
+    ticks.setInterval(20);
+    QObject::connect(&ticks, &QTimer::timeout, [this] { fakeClock.advance(std::chrono::milliseconds(real.restart())); });
+    ticks.start();
+    cloud.session.device = QStringLiteral("gen-00112233445566778899aabbccddeeff");
+    answers = cloud_standin::registerDeckAnswerRoutes(cloud.standin, ingest->workspaces);
+    EXPECT_TRUE(tally.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    testing_support::run(AppConfig::load());
+    // The company is connected to the workspace before its first sync, as the company selection does.
+    const auto detail = TallyXmlParser::parseCompanyDetail(
+        testing_support::run(tallyService.getCompanyDetail(QString::fromStdString(books.company.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      testing_support::run(aws.syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                                 QStringLiteral("owner@example.com")));
+  }
+  ~DeckPrebuildSyncTest() override {
+    ticks.stop();
+    prefs.remove(AppConfig::kTallyUrlKey);
+    testing_support::run(AppConfig::load());
+  }
+
+  QString guid() const { return QString::fromStdString(books.company.guid); }
+  // The real end of a full run (no afterFullRun given): the prebuild through the mounted host.
+  SyncServiceDeps deps() {
+    SyncServiceDeps d;
+    d.tally = &tallyService;
+    d.aws = &aws;
+    d.logger = &logger;
+    const sample_books::Company& c = books.company;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
+                     {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> {
+      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
+    };
+    return d;
+  }
+  QString logText() const {
+    QFile f(logger.path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  FakeClock fakeClock{QDateTime(QDate(2025, 3, 20), QTime(6, 0), Qt::UTC)};
+  ScopedClock scopedClock{fakeClock};
+  QElapsedTimer real;
+  QTimer ticks;
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  MemorySecureStore secrets;
+  ScopedSecureStore scopedSecrets{secrets};
+  testing_support::TempHome home;
+  sample_books::Books books;
+  tally_standin::TallyStandin tally;
+  TallyService tallyService;
+  IngestApi api{cloud.client.get()};
+  AwsSyncService aws{&api};
+  SyncLogger logger{home.path() + QStringLiteral("/synctime.md")};
+  std::shared_ptr<cloud_standin::DeckAnswerBook> answers;
+};
+
+// Each deck but Sales reads a receivables dashboard of its own (prepared as a deck answer); the Sales deck
+// reads the stock check, which goes to the cloud as itself.
+Json receivablesBodyOf(const QString& deck, const QString& guid) {
+  return Json{{"companyGuid", guid.toStdString()}, {"asOn", "20250320"}, {"limit", 5}, {"view", deck.toStdString()}};
+}
+
+TEST_F(DeckPrebuildSyncTest, AFullSyncPreparesTheDecksAnswersAndThePhoneReadsThemFromTheSet) {
+  decks.salesGo->fire();
+  decks.cloudRead = [](const QString& deck, const QString& guid) -> std::pair<QString, Json> {
+    if (deck == ScreenIds::onbSalesDeck)
+      return {QStringLiteral("getFinalStockItemPresence"), Json{{"companyGuid", guid.toStdString()}}};
+    return {QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid)};
+  };
+  QmlHarness h;
+  h.engine().rootContext()->setContextProperty(QStringLiteral("testDecks"), &decks);
+  ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
+
+  SyncService sync(deps());
+  const SyncCounts counts = testing_support::run(sync.syncAllData([](double, QString) {}));
+  EXPECT_EQ(counts.outcome, SyncCounts::Outcome::Completed);
+  const auto vouchers = PgCluster::shared().query(
+      QStringLiteral("SELECT count(*) FROM ingest_rows WHERE tbl = 'vouchers' AND company_guid = '%1'").arg(guid()));
+  ASSERT_FALSE(vouchers.failed) << vouchers.error.toStdString();
+  EXPECT_GT(vouchers.rows.at(0).at(0).value_or(QString()).toLongLong(), 0) << "the books arrived";
+
+  // The run's log line carries the prebuild's text form: five decks read once each, none failed.
+  const QString log = logText();
+  QString line;
+  for (const QString& l : log.split(QLatin1Char('\n')))
+    if (l.contains(QStringLiteral("full_sync, duration="))) line = l;
+  ASSERT_FALSE(line.isEmpty()) << log.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral("| OK |"))) << line.toStdString();
+  static const QRegularExpression summary(QStringLiteral("phone_summary=calls=5 failed=0 timedOut=false ms=(\\d+) "));
+  const auto m = summary.match(line);
+  ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+  EXPECT_GE(m.captured(1).toLongLong(), 3000) << "three quiet seconds after the last read";
+  EXPECT_LT(m.captured(1).toLongLong(), 30000);
+
+  const QList<QString> prepared{ScreenIds::onbReceivablesDeck, ScreenIds::onbPayablesDeck, ScreenIds::onbBurnDeck,
+                                ScreenIds::onbRunwayDeck};
+  int asPrebuild = 0, asItself = 0, asDashboard = 0;
+  for (const auto& req : cloud.standin.requests()) {
+    asPrebuild += req.path == "/v1/rpc/prebuildDeckAnswer";
+    asItself += req.path == "/v1/rpc/getFinalStockItemPresence";
+    asDashboard += req.path == "/v1/rpc/getFinalReceivablesDashboard";
+  }
+  EXPECT_EQ(asPrebuild, 4);
+  EXPECT_EQ(asItself, 1);
+  EXPECT_EQ(asDashboard, 0);
+
+  // The cloud keeps exactly the four prepared answers, under the keys the phone computes.
+  QStringList kept = answers->answers.value(guid()).keys();
+  QStringList expected;
+  for (const QString& deck : prepared)
+    expected << deckAnswerKey(QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid()));
+  kept.sort();
+  expected.sort();
+  EXPECT_EQ(kept, expected);
+
+  // The phone: one call for the set, the four reads answered from it, the stock check from the cloud.
+  cloud.standin.clearRequests();
+  const OnbRpc viaCloud = [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+    auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
+    co_return co_await std::move(call);
+  };
+  auto set = testing_support::run(DeckAnswerSet::fetch(guid(), viaCloud));
+  ASSERT_EQ(set->length(), 4);
+  const OnbRpc answer = answeringFrom(
+      SharedOutcome<std::shared_ptr<DeckAnswerSet>>::start(
+          [](std::shared_ptr<DeckAnswerSet> s) -> QCoro::Task<std::shared_ptr<DeckAnswerSet>> { co_return s; }(set)),
+      viaCloud);
+  for (const QString& deck : prepared) {
+    const Json got = testing_support::run(
+        answer(QStringLiteral("getFinalReceivablesDashboard"), receivablesBodyOf(deck, guid())));
+    EXPECT_TRUE(got.is_object() && !got.empty()) << deck.toStdString();
+  }
+  const Json stock = testing_support::run(
+      answer(QStringLiteral("getFinalStockItemPresence"), Json{{"companyGuid", guid().toStdString()}}));
+  EXPECT_EQ(json::string(stock, "company_guid").value_or(QString()), guid());
+  EXPECT_EQ(set->hits(), 4);
+  EXPECT_EQ(set->misses(), 1);
+  QList<QByteArray> paths;
+  for (const auto& req : cloud.standin.requests()) paths << req.path;
+  EXPECT_EQ(paths, (QList<QByteArray>{"/v1/rpc/getDeckAnswers", "/v1/rpc/getFinalStockItemPresence"}));
 }
 
 }  // namespace deck_home_test
