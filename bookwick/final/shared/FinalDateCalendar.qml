@@ -102,7 +102,8 @@ Column {
                 Rectangle {
                     visible: !cell.empty && cell.modelData.inBand
                     x: cell.modelData.roundLeft ? (cell.width - 44) / 2 : 0
-                    width: cell.width - x - (cell.modelData.roundRight ? (cell.width - 44) / 2 : 0)
+                    // A pixel into the next day, so no seam shows between days of a band.
+                    width: cell.width - x - (cell.modelData.roundRight ? (cell.width - 44) / 2 : -1)
                     height: 44
                     radius: (cell.modelData.roundLeft || cell.modelData.roundRight) ? 22 : 0
                     color: FinalPickerLook.accentTint

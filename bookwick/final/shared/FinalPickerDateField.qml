@@ -17,7 +17,7 @@ Column {
     property var onCalendar: null
     property alias field: input
     readonly property var labelStyle: OnbPalette.plain(OnbPalette.lightContext, 12.5, 600, FinalPickerLook.muted)
-    readonly property var inputStyle: OnbPalette.plain(OnbPalette.lightContext, 15, 500, FinalPickerLook.ink)
+    readonly property var inputStyle: OnbPalette.plain(OnbPalette.lightContext, 14, 500, FinalPickerLook.ink)
     spacing: 4
 
     VText {
@@ -32,8 +32,8 @@ Column {
         objectName: box.objectName + "-input"
         width: parent.width
         height: Math.max(48, contentHeight + 20)
-        leftPadding: 12
-        rightPadding: calendarButton.width + 4
+        leftPadding: 10
+        rightPadding: calendarButton.width
         text: box.text
         placeholderText: "DD-MM-YYYY"
         placeholderTextColor: FinalPickerLook.muted
@@ -56,7 +56,7 @@ Column {
             objectName: box.objectName + "-calendar"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            width: 44
+            width: 42
             label: ""
             tooltip: "Open " + box.label + " calendar"
             Accessible.name: tooltip

@@ -40,14 +40,14 @@ class FinalPickerLook : public QObject {
 
   double scale() const;
   QColor accent() const;
-  QColor accentTint() const;  // accent at 8 %
+  QColor accentTint() const;  // accent at 8 % over white
   QColor ink() const;
   QColor muted() const;
   QColor border() const;
   QColor card() const;
   QColor page() const;  // the sheet's white ground
   QColor errorInk() const;
-  QColor errorTint() const;  // error ink at 12 %
+  QColor errorTint() const;  // error ink at 12 % over white
   QColor onAccent() const;
   QColor radioOff() const;
   QColor scrim() const;

@@ -310,6 +310,47 @@ TEST_F(PickerFrame, CancelAfterPicksGivesNothingAndApplyGivesTheDraft) {
   EXPECT_EQ(chosen->label, u"Last FY"_s);
 }
 
+TEST_F(PickerFrame, AnInitialPeriodPastTheLimitOpensWithItsMessageAndApplyOff) {
+  loadPage(QSize(1280, 800));
+  FinalDatePickerInputs in = inputs();
+  in.initial = FinalDateSelection::fromDateTimes(QDate(2026, 4, 1), QDate(2026, 4, 15));
+  in.latestYmd = u"20260331"_s;
+  auto task = showFinalDateSelector(&host, in);
+  settle();
+  EXPECT_EQ(text(u"final-date-selected-range"_s), u"Check the exact dates"_s);
+  EXPECT_EQ(text(u"final-date-card-detail"_s), u"Choose a date on or before 31-Mar-2026."_s);
+  QQuickItem* apply = one(u"final-date-apply"_s);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_FALSE(apply->isEnabled());
+  tapItem(apply);
+  h->settleLayout();
+  EXPECT_NE(popup(), nullptr);
+  // A period inside the limit clears the message and Apply returns it.
+  tap(u"final-date-quick-lastm"_s);
+  EXPECT_TRUE(one(u"final-date-apply"_s)->isEnabled());
+  tap(u"final-date-apply"_s);
+  const std::optional<FinalDateSelection> chosen = run(std::move(task));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->toYmd, u"20260331"_s);
+}
+
+TEST_F(PickerFrame, ClosingWhileACountWaitsSendsNothingAfterwards) {
+  loadPage(QSize(390, 844));
+  FinalDatePickerInputs in = inputs();
+  in.openMorePeriods = true;
+  auto task = showFinalDateSelector(&host, in);
+  settle();
+  QQuickItem* count = one(u"final-date-count"_s);
+  ASSERT_NE(count, nullptr);
+  tapItem(count);
+  typeText(window(), u"18"_s);
+  const int before = calls;
+  tap(u"final-date-cancel"_s);
+  EXPECT_EQ(run(std::move(task)), std::nullopt);
+  QTest::qWait(600);
+  EXPECT_EQ(calls, before);
+}
+
 TEST_F(PickerFrame, EscapeGoesBackAPageAndClosesOnlyOnTheMainPage) {
   loadPage(QSize(1280, 800));
   auto task = showFinalDateSelector(&host, inputs());
