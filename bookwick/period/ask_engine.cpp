@@ -24,8 +24,10 @@ qint64 tokenCount(const Json& usage, const char* key) {
 
 }  // namespace
 
-AskUsageMeta AskUsageMeta::fromUsage(const Json& usage) {
+AskUsageMeta AskUsageMeta::fromUsage(const Json& usage, qint64 elapsedMs, const QString& model) {
   AskUsageMeta m;
+  m.elapsedMs = elapsedMs;
+  m.model = model;
   m.cacheHitPromptTokens = tokenCount(usage, "prompt_cache_hit_tokens");
   m.cacheMissPromptTokens = tokenCount(usage, "prompt_cache_miss_tokens");
   if (m.cacheHitPromptTokens == 0 && m.cacheMissPromptTokens == 0)
@@ -55,6 +57,17 @@ std::optional<Json> askParseLlmJson(const QString& text) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+QString AskVelmoraCost::inrLabel(qint64 cached, qint64 uncached, qint64 completion) {
+  AskUsageMeta u;
+  u.cacheHitPromptTokens = cached;
+  u.cacheMissPromptTokens = uncached;
+  u.completionTokens = completion;
+  const double inr = askModelCostUsd(u) * 89.0;
+  if (inr == 0) return QStringLiteral("₹0");
+  const int decimals = std::fabs(inr) < 0.01 ? 4 : std::fabs(inr) < 1 ? 3 : 2;
+  return QStringLiteral("₹") + QString::number(inr, 'f', decimals);
 }
 
 double askModelCostUsd(const AskUsageMeta& u) {
