@@ -433,6 +433,30 @@ TEST_F(DeckHomeTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
       }
 }
 
+TEST_F(DeckHomeTest, WithThePlaceholderDecksAPrebuildEndsAfterItsTenSecondWaitWithNoCalls) {
+  FakeClock clock;
+  ScopedClock scoped{clock};
+  clock.setAutoAdvance(false);
+  QmlHarness h;
+  ASSERT_NE(h.load(kPrebuildHost, {}, QSize(200, 200)), nullptr);
+  auto result = std::make_shared<std::optional<DeckPrebuildResult>>();
+  launchAndLog(
+      [](std::shared_ptr<std::optional<DeckPrebuildResult>> out) -> QCoro::Task<void> {
+        auto run = DeckPrebuild::run(kStocked);
+        *out = co_await std::move(run);
+      }(result),
+      QStringLiteral("[TEST] "));
+  h.settle(50);
+  EXPECT_EQ(all(h, QStringLiteral("deckPrebuildDeck")).size(), 5) << "the placeholders are built and read nothing";
+  for (int i = 0; i < 100 && !result->has_value(); ++i) {
+    clock.advance(std::chrono::milliseconds(250));
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(result->has_value());
+  EXPECT_EQ((*result)->toString(), "calls=0 failed=0 timedOut=false ms=10000");
+  EXPECT_TRUE(all(h, QStringLiteral("deckPrebuildDeck")).isEmpty());
+}
+
 // A full sync of the sample books from the Tally stand-in into the cloud stand-in on PostgreSQL, with the
 // prebuild host mounted as the app shell mounts it and the test decks reading from the cloud.
 class DeckPrebuildSyncTest : public DeckReadOrderTest {
