@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Account
+import Velmora.Final.Shared
+
+// The period button of a report screen: the screen's period with "Change", and the shortcuts "This FY",
+// "Last FY" and "More periods". The screen owns the period: it passes `selection` in and takes a new one
+// from `periodChosen`.
+Rectangle {
+    id: root
+    property var selection: ({})
+    property string changeKey: "final-date-change"
+    property string rangeKey: "final-date-applied"
+    property string earliestYmd: ""
+    property string latestYmd: ""
+    property bool showShortcuts: true
+    readonly property alias controlState: viewState
+    signal periodChosen(var period)
+
+    implicitWidth: 360
+    implicitHeight: column.implicitHeight
+    radius: 12
+    color: OnbPalette.card
+    border.width: 1
+    border.color: OnbPalette.border
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Report period"
+
+    FinalDateControlState {
+        id: viewState
+        selection: root.selection
+        earliestYmd: root.earliestYmd
+        latestYmd: root.latestYmd
+        insideWidth: column.width
+        textScale: AppTypography.scale
+        onPeriodChosen: (period) => root.periodChosen(period)
+    }
+    PageDialogHost { page: root; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    Component.onCompleted: viewState.setShown(true)
+    Component.onDestruction: viewState.setShown(false)
+
+    component TextButton: Item {
+        id: button
+        property string label
+        property bool selected: true
+        property bool enabledNow: true
+        property real sidePadding: 8
+        property var textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        signal tapped()
+        implicitWidth: buttonText.implicitWidth + 2 * sidePadding
+        implicitHeight: Math.max(44, buttonText.implicitHeight + 12)
+        opacity: enabledNow ? 1 : 0.45
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        VText {
+            id: buttonText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, button.width - 2 * button.sidePadding)
+            text: button.label
+            font: button.textStyle.font
+            color: button.textStyle.color
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: button.enabledNow
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.tapped()
+        }
+    }
+
+    Column {
+        id: column
+        x: 8
+        width: root.width - 16
+
+        // The period line, wide: icon, the range and Change in one row.
+        Item {
+            visible: !viewState.narrow
+            width: parent.width
+            height: visible ? Math.max(44, wideRange.implicitHeight + 12) : 0
+            WsIcon {
+                id: calendarIcon
+                name: "calendar"
+                size: 18
+                color: OnbPalette.accent
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            VText {
+                id: wideRange
+                objectName: viewState.narrow ? "" : root.rangeKey
+                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                x: calendarIcon.width + 8
+                width: wideChange.x - x
+                anchors.verticalCenter: parent.verticalCenter
+                text: viewState.rangeText
+                font: style.font
+                color: style.color
+                // One line from 280 inside at the normal text size; larger text wraps rather than cut a date.
+                wrapMode: Text.Wrap
+            }
+            TextButton {
+                id: wideChange
+                objectName: viewState.narrow ? "" : root.changeKey
+                label: "Change"
+                sidePadding: 4
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                onTapped: viewState.change()
+            }
+        }
+
+        // The period line, narrow: the two dates on their own lines, Change under them on the right.
+        Column {
+            visible: viewState.narrow
+            width: parent.width
+            topPadding: 8
+            VText {
+                id: narrowRange
+                objectName: viewState.narrow ? root.rangeKey : ""
+                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                width: parent.width
+                text: viewState.fromText + "\n" + viewState.toText
+                font: style.font
+                color: style.color
+                wrapMode: Text.Wrap
+            }
+            TextButton {
+                objectName: viewState.narrow ? root.changeKey : ""
+                label: "Change"
+                anchors.right: parent.right
+                onTapped: viewState.change()
+            }
+        }
+
+        Rectangle {
+            visible: root.showShortcuts
+            width: parent.width
+            height: 1
+            color: OnbPalette.border
+        }
+
+        FinalDateShortcutLayout {
+            id: shortcuts
+            visible: root.showShortcuts
+            narrow: viewState.narrow
+            width: parent.width
+            TextButton {
+                objectName: "final-date-bar-fy"
+                label: "This FY"
+                width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
+                enabledNow: !viewState.busy
+                textStyle: OnbPalette.chip(OnbPalette.context,
+                                           viewState.thisFySelected ? OnbPalette.accent : OnbPalette.muted,
+                                           viewState.thisFySelected)
+                onTapped: viewState.shortcut("fy")
+            }
+            TextButton {
+                objectName: "final-date-bar-lastfy"
+                label: "Last FY"
+                width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : implicitWidth
+                enabledNow: !viewState.busy
+                textStyle: OnbPalette.chip(OnbPalette.context,
+                                           viewState.lastFySelected ? OnbPalette.accent : OnbPalette.muted,
+                                           viewState.lastFySelected)
+                onTapped: viewState.shortcut("lastfy")
+            }
+            Item {
+                id: more
+                objectName: "final-date-bar-more"
+                readonly property var textStyle: OnbPalette.chip(OnbPalette.context,
+                                                                  viewState.moreSelected ? OnbPalette.accent : OnbPalette.muted,
+                                                                  viewState.moreSelected)
+                width: shortcuts.cellWidth > 0 ? shortcuts.cellWidth : moreRow.implicitWidth + 8
+                height: Math.max(44, moreRow.implicitHeight + 12)
+                opacity: viewState.busy ? 0.45 : 1
+                Accessible.role: Accessible.Button
+                Accessible.name: "More periods"
+                ToolTip.visible: moreMouse.containsMouse
+                ToolTip.text: "More periods"
+                ToolTip.delay: 600
+                Row {
+                    id: moreRow
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "More periods"
+                        font: more.textStyle.font
+                        color: more.textStyle.color
+                        maximumLineCount: 1
+                    }
+                    WsIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron-right"
+                        size: 20
+                        color: more.textStyle.color
+                    }
+                }
+                MouseArea {
+                    id: moreMouse
+                    anchors.fill: parent
+                    enabled: !viewState.busy
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: viewState.morePeriods()
+                }
+            }
+        }
+
+        // While a shortcut loads: a thin bar that runs across.
+        Item {
+            id: progress
+            objectName: "final-date-progress"
+            visible: viewState.busy
+            width: parent.width
+            height: visible ? 2 : 0
+            clip: true
+            Rectangle { anchors.fill: parent; color: OnbPalette.track }
+            Rectangle {
+                id: runner
+                width: parent.width / 3
+                height: 2
+                color: OnbPalette.accent
+                NumberAnimation on x {
+                    from: -runner.width
+                    to: progress.width
+                    duration: { OnbMotion.animationsOff; return OnbMotion.durationFor(1100) }
+                    loops: Animation.Infinite
+                    running: progress.visible && !OnbMotion.animationsOff
+                }
+            }
+        }
+
+        VText {
+            objectName: "final-date-message"
+            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            visible: viewState.message !== ""
+            width: parent.width
+            topPadding: 4
+            bottomPadding: 8
+            text: viewState.message
+            font: style.font
+            color: style.color
+            wrapMode: Text.Wrap
+        }
+    }
+}
