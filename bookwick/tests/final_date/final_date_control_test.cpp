@@ -13,13 +13,13 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QThread>
 #include <functional>
-#include <iostream>
 #include <gtest/gtest.h>
 
 namespace final_date_control_test {
@@ -377,6 +377,8 @@ TEST_F(PeriodHostPage, DrawnForAPerson) {
                                  .arg(dark ? s("dark") : s("light"))
                                  .arg(scale == 1.0 ? s("1_0") : s("1_3"));
         EXPECT_FALSE(page.savePng(name).isEmpty());
+        for (const QString& fault : text_contrast::measure(page.window()).describe())
+          ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
       }
   AppBrightness::instance().set(AppBrightness::Brightness::Light);
   run(FontScaleNotifier::instance().setScale(1.0));
