@@ -3,7 +3,7 @@
 #include "core/async.h"
 #include "final/shared/final_date_selector.h"
 #include "onboarding/onb_theme.h"
-#include "onboarding/views/onb_palette.h"
+#include "screens/theme/app_typography.h"
 
 #include <QFontMetricsF>
 #include <QPointer>
@@ -23,10 +23,10 @@ QColor FinalQuickPeriodStripState::pickedInk(bool dark) const {
 }
 
 int FinalQuickPeriodStripState::heightFor(double textScale) {
-  OnbStyle style;
-  style.size = 13;
-  style.weight = 600;
-  const QFont font = OnbPalette::textStyle(style, textScale).font;
+  // The chips' text as the kit draws it: 13 px at the text scale, weight 600, the app's family.
+  QFont font(AppTypography::family());
+  font.setPixelSize(qMax(1, qRound(13 * textScale)));
+  font.setWeight(QFont::DemiBold);
   return int(std::ceil(QFontMetricsF(font).height() + 24));
 }
 
