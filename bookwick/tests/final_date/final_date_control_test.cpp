@@ -211,6 +211,32 @@ TEST_F(PeriodControls, FailedLoadsAndThePicker) {
   EXPECT_EQ(told.size(), 1u) << "a dismissed picker changes nothing";
 }
 
+TEST_F(PeriodControls, TheStripsMorePeriodsOpensThePickerOnItsMorePage) {
+  FinalQuickPeriodStripState strip;
+  std::vector<FinalDateSelection> stripTold;
+  strip.setOnChanged([&](const FinalDateSelection& p) { stripTold.push_back(p); });
+  strip.setSelection(period("20240601", "20240610", "thism", "This month"));
+  std::vector<FinalDatePickerInputs> opened;
+  std::optional<FinalDateSelection> answer = period("20230601", "20240531", "c12", "Last 12 months");
+  strip.setOpener({[&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    opened.push_back(in);
+    co_return answer;
+  }});
+  strip.setShown(true);
+  run(strip.moreFlow());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].openMorePeriods);
+  EXPECT_EQ(opened[0].api, &FinalDateApi::instance());
+  EXPECT_EQ(opened[0].initial.key, s("thism"));
+  ASSERT_EQ(stripTold.size(), 1u);
+  EXPECT_EQ(stripTold[0].key, s("c12"));
+
+  // A strip that went while the picker was open hands nothing on.
+  strip.setShown(false);
+  run(strip.moreFlow());
+  EXPECT_EQ(stripTold.size(), 1u);
+}
+
 TEST(PeriodButtonLayout, NarrowByWidthAndTextSize) {
   struct Case {
     double width;
