@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -370,6 +372,47 @@ TEST_F(PeriodHostPage, NewDatesWhileTheChipsLoadScrollOnceTheyArrive) {
   stripState()->tapChip(1);
   EXPECT_EQ(h.root()->property("period").toMap().value(s("key")).toString(), s("lastm"));
   EXPECT_EQ(h.root()->property("changes").toInt(), 1);
+}
+
+// The doors open the real picker over the page: Cancel changes nothing, Apply hands the page its choice.
+TEST_F(PeriodHostPage, TheDoorsOpenThePicker) {
+  load(QSize(1280, 800));
+  ASSERT_TRUE(waitUntil([&] { return chipsIn(); }));
+  const auto inWindow = [&](const char* name) -> QQuickItem* {
+    QList<QQuickItem*> stack{h.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* i = stack.takeFirst();
+      if (i->objectName() == QLatin1String(name) && i->isVisible()) return i;
+      stack << i->childItems();
+    }
+    return nullptr;
+  };
+  const auto tap = [&](QQuickItem* i) {
+    ASSERT_NE(i, nullptr);
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier,
+                      i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  };
+
+  tap(inWindow("final-date-bar-more"));
+  ASSERT_TRUE(waitUntil([&] { return inWindow("final-date-page-more") != nullptr; })) << "More periods opens on its page";
+  tap(inWindow("final-date-cancel"));
+  ASSERT_TRUE(waitUntil([&] { return inWindow("final-date-page-more") == nullptr; }));
+  EXPECT_EQ(h.root()->property("changes").toInt(), 0) << "Cancel returns nothing";
+
+  tap(inWindow("final-date-change"));
+  ASSERT_TRUE(waitUntil([&] { return inWindow("final-date-page-main") != nullptr; })) << "Change opens on the main page";
+  tap(inWindow("final-date-cancel"));
+  ASSERT_TRUE(waitUntil([&] { return inWindow("final-date-page-main") == nullptr; }));
+
+  tap(inWindow("final-quick-strip-more"));
+  ASSERT_TRUE(waitUntil([&] { return inWindow("final-date-option-3") != nullptr; }));
+  tap(inWindow("final-date-option-3"));
+  h.settle(100);
+  tap(inWindow("final-date-apply"));
+  ASSERT_TRUE(waitUntil([&] { return h.root()->property("changes").toInt() == 1; }));
+  const QVariantMap chosen = h.root()->property("period").toMap();
+  EXPECT_EQ(chosen.value(s("fromYmd")).toString(), s("20240401")) << "this month and the two before it";
+  EXPECT_EQ(chosen.value(s("toYmd")).toString(), s("20240610"));
 }
 
 TEST_F(PeriodHostPage, DrawnForAPerson) {
