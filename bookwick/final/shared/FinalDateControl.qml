@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
-import Velmora.Account
 import Velmora.Final.Shared
 
 // The period button of a report screen: the screen's period with "Change", and the shortcuts "This FY",
@@ -37,7 +36,8 @@ Rectangle {
         textScale: AppTypography.scale
         onPeriodChosen: (period) => root.periodChosen(period)
     }
-    PageDialogHost { page: root; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    // The picker opens over the window through this host; the controls ask no questions.
+    PageDialogHost { page: root; screenState: viewState }
     Component.onCompleted: viewState.setShown(true)
     Component.onDestruction: viewState.setShown(false)
 
@@ -82,7 +82,7 @@ Rectangle {
             visible: !viewState.narrow
             width: parent.width
             height: visible ? Math.max(44, wideRange.implicitHeight + 12) : 0
-            WsIcon {
+            FinalPickerIcon {
                 id: calendarIcon
                 name: "calendar"
                 size: 18
@@ -194,7 +194,7 @@ Rectangle {
                         color: more.textStyle.color
                         maximumLineCount: 1
                     }
-                    WsIcon {
+                    FinalPickerIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "chevron-right"
                         size: 20

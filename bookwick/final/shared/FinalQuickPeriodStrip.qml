@@ -1,7 +1,6 @@
 import QtQuick
 import Velmora
 import Velmora.Report
-import Velmora.Account
 import Velmora.Final.Shared
 
 // The quick period strip: ready-period chips in a row that scrolls sideways, ending in "More periods". The
@@ -23,7 +22,8 @@ Item {
         onPeriodChosen: (period) => root.periodChosen(period)
         onRevealPicked: Qt.callLater(root.centrePicked)
     }
-    PageDialogHost { page: root; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
+    // The picker opens over the window through this host; the controls ask no questions.
+    PageDialogHost { page: root; screenState: viewState }
     Component.onCompleted: viewState.start()
     Component.onDestruction: viewState.setShown(false)
 
@@ -69,7 +69,7 @@ Item {
                 color: pill.textStyle.color
                 maximumLineCount: 1
             }
-            WsIcon {
+            FinalPickerIcon {
                 visible: pill.withChevron
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron-right"
