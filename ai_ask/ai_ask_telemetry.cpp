@@ -119,4 +119,21 @@ QString logAiAskEvent(const AiAskEventSetting& setting, const AiAskLogEvent& sin
   return {};
 }
 
+void recordAiAskPlanResult(const AiAskEventSetting& setting, const AiAskLogEvent& sink, const QString& eventUuid,
+                           const QString& question, const compose::ComposePlan& plan,
+                           const compose::ComposedAnswer& answer) {
+  if (eventUuid.isEmpty()) return;
+  AiAskLogArgs args;
+  args.plan = plan;
+  args.errorStage = QStringLiteral("compose");
+  args.eventUuid = eventUuid;
+  if (answer->refusal) {
+    args.errorMessage = *answer->refusal;
+    logAiAskEvent(setting, sink, QStringLiteral("plan_refused"), question, args);
+  } else if (answer.anyFailed()) {
+    args.errorMessage = answer->notes.join(QLatin1Char(' '));
+    logAiAskEvent(setting, sink, QStringLiteral("plan_partial"), question, args);
+  }
+}
+
 }  // namespace ai_ask

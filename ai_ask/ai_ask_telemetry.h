@@ -3,6 +3,7 @@
 // cost, and handed to the sink. Building or handing over never changes a turn: a failure gives no uuid.
 #include "ai_ask/ai_ask_decision.h"
 #include "ai_ask/ai_ask_model.h"
+#include "ai_ask/compose/compose_answer.h"
 #include "period/ask_event.h"
 #include "period/catalog.h"
 
@@ -47,5 +48,11 @@ AskEvent buildAiAskEvent(const AiAskEventSetting& setting, const QString& kind, 
 // Builds and hands over the event; the sink's uuid, or "" when either step failed.
 QString logAiAskEvent(const AiAskEventSetting& setting, const AiAskLogEvent& sink, const QString& kind,
                       const QString& question, const AiAskLogArgs& args);
+
+// The second event of a plan whose composed answer was refused ("plan_refused") or failed in part
+// ("plan_partial"), under the plan event's uuid; nothing for a complete answer or an empty uuid.
+void recordAiAskPlanResult(const AiAskEventSetting& setting, const AiAskLogEvent& sink, const QString& eventUuid,
+                           const QString& question, const compose::ComposePlan& plan,
+                           const compose::ComposedAnswer& answer);
 
 }  // namespace ai_ask

@@ -185,3 +185,37 @@ TEST(AiAskTelemetry, AnEventThatFailsGivesNoUuid) {
   const AiAskLogEvent throwing = [](const AskEvent&) -> QString { throw std::runtime_error("queue full"); };
   EXPECT_EQ(logAiAskEvent(setting, throwing, QStringLiteral("answered"), QStringLiteral("q"), fine), "");
 }
+
+TEST(AiAskTelemetry, PlanResultsKeepThePlansUuid) {
+  Sink sink;
+  AiAskEventSetting setting{kCtx, std::nullopt, {}};
+  const compose::ComposePlan plan = planOf({QStringLiteral("R1"), QStringLiteral("R2")});
+  const QString uuid = QStringLiteral("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee");
+  const compose::ComposedAnswer refused = compose::ComposedAnswer::refused(plan, QStringLiteral("too many reads"));
+
+  recordAiAskPlanResult(setting, sink.fn(), QString(), QStringLiteral("q"), plan, refused);
+  EXPECT_TRUE(sink.events.isEmpty());
+
+  recordAiAskPlanResult(setting, sink.fn(), uuid, QStringLiteral("q"), plan, refused);
+  compose::ComposedAnswerFields partial{plan};
+  const compose::ComposeWindow window(compose::ComposeWindowFields{});
+  partial.runs = {compose::ComposeStepRun::failed(plan.steps()[0], window, QStringLiteral("R1"),
+                                                  QStringLiteral("no rows"), {})};
+  partial.notes = {QStringLiteral("Dues could not be read."), QStringLiteral("Age is shown alone.")};
+  recordAiAskPlanResult(setting, sink.fn(), uuid, QStringLiteral("q"), plan, compose::ComposedAnswer(partial));
+  // A complete answer writes nothing.
+  recordAiAskPlanResult(setting, sink.fn(), uuid, QStringLiteral("q"), plan,
+                        compose::ComposedAnswer(compose::ComposedAnswerFields{plan}));
+
+  ASSERT_EQ(sink.events.size(), 2);
+  EXPECT_EQ(sink.events[0].outcome, "plan_refused");
+  EXPECT_EQ(sink.events[0].errorMessage, "too many reads");
+  EXPECT_EQ(sink.events[1].outcome, "plan_partial");
+  EXPECT_EQ(sink.events[1].errorMessage, "Dues could not be read. Age is shown alone.");
+  for (const AskEvent& e : sink.events) {
+    EXPECT_EQ(e.eventUuid(), uuid);
+    EXPECT_EQ(e.errorStage, "compose");
+    EXPECT_EQ(e.questionId, "R1");
+    EXPECT_EQ((*e.knobsJson)["plan"], compose::composePlanToJson(plan));
+  }
+}
