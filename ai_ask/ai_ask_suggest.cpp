@@ -596,6 +596,8 @@ AiAskSuggester::AiAskSuggester(SqlLabCtx ctx, const QHash<QString, FinalAskDescr
                                const AiAskMenu& listings, QHash<QString, QString> needs, QString fromYmd,
                                QString toYmd)
     : ctx_(std::move(ctx)), fromYmd_(std::move(fromYmd)), toYmd_(std::move(toYmd)), needs_(std::move(needs)) {
+  // The fixed patterns compile once per process; here rather than inside the first keystroke.
+  for (int i = 0; i < int(AiAskPatternId::Count_); ++i) aiAskPattern(AiAskPatternId(i));
   docs_.reserve(listings.size());
   listings_ = listings;
   for (const FinalQuestionListing& l : listings) {

@@ -204,6 +204,11 @@ int main() {
               names.size());
 
   Figures build;
+  {
+    const auto t = Clock::now();
+    AiAskSuggester first(ctx, m.descriptions, m.listings, m.needs, QStringLiteral("20250201"), QStringLiteral("20250215"));
+    std::printf("first suggester of the process (patterns compiled): %.3f ms\n", msSince(t));
+  }
   for (int i = 0; i < 20; ++i) {
     const auto t = Clock::now();
     AiAskSuggester s(ctx, m.descriptions, m.listings, m.needs, QStringLiteral("20250201"), QStringLiteral("20250215"));
