@@ -55,7 +55,7 @@ QString why(EntitySearchTier tier, double score) {
 
 // The rows entity search matches to the name, best first, each row counted once.
 struct Matches {
-  std::vector<FinalHomeSearchRow> rows;
+  std::vector<const FinalHomeSearchRow*> rows;  // into the caller's list, which outlives the Matches
   std::vector<EntitySearchMatch<std::size_t>> ranked;
 };
 
@@ -69,7 +69,7 @@ Matches matches(const QString& name, const QList<FinalHomeSearchRow>& rows, Enti
     if (seen.contains(id)) continue;
     seen.insert(id);
     candidates.push_back({m.rows.size(), r.label, r.aliases});
-    m.rows.push_back(r);
+    m.rows.push_back(&r);
   }
   m.ranked = entity_search::rankEntitySearch(name, candidates, {.preparation = cache});
   return m;
@@ -77,7 +77,7 @@ Matches matches(const QString& name, const QList<FinalHomeSearchRow>& rows, Enti
 
 QList<AiAskNameScore> scoresOf(const Matches& m) {
   QList<AiAskNameScore> out;
-  for (const auto& x : m.ranked) out.append({m.rows[x.value], x.score, why(x.tier, x.score)});
+  for (const auto& x : m.ranked) out.append({*m.rows[x.value], x.score, why(x.tier, x.score)});
   return out;
 }
 
@@ -117,7 +117,8 @@ QList<AiAskNameScore> aiAskRankNames(const QString& name, const QList<FinalHomeS
 }
 
 AiAskNameScore aiAskScoreName(const QString& name, const FinalHomeSearchRow& row, EntitySearchTextPreparation* cache) {
-  const Matches m = matches(name, {row}, cache);
+  const QList<FinalHomeSearchRow> one{row};
+  const Matches m = matches(name, one, cache);
   if (m.ranked.empty()) return {row, 0, QStringLiteral("not close")};
   return {row, m.ranked.front().score, why(m.ranked.front().tier, m.ranked.front().score)};
 }
