@@ -90,7 +90,8 @@ class SerialQueue : public QObject {
   template <typename F>
   std::invoke_result_t<F> run(F job) {
     const quint64 ticket = next_++;
-    while (ticket != serving_) co_await qCoro(this, &SerialQueue::turnMoved);
+    // Several turns can move before the loop runs: wait for the signal once per pass, never twice.
+    while (ticket != serving_) co_await waitForSignal(this, &SerialQueue::turnMoved, std::chrono::milliseconds(-1));
     Turn turn(this);
     co_return co_await job();
   }

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/signal_wait.h"
 #include "core/value_notifier.h"
 #include "models/demo_catalogue.h"
 #include "screens/desktop/sync_process_texts.h"
@@ -239,7 +240,8 @@ QCoro::Task<void> SyncProcessScreenState::loadHistory() {
   // The target must be the one of the company read current when this read began.
   const quint64 awaited = companyReadsStarted_;
   while (companyReadsDone_ < awaited) {
-    co_await qCoro(me, &SyncProcessScreenState::companiesRead);
+    // Two reads can end before this resumes; QCoro's own awaiter would then resume it twice.
+    co_await waitForSignal(me, &SyncProcessScreenState::companiesRead, std::chrono::milliseconds(-1));
     if (!self) co_return;
   }
   const QString guid = targetGuid();
