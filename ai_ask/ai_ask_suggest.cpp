@@ -239,7 +239,7 @@ const QSet<QString>& offTopicWords() {
   return words;
 }
 
-bool sameSpec(const std::optional<Json>& a, const std::optional<Json>& b) {
+bool samePeriodObject(const std::optional<Json>& a, const std::optional<Json>& b) {
   if (!a || !b) return !a && !b;
   return *a == *b;
 }
@@ -282,11 +282,11 @@ AiAskRead AiAskRead::of(const QString& text, const SqlLabCtx& ctx, bool trailing
       matches.removeIf([&](const EcmaMatch& m) { return !blankWithoutQuestionMarks(QStringView(text).mid(m.end)); });
     if (matches.isEmpty()) continue;
     const EcmaMatch& m = trailingPeriodOnly ? matches.last() : matches.first();
-    Json spec = phrase.build(m.groups);
-    const AskPeriod period = resolveAskPeriod(spec, ctx);
+    Json periodJson = phrase.build(m.groups);
+    const AskPeriod period = resolveAskPeriod(periodJson, ctx);
     if (period.ok()) {
       r.resolved = period;
-      r.periodSpec = std::move(spec);
+      r.periodObject = std::move(periodJson);
       r.periodPhrase = ecmaTrim(text.mid(m.start, m.end - m.start));
       QString before = text.left(m.start);
       const QString after = text.mid(m.end);
@@ -688,7 +688,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
     for (const FinalQuestionListing& l : listings_) {
       if (!ids->contains(l.id())) continue;
       AiAskSuggestion s = ruleSuggestion(l, r);
-      if (r.resolved) s.open.period = r.periodSpec;
+      if (r.resolved) s.open.period = r.periodObject;
       s.periodPhrase = r.periodPhrase;
       out.append(std::move(s));
     }
@@ -733,7 +733,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
   // One customer's payment speed, read the same with or without the period at the end.
   if (ids && intent && intent->scope == u"single_customer" && !range && paymentSpeedLocalPhraseFits(tail.rest) &&
       resolvedFrom(read) == resolvedFrom(tail) && resolvedTo(read) == resolvedTo(tail) &&
-      sameSpec(read.periodSpec, tail.periodSpec)) {
+      samePeriodObject(read.periodObject, tail.periodObject)) {
     const auto name = paymentSpeedTypedName(tail.rest);
     if (name || paymentSpeedNeedsCustomerChoice(tail.rest)) {
       QList<AiAskSuggestion> out;
@@ -745,7 +745,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
           s.nameKind = QStringLiteral("customer");
           s.name = *name;
         }
-        s.open.period = tail.periodSpec;
+        s.open.period = tail.periodObject;
         s.periodPhrase = tail.periodPhrase;
         out.append(std::move(s));
       }
@@ -809,7 +809,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
     const bool hasNeed = need != needs_.constEnd();
     if (stockClosingAliasMatches(l, tail.rest)) {
       AiAskSuggestion s = ruleSuggestion(l, tail);
-      if (tail.resolved) s.open.period = tail.periodSpec;
+      if (tail.resolved) s.open.period = tail.periodObject;
       s.periodPhrase = tail.periodPhrase;
       stock.append(std::move(s));
     }
@@ -843,7 +843,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
             s.name = *found;
             s.open.names = {{*need, *found}};
           }
-          if (tail.resolved) s.open.period = tail.periodSpec;
+          if (tail.resolved) s.open.period = tail.periodObject;
           s.periodPhrase = tail.periodPhrase;
           named.append(std::move(s));
         }
@@ -919,7 +919,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
     }
     s.open.order = read.order;
     if (read.rows) s.open.rows = *read.rows;
-    if (read.resolved) s.open.period = read.periodSpec;
+    if (read.resolved) s.open.period = read.periodObject;
     s.score = sc.score;
     s.highlights = highlights(l.wording(), sc.matched);
     s.periodPhrase = read.periodPhrase;
@@ -941,7 +941,7 @@ std::optional<AiAskSuggestion> AiAskSuggester::localPaymentMatch(const QString& 
   if (!paymentSpeedCompatible(listing, text)) return std::nullopt;
   if (s.open.periodNamed != tail.resolved.has_value() ||
       s.open.fromYmd != (tail.resolved ? tail.resolved->fromYmd : fromYmd_) ||
-      s.open.toYmd != (tail.resolved ? tail.resolved->toYmd : toYmd_) || !sameSpec(s.open.period, tail.periodSpec))
+      s.open.toYmd != (tail.resolved ? tail.resolved->toYmd : toYmd_) || !samePeriodObject(s.open.period, tail.periodObject))
     return std::nullopt;
   if (intent->scope == u"single_customer") {
     const auto name = paymentSpeedTypedName(tail.rest);

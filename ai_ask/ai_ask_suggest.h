@@ -30,7 +30,7 @@ struct AiAskWord {
 // What a typed text asks, read before anything is ranked.
 struct AiAskRead {
   QString rest;                    // the text with the period phrase cut out
-  std::optional<Json> periodSpec;  // the period record, present exactly when `resolved` is
+  std::optional<Json> periodObject;  // the period record, present exactly when `resolved` is
   QList<AiAskWord> words;
   bool endsWithSpace = false;  // while false, the last word is still being typed
   std::optional<AskPeriod> resolved;

@@ -32,14 +32,14 @@ TEST(TypedTextReadings, Table) {
     if (row.contains("kind")) {
       ++periods;
       ASSERT_TRUE(r.resolved);
-      ASSERT_TRUE(r.periodSpec);
-      EXPECT_EQ(r.periodSpec->at("kind").get<std::string>(), row.at("kind").get<std::string>());
+      ASSERT_TRUE(r.periodObject);
+      EXPECT_EQ(r.periodObject->at("kind").get<std::string>(), row.at("kind").get<std::string>());
       EXPECT_EQ(r.resolved->fromYmd, str(row, "from"));
       EXPECT_EQ(r.resolved->toYmd, str(row, "to"));
       EXPECT_EQ(r.periodPhrase, std::optional(str(row, "phrase")));
     } else {
       EXPECT_FALSE(r.resolved);
-      EXPECT_FALSE(r.periodSpec);
+      EXPECT_FALSE(r.periodObject);
       EXPECT_FALSE(r.periodPhrase);
     }
     EXPECT_EQ(r.rest, str(row, "rest"));
@@ -62,7 +62,7 @@ TEST(TypedTextReadings, PeriodRecordsCarryTheirValues) {
   const SqlLabCtx ctx = SqlLabCtx::forRef(QStringLiteral("g"), QStringLiteral("Co"), QStringLiteral("20250215"));
   struct Case {
     const char* q;
-    const char* spec;
+    const char* periodJson;
   } cases[] = {
       {"as on 2024-03-31", R"({"kind":"as_on","date":"20240331"})"},
       {"as of 7 dec 2024", R"({"kind":"as_on","date":"20241207"})"},
@@ -73,8 +73,8 @@ TEST(TypedTextReadings, PeriodRecordsCarryTheirValues) {
   };
   for (const Case& c : cases) {
     const AiAskRead r = AiAskRead::of(QString::fromUtf8(c.q), ctx);
-    ASSERT_TRUE(r.periodSpec) << c.q;
-    EXPECT_EQ(*r.periodSpec, Json::parse(c.spec)) << c.q;
+    ASSERT_TRUE(r.periodObject) << c.q;
+    EXPECT_EQ(*r.periodObject, Json::parse(c.periodJson)) << c.q;
   }
 }
 

@@ -96,30 +96,30 @@ double gap(bool deck) { return deck ? 6 : 4; }
 
 double cellWidth(double width, int n, bool deck) { return n > 0 ? (width - (n - 1) * gap(deck)) / n : 0; }
 
-std::vector<OnbBarCell> barRow(const OnbBarRowSpec& spec, double width) {
-  const int n = int(spec.points.size());
+std::vector<OnbBarCell> barRow(const OnbBarRowInput& rowIn, double width) {
+  const int n = int(rowIn.points.size());
   std::vector<OnbBarCell> cells;
   if (n == 0) return cells;
-  const double w = cellWidth(width, n, spec.deck);
-  const double g = gap(spec.deck);
-  const bool anyCompare = !spec.compare.empty();
+  const double w = cellWidth(width, n, rowIn.deck);
+  const double g = gap(rowIn.deck);
+  const bool anyCompare = !rowIn.compare.empty();
   double peak = 0;
-  for (const OnbPoint& p : spec.points) peak = std::max(peak, p.value);
+  for (const OnbPoint& p : rowIn.points) peak = std::max(peak, p.value);
   cells.reserve(size_t(n));
   for (int i = 0; i < n; ++i) {
     OnbBarCell cell;
-    cell.rect = QRectF(i * (w + g), 0, w, spec.scale.height);
-    const OnbPoint& p = spec.points[size_t(i)];
-    if (i < int(spec.compare.size())) {
+    cell.rect = QRectF(i * (w + g), 0, w, rowIn.scale.height);
+    const OnbPoint& p = rowIn.points[size_t(i)];
+    if (i < int(rowIn.compare.size())) {
       const double sw = (w - 2) / 2;
-      cell.bars.push_back(ordinaryBar(cell.rect.x(), sw, spec.compare[size_t(i)], spec.scale, spec.family, kMuted, -1,
+      cell.bars.push_back(ordinaryBar(cell.rect.x(), sw, rowIn.compare[size_t(i)], rowIn.scale, rowIn.family, kMuted, -1,
                                       false));
-      cell.bars.push_back(ordinaryBar(cell.rect.x() + sw + 2, sw, p, spec.scale, spec.family, 1, i, true));
-    } else if (spec.deck) {
-      cell.bars.push_back(deckBar(cell.rect, p, spec.scale, spec.selected && *spec.selected != i, i));
+      cell.bars.push_back(ordinaryBar(cell.rect.x() + sw + 2, sw, p, rowIn.scale, rowIn.family, 1, i, true));
+    } else if (rowIn.deck) {
+      cell.bars.push_back(deckBar(cell.rect, p, rowIn.scale, rowIn.selected && *rowIn.selected != i, i));
     } else {
-      const bool dim = !anyCompare && (spec.selected ? *spec.selected != i : p.value != peak);
-      cell.bars.push_back(ordinaryBar(cell.rect.x(), w, p, spec.scale, spec.family, dim ? kDimmed : 1, i, true));
+      const bool dim = !anyCompare && (rowIn.selected ? *rowIn.selected != i : p.value != peak);
+      cell.bars.push_back(ordinaryBar(cell.rect.x(), w, p, rowIn.scale, rowIn.family, dim ? kDimmed : 1, i, true));
     }
     cells.push_back(std::move(cell));
   }

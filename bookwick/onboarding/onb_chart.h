@@ -68,7 +68,7 @@ struct OnbBarCell {
   std::vector<OnbBarShape> bars;
 };
 
-struct OnbBarRowSpec {
+struct OnbBarRowInput {
   std::vector<OnbPoint> points;
   std::vector<OnbPoint> compare;  // matched by index; the surplus is not drawn
   OnbChartScale scale;
@@ -86,7 +86,7 @@ constexpr quint32 kPaceCapFill = 0xFFDCFCE7;
 
 double gap(bool deck);
 double cellWidth(double width, int n, bool deck);
-std::vector<OnbBarCell> barRow(const OnbBarRowSpec& spec, double width);
+std::vector<OnbBarCell> barRow(const OnbBarRowInput& rowIn, double width);
 
 // The pace cap of a w x h area: its corner radius, its fill and its open outline (left, top, right).
 double paceCapRadius(double w);

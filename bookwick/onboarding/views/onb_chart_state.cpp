@@ -164,14 +164,14 @@ std::optional<int> OnbChartState::validSelected() const {
 }
 
 std::vector<OnbBarCell> OnbChartState::barCells(double width) const {
-  OnbBarRowSpec spec;
-  spec.points = points_;
-  spec.compare = compare_;
-  spec.scale = scale();
-  spec.family = OnbKit::family(family_);
-  spec.selected = validSelected();
-  spec.deck = deck_;
-  return onb_chart::barRow(spec, width);
+  OnbBarRowInput rowIn;
+  rowIn.points = points_;
+  rowIn.compare = compare_;
+  rowIn.scale = scale();
+  rowIn.family = OnbKit::family(family_);
+  rowIn.selected = validSelected();
+  rowIn.deck = deck_;
+  return onb_chart::barRow(rowIn, width);
 }
 
 QVariantList OnbChartState::cells() const {

@@ -23,13 +23,13 @@ OnbPoint pt(double v, std::optional<double> projected = std::nullopt, bool parti
 
 std::vector<OnbBarCell> row(std::vector<OnbPoint> points, double width, bool deck = false,
                             std::vector<OnbPoint> compare = {}, std::optional<int> selected = std::nullopt) {
-  OnbBarRowSpec spec;
-  spec.scale = OnbChartScale::of(points, compare);
-  spec.points = std::move(points);
-  spec.compare = std::move(compare);
-  spec.deck = deck;
-  spec.selected = selected;
-  return barRow(spec, width);
+  OnbBarRowInput rowIn;
+  rowIn.scale = OnbChartScale::of(points, compare);
+  rowIn.points = std::move(points);
+  rowIn.compare = std::move(compare);
+  rowIn.deck = deck;
+  rowIn.selected = selected;
+  return barRow(rowIn, width);
 }
 
 void expectRect(const QRectF& got, QRectF want, const char* what) {
