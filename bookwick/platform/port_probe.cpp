@@ -1,5 +1,7 @@
 #include "platform/port_probe.h"
 
+#include "core/signal_wait.h"
+
 #include <QNetworkProxy>
 #include <QTcpSocket>
 #include <atomic>
@@ -28,7 +30,8 @@ QCoro::Task<bool> TcpPortProbe::canConnect(QString host, quint16 port, std::chro
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds(0)) break;
-    co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left);
+    // Looking up, connecting and connected can all be signalled before this resumes: wake once.
+    co_await waitForSignal(socket.get(), &QAbstractSocket::stateChanged, left);
   }
   const bool connected = socket->state() == QAbstractSocket::ConnectedState;
   socket->abort();

@@ -247,7 +247,7 @@ bool Navigator::back() {
 
 QCoro::Task<void> Navigator::showNotice(QString title, QString text) {
   Q_EMIT noticeRequested(title, text);
-  co_await qCoro(this, &Navigator::noticeClosed);
+  co_await waitForSignal(this, &Navigator::noticeClosed, std::chrono::milliseconds(-1));
 }
 
 void Navigator::closeNotice() { Q_EMIT noticeClosed(); }

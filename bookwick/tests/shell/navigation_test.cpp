@@ -468,4 +468,20 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   }
 }
 
+// Closing a notice twice before its waiting task resumes finishes the wait once: a second resume of a
+// finished coroutine crashed.
+TEST(NavigatorNotice, ClosedTwiceBeforeTheWaitResumesFinishesOnce) {
+  int finished = 0;
+  auto wait = [&]() -> QCoro::Task<void> {
+    co_await Navigator::instance().showNotice(QStringLiteral("Saved"), QStringLiteral("Done."));
+    ++finished;
+  };
+  auto task = wait();
+  Navigator::instance().closeNotice();
+  Navigator::instance().closeNotice();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 2000));
+  QTest::qWait(50);
+  EXPECT_EQ(finished, 1);
+}
+
 }  // namespace navigation_test
