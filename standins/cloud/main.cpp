@@ -14,6 +14,7 @@
 #include "standins/pg/pg_cluster.h"
 
 #include <libpq-fe.h>
+#include <algorithm>
 #include <QSocketNotifier>
 #include <csignal>
 #include <memory>
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
   parser.addOption(tokenOption);
   parser.addOption(recordOption);
   parser.addOption(statsOption);
+  QCommandLineOption stockCapOption(QStringLiteral("stock-export-cap"),
+                                    QStringLiteral("The most items one stock export answers (default 50000); a longer "
+                                                   "list is answered with has_more."),
+                                    QStringLiteral("rows"));
+  parser.addOption(stockCapOption);
   parser.process(app);
 
   cloud_standin::CloudStandin standin(parser.value(fixturesOption));
@@ -232,6 +238,7 @@ int main(int argc, char** argv) {
     ingest = std::make_shared<cloud_standin::IngestCloud>();
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
+    if (parser.isSet(stockCapOption)) ingest->stockExportCap = std::max<qint64>(0, parser.value(stockCapOption).toLongLong());
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
     deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };

@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <chrono>
@@ -106,6 +107,7 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                        r->replyJson(e.status, refusal(e.code, e.what(), e.details));
                      }
                    });
+  registerStockShelfRoutes(standin, cloud);
 }
 
 }  // namespace cloud_standin

@@ -27,8 +27,11 @@ struct IngestCloud {
     double seconds = 0;
   };
   std::map<std::string, Timing> timings;
+  // The most rows one stock export answers; a longer list says `has_more`.
+  std::int64_t stockExportCap = 50000;
 };
 
+// Also the three stock shelf calls (stock_shelf.h).
 void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

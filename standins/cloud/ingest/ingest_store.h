@@ -57,6 +57,8 @@ class IngestStore {
 
   // How long a sync's hold on a company lasts unless renewed (by ops/syncLease or by any write under it).
   void setLeaseSeconds(int seconds) { leaseSeconds_ = seconds; }
+  // The open connection, for the read-only calls answered from the stored rows.
+  pg_conn* connection() const { return conn_; }
   int leaseSeconds() const { return leaseSeconds_; }
 
  private:
