@@ -1,4 +1,5 @@
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/as_on_calendar.h"
 
 #include <QFile>
 #include <QPointer>
@@ -297,6 +298,7 @@ void CloudStandin::serveRpc(const RecordedRequest& request, std::shared_ptr<Resp
 std::optional<std::pair<int, Json>> CloudStandin::callReply(const QString& name, const Json& body) const {
   if (auto it = replies_.find(name); it != replies_.end()) return std::pair{it->first, fill(it->second, body)};
   if (name == QLatin1String("getFinalDatePeriods")) return finalDatePeriodsReply(periods_, body);
+  if (name == QLatin1String("getFinalAsOnDates")) return finalAsOnDatesReply(periods_, body);
   std::optional<Json> envelope = loadFixture(name + QStringLiteral(".json"));
   if (!envelope) return std::nullopt;
   int status = 200;

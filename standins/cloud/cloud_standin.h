@@ -76,7 +76,8 @@ class CloudStandin : public QObject {
   void setRequestGate(CallGate gate) { requestGate_ = std::move(gate); }
   // A fixed token of one user, for a caller that signs in without the user pool; it passes the bearer check.
   void addToken(const QByteArray& token, const QString& email) { fixedTokens_.insert(token, email); }
-  // "getFinalDatePeriods" is worked out from this desk's day and switches (unless setReply replaced it).
+  // "getFinalDatePeriods" and "getFinalAsOnDates" are worked out from this desk's day and switches (unless
+  // setReply replaced them).
   PeriodDesk& periods() { return periods_; }
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();

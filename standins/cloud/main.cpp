@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
                                                 "seconds spent on them, as JSON, to this file."),
                                  QStringLiteral("file"));
   QCommandLineOption periodDayOption(QStringLiteral("period-day"),
-                                     QStringLiteral("The day (yyyyMMdd) the ready periods are counted from; default "
+                                     QStringLiteral("The day (yyyyMMdd) the ready periods and as-on dates are counted from; default "
                                                     "today in India."),
                                      QStringLiteral("yyyyMMdd"));
   QCommandLineOption dropQuickOption(QStringLiteral("drop-quick-period"),
@@ -137,7 +137,11 @@ int main(int argc, char** argv) {
                                      QStringLiteral("key"));
   QCommandLineOption breakEchoOption(QStringLiteral("break-period-echo"),
                                      QStringLiteral("Periods replies name another mode and hold no selection."));
+  QCommandLineOption breakAsOnEchoOption(QStringLiteral("break-as-on-echo"),
+                                         QStringLiteral("As-on replies for a period end echo another year than "
+                                                        "asked."));
   parser.addOption(periodDayOption);
+  parser.addOption(breakAsOnEchoOption);
   parser.addOption(dropQuickOption);
   parser.addOption(breakEchoOption);
   parser.addOption(tokenOption);
@@ -162,6 +166,7 @@ int main(int argc, char** argv) {
   }
   standin.periods().droppedQuick = parser.values(dropQuickOption);
   standin.periods().breakEcho = parser.isSet(breakEchoOption);
+  standin.periods().breakAsOnEcho = parser.isSet(breakAsOnEchoOption);
   // Nobody reads the requests of a stand-in in its own process: keeping them would only grow its memory.
   standin.setKeepRequests(false);
   for (const QString& token : parser.values(tokenOption)) {

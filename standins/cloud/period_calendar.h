@@ -16,6 +16,7 @@ struct PeriodDesk {
   std::optional<QDate> day;  // the stand-in's "today"; none: today in India
   QStringList droppedQuick;  // named quick periods left out of every reply
   bool breakEcho = false;    // replies name another mode and hold no selection
+  bool breakAsOnEcho = false;  // as-on replies for a period end echo another year than asked
 
   QDate today() const;
 };

@@ -189,7 +189,7 @@ TEST_F(FinalDateApiTest, EchoChecks) {
             s("Period request does not match reply.")) << "a count asks for a selection";
 
   const FinalDatePeriods asOn = run(api->loadAsOn({s("fy"), 2024, std::nullopt}));
-  EXPECT_EQ(asOn.selection->fromYmd, s("20260331"));
+  EXPECT_EQ(asOn.selection->fromYmd, s("20240331"));
   EXPECT_EQ(standin.requests().last().json(), (Json{{"p_closing", "fy"}, {"p_year", 2024}}));
 
   Json asOnReply = json::parse(R"({"ok":true,"data":{"reference_date":"20260415","unit":"as_on","mode":"single",
