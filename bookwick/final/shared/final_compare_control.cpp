@@ -49,6 +49,29 @@ QString toString(FinalCompareRelation r) {
   return {};
 }
 
+QString finalRelationName(FinalCompareRelation r) { return toString(r).mid(QStringLiteral("FinalCompareRelation.").size()); }
+
+std::optional<FinalCompareRelation> finalRelationFromName(const QString& name) {
+  for (FinalCompareRelation r : {FinalCompareRelation::off, FinalCompareRelation::lastYear,
+                                 FinalCompareRelation::before, FinalCompareRelation::custom})
+    if (finalRelationName(r) == name) return r;
+  return std::nullopt;
+}
+
+const std::vector<FinalComparePair>& finalComparePairs() {
+  using R = FinalCompareRelation;
+  static const std::vector<FinalComparePair> pairs = {
+      {QStringLiteral("This FY vs last FY (same dates)"), QStringLiteral("fy"), R::lastYear},
+      {QStringLiteral("Last FY vs FY before"), QStringLiteral("lastfy"), R::lastYear},
+      {QStringLiteral("Last quarter vs quarter before"), QStringLiteral("lastq"), R::before},
+      {QStringLiteral("Last quarter vs same quarter last year"), QStringLiteral("lastq"), R::lastYear},
+      {QStringLiteral("Last 3 full months vs the 3 before"), QStringLiteral("c3"), R::before},
+      {QStringLiteral("Last 6 full months vs the 6 before"), QStringLiteral("c6"), R::before},
+      {QStringLiteral("Last 12 full months vs the 12 before"), QStringLiteral("c12"), R::before},
+  };
+  return pairs;
+}
+
 std::optional<FinalDateSelection> finalCompareWindow(FinalCompareRelation relation, const FinalDateSelection& main) {
   const QDate from = main.fromDate(), to = main.toDate();
   if (!from.isValid() || !to.isValid()) return std::nullopt;

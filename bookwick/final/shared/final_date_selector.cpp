@@ -1,6 +1,7 @@
 #include "final/shared/final_date_selector.h"
 
 #include "core/async.h"
+#include "final/shared/final_compare_picker.h"
 #include "core/clock.h"
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_period.h"
@@ -15,6 +16,9 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 const QString kMain = QStringLiteral("main");
 const QString kMore = QStringLiteral("more");
 const QString kExact = QStringLiteral("exact");
+const QString kPick = QStringLiteral("pick");
+const QString kPairs = QStringLiteral("pairs");
+const QString kCompareExact = QStringLiteral("cexact");
 const QString kCustom = QStringLiteral("custom");
 const QString kCountError = QStringLiteral("Enter a number from 1 to 1000.");
 
@@ -181,6 +185,7 @@ void FinalDatePickerState::setInputs(FinalDatePickerInputs inputs) {
   to_ = typedOf(draft_.toYmd);
   setMonth(draft_.toDate());
   page_ = in_.openMorePeriods ? kMore : kMain;
+  if (in_.compare && !compare_) compare_ = new FinalComparePicker(this);
   refresh();
 }
 
@@ -221,6 +226,7 @@ std::optional<FinalDateSelection> FinalDatePickerState::apply() {
 QVariant FinalDatePickerState::applyAnswer() {
   const auto chosen = apply();
   if (!chosen) return {};
+  if (compare_) return compare_->answer();
   return toMap(*chosen);
 }
 
@@ -254,6 +260,7 @@ void FinalDatePickerState::choose(const FinalDateSelection& period, bool keepCus
   to_ = typedOf(period.toYmd);
   setMonth(period.toDate());
   validate();
+  if (compare_) compare_->syncCompare();
 }
 
 void FinalDatePickerState::cancelPending() {
@@ -294,6 +301,7 @@ void FinalDatePickerState::openMore() {
 }
 
 void FinalDatePickerState::openExact() {
+  calendarForCompare_ = false;
   editingFrom_ = true;
   const auto d = onbParseTypedDate(from_);
   setMonth(d && yearInRange(*d) ? *d : draft_.toDate());
@@ -336,6 +344,7 @@ bool FinalDatePickerState::validate(bool updateDraft) {
           d.description = in_.asOn ? s("Balance as on this date") : QString();
           d.includesFuture = periods_ && toYmd > periods_->referenceDate;
           draft_ = d;
+          if (compare_) compare_->syncCompare();
         }
       }
     } else if (in_.earliestYmd && (fromYmd < *in_.earliestYmd || toYmd < *in_.earliestYmd)) {
@@ -349,6 +358,7 @@ bool FinalDatePickerState::validate(bool updateDraft) {
 }
 
 void FinalDatePickerState::typed() {
+  if (compare_) compare_->forgetPair();
   cancelPending();
   keepCustom_ = false;
   chosenKey_.reset();
@@ -421,6 +431,10 @@ void FinalDatePickerState::chooseYear(int year) {
 }
 
 void FinalDatePickerState::tapDay(const QString& ymd) {
+  if (compare_ && calendarForCompare_) {
+    compare_->tapDay(ymd);
+    return;
+  }
   if (!isValidPeriodDate(ymd) || !allowed(ymd)) return;
   const QString typed = typedOf(ymd);
   if (editingFrom_)
@@ -455,6 +469,7 @@ QString FinalDatePickerState::calendarCaption() const {
 
 QString FinalDatePickerState::shownPage() const {
   if (page_ == kMore || page_ == kExact) return page_;
+  if (compare_ && (page_ == kPick || page_ == kPairs || page_ == kCompareExact)) return page_;
   return kMain;
 }
 
@@ -462,6 +477,9 @@ QString FinalDatePickerState::headerTitle() const {
   const QString p = shownPage();
   if (p == kMore) return s("More periods");
   if (p == kExact) return s("Exact date range");
+  if (p == kPick) return s("Main period");
+  if (p == kPairs) return s("Ready-made pairs");
+  if (p == kCompareExact) return s("Compare dates");
   return in_.title;
 }
 
@@ -470,7 +488,9 @@ bool FinalDatePickerState::overlap() const {
          finalDatesOverlap(draft_.fromYmd, draft_.toYmd, in_.mustNotOverlap->fromYmd, in_.mustNotOverlap->toYmd);
 }
 
-bool FinalDatePickerState::applyEnabled() const { return !dateError_ && !awaitingSelection_ && !overlap(); }
+bool FinalDatePickerState::applyEnabled() const {
+  return !dateError_ && !awaitingSelection_ && !overlap() && (!compare_ || compare_->allowsApply());
+}
 
 void FinalDatePickerState::setTextScale(double scale) {
   if (scale == textScale_) return;
@@ -659,8 +679,10 @@ void FinalDatePickerState::refresh() {
 
   QVariantList cells;
   if (month_.isValid()) {
-    const auto fromYmd = ymdOfTyped(from_);
-    const auto toYmd = ymdOfTyped(to_);
+    // On page "cexact" the calendar shows the comparison dates, the days inside the main period marked.
+    const bool forCompare = compare_ && calendarForCompare_;
+    const auto fromYmd = ymdOfTyped(forCompare ? compare_->fromText() : from_);
+    const auto toYmd = ymdOfTyped(forCompare ? compare_->toText() : to_);
     const int lead = month_.dayOfWeek() % 7;
     const int days = month_.daysInMonth();
     const int rows = (lead + days + 6) / 7;
@@ -683,7 +705,9 @@ void FinalDatePickerState::refresh() {
                                {s("roundLeft"), isFrom},
                                {s("roundRight"), isTo},
                                {s("isToday"), periods_ && periods_->referenceDate == ymd && !isFrom && !isTo},
-                               {s("enabled"), allowed(ymd)}});
+                               {s("enabled"), forCompare || allowed(ymd)},
+                               {s("inMain"), forCompare && inBand && !dateError_ && draft_.fromYmd <= ymd &&
+                                                 ymd <= draft_.toYmd}});
     }
   }
 
@@ -703,6 +727,7 @@ void FinalDatePickerState::refresh() {
     calendarCellsView_ = cells;
     Q_EMIT calendarCellsChanged();
   }
+  if (compare_) compare_->refreshViews();
   Q_EMIT changed();
 }
 
@@ -713,6 +738,7 @@ void FinalDatePickerState::tapQuickChip(int index) {
   const std::vector<FinalDateSelection> chips = mainChipPeriods();
   if (index < 0 || index >= int(chips.size())) return;
   if (!choosable(chips[size_t(index)])) return;
+  if (compare_) compare_->forgetPair();
   pick(chips[size_t(index)]);
   refresh();
 }

@@ -4,6 +4,7 @@
 // with the typed count, and the quick choices with their greyed limits. The views bind to it; every
 // text and decision is here.
 #include "core/errors.h"
+#include "final/shared/final_compare_control.h"
 #include "final/shared/final_date_api.h"
 
 #include <QDate>
@@ -41,7 +42,13 @@ struct FinalDatePickerInputs {
   std::optional<QString> earliestToYmd;
   std::vector<FinalDateSelection> additionalQuickPeriods;
   bool openMorePeriods = false;
+  // Comparison mode (showFinalCompareDateSelector): the main period is `initial`.
+  bool compare = false;
+  std::optional<FinalDateSelection> initialCompare;
+  FinalCompareRelation relation = FinalCompareRelation::before;
 };
+
+class FinalComparePicker;
 
 // Thrown before anything opens when the picker's arguments cannot make a picker.
 class InvalidArgumentError : public VelmoraError {
@@ -70,6 +77,10 @@ class FinalDatePickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by showFinalDateSelector with the caller's inputs")
+  Q_MOC_INCLUDE("final/shared/final_compare_picker.h")
+
+  // The comparison pages' state in comparison mode, else null.
+  Q_PROPERTY(FinalComparePicker* comparison READ comparison CONSTANT)
 
   // Frame
   Q_PROPERTY(QString page READ shownPage NOTIFY changed)
@@ -115,7 +126,7 @@ class FinalDatePickerState : public QObject {
   Q_PROPERTY(bool nextMonthEnabled READ nextMonthEnabled NOTIFY changed)
   Q_PROPERTY(QString calendarCaption READ calendarCaption NOTIFY changed)
   // Week rows of seven cells: {day (0: empty), ymd, fullDate, isEnd, inBand, roundLeft, roundRight,
-  // isToday, enabled}
+  // isToday, enabled, inMain (a comparison day inside the main period)}
   Q_PROPERTY(QVariantList calendarCells READ calendarCells NOTIFY calendarCellsChanged)
 
   // More periods page
@@ -141,6 +152,9 @@ class FinalDatePickerState : public QObject {
   // The caller's inputs, once, before start().
   void setInputs(FinalDatePickerInputs inputs);
   const FinalDatePickerInputs& inputs() const { return in_; }
+  FinalComparePicker* comparison() const { return compare_; }
+  // The calendar fills the comparison dates (page "cexact") instead of the main ones.
+  bool calendarForCompare() const { return calendarForCompare_; }
 
   // Checks the given dates and starts the periods and quick-choice loads (not awaited).
   Q_INVOKABLE void start();
@@ -281,6 +295,7 @@ class FinalDatePickerState : public QObject {
   void focusCountRequested();
 
  private:
+  friend class FinalComparePicker;
   FinalDateApi& api() const;
   bool validate(bool updateDraft = false);
   bool allowed(const QString& ymd) const;
@@ -333,6 +348,8 @@ class FinalDatePickerState : public QObject {
   std::vector<FinalDateSelection> serverQuickPeriods_;
   bool quickLoading_ = false;
   std::optional<QString> quickError_;
+  FinalComparePicker* compare_ = nullptr;
+  bool calendarForCompare_ = false;
   QString page_ = QStringLiteral("main");
   QStringList pageStack_;
 

@@ -16,8 +16,7 @@ QUrl viewFor(QSizeF window) {
 
 }  // namespace final_date_picker
 
-QCoro::Task<std::optional<FinalDateSelection>> showFinalDateSelector(DialogHost* host, FinalDatePickerInputs inputs) {
-  checkFinalDateSelectorArguments(inputs);
+QCoro::Task<std::optional<QVariant>> openFinalDatePicker(DialogHost* host, FinalDatePickerInputs inputs) {
   if (!host) co_return std::nullopt;
   const bool asOn = inputs.asOn;
   ModalRequest request;
@@ -32,6 +31,12 @@ QCoro::Task<std::optional<FinalDateSelection>> showFinalDateSelector(DialogHost*
     dialog->setProperty("pickerState", QVariant::fromValue(state));
   };
   auto open = host->open(std::move(request));
+  co_return co_await std::move(open);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> showFinalDateSelector(DialogHost* host, FinalDatePickerInputs inputs) {
+  checkFinalDateSelectorArguments(inputs);
+  auto open = openFinalDatePicker(host, std::move(inputs));
   const std::optional<QVariant> answer = co_await std::move(open);
   if (!answer) co_return std::nullopt;
   co_return FinalDatePickerState::selectionFromAnswer(*answer);

@@ -17,6 +17,10 @@ QUrl viewFor(QSizeF window);
 
 }  // namespace final_date_picker
 
+// Opens the picker made from the inputs and gives the view's answer as it closed (none: dismissed). Every
+// mode of the picker opens through it.
+QCoro::Task<std::optional<QVariant>> openFinalDatePicker(DialogHost* host, FinalDatePickerInputs inputs);
+
 // Throws InvalidArgumentError before anything opens when the inputs cannot make a picker (an as-on
 // period of two dates). None without a host.
 QCoro::Task<std::optional<FinalDateSelection>> showFinalDateSelector(DialogHost* host, FinalDatePickerInputs inputs);
