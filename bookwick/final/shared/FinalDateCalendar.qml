@@ -6,7 +6,7 @@ import Velmora.Final.Shared
 
 // The month calendar of the exact page: Previous and Next month, the month and year lists, the weekday
 // row (weeks start on Sunday) and the days, with From and To circled and the days between banded. Days
-// the state refuses do not take taps.
+// the state refuses do not take taps. Comparison days inside the main period are drawn red.
 //   pickerState.
 Column {
     id: calendar
@@ -106,7 +106,7 @@ Column {
                     width: cell.width - x - (cell.modelData.roundRight ? (cell.width - 44) / 2 : -1)
                     height: 44
                     radius: (cell.modelData.roundLeft || cell.modelData.roundRight) ? 22 : 0
-                    color: FinalPickerLook.accentTint
+                    color: cell.modelData.inMain ? FinalPickerLook.errorTint : FinalPickerLook.accentTint
                     // Square the side that runs on into the next day.
                     Rectangle {
                         visible: parent.radius > 0 && !(cell.modelData.roundLeft && cell.modelData.roundRight)
@@ -122,13 +122,15 @@ Column {
                     width: 36
                     height: 36
                     radius: 18
-                    color: !cell.empty && cell.modelData.isEnd ? FinalPickerLook.accent : "transparent"
+                    color: cell.empty || !cell.modelData.isEnd ? "transparent"
+                         : cell.modelData.inMain ? FinalPickerLook.errorInk : FinalPickerLook.accent
                     border.width: !cell.empty && cell.modelData.isToday ? 1.5 : 0
                     border.color: FinalPickerLook.accent
                     VText {
                         readonly property var style: OnbPalette.plain(calendar.ctx, 14, cell.modelData.isEnd ? 700 : 500,
                                                                       cell.modelData.isEnd ? FinalPickerLook.onAccent
-                                                                                          : FinalPickerLook.ink)
+                                                                      : cell.modelData.inMain ? FinalPickerLook.errorInk
+                                                                      : FinalPickerLook.ink)
                         anchors.centerIn: parent
                         text: cell.empty ? "" : String(cell.modelData.day)
                         font: style.font

@@ -89,7 +89,11 @@ FocusScope {
                     focus: true
                     // A page starts from a fresh view of its own.
                     sourceComponent: frame.pickerState.page === "more" ? morePage
-                                   : frame.pickerState.page === "exact" ? exactPage : mainPage
+                                   : frame.pickerState.page === "exact" ? exactPage
+                                   : frame.pickerState.page === "pairs" ? comparePairsPage
+                                   : frame.pickerState.page === "cexact" ? compareDatesPage
+                                   : frame.pickerState.page === "main" && frame.pickerState.comparison ? comparePage
+                                   : mainPage
                     onLoaded: scroll.contentY = 0
                 }
             }
@@ -170,5 +174,17 @@ FocusScope {
     Component {
         id: morePage
         FinalDateMorePage { pickerState: frame.pickerState }
+    }
+    Component {
+        id: comparePage
+        FinalCompareMainPage { pickerState: frame.pickerState }
+    }
+    Component {
+        id: comparePairsPage
+        FinalComparePairsPage { pickerState: frame.pickerState }
+    }
+    Component {
+        id: compareDatesPage
+        FinalCompareDatesPage { pickerState: frame.pickerState }
     }
 }

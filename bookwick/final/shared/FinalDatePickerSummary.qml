@@ -4,7 +4,7 @@ import Velmora.Report
 import Velmora.Final.Shared
 
 // The summary under every page but the main one: the range (or "Check the exact dates"), the draft's
-// name, the future note and the overlap notice.
+// name (in comparison mode the comparison range instead), the future note and the overlap notice.
 //   pickerState.
 Column {
     id: summary
@@ -25,12 +25,14 @@ Column {
         color: summary.rangeStyle.color
     }
     VText {
-        objectName: "final-date-summary-name"
+        readonly property var cmp: summary.pickerState.comparison
+        readonly property var cmpStyle: OnbPalette.plain(OnbPalette.lightContext, 14, 600, FinalPickerLook.ink)
+        objectName: cmp ? "final-compare-selected-range" : "final-date-summary-name"
         width: parent.width
         wrapMode: Text.Wrap
-        text: summary.pickerState.draftName
-        font: summary.nameStyle.font
-        color: summary.nameStyle.color
+        text: cmp ? cmp.summaryLine : summary.pickerState.draftName
+        font: cmp ? cmpStyle.font : summary.nameStyle.font
+        color: cmp ? cmpStyle.color : summary.nameStyle.color
     }
     VText {
         objectName: "final-date-future"

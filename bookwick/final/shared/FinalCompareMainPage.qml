@@ -1,0 +1,230 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The compare page, first page of the picker in comparison mode: the main period and what it is compared
+// with (each with Change), the relation rows and Exact dates, the hint, and the doors to the ready-made
+// pairs and the main period's page.
+//   pickerState (in comparison mode).
+Column {
+    id: page
+    property FinalDatePickerState pickerState
+    readonly property FinalComparePicker cmp: pickerState.comparison
+    readonly property var ctx: OnbPalette.lightContext
+    spacing: 0
+
+    Rectangle {
+        id: card
+        objectName: "final-compare-summary"
+        width: parent.width
+        height: cardColumn.height + 32
+        radius: 16
+        color: FinalPickerLook.accentTint
+        Column {
+            id: cardColumn
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 4
+
+            Item {
+                width: parent.width
+                height: Math.max(mainKicker.height, mainChange.height)
+                VText {
+                    id: mainKicker
+                    readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - mainChange.width - 8
+                    elide: Text.ElideRight
+                    text: "MAIN PERIOD"
+                    font: style.font
+                    color: style.color
+                }
+                FinalPickerTextButton {
+                    id: mainChange
+                    objectName: "final-compare-main-change"
+                    anchors.right: parent.right
+                    anchors.rightMargin: -8
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: "Change"
+                    Accessible.name: "Change main period"
+                    onTap: () => page.cmp.openPick()
+                }
+            }
+            VText {
+                objectName: "final-date-selected-range"
+                readonly property var style: OnbPalette.reportMetric(page.ctx, page.cmp.mainIsError
+                                                                     ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.cmp.mainRange
+                font: style.font
+                color: style.color
+            }
+            VText {
+                objectName: "final-compare-main-detail"
+                readonly property var style: OnbPalette.reportBody(page.ctx, page.cmp.mainIsError
+                                                                   ? FinalPickerLook.errorInk : undefined)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.cmp.mainDetail
+                font: style.font
+                color: style.color
+            }
+
+            // A thin line with "compared with" in its middle.
+            Item {
+                width: parent.width
+                height: Math.max(24, between.height + 8)
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: 1
+                    color: FinalPickerLook.border
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: between.width + 16
+                    height: between.height
+                    color: FinalPickerLook.accentTint
+                }
+                VText {
+                    id: between
+                    readonly property var style: OnbPalette.caption(page.ctx)
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 64)
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "compared with"
+                    font: style.font
+                    color: style.color
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: Math.max(cmpKicker.height, cmpChange.height)
+                VText {
+                    id: cmpKicker
+                    readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - cmpChange.width - 8
+                    elide: Text.ElideRight
+                    text: "COMPARED WITH"
+                    font: style.font
+                    color: style.color
+                }
+                FinalPickerTextButton {
+                    id: cmpChange
+                    objectName: "final-compare-cmp-change"
+                    anchors.right: parent.right
+                    anchors.rightMargin: -8
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: "Change"
+                    Accessible.name: "Change compare dates"
+                    onTap: () => page.cmp.openCompareDates()
+                }
+            }
+            VText {
+                objectName: "final-compare-selected-range"
+                readonly property var style: OnbPalette.reportMetric(page.ctx, page.cmp.compareRangeIsError
+                                                                     ? FinalPickerLook.errorInk : FinalPickerLook.ink, 18)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.cmp.compareRange
+                font: style.font
+                color: style.color
+            }
+            VText {
+                objectName: "final-compare-detail"
+                readonly property var style: OnbPalette.reportBody(page.ctx, page.cmp.compareDetailIsError
+                                                                   ? FinalPickerLook.errorInk : undefined)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.cmp.compareDetail
+                font: style.font
+                color: style.color
+            }
+            VText {
+                objectName: "final-compare-overlap"
+                readonly property var style: OnbPalette.caption(page.ctx)
+                visible: text !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.cmp.overlapText
+                font: style.font
+                color: FinalPickerLook.errorInk
+            }
+        }
+    }
+
+    Item { width: 1; height: 20 }
+    VText {
+        readonly property var style: OnbPalette.reportSection(page.ctx)
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: "Compare with"
+        font: style.font
+        color: style.color
+        Accessible.role: Accessible.Heading
+    }
+    Item { width: 1; height: 12 }
+    FinalPickerFramedList {
+        width: parent.width
+        Repeater {
+            model: page.cmp.presetRows
+            FinalPickerChoiceRow {
+                required property var modelData
+                required property int index
+                objectName: modelData.objectName
+                width: parent ? parent.width : 0
+                label: modelData.label
+                detail: modelData.detail
+                detailBelow: true
+                selected: modelData.selected
+                last: index === page.cmp.presetRows.length - 1
+                onTap: !modelData.enabled ? null
+                     : modelData.chevron ? () => page.cmp.openCompareDates()
+                     : () => page.cmp.preset(modelData.objectName.replace("final-compare-preset-", ""))
+                trailing: FinalPickerIcon {
+                    visible: modelData.chevron
+                    name: "chevron-right"
+                    size: 18
+                    color: FinalPickerLook.muted
+                }
+            }
+        }
+    }
+    Item { width: 1; height: 10 }
+    VText {
+        objectName: "final-compare-hint"
+        readonly property var style: OnbPalette.caption(page.ctx)
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: page.cmp.hint
+        font: style.font
+        color: style.color
+    }
+    Item { width: 1; height: 20 }
+    FinalPickerFramedList {
+        width: parent.width
+        FinalPickerNavRow {
+            objectName: "final-compare-pairs"
+            width: parent.width
+            icon: "swap"
+            title: "Ready-made pairs"
+            caption: "Sets both periods in one tap"
+            divider: true
+            onTap: () => page.cmp.openPairs()
+        }
+        FinalPickerNavRow {
+            objectName: "final-compare-main"
+            width: parent.width
+            icon: "date-range"
+            title: "Change main period"
+            caption: "Quick choices, more periods or exact dates"
+            onTap: () => page.cmp.openPick()
+        }
+    }
+}

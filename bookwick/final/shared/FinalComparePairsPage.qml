@@ -1,0 +1,90 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The page "pairs": seven ready-made pairs, each setting the main and the comparison period in one tap,
+// with a preview of both when the quick periods are in. While a pair loads no row takes taps.
+//   pickerState (in comparison mode).
+Column {
+    id: page
+    property FinalDatePickerState pickerState
+    readonly property FinalComparePicker cmp: pickerState.comparison
+    readonly property var ctx: OnbPalette.lightContext
+    spacing: 0
+
+    VText {
+        readonly property var style: OnbPalette.caption(page.ctx)
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: "Tap one: it sets both periods."
+        font: style.font
+        color: style.color
+    }
+    Item { width: 1; height: 10 }
+    FinalPickerProgress {
+        objectName: "final-compare-pairs-loading"
+        visible: page.cmp.pairsBusy
+        width: parent.width
+        height: visible ? 2 : 0
+    }
+    Item {
+        objectName: "final-date-quick-error"
+        visible: page.pickerState.quickError !== ""
+        width: parent.width
+        height: visible ? Math.max(quickError.height, retry.height) + 8 : 0
+        VText {
+            id: quickError
+            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            width: parent.width - retry.width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            wrapMode: Text.Wrap
+            text: page.pickerState.quickError
+            font: style.font
+            color: style.color
+        }
+        FinalPickerTextButton {
+            id: retry
+            objectName: "final-date-quick-retry"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Retry"
+            onTap: () => page.pickerState.retryQuick()
+        }
+    }
+    Item {
+        visible: page.cmp.pairsError !== ""
+        width: parent.width
+        height: visible ? pairsError.height + 8 : 0
+        VText {
+            id: pairsError
+            objectName: "final-compare-error"
+            readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+            y: 4
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: page.cmp.pairsError
+            font: style.font
+            color: style.color
+        }
+    }
+    Item { width: 1; height: 8 }
+    FinalPickerFramedList {
+        width: parent.width
+        Repeater {
+            model: page.cmp.pairRows
+            FinalPickerChoiceRow {
+                required property var modelData
+                required property int index
+                objectName: modelData.objectName
+                width: parent ? parent.width : 0
+                label: modelData.label
+                detail: modelData.detail
+                detailBelow: true
+                selected: modelData.selected
+                last: index === page.cmp.pairRows.length - 1
+                onTap: modelData.enabled ? () => page.cmp.tapPair(index) : null
+            }
+        }
+    }
+}

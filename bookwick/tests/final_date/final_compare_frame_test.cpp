@@ -1,0 +1,249 @@
+// The period picker in comparison mode as drawn, against the cloud stand-in (its day 15 April 2026): the
+// compare page, the compare dates with the main period's days in red and Apply off, the ready-made pairs,
+// and Apply handing back the choice through the dialog host; in every look the picker stays light and
+// nothing is drawn past its panel.
+#include "final/shared/final_compare_picker.h"
+#include "final/shared/final_date_selector.h"
+#include "screens/kit/dialog_host.h"
+#include "services/api/api_cache.h"
+#include "services/api/api_client.h"
+#include "standins/cloud/cloud_standin.h"
+#include "tests/account_screens/kit_taps.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/cloud_client_stores.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace final_compare_frame_test {
+
+using namespace Qt::StringLiterals;
+using testing_support::run;
+
+const QUrl kHostPage = QUrl::fromLocalFile(QStringLiteral(VELMORA_FINAL_DATE_TEST_DIR "/PickerHostPage.qml"));
+
+QString nb(QString text) { return text.replace(u'-', QChar(0x2011)); }
+
+FinalDateSelection march() {
+  FinalDateSelection p = FinalDateSelection::fromDateTimes(QDate(2026, 3, 1), QDate(2026, 3, 31));
+  p.label = u"Last month"_s;
+  p.key = u"lastm"_s;
+  return p;
+}
+
+QList<QQuickItem*> shown(QQuickWindow* window, const QString& name) {
+  QList<QQuickItem*> out;
+  for (QQuickItem* item : itemsNamed(window->contentItem(), name))
+    if (item->isVisible() && item->opacity() > 0) out << item;
+  return out;
+}
+
+class ComparePickerFrame : public ::testing::Test, protected CloudClientStores {
+ protected:
+  ComparePickerFrame() {
+    static int day = 0;
+    clock.setNow(QDateTime(QDate(2031, 1, 1).addDays(day++), QTime(6, 0), Qt::UTC));
+    standin.periods().day = QDate(2026, 4, 15);
+    EXPECT_TRUE(standin.listen());
+    cache = std::make_unique<ApiCache>(home.path() + u"/api_cache.db"_s);
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
+                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(u"tok-1"_s)), options);
+    api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
+  }
+
+  void loadPage(QSize size) {
+    h = std::make_unique<QmlHarness>();
+    auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
+    host.setPage(root);
+  }
+  QQuickWindow* window() const { return h->window(); }
+  QQuickItem* one(const QString& name) const {
+    const QList<QQuickItem*> items = shown(window(), name);
+    EXPECT_EQ(items.size(), 1) << name.toStdString();
+    return items.value(0);
+  }
+  QString text(const QString& name) const {
+    QQuickItem* item = one(name);
+    return item ? item->property("text").toString() : QString();
+  }
+  // Taps the item, scrolled into sight first when the picker's page holds it.
+  void tap(const QString& name) {
+    QQuickItem* item = one(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    const QList<QQuickItem*> scrolls = shown(window(), u"final-date-scroll"_s);
+    if (QQuickItem* scroll = scrolls.value(0); scroll && scroll->isAncestorOf(item)) {
+      const QRectF view = sceneRect(scroll);
+      const QRectF r = sceneRect(item);
+      if (r.bottom() > view.bottom() || r.top() < view.top()) {
+        const double y = scroll->property("contentY").toDouble() + r.center().y() - view.center().y();
+        const double most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
+        scroll->setProperty("contentY", std::clamp(y, 0.0, most));
+        h->settleLayout();
+      }
+    }
+    tapItem(item);
+    settle();
+  }
+  QObject* popup() const {
+    QObject* p = h->root()->findChild<QObject*>(u"finalDatePickerDialog"_s);
+    return p ? p : h->root()->findChild<QObject*>(u"finalDatePickerSheet"_s);
+  }
+  FinalDatePickerState* pickerState() const {
+    QObject* p = popup();
+    return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
+  }
+  void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+      h->settleLayout();
+      FinalDatePickerState* p = pickerState();
+      if (!p || (!p->quickLoading() && !p->loadingPeriods() && !p->comparison()->pairLoading())) break;
+      QTest::qWait(10);
+    }
+    if (QObject* p = popup())
+      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
+    h->settleLayout();
+  }
+  QQuickItem* panel() const {
+    QList<QQuickItem*> p = shown(window(), u"finalDatePickerPanel"_s);
+    if (p.isEmpty()) p = shown(window(), u"bottomSheetPanel"_s);
+    return p.value(0);
+  }
+  // The panel inside the window, Apply on it, and no text past its sides.
+  void laidOut() {
+    QQuickItem* box = panel();
+    ASSERT_NE(box, nullptr);
+    const QRectF edge = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
+    EXPECT_GE(edge.top(), -0.5);
+    EXPECT_LE(edge.bottom(), window()->height() + 0.5);
+    QQuickItem* apply = one(u"final-date-apply"_s);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_TRUE(edge.contains(sceneRect(apply)));
+    QList<QQuickItem*> stack{box->parentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeLast();
+      stack << item->childItems();
+      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
+      if (item->property("text").toString().isEmpty()) continue;
+      const QRectF r = sceneRect(item);
+      EXPECT_GE(r.left(), edge.left()) << item->property("text").toString().toStdString();
+      EXPECT_LE(r.right(), edge.right()) << item->property("text").toString().toStdString();
+    }
+  }
+  // The picker's ground is the kit's light card whatever the app theme.
+  void drawnLight() {
+    const QImage shot = window()->grabWindow();
+    const QPointF inPanel = sceneRect(panel()).topLeft() + QPointF(6, 30);
+    EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
+  }
+
+  cloud_standin::CloudStandin standin;
+  std::unique_ptr<ApiCache> cache;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<FinalDateApi> api;
+  PageDialogHost host;
+  std::unique_ptr<QmlHarness> h;
+};
+
+TEST_F(ComparePickerFrame, CancelGivesNothingAndApplyTheChoice) {
+  loadPage(QSize(1280, 800));
+  auto cancelled = showFinalCompareDateSelector(&host, api.get(), std::nullopt, march());
+  settle();
+  tap(u"final-compare-preset-lastYear"_s);
+  tap(u"final-date-cancel"_s);
+  EXPECT_EQ(run(std::move(cancelled)), std::nullopt);
+
+  auto applied = showFinalCompareDateSelector(&host, api.get(), std::nullopt, march());
+  settle();
+  EXPECT_EQ(text(u"final-date-title"_s), u"Compare periods"_s);
+  EXPECT_EQ(text(u"final-compare-selected-range"_s), nb(u"01-Feb-2026 – 28-Feb-2026"_s));
+  tap(u"final-compare-main-change"_s);
+  EXPECT_EQ(text(u"final-date-page-title"_s), u"Main period"_s);
+  tap(u"final-date-quick-lastq"_s);
+  EXPECT_EQ(text(u"final-compare-selected-range"_s), u"vs "_s + nb(u"01-Oct-2025 – 31-Dec-2025"_s));
+  tap(u"final-date-back"_s);
+  tap(u"final-date-apply"_s);
+  const auto choice = run(std::move(applied));
+  ASSERT_TRUE(choice);
+  EXPECT_EQ(choice->main.key, u"lastq"_s);
+  EXPECT_EQ(choice->relation, FinalCompareRelation::before);
+  ASSERT_TRUE(choice->comparison);
+  EXPECT_EQ(choice->comparison->fromYmd, u"20251001"_s);
+  EXPECT_EQ(choice->comparison->toYmd, u"20251231"_s);
+}
+
+// The compare page, "cexact" with red overlap days and "pairs" in every look: phone and desktop size,
+// text scale 1.0 and 1.3, the app light and dark.
+TEST_F(ComparePickerFrame, ThePagesInEveryLook) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+    for (const bool dark : {false, true}) {
+      for (const double scale : {1.0, 1.3}) {
+        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
+                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        SCOPED_TRACE(look.toStdString());
+        LookScope scope(dark, scale);
+        loadPage(size);
+        auto task = showFinalCompareDateSelector(&host, api.get(), std::nullopt, march());
+        settle();
+        ASSERT_NE(pickerState(), nullptr);
+        EXPECT_EQ(shown(window(), u"final-compare-preset-before"_s).size(), 1);
+        EXPECT_EQ(text(u"final-compare-hint"_s), u"Same period last year and Previous period move with the main period."_s);
+        laidOut();
+        drawnLight();
+        h->savePng(u"final_compare_main_"_s + look);
+
+        // Own dates running into the main period: red days, the overlap box, Apply off.
+        tap(u"final-compare-cmp-change"_s);
+        EXPECT_EQ(text(u"final-date-page-title"_s), u"Compare dates"_s);
+        pickerState()->comparison()->typeFrom(u"15-02-2026"_s);
+        pickerState()->comparison()->typeTo(u"10-03-2026"_s);
+        pickerState()->comparison()->focusField(false);
+        settle();
+        EXPECT_EQ(pickerState()->calendarMonth(), 3);
+        EXPECT_EQ(shown(window(), u"final-compare-overlap"_s).size(), 1);
+        EXPECT_FALSE(one(u"final-date-apply"_s)->isEnabled());
+        QQuickItem* red = one(u"final-compare-calendar"_s);
+        ASSERT_NE(red, nullptr);
+        QQuickItem* day = one(u"final-date-day-20260305"_s);
+        ASSERT_NE(day, nullptr);
+        const QImage shot = window()->grabWindow();
+        const QColor band(shot.pixel(sceneRect(day).topLeft().toPoint() + QPoint(2, 22)));
+        EXPECT_GT(band.red(), band.blue() + 10) << "a main-period day of the comparison is tinted red";
+        laidOut();
+        h->savePng(u"final_compare_cexact_"_s + look);
+        {
+          QQuickItem* scroll = one(u"final-date-scroll"_s);
+          scroll->setProperty("contentY",
+                              std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+          settle();
+          h->savePng(u"final_compare_cexact_end_"_s + look);
+        }
+
+        tap(u"final-date-back"_s);
+        EXPECT_EQ(text(u"final-compare-selected-range"_s), nb(u"15-Feb-2026 – 10-Mar-2026"_s));
+        tap(u"final-compare-pairs"_s);
+        tap(u"final-compare-pair-3"_s);
+        EXPECT_EQ(pickerState()->comparison()->pickedPair(), 3);
+        EXPECT_TRUE(one(u"final-date-apply"_s)->isEnabled());
+        laidOut();
+        h->savePng(u"final_compare_pairs_"_s + look);
+        tap(u"final-date-cancel"_s);
+        EXPECT_EQ(run(std::move(task)), std::nullopt);
+      }
+    }
+  }
+}
+
+}  // namespace final_compare_frame_test
