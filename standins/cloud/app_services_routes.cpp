@@ -6,7 +6,8 @@ namespace cloud_standin {
 
 namespace {
 const QStringList kCalls = {QStringLiteral("listNotifications"), QStringLiteral("markNotificationsRead"),
-                            QStringLiteral("logAskEvent"), QStringLiteral("logAskIncident")};
+                            QStringLiteral("logAskEvent"), QStringLiteral("logAskIncident"),
+                            QStringLiteral("aiAskModel")};
 
 Json okEnvelope(Json data) { return Json{{"ok", true}, {"data", std::move(data)}}; }
 
@@ -15,7 +16,94 @@ QString inboxKey(const QString& workspace, const QString& user) {
 }
 
 bool isNotificationCall(const QString& name) { return name.contains(QLatin1String("Notifications")); }
+
+QString askScriptKey(const QString& prompt, const QString& question) { return prompt + QChar(0x1f) + question; }
+
+// A token for every four characters begun.
+qint64 tokensOf(const QString& text) { return (text.size() + 3) / 4; }
 }  // namespace
+
+QString AskModelMessage::question() const {
+  static const QString marker = QStringLiteral("QUESTION: ");
+  static const QString line = QStringLiteral("\nQUESTION: ");
+  qsizetype start = userMessage.lastIndexOf(line);
+  if (start >= 0) start += line.size();
+  else if (userMessage.startsWith(marker)) start = marker.size();
+  else return {};
+  const qsizetype end = userMessage.indexOf(QLatin1Char('\n'), start);
+  return userMessage.mid(start, end < 0 ? -1 : end - start);
+}
+
+void AppServicesCloud::scriptAskReply(const QString& prompt, const QString& question, const QString& replyText) {
+  askScript_.insert(askScriptKey(prompt, question), replyText);
+}
+
+void AppServicesCloud::scriptAskReply(const QString& prompt, const QString& question, const Json& decision) {
+  scriptAskReply(prompt, question, QString::fromUtf8(json::dump(decision)));
+}
+
+void AppServicesCloud::failAskModelNext(int status, const QString& errorKind, const QString& error) {
+  askFailures_.append({status, errorKind, error.isEmpty() ? QStringLiteral("The provider refused the call") : error});
+}
+
+void AppServicesCloud::answerAskModel(const Json& body, const std::shared_ptr<Responder>& out) {
+  const std::optional<QString> prompt = json::string(body, "prompt");
+  const std::optional<QString> message = json::string(body, "userMessage");
+  // The server holds these two prompts only.
+  if (!prompt || !message || (*prompt != QLatin1String("ai_ask") && *prompt != QLatin1String("ai_ask_plan"))) {
+    out->replyJson(400, Json{{"ok", false},
+                             {"error", {{"code", "bad_request"}, {"message", "prompt and userMessage required"}}}});
+    return;
+  }
+  askMessages.append({*prompt, *message});
+  if (!askModelKey) {
+    out->replyJson(200, okEnvelope(Json{{"configured", false}}));
+    return;
+  }
+  if (!askFailures_.isEmpty()) {
+    const ProviderFailure f = askFailures_.takeFirst();
+    out->replyJson(200, okEnvelope(Json{{"configured", true},
+                                        {"success", false},
+                                        {"status_code", f.status},
+                                        {"error_kind", json::toStd(f.kind)},
+                                        {"error", json::toStd(f.error)}}));
+    return;
+  }
+  const QString decision = askScript_.value(askScriptKey(*prompt, askMessages.last().question()),
+                                            QStringLiteral(R"({"intent":"out_of_scope"})"));
+  QString text = decision;
+  if (askReplyWrap == AskReplyWrap::CodeFence)
+    text = QStringLiteral("```json\n") + decision + QStringLiteral("\n```");
+  else if (askReplyWrap == AskReplyWrap::Prose)
+    text = QStringLiteral("Here is the decision you asked for: ") + decision + QStringLiteral(" Let me know if it helps.");
+
+  const qint64 prompted = tokensOf(*message);
+  const qint64 cached = prompted / 2;
+  const qint64 written = tokensOf(text);
+  Json usage = Json::object();
+  switch (askUsageForm) {
+    case AskUsageForm::Split:
+      usage = Json{{"prompt_tokens", prompted},
+                   {"prompt_cache_hit_tokens", cached},
+                   {"prompt_cache_miss_tokens", prompted - cached},
+                   {"completion_tokens", written}};
+      break;
+    case AskUsageForm::PromptTokensOnly:
+      usage = Json{{"prompt_tokens", prompted}, {"completion_tokens", written}};
+      break;
+    case AskUsageForm::CountsAsText:
+      usage = Json{{"prompt_tokens", std::to_string(prompted)},
+                   {"prompt_cache_hit_tokens", std::to_string(cached)},
+                   {"prompt_cache_miss_tokens", std::to_string(prompted - cached)},
+                   {"completion_tokens", std::to_string(written)}};
+      break;
+  }
+  out->replyJson(200, okEnvelope(Json{{"configured", true},
+                                      {"success", true},
+                                      {"status_code", 200},
+                                      {"text", json::toStd(text)},
+                                      {"usage", std::move(usage)}}));
+}
 
 AppServicesCloud::AppServicesCloud(QObject* parent) : QObject(parent) {
   QFile f(CloudStandin::defaultFixturesDir() + QStringLiteral("/app_services/notifications.json"));
@@ -46,7 +134,9 @@ void AppServicesCloud::handle(const QString& callName, const RecordedRequest& re
   }
   const Json body = request.json();
   const QString workspace = QString::fromUtf8(request.header("x-account-id"));
-  if (callName == QLatin1String("listNotifications")) {
+  if (callName == QLatin1String("aiAskModel")) {
+    answerAskModel(body, out);
+  } else if (callName == QLatin1String("listNotifications")) {
     const Json list = inboxes_.value(inboxKey(workspace, request.user), Json::array());
     out->replyJson(200, okEnvelope(Json{{"notifications", list}}));
   } else if (callName == QLatin1String("markNotificationsRead")) {

@@ -1,9 +1,10 @@
 #pragma once
-// The cloud's notification and assistant-telemetry calls: each user's notification list in each workspace,
-// which "markNotificationsRead" really changes, and telemetry calls that are recorded. Registered on a
+// The cloud's notification and assistant calls: each user's notification list in each workspace, which
+// "markNotificationsRead" really changes, telemetry calls that are recorded, and the assistant's language
+// model ("aiAskModel") played from a script the test sets. Registered on a
 // CloudStandin with registerAppServiceRoutes. The caller is the bearer token's user: the notification calls
 // act on their own list in the selected workspace ("x-account-id") and need membership there; telemetry
-// needs a signed-in user, and a member of the workspace when one is named.
+// and the model need a signed-in user, and a member of the workspace when one is named.
 #include "core/json.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
@@ -15,6 +16,14 @@
 #include <nlohmann/json.hpp>
 
 namespace cloud_standin {
+
+// One message the model was sent: the system prompt's name and the user message.
+struct AskModelMessage {
+  QString prompt;
+  QString userMessage;
+  // The text after the message's last "QUESTION: ", to the end of that line; empty when it has none.
+  QString question() const;
+};
 
 class AppServicesCloud : public QObject {
   Q_OBJECT
@@ -29,6 +38,20 @@ class AppServicesCloud : public QObject {
   QList<Json> events;     // every event object received by "logAskEvent"
   QList<Json> incidents;  // every incident object received by "logAskIncident"
 
+  // The assistant's model. A message is answered with the reply scripted for its prompt name and its
+  // QUESTION line; an unscripted question gets {"intent":"out_of_scope"}. Usage counts come from the
+  // lengths: a token for every four characters begun, half the prompt's (rounded down) from the cache.
+  void scriptAskReply(const QString& prompt, const QString& question, const QString& replyText);
+  void scriptAskReply(const QString& prompt, const QString& question, const Json& decision);
+  QList<AskModelMessage> askMessages;  // every message "aiAskModel" was sent, in order
+  bool askModelKey = true;             // false: the server holds no model key ("configured" false)
+  // The next call's provider fails with this status and error kind (429 "rate_limited", 401 "tls_failed").
+  void failAskModelNext(int status, const QString& errorKind, const QString& error = {});
+  enum class AskUsageForm { Split, PromptTokensOnly, CountsAsText };
+  AskUsageForm askUsageForm = AskUsageForm::Split;
+  enum class AskReplyWrap { Bare, CodeFence, Prose };
+  AskReplyWrap askReplyWrap = AskReplyWrap::Bare;
+
   // The next `times` calls of that name answer 500 with an error envelope.
   void failNext(const QString& callName, int times = 1);
   int calls(const QString& callName) const { return calls_.value(callName); }
@@ -40,6 +63,15 @@ class AppServicesCloud : public QObject {
   QHash<QString, Json> inboxes_;
   QHash<QString, int> failures_;
   QHash<QString, int> calls_;
+  struct ProviderFailure {
+    int status;
+    QString kind;
+    QString error;
+  };
+  QList<ProviderFailure> askFailures_;
+  QHash<QString, QString> askScript_;  // "<prompt>\x1f<question>" -> reply text
+
+  void answerAskModel(const Json& body, const std::shared_ptr<Responder>& out);
 };
 
 // Adds the routes to the stand-in; `state` must outlive it. `workspaces` says who is on which workspace.

@@ -218,6 +218,7 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
       {"/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, false},
       {"/v1/rpc/logAskEvent", {{"events", {{{"questionText", "whose books?"}}}}}, false},
       {"/v1/rpc/logAskIncident", {{"incidents", {{{"kind", "probe"}}}}}, false},
+      {"/v1/rpc/aiAskModel", {{"prompt", "ai_ask"}, {"userMessage", "QUESTION: whose books?"}}, false},
       {"/v1/rpc/getLocalRouteQueries", localRouteRequest(), true},
   };
   for (const std::string& what : ingestPaths())
@@ -259,6 +260,7 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   EXPECT_EQ(call("/v1/rpc/markNotificationsRead", {{"ids", {5}}}, kOwner, "ws-1").body["data"]["marked"], 1);
   EXPECT_EQ(call("/v1/rpc/logAskEvent", {{"events", {{{"questionText", "mine"}}}}}, kOwner, "ws-1").status, 200);
   EXPECT_EQ(appServices.events.size(), 1);
+  EXPECT_TRUE(appServices.askMessages.isEmpty()) << "no refused message reached the model";
   const Reply statements = call("/v1/rpc/getLocalRouteQueries", localRouteRequest(), kOwner, "ws-1");
   EXPECT_EQ(statements.status, 200) << statements.raw.toStdString();
   EXPECT_TRUE(statements.body["data"].is_object());
