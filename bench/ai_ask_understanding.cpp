@@ -9,12 +9,10 @@
 // under 5 ms with the user message; aiAskRankNames, decideAiAskName and aiAskFullNameMentions each under
 // 20 ms with a warm cache.
 #include "ai_ask/ai_ask_decoder.h"
+#include "ai_ask/ai_ask_engine.h"
 #include "ai_ask/ai_ask_names.h"
 #include "ai_ask/ai_ask_suggest.h"
-#include "ai_ask/maal_intent.h"
-#include "ai_ask/party_balance_intent.h"
 #include "ai_ask/payment_speed_intent.h"
-#include "ai_ask/profit_intent.h"
 #include "ai_ask/stock_closing_intent.h"
 #include "bench/entity_search_names.h"
 #include "entity_search/entity_search_text_preparation.h"
@@ -177,22 +175,6 @@ QStringList makeQuestions(const std::vector<entity_search_bench::NamedMaster>& n
   return out;
 }
 
-// The menu one question is sent with, as the turn engine narrows it.
-AiAskMenu menuFor(const AiAskMenu& menu, const QString& question) {
-  const auto profit = profitIntentIds(menu, question);
-  AiAskMenu kept;
-  bool expenses = false;
-  if (asksExpenseIncreases(question))
-    for (const auto& l : menu)
-      if (l.id() == u"expenses.movement") expenses = true;
-  for (const auto& l : menu) {
-    if (expenses ? l.id() != u"expenses.movement" : (profit && !profit->contains(l.id()))) continue;
-    if (partyBalanceRejects(l, question) || !paymentSpeedCompatible(l, question) || maalValueRejects(l, question)) continue;
-    kept.append(l);
-  }
-  return kept;
-}
-
 }  // namespace
 
 int main() {
@@ -255,7 +237,7 @@ int main() {
       match = s.localPaymentMatch(q);
     } else if (!ids) {
       const auto stock = stockClosingIntentIds(m.listings, q);
-      for (const auto& l : menuFor(m.listings, q))
+      for (const auto& l : aiAskMenuFor(m.listings, q))
         if (!stock || stock->contains(l.id())) menu.append(l);
     }
     local.add(msSince(t));
