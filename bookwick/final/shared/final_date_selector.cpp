@@ -1,8 +1,9 @@
 #include "final/shared/final_date_selector.h"
 
 #include "core/async.h"
-#include "final/shared/final_compare_picker.h"
 #include "core/clock.h"
+#include "final/shared/final_as_on_picker.h"
+#include "final/shared/final_compare_picker.h"
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_period.h"
 #include "services/api/api_client.h"
@@ -186,6 +187,7 @@ void FinalDatePickerState::setInputs(FinalDatePickerInputs inputs) {
   setMonth(draft_.toDate());
   page_ = in_.openMorePeriods ? kMore : kMain;
   if (in_.compare && !compare_) compare_ = new FinalComparePicker(this);
+  if (in_.asOn && !asOn_) asOn_ = new FinalAsOnPicker(this);
   refresh();
 }
 
@@ -202,6 +204,8 @@ void FinalDatePickerState::start() {
     refresh();
     launchAndLog(load(), s("[PERIODS] "));
     launchAndLog(loadQuick(), s("[PERIODS] "));
+  } else if (asOn_) {
+    asOn_->start();
   }
   refresh();
 }

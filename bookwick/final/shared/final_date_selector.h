@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+class FinalAsOnPicker;
+
 // The built-in quick choices ("thism", "lastm", "lastq", "fy", "lastfy", "d30", those the server
 // offers, in that order) and every quick period of the months "current" reply.
 struct FinalQuickChoices {
@@ -81,6 +83,9 @@ class FinalDatePickerState : public QObject {
 
   // The comparison pages' state in comparison mode, else null.
   Q_PROPERTY(FinalComparePicker* comparison READ comparison CONSTANT)
+  Q_MOC_INCLUDE("final/shared/final_as_on_picker.h")
+  // The as-on pages (as-on mode only, else null)
+  Q_PROPERTY(FinalAsOnPicker* asOnPicker READ asOnPicker CONSTANT)
 
   // Frame
   Q_PROPERTY(QString page READ shownPage NOTIFY changed)
@@ -200,6 +205,8 @@ class FinalDatePickerState : public QObject {
   Q_INVOKABLE void typeCount(const QString& text);
   Q_INVOKABLE void retryPeriods();
 
+  FinalAsOnPicker* asOnPicker() const { return asOn_; }
+
   // Frame
   QString shownPage() const;
   const QString& pageName() const { return page_; }
@@ -296,6 +303,8 @@ class FinalDatePickerState : public QObject {
 
  private:
   friend class FinalComparePicker;
+  // The as-on pages work on the shared draft, fields, reply and load token.
+  friend class FinalAsOnPicker;
   FinalDateApi& api() const;
   bool validate(bool updateDraft = false);
   bool allowed(const QString& ymd) const;
@@ -319,6 +328,7 @@ class FinalDatePickerState : public QObject {
   void refresh();
 
   FinalDatePickerInputs in_;
+  FinalAsOnPicker* asOn_ = nullptr;
   bool started_ = false;
   bool ended_ = false;
 
