@@ -14,3 +14,7 @@ void ShareSheet::setInstance(ShareSheet* sheet) { g_installed = sheet; }
 QCoro::Task<std::optional<QString>> DesktopShareSheet::share(QString, QString) {
   co_return std::optional<QString>(kNotAvailable);
 }
+
+QCoro::Task<std::optional<QString>> DesktopShareSheet::shareFile(QByteArray, QString, QString) {
+  co_return std::optional<QString>(kNotAvailable);
+}

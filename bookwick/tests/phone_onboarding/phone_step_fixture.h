@@ -9,23 +9,10 @@
 #include "screens/onboarding/onboarding_screens.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/sign_in_screens/sign_in_screen_fixture.h"
+#include "tests/support/recording_share_sheet.h"
 
 #include <QGuiApplication>
 #include <QRectF>
-
-// What the share sheet was handed, in order.
-class RecordingShareSheet final : public ShareSheet {
- public:
-  struct Shared {
-    QString text;
-    QString subject;
-  };
-  QCoro::Task<std::optional<QString>> share(QString text, QString subject) override {
-    shared.push_back({std::move(text), std::move(subject)});
-    co_return std::nullopt;
-  }
-  std::vector<Shared> shared;
-};
 
 class PhoneStepFixture : public SignInScreenFixture {
  protected:
