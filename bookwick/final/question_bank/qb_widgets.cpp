@@ -174,10 +174,24 @@ void appendCell(QString& out, const QString& text, bool isNumber) {
   out += QLatin1Char('"');
 }
 
+// QbFields::read over a path split once.
+const Json* readParts(const Json& v, const QStringList& parts) {
+  const Json* at = &v;
+  for (const QString& part : parts) {
+    if (!at->is_object()) return nullptr;
+    at = member(*at, part);
+    if (!at) return nullptr;
+  }
+  return at;
+}
+
 QString csvOf(const QStringList& keys, std::size_t count, const std::function<const Json&(std::size_t)>& row) {
   QStringList kept;
   for (const QString& k : keys)
     if (QbFields::visible(k)) kept << k;
+  std::vector<QStringList> paths;
+  paths.reserve(kept.size());
+  for (const QString& k : kept) paths.push_back(k.split(QLatin1Char('.')));
   QString out;
   for (qsizetype i = 0; i < kept.size(); ++i) {
     if (i) out += QLatin1Char(',');
@@ -186,9 +200,9 @@ QString csvOf(const QStringList& keys, std::size_t count, const std::function<co
   for (std::size_t r = 0; r < count; ++r) {
     out += QStringLiteral("\r\n");
     const Json& map = row(r);
-    for (qsizetype i = 0; i < kept.size(); ++i) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
       if (i) out += QLatin1Char(',');
-      const Json* v = QbFields::read(map, kept[i]);
+      const Json* v = readParts(map, paths[i]);
       appendCell(out, QbFields::text(v), v && v->is_number());
     }
   }
@@ -253,15 +267,7 @@ std::optional<double> QbFields::number(const Json& v) {
   return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-const Json* QbFields::read(const Json& v, const QString& path) {
-  const Json* at = &v;
-  for (const QString& part : path.split(QLatin1Char('.'))) {
-    if (!at->is_object()) return nullptr;
-    at = member(*at, part);
-    if (!at) return nullptr;
-  }
-  return at;
-}
+const Json* QbFields::read(const Json& v, const QString& path) { return readParts(v, path.split(QLatin1Char('.'))); }
 
 std::vector<const Json*> QbFields::values(const Json& v, const QString& path) {
   const QStringList parts = path.split(QLatin1Char('.'));
