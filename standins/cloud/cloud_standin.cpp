@@ -299,6 +299,7 @@ std::optional<std::pair<int, Json>> CloudStandin::callReply(const QString& name,
   if (auto it = replies_.find(name); it != replies_.end()) return std::pair{it->first, fill(it->second, body)};
   if (name == QLatin1String("getFinalDatePeriods")) return finalDatePeriodsReply(periods_, body);
   if (name == QLatin1String("getFinalAsOnDates")) return finalAsOnDatesReply(periods_, body);
+  if (name == QLatin1String("getFinalQuestions")) return finalQuestionsReply(questions_);
   std::optional<Json> envelope = loadFixture(name + QStringLiteral(".json"));
   if (!envelope) return std::nullopt;
   int status = 200;

@@ -5,6 +5,7 @@
 // through addRoute.
 #include "core/json.h"
 #include "standins/cloud/period_calendar.h"
+#include "standins/cloud/question_registry.h"
 #include "standins/http/http_server.h"
 
 #include <QByteArray>
@@ -79,6 +80,8 @@ class CloudStandin : public QObject {
   // "getFinalDatePeriods" and "getFinalAsOnDates" are worked out from this desk's day and switches (unless
   // setReply replaced them).
   PeriodDesk& periods() { return periods_; }
+  // "getFinalQuestions" answers from this registry (unless setReply replaced it).
+  QuestionRegistryDesk& questions() { return questions_; }
   // Lets streamed lines that wait for a release go on.
   void releaseStreams();
   // Off: lines marked to wait for a release are sent at once (for a stand-in serving a person).
@@ -126,6 +129,7 @@ class CloudStandin : public QObject {
   CallGate callGate_;
   CallGate requestGate_;
   PeriodDesk periods_;
+  QuestionRegistryDesk questions_;
 };
 
 }  // namespace cloud_standin

@@ -1,0 +1,84 @@
+#include "standins/cloud/question_registry.h"
+
+#include <nlohmann/json.hpp>
+
+namespace cloud_standin {
+
+namespace question_registry_detail {
+
+Json listing(const char* id, const char* wording, const char* family, const char* basis, Json extra = Json::object()) {
+  Json q = {{"id", id}, {"wording", wording}, {"family", family}, {"basis_line", basis}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) q[it.key()] = it.value();
+  return q;
+}
+
+Json shelf(const char* title, Json questions, Json sections = Json::array()) {
+  return {{"title", title}, {"sections", std::move(sections)}, {"questions", std::move(questions)}};
+}
+
+}  // namespace question_registry_detail
+
+using namespace question_registry_detail;
+
+QuestionRegistryDesk::QuestionRegistryDesk() : registry_(std::make_unique<Json>(sampleQuestionRegistry())) {}
+
+QuestionRegistryDesk::~QuestionRegistryDesk() = default;
+
+Json sampleQuestionRegistry() {
+  const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
+                                    "Net sales of each customer in the period, from sales vouchers.",
+                                    {{"state", "live"}, {"wired_at", {"Sales dashboard", "Customer snapshot"}},
+                                     {"aliases", {"best customers", "biggest buyers"}}});
+  const Json ageing = listing("R2", "How old are my receivables?", "Receivables ageing",
+                              "Open bills of each customer by days past the bill date.",
+                              {{"state", "live"}, {"destination", "generic"}, {"wired_at", Json::array()},
+                               {"defaults", {{"method", "bill_date"}, {"band", "30_60_90"}}}});
+  const Json overdue = listing("receivables.overdue", "Which bills are overdue?", "Overdue bills",
+                               "Open bills past their due date, from bill-wise details.",
+                               {{"state", "built_not_verified"}, {"destination", "generic"}});
+  const Json chase = listing("receivables.chase_rule", "Whom should I chase first?", "Chase order",
+                             "Needs an owner's rule on which customers to chase.", {{"state", "pending_owner_rule"}});
+  const Json lastBill = listing("customer.latest_bill", "What was the customer's last bill?", "Latest sales bill",
+                                "The latest sales voucher of the chosen customer.",
+                                {{"simple_answer", "true"},
+                                 {"subject",
+                                  {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "guid"},
+                                   {"label_field", "name"}, {"selection_required", true}}}});
+  const Json itemSales = listing("sales.items.top", "Which items sold the most?", "Sales by item",
+                                 "Item lines of sales vouchers in the period.",
+                                 {{"state", "built_verified"}, {"tags", {{"request_date_basis", "voucher_date"}}},
+                                  {"unsupported_phrases", {"items bought"}}});
+  const Json stock = listing("stock.closing", "What is my closing stock?", "Closing stock",
+                             "Closing quantity and value of each stock item.",
+                             {{"focus", "item"}, {"simple_answer", true}});
+
+  Json reply;
+  reply["directory"] = shelf(
+      "Question Bank", Json::array({topCustomers}),
+      Json::array({shelf("Customers", Json::array({lastBill}),
+                         Json::array({shelf("Receivables", Json::array({ageing, overdue}),
+                                            Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
+                   shelf("Sales and stock", Json::array({itemSales, stock}))}));
+  reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales"};
+  reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"}};
+  reply["ai_ask_descriptions"] = {
+      {"sales.customers.top", {{"meaning", "customers ranked by net sales"}, {"examples", {"top customers", "best buyers"}}}},
+      {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}}};
+  reply["ai_ask_drill_doors"] = Json::array({{{"id", "customer.top_customer_sales"},
+                                              {"wording", "How much did my top customer buy?"},
+                                              {"family", "Sales by customer"},
+                                              {"basis_line", "The first row of the top customers answer."},
+                                              {"parent", "sales.customers.top"},
+                                              {"identity_field", "ledger_guid"}}});
+  return reply;
+}
+
+std::pair<int, Json> finalQuestionsReply(const QuestionRegistryDesk& desk) {
+  Json data = desk.registry();
+  if (!desk.doorMissingKey.isEmpty() && data.is_object())
+    if (const auto doors = data.find("ai_ask_drill_doors"); doors != data.end() && doors->is_array() && !doors->empty())
+      if ((*doors)[0].is_object()) (*doors)[0].erase(json::toStd(desk.doorMissingKey));
+  return {200, Json{{"ok", true}, {"data", std::move(data)}}};
+}
+
+}  // namespace cloud_standin

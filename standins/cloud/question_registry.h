@@ -1,0 +1,34 @@
+#pragma once
+// The cloud's question registry ("getFinalQuestions"): the Question Bank's shelves and the assistant's ask
+// menu, held in the stand-in's state so a test can replace it. The sample has shelves three deep, a question
+// on two shelves, every state of a question, "R2", every form of "wired_at", a "simple_answer" sent as text
+// and an ask menu with drill doors.
+#include "core/json.h"
+
+#include <QString>
+#include <memory>
+#include <utility>
+
+namespace cloud_standin {
+
+class QuestionRegistryDesk {
+ public:
+  QuestionRegistryDesk();
+  ~QuestionRegistryDesk();
+
+  // The reply's data map (the sample until a test replaces it).
+  Json& registry() { return *registry_; }
+  const Json& registry() const { return *registry_; }
+
+  QString doorMissingKey;  // when set, the first drill door is sent without this key
+
+ private:
+  std::unique_ptr<Json> registry_;
+};
+
+Json sampleQuestionRegistry();
+
+// The status and envelope answering "getFinalQuestions".
+std::pair<int, Json> finalQuestionsReply(const QuestionRegistryDesk& desk);
+
+}  // namespace cloud_standin
