@@ -39,7 +39,7 @@ QCoro::Task<Json> FinalQuestionApi::call(QString name, Json params) const {
   return customerRpc(std::move(name), std::move(params));
 }
 
-namespace {
+namespace final_question_api_detail {
 
 const Json& directoryOf(const Json& reply) {
   const Json* dir = reply.is_object() ? json::object(reply, "directory") : nullptr;
@@ -49,7 +49,9 @@ const Json& directoryOf(const Json& reply) {
 
 Json selectionsOrEmpty(const std::shared_ptr<const Json>& selections) { return selections ? *selections : Json::object(); }
 
-}  // namespace
+}  // namespace final_question_api_detail
+
+using namespace final_question_api_detail;
 
 QCoro::Task<FinalQuestionShelf> FinalQuestionApi::directory() const {
   const auto keep = weak_from_this().lock();
