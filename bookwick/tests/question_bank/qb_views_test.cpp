@@ -6,6 +6,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/recording_share_sheet.h"
+#include "tests/support/text_contrast.h"
 
 #include <nlohmann/json.hpp>
 
@@ -276,6 +277,9 @@ TEST(QbViews, GalleryAtEveryLook) {
         EXPECT_EQ(one(content(h), u"qbGallerySummary"_s)->childItems().value(0)->property("text").toString(),
                   u"-₹2.50 L"_s);
         expectNothingCut(content(h), name);
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_GT(contrast.measured, 10) << name;
+        EXPECT_TRUE(contrast.faults.empty()) << name << " " << contrast.describe().join('\n').toStdString();
         keepShot(h.savePng(QString::fromStdString(name)));
         // The footer loads more; a tappable row reports its tap.
         auto* scroll = one(content(h), u"qbGalleryScroll"_s);
