@@ -18,7 +18,7 @@ double finalStripCentreOffset(double chipX, double chipWidth, double viewWidth, 
 FinalQuickPeriodStripState::FinalQuickPeriodStripState(QObject* parent)
     : ScreenState(parent), opener_(FinalDatePickerOpener::defaults()) {}
 
-QColor FinalQuickPeriodStripState::pickedInk(bool dark) const {
+QColor FinalQuickPeriodStripState::pickedInkFor(bool dark) {
   return dark ? QColor::fromRgba(OnbTheme::dark().page) : QColor(Qt::white);
 }
 

@@ -48,7 +48,8 @@ class FinalQuickPeriodStripState : public ScreenState {
   int stripHeight() const { return heightFor(textScale_); }
   // The text of a picked chip on the accent fill: white, or the dark page's ink where the dark theme's accent
   // is too light for white to read.
-  Q_INVOKABLE QColor pickedInk(bool dark) const;
+  Q_INVOKABLE QColor pickedInk(bool dark) const { return pickedInkFor(dark); }
+  static QColor pickedInkFor(bool dark);
   Q_INVOKABLE double centreOffset(double chipX, double chipWidth, double viewWidth, double minOffset,
                                   double maxOffset) const {
     return finalStripCentreOffset(chipX, chipWidth, viewWidth, minOffset, maxOffset);
