@@ -50,7 +50,26 @@ Popup {
     contentItem: Loader {
         active: dialog.pickerState !== null
         focus: true
-        sourceComponent: FinalDatePickerFrame {
+        // An as-on picker draws its own sheet of pages.
+        sourceComponent: dialog.asOn ? asOnFrame : periodFrame
+    }
+
+    Component {
+        id: periodFrame
+        FinalDatePickerFrame {
+            pickerState: dialog.pickerState
+            maxHeight: dialog.maxHeight
+            bottomRadius: 15
+            onCancelled: dialog.close()
+            onApplied: (answer) => {
+                dialog.result = answer
+                dialog.close()
+            }
+        }
+    }
+    Component {
+        id: asOnFrame
+        FinalAsOnFrame {
             pickerState: dialog.pickerState
             maxHeight: dialog.maxHeight
             bottomRadius: 15

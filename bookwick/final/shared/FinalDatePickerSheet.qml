@@ -37,7 +37,25 @@ BottomSheet {
     contentItem: Loader {
         active: sheet.pickerState !== null
         focus: true
-        sourceComponent: FinalDatePickerFrame {
+        // An as-on picker draws its own sheet of pages.
+        sourceComponent: sheet.asOn ? asOnFrame : periodFrame
+    }
+
+    Component {
+        id: periodFrame
+        FinalDatePickerFrame {
+            pickerState: sheet.pickerState
+            maxHeight: sheet.frameMax
+            onCancelled: sheet.close()
+            onApplied: (answer) => {
+                sheet.result = answer
+                sheet.close()
+            }
+        }
+    }
+    Component {
+        id: asOnFrame
+        FinalAsOnFrame {
             pickerState: sheet.pickerState
             maxHeight: sheet.frameMax
             onCancelled: sheet.close()

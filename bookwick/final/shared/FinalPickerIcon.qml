@@ -4,7 +4,7 @@ import Velmora.Final.Shared
 
 // A line icon of the period picker, drawn from a 24-unit outline so it is sharp at any size.
 //   name ("chevron-left", "chevron-right", "chevron-down", "calendar", "date-range", "edit-calendar", "swap",
-//   "error", "add", "close"), size, color.
+//   "error", "add", "close", "check"), size, color.
 Item {
     id: icon
     property string name
@@ -25,7 +25,8 @@ Item {
         "swap": "M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20",
         "error": "M12 3 A9 9 0 1 1 11.99 3 Z M12 7.5 L12 13 M12 16 L12 16.5",
         "add": "M12 5 L12 19 M5 12 L19 12",
-        "close": "M6 6 L18 18 M18 6 L6 18"
+        "close": "M6 6 L18 18 M18 6 L6 18",
+        "check": "M5 12.5 L10 17.5 L19 7"
     })
 
     Shape {

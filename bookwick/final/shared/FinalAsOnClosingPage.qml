@@ -1,0 +1,238 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// Another period end: the kind (month, quarter, FY, calendar year), the year stepper, and the tiles of that
+// year's period ends; a tap asks the server for the date.
+//   asOn.
+Column {
+    id: page
+    property FinalAsOnPicker asOn
+    readonly property var ctx: OnbPalette.lightContext
+    spacing: 14
+
+    // The switch of four kinds: the chosen one raised.
+    Rectangle {
+        objectName: "final-as-on-kinds"
+        width: parent.width
+        height: segments.height + 8
+        radius: 12
+        color: FinalPickerLook.accentTint
+        Row {
+            id: segments
+            // The four share the height of the tallest: a long name wraps rather than being cut.
+            property real tallest: 0
+            function measure() {
+                let most = 0
+                for (let i = 0; i < segmentRepeater.count; ++i) {
+                    const item = segmentRepeater.itemAt(i)
+                    if (item)
+                        most = Math.max(most, item.textHeight)
+                }
+                tallest = most
+            }
+            x: 4
+            y: 4
+            width: parent.width - 8
+            Repeater {
+                id: segmentRepeater
+                model: page.asOn.kindSegments
+                Rectangle {
+                    id: segment
+                    required property var modelData
+                    readonly property var style: OnbPalette.plain(page.ctx, 13.5, modelData.selected ? 700 : 500,
+                                                                  modelData.selected ? FinalPickerLook.ink
+                                                                                     : FinalPickerLook.muted)
+                    readonly property real textHeight: segmentText.implicitHeight
+                    objectName: modelData.objectName
+                    width: segments.width / 4
+                    height: Math.max(40, segments.tallest + 16)
+                    onTextHeightChanged: segments.measure()
+                    Component.onCompleted: segments.measure()
+                    radius: 9
+                    color: modelData.selected ? FinalPickerLook.card : "transparent"
+                    border.width: modelData.selected ? 1 : 0
+                    border.color: FinalPickerLook.border
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label
+                    Accessible.checkable: true
+                    Accessible.checked: modelData.selected
+                    // A light shadow under the raised segment.
+                    Rectangle {
+                        visible: segment.modelData.selected
+                        z: -1
+                        x: 0
+                        y: 1.5
+                        width: parent.width
+                        height: parent.height
+                        radius: parent.radius
+                        color: "#1A000000"
+                    }
+                    VText {
+                        id: segmentText
+                        anchors.centerIn: parent
+                        width: parent.width - 8
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: segment.modelData.label
+                        font: segment.style.font
+                        color: segment.style.color
+                    }
+                    VTapArea {
+                        radius: 9
+                        onTapped: page.asOn.chooseKind(segment.modelData.kind)
+                    }
+                }
+            }
+        }
+    }
+
+    // The year stepper.
+    Rectangle {
+        width: parent.width
+        height: Math.max(previousYear.height, yearText.height) + 8
+        radius: 12
+        color: FinalPickerLook.card
+        border.width: 1
+        border.color: FinalPickerLook.border
+        FinalPickerTextButton {
+            id: previousYear
+            objectName: "final-as-on-year-prev"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            label: ""
+            tooltip: "Previous year"
+            Accessible.name: "Previous year"
+            enabled: page.asOn.previousYearEnabled
+            opacity: enabled ? 1 : 0.35
+            onTap: page.asOn.previousYearEnabled ? () => page.asOn.previousYear() : null
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+        }
+        VText {
+            id: yearText
+            objectName: "final-as-on-year"
+            readonly property var style: OnbPalette.plain(page.ctx, 16, 700, FinalPickerLook.ink)
+            anchors.centerIn: parent
+            text: page.asOn.yearText
+            font: style.font
+            color: style.color
+        }
+        FinalPickerTextButton {
+            objectName: "final-as-on-year-next"
+            x: parent.width - width - 4
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            label: ""
+            tooltip: "Next year"
+            Accessible.name: "Next year"
+            enabled: page.asOn.nextYearEnabled
+            opacity: enabled ? 1 : 0.35
+            onTap: page.asOn.nextYearEnabled ? () => page.asOn.nextYear() : null
+            FinalPickerIcon {
+                anchors.centerIn: parent
+                name: "chevron-right"
+                size: 20
+                color: page.asOn.nextYearGrey ? FinalPickerLook.muted : FinalPickerLook.accent
+            }
+        }
+    }
+
+    FinalPickerProgress {
+        objectName: "final-as-on-loading"
+        visible: page.asOn.loading
+        width: parent.width
+    }
+    FinalAsOnLoadError {
+        visible: page.asOn.loadError !== ""
+        width: parent.width
+        asOn: page.asOn
+    }
+
+    Grid {
+        id: tiles
+        objectName: "final-as-on-tiles"
+        readonly property real cellWidth: Math.max(0, (width - 8 * (columns - 1)) / columns)
+        width: parent.width
+        columns: page.asOn.tileColumns
+        spacing: 8
+
+        // The tiles of one row share the height of its tallest.
+        function rowHeight(row) {
+            let tallest = 0
+            for (let i = row * columns; i < Math.min((row + 1) * columns, tileRepeater.count); ++i) {
+                const t = tileRepeater.itemAt(i)
+                if (t)
+                    tallest = Math.max(tallest, t.implicitHeight)
+            }
+            return tallest
+        }
+
+        Repeater {
+            id: tileRepeater
+            model: page.asOn.tiles
+            Rectangle {
+                id: tile
+                required property var modelData
+                required property int index
+                readonly property var nameStyle: OnbPalette.plain(page.ctx, 15, 700, modelData.chosen ? FinalPickerLook.onAccent
+                                                                  : modelData.future ? FinalPickerLook.muted
+                                                                  : FinalPickerLook.ink)
+                readonly property var secondStyle: OnbPalette.plain(page.ctx, 12.5, 500, modelData.chosen
+                                                                    ? FinalPickerLook.onAccent : FinalPickerLook.muted)
+                objectName: modelData.objectName
+                implicitHeight: tileTexts.height + 20
+                width: tiles.cellWidth
+                height: Math.max(implicitHeight, tiles.rowHeight(Math.floor(index / Math.max(1, tiles.columns))))
+                radius: 12
+                color: modelData.chosen ? FinalPickerLook.accent : FinalPickerLook.card
+                border.width: 1
+                border.color: modelData.chosen ? FinalPickerLook.accent : FinalPickerLook.border
+                opacity: modelData.dimmed ? 0.45 : 1
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name + ", " + modelData.second
+                Accessible.checkable: true
+                Accessible.checked: modelData.chosen
+                Column {
+                    id: tileTexts
+                    x: 8
+                    width: parent.width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    VText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: tile.modelData.name
+                        font: tile.nameStyle.font
+                        color: tile.nameStyle.color
+                    }
+                    VText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: tile.modelData.second
+                        font: tile.secondStyle.font
+                        color: tile.secondStyle.color
+                    }
+                }
+                VTapArea {
+                    radius: 12
+                    enabled: tile.modelData.enabled
+                    onTapped: page.asOn.tapTile(tile.index)
+                }
+            }
+        }
+    }
+
+    VText {
+        objectName: "final-as-on-closing-note"
+        readonly property var style: OnbPalette.caption(page.ctx)
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: page.asOn.closingNote
+        font: style.font
+        color: style.color
+    }
+}

@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The exact date: typed as DD-MM-YYYY or tapped on a month grid whose weeks start on Monday.
+//   asOn.
+Column {
+    id: page
+    property FinalAsOnPicker asOn
+    readonly property var ctx: OnbPalette.lightContext
+    readonly property real cellWidth: width / 7
+    spacing: 14
+
+    Rectangle {
+        id: box
+        readonly property var labelStyle: OnbPalette.plain(page.ctx, 12.5, 600, FinalPickerLook.muted)
+        readonly property var inputStyle: OnbPalette.plain(page.ctx, 16, 600, FinalPickerLook.ink)
+        width: parent.width
+        height: boxColumn.height + 16
+        radius: 12
+        color: FinalPickerLook.card
+        border.width: 1.5
+        border.color: page.asOn.hasError ? FinalPickerLook.errorInk : FinalPickerLook.accent
+        Column {
+            id: boxColumn
+            x: 14
+            y: 8
+            width: calendarButton.x - x - 4
+            VText {
+                width: parent.width
+                text: "As on date"
+                font: box.labelStyle.font
+                color: box.labelStyle.color
+            }
+            TextField {
+                id: input
+                objectName: "final-as-on-date"
+                width: parent.width
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 4
+                bottomPadding: 4
+                text: page.asOn.dateText
+                placeholderText: "DD-MM-YYYY"
+                placeholderTextColor: FinalPickerLook.muted
+                color: box.inputStyle.color
+                font: box.inputStyle.font
+                selectByMouse: true
+                inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                Accessible.name: "As on date"
+                background: Item {}
+                onTextEdited: page.asOn.typeDate(text)
+            }
+        }
+        FinalPickerTextButton {
+            id: calendarButton
+            objectName: "final-as-on-calendar"
+            x: parent.width - width - 6
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            label: ""
+            tooltip: "Open calendar"
+            Accessible.name: "Open calendar"
+            onTap: () => page.asOn.openCalendar()
+            FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 22; color: FinalPickerLook.accent }
+        }
+    }
+
+    VText {
+        objectName: "final-date-error"
+        readonly property var style: OnbPalette.reportBody(page.ctx, FinalPickerLook.errorInk)
+        visible: text !== ""
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: page.asOn.dateError
+        font: style.font
+        color: style.color
+    }
+
+    Column {
+        objectName: "final-date-calendar"
+        width: parent.width
+        spacing: 6
+
+        Item {
+            width: parent.width
+            height: Math.max(previousMonth.height, monthTitle.height)
+            FinalPickerTextButton {
+                id: previousMonth
+                objectName: "final-as-on-month-prev"
+                width: 44
+                label: ""
+                tooltip: "Previous month"
+                Accessible.name: "Previous month"
+                enabled: page.asOn.previousMonthEnabled
+                opacity: enabled ? 1 : 0.35
+                onTap: page.asOn.previousMonthEnabled ? () => page.asOn.previousMonth() : null
+                FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+            }
+            VText {
+                id: monthTitle
+                objectName: "final-as-on-month-title"
+                readonly property var style: OnbPalette.plain(page.ctx, 15, 700, FinalPickerLook.ink)
+                anchors.centerIn: parent
+                text: page.asOn.monthTitle
+                font: style.font
+                color: style.color
+            }
+            FinalPickerTextButton {
+                objectName: "final-as-on-month-next"
+                x: parent.width - width
+                width: 44
+                label: ""
+                tooltip: "Next month"
+                Accessible.name: "Next month"
+                enabled: page.asOn.nextMonthEnabled
+                opacity: enabled ? 1 : 0.35
+                onTap: page.asOn.nextMonthEnabled ? () => page.asOn.nextMonth() : null
+                FinalPickerIcon {
+                    anchors.centerIn: parent
+                    name: "chevron-right"
+                    size: 20
+                    color: page.asOn.nextMonthGrey ? FinalPickerLook.muted : FinalPickerLook.accent
+                }
+            }
+        }
+
+        Row {
+            Repeater {
+                model: page.asOn.weekdayLetters
+                VText {
+                    required property string modelData
+                    readonly property var style: OnbPalette.plain(page.ctx, 12, 600, FinalPickerLook.muted)
+                    width: page.cellWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font: style.font
+                    color: style.color
+                }
+            }
+        }
+
+        Grid {
+            objectName: "final-as-on-days"
+            columns: 7
+            rowSpacing: 6
+            Repeater {
+                model: page.asOn.dayCells
+                Item {
+                    id: cell
+                    required property var modelData
+                    readonly property bool empty: modelData.day === 0
+                    objectName: empty ? "" : "final-as-on-day-" + modelData.ymd
+                    width: page.cellWidth
+                    height: 38
+                    opacity: !empty && modelData.dimmed ? 0.35 : 1
+                    Accessible.role: empty ? Accessible.NoRole : Accessible.Button
+                    Accessible.name: empty ? "" : modelData.fullDate
+                    Accessible.checkable: !empty
+                    Accessible.checked: !empty && modelData.chosen
+                    Rectangle {
+                        visible: !cell.empty
+                        anchors.centerIn: parent
+                        width: 36
+                        height: 36
+                        radius: 18
+                        color: !cell.empty && cell.modelData.chosen ? FinalPickerLook.accent : "transparent"
+                        VText {
+                            readonly property var style: OnbPalette.plain(page.ctx, 14, cell.modelData.chosen ? 700 : 500,
+                                                                          cell.modelData.chosen ? FinalPickerLook.onAccent
+                                                                          : cell.modelData.future ? FinalPickerLook.muted
+                                                                          : FinalPickerLook.ink)
+                            anchors.centerIn: parent
+                            text: cell.empty ? "" : String(cell.modelData.day)
+                            font: style.font
+                            color: style.color
+                        }
+                    }
+                    VTapArea {
+                        radius: 18
+                        enabled: !cell.empty && cell.modelData.enabled
+                        onTapped: page.asOn.tapDay(cell.modelData.ymd)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The as-on picker's sheet: the header (Back on the inner pages, the page's title, Cancel), the page named
+// by the state in a scroll area, and the footer with the chosen date, what it means and Apply.
+//   pickerState (in as-on mode); maxHeight; bottomRadius; cancelled(), applied(answer).
+FocusScope {
+    id: frame
+    property FinalDatePickerState pickerState
+    readonly property FinalAsOnPicker asOn: pickerState ? pickerState.asOnPicker : null
+    property real maxHeight: 800
+    property real bottomRadius: 0
+    readonly property var ctx: OnbPalette.lightContext
+    signal cancelled()
+    signal applied(var answer)
+
+    implicitHeight: header.height + scrollContent.height + bar.height
+    focus: true
+
+    Binding { target: frame.pickerState; property: "textScale"; value: FinalPickerLook.scale }
+    Binding { target: frame.pickerState; property: "pageWidth"; value: Math.max(0, frame.width - 32) }
+    Binding { target: frame.pickerState; property: "availableHeight"; value: frame.maxHeight }
+
+    function apply() {
+        const answer = pickerState.applyAnswer()
+        if (answer !== undefined && answer !== null)
+            applied(answer)
+    }
+    // The system back: closes only on the main page, elsewhere goes back one page.
+    function systemBack() {
+        if (asOn.systemBack())
+            cancelled()
+    }
+
+    Keys.onEscapePressed: systemBack()
+    Keys.onBackPressed: systemBack()
+    Shortcut {
+        sequences: [StandardKey.Back]
+        onActivated: frame.systemBack()
+    }
+
+    Item {
+        id: header
+        readonly property bool onMain: frame.asOn.page === "main"
+        readonly property var titleStyle: OnbPalette.reportTitle(frame.ctx)
+        width: frame.width
+        height: Math.max(cancel.height, title.height) + 16
+
+        FinalPickerTextButton {
+            id: back
+            objectName: "final-date-back"
+            visible: !header.onMain
+            x: 4
+            y: (header.height - height) / 2
+            width: 44
+            label: ""
+            tooltip: "Back"
+            Accessible.name: "Back"
+            onTap: () => frame.asOn.back()
+            FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+        }
+        VText {
+            id: title
+            objectName: header.onMain ? "final-date-title" : "final-date-page-title"
+            x: header.onMain ? 16 : back.x + back.width + 4
+            y: (header.height - height) / 2
+            width: cancel.x - x - 8
+            wrapMode: Text.Wrap
+            text: frame.asOn.title
+            font: header.titleStyle.font
+            color: header.titleStyle.color
+            Accessible.role: Accessible.Heading
+        }
+        FinalPickerTextButton {
+            id: cancel
+            objectName: "final-date-cancel"
+            x: header.width - width - 8
+            y: (header.height - height) / 2
+            label: "Cancel"
+            tooltip: "Cancel"
+            onTap: () => frame.cancelled()
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "final-date-scroll"
+        y: header.height
+        width: frame.width
+        height: Math.max(0, frame.height - y - bar.height)
+        contentWidth: width
+        contentHeight: scrollContent.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: scroll.contentHeight > scroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Item {
+            id: scrollContent
+            width: scroll.width
+            height: page.height + 32
+            Loader {
+                id: page
+                objectName: "final-date-page-" + frame.asOn.page
+                x: 16
+                y: 16
+                width: parent.width - 32
+                focus: true
+                // A page starts from a fresh view of its own.
+                sourceComponent: frame.asOn.page === "closing" ? closingPage
+                               : frame.asOn.page === "asexact" ? exactPage : mainPage
+                onLoaded: scroll.contentY = 0
+            }
+        }
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "final-date-bar"
+        y: frame.height - height
+        width: frame.width
+        height: barRow.height + 32
+        radius: frame.bottomRadius
+        color: FinalPickerLook.card
+        // Only the lower corners are rounded.
+        Rectangle { width: parent.width; height: Math.min(parent.height, frame.bottomRadius + 1); color: parent.color }
+        Rectangle { width: parent.width; height: 1; color: FinalPickerLook.border }
+        Item {
+            id: barRow
+            x: 16
+            y: 16
+            width: parent.width - 32
+            height: Math.max(summary.height, applyButton.height)
+            Column {
+                id: summary
+                width: applyButton.x - 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                VText {
+                    objectName: "final-date-selected-range"
+                    readonly property var style: OnbPalette.reportMetric(frame.ctx, frame.asOn.hasError
+                                                                         ? FinalPickerLook.errorInk : FinalPickerLook.ink, 17)
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: frame.asOn.selectedText
+                    font: style.font
+                    color: style.color
+                }
+                VText {
+                    objectName: "final-as-on-meaning"
+                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: frame.asOn.footerMeaning
+                    font: style.font
+                    color: style.color
+                }
+                VText {
+                    objectName: "final-as-on-future"
+                    readonly property var style: OnbPalette.caption(frame.ctx)
+                    visible: text !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: frame.asOn.futureNote
+                    font: style.font
+                    color: style.color
+                }
+            }
+            Rectangle {
+                id: applyButton
+                objectName: "final-date-apply"
+                readonly property var style: OnbPalette.plain(OnbPalette.lightContext, 16, 700, FinalPickerLook.onAccent)
+                enabled: frame.pickerState.applyEnabled
+                x: parent.width - width
+                anchors.verticalCenter: parent.verticalCenter
+                width: applyLabel.implicitWidth + 56
+                height: Math.max(48, applyLabel.implicitHeight + 20)
+                radius: 12
+                color: FinalPickerLook.accent
+                opacity: enabled ? 1 : 0.45
+                Accessible.role: Accessible.Button
+                Accessible.name: "Apply"
+                VText {
+                    id: applyLabel
+                    anchors.centerIn: parent
+                    text: "Apply"
+                    font: applyButton.style.font
+                    color: applyButton.style.color
+                }
+                VTapArea {
+                    enabled: applyButton.enabled
+                    onTapped: frame.apply()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: mainPage
+        FinalAsOnMainPage { asOn: frame.asOn }
+    }
+    Component {
+        id: closingPage
+        FinalAsOnClosingPage { asOn: frame.asOn }
+    }
+    Component {
+        id: exactPage
+        FinalAsOnExactPage { asOn: frame.asOn }
+    }
+}

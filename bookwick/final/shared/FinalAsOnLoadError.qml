@@ -1,0 +1,31 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The as-on dates' load failure with Retry, on the first page and the period ends.
+//   asOn.
+Item {
+    id: line
+    property FinalAsOnPicker asOn
+    readonly property var style: OnbPalette.reportBody(OnbPalette.lightContext, FinalPickerLook.errorInk)
+    objectName: "final-as-on-load-error"
+    implicitHeight: Math.max(message.height, retry.height)
+    VText {
+        id: message
+        width: parent.width - retry.width - 8
+        anchors.verticalCenter: parent.verticalCenter
+        wrapMode: Text.Wrap
+        text: line.asOn.loadError
+        font: line.style.font
+        color: line.style.color
+    }
+    FinalPickerTextButton {
+        id: retry
+        objectName: "final-as-on-retry"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        label: "Retry"
+        onTap: () => line.asOn.retry()
+    }
+}

@@ -1,0 +1,168 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The as-on picker's first page: the chosen date with what it means, the server's quick dates (one check
+// mark at most per date), and the doors to another period end and to an exact date.
+//   asOn.
+Column {
+    id: page
+    property FinalAsOnPicker asOn
+    readonly property var ctx: OnbPalette.lightContext
+    spacing: 14
+
+    Rectangle {
+        objectName: "final-as-on-selected"
+        width: parent.width
+        height: box.height + 32
+        radius: 16
+        color: FinalPickerLook.accentTint
+        Column {
+            id: box
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 4
+            VText {
+                readonly property var style: OnbPalette.kicker(page.ctx, FinalPickerLook.accent)
+                text: "SELECTED"
+                font: style.font
+                color: style.color
+            }
+            VText {
+                objectName: "final-as-on-selected-date"
+                readonly property var style: OnbPalette.plain(page.ctx, 22, 700, page.asOn.hasError
+                                                              ? FinalPickerLook.errorInk : FinalPickerLook.ink)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.asOn.selectedText
+                font: style.font
+                color: style.color
+            }
+            VText {
+                objectName: "final-as-on-selected-detail"
+                readonly property var style: OnbPalette.reportBody(page.ctx, page.asOn.hasError
+                                                                   ? FinalPickerLook.errorInk : undefined)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: page.asOn.selectedDetail
+                font: style.font
+                color: style.color
+            }
+        }
+    }
+
+    VText {
+        readonly property var style: OnbPalette.reportSection(page.ctx)
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: "Quick dates"
+        font: style.font
+        color: style.color
+        Accessible.role: Accessible.Heading
+    }
+    FinalPickerProgress {
+        objectName: "final-as-on-loading"
+        visible: page.asOn.loading
+        width: parent.width
+    }
+    FinalAsOnLoadError {
+        visible: page.asOn.loadError !== ""
+        width: parent.width
+        asOn: page.asOn
+    }
+    Column {
+        objectName: "final-as-on-quick-dates"
+        visible: page.asOn.quickRows.length > 0
+        width: parent.width
+        spacing: 8
+        Repeater {
+            model: page.asOn.quickRows
+            Rectangle {
+                id: quick
+                required property var modelData
+                required property int index
+                readonly property var labelStyle: OnbPalette.plain(page.ctx, 14.5, modelData.picked ? 700 : 500,
+                                                                   FinalPickerLook.ink)
+                readonly property var dateStyle: OnbPalette.plain(page.ctx, 14, 600, modelData.picked
+                                                                  ? FinalPickerLook.accent : FinalPickerLook.muted)
+                objectName: modelData.objectName
+                width: page.width
+                height: Math.max(52, Math.max(quickLabel.height, quickDate.height) + 20)
+                radius: 12
+                color: modelData.picked ? FinalPickerLook.accentTint : FinalPickerLook.card
+                border.width: modelData.picked ? 1.5 : 1
+                border.color: modelData.picked ? FinalPickerLook.accent : FinalPickerLook.border
+                opacity: modelData.dimmed ? 0.45 : 1
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label + ", " + modelData.dateText
+                Accessible.checkable: true
+                Accessible.checked: modelData.picked
+
+                VText {
+                    id: quickLabel
+                    x: 14
+                    width: quickDate.x - x - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    text: quick.modelData.label
+                    font: quick.labelStyle.font
+                    color: quick.labelStyle.color
+                }
+                VText {
+                    id: quickDate
+                    x: check.x - width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: quick.modelData.dateText
+                    font: quick.dateStyle.font
+                    color: quick.dateStyle.color
+                }
+                FinalPickerIcon {
+                    id: check
+                    objectName: quick.modelData.picked ? "final-as-on-check" : ""
+                    x: parent.width - 14 - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: quick.modelData.picked ? "check" : ""
+                    size: 20
+                    color: FinalPickerLook.accent
+                }
+                VTapArea {
+                    radius: 12
+                    enabled: quick.modelData.enabled
+                    onTapped: page.asOn.tapQuick(quick.index)
+                }
+            }
+        }
+    }
+    VText {
+        objectName: "final-date-bound-note"
+        readonly property var style: OnbPalette.caption(page.ctx)
+        visible: text !== ""
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: page.asOn.boundNote
+        font: style.font
+        color: style.color
+    }
+    FinalPickerFramedList {
+        width: parent.width
+        FinalPickerNavRow {
+            objectName: "final-as-on-other"
+            width: parent.width
+            icon: "date-range"
+            title: "Another period end"
+            caption: "Month, quarter, FY or calendar year end"
+            divider: true
+            onTap: () => page.asOn.openClosing()
+        }
+        FinalPickerNavRow {
+            objectName: "final-as-on-exact"
+            width: parent.width
+            icon: "calendar"
+            title: "Exact date"
+            caption: "Type a date or pick it on a calendar"
+            onTap: () => page.asOn.openExact()
+        }
+    }
+}
