@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Shared
 import Velmora.Final.QuestionBank
 
-// The export sheet: the title, "Share CSV", and the CSV as selectable text, in 80% of the window's height.
+// The export sheet: the title row with its close button, "Share CSV", and the CSV as selectable text, in 80% of the window's height.
 // Sharing leaves the sheet open. It answers once, as it closes.
 //   sheetState (a QbExportSheetState, given before it opens); safeTop, safeBottom.
 BottomSheet {
@@ -27,14 +28,16 @@ BottomSheet {
             x: 16
             width: parent.width - 32
             spacing: 4
-            VText {
-                objectName: "qbExportTitle"
-                readonly property var style: OnbPalette.reportName(OnbPalette.context)
-                width: parent.width
-                text: sheet.sheetState ? sheet.sheetState.title : ""
-                font: style.font
-                color: style.color
-                wrapMode: Text.Wrap
+            InfoSheetHeader {
+                objectName: "qbExportHeader"
+                title: VText {
+                    objectName: "qbExportTitle"
+                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                    text: sheet.sheetState ? sheet.sheetState.title : ""
+                    font: style.font
+                    color: style.color
+                    wrapMode: Text.Wrap
+                }
             }
             Item {
                 objectName: "qbExportShare"

@@ -360,7 +360,9 @@ TEST_F(QbSheetTest, ExportSheetSharesTheCsvAsAUtf8FileAndStaysOpen) {
         EXPECT_TRUE(sheet->property("opened").toBool());
         ShareSheet::setInstance(&recorder);
 
-        QMetaObject::invokeMethod(sheet, "close");
+        EXPECT_EQ(one(content(h), u"qbExportTitle"_s)->property("text").toString(),
+                  u"Top customers — 01-Apr-2024 to 31-Mar-2025"_s);
+        tapItem(one(one(content(h), u"qbExportHeader"_s), u"info-sheet-close"_s));
         ASSERT_TRUE(waitUntil(h, [&] { return closed; }));
         EXPECT_TRUE(h.warnings().isEmpty()) << name << h.warnings().join('\n').toStdString();
       }
