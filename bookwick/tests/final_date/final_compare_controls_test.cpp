@@ -446,6 +446,69 @@ TEST_F(CompareHostPage, TheToggleIsOneButtonAndThePageTakesTheChanges) {
   EXPECT_EQ(textNamed(child(root, "hostAsOnControl"), s("final-main-applied")), nb("31-Mar-2026"));
 }
 
+// The real pickers behind the controls: the comparison line's Change opens the period picker on the main
+// period with an overlap refused, and "Other dates" the compare picker, whose Apply reaches the page.
+TEST_F(CompareHostPage, TheControlsOpenTheRealPickers) {
+  QQuickItem* root = load(QSize(1280, 800));
+  ASSERT_NE(root, nullptr);
+  // The open picker's dialog (a closed one may linger until it is deleted).
+  const auto openDialog = [&]() -> QObject* {
+    for (QObject* p : h->root()->findChildren<QObject*>(s("finalDatePickerDialog")))
+      if (p->property("visible").toBool()) return p;
+    return nullptr;
+  };
+  const auto popupState = [&]() -> FinalDatePickerState* {
+    QObject* p = openDialog();
+    return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
+  };
+  const auto waitForPicker = [&] {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000 && (!popupState() || popupState()->quickLoading())) h->settleLayout();
+    h->settleLayout();
+    return popupState();
+  };
+
+  QQuickItem* question = child(root, "hostComparisonControl");
+  tapItem(itemsNamed(question, s("final-comparison-change")).value(0));
+  FinalDatePickerState* picker = waitForPicker();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->headerTitle(), s("Choose comparison period"));
+  EXPECT_EQ(picker->draft().fromYmd, s("20260101")) << "starts from the main period";
+  EXPECT_EQ(picker->overlapNote(), s("Choose dates outside ") + s("01-Jan-2026 – 12-Mar-2026").replace(QLatin1Char('-'), QChar(0x2011)) + s(" to compare."));
+  EXPECT_FALSE(picker->applyEnabled());
+  QMetaObject::invokeMethod(openDialog(), "close");
+  QElapsedTimer closing;
+  closing.start();
+  while (closing.elapsed() < 3000 && openDialog()) h->settleLayout();
+
+  QQuickItem* strip = child(root, "hostPairStrip");
+  QQuickItem* other = child(strip, "final-compare-pair-chip-more");
+  ASSERT_NE(other, nullptr);
+  QQuickItem* flick = child(strip, "final-compare-pair-strip");
+  flick->setProperty("contentX", std::max(0.0, flick->property("contentWidth").toDouble() - flick->width()));
+  h->settleLayout();
+  tapItem(other);
+  picker = waitForPicker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_NE(picker->comparison(), nullptr);
+  EXPECT_EQ(picker->headerTitle(), s("Compare periods"));
+  EXPECT_EQ(picker->comparison()->draft()->fromYmd, s("20250101")) << "the page's comparison";
+  picker->comparison()->preset(s("before"));
+  QVariant answer;
+  QMetaObject::invokeMethod(picker, "applyAnswer", Q_RETURN_ARG(QVariant, answer));
+  ASSERT_TRUE(answer.isValid());
+  QObject* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->setProperty("result", answer);
+  QMetaObject::invokeMethod(dialog, "close");
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 3000 && root->property("relation").toString() != s("before")) h->settleLayout();
+  EXPECT_EQ(root->property("relation").toString(), s("before"));
+  EXPECT_EQ(root->property("comparison").toMap().value(s("fromYmd")).toString(), s("20251001"));
+}
+
 // Every look: phone and desktop size, text scale 1.0 and 1.3, the app light and dark.
 TEST_F(CompareHostPage, DrawnInEveryLook) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
