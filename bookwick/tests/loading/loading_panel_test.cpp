@@ -10,6 +10,7 @@
 #include "utils/secure_storage.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace loading_panel_test {
@@ -244,6 +245,23 @@ TEST_F(PanelTest, WithAnimationsOffThereIsNoSpinner) {
   OnbMotion::setAnimationsOff(true);
   EXPECT_FALSE(panel->spinnerShown());
   EXPECT_GE(changes, 1) << "the view hears of it";
+}
+
+TEST(AppForegroundTest, FollowsTheApplicationsStateReportsAndPassesOnlyChanges) {
+  AppForeground& a = AppForeground::instance();
+  a.report(Qt::ApplicationActive);
+  std::vector<bool> heard;
+  const auto c = QObject::connect(&a, &AppForeground::changed, [&](bool fg) { heard.push_back(fg); });
+  const auto tell = [](Qt::ApplicationState s) {
+    QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Qt::DirectConnection, Q_ARG(Qt::ApplicationState, s));
+  };
+  tell(Qt::ApplicationInactive);
+  tell(Qt::ApplicationSuspended);
+  tell(Qt::ApplicationActive);
+  tell(Qt::ApplicationActive);
+  QObject::disconnect(c);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(a.foreground());
 }
 
 }  // namespace loading_panel_test
