@@ -35,9 +35,9 @@ std::optional<FinalCompareChoice> finalCompareChoiceFromAnswer(const QVariant& a
 }
 
 QCoro::Task<std::optional<FinalCompareChoice>> showFinalCompareDateSelector(DialogHost* host, FinalDateApi* api,
-                                                                          std::optional<FinalDateSelection> compare,
-                                                                          FinalDateSelection main,
-                                                                          FinalCompareRelation relation) {
+                                                                            std::optional<FinalDateSelection> compare,
+                                                                            FinalDateSelection main,
+                                                                            FinalCompareRelation relation) {
   FinalDatePickerInputs in;
   in.initial = std::move(main);
   in.api = api;
@@ -174,14 +174,13 @@ void FinalComparePicker::refreshViews() {
   relationRow(FinalCompareRelation::lastYear, "Same period last year");
   if (!yearAlike()) relationRow(FinalCompareRelation::before, "Previous period");
   const bool exactSelected = !rel_ && !pickedPair_;
-  presets.append(QVariantMap{
-      {s("objectName"), s("final-compare-exact")},
-      {s("label"), s("Exact dates")},
-      {s("detail"), exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd)
-                                            : s("Type or pick the compare dates")},
-      {s("selected"), exactSelected},
-      {s("enabled"), true},
-      {s("chevron"), true}});
+  presets.append(QVariantMap{{s("objectName"), s("final-compare-exact")},
+                             {s("label"), s("Exact dates")},
+                             {s("detail"), exactSelected && draft_ ? rangeText(draft_->fromYmd, draft_->toYmd)
+                                                                   : s("Type or pick the compare dates")},
+                             {s("selected"), exactSelected},
+                             {s("enabled"), true},
+                             {s("chevron"), true}});
 
   QVariantList pairs;
   const std::vector<FinalComparePair>& table = finalComparePairs();

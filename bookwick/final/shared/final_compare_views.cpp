@@ -231,7 +231,8 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
   try {
     if (asOn_) {
       if (pickers_.asOn) {
-        auto opening = pickers_.asOn(dialogs(), start.toYmd, &api(), title, nonEmpty(earliestYmd_), nonEmpty(latestYmd_));
+        auto opening =
+            pickers_.asOn(dialogs(), start.toYmd, &api(), title, nonEmpty(earliestYmd_), nonEmpty(latestYmd_));
         const std::optional<QString> day = co_await std::move(opening);
         if (day) {
           FinalDateSelection d;
@@ -302,11 +303,10 @@ QVariantList FinalComparePairStripState::chips() const {
     const bool picked = e.choice.main.fromYmd == selection_.fromYmd && e.choice.main.toYmd == selection_.toYmd &&
                         comparison_ && e.choice.comparison && e.choice.comparison->fromYmd == comparison_->fromYmd &&
                         e.choice.comparison->toYmd == comparison_->toYmd;
-    out.append(QVariantMap{
-        {s("objectName"), s("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') +
-                              finalRelationName(e.pair.relation)},
-        {s("label"), e.pair.label},
-        {s("picked"), picked}});
+    out.append(QVariantMap{{s("objectName"), s("final-compare-pair-chip-") + e.pair.quickKey + QLatin1Char('-') +
+                                                 finalRelationName(e.pair.relation)},
+                           {s("label"), e.pair.label},
+                           {s("picked"), picked}});
   }
   return out;
 }

@@ -30,7 +30,7 @@ struct FinalComparePickers {
       compare;
   // The as-on date (yyyyMMdd) from a starting date, the service, a title and the limits.
   std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString date, FinalDateApi*, QString title,
-                                                     std::optional<QString> earliest, std::optional<QString> latest)>
+                                                    std::optional<QString> earliest, std::optional<QString> latest)>
       asOn;
   static FinalComparePickers defaults();
 };

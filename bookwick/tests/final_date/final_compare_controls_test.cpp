@@ -125,8 +125,8 @@ TEST(FinalCompareControl, TitlesFollowTheRelationAndChangeHandsBackTheChoice) {
   EXPECT_TRUE(told.empty()) << "a dismissed picker changes nothing";
 
   // Every choice goes on, even with the same dates.
-  fake.compareAnswer = FinalCompareChoice{period("20260101", "20260331"), FinalCompareRelation::custom,
-                                          period("20251001", "20251231")};
+  fake.compareAnswer =
+      FinalCompareChoice{period("20260101", "20260331"), FinalCompareRelation::custom, period("20251001", "20251231")};
   run(control.changeFlow());
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].relation, FinalCompareRelation::custom);
@@ -295,9 +295,9 @@ class PairStripOverCloud : public ::testing::Test, protected CloudClientStores {
 };
 
 TEST_F(PairStripOverCloud, MissingQuickPeriodsDropTheirPairsInOrder) {
-  const QStringList all = {s("final-compare-pair-chip-fy-lastYear"),   s("final-compare-pair-chip-lastfy-lastYear"),
-                           s("final-compare-pair-chip-lastq-before"),  s("final-compare-pair-chip-lastq-lastYear"),
-                           s("final-compare-pair-chip-c3-before"),     s("final-compare-pair-chip-c6-before"),
+  const QStringList all = {s("final-compare-pair-chip-fy-lastYear"),  s("final-compare-pair-chip-lastfy-lastYear"),
+                           s("final-compare-pair-chip-lastq-before"), s("final-compare-pair-chip-lastq-lastYear"),
+                           s("final-compare-pair-chip-c3-before"),    s("final-compare-pair-chip-c6-before"),
                            s("final-compare-pair-chip-c12-before")};
   struct Case {
     QStringList dropped;
@@ -351,8 +351,8 @@ TEST_F(PairStripOverCloud, AChipHandsItsChoiceAndOtherDatesThePickers) {
   EXPECT_EQ(fake.compareAsked[0].compare->fromYmd, s("20250101"));
   EXPECT_EQ(fake.compareAsked[0].relation, FinalCompareRelation::before);
   EXPECT_EQ(told.size(), 1u) << "a dismissed picker hands nothing";
-  fake.compareAnswer = FinalCompareChoice{period("20250401", "20250430"), FinalCompareRelation::custom,
-                                          period("20240401", "20240430")};
+  fake.compareAnswer =
+      FinalCompareChoice{period("20250401", "20250430"), FinalCompareRelation::custom, period("20240401", "20240430")};
   run(strip.otherFlow());
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ(told[1].comparison->fromYmd, s("20240401"));
@@ -475,7 +475,9 @@ TEST_F(CompareHostPage, TheControlsOpenTheRealPickers) {
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->headerTitle(), s("Choose comparison period"));
   EXPECT_EQ(picker->draft().fromYmd, s("20260101")) << "starts from the main period";
-  EXPECT_EQ(picker->overlapNote(), s("Choose dates outside ") + s("01-Jan-2026 – 12-Mar-2026").replace(QLatin1Char('-'), QChar(0x2011)) + s(" to compare."));
+  EXPECT_EQ(picker->overlapNote(), s("Choose dates outside ") +
+                                       s("01-Jan-2026 – 12-Mar-2026").replace(QLatin1Char('-'), QChar(0x2011)) +
+                                       s(" to compare."));
   EXPECT_FALSE(picker->applyEnabled());
   QMetaObject::invokeMethod(openDialog(), "close");
   QElapsedTimer closing;
@@ -514,8 +516,8 @@ TEST_F(CompareHostPage, DrawnInEveryLook) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
       for (const double scale : {1.0, 1.3}) {
-        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        const QString look =
+            u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
         SCOPED_TRACE(look.toStdString());
         LookScope scope(dark, scale);
         QQuickItem* root = load(size);

@@ -190,8 +190,8 @@ TEST_F(ComparePickerFrame, ThePagesInEveryLook) {
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
     for (const bool dark : {false, true}) {
       for (const double scale : {1.0, 1.3}) {
-        const QString look = u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width())
-                                 .arg(scale > 1 ? u"_x1.3"_s : QString());
+        const QString look =
+            u"%1_%2%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale > 1 ? u"_x1.3"_s : QString());
         SCOPED_TRACE(look.toStdString());
         LookScope scope(dark, scale);
         loadPage(size);
@@ -199,7 +199,8 @@ TEST_F(ComparePickerFrame, ThePagesInEveryLook) {
         settle();
         ASSERT_NE(pickerState(), nullptr);
         EXPECT_EQ(shown(window(), u"final-compare-preset-before"_s).size(), 1);
-        EXPECT_EQ(text(u"final-compare-hint"_s), u"Same period last year and Previous period move with the main period."_s);
+        EXPECT_EQ(text(u"final-compare-hint"_s),
+                  u"Same period last year and Previous period move with the main period."_s);
         laidOut();
         drawnLight();
         h->savePng(u"final_compare_main_"_s + look);

@@ -80,8 +80,8 @@ TEST(FinalComparePicker, StartsFromTheRelationAndComparisonHandedIn) {
     FinalDateSelection main;
     std::optional<FinalDateSelection> compare;
     R relation;
-    QStringList rows;           // objectNames of the compare page's choice rows
-    const char* selected;       // the selected row
+    QStringList rows;      // objectNames of the compare page's choice rows
+    const char* selected;  // the selected row
     const char* cmpName;
     const char* answerRelation;
     const char* cmpFrom;
@@ -90,23 +90,63 @@ TEST(FinalComparePicker, StartsFromTheRelationAndComparisonHandedIn) {
   };
   const Case cases[] = {
       // A whole financial year: both windows are last year, so only last year is offered and returned.
-      {"full year, before", fullYear, std::nullopt, R::before,
-       {s("final-compare-preset-lastYear"), s("final-compare-exact")}, "final-compare-preset-lastYear",
-       "Same period last year", "lastYear", "20240401", "20250331", true},
-      {"a month, before", april, std::nullopt, R::before,
+      {"full year, before",
+       fullYear,
+       std::nullopt,
+       R::before,
+       {s("final-compare-preset-lastYear"), s("final-compare-exact")},
+       "final-compare-preset-lastYear",
+       "Same period last year",
+       "lastYear",
+       "20240401",
+       "20250331",
+       true},
+      {"a month, before",
+       april,
+       std::nullopt,
+       R::before,
        {s("final-compare-preset-lastYear"), s("final-compare-preset-before"), s("final-compare-exact")},
-       "final-compare-preset-before", "Previous period", "before", "20250301", "20250331", false},
-      {"custom", april, period("20240101", "20240131"), R::custom,
+       "final-compare-preset-before",
+       "Previous period",
+       "before",
+       "20250301",
+       "20250331",
+       false},
+      {"custom",
+       april,
+       period("20240101", "20240131"),
+       R::custom,
        {s("final-compare-preset-lastYear"), s("final-compare-preset-before"), s("final-compare-exact")},
-       "final-compare-exact", "Your dates", "custom", "20240101", "20240131", false},
+       "final-compare-exact",
+       "Your dates",
+       "custom",
+       "20240101",
+       "20240131",
+       false},
       // Off takes no relation either; with no comparison handed in it starts on the period before.
-      {"off", april, std::nullopt, R::off,
+      {"off",
+       april,
+       std::nullopt,
+       R::off,
        {s("final-compare-preset-lastYear"), s("final-compare-preset-before"), s("final-compare-exact")},
-       "final-compare-exact", "Your dates", "custom", "20250301", "20250331", false},
+       "final-compare-exact",
+       "Your dates",
+       "custom",
+       "20250301",
+       "20250331",
+       false},
       // A comparison that is not last year's window shows unchanged until the main period moves.
-      {"last year, own window", april, period("20240301", "20240331"), R::lastYear,
+      {"last year, own window",
+       april,
+       period("20240301", "20240331"),
+       R::lastYear,
        {s("final-compare-preset-lastYear"), s("final-compare-preset-before"), s("final-compare-exact")},
-       "final-compare-preset-lastYear", "Same period last year", "lastYear", "20240301", "20240331", false},
+       "final-compare-preset-lastYear",
+       "Same period last year",
+       "lastYear",
+       "20240301",
+       "20240331",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +177,8 @@ TEST(FinalComparePicker, StartsFromTheRelationAndComparisonHandedIn) {
 }
 
 TEST(FinalComparePicker, ExactDatesRowNamesOwnDatesAndTheRangeWhenSelected) {
-  auto p = picker(compareInputs(period("20250401", "20250430"), period("20240101", "20240131"),
-                                FinalCompareRelation::custom));
+  auto p = picker(
+      compareInputs(period("20250401", "20250430"), period("20240101", "20240131"), FinalCompareRelation::custom));
   FinalComparePicker* cmp = p->comparison();
   const QVariantMap exact = row(cmp->presetRows(), "final-compare-exact");
   EXPECT_EQ(exact.value(s("detail")).toString(), range("01-Jan-2024 – 31-Jan-2024"));
@@ -162,11 +202,10 @@ TEST(FinalComparePicker, AComparisonTouchingTheMainPeriodOverlapsAndKeepsApplyOf
     bool overlaps;
   };
   const Case cases[] = {
-      {"20250301", "20250401", true},   // ends on the main period's first day
-      {"20250430", "20250510", true},   // starts on its last day
-      {"20250301", "20250331", false},  // ends the day before
-      {"20250501", "20250531", false},
-      {"20250101", "20251231", true},  // around it
+      {"20250301", "20250401", true},                                   // ends on the main period's first day
+      {"20250430", "20250510", true},                                   // starts on its last day
+      {"20250301", "20250331", false},                                  // ends the day before
+      {"20250501", "20250531", false}, {"20250101", "20251231", true},  // around it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
@@ -268,8 +307,8 @@ TEST(FinalComparePicker, MainDatesMoveARelationButNotOwnDates) {
   EXPECT_FALSE(p->applyEnabled());
 
   // A relation given with its own window becomes last year's window when the main period moves.
-  auto q = picker(compareInputs(period("20250401", "20250430"), period("20240301", "20240331"),
-                                FinalCompareRelation::lastYear));
+  auto q = picker(
+      compareInputs(period("20250401", "20250430"), period("20240301", "20240331"), FinalCompareRelation::lastYear));
   q->openExact();
   q->typeTo(s("31-05-2025"));
   EXPECT_EQ(q->comparison()->draft()->fromYmd, s("20240401"));
@@ -277,8 +316,8 @@ TEST(FinalComparePicker, MainDatesMoveARelationButNotOwnDates) {
 }
 
 TEST(FinalComparePicker, TheCalendarFillsTheComparisonWithMainDaysMarked) {
-  auto p = picker(compareInputs(period("20250410", "20250420"), period("20250101", "20250131"),
-                                FinalCompareRelation::custom));
+  auto p = picker(
+      compareInputs(period("20250410", "20250420"), period("20250101", "20250131"), FinalCompareRelation::custom));
   FinalComparePicker* cmp = p->comparison();
   cmp->openCompareDates();
   EXPECT_TRUE(p->calendarForCompare());
@@ -296,9 +335,13 @@ TEST(FinalComparePicker, TheCalendarFillsTheComparisonWithMainDaysMarked) {
   EXPECT_TRUE(cmp->overlaps());
   EXPECT_FALSE(cmp->cmpError());
   EXPECT_FALSE(p->applyEnabled());
-  for (const auto& [ymd, inBand, inMain] : std::vector<std::tuple<const char*, bool, bool>>{
-           {"20250404", false, false}, {"20250405", true, false}, {"20250409", true, false},
-           {"20250410", true, true}, {"20250412", true, true}, {"20250413", false, false}}) {
+  for (const auto& [ymd, inBand, inMain] :
+       std::vector<std::tuple<const char*, bool, bool>>{{"20250404", false, false},
+                                                        {"20250405", true, false},
+                                                        {"20250409", true, false},
+                                                        {"20250410", true, true},
+                                                        {"20250412", true, true},
+                                                        {"20250413", false, false}}) {
     const QVariantMap c = cellOf(*p, ymd);
     EXPECT_EQ(c.value(s("inBand")).toBool(), inBand) << ymd;
     EXPECT_EQ(c.value(s("inMain")).toBool(), inMain) << ymd;
@@ -338,8 +381,10 @@ TEST(FinalComparePicker, TheAnswerReadsBackOnlyWhenWhole) {
   EXPECT_FALSE(finalCompareChoiceFromAnswer(QVariant()));
   const QVariantMap main{{s("fromYmd"), s("20250401")}, {s("toYmd"), s("20250430")}};
   const QVariantMap cmp{{s("fromYmd"), s("20250301")}, {s("toYmd"), s("20250331")}};
-  EXPECT_TRUE(finalCompareChoiceFromAnswer(QVariantMap{{s("main"), main}, {s("relation"), s("before")}, {s("compare"), cmp}}));
-  EXPECT_FALSE(finalCompareChoiceFromAnswer(QVariantMap{{s("main"), main}, {s("relation"), s("sideways")}, {s("compare"), cmp}}));
+  EXPECT_TRUE(
+      finalCompareChoiceFromAnswer(QVariantMap{{s("main"), main}, {s("relation"), s("before")}, {s("compare"), cmp}}));
+  EXPECT_FALSE(finalCompareChoiceFromAnswer(
+      QVariantMap{{s("main"), main}, {s("relation"), s("sideways")}, {s("compare"), cmp}}));
   EXPECT_FALSE(finalCompareChoiceFromAnswer(QVariantMap{{s("main"), main}, {s("relation"), s("before")}}));
 }
 
@@ -388,8 +433,8 @@ class CompareOverCloud : public ::testing::Test, protected CloudClientStores {
 };
 
 TEST_F(CompareOverCloud, APairSetsBothPeriods) {
-  auto p = open(compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt,
-                              FinalCompareRelation::before));
+  auto p = open(
+      compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
   FinalComparePicker* cmp = p->comparison();
   cmp->openPairs();
   const QVariantList rows = cmp->pairRows();
@@ -430,8 +475,8 @@ TEST_F(CompareOverCloud, APairSetsBothPeriods) {
 
 TEST_F(CompareOverCloud, APairWhoseQuickPeriodIsMissingFailsAndLeavesThePeriods) {
   standin.periods().droppedQuick = {s("c12")};
-  auto p = open(compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt,
-                              FinalCompareRelation::before));
+  auto p = open(
+      compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
   FinalComparePicker* cmp = p->comparison();
   cmp->openPairs();
   EXPECT_EQ(cmp->pairRows()[6].toMap().value(s("detail")).toString(), QString());
@@ -484,8 +529,8 @@ TEST_F(CompareOverCloud, WhileAPairLoadsNothingElseIsTaken) {
   // A reply after the picker closed changes nothing.
   standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 200});
   FinalDateApi otherApi([this](QString name, Json args) { return client->rpc(name, args); });
-  auto q = open(compareInputs(period("20260401", "20260415"), std::nullopt, FinalCompareRelation::before), false,
-                &otherApi);
+  auto q =
+      open(compareInputs(period("20260401", "20260415"), std::nullopt, FinalCompareRelation::before), false, &otherApi);
   q->comparison()->tapPair(0);
   q->end();
   QElapsedTimer t;
