@@ -473,6 +473,39 @@ TEST_F(CompareOverCloud, APairSetsBothPeriods) {
   EXPECT_EQ(cmp->draft()->toYmd, s("20250331"));
 }
 
+TEST_F(CompareOverCloud, AMainChoiceOnPickMovesPreviousPeriodButNotOwnDates) {
+  auto p = open(
+      compareInputs(period("20260401", "20260415", "This month", "thism"), std::nullopt, FinalCompareRelation::before));
+  FinalComparePicker* cmp = p->comparison();
+  cmp->openPick();
+  const QStringList chips = field(p->quickChips(), "objectName");
+  p->tapQuickChip(int(chips.indexOf(s("final-date-quick-lastq"))));
+  ASSERT_TRUE(cmp->draft());
+  EXPECT_EQ(cmp->draft()->fromYmd, s("20251001"));
+  EXPECT_EQ(cmp->draft()->toYmd, s("20251231"));
+  EXPECT_EQ(cmp->fromText(), s("01-10-2025")) << "the compare dates' fields follow at once";
+  EXPECT_EQ(cmp->toText(), s("31-12-2025"));
+  EXPECT_EQ(cmp->summaryLine(), s("vs ") + range("01-Oct-2025 – 31-Dec-2025"));
+
+  // Own dates stay when the main period moves; one that now overlaps them turns Apply off.
+  p->back();
+  cmp->openCompareDates();
+  cmp->typeFrom(s("01-03-2026"));
+  cmp->typeTo(s("15-03-2026"));
+  EXPECT_TRUE(cmp->overlaps()) << "March lies inside last quarter";
+  p->back();
+  cmp->openPick();
+  p->tapQuickChip(int(chips.indexOf(s("final-date-quick-thism"))));
+  EXPECT_EQ(cmp->draft()->fromYmd, s("20260301"));
+  EXPECT_FALSE(cmp->overlaps());
+  EXPECT_TRUE(p->applyEnabled());
+  p->tapQuickChip(int(chips.indexOf(s("final-date-quick-lastm"))));
+  EXPECT_EQ(cmp->draft()->fromYmd, s("20260301"));
+  EXPECT_EQ(cmp->draft()->toYmd, s("20260315"));
+  EXPECT_TRUE(cmp->overlaps());
+  EXPECT_FALSE(p->applyEnabled());
+}
+
 TEST_F(CompareOverCloud, APairWhoseQuickPeriodIsMissingFailsAndLeavesThePeriods) {
   standin.periods().droppedQuick = {s("c12")};
   auto p = open(
