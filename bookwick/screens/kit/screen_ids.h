@@ -44,7 +44,10 @@
   X(onbPayablesDeck)          \
   X(onbStockDeck)             \
   X(onbBurnDeck)              \
-  X(onbRunwayDeck)
+  X(onbRunwayDeck)            \
+  X(salesBillSnapshot)        \
+  X(customerSnapshot)         \
+  X(universalVoucherDrilldown)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

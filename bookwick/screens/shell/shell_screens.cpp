@@ -64,6 +64,9 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::onbStockDeck, "Stock"},
       {ScreenIds::onbBurnDeck, "Burn Report"},
       {ScreenIds::onbRunwayDeck, "Outflow"},
+      {ScreenIds::salesBillSnapshot, "Sales Bill Snapshot"},
+      {ScreenIds::customerSnapshot, "Customer snapshot"},
+      {ScreenIds::universalVoucherDrilldown, "Voucher"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

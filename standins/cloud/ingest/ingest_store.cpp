@@ -367,6 +367,33 @@ Json IngestStore::companiesOf(const std::string& accountId) {
   return out;
 }
 
+Json IngestStore::rowsUnder(const std::string& company, const std::string& table, const std::string& scope) {
+  const auto r = run(conn_,
+                     "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+                     {company, table, scope});
+  Json out = Json::array();
+  for (int i = 0; i < r->rows(); ++i) out.push_back(Json::parse(r->text(i, 0)));
+  return out;
+}
+
+std::optional<Json> IngestStore::rowWithKey(const std::string& company, const std::string& table,
+                                            const std::string& key) {
+  const auto r = run(conn_, "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND key = $3",
+                     {company, table, key});
+  if (r->rows() == 0) return std::nullopt;
+  return Json::parse(r->text(0, 0));
+}
+
+std::optional<Json> IngestStore::rowNamed(const std::string& company, const std::string& table,
+                                          const std::string& name) {
+  const auto r = run(conn_,
+                     "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 "
+                     "ORDER BY id LIMIT 1",
+                     {company, table, name});
+  if (r->rows() == 0) return std::nullopt;
+  return Json::parse(r->text(0, 0));
+}
+
 std::int64_t IngestStore::stockItemCount(const std::string& company) {
   if (company.size() > kMaxCompanyBytes) return 0;
   const auto n = run(conn_, "SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items'", {company});

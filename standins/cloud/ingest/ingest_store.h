@@ -8,6 +8,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,11 @@ class IngestStore {
   Json companiesOf(const std::string& accountId);
   // How many stock item rows a company's uploads hold (0 for a company without any).
   std::int64_t stockItemCount(const std::string& company);
+  // Reads of stored rows for the named calls computed from them: the rows of a table under one parent
+  // (in upload order), the row with one identity, the first row with one name.
+  Json rowsUnder(const std::string& company, const std::string& table, const std::string& scope);
+  std::optional<Json> rowWithKey(const std::string& company, const std::string& table, const std::string& key);
+  std::optional<Json> rowNamed(const std::string& company, const std::string& table, const std::string& name);
   // Deletes the companies a workspace holds with every row stored for them, in one transaction.
   void deleteCompaniesOf(const std::string& accountId);
 

@@ -1,0 +1,449 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.SalesBill
+
+// One sales bill, credit note or debit note as recorded in Tally. The state words and decides everything;
+// this lays out its cards.
+//   companyGuid, voucherGuid, fromDate, toDate (yyyyMMdd), companyName; loader (optional, from C++).
+Rectangle {
+    id: screen
+    objectName: "salesBillSnapshotScreen"
+    property alias screenState: viewState
+    property string companyGuid
+    property string voucherGuid
+    property string fromDate
+    property string toDate
+    property string companyName
+    property var loader: undefined
+    color: OnbPalette.page
+
+    SalesBillSnapshotScreenState {
+        id: viewState
+        layoutWidth: Math.max(0, Math.min(screen.width, 760) - 64)
+        textScale: AppTypography.scale
+    }
+    PageDialogHost { page: screen; screenState: viewState }
+
+    function reopen() {
+        viewState.open(companyGuid, voucherGuid, fromDate, toDate, companyName, loader)
+    }
+    onCompanyGuidChanged: if (completed) reopen()
+    onVoucherGuidChanged: if (completed) reopen()
+    onFromDateChanged: if (completed) reopen()
+    onToDateChanged: if (completed) reopen()
+    onCompanyNameChanged: if (completed) reopen()
+    onLoaderChanged: if (completed) reopen()
+    property bool completed: false
+    Component.onCompleted: { completed = true; reopen() }
+
+    Keys.onEscapePressed: Navigator.back()
+
+    // The bar: back, the title, and the information action while a bill is shown.
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: Math.max(56, titleText.implicitHeight + 20)
+        color: OnbPalette.page
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            id: back
+            objectName: "backButton"
+            x: 8
+            width: backRow.implicitWidth + 20
+            height: 44
+            anchors.verticalCenter: parent.verticalCenter
+            property real radius: 10
+            Row {
+                id: backRow
+                anchors.centerIn: parent
+                spacing: 4
+                VText { text: "‹"; font.family: "DejaVu Sans"; font.pixelSize: 22 * AppTypography.scale; color: OnbPalette.accent; anchors.verticalCenter: parent.verticalCenter }
+                VText {
+                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+        }
+        VText {
+            id: titleText
+            objectName: "salesBillTitle"
+            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            x: back.x + back.width + 8
+            width: Math.max(0, (info.visible ? info.x : bar.width - 8) - x - 8)
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            text: viewState.title
+            font: style.font
+            color: style.color
+        }
+        Item {
+            id: info
+            objectName: "salesBillInfoAction"
+            visible: viewState.showInfoAction
+            width: 44
+            height: 44
+            x: bar.width - width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            property real radius: 22
+            ToolTip.visible: infoHover.hovered
+            ToolTip.text: "About these figures"
+            ToolTip.delay: 500
+            HoverHandler { id: infoHover }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 22; height: 22; radius: 11
+                color: "transparent"
+                border.width: 2
+                border.color: OnbPalette.accent
+                VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 13; font.bold: true; color: OnbPalette.accent }
+            }
+            VTapArea { Accessible.name: "About these figures"; onTapped: viewState.openInformation() }
+        }
+    }
+
+    // Loading view.
+    Flickable {
+        visible: viewState.view === "loading"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: Math.max(height, loadingPanel.implicitHeight + 32)
+        BillLoadingPanel {
+            id: loadingPanel
+            objectName: "salesBillLoading"
+            width: parent.width
+            height: Math.max(parent.height, implicitHeight + 32)
+            label: viewState.loadingLabel
+        }
+    }
+
+    // Message view.
+    Item {
+        visible: viewState.view === "message"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        Column {
+            width: Math.min(parent.width - 32, 480)
+            anchors.centerIn: parent
+            spacing: 8
+            VText {
+                objectName: "salesBillMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                text: viewState.messageText
+                font: style.font
+                color: style.color
+            }
+            BillFooterButton {
+                name: "salesBillRetry"
+                label: "Retry"
+                onTap: viewState.busy ? null : () => viewState.retry()
+            }
+            BillFooterButton {
+                name: "salesBillOpenOriginal"
+                visible: viewState.showOpenOriginal
+                label: "Open original voucher"
+                onTap: () => viewState.openOriginal()
+            }
+        }
+    }
+
+    // Bill view.
+    Flickable {
+        id: billView
+        objectName: "salesBillBody"
+        visible: viewState.view === "bill"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: Math.max(16, (billView.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(billView.width, 760) - 32
+            spacing: 12
+
+            // 1. The bill.
+            OnbCard {
+                objectName: "salesBillCard"
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    VText {
+                        objectName: "salesBillCompany"
+                        visible: text !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        text: viewState.billCard.company || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    VText {
+                        objectName: "salesBillNumber"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                        text: viewState.billCard.number || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    VText {
+                        objectName: "salesBillCaption"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        text: viewState.billCard.caption || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    Item { width: 1; height: 8 }
+                    VText {
+                        objectName: "salesBillTotalLabel"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+                        text: viewState.billCard.totalLabel || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    BillExactAmount {
+                        name: "salesBillTotal"
+                        amount: viewState.billCard.total || ""
+                    }
+                }
+            }
+
+            // 2. The party.
+            BillListCard {
+                name: "salesBillParty"
+                title: viewState.partyCard.title || ""
+                Column {
+                    x: 16
+                    width: parent.width - 32
+                    topPadding: 12
+                    bottomPadding: 12
+                    spacing: 4
+                    readonly property var billed: viewState.partyCard.billed || ({})
+                    readonly property var consignee: viewState.partyCard.consignee || null
+                    VText {
+                        id: billedName
+                        objectName: parent.billed.nameKey || ""
+                        visible: (parent.billed.name || "") !== ""
+                        width: Math.min(implicitWidth, parent.width)
+                        wrapMode: Text.Wrap
+                        readonly property bool link: parent.billed.tappable === true
+                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        text: parent.billed.name || ""
+                        font.family: style.font.family
+                        font.pixelSize: style.font.pixelSize
+                        font.weight: style.font.weight
+                        font.underline: link
+                        color: link ? OnbPalette.accent : style.color
+                        property real radius: 4
+                        VTapArea {
+                            enabled: billedName.link
+                            Accessible.name: billedName.text
+                            onTapped: viewState.openCustomer()
+                        }
+                    }
+                    BillDetailLines { lines: parent.billed.lines || [] }
+                    VText {
+                        visible: viewState.partyCard.consigneeLabel !== ""
+                        topPadding: 8
+                        objectName: "salesBillConsigneeLabel"
+                        width: parent.width
+                        readonly property var style: OnbPalette.labelStrong(OnbPalette.context)
+                        text: viewState.partyCard.consigneeLabel || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    VText {
+                        visible: parent.consignee !== null && (parent.consignee.name || "") !== ""
+                        objectName: "salesBillConsigneeName"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        text: parent.consignee ? (parent.consignee.name || "") : ""
+                        font: style.font
+                        color: style.color
+                    }
+                    BillDetailLines { lines: parent.consignee ? (parent.consignee.lines || []) : [] }
+                }
+            }
+
+            // 3. The items, only for a bill with inventory.
+            Column {
+                width: parent.width
+                visible: viewState.itemsCard.rows !== undefined
+                spacing: 0
+                BillListCard {
+                    id: itemsCard
+                    name: "salesBillItems"
+                    title: "Items"
+                    caption: viewState.itemsCard.caption || ""
+                    captionBeside: viewState.titleBesideCaption
+                    footer: (viewState.itemsCard.hasMore === true) ? itemsFooter : null
+                    // A Repeater: the bill's rows come a few at a time and the page scrolls as a whole.
+                    Repeater {
+                        model: viewState.itemsCard.rows || []
+                        Column {
+                            id: itemBlock
+                            required property var modelData
+                            required property int index
+                            objectName: modelData.key
+                            x: 16
+                            width: itemsCard.width - 32
+                            topPadding: 12
+                            spacing: 4
+                            Rectangle { visible: itemBlock.index > 0; width: itemsCard.width; x: -16; height: 1; color: OnbPalette.border }
+                            BillLabelAmount {
+                                label: itemBlock.modelData.name
+                                amount: itemBlock.modelData.amount
+                                inline: viewState.amountsInline
+                            }
+                            BillDetailLines { lines: itemBlock.modelData.lines }
+                            BillDisclosure {
+                                name: itemBlock.modelData.key + "-details"
+                                title: "Line details"
+                                BillDetailLines { lines: itemBlock.modelData.details }
+                            }
+                        }
+                    }
+                }
+                BillFooterButton {
+                    id: itemsFooter
+                    name: "salesBillItemsFooter"
+                    visible: viewState.itemsCard.hasMore === true
+                    label: viewState.itemsCard.footer || ""
+                    onTap: viewState.itemsCard.footerEnabled ? () => viewState.itemsFooterTapped() : null
+                }
+                BillNote {
+                    name: "salesBillItemsNote"
+                    visible: (viewState.itemsCard.note || "") !== ""
+                    text: viewState.itemsCard.note || ""
+                }
+            }
+
+            // 4. The breakup.
+            BillListCard {
+                id: breakupCard
+                name: "salesBillBreakup"
+                title: "Bill breakup"
+                Repeater {
+                    model: viewState.breakupRows
+                    Rectangle {
+                        id: breakupRow
+                        required property var modelData
+                        required property int index
+                        width: breakupCard.width
+                        implicitHeight: rowColumn.implicitHeight + (modelData.strong ? 32 : 20)
+                        height: implicitHeight
+                        color: modelData.strong ? OnbPalette.fill : "transparent"
+                        radius: modelData.strong && index === viewState.breakupRows.length - 1 ? 16 : 0
+                        Rectangle { visible: breakupRow.index > 0 && !breakupRow.modelData.strong; width: parent.width; height: 1; color: OnbPalette.border }
+                        Column {
+                            id: rowColumn
+                            x: 16
+                            y: breakupRow.modelData.strong ? 16 : 10
+                            width: parent.width - 32
+                            spacing: 2
+                            VText {
+                                visible: breakupRow.modelData.kindLine !== ""
+                                width: parent.width
+                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                text: breakupRow.modelData.kindLine
+                                font: style.font
+                                color: style.color
+                            }
+                            BillLabelAmount {
+                                label: breakupRow.modelData.label
+                                amount: breakupRow.modelData.amount
+                                strong: breakupRow.modelData.strong
+                                inline: viewState.amountsInline
+                                name: "salesBillBreakup-" + breakupRow.index
+                            }
+                        }
+                    }
+                }
+            }
+
+            // 5. Reference and narration.
+            BillListCard {
+                name: "salesBillDetails"
+                visible: viewState.detailFields.length > 0
+                title: "Bill details"
+                Repeater {
+                    model: viewState.detailFields
+                    Column {
+                        required property var modelData
+                        x: 16
+                        width: parent ? parent.width - 32 : 0
+                        topPadding: 12
+                        bottomPadding: 12
+                        spacing: 2
+                        VText {
+                            readonly property var style: OnbPalette.label(OnbPalette.context)
+                            text: modelData.label
+                            font: style.font
+                            color: style.color
+                        }
+                        VText {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                            text: modelData.value
+                            font: style.font
+                            color: style.color
+                        }
+                    }
+                }
+            }
+
+            // 6. The recorded sections.
+            Repeater {
+                model: viewState.recordedSections
+                OnbCard {
+                    id: sectionCard
+                    required property var modelData
+                    objectName: "salesBillSection-" + modelData.key
+                    padding: 16
+                    BillDisclosure {
+                        name: "salesBillSectionToggle-" + sectionCard.modelData.key
+                        title: sectionCard.modelData.title
+                        titleStyle: "title"
+                        Repeater {
+                            model: sectionCard.modelData.rows
+                            BillDetailLines {
+                                required property var modelData
+                                topPadding: 8
+                                lines: modelData
+                            }
+                        }
+                    }
+                }
+            }
+
+            // 7. The period.
+            VText {
+                objectName: "salesBillPeriod"
+                width: parent.width
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                text: viewState.periodLine
+                font: style.font
+                color: style.color
+            }
+        }
+    }
+}

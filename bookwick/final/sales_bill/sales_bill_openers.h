@@ -1,0 +1,20 @@
+#pragma once
+// What the sales-bill page hands to the pages it opens: the customer snapshot's scope and the voucher the
+// universal drill-down opens.
+#include <QString>
+
+struct CustomerSnapshotScope {
+  QString companyGuid;
+  QString ledgerGuid;
+  QString fromDate;  // yyyyMMdd
+  QString toDate;    // yyyyMMdd
+};
+
+struct UniversalVoucherRequest {
+  QString companyGuid;
+  QString companyName;
+  QString voucherGuid;
+};
+
+// Throws FormatError for blank or space-padded GUIDs, or dates that are not real yyyyMMdd days in order.
+void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope);

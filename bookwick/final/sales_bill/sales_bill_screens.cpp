@@ -1,0 +1,53 @@
+#include "final/sales_bill/sales_bill_screens.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
+  SalesBillSnapshotServices s;
+  s.defaultLoader = salesBillLoaderOver(SalesBillSnapshotApi());
+  s.openCustomerSnapshot = [](QString companyName, QString customerName, CustomerSnapshotScope scope) {
+    try {
+      checkCustomerSnapshotScope(scope);
+    } catch (const FormatError& e) {
+      vlog::print(QStringLiteral("[SALES BILL] customer snapshot not opened: ") + e.userMessage());
+      return;
+    }
+    Navigator::instance().open(ScreenIds::customerSnapshot,
+                               {{QStringLiteral("companyName"), companyName},
+                                {QStringLiteral("customerName"), customerName},
+                                {QStringLiteral("companyGuid"), scope.companyGuid},
+                                {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                                {QStringLiteral("fromDate"), scope.fromDate},
+                                {QStringLiteral("toDate"), scope.toDate}});
+  };
+  s.openVoucher = [](UniversalVoucherRequest request, bool originalEvidenceOnly) {
+    Navigator::instance().open(ScreenIds::universalVoucherDrilldown,
+                               {{QStringLiteral("companyGuid"), request.companyGuid},
+                                {QStringLiteral("companyName"), request.companyName},
+                                {QStringLiteral("voucherGuid"), request.voucherGuid},
+                                {QStringLiteral("originalEvidenceOnly"), originalEvidenceOnly}});
+  };
+  return s;
+}
+
+void registerSalesBillScreens(SalesBillSnapshotServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::salesBillSnapshot,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/SalesBillSnapshotScreen.qml")),
+                                 QStringLiteral("Sales Bill Snapshot"),
+                                 ScreenRegistry::givingServices<SalesBillSnapshotScreenState>(std::move(services)));
+}
+
+QVariantMap salesBillSnapshotProperties(const SalesBillSnapshotScope& scope, const QString& companyName,
+                                        const SalesBillLoader& loader) {
+  QVariantMap p{{QStringLiteral("companyGuid"), scope.companyGuid},
+                {QStringLiteral("voucherGuid"), scope.voucherGuid},
+                {QStringLiteral("fromDate"), salesBillYmd(scope.fromDate)},
+                {QStringLiteral("toDate"), salesBillYmd(scope.toDate)},
+                {QStringLiteral("companyName"), companyName}};
+  if (loader) p.insert(QStringLiteral("loader"), QVariant::fromValue(loader));
+  return p;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One sales bill (a sales voucher, a credit note or a debit note) read with "getFinalSalesBillSnapshot":
+// which bill and period (the scope), the call, and the strict check of a reply against its scope.
+#include "core/json.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+struct SalesBillSnapshotScope {
+  QString companyGuid;
+  QString voucherGuid;
+  QDate fromDate;
+  QDate toDate;
+
+  // What the reply must echo: company_guid, voucher_guid, from_date and to_date (yyyyMMdd).
+  Json selections() const;
+  bool sameAs(const SalesBillSnapshotScope& other) const;
+};
+
+// yyyyMMdd of a calendar day (the year unpadded).
+QString salesBillYmd(const QDate& day);
+
+class SalesBillSnapshotApi {
+ public:
+  using CallFunction = std::function<QCoro::Task<Json>(QString name, Json args)>;
+  // A call route: one call function with an identity, so that holders can tell one route from another.
+  using Call = std::shared_ptr<const CallFunction>;
+  static Call route(CallFunction function) { return std::make_shared<const CallFunction>(std::move(function)); }
+
+  static constexpr int kDefaultItemLimit = 3;
+
+  // Without a call the shared cloud client's rpc is used, looked up at each load.
+  explicit SalesBillSnapshotApi(Call call = nullptr) : call_(std::move(call)) {}
+
+  // The checked reply; fails with the call's own failure, a FormatError for a reply that is no object or
+  // does not fit the scope.
+  QCoro::Task<Json> load(SalesBillSnapshotScope scope, int itemLimit = kDefaultItemLimit) const;
+  // Throws FormatError with the first failed check's sentence.
+  static void validate(const Json& reply, const SalesBillSnapshotScope& scope);
+  // The call's argument map, in its order.
+  static Json request(const SalesBillSnapshotScope& scope, int itemLimit);
+
+  const Call& call() const { return call_; }
+
+ private:
+  Call call_;
+};
+
+// What the page reads a bill with: given a scope and an item limit, the checked reply. A loader is a route
+// too: the page starts afresh only for another loader, not for a copy of the same one.
+using SalesBillLoadFunction = std::function<QCoro::Task<Json>(SalesBillSnapshotScope scope, int itemLimit)>;
+using SalesBillLoader = std::shared_ptr<const SalesBillLoadFunction>;
+SalesBillLoader salesBillLoader(SalesBillLoadFunction function);
+// The loader over an API's load.
+SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api);

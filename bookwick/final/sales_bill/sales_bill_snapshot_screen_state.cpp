@@ -1,0 +1,559 @@
+#include "final/sales_bill/sales_bill_snapshot_screen_state.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "onboarding/onb_fmt.h"
+#include "screens/kit/dialog_host.h"
+#include "screens/kit/modal_await.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kTwoSpaces = QStringLiteral("  ");
+
+// ---- lenient readers: a wrong kind reads as nothing ------------------------------------------------------
+
+QString textOf(const Json& v) {
+  if (v.is_null()) return {};
+  if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
+  return json::textForm(v);
+}
+const Json& emptyObject() {
+  static const Json e = Json::object();
+  return e;
+}
+const Json& member(const Json& obj, const char* key) {
+  static const Json null;
+  if (!obj.is_object()) return null;
+  const auto it = obj.find(key);
+  return it == obj.end() ? null : *it;
+}
+QString textAt(const Json& obj, const char* key) { return textOf(member(obj, key)); }
+const Json& mapAt(const Json& obj, const char* key) {
+  const Json& v = member(obj, key);
+  return v.is_object() ? v : emptyObject();
+}
+std::vector<const Json*> rowsAt(const Json& obj, const char* key) {
+  std::vector<const Json*> out;
+  const Json& v = member(obj, key);
+  if (!v.is_array()) return out;
+  for (const Json& e : v) out.push_back(e.is_object() ? &e : &emptyObject());
+  return out;
+}
+bool present(const Json& v) { return !v.is_null() && !textOf(v).trimmed().isEmpty(); }
+std::optional<double> numberAt(const Json& obj, const char* key) { return json::asNumber(member(obj, key)); }
+
+QString detailLine(const QString& label, const QString& value) { return label + kTwoSpaces + value; }
+
+struct Labelled {
+  const char* key;
+  const char* label;
+};
+
+// Detail lines of the keys that hold a present value, in the order given.
+QStringList detailLines(const Json& row, std::initializer_list<Labelled> keys) {
+  QStringList out;
+  for (const Labelled& k : keys) {
+    const Json& v = member(row, k.key);
+    if (present(v)) out << detailLine(QString::fromUtf8(k.label), salesBillRecordedText(QString::fromUtf8(k.key), v));
+  }
+  return out;
+}
+
+bool isAmountKey(const QString& key) {
+  static const QStringList keys = {QStringLiteral("amount"),      QStringLiteral("bill_amount"),
+                                   QStringLiteral("cost_center_amount"), QStringLiteral("cgst_amount"),
+                                   QStringLiteral("sgst_amount"), QStringLiteral("igst_amount"),
+                                   QStringLiteral("cess_amount")};
+  return keys.contains(key);
+}
+
+// ---- the recorded sections -------------------------------------------------------------------------------
+
+const std::initializer_list<Labelled> kParticulars = {
+    {"place_of_supply", "Place of supply"},
+    {"gst_registration_type", "GST registration"},
+    {"effective_date", "Effective date"},
+    {"voucher_number_series", "Number series"},
+    {"e_way_bill_no", "E-way bill"},
+    {"e_way_bill_date", "E-way bill date"},
+    {"dispatch_from_name", "Dispatch from"},
+    {"dispatch_from_place", "Dispatch place"},
+    {"dispatch_from_state_name", "Dispatch state"},
+    {"dispatch_from_pincode", "Dispatch PIN"},
+    {"consignor_gstin", "Consignor GSTIN"},
+    {"is_delivery_same_consignee", "Delivery same as consignee"},
+    {"is_dispatch_same_consignor", "Dispatch same as consignor"},
+    {"is_eway_bill_applicable", "E-way bill applicable"},
+};
+const std::initializer_list<Labelled> kBatches = {
+    {"stock_item_name", "Item"},
+    {"batch_name", "Batch"},
+    {"godown_name", "Godown"},
+    {"destination_godown_name", "Destination godown"},
+    {"actual_qty", "Actual quantity"},
+    {"billed_qty", "Billed quantity"},
+    {"batch_rate", "Rate"},
+    {"amount", "Amount"},
+    {"order_number", "Order reference"},
+    {"order_due_date", "Order due date"},
+    {"tracking_number", "Tracking number"},
+    {"mfg_date", "Manufactured"},
+    {"expiry_date", "Expiry"},
+};
+const std::initializer_list<Labelled> kBillReferences = {
+    {"bill_name", "Bill reference"},     {"bill_type", "Reference type"}, {"ledger_name", "Ledger"},
+    {"bill_date", "Bill date"},          {"bill_credit_period", "Credit period"},
+    {"amount", "Recorded amount"},
+};
+const std::initializer_list<Labelled> kExtraFields = {{"udf_name", "Field"}, {"udf_value", "Value"}};
+const std::initializer_list<Labelled> kOriginalEntries = {
+    {"ledger_name", "Ledger"},
+    {"amount", "Recorded amount"},
+    {"bill_name", "Bill reference"},
+    {"bill_type", "Reference type"},
+    {"bill_date", "Bill date"},
+    {"bill_amount", "Bill amount"},
+    {"cost_center_name", "Cost centre"},
+    {"cost_center_amount", "Cost centre amount"},
+    {"instrument_number", "Instrument number"},
+    {"instrument_date", "Instrument date"},
+    {"transaction_type", "Transaction type"},
+};
+const std::initializer_list<Labelled> kItemDetails = {
+    {"hsn_code", "HSN"},
+    {"hsn_description", "HSN description"},
+    {"alternate_unit", "Alternate unit"},
+    {"gst_rate", "GST rate"},
+    {"cgst_amount", "CGST"},
+    {"sgst_amount", "SGST"},
+    {"igst_amount", "IGST"},
+    {"cess_amount", "Cess"},
+    {"order_number", "Order reference"},
+    {"tracking_number", "Tracking number"},
+    {"indent_number", "Indent number"},
+    {"discount", "Discount"},
+    {"discount_percent", "Discount %"},
+};
+const std::initializer_list<Labelled> kParty = {
+    {"gstin", "GSTIN"}, {"state", "State"},     {"place", "Place"},
+    {"pincode", "PIN"}, {"country", "Country"}, {"address", "Address"},
+};
+
+// A section keeps only rows with at least one present value; none left, no section.
+QVariantMap recordedSection(const QString& key, const QString& title, const std::vector<Json>& rows,
+                            std::initializer_list<Labelled> keys) {
+  QVariantList blocks;
+  for (const Json& row : rows) {
+    const QStringList lines = detailLines(row, keys);
+    if (!lines.isEmpty()) blocks << QVariant(lines);
+  }
+  if (blocks.isEmpty()) return {};
+  return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("title"), title}, {QStringLiteral("rows"), blocks}};
+}
+
+std::vector<Json> copies(const std::vector<const Json*>& rows) {
+  std::vector<Json> out;
+  out.reserve(rows.size());
+  for (const Json* r : rows) out.push_back(*r);
+  return out;
+}
+
+// ---- amounts the page can show ---------------------------------------------------------------------------
+
+// Every amount of the reply is a JSON number or null: a figure sent as text is refused rather than guessed.
+bool amountsAreNumbers(const Json& reply) {
+  const auto ok = [](const Json& obj, const char* key) {
+    const Json& v = member(obj, key);
+    return v.is_null() || v.is_number();
+  };
+  const Json& sections = mapAt(reply, "sections");
+  const Json& bill = mapAt(sections, "bill");
+  const Json& summary = mapAt(bill, "bill_summary");
+  if (!ok(summary, "final_total") || !ok(summary, "total_before_tds_tcs")) return false;
+  for (const char* list : {"lines", "withholding_lines"})
+    for (const Json* line : rowsAt(summary, list))
+      if (!ok(*line, "amount")) return false;
+  for (const char* list : {"batch_allocations", "bill_references"})
+    for (const Json* row : rowsAt(bill, list))
+      if (!ok(*row, "amount")) return false;
+  for (const Json* e : rowsAt(bill, "original_ledger_entries")) {
+    const Json& recorded = mapAt(*e, "recorded_entry");
+    if (!ok(*e, "amount") || !ok(recorded, "bill_amount") || !ok(recorded, "cost_center_amount")) return false;
+  }
+  for (const Json* row : rowsAt(mapAt(sections, "items"), "rows"))
+    for (const char* key : {"item_amount", "cgst_amount", "sgst_amount", "igst_amount", "cess_amount"})
+      if (!ok(*row, key)) return false;
+  return true;
+}
+
+QVariantMap amountRow(const QString& kindLine, const QString& label, const QString& amount, bool strong) {
+  return QVariantMap{{QStringLiteral("kindLine"), kindLine},
+                     {QStringLiteral("label"), label},
+                     {QStringLiteral("amount"), amount},
+                     {QStringLiteral("strong"), strong}};
+}
+
+QVariantMap moneyRow(const Json& line) {
+  const QString kind = textAt(mapAt(line, "withholding"), "kind");
+  QString kindLine;
+  if (present(member(mapAt(line, "withholding"), "kind")))
+    kindLine = (textAt(line, "effect") == QLatin1String("less") ? QStringLiteral("Less ") : QStringLiteral("Add ")) + kind;
+  return amountRow(kindLine, textAt(line, "ledger"), salesBillMoney(numberAt(line, "amount")), false);
+}
+
+QVariantMap person(const Json& p, bool showName, bool tappable) {
+  const QString name = textAt(p, "name");
+  return QVariantMap{{QStringLiteral("name"), showName && present(member(p, "name")) ? name : QString()},
+                     {QStringLiteral("nameKey"), QStringLiteral("bill-customer-name-") + textAt(p, "ledger_guid")},
+                     {QStringLiteral("tappable"), tappable},
+                     {QStringLiteral("lines"), detailLines(p, kParty)}};
+}
+
+bool isRealYmd(const QString& s) {
+  static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
+  return eight.match(s).hasMatch() && QDate::fromString(s, QStringLiteral("yyyyMMdd")).isValid();
+}
+
+QDate dayOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("yyyyMMdd")); }
+
+}  // namespace
+
+// ---- plain rules -----------------------------------------------------------------------------------------
+
+QString salesBillMoney(const std::optional<double>& amount) {
+  if (!amount || !std::isfinite(*amount)) return OnbFmt::kMissing;
+  const QString magnitude = OnbFmt::money(std::fabs(*amount));
+  return *amount < 0 ? QStringLiteral("-") + magnitude : magnitude;
+}
+
+QString salesBillRecordedText(const QString& key, const Json& value) {
+  static const QStringList flags = {QStringLiteral("is_delivery_same_consignee"),
+                                    QStringLiteral("is_dispatch_same_consignor"),
+                                    QStringLiteral("is_eway_bill_applicable")};
+  static const QStringList dates = {QStringLiteral("bill_date"),     QStringLiteral("instrument_date"),
+                                    QStringLiteral("order_due_date"), QStringLiteral("mfg_date"),
+                                    QStringLiteral("expiry_date"),   QStringLiteral("effective_date"),
+                                    QStringLiteral("e_way_bill_date")};
+  const QString text = textOf(value);
+  if (flags.contains(key)) {
+    if (text == QLatin1String("0") || text == QLatin1String("false")) return QStringLiteral("No");
+    if (text == QLatin1String("1") || text == QLatin1String("true")) return QStringLiteral("Yes");
+    return text;
+  }
+  if (isAmountKey(key)) return salesBillMoney(json::asNumber(value));
+  if (dates.contains(key)) return OnbFmt::date(value.is_null() ? std::nullopt : std::optional<QString>(text));
+  return text;
+}
+
+bool salesBillFieldVisible(const QString& key) {
+  static const QRegularExpression hiddenSegment(QStringLiteral("(^|[._])(guid|key|identity|id)($|[._])"));
+  static const QRegularExpression hiddenEnd(QStringLiteral("(_guid|_key|_id|_guids|_label_order)$"));
+  return !hiddenSegment.match(key).hasMatch() && !hiddenEnd.match(key).hasMatch();
+}
+
+bool salesBillAmountsInline(double width, double textScale) { return width >= 360 && textScale <= 1.2; }
+
+void checkCustomerSnapshotScope(const CustomerSnapshotScope& scope) {
+  const auto guidOk = [](const QString& g) { return !g.isEmpty() && g.trimmed() == g; };
+  if (!guidOk(scope.companyGuid) || !guidOk(scope.ledgerGuid) || !isRealYmd(scope.fromDate) ||
+      !isRealYmd(scope.toDate) || scope.fromDate > scope.toDate)
+    throw FormatError(QStringLiteral("Customer snapshot scope is not valid."));
+}
+
+// ---- the state -------------------------------------------------------------------------------------------
+
+SalesBillSnapshotScreenState::SalesBillSnapshotScreenState(QObject* parent) : ScreenState(parent) {}
+
+void SalesBillSnapshotScreenState::setServices(SalesBillSnapshotServices services) { services_ = std::move(services); }
+
+void SalesBillSnapshotScreenState::setInputs(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader) {
+  const bool same = scope_ && scope_->sameAs(scope) && loader_ == loader;
+  companyName_ = std::move(companyName);
+  if (same) {
+    rebuild();
+    return;
+  }
+  scope_ = std::move(scope);
+  loader_ = std::move(loader);
+  reply_.reset();
+  failed_ = false;
+  itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
+  start();
+}
+
+void SalesBillSnapshotScreenState::open(const QString& companyGuid, const QString& voucherGuid, const QString& fromYmd,
+                                        const QString& toYmd, const QString& companyName, const QVariant& loader) {
+  setShown(true);
+  SalesBillLoader given = loader.canConvert<SalesBillLoader>() ? loader.value<SalesBillLoader>() : nullptr;
+  setInputs(SalesBillSnapshotScope{companyGuid, voucherGuid, dayOf(fromYmd), dayOf(toYmd)}, companyName,
+            std::move(given));
+}
+
+void SalesBillSnapshotScreenState::start() { launchAndLog(load(), QStringLiteral("[SALES BILL] ")); }
+
+SalesBillLoader SalesBillSnapshotScreenState::effectiveLoader() const {
+  if (loader_) return loader_;
+  if (services_.defaultLoader) return services_.defaultLoader;
+  return salesBillLoaderOver(SalesBillSnapshotApi());
+}
+
+QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimit) {
+  if (!scope_) co_return;
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = beginRequest();
+  token_ = token;
+  const SalesBillSnapshotScope scope = *scope_;
+  if (itemLimit) itemLimit_ = *itemLimit;
+  const int limit = itemLimit_;
+  busy_ = true;
+  failed_ = false;
+  rebuild();
+  const SalesBillLoader loader = effectiveLoader();
+  std::optional<Json> got;
+  try {
+    auto job = (*loader)(scope, limit);
+    Json reply = co_await std::move(job);
+    // The page checks again whatever its loader gave, and refuses amounts it could only show wrongly.
+    SalesBillSnapshotApi::validate(reply, scope);
+    if (json::string(reply, "state") == QStringLiteral("available") && !amountsAreNumbers(reply))
+      throw FormatError(QStringLiteral("Bill reply has an amount that is not a number"));
+    got = std::move(reply);
+  } catch (const std::exception&) {
+    got.reset();
+  }
+  if (!ScreenState::stillShown(self, token) || !me->scope_ || !me->scope_->sameAs(scope)) co_return;
+  me->busy_ = false;
+  if (got)
+    me->reply_ = std::make_shared<const Json>(std::move(*got));
+  else
+    me->failed_ = true;
+  me->finishRequest(token, false);
+  me->rebuild();
+}
+
+void SalesBillSnapshotScreenState::retry() {
+  if (busy_ || !scope_) return;
+  launchAndLog(load(), QStringLiteral("[SALES BILL] "));
+}
+
+void SalesBillSnapshotScreenState::itemsFooterTapped() {
+  if (busy_ || !available()) return;
+  const Json& items = mapAt(mapAt(*reply_, "sections"), "items");
+  const std::optional<qint64> next = json::integer(items, "next_limit");
+  if (!next || *next <= 0 || *next > 100000) return;
+  launchAndLog(load(int(*next)), QStringLiteral("[SALES BILL] "));
+}
+
+void SalesBillSnapshotScreenState::openCustomer() {
+  if (!partyCard_.value(QStringLiteral("billed")).toMap().value(QStringLiteral("tappable")).toBool() || busy_) return;
+  const Json& billing = mapAt(mapAt(mapAt(*reply_, "sections"), "bill"), "billing");
+  const CustomerSnapshotScope scope{scope_->companyGuid, textAt(billing, "ledger_guid"), salesBillYmd(scope_->fromDate),
+                                    salesBillYmd(scope_->toDate)};
+  if (services_.openCustomerSnapshot) services_.openCustomerSnapshot(companyName_, textAt(billing, "name"), scope);
+}
+
+void SalesBillSnapshotScreenState::openOriginal() {
+  if (!showOpenOriginal() || !services_.openVoucher) return;
+  services_.openVoucher(UniversalVoucherRequest{scope_->companyGuid, companyName_, scope_->voucherGuid}, true);
+}
+
+void SalesBillSnapshotScreenState::openInformation() {
+  if (!available()) return;
+  launchAndLog(openInformationFlow(), QStringLiteral("[SALES BILL] "));
+}
+
+QCoro::Task<void> SalesBillSnapshotScreenState::openInformationFlow() {
+  DialogHost* host = dialogs();
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/BillInformationSheet.qml"));
+  request.properties = {{QStringLiteral("title"), QStringLiteral("About this bill")},
+                        {QStringLiteral("basis"), informationBasis()},
+                        {QStringLiteral("notes"), informationNotes()}};
+  auto opening = host->open(std::move(request));
+  co_await std::move(opening);
+}
+
+QString SalesBillSnapshotScreenState::informationBasis() const {
+  return QStringLiteral("As recorded in Tally\n") + periodLine();
+}
+
+QVariantList SalesBillSnapshotScreenState::informationNotes() const {
+  QVariantList out;
+  if (!available()) return out;
+  const Json& sections = mapAt(*reply_, "sections");
+  const auto add = [&](const Json& info, const QString& prefix) {
+    for (auto it = info.begin(); it != info.end(); ++it) {
+      const QString key = prefix + json::toQString(it.key());
+      if (!salesBillFieldVisible(key)) continue;
+      const Json note = it.value().is_string() ? Json{{"info", it.value()}} : it.value();
+      if (!note.is_object()) continue;
+      QStringList lines;
+      for (const char* part : {"info", "scope", "availability"})
+        if (present(member(note, part))) lines << textAt(note, part);
+      if (!lines.isEmpty()) out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("lines"), lines}};
+    }
+  };
+  add(mapAt(mapAt(sections, "bill"), "field_info"), QStringLiteral("bill."));
+  add(mapAt(mapAt(sections, "items"), "field_info"), QStringLiteral("items."));
+  return out;
+}
+
+bool SalesBillSnapshotScreenState::available() const {
+  return reply_ && json::string(*reply_, "state") == QStringLiteral("available");
+}
+
+QString SalesBillSnapshotScreenState::title() const {
+  const QString root = reply_ ? textAt(mapAt(mapAt(*reply_, "sections"), "bill"), "voucher_root") : QString();
+  if (root == QLatin1String("Credit Note")) return root;
+  if (root == QLatin1String("Debit Note")) return root;
+  return QStringLiteral("Sales Bill Snapshot");
+}
+
+QString SalesBillSnapshotScreenState::view() const {
+  if (busy_ && !reply_) return QStringLiteral("loading");
+  if (available()) return QStringLiteral("bill");
+  return QStringLiteral("message");
+}
+
+QString SalesBillSnapshotScreenState::loadingLabel() const { return QStringLiteral("Preparing your bill…"); }
+
+QString SalesBillSnapshotScreenState::messageText() const {
+  if (failed_ || (reply_ && json::string(*reply_, "state") == QStringLiteral("error")))
+    return QStringLiteral("This bill could not be loaded.");
+  return QStringLiteral("This sales bill is not available for the selected period.");
+}
+
+bool SalesBillSnapshotScreenState::showOpenOriginal() const {
+  return !failed_ && reply_ && json::string(*reply_, "state") == QStringLiteral("unavailable") && !available();
+}
+
+QString SalesBillSnapshotScreenState::periodLine() const {
+  if (!scope_) return {};
+  return OnbFmt::window(salesBillYmd(scope_->fromDate), salesBillYmd(scope_->toDate));
+}
+
+void SalesBillSnapshotScreenState::setLayoutWidth(double width) {
+  if (width == layoutWidth_) return;
+  layoutWidth_ = width;
+  Q_EMIT changed();
+}
+
+void SalesBillSnapshotScreenState::setTextScale(double scale) {
+  if (scale == textScale_) return;
+  textScale_ = scale;
+  Q_EMIT changed();
+}
+
+QVariantMap SalesBillSnapshotScreenState::itemsCard() const {
+  if (itemsCard_.isEmpty()) return itemsCard_;
+  QVariantMap card = itemsCard_;
+  // The footer follows the read in flight and the last outcome.
+  if (card.value(QStringLiteral("hasMore")).toBool())
+    card[QStringLiteral("footer")] = busy_     ? QStringLiteral("Loading…")
+                                     : failed_ ? QStringLiteral("Retry")
+                                               : QStringLiteral("Load more");
+  card[QStringLiteral("footerEnabled")] = !busy_;
+  card[QStringLiteral("note")] = failed_ ? QStringLiteral("More items could not be loaded. Please retry.") : QString();
+  return card;
+}
+
+void SalesBillSnapshotScreenState::rebuild() {
+  billCard_.clear();
+  partyCard_.clear();
+  itemsCard_.clear();
+  breakupRows_.clear();
+  detailFields_.clear();
+  recordedSections_.clear();
+  if (available()) {
+    const Json& sections = mapAt(*reply_, "sections");
+    const Json& bill = mapAt(sections, "bill");
+    const Json& items = mapAt(sections, "items");
+    const Json& summary = mapAt(bill, "bill_summary");
+    const Json& recorded = mapAt(bill, "recorded_voucher");
+    const QString root = textAt(bill, "voucher_root");
+    const bool note = root == QLatin1String("Credit Note") || root == QLatin1String("Debit Note");
+
+    const bool showCompany = !companyName_.trimmed().isEmpty() && companyName_ != scope_->companyGuid;
+    billCard_ = {
+        {QStringLiteral("company"), showCompany ? companyName_ : QString()},
+        {QStringLiteral("number"), present(member(bill, "voucher_number")) ? textAt(bill, "voucher_number")
+                                                                            : QStringLiteral("Bill number not recorded")},
+        {QStringLiteral("caption"), OnbFmt::date(textAt(bill, "ymd")) + QStringLiteral(" · ") + textAt(bill, "voucher_type")},
+        {QStringLiteral("totalLabel"), note ? QStringLiteral("Voucher total including GST") : QStringLiteral("Bill total")},
+        {QStringLiteral("total"), salesBillMoney(numberAt(summary, "final_total"))},
+    };
+
+    const bool customer = textAt(bill, "counterparty_kind") == QLatin1String("customer");
+    const Json& billing = mapAt(bill, "billing");
+    const bool tappable = !busy_ && customer && textAt(billing, "customer_kind") == QLatin1String("customer") &&
+                          !textAt(billing, "ledger_guid").isEmpty();
+    const bool consignee = json::boolean(bill, "has_named_consignee") == true;
+    partyCard_ = {
+        {QStringLiteral("title"), customer ? QStringLiteral("Billed to") : textAt(bill, "counterparty_label")},
+        {QStringLiteral("billed"), person(billing, customer, tappable)},
+        {QStringLiteral("consigneeLabel"), consignee ? QStringLiteral("Consignee recorded on bill") : QString()},
+        {QStringLiteral("consignee"), consignee ? QVariant(person(mapAt(bill, "consignee"), true, false)) : QVariant()},
+    };
+
+    if (json::boolean(items, "has_inventory") == true) {
+      QVariantList rows;
+      for (const Json* row : rowsAt(items, "rows")) {
+        rows << QVariantMap{
+            {QStringLiteral("key"), QStringLiteral("bill-item-") + textAt(*row, "inventory_entry_id")},
+            {QStringLiteral("name"), textAt(*row, "stock_item_name")},
+            {QStringLiteral("amount"), salesBillMoney(numberAt(*row, "item_amount"))},
+            {QStringLiteral("lines"),
+             detailLines(*row, {{"actual_qty", "Actual quantity"}, {"billed_qty", "Billed quantity"}, {"rate", "Rate"}})},
+            {QStringLiteral("details"), detailLines(*row, kItemDetails)},
+        };
+      }
+      itemsCard_ = {
+          {QStringLiteral("caption"), textAt(items, "shown_count") + QStringLiteral(" of ") + textAt(items, "total_count") +
+                                          QStringLiteral(" items")},
+          {QStringLiteral("rows"), rows},
+          {QStringLiteral("hasMore"), json::boolean(items, "has_more") == true},
+          {QStringLiteral("footer"), QString()},
+      };
+    }
+
+    for (const Json* line : rowsAt(summary, "lines")) breakupRows_ << moneyRow(*line);
+    if (json::boolean(summary, "show_before_tds_tcs") == true)
+      breakupRows_ << amountRow(QString(), QStringLiteral("Total before TDS/TCS"),
+                                salesBillMoney(numberAt(summary, "total_before_tds_tcs")), true);
+    for (const Json* line : rowsAt(summary, "withholding_lines")) breakupRows_ << moneyRow(*line);
+    breakupRows_ << amountRow(QString(), QStringLiteral("Final bill total"), salesBillMoney(numberAt(summary, "final_total")),
+                              true);
+
+    for (const Labelled& f : {Labelled{"reference", "Reference"}, Labelled{"narration", "Narration"}})
+      if (present(member(recorded, f.key)))
+        detailFields_ << QVariantMap{{QStringLiteral("label"), QString::fromUtf8(f.label)},
+                                     {QStringLiteral("value"), textAt(recorded, f.key)}};
+
+    std::vector<Json> originals;
+    for (const Json* e : rowsAt(bill, "original_ledger_entries")) {
+      Json row = mapAt(*e, "recorded_entry");
+      row["ledger_name"] = member(*e, "ledger");
+      row["amount"] = member(*e, "amount");
+      originals.push_back(std::move(row));
+    }
+    const QVariantMap sectionsInOrder[] = {
+        recordedSection(QStringLiteral("particulars"), QStringLiteral("Other bill particulars"), std::vector<Json>(1, recorded), kParticulars),
+        recordedSection(QStringLiteral("batches"), QStringLiteral("Batch and order details"),
+                        copies(rowsAt(bill, "batch_allocations")), kBatches),
+        recordedSection(QStringLiteral("references"), QStringLiteral("Bill references"),
+                        copies(rowsAt(bill, "bill_references")), kBillReferences),
+        recordedSection(QStringLiteral("extra"), QStringLiteral("Extra fields"), copies(rowsAt(bill, "extra_fields")),
+                        kExtraFields),
+        recordedSection(QStringLiteral("ledgers"), QStringLiteral("Original ledger entries"), originals, kOriginalEntries),
+    };
+    for (const QVariantMap& s : sectionsInOrder)
+      if (!s.isEmpty()) recordedSections_ << s;
+  }
+  Q_EMIT changed();
+}

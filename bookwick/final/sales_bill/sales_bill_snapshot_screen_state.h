@@ -1,0 +1,135 @@
+#pragma once
+// The state of the page of one sales bill: reads the bill through its loader, keeps the last accepted reply
+// while a further read runs, and words every card the view draws (bill, party, items with "Load more",
+// breakup, details, the recorded sections, the period line, the information sheet).
+#include "final/sales_bill/sales_bill_openers.h"
+#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "screens/kit/screen_state.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(SalesBillLoader)
+
+struct SalesBillSnapshotServices {
+  // Reads a bill when the page was given no loader of its own.
+  SalesBillLoader defaultLoader;
+  std::function<void(QString companyName, QString customerName, CustomerSnapshotScope scope)> openCustomerSnapshot;
+  std::function<void(UniversalVoucherRequest request, bool originalEvidenceOnly)> openVoucher;
+  // The program's own: the shared cloud client, the customer snapshot and the voucher drill-down by id.
+  static SalesBillSnapshotServices defaults();
+};
+
+// The amount texts of the bill page: "—" for none, a minus sign before a negative amount.
+QString salesBillMoney(const std::optional<double>& amount);
+// What a recorded value reads as on the page, by its key (flags as Yes/No, amounts, dates, else its text).
+QString salesBillRecordedText(const QString& key, const Json& value);
+// Whether the information sheet shows a field's note (hidden: identities and sort keys).
+bool salesBillFieldVisible(const QString& key);
+// Label and amount side by side only with room and a text scale the row holds.
+bool salesBillAmountsInline(double width, double textScale);
+
+class SalesBillSnapshotScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(bool showInfoAction READ showInfoAction NOTIFY changed)
+  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(QString loadingLabel READ loadingLabel CONSTANT)
+  Q_PROPERTY(QString messageText READ messageText NOTIFY changed)
+  Q_PROPERTY(bool showOpenOriginal READ showOpenOriginal NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(QVariantMap billCard READ billCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap partyCard READ partyCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap itemsCard READ itemsCard NOTIFY changed)
+  Q_PROPERTY(QVariantList breakupRows READ breakupRows NOTIFY changed)
+  Q_PROPERTY(QVariantList detailFields READ detailFields NOTIFY changed)
+  Q_PROPERTY(QVariantList recordedSections READ recordedSections NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
+  Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+  Q_PROPERTY(bool amountsInline READ amountsInline NOTIFY changed)
+  Q_PROPERTY(bool titleBesideCaption READ titleBesideCaption NOTIFY changed)
+
+ public:
+  explicit SalesBillSnapshotScreenState(QObject* parent = nullptr);
+
+  void setServices(SalesBillSnapshotServices services);
+  // The page's inputs. The first call starts the first read; later calls start afresh unless the scope is
+  // the same and the loader the same one.
+  void setInputs(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader);
+  // The same from the view's properties (dates as yyyyMMdd; `loader` a SalesBillLoader or nothing).
+  Q_INVOKABLE void open(const QString& companyGuid, const QString& voucherGuid, const QString& fromYmd,
+                        const QString& toYmd, const QString& companyName, const QVariant& loader);
+
+  // The view's buttons.
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void itemsFooterTapped();
+  Q_INVOKABLE void openCustomer();
+  Q_INVOKABLE void openOriginal();
+  Q_INVOKABLE void openInformation();
+
+  // One read; public so that a test awaits it. Without a limit the present one stays.
+  QCoro::Task<void> load(std::optional<int> itemLimit = std::nullopt);
+  QCoro::Task<void> openInformationFlow();
+
+  QString title() const;
+  bool showInfoAction() const { return available(); }
+  QString view() const;
+  QString loadingLabel() const;
+  QString messageText() const;
+  bool showOpenOriginal() const;
+  bool busy() const { return busy_; }
+  bool failed() const { return failed_; }
+  int itemLimit() const { return itemLimit_; }
+  // The last accepted reply; null before the first.
+  const Json* reply() const { return reply_.get(); }
+  QVariantMap billCard() const { return billCard_; }
+  QVariantMap partyCard() const { return partyCard_; }
+  QVariantMap itemsCard() const;
+  QVariantList breakupRows() const { return breakupRows_; }
+  QVariantList detailFields() const { return detailFields_; }
+  QVariantList recordedSections() const { return recordedSections_; }
+  QString periodLine() const;
+  double layoutWidth() const { return layoutWidth_; }
+  void setLayoutWidth(double width);
+  double textScale() const { return textScale_; }
+  void setTextScale(double scale);
+  bool amountsInline() const { return salesBillAmountsInline(layoutWidth_, textScale_); }
+  bool titleBesideCaption() const { return layoutWidth_ >= 420 && textScale_ <= 1.2; }
+  // The information sheet's field notes: each {key, lines}.
+  QVariantList informationNotes() const;
+  QString informationBasis() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  bool available() const;
+  SalesBillLoader effectiveLoader() const;
+  void rebuild();
+  void start();
+
+  SalesBillSnapshotServices services_;
+  std::optional<SalesBillSnapshotScope> scope_;
+  QString companyName_;
+  SalesBillLoader loader_;
+  std::shared_ptr<const Json> reply_;
+  bool busy_ = true;
+  bool failed_ = false;
+  int itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
+  quint64 token_ = 0;
+  double layoutWidth_ = 390;
+  double textScale_ = 1;
+  QVariantMap billCard_;
+  QVariantMap partyCard_;
+  QVariantMap itemsCard_;
+  QVariantList breakupRows_;
+  QVariantList detailFields_;
+  QVariantList recordedSections_;
+};
