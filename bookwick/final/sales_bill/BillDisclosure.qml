@@ -11,10 +11,11 @@ Column {
     property bool open: false
     property string name: ""
     default property alias content: body.data
+    objectName: name
     width: parent ? parent.width : implicitWidth
 
     Item {
-        objectName: root.name
+        objectName: root.name + "-header"
         width: root.width
         implicitHeight: Math.max(40, titleText.implicitHeight + 16)
         height: implicitHeight

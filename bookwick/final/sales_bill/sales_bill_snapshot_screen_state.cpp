@@ -282,6 +282,15 @@ void SalesBillSnapshotScreenState::setInputs(SalesBillSnapshotScope scope, QStri
   reply_.reset();
   failed_ = false;
   itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
+  // A page opened without a bill to read has nothing to ask for.
+  if (scope_->companyGuid.isEmpty() || scope_->voucherGuid.isEmpty() || !scope_->fromDate.isValid() ||
+      !scope_->toDate.isValid()) {
+    cancel();
+    busy_ = false;
+    failed_ = true;
+    rebuild();
+    return;
+  }
   start();
 }
 

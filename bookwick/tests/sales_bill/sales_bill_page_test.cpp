@@ -1,0 +1,306 @@
+// The sales-bill page against the cloud stand-in: opened through the navigator on the bills a sync stored,
+// it shows three of twelve items with "Load more" (which asks for ten and keeps the bill while it reads),
+// keeps the bill when reading more fails, words a credit note and a bill without stock, offers the original
+// voucher for an unavailable bill, refuses amounts sent as text and drops a reply for a scope it left.
+#include "final/sales_bill/sales_bill_screens.h"
+#include "onboarding/views/onb_motion.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace sales_bill_page_test {
+
+using namespace sales_bill_cloud;
+
+const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_SALES_BILL_TEST_DIR "/SalesBillHost.qml"));
+
+struct Opened {
+  QString companyName;
+  QString customerName;
+  CustomerSnapshotScope scope;
+};
+
+class SalesBillPage : public SalesBillCloud {
+ protected:
+  void SetUp() override {
+    uploadBills();
+    ASSERT_FALSE(customer.isEmpty());
+    SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults();
+    const auto defaultOpen = services.openCustomerSnapshot;
+    services.openCustomerSnapshot = [this, defaultOpen](QString company, QString name, CustomerSnapshotScope scope) {
+      opened.push_back({company, name, scope});
+      defaultOpen(company, name, scope);
+    };
+    registerSalesBillScreens(services);
+    ScreenRegistry::registerPlaceholder(ScreenIds::customerSnapshot, QStringLiteral("Customer snapshot"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, QStringLiteral("Voucher"));
+  }
+
+  // Opens the page over an empty first page, as an opener pushes it, and waits for its first read.
+  SalesBillSnapshotScreenState* open(const QString& voucher, QDate from = {}, QDate to = {}, QSize size = QSize(390, 844),
+                                     bool wait = true) {
+    root = h.load(kHost, {}, size);
+    EXPECT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+    Navigator::instance().open(ScreenIds::salesBillSnapshot,
+                               salesBillSnapshotProperties({company, voucher, from.isValid() ? from : billDay,
+                                                            to.isValid() ? to : billDay},
+                                                           QStringLiteral("Sahyadri Trading & Co.")));
+    auto* page = Navigator::instance().currentPage();
+    EXPECT_TRUE(page);
+    auto* s = page ? qobject_cast<SalesBillSnapshotScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+    EXPECT_TRUE(s);
+    if (wait && s) waitIdle(s);
+    return s;
+  }
+  void waitIdle(SalesBillSnapshotScreenState* s, int ms = 8000) {
+    for (int i = 0; i < ms / 20 && s->busy(); ++i) h.settle(20);
+    h.settle(60);
+  }
+  QString text(const char* name) { return h.find(QString::fromUtf8(name)) ? h.find(QString::fromUtf8(name))->property("text").toString() : QStringLiteral("<none>"); }
+  bool shown(const char* name) {
+    auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromUtf8(name)));
+    return item && item->isVisible();
+  }
+  int lastItemLimit() {
+    for (qsizetype i = standin.requests().size() - 1; i >= 0; --i)
+      if (standin.requests()[i].path.endsWith("getFinalSalesBillSnapshot"))
+        return standin.requests()[i].json().value("itemLimit", -1);
+    return -1;
+  }
+  QStringList breakup(SalesBillSnapshotScreenState* s) {
+    QStringList out;
+    for (const QVariant& r : s->breakupRows()) {
+      const QVariantMap m = r.toMap();
+      out << (m.value("kindLine").toString().isEmpty() ? QString() : m.value("kindLine").toString() + " / ") +
+                 m.value("label").toString() + " = " + m.value("amount").toString();
+    }
+    return out;
+  }
+
+  QmlHarness h;
+  QObject* root = nullptr;
+  std::vector<Opened> opened;
+};
+
+TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
+  SalesBillSnapshotScreenState* s = open(kTdsBill());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(lastItemLimit(), 3);
+  EXPECT_EQ(text("salesBillTitle"), "Sales Bill Snapshot");
+  EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
+  EXPECT_EQ(text("salesBillTotalLabel"), "Bill total");
+  EXPECT_EQ(h.find("salesBillTotal")->property("fullText").toString(), "₹14,040.00");
+  EXPECT_EQ(text("salesBillItems-caption"), "3 of 12 items");
+  EXPECT_TRUE(shown("bill-item-3"));
+  EXPECT_FALSE(h.find("bill-item-4"));
+  EXPECT_EQ(breakup(s), (QStringList{salesLedger + " = ₹12,000.00", "Output CGST = ₹1,080.00", "Output SGST = ₹1,080.00",
+                                     "Total before TDS/TCS = ₹14,160.00", "Less TDS / TDS Receivable = ₹120.00",
+                                     "Final bill total = ₹14,040.00"}));
+  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
+  auto* name = h.find(QStringLiteral("bill-customer-name-") + customerGuid);
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(name->property("link").toBool());
+
+  // The next read is held by the stand-in: the page waits with the bill on screen.
+  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+  s->itemsFooterTapped();
+  h.settle(300);
+  EXPECT_TRUE(s->busy());
+  EXPECT_EQ(lastItemLimit(), 10);
+  EXPECT_EQ(s->view(), "bill");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Loading…");
+  EXPECT_FALSE(s->itemsCard().value("footerEnabled").toBool());
+  EXPECT_FALSE(name->property("link").toBool());
+  s->openCustomer();  // a tap while loading does nothing
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
+  waitIdle(s);
+  EXPECT_EQ(text("salesBillItems-caption"), "10 of 12 items");
+  EXPECT_TRUE(shown("bill-item-10"));
+  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
+
+  // The customer's name opens the customer snapshot for the bill's period.
+  s->openCustomer();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].customerName, customer);
+  EXPECT_EQ(opened[0].scope.ledgerGuid, customerGuid);
+  EXPECT_EQ(opened[0].scope.fromDate, billDay.toString("yyyyMMdd"));
+  EXPECT_EQ(Navigator::instance().currentProperties().value("ledgerGuid").toString(), customerGuid);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SalesBillPage, AFailedReadForMoreKeepsTheBillWithRetry) {
+  SalesBillSnapshotScreenState* s = open(kTdsBill());
+  ASSERT_TRUE(s);
+  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Html502});
+  s->itemsFooterTapped();
+  waitIdle(s);
+  EXPECT_EQ(s->view(), "bill");
+  EXPECT_EQ(text("salesBillItems-caption"), "3 of 12 items");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Retry");
+  EXPECT_TRUE(shown("salesBillItemsNote"));
+  EXPECT_EQ(text("salesBillItemsNote"), "More items could not be loaded. Please retry.");
+  // Retry asks for the next limit again and clears the note.
+  s->itemsFooterTapped();
+  waitIdle(s);
+  EXPECT_EQ(lastItemLimit(), 10);
+  EXPECT_EQ(text("salesBillItems-caption"), "10 of 12 items");
+  EXPECT_FALSE(shown("salesBillItemsNote"));
+  h.clearWarnings();  // the client logs the unreadable 502 reply
+}
+
+TEST_F(SalesBillPage, ACreditNoteAndABillWithoutStockAreWordedTheirWay) {
+  SalesBillSnapshotScreenState* s = open(kCreditNote());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(text("salesBillTitle"), "Credit Note");
+  EXPECT_EQ(text("salesBillTotalLabel"), "Voucher total including GST");
+  EXPECT_EQ(h.find("salesBillTotal")->property("fullText").toString(), "₹5,900.00");
+  // No more lines than shown: no footer.
+  EXPECT_FALSE(shown("salesBillItemsFooter"));
+
+  s = open(kNoStock());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(text("salesBillTitle"), "Sales Bill Snapshot");
+  EXPECT_FALSE(shown("salesBillItems"));
+  ASSERT_EQ(s->recordedSections().size(), 2);  // the particulars and the original ledger entries
+  const QVariantMap particulars = s->recordedSections()[0].toMap();
+  EXPECT_EQ(particulars.value("title").toString(), "Other bill particulars");
+  EXPECT_EQ(particulars.value("rows").toList(), (QVariantList{QStringList{"E-way bill applicable  Yes"}}));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SalesBillPage, AnUnavailableBillOffersTheOriginalVoucher) {
+  SalesBillSnapshotScreenState* s = open(kTdsBill(), billDay.addDays(1), billDay.addDays(9));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->view(), "message");
+  EXPECT_EQ(text("salesBillMessage"), "This sales bill is not available for the selected period.");
+  EXPECT_FALSE(shown("salesBillInfoAction"));
+  ASSERT_TRUE(shown("salesBillOpenOriginal"));
+  s->openOriginal();
+  h.settle(50);
+  EXPECT_EQ(Navigator::instance().currentProperties(),
+            (QVariantMap{{"companyGuid", company}, {"companyName", "Sahyadri Trading & Co."}, {"voucherGuid", kTdsBill()},
+                         {"originalEvidenceOnly", true}}));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SalesBillPage, AnAmountSentAsTextOrAServerErrorFailsTheLoad) {
+  switches->amountAsText = true;
+  SalesBillSnapshotScreenState* s = open(kTdsBill());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->view(), "message");
+  EXPECT_EQ(text("salesBillMessage"), "This bill could not be loaded.");
+  EXPECT_FALSE(shown("salesBillOpenOriginal"));
+  // The retry reads again and shows the bill once the amounts are numbers.
+  switches->amountAsText = false;
+  s->retry();
+  waitIdle(s);
+  EXPECT_EQ(s->view(), "bill");
+
+  switches->stateError = true;
+  s = open(kTdsBill());
+  EXPECT_EQ(text("salesBillMessage"), "This bill could not be loaded.");
+  EXPECT_FALSE(shown("salesBillOpenOriginal"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
+  standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 800});
+  SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, QSize(390, 844), false);
+  ASSERT_TRUE(s);
+  h.settle(100);
+  EXPECT_EQ(s->view(), "loading");
+  // The opener gives the page another bill before the first reply came.
+  auto* page = Navigator::instance().currentPage();
+  page->setProperty("voucherGuid", kCreditNote());
+  h.settle(50);
+  EXPECT_EQ(s->view(), "loading");
+  waitIdle(s);
+  h.settle(1000);  // the first reply has come by now
+  ASSERT_TRUE(s->reply());
+  EXPECT_EQ(json::string((*s->reply())["sections"]["bill"], "voucher_guid"), kCreditNote());
+  EXPECT_EQ(text("salesBillTitle"), "Credit Note");
+  // The same scope and loader again: nothing is read.
+  const int before = standin.countFor("/v1/rpc/getFinalSalesBillSnapshot");
+  page->setProperty("companyName", QStringLiteral("Sahyadri Trading & Co."));
+  h.settle(100);
+  EXPECT_EQ(standin.countFor("/v1/rpc/getFinalSalesBillSnapshot"), before);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+TEST_F(SalesBillPage, TheInformationSheetKeepsTheVisibleFieldNotes) {
+  SalesBillSnapshotScreenState* s = open(kTdsBill());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->informationBasis(), "As recorded in Tally\n" + s->periodLine());
+  QStringList keys;
+  for (const QVariant& n : s->informationNotes()) keys << n.toMap().value("key").toString();
+  EXPECT_EQ(keys, (QStringList{"bill.final_total", "bill.total_before_tds_tcs", "items.item_amount"}));
+  s->openInformation();
+  h.settle(400);
+  EXPECT_TRUE(shown("billInformationSheet"));
+  EXPECT_EQ(text("billInformationTitle"), "About this bill");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// ---- screenshots ---------------------------------------------------------------------------------------
+
+QString shotName(const char* what, bool dark, QSize size, double scale) {
+  return QStringLiteral("sales_bill_%1_%2_%3%4")
+      .arg(QLatin1String(what), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+      .arg(size.width())
+      .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+}
+
+TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
+  OnbMotion::setAnimationsOff(true);
+  const QString shots = QStringLiteral("/work/tmp/shots/q41B");
+  QDir().mkpath(shots);
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const auto save = [&](const char* what) {
+          h.settle(150);
+          const QString path = h.savePng(shotName(what, dark, size, scale));
+          EXPECT_FALSE(path.isEmpty());
+          QFile::remove(shots + "/" + QFileInfo(path).fileName());
+          QFile::copy(path, shots + "/" + QFileInfo(path).fileName());
+        };
+        SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, size);
+        ASSERT_TRUE(s);
+        save("bill_top");
+        for (const char* key : {"particulars", "batches", "references", "extra", "ledgers"})
+          if (QObject* d = h.find(QStringLiteral("salesBillSectionToggle-") + QLatin1String(key))) d->setProperty("open", true);
+        if (QObject* d = h.find(QStringLiteral("bill-item-1-details"))) d->setProperty("open", true);
+        auto* body = h.find(QStringLiteral("salesBillBody"));
+        ASSERT_TRUE(body);
+        h.settle(100);
+        body->setProperty("contentY", body->property("contentHeight").toDouble() * 0.35);
+        save("bill_middle");
+        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() - body->property("height").toDouble()));
+        save("bill_end");
+        open(kTdsBill(), billDay.addDays(1), billDay.addDays(9), size);
+        save("unavailable");
+        standin.queueFault(QStringLiteral("getFinalSalesBillSnapshot"), {cloud_standin::Fault::Slow, 1500});
+        open(kTdsBill(), {}, {}, size, false);
+        save("loading");
+        waitIdle(qobject_cast<SalesBillSnapshotScreenState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>()));
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  AppBrightness::instance().set(AppBrightness::Brightness::Light);
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  OnbMotion::setAnimationsOff(false);
+}
+
+}  // namespace sales_bill_page_test
