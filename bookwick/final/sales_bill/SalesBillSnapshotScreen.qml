@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.QuestionBank
 import Velmora.Final.SalesBill
 
 // One sales bill, credit note or debit note as recorded in Tally. The state words and decides everything;
@@ -140,16 +141,16 @@ Rectangle {
                 font: style.font
                 color: style.color
             }
-            BillFooterButton {
-                name: "salesBillRetry"
+            QbFooterButton {
+                objectName: "salesBillRetry"
                 label: "Retry"
-                onTap: viewState.busy ? null : () => viewState.retry()
+                onPressed: viewState.busy ? null : () => viewState.retry()
             }
-            BillFooterButton {
-                name: "salesBillOpenOriginal"
+            QbFooterButton {
+                objectName: "salesBillOpenOriginal"
                 visible: viewState.showOpenOriginal
                 label: "Open original voucher"
-                onTap: () => viewState.openOriginal()
+                onPressed: () => viewState.openOriginal()
             }
         }
     }
@@ -217,16 +218,18 @@ Rectangle {
                         font: style.font
                         color: style.color
                     }
-                    BillExactAmount {
-                        name: "salesBillTotal"
-                        amount: viewState.billCard.total || ""
+                    QbExactAmount {
+                        objectName: "salesBillTotal"
+                        text: viewState.billCard.total || ""
+                        style: OnbPalette.reportHero(OnbPalette.context, 34)
+                        wrap: true
                     }
                 }
             }
 
             // 2. The party.
-            BillListCard {
-                name: "salesBillParty"
+            QbListCard {
+                objectName: "salesBillParty"
                 title: viewState.partyCard.title || ""
                 Column {
                     x: 16
@@ -245,12 +248,17 @@ Rectangle {
                         readonly property bool link: parent.billed.tappable === true
                         readonly property var style: OnbPalette.reportName(OnbPalette.context)
                         text: parent.billed.name || ""
-                        font.family: style.font.family
-                        font.pixelSize: style.font.pixelSize
-                        font.weight: style.font.weight
-                        font.underline: link
+                        font: style.font
                         color: link ? OnbPalette.accent : style.color
                         property real radius: 4
+                        // The link's underline, under the last line.
+                        Rectangle {
+                            visible: billedName.link
+                            y: billedName.height - 1
+                            width: billedName.contentWidth
+                            height: 1
+                            color: OnbPalette.accent
+                        }
                         VTapArea {
                             enabled: billedName.link
                             Accessible.name: billedName.text
@@ -287,13 +295,19 @@ Rectangle {
                 width: parent.width
                 visible: viewState.itemsCard.rows !== undefined
                 spacing: 0
-                BillListCard {
+                QbListCard {
                     id: itemsCard
-                    name: "salesBillItems"
+                    objectName: "salesBillItems"
                     title: "Items"
-                    caption: viewState.itemsCard.caption || ""
-                    captionBeside: viewState.titleBesideCaption
-                    footer: (viewState.itemsCard.hasMore === true) ? itemsFooter : null
+                    trailing: VText {
+                        objectName: "salesBillItemsCaption"
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        wrapMode: Text.Wrap
+                        text: viewState.itemsCard.caption || ""
+                        font: style.font
+                        color: style.color
+                    }
+                    footer: viewState.itemsCard.hasMore === true ? itemsFooter : null
                     // A Repeater: the bill's rows come a few at a time and the page scrolls as a whole.
                     Repeater {
                         model: viewState.itemsCard.rows || []
@@ -321,24 +335,25 @@ Rectangle {
                         }
                     }
                 }
-                BillFooterButton {
+                // Drawn in the card's footer while the bill has more lines.
+                QbFooterButton {
                     id: itemsFooter
-                    name: "salesBillItemsFooter"
+                    objectName: "salesBillItemsFooter"
                     visible: viewState.itemsCard.hasMore === true
                     label: viewState.itemsCard.footer || ""
-                    onTap: viewState.itemsCard.footerEnabled ? () => viewState.itemsFooterTapped() : null
+                    onPressed: viewState.itemsCard.footerEnabled ? () => viewState.itemsFooterTapped() : null
                 }
-                BillNote {
-                    name: "salesBillItemsNote"
+                QbNote {
+                    objectName: "salesBillItemsNote"
                     visible: (viewState.itemsCard.note || "") !== ""
                     text: viewState.itemsCard.note || ""
                 }
             }
 
             // 4. The breakup.
-            BillListCard {
+            QbListCard {
                 id: breakupCard
-                name: "salesBillBreakup"
+                objectName: "salesBillBreakup"
                 title: "Bill breakup"
                 Repeater {
                     model: viewState.breakupRows
@@ -379,8 +394,8 @@ Rectangle {
             }
 
             // 5. Reference and narration.
-            BillListCard {
-                name: "salesBillDetails"
+            QbListCard {
+                objectName: "salesBillDetails"
                 visible: viewState.detailFields.length > 0
                 title: "Bill details"
                 Repeater {

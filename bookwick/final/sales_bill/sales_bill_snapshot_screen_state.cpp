@@ -2,6 +2,8 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "final/question_bank/qb_sheets.h"
+#include "final/question_bank/qb_widgets.h"
 #include "onboarding/onb_fmt.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
@@ -224,11 +226,7 @@ QDate dayOf(const QString& ymd) { return QDate::fromString(ymd, QStringLiteral("
 
 // ---- plain rules -----------------------------------------------------------------------------------------
 
-QString salesBillMoney(const std::optional<double>& amount) {
-  if (!amount || !std::isfinite(*amount)) return OnbFmt::kMissing;
-  const QString magnitude = OnbFmt::money(std::fabs(*amount));
-  return *amount < 0 ? QStringLiteral("-") + magnitude : magnitude;
-}
+QString salesBillMoney(const std::optional<double>& amount) { return QbMoney::exact(amount); }
 
 QString salesBillRecordedText(const QString& key, const Json& value) {
   static const QStringList flags = {QStringLiteral("is_delivery_same_consignee"),
@@ -247,12 +245,6 @@ QString salesBillRecordedText(const QString& key, const Json& value) {
   if (isAmountKey(key)) return salesBillMoney(json::asNumber(value));
   if (dates.contains(key)) return OnbFmt::date(value.is_null() ? std::nullopt : std::optional<QString>(text));
   return text;
-}
-
-bool salesBillFieldVisible(const QString& key) {
-  static const QRegularExpression hiddenSegment(QStringLiteral("(^|[._])(guid|key|identity|id)($|[._])"));
-  static const QRegularExpression hiddenEnd(QStringLiteral("(_guid|_key|_id|_guids|_label_order)$"));
-  return !hiddenSegment.match(key).hasMatch() && !hiddenEnd.match(key).hasMatch();
 }
 
 bool salesBillAmountsInline(double width, double textScale) { return width >= 360 && textScale <= 1.2; }
@@ -377,39 +369,22 @@ void SalesBillSnapshotScreenState::openInformation() {
 }
 
 QCoro::Task<void> SalesBillSnapshotScreenState::openInformationFlow() {
-  DialogHost* host = dialogs();
-  if (!host) co_return;
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/BillInformationSheet.qml"));
-  request.properties = {{QStringLiteral("title"), QStringLiteral("About this bill")},
-                        {QStringLiteral("basis"), informationBasis()},
-                        {QStringLiteral("notes"), informationNotes()}};
-  auto opening = host->open(std::move(request));
-  co_await std::move(opening);
+  const Json notes = informationNotes();
+  auto showing = showQbInformation(dialogs(), QStringLiteral("As recorded in Tally"), Json::object(), notes,
+                                   periodLine(), QStringLiteral("About this bill"));
+  co_await std::move(showing);
 }
 
-QString SalesBillSnapshotScreenState::informationBasis() const {
-  return QStringLiteral("As recorded in Tally\n") + periodLine();
-}
-
-QVariantList SalesBillSnapshotScreenState::informationNotes() const {
-  QVariantList out;
+Json SalesBillSnapshotScreenState::informationNotes() const {
+  Json out = Json::object();
   if (!available()) return out;
   const Json& sections = mapAt(*reply_, "sections");
-  const auto add = [&](const Json& info, const QString& prefix) {
-    for (auto it = info.begin(); it != info.end(); ++it) {
-      const QString key = prefix + json::toQString(it.key());
-      if (!salesBillFieldVisible(key)) continue;
-      const Json note = it.value().is_string() ? Json{{"info", it.value()}} : it.value();
-      if (!note.is_object()) continue;
-      QStringList lines;
-      for (const char* part : {"info", "scope", "availability"})
-        if (present(member(note, part))) lines << textAt(note, part);
-      if (!lines.isEmpty()) out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("lines"), lines}};
-    }
+  const auto add = [&](const Json& info, const char* prefix) {
+    for (auto it = info.begin(); it != info.end(); ++it)
+      out[prefix + it.key()] = it.value().is_string() ? Json{{"info", it.value()}} : it.value();
   };
-  add(mapAt(mapAt(sections, "bill"), "field_info"), QStringLiteral("bill."));
-  add(mapAt(mapAt(sections, "items"), "field_info"), QStringLiteral("items."));
+  add(mapAt(mapAt(sections, "bill"), "field_info"), "bill.");
+  add(mapAt(mapAt(sections, "items"), "field_info"), "items.");
   return out;
 }
 

@@ -29,8 +29,6 @@ struct SalesBillSnapshotServices {
 QString salesBillMoney(const std::optional<double>& amount);
 // What a recorded value reads as on the page, by its key (flags as Yes/No, amounts, dates, else its text).
 QString salesBillRecordedText(const QString& key, const Json& value);
-// Whether the information sheet shows a field's note (hidden: identities and sort keys).
-bool salesBillFieldVisible(const QString& key);
 // Label and amount side by side only with room and a text scale the row holds.
 bool salesBillAmountsInline(double width, double textScale);
 
@@ -102,9 +100,8 @@ class SalesBillSnapshotScreenState : public ScreenState {
   void setTextScale(double scale);
   bool amountsInline() const { return salesBillAmountsInline(layoutWidth_, textScale_); }
   bool titleBesideCaption() const { return layoutWidth_ >= 420 && textScale_ <= 1.2; }
-  // The information sheet's field notes: each {key, lines}.
-  QVariantList informationNotes() const;
-  QString informationBasis() const;
+  // The information sheet's field notes: "bill." or "items." and the field's key, each note a map.
+  Json informationNotes() const;
 
  Q_SIGNALS:
   void changed();

@@ -23,6 +23,7 @@
 #include "tests/api/api_test_support.h"
 
 #include <QDate>
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -81,7 +82,9 @@ class SalesBillCloud : public api_test::ApiFixture {
     company = qs(books.company.guid);
     uploadMasters(books);
     for (const sb::Ledger& l : books.ledgers) {
-      if (customer.isEmpty() && l.parent == "Sundry Debtors" && !l.partyGstin.empty()) {
+      // A name in plain letters: the offscreen fonts have no shaping for other scripts.
+      const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 0 && c < 127; });
+      if (customer.isEmpty() && l.parent == "Sundry Debtors" && !l.partyGstin.empty() && plain) {
         customer = qs(l.name);
         customerGuid = qs(l.guid);
       }

@@ -2,6 +2,7 @@
 // it shows three of twelve items with "Load more" (which asks for ten and keeps the bill while it reads),
 // keeps the bill when reading more fails, words a credit note and a bill without stock, offers the original
 // voucher for an unavailable bill, refuses amounts sent as text and drops a reply for a scope it left.
+#include "final/question_bank/qb_widgets.h"
 #include "final/sales_bill/sales_bill_screens.h"
 #include "onboarding/views/onb_motion.h"
 #include "screens/kit/navigator.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace sales_bill_page_test {
@@ -66,10 +68,30 @@ class SalesBillPage : public SalesBillCloud {
     for (int i = 0; i < ms / 20 && s->busy(); ++i) h.settle(20);
     h.settle(60);
   }
-  QString text(const char* name) { return h.find(QString::fromUtf8(name)) ? h.find(QString::fromUtf8(name))->property("text").toString() : QStringLiteral("<none>"); }
+  QString text(const char* name, const char* property = "text") {
+    QObject* o = h.find(QString::fromUtf8(name));
+    return o ? o->property(property).toString() : QStringLiteral("<none>");
+  }
+  QString label(const char* name) { return text(name, "label"); }
+  // An item of the page by name, looked up through the visual tree (a Repeater's rows included).
+  static QQuickItem* itemIn(QQuickItem* under, const QString& name) {
+    QList<QQuickItem*> todo{under};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i) continue;
+      if (i->objectName() == name) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  }
+  QQuickItem* item(const QString& name) {
+    auto* found = qobject_cast<QQuickItem*>(h.find(name));
+    if (!found && h.window()) found = itemIn(h.window()->contentItem(), name);
+    return found;
+  }
   bool shown(const char* name) {
-    auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromUtf8(name)));
-    return item && item->isVisible();
+    QQuickItem* i = item(QString::fromUtf8(name));
+    return i && i->isVisible();
   }
   int lastItemLimit() {
     for (qsizetype i = standin.requests().size() - 1; i >= 0; --i)
@@ -99,14 +121,14 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_EQ(text("salesBillTitle"), "Sales Bill Snapshot");
   EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
   EXPECT_EQ(text("salesBillTotalLabel"), "Bill total");
-  EXPECT_EQ(h.find("salesBillTotal")->property("fullText").toString(), "₹14,040.00");
-  EXPECT_EQ(text("salesBillItems-caption"), "3 of 12 items");
+  EXPECT_EQ(text("salesBillTotal"), "₹14,040.00");
+  EXPECT_EQ(text("salesBillItemsCaption"), "3 of 12 items");
   EXPECT_TRUE(shown("bill-item-3"));
-  EXPECT_FALSE(h.find("bill-item-4"));
+  EXPECT_FALSE(shown("bill-item-4"));
   EXPECT_EQ(breakup(s), (QStringList{salesLedger + " = ₹12,000.00", "Output CGST = ₹1,080.00", "Output SGST = ₹1,080.00",
                                      "Total before TDS/TCS = ₹14,160.00", "Less TDS / TDS Receivable = ₹120.00",
                                      "Final bill total = ₹14,040.00"}));
-  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
+  EXPECT_EQ(label("salesBillItemsFooter"), "Load more");
   auto* name = h.find(QStringLiteral("bill-customer-name-") + customerGuid);
   ASSERT_TRUE(name);
   EXPECT_TRUE(name->property("link").toBool());
@@ -118,16 +140,16 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_TRUE(s->busy());
   EXPECT_EQ(lastItemLimit(), 10);
   EXPECT_EQ(s->view(), "bill");
-  EXPECT_EQ(text("salesBillItemsFooter"), "Loading…");
+  EXPECT_EQ(label("salesBillItemsFooter"), "Loading…");
   EXPECT_FALSE(s->itemsCard().value("footerEnabled").toBool());
   EXPECT_FALSE(name->property("link").toBool());
   s->openCustomer();  // a tap while loading does nothing
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(text("salesBillNumber"), "SB/24-25/0412");
   waitIdle(s);
-  EXPECT_EQ(text("salesBillItems-caption"), "10 of 12 items");
+  EXPECT_EQ(text("salesBillItemsCaption"), "10 of 12 items");
   EXPECT_TRUE(shown("bill-item-10"));
-  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
+  EXPECT_EQ(label("salesBillItemsFooter"), "Load more");
 
   // The customer's name opens the customer snapshot for the bill's period.
   s->openCustomer();
@@ -146,15 +168,15 @@ TEST_F(SalesBillPage, AFailedReadForMoreKeepsTheBillWithRetry) {
   s->itemsFooterTapped();
   waitIdle(s);
   EXPECT_EQ(s->view(), "bill");
-  EXPECT_EQ(text("salesBillItems-caption"), "3 of 12 items");
-  EXPECT_EQ(text("salesBillItemsFooter"), "Retry");
+  EXPECT_EQ(text("salesBillItemsCaption"), "3 of 12 items");
+  EXPECT_EQ(label("salesBillItemsFooter"), "Retry");
   EXPECT_TRUE(shown("salesBillItemsNote"));
   EXPECT_EQ(text("salesBillItemsNote"), "More items could not be loaded. Please retry.");
   // Retry asks for the next limit again and clears the note.
   s->itemsFooterTapped();
   waitIdle(s);
   EXPECT_EQ(lastItemLimit(), 10);
-  EXPECT_EQ(text("salesBillItems-caption"), "10 of 12 items");
+  EXPECT_EQ(text("salesBillItemsCaption"), "10 of 12 items");
   EXPECT_FALSE(shown("salesBillItemsNote"));
   h.clearWarnings();  // the client logs the unreadable 502 reply
 }
@@ -164,7 +186,7 @@ TEST_F(SalesBillPage, ACreditNoteAndABillWithoutStockAreWordedTheirWay) {
   ASSERT_TRUE(s);
   EXPECT_EQ(text("salesBillTitle"), "Credit Note");
   EXPECT_EQ(text("salesBillTotalLabel"), "Voucher total including GST");
-  EXPECT_EQ(h.find("salesBillTotal")->property("fullText").toString(), "₹5,900.00");
+  EXPECT_EQ(text("salesBillTotal"), "₹5,900.00");
   // No more lines than shown: no footer.
   EXPECT_FALSE(shown("salesBillItemsFooter"));
 
@@ -223,8 +245,8 @@ TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
   // The opener gives the page another bill before the first reply came.
   auto* page = Navigator::instance().currentPage();
   page->setProperty("voucherGuid", kCreditNote());
-  h.settle(50);
   EXPECT_EQ(s->view(), "loading");
+  EXPECT_EQ(s->reply(), nullptr);
   waitIdle(s);
   h.settle(1000);  // the first reply has come by now
   ASSERT_TRUE(s->reply());
@@ -241,14 +263,15 @@ TEST_F(SalesBillPage, AReplyForAScopeThePageLeftIsDropped) {
 TEST_F(SalesBillPage, TheInformationSheetKeepsTheVisibleFieldNotes) {
   SalesBillSnapshotScreenState* s = open(kTdsBill());
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->informationBasis(), "As recorded in Tally\n" + s->periodLine());
   QStringList keys;
-  for (const QVariant& n : s->informationNotes()) keys << n.toMap().value("key").toString();
+  const Json notes = s->informationNotes();
+  for (const auto& [key, note] : notes.items())
+    if (QbFields::visible(QString::fromStdString(key))) keys << QString::fromStdString(key);
   EXPECT_EQ(keys, (QStringList{"bill.final_total", "bill.total_before_tds_tcs", "items.item_amount"}));
+  EXPECT_EQ(notes["bill.total_before_tds_tcs"]["info"], "The bill before TDS or TCS is withheld or collected.");
   s->openInformation();
   h.settle(400);
-  EXPECT_TRUE(shown("billInformationSheet"));
-  EXPECT_EQ(text("billInformationTitle"), "About this bill");
+  EXPECT_EQ(text("qbInformationTitle"), "About this bill");
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
@@ -281,8 +304,8 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         ASSERT_TRUE(s);
         save("bill_top");
         for (const char* key : {"particulars", "batches", "references", "extra", "ledgers"})
-          if (QObject* d = h.find(QStringLiteral("salesBillSectionToggle-") + QLatin1String(key))) d->setProperty("open", true);
-        if (QObject* d = h.find(QStringLiteral("bill-item-1-details"))) d->setProperty("open", true);
+          if (QQuickItem* d = item(QStringLiteral("salesBillSectionToggle-") + QLatin1String(key))) d->setProperty("open", true);
+        if (QQuickItem* d = item(QStringLiteral("bill-item-1-details"))) d->setProperty("open", true);
         auto* body = h.find(QStringLiteral("salesBillBody"));
         ASSERT_TRUE(body);
         h.settle(100);
