@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.Final.Loading
 import Velmora.Final.QuestionBank
 import Velmora.Final.SalesBill
 
@@ -107,18 +108,36 @@ Rectangle {
         }
     }
 
-    // Loading view.
+    // Loading view: the loading message panel, centred and scrollable.
     Flickable {
+        id: loadingView
         visible: viewState.view === "loading"
         anchors.fill: parent
         anchors.topMargin: bar.height
-        contentHeight: Math.max(height, loadingPanel.implicitHeight + 32)
-        BillLoadingPanel {
-            id: loadingPanel
-            objectName: "salesBillLoading"
-            width: parent.width
-            height: Math.max(parent.height, implicitHeight + 32)
-            label: viewState.loadingLabel
+        contentHeight: Math.max(height, loadingHolder.height)
+        clip: true
+        Item {
+            id: loadingHolder
+            width: loadingView.width
+            height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
+            // Made only while the first read runs: leaving gives its message back to the deck.
+            Loader {
+                id: loadingLoader
+                active: viewState.view === "loading"
+                width: Math.min(parent.width, 560)
+                anchors.centerIn: parent
+                sourceComponent: LoadingMessagePanel {
+                    objectName: "salesBillLoading"
+                    width: loadingLoader.width
+                    label: viewState.loadingLabel
+                    topic: "vouchers"
+                    companyGuid: screen.companyGuid
+                    fromDate: screen.fromDate
+                    toDate: screen.toDate
+                    prepared: null
+                    compact: false
+                }
+            }
         }
     }
 
@@ -361,17 +380,17 @@ Rectangle {
                         id: breakupRow
                         required property var modelData
                         required property int index
-                        width: breakupCard.width
+                        x: 1
+                        width: breakupCard.width - 2
                         implicitHeight: rowColumn.implicitHeight + (modelData.strong ? 32 : 20)
                         height: implicitHeight
                         color: modelData.strong ? OnbPalette.fill : "transparent"
-                        radius: modelData.strong && index === viewState.breakupRows.length - 1 ? 16 : 0
                         Rectangle { visible: breakupRow.index > 0 && !breakupRow.modelData.strong; width: parent.width; height: 1; color: OnbPalette.border }
                         Column {
                             id: rowColumn
-                            x: 16
+                            x: 15
                             y: breakupRow.modelData.strong ? 16 : 10
-                            width: parent.width - 32
+                            width: parent.width - 30
                             spacing: 2
                             VText {
                                 visible: breakupRow.modelData.kindLine !== ""
@@ -391,6 +410,8 @@ Rectangle {
                         }
                     }
                 }
+                // The last total's fill stops short of the card's rounded corners.
+                Item { width: 1; height: 8 }
             }
 
             // 5. Reference and narration.

@@ -188,6 +188,13 @@ TEST_F(SalesBillStandin, ABillIsItsPartyLineWithTheOtherLinesAsBreakupAndItsItem
   EXPECT_EQ(bill["billing"]["name"], json::toStd(customer));
   EXPECT_EQ(bill["billing"]["ledger_guid"], json::toStd(customerGuid));
   EXPECT_EQ(bill["billing"]["customer_kind"], "customer");
+  // The ledger's address lines read as one text.
+  std::string address;
+  for (const sb::Ledger& l : smallBooks().ledgers)
+    if (qs(l.name) == customer && !l.mailingDetails.empty())
+      for (const std::string& line : l.mailingDetails.back().addressLines) address += (address.empty() ? "" : ", ") + line;
+  ASSERT_FALSE(address.empty());
+  EXPECT_EQ(bill["billing"]["address"], address);
   EXPECT_EQ(bill["has_named_consignee"], true);
   EXPECT_EQ(bill["consignee"]["place"], "Bhiwandi");
   EXPECT_EQ(bill["recorded_voucher"]["reference"], "PO-778");

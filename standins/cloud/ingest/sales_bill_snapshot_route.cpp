@@ -26,6 +26,20 @@ std::string text(const Json& row, const char* key) {
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
+// A ledger's address is stored as the JSON text of its lines; the bill reads them as one text.
+std::string addressOf(const Json& ledger) {
+  const std::string stored = text(ledger, "mailing_address");
+  const Json lines = Json::parse(stored, nullptr, false);
+  if (!lines.is_array()) return stored;
+  std::string joined;
+  for (const Json& line : lines) {
+    if (!line.is_string() || line.get<std::string>().empty()) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += line.get<std::string>();
+  }
+  return joined;
+}
+
 // A stored amount in paise; none when absent or not a number.
 std::optional<std::int64_t> paise(const Json& row, const char* key) {
   const auto it = row.find(key);
@@ -234,7 +248,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   putText(billing, "pincode", text(*voucher, "party_pincode"), ledger ? text(*ledger, "mailing_pincode") : std::string());
   putText(billing, "country", text(*voucher, "country_of_residence"),
           ledger ? text(*ledger, "mailing_country") : std::string());
-  if (ledger) putText(billing, "address", text(*ledger, "mailing_address"));
+  if (ledger) putText(billing, "address", addressOf(*ledger));
 
   const std::string consigneeName = text(*voucher, "consignee_ledger_name");
   const std::optional<Json> consigneeLedger =
@@ -245,7 +259,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   putText(consignee, "state", text(*voucher, "consignee_state_name"));
   putText(consignee, "place", text(*voucher, "consignee_place"));
   putText(consignee, "pincode", text(*voucher, "consignee_pincode"));
-  if (consigneeLedger) putText(consignee, "address", text(*consigneeLedger, "mailing_address"));
+  if (consigneeLedger) putText(consignee, "address", addressOf(*consigneeLedger));
 
   Json batches = Json::array();
   for (const Json& b : store.rowsUnder(company, "voucher_batch_allocations", voucherGuid)) {
