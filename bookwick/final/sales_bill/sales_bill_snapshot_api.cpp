@@ -1,6 +1,7 @@
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 
 #include "core/errors.h"
+#include "final/question_bank/final_question_api.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>
@@ -50,7 +51,7 @@ QCoro::Task<Json> SalesBillSnapshotApi::load(SalesBillSnapshotScope scope, int i
   Json reply;
   if (call_) {
     const Call call = call_;  // kept for the await: the API object may go first
-    auto job = (*call)(kCallName, std::move(args));
+    auto job = call->call(kCallName, std::move(args));
     reply = co_await std::move(job);
   } else {
     auto job = ApiClient::instance().rpc(kCallName, std::move(args));
@@ -108,4 +109,15 @@ SalesBillLoader salesBillLoader(SalesBillLoadFunction function) {
 
 SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api) {
   return salesBillLoader([api](SalesBillSnapshotScope scope, int itemLimit) { return api.load(std::move(scope), itemLimit); });
+}
+
+QCoro::Task<Json> salesBillSnapshot(std::shared_ptr<const FinalQuestionApi> api, SalesBillSnapshotScope scope,
+                                    int itemLimit) {
+  const SalesBillSnapshotApi bills(api ? api->customerRoute() : nullptr);
+  auto job = bills.load(std::move(scope), itemLimit);
+  co_return co_await std::move(job);
+}
+
+SalesBillLoader salesBillLoaderOver(std::shared_ptr<const FinalQuestionApi> api) {
+  return salesBillLoaderOver(SalesBillSnapshotApi(api ? api->customerRoute() : nullptr));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One sales bill (a sales voucher, a credit note or a debit note) read with "getFinalSalesBillSnapshot":
 // which bill and period (the scope), the call, and the strict check of a reply against its scope.
+#include "core/call_route.h"
 #include "core/json.h"
 
 #include <QDate>
@@ -25,10 +26,8 @@ QString salesBillYmd(const QDate& day);
 
 class SalesBillSnapshotApi {
  public:
-  using CallFunction = std::function<QCoro::Task<Json>(QString name, Json args)>;
-  // A call route: one call function with an identity, so that holders can tell one route from another.
-  using Call = std::shared_ptr<const CallFunction>;
-  static Call route(CallFunction function) { return std::make_shared<const CallFunction>(std::move(function)); }
+  // The call route the API sends through (a screen's own call, a question API, the drill-down's).
+  using Call = CallRoutePtr;
 
   static constexpr int kDefaultItemLimit = 3;
 
@@ -56,3 +55,10 @@ using SalesBillLoader = std::shared_ptr<const SalesBillLoadFunction>;
 SalesBillLoader salesBillLoader(SalesBillLoadFunction function);
 // The loader over an API's load.
 SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api);
+
+class FinalQuestionApi;
+// The question drills' read of a bill: a SalesBillSnapshotApi whose route is the question API itself.
+QCoro::Task<Json> salesBillSnapshot(std::shared_ptr<const FinalQuestionApi> api, SalesBillSnapshotScope scope,
+                                    int itemLimit = SalesBillSnapshotApi::kDefaultItemLimit);
+// The page's loader over a question API.
+SalesBillLoader salesBillLoaderOver(std::shared_ptr<const FinalQuestionApi> api);

@@ -3,6 +3,7 @@
 // outside the dates asked and bends its reply on demand; the check refuses each kind of unfit reply with its
 // sentence, and the call sends what it should.
 #include "core/errors.h"
+#include "final/question_bank/final_question_api.h"
 #include "final/sales_bill/sales_bill_snapshot_api.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
@@ -120,7 +121,7 @@ TEST(SalesBillCheck, ScopesCompareByTheirFourValues) {
 
 TEST(SalesBillCheck, TheCallSendsItsMapInOrderWithThreeItemsUnlessAsked) {
   QList<QPair<QString, Json>> sent;
-  SalesBillSnapshotApi api(SalesBillSnapshotApi::route([&](QString name, Json args) -> QCoro::Task<Json> {
+  SalesBillSnapshotApi api(makeCallRoute([&](QString name, Json args) -> QCoro::Task<Json> {
     sent.append({name, args});
     co_return fittingReply();
   }));
@@ -135,9 +136,22 @@ TEST(SalesBillCheck, TheCallSendsItsMapInOrderWithThreeItemsUnlessAsked) {
   EXPECT_EQ(sent[1].second["itemLimit"], 10);
 
   // A reply that is no object, and one for another day, fail the load.
-  SalesBillSnapshotApi list(SalesBillSnapshotApi::route([](QString, Json) -> QCoro::Task<Json> { co_return Json::array(); }));
+  SalesBillSnapshotApi list(makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::array(); }));
   EXPECT_THROW(testing_support::run(list.load(scopeOf(QDate(2024, 4, 15)))), FormatError);
   EXPECT_THROW(testing_support::run(api.load(scopeOf(QDate(2024, 4, 16)))), FormatError);
+}
+
+TEST(SalesBillCheck, AQuestionApiReadsTheBillThroughItsOwnRoute) {
+  QStringList names;
+  auto question = std::make_shared<const FinalQuestionApi>(makeCallRoute([&](QString name, Json args) -> QCoro::Task<Json> {
+    names << name + QLatin1Char(':') + QString::number(args.value("itemLimit", -1));
+    co_return fittingReply();
+  }));
+  const Json reply = testing_support::run(salesBillSnapshot(question, scopeOf(QDate(2024, 4, 15))));
+  EXPECT_EQ(json::string(reply, "state"), QStringLiteral("available"));
+  const SalesBillLoader loader = salesBillLoaderOver(question);
+  testing_support::run((*loader)(scopeOf(QDate(2024, 4, 15)), 10));
+  EXPECT_EQ(names, (QStringList{"getFinalSalesBillSnapshot:3", "getFinalSalesBillSnapshot:10"}));
 }
 
 // ---- the stand-in --------------------------------------------------------------------------------------
