@@ -40,8 +40,6 @@ Rectangle {
     property bool completed: false
     Component.onCompleted: { completed = true; reopen() }
 
-    Keys.onEscapePressed: Navigator.back()
-
     // The bar: back, the title, and the information action while a bill is shown.
     Rectangle {
         id: bar

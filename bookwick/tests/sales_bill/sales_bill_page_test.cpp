@@ -12,6 +12,7 @@
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,6 +296,8 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         const auto save = [&](const char* what) {
           h.settle(150);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
           const QString path = h.savePng(shotName(what, dark, size, scale));
           EXPECT_FALSE(path.isEmpty());
           QFile::remove(shots + "/" + QFileInfo(path).fileName());
