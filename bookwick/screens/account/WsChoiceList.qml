@@ -70,9 +70,9 @@ Rectangle {
                             width: 18
                             height: 18
                             radius: 9
-                            color: choice.chosen ? WsPaint.accent : "transparent"
+                            color: choice.chosen ? (AccentScope.scoped ? AccentScope.color : WsPaint.accent) : "transparent"
                             border.width: choice.chosen ? 1 : 1.5
-                            border.color: choice.chosen ? WsPaint.accent : AppColors.divider
+                            border.color: choice.chosen ? (AccentScope.scoped ? AccentScope.color : WsPaint.accent) : AppColors.divider
                             WsIcon {
                                 visible: choice.chosen
                                 anchors.centerIn: parent

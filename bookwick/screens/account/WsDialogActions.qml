@@ -74,7 +74,8 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, cancelButton.width - 28)
             text: actions.cancelLabel
-            color: AppColors.textSecondary
+            // A screen's own accent, when it has one, marks the quiet button too.
+            color: AccentScope.scoped ? AccentScope.color : AppColors.textSecondary
             font.pixelSize: 13.5 * actions.s
             font.weight: Font.Bold
             elide: Text.ElideRight
@@ -108,7 +109,7 @@ Item {
             icon: actions.confirmIcon
             onTap: confirmButton.live ? function() { confirmButton.clicked() } : null
             large: confirmButton.large
-            color: actions.destructive ? AppColors.dangerFg : WsPaint.accent
+            color: actions.destructive ? AppColors.dangerFg : AccentScope.scoped ? AccentScope.color : WsPaint.accent
         }
     }
 }

@@ -41,7 +41,7 @@ Column {
             radius: 11
             color: AppColors.surface
             border.width: input.activeFocus ? 1.5 : 1
-            border.color: input.activeFocus ? WsPaint.accent : AppColors.divider
+            border.color: input.activeFocus ? (AccentScope.scoped ? AccentScope.color : WsPaint.accent) : AppColors.divider
             Behavior on border.color { ColorAnimation { duration: 200 } }
         }
         // The hint is lighter than the text, which the field's own placeholder cannot be.

@@ -15,7 +15,7 @@ Item {
     property string icon: ""
     property var onTap: null
     property bool large: false
-    property color color: WsPaint.accent
+    property color color: AccentScope.scoped ? AccentScope.color : WsPaint.accent
     readonly property bool active: typeof onTap === "function"
     readonly property real s: AppTypography.scale
     readonly property real padX: large ? 22 : 18

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Shapes
+import Velmora
 import Velmora.Account
 
 // The kit's 18 by 18 progress spinner (stroke 2), shown in a row's trailing place while it is busy.
 Item {
     id: spinner
-    property color color: WsPaint.accent
+    property color color: AccentScope.scoped ? AccentScope.color : WsPaint.accent
     implicitWidth: 18
     implicitHeight: 18
     Shape {

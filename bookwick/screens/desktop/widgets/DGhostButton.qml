@@ -21,7 +21,8 @@ Item {
     property bool busy: false
     readonly property var look: DesktopUi.ghostButton(onTap, busy)
     readonly property var insets: DesktopUi.insets(padding, 10)
-    readonly property color ink: color !== null && color !== undefined ? color : DesktopUi.text
+    readonly property color ink: color !== null && color !== undefined ? color
+                                 : AccentScope.scoped ? AccentScope.color : DesktopUi.text
 
     implicitWidth: content.implicitWidth + insets.left + insets.right
     implicitHeight: Math.max(content.implicitHeight, iconSize) + insets.top + insets.bottom

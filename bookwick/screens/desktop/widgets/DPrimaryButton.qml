@@ -18,6 +18,9 @@ Item {
     property bool busy: false
     readonly property var look: DesktopUi.primaryButton(onTap, busy)
     readonly property var insets: DesktopUi.insets(padding, 10)
+    // Under an accent scope (a screen's own theme) the fill and the ink are the scope's.
+    readonly property color accent: AccentScope.scoped ? AccentScope.color : DesktopUi.accent
+    readonly property color accentInk: AccentScope.scoped ? AccentScope.inkColor : "white"
 
     implicitWidth: content.implicitWidth + insets.left + insets.right
     implicitHeight: Math.max(content.implicitHeight, iconSize) + insets.top + insets.bottom
@@ -27,7 +30,7 @@ Item {
         objectName: "dPrimaryFace"
         anchors.fill: parent
         radius: 10
-        color: Qt.rgba(DesktopUi.accent.r, DesktopUi.accent.g, DesktopUi.accent.b, button.look.fillOpacity)
+        color: Qt.rgba(button.accent.r, button.accent.g, button.accent.b, button.look.fillOpacity)
         DButtonContent {
             id: content
             anchors.centerIn: parent
@@ -36,7 +39,7 @@ Item {
             spinner: button.look.spinner
             iconSize: button.iconSize
             fontSize: button.fontSize
-            ink: "white"
+            ink: button.accentInk
             // Inactive (no action, or busy): what the half-transparent fill says, also to assistive tools.
             enabled: button.look.takesTaps
         }
@@ -44,7 +47,7 @@ Item {
             objectName: "dPrimaryTap"
             anchors.fill: parent
             radius: face.radius
-            ink: "white"
+            ink: button.accentInk
             enabled: button.look.takesTaps
             Accessible.name: button.label
             onClicked: button.onTap()

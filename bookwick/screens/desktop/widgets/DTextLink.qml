@@ -12,6 +12,7 @@ Item {
     property string icon: "chevron-right"
     property var onTap: null
     property real iconSize: 15
+    readonly property color ink: AccentScope.scoped ? AccentScope.color : DesktopUi.link
     implicitWidth: row.implicitWidth + 4
     implicitHeight: row.implicitHeight + 4
     Row {
@@ -22,7 +23,7 @@ Item {
             objectName: "dTextLinkLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: link.label
-            color: DesktopUi.link
+            color: link.ink
             font.pixelSize: 13 * AppTypography.scale
             font.weight: Font.DemiBold
             maximumLineCount: 1
@@ -33,7 +34,7 @@ Item {
             width: visible ? size : 0
             name: link.icon
             size: link.iconSize
-            color: DesktopUi.link
+            color: link.ink
         }
     }
     WsInkSurface {

@@ -1,0 +1,3 @@
+#include "gst_screens.h"
+
+void registerGstScreens() {}
