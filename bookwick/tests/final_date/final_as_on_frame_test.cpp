@@ -5,10 +5,10 @@
 // the cloud stand-in's as-on calendar on 15 April 2026.
 #include "final/shared/final_as_on_picker.h"
 #include "final/shared/final_picker_look.h"
-#include "screens/kit/dialog_host.h"
 #include "standins/cloud/as_on_calendar.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/final_date/picker_frame_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -27,18 +27,9 @@ namespace final_as_on_frame_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
-const QUrl kHostPage = QUrl::fromLocalFile(QStringLiteral(VELMORA_FINAL_DATE_TEST_DIR "/PickerHostPage.qml"));
+using picker_frame::shown;
 
-// Every visible item of that name in the window, top to bottom.
-QList<QQuickItem*> shown(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> out;
-  for (QQuickItem* item : itemsNamed(window->contentItem(), name))
-    if (item->isVisible() && item->opacity() > 0) out << item;
-  std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
-  return out;
-}
-
-class AsOnFrame : public ::testing::Test {
+class AsOnFrame : public ::testing::Test, protected picker_frame::PickerPage {
  protected:
   AsOnFrame()
       : api([this](QString name, Json args) -> QCoro::Task<Json> {
@@ -51,98 +42,30 @@ class AsOnFrame : public ::testing::Test {
     desk.day = QDate(2026, 4, 15);
   }
 
-  QQuickItem* loadPage(QSize size) {
-    h = std::make_unique<QmlHarness>();
-    auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
-    host.setPage(root);
-    return root;
-  }
+  // The page goes first: its picker may still hold the calls these members answer.
+  ~AsOnFrame() override { h.reset(); }
+
   FinalAsOnOptions options() {
     FinalAsOnOptions o;
     o.api = &api;
     o.title = u"Stock as on date"_s;
     return o;
   }
-  QQuickWindow* window() const { return h->window(); }
-  QQuickItem* one(const QString& name) const {
-    const QList<QQuickItem*> items = shown(window(), name);
-    EXPECT_EQ(items.size(), 1) << name.toStdString();
-    return items.value(0);
-  }
-  QString text(const QString& name) const {
-    QQuickItem* item = one(name);
-    return item ? item->property("text").toString() : QString();
-  }
-  // Taps the item, first scrolling the page so the whole item is in sight, as a user would.
-  void tap(const QString& name) {
-    QQuickItem* item = one(name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    reveal(item);
-    tapItem(item);
-    h->settleLayout();
-  }
-  void reveal(QQuickItem* item) {
-    const QList<QQuickItem*> scrolls = shown(window(), u"final-date-scroll"_s);
-    if (scrolls.isEmpty()) return;
-    QQuickItem* scroll = scrolls.first();
-    auto* content = scroll->property("contentItem").value<QQuickItem*>();
-    bool inside = false;
-    for (const QQuickItem* p = item; p && !inside; p = p->parentItem()) inside = p == content;
-    if (!inside) return;
-    const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
-    const double top = scroll->property("contentY").toDouble();
-    if (r.top() >= top && r.bottom() <= top + scroll->height()) return;
-    const double most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
-    scroll->setProperty("contentY", std::clamp(r.bottom() - scroll->height() + 8, 0.0, most));
-    h->settleLayout();
-  }
-  QObject* popup() const {
-    QObject* p = h->root()->findChild<QObject*>(u"finalDatePickerDialog"_s);
-    return p ? p : h->root()->findChild<QObject*>(u"finalDatePickerSheet"_s);
-  }
-  FinalAsOnPicker* asOn() const {
-    QObject* p = popup();
-    auto* state = p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
-    return state ? state->asOnPicker() : nullptr;
-  }
+  void tap(const QString& name) { tapNamed(name); }
+  FinalAsOnPicker* asOn() const { return pickerState() ? pickerState()->asOnPicker() : nullptr; }
   void settle() {
     for (int i = 0; i < 5; ++i) h->settleLayout();
-    if (QObject* p = popup()) {
-      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
-    }
-    h->settleLayout();
-  }
-  QQuickItem* panel() const {
-    QList<QQuickItem*> p = shown(window(), u"finalDatePickerPanel"_s);
-    if (p.isEmpty()) p = shown(window(), u"bottomSheetPanel"_s);
-    return p.value(0);
+    waitShown();
   }
   // Nothing past the panel; Apply whole on it; the scroll area ends where the footer begins; no text past
   // the panel's sides, and in the footer no text runs into Apply.
   void laidOut() {
-    QQuickItem* box = panel();
-    ASSERT_NE(box, nullptr);
-    const QRectF edge = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
-    EXPECT_GE(edge.top(), -0.5);
-    EXPECT_LE(edge.bottom(), window()->height() + 0.5);
+    onPanel();
+    scrollMeetsBar();
     QQuickItem* apply = one(u"final-date-apply"_s);
-    QQuickItem* bar = one(u"final-date-bar"_s);
-    QQuickItem* scroll = one(u"final-date-scroll"_s);
-    ASSERT_TRUE(apply && bar && scroll);
-    EXPECT_TRUE(edge.contains(sceneRect(apply)));
-    EXPECT_NEAR(sceneRect(scroll).bottom(), sceneRect(bar).top(), 0.5);
+    ASSERT_NE(apply, nullptr);
     for (const char* name : {"final-date-selected-range", "final-as-on-meaning"}) {
       EXPECT_LE(sceneRect(one(QString::fromLatin1(name))).right(), sceneRect(apply).left()) << name;
-    }
-    QList<QQuickItem*> stack{box->parentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeLast();
-      stack << item->childItems();
-      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
-      if (item->property("text").toString().isEmpty()) continue;
-      const QRectF r = sceneRect(item);
-      EXPECT_GE(r.left(), edge.left()) << item->property("text").toString().toStdString();
-      EXPECT_LE(r.right(), edge.right()) << item->property("text").toString().toStdString();
     }
   }
   // Texts of one row of tiles or cells do not overlap one another.
@@ -160,8 +83,6 @@ class AsOnFrame : public ::testing::Test {
   cloud_standin::PeriodDesk desk;
   int calls = 0;
   FinalDateApi api;
-  PageDialogHost host;
-  std::unique_ptr<QmlHarness> h;
 };
 
 TEST_F(AsOnFrame, ADialogOrARounderSheetThatGivesTheChosenDate) {

@@ -4,13 +4,13 @@
 // nothing is drawn past its panel.
 #include "final/shared/final_compare_picker.h"
 #include "final/shared/final_date_selector.h"
-#include "screens/kit/dialog_host.h"
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/support/cloud_client_stores.h"
+#include "tests/final_date/picker_frame_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -28,8 +28,6 @@ namespace final_compare_frame_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
-const QUrl kHostPage = QUrl::fromLocalFile(QStringLiteral(VELMORA_FINAL_DATE_TEST_DIR "/PickerHostPage.qml"));
-
 QString nb(QString text) { return text.replace(u'-', QChar(0x2011)); }
 
 FinalDateSelection march() {
@@ -39,14 +37,9 @@ FinalDateSelection march() {
   return p;
 }
 
-QList<QQuickItem*> shown(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> out;
-  for (QQuickItem* item : itemsNamed(window->contentItem(), name))
-    if (item->isVisible() && item->opacity() > 0) out << item;
-  return out;
-}
+using picker_frame::shown;
 
-class ComparePickerFrame : public ::testing::Test, protected CloudClientStores {
+class ComparePickerFrame : public ::testing::Test, protected CloudClientStores, protected picker_frame::PickerPage {
  protected:
   ComparePickerFrame() {
     static int day = 0;
@@ -62,46 +55,13 @@ class ComparePickerFrame : public ::testing::Test, protected CloudClientStores {
     api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
   }
 
-  void loadPage(QSize size) {
-    h = std::make_unique<QmlHarness>();
-    auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
-    host.setPage(root);
-  }
-  QQuickWindow* window() const { return h->window(); }
-  QQuickItem* one(const QString& name) const {
-    const QList<QQuickItem*> items = shown(window(), name);
-    EXPECT_EQ(items.size(), 1) << name.toStdString();
-    return items.value(0);
-  }
-  QString text(const QString& name) const {
-    QQuickItem* item = one(name);
-    return item ? item->property("text").toString() : QString();
-  }
+  // The page goes first: its picker may still hold the calls these members answer.
+  ~ComparePickerFrame() override { h.reset(); }
+
   // Taps the item, scrolled into sight first when the picker's page holds it.
   void tap(const QString& name) {
-    QQuickItem* item = one(name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    const QList<QQuickItem*> scrolls = shown(window(), u"final-date-scroll"_s);
-    if (QQuickItem* scroll = scrolls.value(0); scroll && scroll->isAncestorOf(item)) {
-      const QRectF view = sceneRect(scroll);
-      const QRectF r = sceneRect(item);
-      if (r.bottom() > view.bottom() || r.top() < view.top()) {
-        const double y = scroll->property("contentY").toDouble() + r.center().y() - view.center().y();
-        const double most = std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height());
-        scroll->setProperty("contentY", std::clamp(y, 0.0, most));
-        h->settleLayout();
-      }
-    }
-    tapItem(item);
+    tapNamed(name);
     settle();
-  }
-  QObject* popup() const {
-    QObject* p = h->root()->findChild<QObject*>(u"finalDatePickerDialog"_s);
-    return p ? p : h->root()->findChild<QObject*>(u"finalDatePickerSheet"_s);
-  }
-  FinalDatePickerState* pickerState() const {
-    QObject* p = popup();
-    return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
   }
   void settle() {
     QElapsedTimer t;
@@ -112,36 +72,10 @@ class ComparePickerFrame : public ::testing::Test, protected CloudClientStores {
       if (!p || (!p->quickLoading() && !p->loadingPeriods() && !p->comparison()->pairLoading())) break;
       QTest::qWait(10);
     }
-    if (QObject* p = popup())
-      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
-    h->settleLayout();
-  }
-  QQuickItem* panel() const {
-    QList<QQuickItem*> p = shown(window(), u"finalDatePickerPanel"_s);
-    if (p.isEmpty()) p = shown(window(), u"bottomSheetPanel"_s);
-    return p.value(0);
+    waitShown();
   }
   // The panel inside the window, Apply on it, and no text past its sides.
-  void laidOut() {
-    QQuickItem* box = panel();
-    ASSERT_NE(box, nullptr);
-    const QRectF edge = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
-    EXPECT_GE(edge.top(), -0.5);
-    EXPECT_LE(edge.bottom(), window()->height() + 0.5);
-    QQuickItem* apply = one(u"final-date-apply"_s);
-    ASSERT_NE(apply, nullptr);
-    EXPECT_TRUE(edge.contains(sceneRect(apply)));
-    QList<QQuickItem*> stack{box->parentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeLast();
-      stack << item->childItems();
-      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
-      if (item->property("text").toString().isEmpty()) continue;
-      const QRectF r = sceneRect(item);
-      EXPECT_GE(r.left(), edge.left()) << item->property("text").toString().toStdString();
-      EXPECT_LE(r.right(), edge.right()) << item->property("text").toString().toStdString();
-    }
-  }
+  void laidOut() { onPanel(); }
   // The picker's ground is the kit's light card whatever the app theme.
   void drawnLight() {
     const QImage shot = window()->grabWindow();
@@ -153,8 +87,6 @@ class ComparePickerFrame : public ::testing::Test, protected CloudClientStores {
   std::unique_ptr<ApiCache> cache;
   std::unique_ptr<ApiClient> client;
   std::unique_ptr<FinalDateApi> api;
-  PageDialogHost host;
-  std::unique_ptr<QmlHarness> h;
 };
 
 TEST_F(ComparePickerFrame, CancelGivesNothingAndApplyTheChoice) {

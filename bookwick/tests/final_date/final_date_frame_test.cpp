@@ -4,9 +4,9 @@
 // nothing. Its pages drawn at phone and desktop size, text scale 1.0 and 1.3, app light and dark.
 #include "final/shared/final_date_selector_open.h"
 #include "final/shared/final_picker_look.h"
-#include "screens/kit/dialog_host.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/final_date/picker_frame_support.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
@@ -24,7 +24,6 @@ namespace final_date_frame_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
-const QUrl kHostPage = QUrl::fromLocalFile(QStringLiteral(VELMORA_FINAL_DATE_TEST_DIR "/PickerHostPage.qml"));
 const QDate kToday(2026, 4, 15);
 
 QString ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s); }
@@ -83,14 +82,7 @@ Json periodsReply(const Json& args) {
   return reply;
 }
 
-// Every visible item of that name in the window, top to bottom.
-QList<QQuickItem*> shown(QQuickWindow* window, const QString& name) {
-  QList<QQuickItem*> out;
-  for (QQuickItem* item : itemsNamed(window->contentItem(), name))
-    if (item->isVisible() && item->opacity() > 0) out << item;
-  std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).top() < sceneRect(b).top(); });
-  return out;
-}
+using picker_frame::shown;
 
 bool isInside(const QQuickItem* item, const QQuickItem* ancestor) {
   for (const QQuickItem* p = item; p; p = p->parentItem())
@@ -98,7 +90,7 @@ bool isInside(const QQuickItem* item, const QQuickItem* ancestor) {
   return false;
 }
 
-class PickerFrame : public ::testing::Test {
+class PickerFrame : public ::testing::Test, protected picker_frame::PickerPage {
  protected:
   PickerFrame()
       : api([this](QString name, Json args) -> QCoro::Task<Json> {
@@ -107,85 +99,30 @@ class PickerFrame : public ::testing::Test {
           co_return periodsReply(args);
         }) {}
 
-  QQuickItem* loadPage(QSize size) {
-    h = std::make_unique<QmlHarness>();
-    auto* root = qobject_cast<QQuickItem*>(h->load(kHostPage, {}, size));
-    host.setPage(root);
-    return root;
-  }
+  // The page goes first: its picker may still hold the calls these members answer.
+  ~PickerFrame() override { h.reset(); }
+
   FinalDatePickerInputs inputs() {
     FinalDatePickerInputs in;
     in.initial = FinalDateSelection::fromDateTimes(QDate(2026, 3, 1), QDate(2026, 3, 31));
     in.api = &api;
     return in;
   }
-  QQuickWindow* window() const { return h->window(); }
-  QQuickItem* one(const QString& name) const {
-    const QList<QQuickItem*> items = shown(window(), name);
-    EXPECT_EQ(items.size(), 1) << name.toStdString();
-    return items.value(0);
-  }
-  QString text(const QString& name) const {
-    QQuickItem* item = one(name);
-    return item ? item->property("text").toString() : QString();
-  }
-  void tap(const QString& name) {
-    QQuickItem* item = one(name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    tapItem(item);
-    h->settleLayout();
-  }
-  QObject* popup() const {
-    QObject* p = h->root()->findChild<QObject*>(u"finalDatePickerDialog"_s);
-    return p ? p : h->root()->findChild<QObject*>(u"finalDatePickerSheet"_s);
-  }
-  FinalDatePickerState* pickerState() const {
-    QObject* p = popup();
-    return p ? qvariant_cast<FinalDatePickerState*>(p->property("pickerState")) : nullptr;
-  }
+  void tap(const QString& name) { tapNamed(name); }
   // Lets the picker's loads land and the frame lay out.
   void settle() {
     for (int i = 0; i < 5; ++i) h->settleLayout();
-    if (QObject* p = popup())
-      EXPECT_TRUE(QTest::qWaitFor([p] { return p->property("opacity").toDouble() >= 1; }, 2000));
-    h->settleLayout();
-  }
-  // The panel the picker draws on: its dialog card or its sheet.
-  QQuickItem* panel() const {
-    QList<QQuickItem*> p = shown(window(), u"finalDatePickerPanel"_s);
-    if (p.isEmpty()) p = shown(window(), u"bottomSheetPanel"_s);
-    return p.value(0);
+    waitShown();
   }
   // Nothing drawn past the panel's sides or below it; Apply whole and on the panel; no text past the
   // panel's sides; the scroll area ends where Apply's bar begins.
   void laidOut() {
-    QQuickItem* box = panel();
-    ASSERT_NE(box, nullptr);
-    const QRectF edge = sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5);
-    EXPECT_GE(edge.top(), -0.5);
-    EXPECT_LE(edge.bottom(), window()->height() + 0.5);
-    QQuickItem* apply = one(u"final-date-apply"_s);
-    QQuickItem* bar = one(u"final-date-bar"_s);
-    QQuickItem* scroll = one(u"final-date-scroll"_s);
-    ASSERT_TRUE(apply && bar && scroll);
-    EXPECT_TRUE(edge.contains(sceneRect(apply)));
-    EXPECT_NEAR(sceneRect(scroll).bottom(), sceneRect(bar).top(), 0.5);
-    QList<QQuickItem*> stack{box->parentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeLast();
-      stack << item->childItems();
-      if (!item->isVisible() || QByteArray(item->metaObject()->className()) != "QQuickText") continue;
-      if (item->property("text").toString().isEmpty()) continue;
-      const QRectF r = sceneRect(item);
-      EXPECT_GE(r.left(), edge.left()) << item->property("text").toString().toStdString();
-      EXPECT_LE(r.right(), edge.right()) << item->property("text").toString().toStdString();
-    }
+    onPanel();
+    scrollMeetsBar();
   }
 
   int calls = 0;
   FinalDateApi api;
-  PageDialogHost host;
-  std::unique_ptr<QmlHarness> h;
 };
 
 TEST_F(PickerFrame, ADialogFrom600WideABottomSheetBelow) {
