@@ -1,0 +1,52 @@
+#pragma once
+// What a failed download says: the engine's or the portal's failure text for one month and form as a
+// sentence in the user's terms, the failed cell's tooltip, and the texts of the failure summary shown when
+// a download ends with failures.
+#include "services/gst_engine/gst_engine_records.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+// The user sentence for a failure text (empty included). Pure; never fails.
+QString gstFailureReason(const QString& text);
+// "GSTR1" is shown as "GSTR-1" (also 2A, 2B, 3B); any other form name unchanged.
+QString gstFailureFormLabel(const QString& form);
+// "Failed. " and the sentence, then a blank line and the raw reason when there is one.
+QString gstFailedCellTooltip(const QString& reason);
+
+struct GstFailureSummaryRow {
+  QString where;     // "<month> <financial year> · <form label>"
+  QString sentence;  // gstFailureReason of the reason
+  QString raw;       // the reason as the engine gave it (the row's tooltip; empty: none)
+  bool operator==(const GstFailureSummaryRow&) const = default;
+};
+
+struct GstFailureSummaryTexts {
+  QString headline;  // "<n> return(s) could not be downloaded"
+  QString nextStep;  // files saved, periods with nothing filed, and what to do
+  std::vector<GstFailureSummaryRow> rows;
+  QString showing;  // "Showing <shown> of <failed>." when fewer are listed than failed; else empty
+
+  // {headline, nextStep, rows: [{where, sentence, raw}], showing}, for the summary view.
+  QVariantMap toVariant() const;
+};
+
+GstFailureSummaryTexts gstFailureSummary(qint64 failed, const std::vector<gst_engine::GstFailure>& failures,
+                                         qint64 files, qint64 nothing);
+inline GstFailureSummaryTexts gstFailureSummary(const gst_engine::GstProgress& p) {
+  return gstFailureSummary(p.failed, p.failures, p.files, p.nothing);
+}
+
+// The failed cell's texts for QML, where the cell is given only its reason.
+class GstFailureTexts : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE QString tooltip(const QString& reason) const { return gstFailedCellTooltip(reason); }
+  Q_INVOKABLE QString reason(const QString& text) const { return gstFailureReason(text); }
+};
