@@ -1,0 +1,75 @@
+#pragma once
+// The real engine client against the engine stand-in on a free port, for the GST sheets' tests; and a bare
+// page to open a sheet over through a real dialog host.
+#include "screens/kit/dialog_host.h"
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_engine_gate.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/support/qml_harness.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace gst_sheet_fixture {
+
+class StandinGate : public gst_engine::GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+class EngineOnStandin {
+ public:
+  EngineOnStandin() {
+    gst_engine_standin::Config c;
+    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+    c.secret = "sheets-secret-62";
+    c.stepMs = 0;
+    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
+    listening = standin->listen();
+    gate.url = QUrl(standin->baseUrl());
+    gate.key = c.secret;
+    client = std::make_unique<gst_engine::GstScraperService>(std::make_shared<QtHttpTransport>(), gate);
+  }
+  // The requests the stand-in got for `method` and a path without its query.
+  QList<gst_engine_standin::RecordedRequest> requestsTo(const QByteArray& method, const QString& path) const {
+    QList<gst_engine_standin::RecordedRequest> out;
+    for (const auto& r : standin->requests()) {
+      if (r.method == method && QString::fromUtf8(r.route()) == path) out << r;
+    }
+    return out;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
+  bool listening = false;
+  StandinGate gate;
+  std::unique_ptr<gst_engine::GstScraperService> client;
+};
+
+// A bare page in the harness's window that dialogs open over.
+inline QQuickItem* loadBarePage(QmlHarness& h, QTemporaryDir& dir, QSize size) {
+  QFile f(dir.filePath(QStringLiteral("BarePage.qml")));
+  if (!f.open(QIODevice::WriteOnly)) return nullptr;
+  f.write("import QtQuick\nimport Velmora\nRectangle { objectName: \"barePage\"; color: AppColors.background }\n");
+  f.close();
+  return qobject_cast<QQuickItem*>(h.load(QUrl::fromLocalFile(f.fileName()), {}, size));
+}
+
+template <typename Done>
+bool waitUntil(QmlHarness& h, const Done& done, int ms = 5000) {
+  for (int i = 0; i < ms / 10 && !done(); ++i) h.settle(10);
+  return done();
+}
+
+}  // namespace gst_sheet_fixture
