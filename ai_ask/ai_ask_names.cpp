@@ -7,7 +7,11 @@
 #include "entity_search/rank_entity_search.h"
 
 #include <QSet>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ai_ask {
@@ -53,36 +57,221 @@ QString why(EntitySearchTier tier, double score) {
   return QStringLiteral("looks close; please choose");
 }
 
-// The rows entity search matches to the name, best first, each row counted once.
-struct Matches {
-  std::vector<const FinalHomeSearchRow*> rows;  // into the caller's list, which outlives the Matches
-  std::vector<EntitySearchMatch<std::size_t>> ranked;
+// The hash of identity(r) without building it: the three fields with the separator between them.
+std::size_t identityHash(const FinalHomeSearchRow& r) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull;
+  auto feed = [&h](QStringView s) {
+    for (const QChar c : s) h = (h ^ c.unicode()) * 0x100000001b3ull;
+  };
+  feed(r.companyGuid);
+  h = (h ^ 0x1f) * 0x100000001b3ull;
+  feed(r.kind);
+  h = (h ^ 0x1f) * 0x100000001b3ull;
+  feed(r.entityGuid);
+  return std::size_t(h ^ (h >> 29));
+}
+
+bool sameIdentity(const FinalHomeSearchRow& a, const FinalHomeSearchRow& b) {
+  if (a.entityGuid == b.entityGuid && a.kind == b.kind && a.companyGuid == b.companyGuid) return true;
+  if (a.companyGuid.size() + a.kind.size() + a.entityGuid.size() !=
+      b.companyGuid.size() + b.kind.size() + b.entityGuid.size())
+    return false;
+  return identity(a) == identity(b);  // only a field holding the separator gets this far
+}
+
+// Blank after trimming: nothing but white space (most names fail at their first character).
+bool blank(const QString& s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The rows that count, in order (not blank, and the first of each identity), as entity-search candidates.
+struct Counted {
+  std::vector<const FinalHomeSearchRow*> rows;  // into the list they were counted from
+  std::vector<EntitySearchCandidate<std::size_t>> candidates;
 };
 
-Matches matches(const QString& name, const QList<FinalHomeSearchRow>& rows, EntitySearchTextPreparation* cache) {
-  Matches m;
-  std::vector<EntitySearchCandidate<std::size_t>> candidates;
-  QSet<QString> seen;
+Counted countRows(const QList<FinalHomeSearchRow>& rows) {
+  Counted out;
+  out.rows.reserve(std::size_t(rows.size()));
+  std::size_t width = 16;
+  while (width < std::size_t(rows.size()) * 2) width *= 2;
+  struct Slot {
+    std::size_t hash;
+    std::int32_t row = -1;  // into out.rows
+  };
+  std::vector<Slot> table(width);  // open addressing
   for (const FinalHomeSearchRow& r : rows) {
-    if (r.entityGuid.trimmed().isEmpty() || r.label.trimmed().isEmpty()) continue;
-    const QString id = identity(r);
-    if (seen.contains(id)) continue;
-    seen.insert(id);
-    candidates.push_back({m.rows.size(), r.label, r.aliases});
-    m.rows.push_back(&r);
+    if (blank(r.entityGuid) || blank(r.label)) continue;
+    const std::size_t h = identityHash(r);
+    std::size_t s = h & (width - 1);
+    bool again = false;
+    for (; table[s].row >= 0; s = (s + 1) & (width - 1))
+      if (table[s].hash == h && sameIdentity(*out.rows[std::size_t(table[s].row)], r)) {
+        again = true;
+        break;
+      }
+    if (again) continue;
+    table[s] = {h, std::int32_t(out.rows.size())};
+    out.rows.push_back(&r);
   }
-  m.ranked = entity_search::rankEntitySearch(name, candidates, {.preparation = cache});
+  out.candidates.reserve(out.rows.size());
+  for (std::size_t i = 0; i < out.rows.size(); ++i)
+    out.candidates.push_back({i, out.rows[i]->label, out.rows[i]->aliases});
+  return out;
+}
+
+// Every recorded name of every row (label, then aliases, row by row) washed, with the first word of
+// each hashed: a name can stand whole in a question only when its first word is one of the question's.
+struct WashedNames {
+  QString chars;
+  std::vector<qsizetype> begins{0};      // name i is chars[begins[i], begins[i + 1])
+  std::vector<const QString*> recorded;  // into the rows
+  std::vector<std::uint32_t> firstWords;
+
+  std::size_t size() const { return recorded.size(); }
+  QStringView washed(std::size_t i) const { return QStringView(chars).sliced(begins[i], begins[i + 1] - begins[i]); }
+};
+
+std::uint32_t firstWordHash(QStringView washed) {
+  const qsizetype space = washed.indexOf(u' ');
+  return std::uint32_t(qHash(space < 0 ? washed : washed.first(space)));
+}
+
+WashedNames washNames(const QList<FinalHomeSearchRow>& rows) {
+  WashedNames out;
+  auto add = [&](const QString& name) {
+    const QString w = aiAskWash(name);
+    out.chars += w;
+    out.begins.push_back(out.chars.size());
+    out.recorded.push_back(&name);
+    out.firstWords.push_back(firstWordHash(w));
+  };
+  for (const FinalHomeSearchRow& r : rows) {
+    add(r.label);
+    for (const QString& a : r.aliases) add(a);
+  }
+  // Kept for as long as the list is: no room to spare.
+  out.chars.squeeze();
+  out.begins.shrink_to_fit();
+  out.recorded.shrink_to_fit();
+  out.firstWords.shrink_to_fit();
+  return out;
+}
+
+}  // namespace
+
+// One list of rows as a cache keeps it: a copy held, so while it lives a list with the same elements
+// pointer and size is this list unchanged. Each part is worked out when first asked for.
+struct KeptRows {
+  QList<FinalHomeSearchRow> rows;
+  std::once_flag countedOnce, washedOnce;
+  Counted counted;
+  WashedNames washed;
+  std::atomic<std::int64_t> bytes{0};  // of the parts worked out so far
+
+  const Counted& countedRows() {
+    std::call_once(countedOnce, [&] {
+      counted = countRows(rows);
+      bytes += std::int64_t(counted.rows.capacity() * sizeof(const FinalHomeSearchRow*) +
+                            counted.candidates.capacity() * sizeof(EntitySearchCandidate<std::size_t>));
+    });
+    return counted;
+  }
+  const WashedNames& washedNames() {
+    std::call_once(washedOnce, [&] {
+      washed = washNames(rows);
+      bytes += std::int64_t(washed.chars.capacity() * sizeof(QChar) + washed.begins.capacity() * sizeof(qsizetype) +
+                            washed.recorded.capacity() * sizeof(const QString*) +
+                            washed.firstWords.capacity() * sizeof(std::uint32_t));
+    });
+    return washed;
+  }
+
+  bool holds(const QList<FinalHomeSearchRow>& other) const {
+    return rows.constData() == other.constData() && rows.size() == other.size();
+  }
+};
+
+struct AiAskNameCache::Impl {
+  // Below this a list costs more to recognise and keep than to count and wash again.
+  static constexpr qsizetype kSmallList = 64;
+  static constexpr std::size_t kMaxLists = 2;
+
+  entity_search::EntitySearchTextPreparation texts;
+  std::mutex mutex;
+  std::vector<std::shared_ptr<KeptRows>> lists;  // least recently asked first
+
+  std::shared_ptr<KeptRows> listFor(const QList<FinalHomeSearchRow>& rows) {
+    if (rows.size() < kSmallList) return nullptr;
+    std::lock_guard lock(mutex);
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+      if ((*it)->holds(rows)) {
+        std::rotate(it, it + 1, lists.end());
+        return lists.back();
+      }
+    if (lists.size() == kMaxLists) lists.erase(lists.begin());
+    auto kept = std::make_shared<KeptRows>();
+    kept->rows = rows;
+    lists.push_back(kept);
+    return kept;
+  }
+};
+
+AiAskNameCache::AiAskNameCache() : d(std::make_unique<Impl>()) {}
+AiAskNameCache::~AiAskNameCache() = default;
+entity_search::EntitySearchTextPreparation& AiAskNameCache::texts() { return d->texts; }
+
+int AiAskNameCache::keptLists() const {
+  std::lock_guard lock(d->mutex);
+  return int(d->lists.size());
+}
+
+std::int64_t AiAskNameCache::keptBytes() const {
+  std::lock_guard lock(d->mutex);
+  std::int64_t total = 0;
+  for (const auto& l : d->lists) total += l->bytes;
+  return total;
+}
+
+namespace {
+
+// The rows entity search matches to the name, best first, each row counted once.
+struct Matches {
+  std::shared_ptr<const void> keep;  // what counted lives in
+  const Counted* counted = nullptr;
+  std::vector<EntitySearchMatch<std::size_t>> ranked;
+  const FinalHomeSearchRow& row(std::size_t i) const { return *counted->rows[i]; }
+};
+
+Matches rank(const QString& name, std::shared_ptr<const void> keep, const Counted& counted,
+             EntitySearchTextPreparation* texts) {
+  Matches m{std::move(keep), &counted, {}};
+  m.ranked = entity_search::rankEntitySearch(name, counted.candidates, {.preparation = texts});
   return m;
+}
+
+Matches matches(const QString& name, const QList<FinalHomeSearchRow>& rows, EntitySearchTextPreparation* texts) {
+  auto own = std::make_shared<Counted>(countRows(rows));
+  const Counted& counted = *own;
+  return rank(name, std::move(own), counted, texts);
+}
+
+Matches matches(const QString& name, const QList<FinalHomeSearchRow>& rows, AiAskNameCache* cache) {
+  if (!cache) return matches(name, rows, static_cast<EntitySearchTextPreparation*>(nullptr));
+  const std::shared_ptr<KeptRows> kept = cache->impl().listFor(rows);
+  if (!kept) return matches(name, rows, &cache->texts());
+  const Counted& counted = kept->countedRows();
+  return rank(name, kept, counted, &cache->texts());
 }
 
 QList<AiAskNameScore> scoresOf(const Matches& m) {
   QList<AiAskNameScore> out;
-  for (const auto& x : m.ranked) out.append({*m.rows[x.value], x.score, why(x.tier, x.score)});
+  for (const auto& x : m.ranked) out.append({m.row(x.value), x.score, why(x.tier, x.score)});
   return out;
 }
 
-AiAskNameDecision decide(const QString& name, const QList<FinalHomeSearchRow>& rows, bool hasMore,
-                         EntitySearchTextPreparation* cache) {
+template <typename Cache>
+AiAskNameDecision decide(const QString& name, const QList<FinalHomeSearchRow>& rows, bool hasMore, Cache* cache) {
   const Matches m = matches(name, rows, cache);
   AiAskNameDecision d;
   d.scores = scoresOf(m);
@@ -128,21 +317,47 @@ AiAskNameDecision decideAiAskName(const QString& name, const QList<FinalHomeSear
   return decide(name, rows, hasMore, cache);
 }
 
-QStringList aiAskFullNameMentions(const QString& question, const QList<FinalHomeSearchRow>& rows) {
+QList<AiAskNameScore> aiAskRankNames(const QString& name, const QList<FinalHomeSearchRow>& rows,
+                                     AiAskNameCache* cache) {
+  return scoresOf(matches(name, rows, cache));
+}
+
+AiAskNameDecision decideAiAskName(const QString& name, const QList<FinalHomeSearchRow>& rows, bool hasMore,
+                                  AiAskNameCache* cache) {
+  return decide(name, rows, hasMore, cache);
+}
+
+namespace {
+
+QStringList mentionsIn(const QString& question, const WashedNames& names) {
   const QString padded = u' ' + aiAskWash(question) + u' ';
+  // Where a name may begin (just after a space) and the hash of the word there.
+  std::vector<qsizetype> starts;
+  std::vector<std::uint32_t> words;
+  for (qsizetype p = 1; p < padded.size(); ++p)
+    if (padded[p - 1] == u' ') {
+      starts.push_back(p);
+      words.push_back(firstWordHash(QStringView(padded).sliced(p)));
+    }
+  auto standsWhole = [&](QStringView w) {
+    for (const qsizetype p : starts)
+      if (p + w.size() < padded.size() && padded[p + w.size()] == u' ' && QStringView(padded).sliced(p, w.size()) == w)
+        return true;
+    return false;
+  };
   QStringList washed, recorded;
   QSet<QString> seen;
-  for (const FinalHomeSearchRow& r : rows) {
-    auto consider = [&](const QString& name) {
-      const QString w = aiAskWash(name);
-      if (w.isEmpty() || seen.contains(w) || !padded.contains(u' ' + w + u' ')) return;
-      seen.insert(w);
-      washed.append(w);
-      recorded.append(name);
-    };
-    consider(r.label);
-    for (const QString& a : r.aliases) consider(a);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (std::find(words.begin(), words.end(), names.firstWords[i]) == words.end()) continue;
+    const QStringView w = names.washed(i);
+    if (w.isEmpty() || !standsWhole(w)) continue;
+    const QString text = w.toString();
+    if (seen.contains(text)) continue;
+    seen.insert(text);
+    washed.append(text);
+    recorded.append(*names.recorded[i]);
   }
+  // A name found inside a longer one found is the longer one's part, not a mention of its own.
   QStringList out;
   for (qsizetype i = 0; i < washed.size(); ++i) {
     bool inside = false;
@@ -151,6 +366,15 @@ QStringList aiAskFullNameMentions(const QString& question, const QList<FinalHome
     if (!inside) out.append(recorded[i]);
   }
   return out;
+}
+
+}  // namespace
+
+QStringList aiAskFullNameMentions(const QString& question, const QList<FinalHomeSearchRow>& rows,
+                                  AiAskNameCache* cache) {
+  const std::shared_ptr<KeptRows> kept = cache ? cache->impl().listFor(rows) : nullptr;
+  if (!kept) return mentionsIn(question, washNames(rows));
+  return mentionsIn(question, kept->washedNames());
 }
 
 QStringList aiAskNameVariants(const QString& raw) {
@@ -218,7 +442,7 @@ QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QStrin
   if (!k) co_return AiAskName{};
   const QString section = QString::fromLatin1(k->section);
   // One preparation cache for the whole resolution: the same rows are ranked several times.
-  auto cache = std::make_unique<EntitySearchTextPreparation>();
+  auto cache = std::make_unique<AiAskNameCache>();
   QList<FinalHomeSearchRow> rows;
   bool more = false;
   auto keep = [&](const AiAskSearchReply& reply) {
@@ -239,7 +463,7 @@ QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QStrin
     if (inQuestion && d.best) co_return chosen(d.best->row);
   }
   if (question && !more) {
-    const QStringList mentions = aiAskFullNameMentions(*question, rows);
+    const QStringList mentions = aiAskFullNameMentions(*question, rows, cache.get());
     if (mentions.size() == 1) {
       const AiAskNameDecision d = decide(mentions.first(), rows, false, cache.get());
       if (d.best) co_return chosen(d.best->row);
@@ -250,7 +474,7 @@ QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QStrin
       keep(co_await search(section, *question));
     } catch (...) {
     }
-    const QStringList mentions = aiAskFullNameMentions(*question, rows);
+    const QStringList mentions = aiAskFullNameMentions(*question, rows, cache.get());
     if (mentions.size() >= 2) {
       QList<AiAskNameScore> taken;
       QSet<QString> ids;
@@ -308,7 +532,7 @@ QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QStrin
           QSet<QString> ids;
           for (const AiAskNameScore& s : z.scores) ids.insert(identity(s.row));
           for (const FinalHomeSearchRow& r : rows)
-            if (!ids.contains(identity(r))) scores.append(aiAskScoreName(name, r, cache.get()));
+            if (!ids.contains(identity(r))) scores.append(aiAskScoreName(name, r, &cache->texts()));
           co_return asking(scores);
         }
       } catch (...) {
@@ -320,7 +544,7 @@ QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QStrin
     co_return asking(d.scores);
   }
   QList<AiAskNameScore> scores;
-  for (const FinalHomeSearchRow& r : rows) scores.append(aiAskScoreName(name, r, cache.get()));
+  for (const FinalHomeSearchRow& r : rows) scores.append(aiAskScoreName(name, r, &cache->texts()));
   co_return asking(scores);
 }
 

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -45,6 +47,27 @@ struct AiAskSearchReply {
 // The caller's search: a home-search section and a query in, one page of rows out.
 using AiAskSearch = std::function<QCoro::Task<AiAskSearchReply>(const QString& section, const QString& query)>;
 
+// Kept by a caller that ranks the same rows again and again: the prepared texts of their names, and for
+// the last two lists of 64 rows or more, which rows count and their names washed. A list is known again
+// while it is not changed (a copy is held, so a changed list is a new one). Safe to share between threads.
+class AiAskNameCache {
+ public:
+  AiAskNameCache();
+  ~AiAskNameCache();
+  AiAskNameCache(const AiAskNameCache&) = delete;
+  AiAskNameCache& operator=(const AiAskNameCache&) = delete;
+  entity_search::EntitySearchTextPreparation& texts();
+  // The lists of rows kept, and the bytes their counted rows and washed names take beyond the rows.
+  int keptLists() const;
+  std::int64_t keptBytes() const;
+
+  struct Impl;
+  Impl& impl() { return *d; }
+
+ private:
+  std::unique_ptr<Impl> d;
+};
+
 // At most six searches, one after another: the name, the question, up to three variants and the name with
 // zero put right as o. A failure of the first reaches the caller; later ones are passed over.
 QCoro::Task<AiAskName> aiAskResolveName(AiAskSearch search, QString kind, QString name, QString companyId,
@@ -57,8 +80,13 @@ AiAskNameScore aiAskScoreName(const QString& name, const FinalHomeSearchRow& row
                               entity_search::EntitySearchTextPreparation* cache = nullptr);
 AiAskNameDecision decideAiAskName(const QString& name, const QList<FinalHomeSearchRow>& rows, bool hasMore,
                                   entity_search::EntitySearchTextPreparation* cache = nullptr);
+// The same answers, with the rows' list kept in the cache between calls.
+QList<AiAskNameScore> aiAskRankNames(const QString& name, const QList<FinalHomeSearchRow>& rows, AiAskNameCache* cache);
+AiAskNameDecision decideAiAskName(const QString& name, const QList<FinalHomeSearchRow>& rows, bool hasMore,
+                                  AiAskNameCache* cache);
 // The recorded names (labels or aliases, as recorded) that the question spells out in full.
-QStringList aiAskFullNameMentions(const QString& question, const QList<FinalHomeSearchRow>& rows);
+QStringList aiAskFullNameMentions(const QString& question, const QList<FinalHomeSearchRow>& rows,
+                                  AiAskNameCache* cache = nullptr);
 // At most three other forms of a name to search for when the name itself finds nothing.
 QStringList aiAskNameVariants(const QString& name);
 // "0ak Lumen" gives "oak Lumen"; none when no zero stands for an o.

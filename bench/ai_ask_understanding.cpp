@@ -4,6 +4,7 @@
 // message, and the names of 50,000 masters ranked, decided and found in full in a question.
 //
 //   bench_ai_ask_understanding          print the figures beside their goals
+//   bench_ai_ask_understanding names    only the names, each measured over 300 names (for profiling)
 //
 // Goals: suggest under 2 ms a call on average and none over 10 ms; the local part under 2 ms a question and
 // under 5 ms with the user message; aiAskRankNames, decideAiAskName and aiAskFullNameMentions each under
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -175,16 +177,9 @@ QStringList makeQuestions(const std::vector<entity_search_bench::NamedMaster>& n
   return out;
 }
 
-}  // namespace
-
-int main() {
-  const SqlLabCtx ctx = SqlLabCtx::forRef(QStringLiteral("c1"), QStringLiteral("Bench Traders"), QStringLiteral("20250215"));
-  const Menu m = makeMenu();
-  const auto names = entity_search_bench::generateNames(1, 50000);
-  const QStringList questions = makeQuestions(names, 10000);
-  std::printf("menu %lld listings, %lld questions, %zu names\n", qlonglong(m.listings.size()), qlonglong(questions.size()),
-              names.size());
-
+// The suggester's build and suggestions, and the local part of a question's road.
+void menuFigures(const SqlLabCtx& ctx, const Menu& m, const QStringList& questions, qsizetype& offered,
+                 qsizetype& sent) {
   Figures build;
   {
     const auto t = Clock::now();
@@ -202,7 +197,6 @@ int main() {
               build.max(), qlonglong(suggester.vocab().size()));
 
   Figures whole, keys;
-  qsizetype offered = 0;
   for (const QString& q : questions) {
     const auto t = Clock::now();
     offered += suggester.suggest(q).size();
@@ -224,7 +218,6 @@ int main() {
   line("suggest, both together", all, 2, 10);
 
   Figures local, withMessage;
-  qsizetype sent = 0;
   for (const QString& q : questions) {
     const auto t = Clock::now();
     const auto ids = paymentSpeedIntentIds(m.listings, q);
@@ -251,18 +244,41 @@ int main() {
   }
   line("local part of ask (payment, stock ids, menu sent)", local, 2, 0);
   line("local part of ask with the user message", withMessage, 5, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool namesOnly = argc > 1 && std::strcmp(argv[1], "names") == 0;
+  const SqlLabCtx ctx =
+      SqlLabCtx::forRef(QStringLiteral("c1"), QStringLiteral("Bench Traders"), QStringLiteral("20250215"));
+  const Menu m = makeMenu();
+  const auto names = entity_search_bench::generateNames(1, 50000);
+  const QStringList questions = makeQuestions(names, 10000);
+  std::printf("menu %lld listings, %lld questions, %zu names\n", qlonglong(m.listings.size()),
+              qlonglong(questions.size()), names.size());
+  qsizetype offered = 0, sent = 0, found = 0;
+  if (!namesOnly) menuFigures(ctx, m, questions, offered, sent);
 
   QList<FinalHomeSearchRow> rows;
   int n = 0;
   for (const auto& nm : names)
     rows.append(FinalHomeSearchRow{QStringLiteral("c1"), QStringLiteral("ledger"), QStringLiteral("g%1").arg(n++), nm.name,
                                    nm.aliases, std::nullopt, true});
-  entity_search::EntitySearchTextPreparation cache;
+  AiAskNameCache cache;
   QRandomGenerator rng(9);
-  aiAskRankNames(names[0].name, rows, &cache);  // warms the cache
+  // Warms the cache: the names prepared, the rows counted and their names washed.
+  {
+    auto t = Clock::now();
+    aiAskRankNames(names[0].name, rows, &cache);
+    const double firstRank = msSince(t);
+    t = Clock::now();
+    aiAskFullNameMentions(questions.last(), rows, &cache);
+    std::printf("cold: first ranking of the rows %.3f ms, first full names of a question %.3f ms\n", firstRank,
+                msSince(t));
+  }
   Figures rank, decide, mentions;
-  qsizetype found = 0;
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < (namesOnly ? 300 : 60); ++i) {
     const QString name = names[rng.bounded(int(names.size()))].name;
     auto t = Clock::now();
     found += aiAskRankNames(name, rows, &cache).size();
@@ -271,12 +287,17 @@ int main() {
     found += decideAiAskName(name, rows, false, &cache).scores.size();
     decide.add(msSince(t));
     t = Clock::now();
-    found += aiAskFullNameMentions(questions[i], rows).size();
+    found += aiAskFullNameMentions(questions[i], rows, &cache).size();
     mentions.add(msSince(t));
   }
   line("aiAskRankNames over 50,000 names (warm)", rank, 20, 0);
   line("decideAiAskName over 50,000 names (warm)", decide, 20, 0);
   line("aiAskFullNameMentions of a question over 50,000 names", mentions, 20, 0);
+  std::printf(
+      "names cache: %d list of rows, %.2f MB counted and washed (%.0f bytes a name), %.2f MB of prepared "
+      "lists (%.0f bytes a name)\n",
+      cache.keptLists(), double(cache.keptBytes()) / 1e6, double(cache.keptBytes()) / double(names.size()),
+      double(cache.texts().keptListBytes()) / 1e6, double(cache.texts().keptListBytes()) / double(names.size()));
   std::printf("(offered %lld suggestions, sent %lld characters, found %lld)\n", qlonglong(offered), qlonglong(sent),
               qlonglong(found));
   return 0;
