@@ -47,7 +47,9 @@
   X(onbRunwayDeck)            \
   X(salesBillSnapshot)        \
   X(customerSnapshot)         \
-  X(universalVoucherDrilldown)
+  X(universalVoucherDrilldown) \
+  X(sqlLabStock)              \
+  X(stockSnapshot)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

@@ -67,6 +67,8 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::salesBillSnapshot, "Sales Bill Snapshot"},
       {ScreenIds::customerSnapshot, "Customer snapshot"},
       {ScreenIds::universalVoucherDrilldown, "Voucher"},
+      {ScreenIds::sqlLabStock, "Stock"},
+      {ScreenIds::stockSnapshot, "Stock snapshot"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

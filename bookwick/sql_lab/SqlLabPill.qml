@@ -1,0 +1,64 @@
+import QtQuick
+import Velmora
+import Velmora.SqlLab
+
+// A pill of the stock shelf: a caption, a value and an icon glyph; a tap calls onTap unless `busy`.
+//   caption, value, glyph, accessibleName, busy, onTap (a function or null).
+Rectangle {
+    id: pill
+    property string caption: ""
+    property string value: ""
+    property string glyph: ""
+    property string accessibleName: ""
+    property bool busy: false
+    property var onTap: null
+    readonly property real s: AppTypography.scale
+    implicitHeight: Math.max(40, Math.max(captionText.implicitHeight, valueText.implicitHeight) + 14)
+    implicitWidth: captionText.implicitWidth + valueText.implicitWidth + glyphText.implicitWidth + 40
+    radius: height / 2
+    color: SqlLabLook.card
+    border.width: 1
+    border.color: SqlLabLook.line
+    opacity: busy ? 0.6 : 1
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: pill.accessibleName
+    Accessible.onPressAction: tap.tapped(null)
+    Keys.onSpacePressed: tap.tapped(null)
+    Keys.onReturnPressed: tap.tapped(null)
+
+    VText {
+        id: captionText
+        x: 14
+        anchors.verticalCenter: parent.verticalCenter
+        text: pill.caption
+        color: SqlLabLook.grey
+        font.pixelSize: 12.5 * pill.s
+    }
+    VText {
+        id: valueText
+        anchors.left: captionText.right
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, pill.width - 28 - captionText.implicitWidth - glyphText.implicitWidth - 12))
+        text: pill.value
+        color: SqlLabLook.ink
+        font.pixelSize: 12.5 * pill.s
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
+    VText {
+        id: glyphText
+        anchors.left: valueText.right
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: pill.glyph
+        color: SqlLabLook.grey
+        font.pixelSize: 12 * pill.s
+    }
+    VFocusRing { }
+    TapHandler {
+        id: tap
+        onTapped: if (!pill.busy && pill.onTap) pill.onTap()
+    }
+}

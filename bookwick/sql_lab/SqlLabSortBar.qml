@@ -1,0 +1,99 @@
+import QtQuick
+import Velmora
+import Velmora.SqlLab
+
+// The shelf's sort bar: four equal segments in the state's order; "Most moving" and "Recent" are not
+// offered and show the not-available mark under their label.
+//   segments (the state's sortSegments), onChoose(sort) (a function or null).
+Rectangle {
+    id: bar
+    objectName: "sqlLabStockSortBar"
+    property var segments: []
+    property var onChoose: null
+    readonly property real s: AppTypography.scale
+    implicitHeight: Math.max(40, cells.implicitHeight + 2)
+    radius: 10
+    color: SqlLabLook.card
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Sort stock items"
+
+    Row {
+        id: cells
+        x: 1
+        y: 1
+        width: bar.width - 2
+        clip: true
+        // Every cell as tall as the tallest.
+        property real cellHeight: {
+            let h = 38
+            for (let i = 0; i < rep.count; ++i) {
+                const cell = rep.itemAt(i)
+                if (cell) h = Math.max(h, cell.implicitHeight)
+            }
+            return h
+        }
+        // Four fixed segments: a Repeater over the state's short list.
+        Repeater {
+            id: rep
+            model: bar.segments
+            delegate: Rectangle {
+                id: cell
+                required property var modelData
+                required property int index
+                objectName: modelData.key
+                width: cells.width / Math.max(1, bar.segments.length)
+                implicitHeight: column.implicitHeight + 10
+                height: cells.cellHeight
+                color: modelData.fill
+                activeFocusOnTab: modelData.offered
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.accessibleName
+                Accessible.checkable: modelData.offered
+                Accessible.checked: modelData.selected
+                enabled: modelData.offered
+                Keys.onSpacePressed: cell.choose()
+                Keys.onReturnPressed: cell.choose()
+                function choose() { if (modelData.offered && bar.onChoose) bar.onChoose(modelData.sort) }
+                Rectangle {
+                    visible: cell.index < bar.segments.length - 1
+                    anchors.right: parent.right
+                    width: 1
+                    height: parent.height
+                    color: cell.modelData.edge
+                }
+                Column {
+                    id: column
+                    anchors.centerIn: parent
+                    width: parent.width - 12
+                    VText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: cell.modelData.label
+                        color: cell.modelData.textStyle.color
+                        font.pixelSize: cell.modelData.textStyle.size * bar.s
+                        font.weight: cell.modelData.textStyle.weight
+                    }
+                    DataNaText {
+                        visible: !cell.modelData.offered
+                        hideFromReader: true
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        color: SqlLabLook.grey
+                        font.pixelSize: 11 * bar.s
+                    }
+                }
+                VFocusRing { }
+                TapHandler { onTapped: cell.choose() }
+            }
+        }
+    }
+    // The frame over the cells, so a chosen cell's fill never hides it.
+    Rectangle {
+        anchors.fill: parent
+        radius: bar.radius
+        color: "transparent"
+        border.width: 1
+        border.color: SqlLabLook.line
+    }
+}

@@ -1,0 +1,201 @@
+import QtQuick
+import Velmora
+import Velmora.SqlLab
+
+// One item of the shelf inside the rows' card: the name (a link), the kind and group, quantity in hand and
+// value at cost, then average cost, last buy and last sale. Everything shown comes from its properties, so
+// a reused delegate inherits nothing.
+//   the row's values (see SqlLabStockRow in stock_screen.h), asOnLine, last, onOpen (a function or null).
+Item {
+    id: row
+    property string name: ""
+    property bool named: false
+    property string accessibleName: ""
+    property string kind: ""
+    property string group: ""
+    property string unit: ""
+    property string inHand: ""
+    property bool hasValue: false
+    property string value: ""
+    property string avgCost: ""
+    property string notes: ""
+    property string asOnLine: ""
+    property bool last: false
+    property var onOpen: null
+    readonly property real s: AppTypography.scale
+    implicitHeight: body.implicitHeight + 28
+
+    Column {
+        id: body
+        x: 16
+        y: 14
+        width: row.width - 32
+        spacing: 8
+
+        VText {
+            id: nameText
+            objectName: "sqlLabStockRowName"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: row.name
+            color: row.named ? SqlLabLook.accent : SqlLabLook.ink
+            font.underline: row.named
+            font.pixelSize: 14.5 * row.s
+            font.weight: Font.DemiBold
+            activeFocusOnTab: row.named
+            Accessible.role: row.named ? Accessible.Link : Accessible.StaticText
+            Accessible.name: row.accessibleName
+            Keys.onSpacePressed: if (row.onOpen) row.onOpen()
+            Keys.onReturnPressed: if (row.onOpen) row.onOpen()
+            TapHandler { enabled: row.named; onTapped: if (row.onOpen) row.onOpen() }
+        }
+        VText {
+            width: parent.width
+            text: "Moved in this period · NA"
+            color: SqlLabLook.grey
+            font.pixelSize: 11 * row.s
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            visible: row.kind !== "" || row.group !== ""
+            Rectangle {
+                visible: row.kind !== ""
+                radius: 8
+                color: SqlLabLook.badgeFill
+                width: kindText.implicitWidth + 12
+                height: kindText.implicitHeight + 4
+                VText {
+                    id: kindText
+                    anchors.centerIn: parent
+                    text: row.kind
+                    color: SqlLabLook.ink
+                    font.pixelSize: 10.5 * row.s
+                    font.weight: Font.Bold
+                }
+            }
+            VText {
+                text: row.group
+                visible: row.group !== ""
+                color: SqlLabLook.grey
+                font.pixelSize: 12.5 * row.s
+            }
+        }
+        Item {
+            width: parent.width
+            implicitHeight: Math.max(inHandCol.implicitHeight, valueCol.implicitHeight)
+            Row {
+                id: inHandCol
+                width: parent.width / 2 - 6
+                spacing: 8
+                Rectangle { width: 2; height: inHandTexts.implicitHeight; color: SqlLabLook.stock }
+                Column {
+                    id: inHandTexts
+                    width: parent.width - 10
+                    VText {
+                        text: "IN HAND"
+                        color: SqlLabLook.grey
+                        font.pixelSize: 11 * row.s
+                        font.weight: Font.ExtraBold
+                        font.letterSpacing: 1.2
+                    }
+                    VText { text: row.unit; visible: row.unit !== ""; color: SqlLabLook.grey; font.pixelSize: 12.5 * row.s }
+                    VText {
+                        objectName: "sqlLabStockRowInHand"
+                        width: parent.width
+                        text: row.inHand
+                        color: SqlLabLook.ink
+                        font.pixelSize: 17 * row.s
+                        font.weight: Font.DemiBold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
+                    }
+                }
+            }
+            Column {
+                id: valueCol
+                visible: row.hasValue
+                anchors.right: parent.right
+                width: parent.width / 2 - 6
+                VText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: "VALUE AT COST"
+                    color: SqlLabLook.grey
+                    font.pixelSize: 11 * row.s
+                    font.weight: Font.ExtraBold
+                    font.letterSpacing: 1.2
+                    elide: Text.ElideRight
+                }
+                VText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.asOnLine
+                    color: SqlLabLook.grey
+                    font.pixelSize: 12.5 * row.s
+                    elide: Text.ElideRight
+                }
+                VText {
+                    objectName: "sqlLabStockRowValue"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.value
+                    color: SqlLabLook.ink
+                    font.pixelSize: 17 * row.s
+                    font.weight: Font.DemiBold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: SqlLabLook.line }
+        Row {
+            width: parent.width
+            Repeater {
+                // Three fixed figures.
+                model: [{ label: "Avg cost", value: row.avgCost }, { label: "Last buy", value: "NA" },
+                        { label: "Last sale", value: "NA" }]
+                delegate: Column {
+                    required property var modelData
+                    width: body.width / 3
+                    VText { text: modelData.label; color: SqlLabLook.grey; font.pixelSize: 11 * row.s }
+                    VText {
+                        visible: modelData.value !== "NA"
+                        width: parent.width - 6
+                        text: modelData.value
+                        color: SqlLabLook.ink
+                        font.pixelSize: 12.5 * row.s
+                        wrapMode: Text.Wrap
+                    }
+                    DataNaText {
+                        visible: modelData.value === "NA"
+                        color: SqlLabLook.ink
+                        font.pixelSize: 12.5 * row.s
+                    }
+                }
+            }
+        }
+        Row {
+            visible: row.notes !== ""
+            width: parent.width
+            spacing: 8
+            Rectangle { width: 2; height: notesText.implicitHeight; color: SqlLabLook.line }
+            VText {
+                id: notesText
+                width: parent.width - 10
+                text: row.notes
+                wrapMode: Text.Wrap
+                color: SqlLabLook.grey
+                font.pixelSize: 12.5 * row.s
+            }
+        }
+    }
+    Rectangle {
+        visible: !row.last
+        anchors.bottom: parent.bottom
+        x: 16
+        width: row.width - 32
+        height: 1
+        color: SqlLabLook.line
+    }
+}

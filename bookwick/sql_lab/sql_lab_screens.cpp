@@ -1,0 +1,12 @@
+#include "sql_lab/sql_lab_screens.h"
+
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+#include <QUrl>
+
+void registerSqlLabScreens(SqlLabStockServices services) {
+  ScreenRegistry::registerScreen(ScreenIds::sqlLabStock, QUrl(QStringLiteral("qrc:/Velmora/SqlLab/SqlLabStockScreen.qml")),
+                                 QStringLiteral("Stock"),
+                                 ScreenRegistry::givingServices<SqlLabStockScreenState>(std::move(services)));
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The stock shelf: a company's stock items as on a date with quantity in hand and value at cost, for all
+// godowns or one, the five most valuable first or every item from the least valuable, a local search and
+// the terms searched before. Replies must echo the company, date and godown asked for and be complete.
+#include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace entity_search {
+class EntitySearchTextPreparation;
+}
+
+// One item of a checked reply (the display row), before sorting and searching.
+struct SqlLabStockItem {
+  QString itemGuid;
+  QString item;
+  QString unit;
+  QString group;
+  QString kind;
+  std::optional<double> inHand;
+  std::optional<double> value;
+  std::optional<double> avgCost;
+  QString notes;  // empty: none
+
+  // A reply row; fields taken as text are written as text, numbers are numbers or number texts.
+  static SqlLabStockItem fromJson(const Json& row);
+};
+
+// What one list row shows, all worded here.
+struct SqlLabStockRow {
+  QString rowKey;
+  QString itemGuid;
+  QString name;        // "Item not recorded" when the item has no name
+  bool named = false;  // drawn as a link; taps open it only with an item GUID as well
+  QString accessibleName;
+  QString kind;
+  QString group;
+  QString unit;
+  QString inHand;
+  bool hasValue = false;
+  QString value;
+  QString avgCost;
+  QString notes;
+
+  bool operator==(const SqlLabStockRow&) const = default;
+  static SqlLabStockRow from(const SqlLabStockItem& item);
+};
+
+enum class SqlLabStockSort { Moving, Recent, Richest, Poorest };
+
+namespace sql_lab_stock {
+
+// Today's local date as yyyyMMdd.
+QString todayYmd();
+// b when a is not eight characters long, a when b is not, else the smaller as text (a when equal).
+QString earlierOf(const QString& a, const QString& b);
+// The date the shelf starts on: the earlier of the caller's date and today.
+QString startingDate(const QString& callerDate, const QString& today);
+
+struct CountFacts {
+  bool loading = false;
+  bool failed = false;
+  int shown = 0;
+  int base = 0;
+  std::optional<qint64> matched = std::nullopt;
+  QString query = QString();
+};
+QString countLine(const CountFacts& f);
+
+// The rows a view shows, as indices into `base`: with a query the ranked matches; else the first five in
+// the server's order (`Richest`) or every row with a number value from the last, then those without.
+std::vector<int> shownRows(const std::vector<SqlLabStockItem>& base, SqlLabStockSort sort, const QString& query,
+                           entity_search::EntitySearchTextPreparation* preparation = nullptr);
+
+QString sortLabel(SqlLabStockSort sort);
+
+}  // namespace sql_lab_stock
+
+// What the shelf calls outside itself.
+struct SqlLabStockServices {
+  // A named cloud call; gives the reply's data.
+  std::function<QCoro::Task<Json>(QString name, Json args)> rpc;
+  std::function<QCoro::Task<QStringList>(QString companyGuid)> searchedBefore;
+  std::function<QCoro::Task<void>(QString companyGuid, QString term)> recordSearch;
+  // The as-on date picker over `host`, starting on `asOn`: the chosen yyyyMMdd or none.
+  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString asOn)> pickDate;
+  // Opens the item's stock snapshot (company, item, date).
+  std::function<void(QString companyGuid, QString itemGuid, QString asOn)> openSnapshot;
+
+  static SqlLabStockServices defaults();
+};
+
+class SqlLabStockScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(QString asOn READ asOn NOTIFY changed)
+  Q_PROPERTY(QString asOnText READ asOnText NOTIFY changed)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
+  Q_PROPERTY(QString datePillLabel READ datePillLabel NOTIFY changed)
+  Q_PROPERTY(bool godownPillShown READ godownPillShown NOTIFY changed)
+  Q_PROPERTY(QString godownName READ godownName NOTIFY changed)
+  Q_PROPERTY(QString godownPillLabel READ godownPillLabel NOTIFY changed)
+  Q_PROPERTY(QString godownGuid READ godownGuid NOTIFY changed)
+  Q_PROPERTY(int sort READ sortIndex NOTIFY changed)
+  Q_PROPERTY(QVariantList sortSegments READ sortSegments NOTIFY changed)
+  Q_PROPERTY(QString query READ query NOTIFY changed)
+  Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
+  Q_PROPERTY(bool chipsShown READ chipsShown NOTIFY changed)
+  Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+  Q_PROPERTY(QString sortFirstLine READ sortFirstLine NOTIFY changed)
+  Q_PROPERTY(bool summaryShown READ summaryShown NOTIFY changed)
+  Q_PROPERTY(QString body READ body NOTIFY changed)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+
+ public:
+  explicit SqlLabStockScreenState(QObject* parent = nullptr);
+  ~SqlLabStockScreenState() override;
+
+  void setServices(SqlLabStockServices services) { services_ = std::move(services); }
+
+  // Opens the shelf on a company and the caller's date: the stock load, the godown load and the chips.
+  Q_INVOKABLE void start(const QString& companyGuid, const QString& callerDate);
+  // What start() sets before it loads: the company, the stock date, shown.
+  void prepare(const QString& companyGuid, const QString& callerDate);
+  Q_INVOKABLE void setSearchText(const QString& text);
+  Q_INVOKABLE void chooseSort(int sort);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void tapChip(const QString& term);
+  Q_INVOKABLE void openRow(int index);
+  Q_INVOKABLE void chooseDate();
+  Q_INVOKABLE void chooseGodown();
+
+  QCoro::Task<void> load();
+  QCoro::Task<void> loadGodowns();
+  QCoro::Task<void> loadSearchedBefore();
+  QCoro::Task<void> dateFlow();
+  QCoro::Task<void> godownFlow();
+  QCoro::Task<void> chipFlow(QString term);
+  // Changes the date as the picker would hand it back.
+  void changeDate(const QString& ymd);
+  // Chooses a godown as the sheet would hand it back ("" for all godowns).
+  void changeGodown(const QString& guid);
+
+  KeyedListModelBase* rows() const { return rows_; }
+  QString companyGuid() const { return company_; }
+  QString asOn() const { return asOn_; }
+  QString asOnText() const;
+  QString asOnLine() const;
+  QString datePillLabel() const;
+  bool godownPillShown() const { return godowns_.size() >= 2; }
+  QString godownName() const;
+  QString godownPillLabel() const;
+  QString godownGuid() const { return godown_; }
+  // The godown sheet's entries: {guid, name, checked}, "All godowns" first.
+  QVariantList godownChoices() const;
+  const std::vector<std::pair<QString, QString>>& godowns() const { return godowns_; }
+  SqlLabStockSort sort() const { return sort_; }
+  int sortIndex() const { return int(sort_); }
+  QVariantList sortSegments() const;
+  QString query() const { return query_; }
+  QStringList chips() const { return chips_; }
+  bool chipsShown() const { return query_.isEmpty() && searchText_.isEmpty() && !chips_.isEmpty(); }
+  QString countLine() const;
+  QString sortFirstLine() const;
+  bool summaryShown() const { return !countLine().isEmpty() || !sortFirstLine().isEmpty(); }
+  // "loading", "error", "empty" or "rows".
+  QString body() const;
+  QString emptyText() const;
+  QString footnote() const;
+  const std::vector<int>& shown() const { return shown_; }
+  // The item behind shown row `index`.
+  const SqlLabStockItem& shownItem(int index) const { return base().items[size_t(shown_[size_t(index)])]; }
+
+  static inline const QString kLoadFailed = QStringLiteral("Could not load your stock. Tap to try again.");
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  struct View {
+    std::vector<SqlLabStockItem> items;
+    std::vector<SqlLabStockRow> rows;  // worded once per load
+    std::optional<qint64> matched;
+    QString note;
+  };
+  const View& base() const;
+  void refreshRows();
+  QCoro::Task<Json> call(QString name, Json args);
+
+  SqlLabStockServices services_;
+  KeyedListModel<SqlLabStockRow>* rows_;
+  std::unique_ptr<entity_search::EntitySearchTextPreparation> preparation_;
+  QString company_;
+  QString asOn_;
+  SqlLabStockSort sort_ = SqlLabStockSort::Richest;
+  View all_;
+  std::optional<View> godownView_;
+  std::vector<std::pair<QString, QString>> godowns_;
+  QString godown_;
+  QString searchText_;
+  QString query_;
+  QStringList chips_;
+  std::vector<int> shown_;
+};
