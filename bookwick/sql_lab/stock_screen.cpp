@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "entity_search/entity_search_text_preparation.h"
 #include "entity_search/rank_entity_search.h"
-#include "final/shared/final_date_selector_open.h"
+#include "final/shared/final_as_on_picker.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
@@ -188,17 +188,11 @@ namespace {
 
 // The as-on date picker: the stock date, from 1 January 2000 to 31 December 2100.
 QCoro::Task<std::optional<QString>> pickStockDate(DialogHost* host, QString asOn) {
-  FinalDatePickerInputs inputs;
-  inputs.initial.fromYmd = asOn;
-  inputs.initial.toYmd = asOn;
-  inputs.asOn = true;
-  inputs.title = u"Choose stock date"_s;
-  inputs.earliestYmd = u"20000101"_s;
-  inputs.latestYmd = u"21001231"_s;
-  auto picking = showFinalDateSelector(host, std::move(inputs));
-  const std::optional<FinalDateSelection> chosen = co_await std::move(picking);
-  if (!chosen) co_return std::nullopt;
-  co_return chosen->toYmd;
+  FinalAsOnOptions options;
+  options.earliestYmd = u"20000101"_s;
+  options.latestYmd = u"21001231"_s;
+  auto picking = showFinalAsOnDateSelector(host, std::move(asOn), std::move(options));
+  co_return co_await std::move(picking);
 }
 
 }  // namespace
