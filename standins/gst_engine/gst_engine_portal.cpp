@@ -882,6 +882,8 @@ void GstEngineStandin::recon2a2b(const RecordedRequest& r, const std::shared_ptr
           status = QStringLiteral("MISMATCH");
         }
       }
+    // A document may carry the status a newer engine would give it, one this build does not know.
+    if (const QString named = json::textOf(d, "standinStatus"); !named.isEmpty()) status = named;
     const QString remark = status == u"MATCHED" ? QStringLiteral("Same in GSTR-2A and GSTR-2B.")
                            : status == u"MISMATCH" ? QStringLiteral("GSTR-2A and GSTR-2B disagree on the amounts.")
                            : status == u"ONLY_2A" ? QStringLiteral("In GSTR-2A only: the supplier filed after the 2B cut-off, or the credit moved to a later 2B.")

@@ -294,4 +294,17 @@ TEST_F(GstEngineStandinReadouts, ABenchYearIsServedWholeInPages) {
   EXPECT_EQ(seen.size(), 60000);
 }
 
+TEST_F(GstEngineStandinReadouts, TwoAVersusTwoBPassesOnAStatusADocumentNames) {
+  Downloaded& e = engine();
+  Json named = e.all()["rows"][0];
+  named["standinStatus"] = "PENDING_REVIEW";
+  named["isSuperseded"] = false;
+  e.post("/companies", Json{{"companyId", "Odd"}, {"username", "u"}, {"password", "p"}});
+  e.standin->loadDocuments(QStringLiteral("Odd"), {named});
+  const Json reply = e.get("/recon/2a2b?companyId=Odd&fy=ALL");
+  ASSERT_EQ(reply["rows"].size(), 1u) << reply.dump();
+  EXPECT_EQ(reply["rows"][0]["status"], "PENDING_REVIEW");
+  EXPECT_EQ(reply["summary"]["byStatus"]["PENDING_REVIEW"]["count"], 1);
+}
+
 }  // namespace gst_engine_standin_readouts_test

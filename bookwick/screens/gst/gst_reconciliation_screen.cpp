@@ -1,0 +1,509 @@
+#include "gst_reconciliation_screen.h"
+
+#include "core/async.h"
+#include "gst_recon/gst_money.h"
+#include "screens/theme/app_brightness.h"
+#include "services/gst_engine/gst_engine_sentences.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "widgets/message_helper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+
+using gst_engine::GstRecon;
+using gst_engine::GstReconRow;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAll = QStringLiteral("ALL");
+const QString kProblems = QStringLiteral("PROBLEMS");
+const QString kDot = QStringLiteral("  ·  ");
+
+struct Status {
+  const char* key;
+  const char* label;
+  QRgb color;
+};
+// The four statuses the engine names, in the headline's order.
+constexpr Status kStatuses[] = {{"MATCHED", "Matched", 0xFF16A34Au},
+                                {"ONLY_2A", "Only in 2A", 0xFFF59E0Bu},
+                                {"MISMATCH", "Mismatch", 0xFFEF4444u},
+                                {"ONLY_2B", "Only in 2B", 0xFF2D8BE0u}};
+
+struct Chip {
+  const char* key;
+  const char* label;
+};
+constexpr Chip kChips[] = {{"PROBLEMS", "Needs attention"}, {"ONLY_2A", "Only in 2A"}, {"ONLY_2B", "Only in 2B"},
+                           {"MISMATCH", "Value mismatch"},  {"MATCHED", "Matched"},    {"ALL", "All"}};
+
+struct Field {
+  const char* key;
+  const char* label;
+};
+constexpr Field kFields[] = {{"taxable", "Taxable"}, {"igst", "IGST"}, {"cgst", "CGST"},
+                             {"sgst", "SGST"},       {"cess", "Cess"}, {"invValue", "Invoice value"}};
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+QString docKeyOf(const GstReconRow& r) {
+  return r.ctin + QLatin1Char('|') + r.docType + QLatin1Char('|') + r.docNo + QLatin1Char('|') + r.docDate +
+         QLatin1Char('|') + r.status;
+}
+
+QString groupKeyOf(const GstReconRow& r) { return r.supplier + QLatin1Char('|') + r.ctin; }
+
+QVariantMap fact(const QString& label, const QString& value, bool copyable = false) {
+  return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("copyable"), copyable}};
+}
+
+QVariantMap tileMap(const GstReconDocRow& r) {
+  return {{QStringLiteral("docKey"), r.docKey},
+          {QStringLiteral("titleAlone"), r.titleAlone},
+          {QStringLiteral("lineAlone"), r.lineAlone},
+          {QStringLiteral("taxText"), r.taxText},
+          {QStringLiteral("statusLabel"), r.statusLabel},
+          {QStringLiteral("statusColor"), r.statusColor},
+          {QStringLiteral("statusFill"), r.statusFill},
+          {QStringLiteral("noteLabel"), r.noteLabel},
+          {QStringLiteral("noteColor"), r.noteColor},
+          {QStringLiteral("noteFill"), r.noteFill},
+          {QStringLiteral("open"), r.open},
+          {QStringLiteral("detail"), r.detail}};
+}
+
+}  // namespace
+
+bool GstReconVisibleModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+  return mask_ && sourceRow >= 0 && sourceRow < static_cast<int>(mask_->size()) && (*mask_)[sourceRow];
+}
+
+GstReconServices GstReconServices::over(gst_engine::GstScraperService& client) {
+  GstReconServices s;
+  s.reconcile = [&client](QString companyId, QString fy) { return client.reconcile2A2B(std::move(companyId), std::move(fy)); };
+  s.copyText = [](const QString& value) {
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(value);
+  };
+  return s;
+}
+
+GstReconServices GstReconServices::defaults() { return over(gst_engine::GstScraperService::instance()); }
+
+GstReconciliationScreenState::GstReconciliationScreenState(QObject* parent)
+    : GstReconciliationScreenState(GstReconServices{}, parent) {}
+
+GstReconciliationScreenState::GstReconciliationScreenState(GstReconServices services, QObject* parent)
+    : ScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
+  docModel_ = new KeyedListModel<GstReconDocRow>(
+      {{"docKey", &GstReconDocRow::docKey},
+       {"docIndex", &GstReconDocRow::index},
+       {"titleWithSupplier", &GstReconDocRow::titleWithSupplier},
+       {"titleAlone", &GstReconDocRow::titleAlone},
+       {"lineWithSupplier", &GstReconDocRow::lineWithSupplier},
+       {"lineAlone", &GstReconDocRow::lineAlone},
+       {"taxText", &GstReconDocRow::taxText},
+       {"statusLabel", &GstReconDocRow::statusLabel},
+       {"statusColor", &GstReconDocRow::statusColor},
+       {"statusFill", &GstReconDocRow::statusFill},
+       {"noteLabel", &GstReconDocRow::noteLabel},
+       {"noteColor", &GstReconDocRow::noteColor},
+       {"noteFill", &GstReconDocRow::noteFill},
+       {"open", &GstReconDocRow::open},
+       {"detail", &GstReconDocRow::detail}},
+      [](const GstReconDocRow& r) { return r.docKey; }, this);
+  visibleModel_ = new GstReconVisibleModel(this);
+  visibleModel_->setMask(&mask_);
+  visibleModel_->setSourceModel(docModel_);
+  groupModel_ = new KeyedListModel<GstReconGroupRow>(
+      {{"groupKey", &GstReconGroupRow::groupKey},
+       {"title", &GstReconGroupRow::title},
+       {"subtitle", &GstReconGroupRow::subtitle},
+       {"taxText", &GstReconGroupRow::taxText},
+       {"open", &GstReconGroupRow::open},
+       {"docs", &GstReconGroupRow::docs}},
+      [](const GstReconGroupRow& r) { return r.groupKey; }, this);
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this,
+          [this] { setDark(AppBrightness::instance().dark()); });
+  connect(this, &ScreenState::loadingChanged, this, &GstReconciliationScreenState::changed);
+  connect(this, &ScreenState::errorTextChanged, this, &GstReconciliationScreenState::changed);
+}
+
+GstReconciliationScreenState::~GstReconciliationScreenState() = default;
+
+QString GstReconciliationScreenState::statusLabel(const QString& status) {
+  for (const Status& s : kStatuses)
+    if (status == QLatin1String(s.key)) return text(s.label);
+  return status;
+}
+
+QColor GstReconciliationScreenState::statusColor(const QString& status, bool dark) {
+  for (const Status& s : kStatuses)
+    if (status == QLatin1String(s.key)) return QColor::fromRgba(s.color);
+  return QColor::fromRgba(dark ? 0xFF8A8A9Au : 0xFF6B7280u);
+}
+
+QString GstReconciliationScreenState::noteLabel(const QString& docType) {
+  if (docType == u"INV") return {};
+  return docType == u"CN" ? QStringLiteral("Credit note") : QStringLiteral("Debit note");
+}
+
+QColor GstReconciliationScreenState::pillFill(const QColor& color) {
+  QColor c = color;
+  c.setAlphaF(0.12f);
+  return c;
+}
+
+QString GstReconciliationScreenState::rupees(double amount) { return QStringLiteral("₹ ") + gst_recon::gstIndianMoney(amount); }
+
+QVariantMap GstReconciliationScreenState::detailOf(const GstReconRow& r) {
+  QVariantMap out;
+  out[QStringLiteral("remark")] = r.remark;
+  const bool compare = r.a2 && r.b2 && !r.diff.isEmpty();
+  out[QStringLiteral("compare")] = compare;
+  const QMap<QString, double> amounts = {{QStringLiteral("taxable"), r.taxable}, {QStringLiteral("igst"), r.igst},
+                                         {QStringLiteral("cgst"), r.cgst},       {QStringLiteral("sgst"), r.sgst},
+                                         {QStringLiteral("cess"), r.cess},       {QStringLiteral("invValue"), r.invValue}};
+  QVariantList lines;
+  for (const Field& f : kFields) {
+    const QString key = text(f.key);
+    if (compare) {
+      const double a = r.a2->value(key, 0.0);
+      const double b = r.b2->value(key, 0.0);
+      if (a == 0 && b == 0) continue;
+      QString diff = QStringLiteral("—");
+      bool red = false;
+      if (const auto it = r.diff.constFind(key); it != r.diff.cend()) {
+        diff = (*it > 0 ? QStringLiteral("+") : QString()) + gst_recon::gstIndianMoney(*it);
+        red = true;
+      }
+      lines.append(QVariantMap{{QStringLiteral("label"), text(f.label)},
+                               {QStringLiteral("a2"), gst_recon::gstIndianMoney(a)},
+                               {QStringLiteral("b2"), gst_recon::gstIndianMoney(b)},
+                               {QStringLiteral("diff"), diff},
+                               {QStringLiteral("diffRed"), red}});
+    } else {
+      const double v = amounts.value(key);
+      const bool always = key == u"taxable" || key == u"invValue";
+      if (!always && v == 0) continue;
+      lines.append(fact(text(f.label), rupees(v)));
+    }
+  }
+  out[QStringLiteral("lines")] = lines;
+  const auto yesNo = [](bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); };
+  QVariantList facts{fact(QStringLiteral("GSTIN"), r.ctin, true), fact(QStringLiteral("Document"), r.docNo, true),
+                     fact(QStringLiteral("Date"), r.docDate), fact(QStringLiteral("In 2A"), yesNo(r.in2A)),
+                     fact(QStringLiteral("In 2B"), yesNo(r.in2B))};
+  if (!r.r1Date.isEmpty()) facts.append(fact(QStringLiteral("Supplier filed GSTR-1"), r.r1Date));
+  if (!r.filed3B.isEmpty()) facts.append(fact(QStringLiteral("Supplier GSTR-3B"), r.filed3B));
+  if (!r.itcAvailable.isEmpty()) facts.append(fact(QStringLiteral("ITC available"), r.itcAvailable));
+  out[QStringLiteral("facts")] = facts;
+  return out;
+}
+
+void GstReconciliationScreenState::setCompanyId(const QString& id) {
+  if (id == companyId_) return;
+  companyId_ = id;
+  Q_EMIT changed();
+}
+
+void GstReconciliationScreenState::setDark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  // Only an unknown status takes its colour from the brightness.
+  if (reply_) {
+    rebuildDocs();
+    if (grouped_) rebuildGroups();
+  }
+  Q_EMIT changed();
+}
+
+void GstReconciliationScreenState::start() {
+  started_ = true;
+  setShown(true);
+  reload();
+}
+
+void GstReconciliationScreenState::close() {
+  started_ = false;
+  setShown(false);
+}
+
+void GstReconciliationScreenState::reload() {
+  if (!started_) return;
+  launchAndLog(load(), QStringLiteral("[GstRecon] "));
+}
+
+void GstReconciliationScreenState::pickYear(const QString& financialYear) {
+  fy_ = financialYear.isEmpty() ? kAll : financialYear;
+  Q_EMIT changed();
+  reload();
+}
+
+QCoro::Task<void> GstReconciliationScreenState::load() {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  const quint64 token = beginRequest();
+  Q_EMIT changed();
+  if (!services_.reconcile) {
+    failRequest(token, gst_engine::gstUserMessage(std::make_exception_ptr(std::runtime_error("no engine client")),
+                                                  QStringLiteral("load the 2A vs 2B comparison")));
+    co_return;
+  }
+  try {
+    auto job = services_.reconcile(companyId_, fy_);
+    GstRecon reply = co_await std::move(job);
+    if (!stillShown(self, token)) co_return;
+    me->install(std::move(reply));
+    me->finishRequest(token, me->reply_->rows.empty());
+  } catch (...) {
+    if (!stillShown(self, token)) co_return;
+    // The previous reply stays; the error view hides it.
+    me->failRequest(token, gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the 2A vs 2B comparison")));
+  }
+  Q_EMIT me->changed();
+}
+
+void GstReconciliationScreenState::install(GstRecon reply) {
+  reply_ = std::move(reply);
+  const auto& rows = reply_->rows;
+  haystacks_.clear();
+  haystacks_.reserve(rows.size());
+  docKeys_.clear();
+  docKeys_.reserve(rows.size());
+  problems_ = 0;
+  for (const GstReconRow& r : rows) {
+    haystacks_.push_back({r.supplier.toLower(), r.ctin.toLower(), r.docNo.toLower()});
+    docKeys_.push_back(docKeyOf(r));
+    if (r.isProblem()) ++problems_;
+  }
+  // The filter reads the mask: it must stand for the new rows before the model shows them.
+  mask_.assign(rows.size(), 0);
+  rebuildDocs();
+  refilter();
+}
+
+GstReconDocRow GstReconciliationScreenState::docRow(int index) const {
+  const GstReconRow& r = reply_->rows[size_t(index)];
+  GstReconDocRow d;
+  d.docKey = docKeys_[size_t(index)];
+  d.index = index;
+  d.titleWithSupplier = r.supplier.isEmpty() ? r.docNo : r.supplier;
+  d.titleAlone = r.docNo;
+  d.lineWithSupplier = r.docNo + kDot + r.docDate + kDot + r.pos;
+  d.lineAlone = r.docDate + kDot + r.pos;
+  d.taxText = rupees(r.tax);
+  d.statusLabel = statusLabel(r.status);
+  d.statusColor = statusColor(r.status, dark_);
+  d.statusFill = pillFill(d.statusColor);
+  d.noteLabel = noteLabel(r.docType);
+  if (!d.noteLabel.isEmpty()) {
+    d.noteColor = noteColor();
+    d.noteFill = pillFill(d.noteColor);
+  }
+  d.open = openDocs_.contains(d.docKey);
+  if (d.open) d.detail = detailOf(r);
+  return d;
+}
+
+void GstReconciliationScreenState::rebuildDocs() {
+  std::vector<GstReconDocRow> rows;
+  rows.reserve(reply_->rows.size());
+  for (int i = 0; i < static_cast<int>(reply_->rows.size()); ++i) rows.push_back(docRow(i));
+  docModel_->setRows(std::move(rows));
+}
+
+void GstReconciliationScreenState::refilter() {
+  visible_.clear();
+  visibleTaxable_ = visibleTax_ = 0;
+  if (reply_) {
+    const QString needle = search_.trimmed().toLower();
+    const auto& rows = reply_->rows;
+    mask_.assign(rows.size(), 0);
+    const bool all = status_ == kAll, problems = status_ == kProblems;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const GstReconRow& r = rows[i];
+      if (!all && (problems ? !r.isProblem() : r.status != status_)) continue;
+      if (!needle.isEmpty()) {
+        const auto& h = haystacks_[i];
+        if (!h[0].contains(needle) && !h[1].contains(needle) && !h[2].contains(needle)) continue;
+      }
+      mask_[i] = 1;
+      visible_.push_back(int(i));
+      visibleTaxable_ += r.taxable;
+      visibleTax_ += r.tax;
+    }
+  } else {
+    mask_.clear();
+  }
+  visibleModel_->refilter();
+  if (grouped_) rebuildGroups();
+  Q_EMIT filtered();
+}
+
+void GstReconciliationScreenState::rebuildGroups() {
+  struct Gathered {
+    QString key;
+    std::vector<int> members;
+    double tax = 0;
+  };
+  std::vector<Gathered> gathered;
+  QHash<QString, int> at;
+  if (reply_)
+    for (int i : visible_) {
+      const GstReconRow& r = reply_->rows[size_t(i)];
+      const QString key = groupKeyOf(r);
+      auto it = at.find(key);
+      if (it == at.end()) {
+        it = at.insert(key, int(gathered.size()));
+        gathered.push_back({key, {}, 0});
+      }
+      Gathered& g = gathered[size_t(*it)];
+      g.members.push_back(i);
+      g.tax += r.tax;
+    }
+  // Equal totals keep the order their first documents came in.
+  std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.tax > b.tax; });
+  std::vector<GstReconGroupRow> rows;
+  rows.reserve(gathered.size());
+  for (const Gathered& g : gathered) {
+    const GstReconRow& first = reply_->rows[size_t(g.members.front())];
+    GstReconGroupRow row;
+    row.groupKey = g.key;
+    row.title = first.supplier.isEmpty() ? first.ctin : first.supplier;
+    row.subtitle = first.ctin + kDot + QString::number(g.members.size()) + QStringLiteral(" document(s)");
+    row.taxText = rupees(g.tax);
+    row.open = openGroups_.contains(g.key);
+    if (row.open)
+      for (int i : g.members) row.docs.append(tileMap(docModel_->at(i)));
+    rows.push_back(std::move(row));
+  }
+  groupModel_->setRows(std::move(rows));
+}
+
+void GstReconciliationScreenState::typeSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  refilter();
+}
+
+void GstReconciliationScreenState::selectStatus(const QString& key) {
+  bool known = false;
+  for (const Chip& c : kChips) known = known || key == QLatin1String(c.key);
+  // Selecting the chip already selected keeps it: there is always one status filter.
+  if (!known || key == status_) return;
+  status_ = key;
+  refilter();
+}
+
+void GstReconciliationScreenState::toggleGrouping() {
+  grouped_ = !grouped_;
+  rebuildGroups();
+  Q_EMIT filtered();
+}
+
+void GstReconciliationScreenState::toggleGroup(const QString& groupKey) {
+  if (!openGroups_.remove(groupKey)) openGroups_.insert(groupKey);
+  rebuildGroups();
+}
+
+void GstReconciliationScreenState::toggleDoc(const QString& docKey) {
+  if (!reply_) return;
+  if (!openDocs_.remove(docKey)) openDocs_.insert(docKey);
+  // Only the rows of that key change; the model passes on only those.
+  std::vector<GstReconDocRow> rows = docModel_->rows();
+  for (GstReconDocRow& r : rows)
+    if (r.docKey == docKey) r = docRow(r.index);
+  docModel_->setRows(std::move(rows));
+  if (grouped_) rebuildGroups();
+}
+
+void GstReconciliationScreenState::copy(const QString& value) {
+  if (services_.copyText) services_.copyText(value);
+  MessageHelper::show(this, MessageHelper::Kind::Info, QStringLiteral("Copied ") + value, 2s);
+}
+
+QString GstReconciliationScreenState::view() const {
+  if (loading()) return QStringLiteral("loading");
+  if (!errorText().isEmpty()) return QStringLiteral("error");
+  if (!reply_) return QStringLiteral("loading");
+  return reply_->rows.empty() ? QStringLiteral("empty") : QStringLiteral("shown");
+}
+
+QVariantList GstReconciliationScreenState::yearOptions() const {
+  QVariantList out{QVariantMap{{QStringLiteral("value"), kAll}, {QStringLiteral("label"), QStringLiteral("All years")}}};
+  if (reply_)
+    for (const QString& y : reply_->financialYears)
+      out.append(QVariantMap{{QStringLiteral("value"), y}, {QStringLiteral("label"), y}});
+  return out;
+}
+
+int GstReconciliationScreenState::yearIndex() const {
+  if (fy_ == kAll || !reply_) return 0;
+  const int at = int(reply_->financialYears.indexOf(fy_));
+  return at < 0 ? 0 : at + 1;
+}
+
+QVariantList GstReconciliationScreenState::chips() const {
+  QVariantList out;
+  if (!reply_) return out;
+  for (const Chip& c : kChips) {
+    const QString key = text(c.key);
+    qint64 count = 0;
+    if (key == kProblems) count = problems_;
+    else if (key == kAll) count = qint64(reply_->rows.size());
+    else count = reply_->byStatus.value(key).count;
+    out.append(QVariantMap{{QStringLiteral("key"), key},
+                           {QStringLiteral("text"), text(c.label) + QStringLiteral("  ") + QString::number(count)},
+                           {QStringLiteral("selected"), key == status_}});
+  }
+  return out;
+}
+
+QVariantMap GstReconciliationScreenState::band() const {
+  if (!reply_ || reply_->unreadableFiles == 0) return {};
+  const qint64 n = reply_->unreadableFiles;
+  QStringList shown = reply_->unreadableFileList.mid(0, 6);
+  const qsizetype beyond = reply_->unreadableFileList.size() - 6;
+  return {{QStringLiteral("count"), n == 1 ? QStringLiteral("1 return file") : QString::number(n) + QStringLiteral(" return files")},
+          {QStringLiteral("rest"), QStringLiteral(" could not be read — these exceptions are overstated")},
+          {QStringLiteral("sentence"),
+           QStringLiteral("Every document in an unreadable GSTR-2A file is counted here as “only in 2B”, and every "
+                          "document in an unreadable GSTR-2B file as “only in 2A”. Download those months again "
+                          "before acting on this list.")},
+          {QStringLiteral("files"), shown},
+          {QStringLiteral("more"), beyond > 0 ? QStringLiteral("and ") + QString::number(beyond) + QStringLiteral(" more") : QString()}};
+}
+
+QVariantMap GstReconciliationScreenState::headline() const {
+  if (!reply_) return {};
+  QVariantList tiles;
+  for (const Status& s : kStatuses) {
+    const gst_engine::GstReconBucket b = reply_->byStatus.value(text(s.key));
+    tiles.append(QVariantMap{{QStringLiteral("label"), text(s.label)},
+                             {QStringLiteral("dot"), QColor::fromRgba(s.color)},
+                             {QStringLiteral("count"), QString::number(b.count)},
+                             {QStringLiteral("tax"), rupees(b.tax)}});
+  }
+  const auto plain = [](const QString& label, qint64 n) {
+    return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("count"), QString::number(n)}};
+  };
+  tiles.append(plain(QStringLiteral("Suppliers"), reply_->suppliers));
+  if (reply_->notFiled3B > 0) tiles.append(plain(QStringLiteral("Supplier 3B not filed"), reply_->notFiled3B));
+  if (reply_->itcBlocked > 0) tiles.append(plain(QStringLiteral("ITC blocked"), reply_->itcBlocked));
+  return {{QStringLiteral("caption"), QStringLiteral("INPUT CREDIT AT RISK")},
+          {QStringLiteral("atRisk"), rupees(reply_->atRiskTax)},
+          {QStringLiteral("ofTotal"), QStringLiteral("of ₹ ") + gst_recon::gstIndianMoney(reply_->total.tax) + QStringLiteral(" total tax")},
+          {QStringLiteral("sentence"), QStringLiteral("Tax shown in GSTR-2A that your GSTR-2B does not let you claim yet, plus "
+                                                      "documents whose values do not agree.")},
+          {QStringLiteral("tiles"), tiles}};
+}
+
+QString GstReconciliationScreenState::footerCount() const {
+  return QString::number(visible_.size()) + QStringLiteral(" document(s) shown");
+}
+QString GstReconciliationScreenState::footerTaxable() const { return QStringLiteral("Taxable ") + rupees(visibleTaxable_); }
+QString GstReconciliationScreenState::footerTax() const { return QStringLiteral("Tax ") + rupees(visibleTax_); }
