@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "gst_recon/gst_money.h"
+#include "gst_theme.h"
 #include "screens/theme/app_brightness.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -143,7 +144,7 @@ QString GstReconciliationScreenState::statusLabel(const QString& status) {
 QColor GstReconciliationScreenState::statusColor(const QString& status, bool dark) {
   for (const Status& s : kStatuses)
     if (status == QLatin1String(s.key)) return QColor::fromRgba(s.color);
-  return QColor::fromRgba(dark ? 0xFF8A8A9Au : 0xFF6B7280u);
+  return GstTheme::role(GstRole::MutedText, dark);
 }
 
 QString GstReconciliationScreenState::noteLabel(const QString& docType) {

@@ -1,7 +1,7 @@
 // The 2A-versus-2B page's state against the engine stand-in: the comparison of return files put in a
 // company's download folder, read through the real engine client, then filtered, searched, grouped and
 // shown as the page shows it.
-#include "gst_reconciliation_screen.h"
+#include "gst_recon_fixture.h"
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_engine_sentences.h"
 #include "services/gst_engine/gst_scraper_service.h"
@@ -25,68 +25,11 @@ using gst_engine_standin::Fault;
 using gst_engine_standin::GstEngineStandin;
 using testing_support::run;
 using State = GstReconciliationScreenState;
+using namespace gst_recon_fixture;
 
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-class StandinGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key;
-};
-
-// One portal document as the engine keeps it in a downloaded return file.
-Json doc(const char* source, const char* gstin, const char* name, const char* docNo, double taxable, double igst,
-         const char* docType = "INV") {
-  return Json{{"source", source},          {"supplierGstin", gstin}, {"supplierName", name},    {"docType", docType},
-              {"docNo", docNo},            {"docDate", "12-04-2024"}, {"placeOfSupply", "29"}, {"financialYear", "2024-25"},
-              {"taxableValue", taxable},   {"igst", igst},           {"cgst", 0},              {"sgst", 0},
-              {"cess", 0},                 {"totalTax", igst},       {"invoiceValue", taxable + igst},
-              {"supplierFiledGstr3B", "Filed"}, {"itcAvailable", "Yes"}, {"supplierFiledGstr1On", "11-05-2024"}};
-}
-
-class ReconOnStandin : public ::testing::Test {
+class ReconOnStandin : public ::testing::Test, public ReconStandin {
  protected:
-  ReconOnStandin() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(s("gst/companies.json"));
-    c.downloadDir = dir.filePath(s("gst/downloads"));
-    c.credPath = dir.filePath(s("gst/sandbox.cred"));
-    c.secret = "recon-secret";
-    c.stepMs = 0;
-    standin = std::make_unique<GstEngineStandin>(c);
-    EXPECT_TRUE(standin->listen());
-    gate.url = QUrl(standin->baseUrl());
-    gate.key = c.secret;
-    GstSaveCompany acme;
-    acme.authMode = s("portal");
-    acme.companyId = s("acme");
-    acme.username = s("u");
-    acme.password = s("p");
-    run(client.saveCompany(acme));
-    MessageHelper::instance().clear();
-  }
-
-  // A return file of the company's download folder, as the engine wrote it.
-  void file(const QString& name, const std::vector<Json>& docs) {
-    const QString folder = QDir(dir.filePath(s("gst/downloads"))).filePath(s("acme"));
-    QDir().mkpath(folder);
-    QFile f(QDir(folder).filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray::fromStdString(Json{{"docs", docs}}.dump()));
-  }
-  void brokenFile(const QString& name) {
-    const QString folder = QDir(dir.filePath(s("gst/downloads"))).filePath(s("acme"));
-    QDir().mkpath(folder);
-    QFile f(QDir(folder).filePath(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\"docs\": [");
-  }
-
+  ReconOnStandin() { MessageHelper::instance().clear(); }
   std::unique_ptr<State> open() {
     auto state = std::make_unique<State>(services());
     state->setCompanyId(s("acme"));
@@ -94,23 +37,6 @@ class ReconOnStandin : public ::testing::Test {
     run(state->load());
     return state;
   }
-  GstReconServices services() {
-    GstReconServices svc = GstReconServices::over(client);
-    svc.copyText = [this](const QString& t) { copied << t; };
-    return svc;
-  }
-  QStringList reconQueries() const {
-    QStringList out;
-    for (const auto& r : standin->requests())
-      if (r.route() == "/recon/2a2b") out << r.query("fy").value_or(QString());
-    return out;
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<GstEngineStandin> standin;
-  StandinGate gate;
-  GstScraperService client{std::make_shared<QtHttpTransport>(), gate};
-  QStringList copied;
 };
 
 QStringList texts(const QVariantList& list, const char* key) {

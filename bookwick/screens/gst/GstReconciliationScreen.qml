@@ -1,0 +1,648 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// The 2A-versus-2B page of one company: the app bar, then the loading ring, the error, the empty view or
+// the comparison (the band, the headline, the controls and the documents, grouped or flat) with its footer.
+Item {
+    id: screen
+    objectName: "gstReconciliationScreen"
+    property alias screenState: viewState
+    property string companyId: ""
+    readonly property real s: AppTypography.scale
+
+    GstReconciliationScreenState { id: viewState; companyId: screen.companyId }
+
+    Rectangle { anchors.fill: parent; color: GstTheme.page }
+
+    GstThemed {
+        anchors.fill: parent
+
+        Item {
+            anchors.fill: parent
+
+            // The app bar.
+            Rectangle {
+                id: bar
+                objectName: "gstReconAppBar"
+                width: parent.width
+                height: Math.max(56, barTitle.implicitHeight + 24)
+                color: GstTheme.surface
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+                Item {
+                    id: back
+                    objectName: "gstReconBack"
+                    x: 12
+                    width: 36
+                    height: 36
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: Navigator.depth > 1
+                    WsIcon { anchors.centerIn: parent; name: "arrow-back"; size: 20; color: GstTheme.strongText }
+                    TapHandler { onTapped: Navigator.back() }
+                }
+                VText {
+                    id: barTitle
+                    x: back.visible ? 56 : 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "2A / 2B Reconciliation"
+                    font.pixelSize: 18 * screen.s
+                    font.weight: Font.DemiBold
+                    color: GstTheme.strongText
+                }
+                Item {
+                    id: reload
+                    objectName: "gstReconReload"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    enabled: viewState.canReload
+                    opacity: enabled ? 1 : 0.4
+                    WsIcon { anchors.centerIn: parent; name: "refresh"; size: 20; color: GstTheme.strongText }
+                    HoverHandler { id: reloadHover }
+                    TapHandler { onTapped: viewState.reload() }
+                    ToolTip.visible: reloadHover.hovered
+                    ToolTip.text: "Reload"
+                }
+            }
+
+            Item {
+                id: body
+                anchors.top: bar.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+
+                WsSpinner {
+                    objectName: "gstReconLoading"
+                    anchors.centerIn: parent
+                    visible: viewState.view === "loading"
+                }
+
+                Column {
+                    objectName: "gstReconError"
+                    visible: viewState.view === "error"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 520)
+                    spacing: 14
+                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "error-outline"; size: 40; color: GstTheme.waiting }
+                    VText {
+                        objectName: "gstReconErrorText"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: viewState.errorText
+                        font.pixelSize: 14 * screen.s
+                        color: GstTheme.strongText
+                    }
+                    WsPrimaryButton {
+                        objectName: "gstReconTryAgain"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        label: "Try again"
+                        onTap: function() { viewState.reload() }
+                    }
+                }
+
+                Column {
+                    objectName: "gstReconEmpty"
+                    visible: viewState.view === "empty"
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width - 48, 520)
+                    spacing: 10
+                    WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 44; color: GstTheme.mutedText }
+                    VText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Nothing to reconcile yet"
+                        font.pixelSize: 17 * screen.s
+                        font.weight: Font.DemiBold
+                        color: GstTheme.strongText
+                    }
+                    VText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: "Download GSTR-2A and GSTR-2B first, then come back."
+                        font.pixelSize: 13.5 * screen.s
+                        color: GstTheme.mutedText
+                    }
+                }
+
+                Loader {
+                    anchors.fill: parent
+                    active: viewState.view === "shown"
+                    sourceComponent: shownView
+                }
+            }
+        }
+    }
+
+    Component {
+        id: shownView
+        Item {
+            readonly property real side: Math.max(16, (width - 1100) / 2)
+
+            ListView {
+                id: list
+                objectName: "gstReconList"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: footer.top
+                clip: true
+                reuseItems: true
+                cacheBuffer: 400
+                spacing: 8
+                model: viewState.grouped ? viewState.groups : viewState.docs
+                // No current row: a current row would take the focus from the search field in the header.
+                currentIndex: -1
+                onModelChanged: currentIndex = -1
+                // A header that grows (a band, a larger text) keeps a list read from its top at its top.
+                property bool atTop: true
+                onMovementEnded: atTop = contentY <= originY + 1
+                function toTop() { if (atTop) positionViewAtBeginning() }
+                header: Column {
+                    width: list.width
+                    onHeightChanged: Qt.callLater(list.toTop)
+                    spacing: 14
+                    topPadding: 16
+                    bottomPadding: 12
+                    Loader {
+                        x: side
+                        width: list.width - 2 * side
+                        active: viewState.band.count !== undefined
+                        visible: active
+                        sourceComponent: bandView
+                    }
+                    Loader { x: side; width: list.width - 2 * side; sourceComponent: headlineView }
+                    Loader { x: side; width: list.width - 2 * side; sourceComponent: controlsView }
+                    VText {
+                        objectName: "gstReconNoMatch"
+                        x: side
+                        visible: viewState.visibleCount === 0
+                        text: "No documents match this filter."
+                        font.pixelSize: 13.5 * screen.s
+                        color: GstTheme.mutedText
+                        topPadding: 12
+                    }
+                }
+                delegate: Loader {
+                    id: slot
+                    required property var model
+                    required property int index
+                    x: side
+                    width: list.width - 2 * side
+                    sourceComponent: viewState.grouped ? groupCard : docCard
+                    ListView.onPooled: visible = false
+                    ListView.onReused: visible = true
+                }
+                bottomMargin: 16
+            }
+
+            Rectangle {
+                id: footer
+                objectName: "gstReconFooter"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: Math.max(48, footerRow.implicitHeight + 20)
+                color: GstTheme.surface
+                Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+                Row {
+                    id: footerRow
+                    x: side
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 24
+                    VText { objectName: "gstReconFooterCount"; text: viewState.footerCount; font.pixelSize: 13 * screen.s; color: GstTheme.mutedText }
+                    VText { objectName: "gstReconFooterTaxable"; text: viewState.footerTaxable; font.pixelSize: 13 * screen.s; color: GstTheme.strongText }
+                    VText { objectName: "gstReconFooterTax"; text: viewState.footerTax; font.pixelSize: 13 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                }
+            }
+        }
+    }
+
+    // The unreadable-files band.
+    Component {
+        id: bandView
+        Rectangle {
+            objectName: "gstReconBand"
+            implicitHeight: bandColumn.implicitHeight + 24
+            radius: 12
+            color: GstTheme.dangerTint
+            border.width: 1
+            border.color: GstTheme.dangerFill
+            WsIcon { x: 14; y: 14; name: "error"; size: 20; color: GstTheme.danger }
+            Column {
+                id: bandColumn
+                x: 44
+                y: 12
+                width: parent.width - 58
+                spacing: 6
+                Row {
+                    width: parent.width
+                    VText {
+                        objectName: "gstReconBandCount"
+                        text: viewState.band.count || ""
+                        font.pixelSize: 14 * screen.s
+                        font.weight: Font.Bold
+                        color: GstTheme.danger
+                    }
+                    VText {
+                        width: parent.width - x
+                        text: viewState.band.rest || ""
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 14 * screen.s
+                        color: GstTheme.danger
+                    }
+                }
+                VText {
+                    width: parent.width
+                    text: viewState.band.sentence || ""
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 13 * screen.s
+                    color: GstTheme.strongText
+                }
+                Repeater {
+                    // Six names at most.
+                    model: viewState.band.files || []
+                    TextEdit {
+                        required property string modelData
+                        objectName: "gstReconBandFile"
+                        width: bandColumn.width
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        text: modelData
+                        font.family: "monospace"
+                        font.pixelSize: 12.5 * screen.s
+                        color: GstTheme.strongText
+                        wrapMode: TextEdit.WrapAnywhere
+                    }
+                }
+                VText {
+                    objectName: "gstReconBandMore"
+                    visible: text !== ""
+                    text: viewState.band.more || ""
+                    font.pixelSize: 12.5 * screen.s
+                    color: GstTheme.strongText
+                }
+            }
+        }
+    }
+
+    // The headline card.
+    Component {
+        id: headlineView
+        Item {
+            implicitHeight: card.implicitHeight
+            // The app's card shadow, drawn under the card.
+            Repeater {
+                model: AppShadows.card
+                Rectangle {
+                    required property var modelData
+                    x: -modelData.blur / 4
+                    y: modelData.offsetY
+                    width: card.width + modelData.blur / 2
+                    height: card.height
+                    radius: 16 + modelData.blur / 4
+                    color: modelData.color
+                }
+            }
+            Rectangle {
+                id: card
+                objectName: "gstReconHeadline"
+                width: parent.width
+                implicitHeight: headColumn.implicitHeight + 40
+                radius: 16
+                color: GstTheme.surface
+                border.width: AppShadows.cardBorder.width
+                border.color: AppShadows.cardBorder.color
+                Column {
+                    id: headColumn
+                    x: 20
+                    y: 20
+                    width: parent.width - 40
+                    spacing: 10
+                    VText {
+                        text: viewState.headline.caption || ""
+                        font.pixelSize: 11.5 * screen.s
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: 0.8
+                        color: GstTheme.mutedText
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 12
+                        VText {
+                            objectName: "gstReconAtRisk"
+                            text: viewState.headline.atRisk || ""
+                            font.pixelSize: 30 * screen.s
+                            font.weight: Font.Bold
+                            color: GstTheme.failure
+                        }
+                        VText {
+                            objectName: "gstReconOfTotal"
+                            height: parent.children[0].height
+                            verticalAlignment: Text.AlignBottom
+                            bottomPadding: 5
+                            text: viewState.headline.ofTotal || ""
+                            font.pixelSize: 14 * screen.s
+                            color: GstTheme.mutedText
+                        }
+                    }
+                    VText {
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: viewState.headline.sentence || ""
+                        font.pixelSize: 13 * screen.s
+                        color: GstTheme.mutedText
+                    }
+                    Flow {
+                        objectName: "gstReconTiles"
+                        width: parent.width
+                        spacing: 10
+                        topPadding: 4
+                        Repeater {
+                            model: viewState.headline.tiles || []
+                            Rectangle {
+                                required property var modelData
+                                objectName: "gstReconTile"
+                                width: Math.max(150, tileColumn.implicitWidth + 28)
+                                height: tileColumn.implicitHeight + 20
+                                radius: 12
+                                color: GstTheme.page
+                                Column {
+                                    id: tileColumn
+                                    x: 14
+                                    y: 10
+                                    spacing: 2
+                                    Row {
+                                        spacing: 6
+                                        Rectangle {
+                                            visible: modelData.dot !== undefined
+                                            width: 8
+                                            height: 8
+                                            radius: 4
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            color: modelData.dot || "transparent"
+                                        }
+                                        VText { text: modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
+                                    }
+                                    VText { text: modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                                    VText {
+                                        visible: modelData.tax !== undefined
+                                        text: modelData.tax || ""
+                                        font.pixelSize: 12 * screen.s
+                                        color: GstTheme.mutedText
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The year, the search, the grouping and the status chips.
+    Component {
+        id: controlsView
+        Column {
+            spacing: 12
+            Flow {
+                width: parent.width
+                spacing: 12
+                Column {
+                    spacing: 4
+                    VText { text: "Financial year"; font.pixelSize: 11.5 * screen.s; color: GstTheme.mutedText }
+                    Rectangle {
+                        id: yearBox
+                        objectName: "gstReconYear"
+                        width: Math.max(160, yearText.implicitWidth + 48)
+                        height: Math.max(42, yearText.implicitHeight + 16)
+                        radius: 11
+                        color: GstTheme.surface
+                        border.width: 1
+                        border.color: GstTheme.line
+                        VText {
+                            id: yearText
+                            x: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: (viewState.yearOptions[viewState.yearIndex] || {}).label || ""
+                            font.pixelSize: 13.5 * screen.s
+                            color: GstTheme.strongText
+                        }
+                        WsIcon { anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16; color: GstTheme.mutedText }
+                        TapHandler { onTapped: yearMenu.open() }
+                        Popup {
+                            id: yearMenu
+                            objectName: "gstReconYearMenu"
+                            y: yearBox.height + 4
+                            width: yearBox.width
+                            padding: 4
+                            background: Rectangle { radius: 10; color: GstTheme.surface; border.width: 1; border.color: GstTheme.line }
+                            contentItem: Column {
+                                Repeater {
+                                    // A handful of years.
+                                    model: viewState.yearOptions
+                                    Rectangle {
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "gstReconYearOption"
+                                        width: yearMenu.availableWidth
+                                        height: Math.max(36, optionText.implicitHeight + 14)
+                                        radius: 6
+                                        color: index === viewState.yearIndex ? GstTheme.neutralFill : "transparent"
+                                        VText {
+                                            id: optionText
+                                            x: 10
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: modelData.label
+                                            font.pixelSize: 13.5 * screen.s
+                                            color: GstTheme.strongText
+                                        }
+                                        TapHandler {
+                                            onTapped: {
+                                                yearMenu.close()
+                                                viewState.pickYear(modelData.value)
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Column {
+                    spacing: 4
+                    VText { text: " "; font.pixelSize: 11.5 * screen.s }
+                    WsSearchField {
+                        objectName: "gstReconSearch"
+                        fieldName: "gstReconSearchInput"
+                        width: 360
+                        height: Math.max(42, 30 * screen.s)
+                        hint: "Search supplier, GSTIN or invoice number"
+                        text: viewState.searchText
+                        onChanged: function(t) { viewState.typeSearch(t) }
+                    }
+                }
+                Column {
+                    spacing: 4
+                    VText { text: " "; font.pixelSize: 11.5 * screen.s }
+                    Rectangle {
+                        objectName: "gstReconGroupToggle"
+                        width: 42
+                        height: 42
+                        radius: 11
+                        color: viewState.grouped ? GstTheme.neutralFill : GstTheme.surface
+                        border.width: 1
+                        border.color: viewState.grouped ? GstTheme.accent : GstTheme.line
+                        WsIcon { anchors.centerIn: parent; name: viewState.grouped ? "groups" : "≡"; size: 20; color: viewState.grouped ? GstTheme.accent : GstTheme.mutedText }
+                        HoverHandler { id: groupHover }
+                        TapHandler { onTapped: viewState.toggleGrouping() }
+                        ToolTip.visible: groupHover.hovered
+                        ToolTip.text: "Group by supplier"
+                    }
+                }
+            }
+            Flow {
+                objectName: "gstReconChips"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    // Six chips.
+                    model: viewState.chips
+                    Rectangle {
+                        required property var modelData
+                        objectName: "gstReconChip_" + modelData.key
+                        width: chipText.implicitWidth + 24
+                        height: Math.max(32, chipText.implicitHeight + 12)
+                        radius: height / 2
+                        color: modelData.selected ? GstTheme.accent : GstTheme.surface
+                        border.width: 1
+                        border.color: modelData.selected ? GstTheme.accent : GstTheme.line
+                        VText {
+                            id: chipText
+                            anchors.centerIn: parent
+                            text: modelData.text
+                            font.pixelSize: 13 * screen.s
+                            font.weight: modelData.selected ? Font.DemiBold : Font.Normal
+                            color: modelData.selected ? GstTheme.accentInk : GstTheme.strongText
+                        }
+                        TapHandler { onTapped: viewState.selectStatus(modelData.key) }
+                    }
+                }
+            }
+        }
+    }
+
+    // A supplier's card in the grouped list.
+    Component {
+        id: groupCard
+        Rectangle {
+            readonly property var row: parent ? parent.model : null
+            objectName: "gstReconGroup"
+            implicitHeight: groupColumn.implicitHeight + 24
+            height: implicitHeight
+            radius: 14
+            color: GstTheme.surface
+            border.width: 1
+            border.color: GstTheme.line
+            Column {
+                id: groupColumn
+                x: 16
+                y: 12
+                width: parent.width - 32
+                spacing: 4
+                Item {
+                    width: parent.width
+                    height: Math.max(groupTitle.implicitHeight + groupSub.implicitHeight + 4, 36)
+                    VText {
+                        id: groupTitle
+                        objectName: "gstReconGroupTitle"
+                        width: parent.width - groupTax.implicitWidth - 40
+                        text: row ? row.title : ""
+                        elide: Text.ElideRight
+                        font.pixelSize: 14.5 * screen.s
+                        font.weight: Font.DemiBold
+                        color: GstTheme.strongText
+                    }
+                    VText {
+                        id: groupSub
+                        anchors.top: groupTitle.bottom
+                        anchors.topMargin: 4
+                        width: groupTitle.width
+                        text: row ? row.subtitle : ""
+                        elide: Text.ElideRight
+                        font.pixelSize: 12.5 * screen.s
+                        color: GstTheme.mutedText
+                    }
+                    VText {
+                        id: groupTax
+                        anchors.right: chevron.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row ? row.taxText : ""
+                        font.pixelSize: 14 * screen.s
+                        font.weight: Font.DemiBold
+                        color: GstTheme.strongText
+                    }
+                    WsIcon {
+                        id: chevron
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: row && row.open ? "chevron-up" : "chevron-down"
+                        size: 18
+                        color: GstTheme.mutedText
+                    }
+                    TapHandler { onTapped: if (row) viewState.toggleGroup(row.groupKey) }
+                }
+                Repeater {
+                    // Only an opened group's documents.
+                    model: row && row.open ? row.docs : []
+                    Column {
+                        required property var modelData
+                        width: groupColumn.width
+                        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+                        GstReconDocTile {
+                            width: parent.width
+                            height: implicitHeight
+                            doc: modelData
+                            showSupplier: false
+                            screenState: viewState
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A document's card in the flat list.
+    Component {
+        id: docCard
+        Rectangle {
+            readonly property var row: parent ? parent.model : null
+            objectName: "gstReconDocCard"
+            implicitHeight: docTile.implicitHeight
+            height: implicitHeight
+            radius: 12
+            color: GstTheme.surface
+            border.width: 1
+            border.color: GstTheme.line
+            clip: true
+            GstReconDocTile {
+                id: docTile
+                width: parent.width
+                height: implicitHeight
+                doc: row || ({})
+                showSupplier: true
+                screenState: viewState
+            }
+        }
+    }
+
+    Component.onCompleted: viewState.start()
+    Component.onDestruction: viewState.close()
+}

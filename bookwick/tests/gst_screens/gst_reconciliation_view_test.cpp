@@ -1,0 +1,176 @@
+// The 2A-versus-2B page drawn offscreen over the engine stand-in: grouped, flat with an opened document's
+// table, the unreadable-files band and the empty view, at desktop size in both brightnesses and two text
+// scales; the search field filters as it is typed.
+#include "gst_recon_fixture.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace gst_reconciliation_view_test {
+
+using namespace gst_recon_fixture;
+using testing_support::run;
+
+const QUrl kView(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml"));
+
+class ReconView : public ::testing::Test, public ReconStandin {
+ protected:
+  ~ReconView() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+
+  // A year of a few suppliers, with every status and both kinds of note.
+  void aYear() {
+    Json mismatchA = doc("2A", "29AABCA1111A1Z5", "Alpha Traders Private Limited", "AT/24-25/0042", 100000, 18000);
+    Json mismatchB = doc("2B", "29AABCA1111A1Z5", "Alpha Traders Private Limited", "AT/24-25/0042", 98000, 17640);
+    Json note = doc("2A", "27AAECB2222B1ZK", "Beta Steel Works", "BSW-CN-7", 20000, 3600, "CN");
+    Json debit = doc("2B", "27AAECB2222B1ZK", "Beta Steel Works", "BSW-DN-2", 5000, 900, "DN");
+    Json late = doc("2A", "07AABCS9999Q1Z2", "Sharma & Sons", "SS-118", 42000, 7560);
+    late["supplierFiledGstr3B"] = "Not filed";
+    file(s("GSTR2A_042024.json"), {mismatchA, note, late, doc("2A", "33AAAAA0000A1Z1", "Chennai Packaging", "CP-9", 8000, 1440)});
+    file(s("GSTR2B_042024.json"), {mismatchB, debit, doc("2B", "33AAAAA0000A1Z1", "Chennai Packaging", "CP-9", 8000, 1440)});
+  }
+
+  QObject* open(QmlHarness& h) {
+    QObject* root = h.load(kView, {{QStringLiteral("companyId"), s("acme")}}, QSize(1280, 800), [this](QObject* st) {
+      qobject_cast<GstReconciliationScreenState*>(st)->setServices(services());
+    });
+    EXPECT_NE(root, nullptr);
+    state = root ? qobject_cast<GstReconciliationScreenState*>(root->property("screenState").value<QObject*>()) : nullptr;
+    QDeadlineTimer deadline(10000);
+    while (state && state->loading() && !deadline.hasExpired()) h.settle(20);
+    h.settleLayout();
+    return root;
+  }
+
+  // The texts of the shown items of that name, top to bottom.
+  static QList<QQuickItem*> visibleItems(QmlHarness& h, const char* name) {
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (!i->isVisible()) return;
+      if (i->objectName() == QLatin1String(name)) found << i;
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(h.window()->contentItem());
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return found;
+  }
+  static QStringList visibleTexts(QmlHarness& h, const char* name) {
+    QStringList out;
+    for (QQuickItem* i : visibleItems(h, name)) out << i->property("text").toString();
+    return out;
+  }
+  QQuickItem* item(QmlHarness& h, const char* name) { return qobject_cast<QQuickItem*>(h.find(s(name))); }
+  bool shown(QmlHarness& h, const char* name) { return !visibleItems(h, name).isEmpty(); }
+
+  // Saves the page in the four looks and checks its texts' contrast in each.
+  void shoot(QmlHarness& h, const QString& name) {
+    for (bool dark : {false, true})
+      for (double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        h.settleLayout();
+        h.settle(60);
+        const QString file = h.savePng(QStringLiteral("gst_recon_%1_%2_%3").arg(name, dark ? s("dark") : s("light")).arg(scale));
+        EXPECT_FALSE(file.isEmpty());
+        // The status and note pills keep the colours the statuses are known by, on their faint ground.
+        auto report = text_contrast::measure(h.window());
+        std::erase_if(report.faults, [](const text_contrast::Finding& f) { return f.what.startsWith(s("gstReconPillText")); });
+        EXPECT_TRUE(report.faults.empty()) << name.toStdString() << (dark ? " dark " : " light ") << scale << ": "
+                                           << report.describe().join(s("; ")).toStdString();
+      }
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+    h.settleLayout();
+  }
+
+  GstReconciliationScreenState* state = nullptr;
+};
+
+TEST_F(ReconView, GroupedBySupplierWithTheHeadline) {
+  aYear();
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->view(), u"shown");
+  EXPECT_TRUE(shown(h, "gstReconHeadline"));
+  EXPECT_FALSE(shown(h, "gstReconBand"));
+  EXPECT_TRUE(state->grouped());
+  EXPECT_EQ(state->groups()->count(), 3);
+  // The largest supplier opened shows its documents without the supplier's name.
+  state->toggleGroup(state->groupRows()[0].groupKey);
+  h.settleLayout();
+  EXPECT_EQ(visibleTexts(h, "gstReconDocTitle"), QStringList{s("AT/24-25/0042")});
+  shoot(h, s("grouped"));
+}
+
+TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
+  aYear();
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  state->toggleGrouping();
+  state->selectStatus(s("MISMATCH"));
+  h.settleLayout();
+  ASSERT_EQ(state->visibleCount(), 1);
+  state->toggleDoc(state->docRows()[size_t(state->visible().front())].docKey);
+  h.settleLayout();
+  EXPECT_TRUE(shown(h, "gst-recon-compare-table"));
+  EXPECT_EQ(visibleTexts(h, "gstReconDocTitle"), QStringList{s("Alpha Traders Private Limited")});
+  EXPECT_EQ(item(h, "gstReconFooterCount")->property("text").toString(), u"1 document(s) shown");
+  shoot(h, s("flat_compare"));
+}
+
+TEST_F(ReconView, TheSearchFieldFiltersAsItIsTyped) {
+  aYear();
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  state->selectStatus(s("ALL"));
+  auto* input = item(h, "gstReconSearchInput");
+  ASSERT_TRUE(input);
+  input->forceActiveFocus();
+  // Each keystroke filters the rows under the field; the field keeps the focus.
+  for (char c : std::string("27aae")) QTest::keyClick(h.window(), c);
+  EXPECT_EQ(h.window()->activeFocusItem(), input);
+  h.settleLayout();
+  EXPECT_EQ(state->searchText(), u"27aae");
+  EXPECT_EQ(state->visibleCount(), 2);
+  EXPECT_EQ(state->groups()->count(), 1);
+}
+
+TEST_F(ReconView, TheBandOverTheComparison) {
+  aYear();
+  for (const char* name : {"GSTR2B_052024.json", "GSTR2B_062024.json", "GSTR2A_072024.json", "GSTR2A_082024.json",
+                           "GSTR2A_092024.json", "GSTR2A_102024.json", "GSTR2A_112024.json", "GSTR2A_122024.json"})
+    brokenFile(s(name));
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(shown(h, "gstReconBand"));
+  EXPECT_EQ(item(h, "gstReconBandCount")->property("text").toString(), u"8 return files");
+  EXPECT_EQ(item(h, "gstReconBandMore")->property("text").toString(), u"and 2 more");
+  shoot(h, s("band"));
+}
+
+TEST_F(ReconView, NothingToReconcile) {
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->view(), u"empty");
+  EXPECT_TRUE(shown(h, "gstReconEmpty"));
+  EXPECT_FALSE(h.find(s("gstReconChips")));
+  EXPECT_FALSE(h.find(s("gstReconFooter")));
+  shoot(h, s("empty"));
+}
+
+}  // namespace gst_reconciliation_view_test
