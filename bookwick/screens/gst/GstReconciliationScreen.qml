@@ -481,7 +481,7 @@ Item {
                     WsSearchField {
                         objectName: "gstReconSearch"
                         fieldName: "gstReconSearchInput"
-                        width: 360
+                        width: 400 * screen.s
                         height: Math.max(42, 30 * screen.s)
                         hint: "Search supplier, GSTIN or invoice number"
                         text: viewState.searchText
