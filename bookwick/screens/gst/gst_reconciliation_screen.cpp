@@ -95,7 +95,7 @@ GstReconServices GstReconServices::over(gst_engine::GstScraperService& client) {
 GstReconServices GstReconServices::defaults() { return over(gst_engine::GstScraperService::instance()); }
 
 GstReconciliationScreenState::GstReconciliationScreenState(QObject* parent)
-    : GstReconciliationScreenState(GstReconServices{}, parent) {}
+    : GstReconciliationScreenState(GstReconServices::defaults(), parent) {}
 
 GstReconciliationScreenState::GstReconciliationScreenState(GstReconServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
