@@ -267,8 +267,11 @@ void GstEngineStandin::saveCompany(const RecordedRequest& request, const std::sh
     return send(out, 400, engineError(QStringLiteral("A company that signs in with a one-time code needs its GSTIN")));
   const Company* before = company(c.id);
   const QString password = json::textOf(body, "password");
-  c.hasPassword = !password.isEmpty() || (before && before->hasPassword && c.username == before->username);
+  // A blank username keeps the stored one first, so a blank password then keeps the stored password too; a
+  // company that signs in by code keeps no password.
   if (c.authMode == u"portal" && c.username.isEmpty() && before) c.username = before->username;
+  c.hasPassword = c.authMode == u"portal" &&
+                  (!password.isEmpty() || (before && before->hasPassword && c.username == before->username));
   if (before)
     companies_[int(before - companies_.constData())] = c;
   else

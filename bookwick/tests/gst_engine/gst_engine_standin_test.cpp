@@ -58,6 +58,23 @@ TEST(GstEngineStandinBasics, RefusesEveryRequestWithoutTheLaunchSecret) {
   EXPECT_EQ(call(e.nam, "GET", none.baseUrl() + QStringLiteral("/health"), QByteArray("")).status, 401);
 }
 
+TEST(GstEngineStandinBasics, AnEditWithBlankSignInKeepsTheStoredOneAndACodeCompanyKeepsNoPassword) {
+  Engine e;
+  ASSERT_EQ(e.post(QStringLiteral("/companies"), Json{{"companyId", "Acme"}, {"username", "acme01"},
+                                                      {"password", "pw"}, {"authMode", "portal"}}).status, 200);
+  ASSERT_EQ(e.post(QStringLiteral("/companies"), Json{{"companyId", "Acme"}, {"username", ""}, {"password", ""},
+                                                      {"authMode", "portal"}, {"keepSaved", true}}).status, 200);
+  Json acme = bodyOf(e.get(QStringLiteral("/companies")))["companies"][0];
+  EXPECT_EQ(acme["hasUsername"], true);
+  EXPECT_EQ(acme["hasPassword"], true);
+  ASSERT_EQ(e.post(QStringLiteral("/companies"), Json{{"companyId", "Acme"}, {"gstin", "27AAPFU0939F1ZV"},
+                                                      {"username", "acme01"}, {"password", "pw"},
+                                                      {"authMode", "otp"}, {"keepSaved", true}}).status, 200);
+  acme = bodyOf(e.get(QStringLiteral("/companies")))["companies"][0];
+  EXPECT_EQ(acme["authMode"], "otp");
+  EXPECT_EQ(acme["hasPassword"], false);
+}
+
 TEST(GstEngineStandinBasics, CompaniesAreKeptInTheFileWithoutTheirPasswords) {
   Engine e;
   EXPECT_EQ(bodyOf(e.get(QStringLiteral("/companies"))), (Json{{"ok", true}, {"companies", Json::array()}}));
