@@ -48,6 +48,8 @@ class GstTheme : public QObject {
   Q_PROPERTY(QColor progress READ progress CONSTANT)
   Q_PROPERTY(QColor waiting READ waiting CONSTANT)
   Q_PROPERTY(QColor chosen READ chosen CONSTANT)
+  // Text on a filled waiting-colour mark (a step's number).
+  Q_PROPERTY(QColor waitingInk READ waitingInk CONSTANT)
  public:
   explicit GstTheme(QObject* parent = nullptr);
 
@@ -81,6 +83,7 @@ class GstTheme : public QObject {
   QColor progress() const { return progressColor(); }
   QColor waiting() const { return waitingColor(); }
   QColor chosen() const { return chosenColor(); }
+  QColor waitingInk() const { return role(GstRole::StrongText, false); }
 
   Q_INVOKABLE QColor faded(const QColor& color, double opacity) const { return fadedColor(color, opacity); }
 
