@@ -1,0 +1,403 @@
+// The cloud stand-in's generic answers, drills and subjects: every reply the catalogue gives passes the
+// client's own checks, the figures agree with the sample books after a sync, and the calls are refused, delayed
+// and echoed as the screens expect.
+#include "core/errors.h"
+#include "final/question_bank/final_question_api.h"
+#include "final/records/qb_row_choices.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace qb_standin_test {
+
+using namespace sales_bill_cloud;
+using testing_support::run;
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+bool salesFamily(const sb::Voucher& v) {
+  return (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote ||
+          v.kind == sb::VoucherKind::DebitNote) &&
+         !v.isCancelled && !v.isDeleted && !v.isOptional;
+}
+
+// Whether a group name lies under "Sales Accounts" in the books' own tree.
+bool underSales(const sb::Books& books, std::string group) {
+  for (int step = 0; step < 12 && !group.empty(); ++step) {
+    if (group == "Sales Accounts") return true;
+    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
+    if (it == books.groups.end()) return false;
+    if (it->reservedName == "Sales Accounts") return true;
+    group = it->parent;
+  }
+  return false;
+}
+
+// Net sales in paise of the books between two dates, straight from the generated vouchers.
+std::int64_t netSales(const sb::Books& books, const std::string& from, const std::string& to) {
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers)
+    if (underSales(books, l.parent)) salesLedgers.insert(l.name);
+  std::int64_t total = 0;
+  for (const sb::Voucher& v : books.vouchers) {
+    if (!salesFamily(v) || v.date < from || v.date > to) continue;
+    for (const sb::LedgerLine& l : v.ledgerLines)
+      if (salesLedgers.count(l.ledgerName)) total += l.amount;
+  }
+  return total;
+}
+
+class QbStandin : public SalesBillCloud {
+ public:
+  QbStandin() { cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue); }
+
+  FinalQuestionAnswer answer(const std::string& id, Json selections = Json::object(), bool exportCsv = false) {
+    return run(api.answer({company, from, qs(id), to, std::make_shared<const Json>(std::move(selections)), exportCsv}));
+  }
+  FinalQuestionDrillResult drill(const std::string& id, const QString& identity, const QString& kind = QStringLiteral("row"),
+                                 Json selections = Json::object(), bool exportCsv = false) {
+    FinalQuestionDrillRequest r;
+    r.companyGuid = company;
+    r.fromYmd = from;
+    r.toYmd = to;
+    r.questionId = qs(id);
+    r.identity = identity;
+    r.drillKind = kind;
+    r.selections = std::make_shared<const Json>(std::move(selections));
+    r.exportCsv = exportCsv;
+    return run(api.drill(r));
+  }
+  void useFirstYear(const sb::Books& books) {
+    company = qs(books.company.guid);
+    from = qs(books.company.startingFrom);
+    to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  }
+
+  std::shared_ptr<cloud_standin::QuestionCatalogue> catalogue =
+      std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+  FinalQuestionApi api;
+  QString from, to;
+};
+
+// The medium books synced as a sync sends them, for each test that reads them.
+class QbStandinBooks : public QbStandin {
+ public:
+  QbStandinBooks() {
+    const sb::Books& books = mediumBooks();
+    useFirstYear(books);
+    uploadMasters(books);
+    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), company));
+    uploadVouchers(books);
+  }
+};
+
+TEST_F(QbStandinBooks, CustomersHeroIsTheYearsNetSalesAndADrillListsExactlyThatCustomersVouchers) {
+  const sb::Books& books = mediumBooks();
+  const FinalQuestionAnswer a = answer("sales.customers.net_sales");
+  ASSERT_TRUE(a.answer());
+  const std::int64_t expected = netSales(books, json::toStd(from), json::toStd(to));
+  ASSERT_NE(expected, 0);
+  EXPECT_EQ(std::llround((*a.answer())["net_sales"].get<double>() * 100), expected);
+  EXPECT_EQ(a.selections()["from_date"], json::toStd(from));
+  EXPECT_EQ(a.selections()["to_date"], json::toStd(to));
+  ASSERT_GT(a.rows().size(), 20u);
+
+  // Ranked by value, shares of the hero, identities the ledgers' GUIDs.
+  double previous = 1e300;
+  std::int64_t rank = 0;
+  for (const auto& row : a.rows()) {
+    EXPECT_LE((*row)["value"].get<double>(), previous);
+    previous = (*row)["value"].get<double>();
+    EXPECT_EQ((*row)["rank"], ++rank);
+    EXPECT_NEAR((*row)["contribution_pct"].get<double>(), 100.0 * previous * 100 / double(expected), 0.01);
+  }
+  const Json& top = *a.rows().front();
+  const std::string name = top["customer_name"];
+  const auto ledger = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& l) { return l.name == name; });
+  ASSERT_NE(ledger, books.ledgers.end());
+  EXPECT_EQ(top["ledger_guid"], ledger->guid);
+
+  std::set<std::string> want;
+  std::int64_t wantValue = 0;
+  for (const sb::Voucher& v : books.vouchers)
+    if (salesFamily(v) && v.partyLedgerName == name && v.date >= json::toStd(from) && v.date <= json::toStd(to)) {
+      want.insert(v.guid);
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (underSales(books, std::find_if(books.ledgers.begin(), books.ledgers.end(),
+                                           [&](const sb::Ledger& x) { return x.name == l.ledgerName; })->parent))
+          wantValue += l.amount;
+    }
+  const FinalQuestionDrillResult d = drill("sales.customers.net_sales", qs(ledger->guid));
+  std::set<std::string> got;
+  for (const auto& row : d.rows()) got.insert((*row)["voucher_guid"]);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(got.size(), d.rows().size());
+  EXPECT_EQ(std::llround((*d.answer())["total"].get<double>() * 100), wantValue);
+  EXPECT_EQ(top["bills"], std::int64_t(want.size()));
+  EXPECT_TRUE(d.presentation().hasExactLines());
+
+  // The hero's drill holds every sales voucher of the year; one voucher's item lines are its stock lines.
+  const FinalQuestionDrillResult hero = drill("sales.customers.net_sales", QString(), QStringLiteral("hero"));
+  EXPECT_EQ(std::llround((*hero.answer())["total"].get<double>() * 100), expected);
+  const std::string voucher = (*d.rows().front())["voucher_guid"];
+  const auto v = std::find_if(books.vouchers.begin(), books.vouchers.end(), [&](const sb::Voucher& x) { return x.guid == voucher; });
+  const FinalQuestionDrillResult lines = drill("sales.customers.net_sales", qs(voucher), QStringLiteral("voucher"));
+  EXPECT_EQ(lines.presentation().rowGrain(), QStringLiteral("inventory_line"));
+  ASSERT_EQ(lines.rows().size(), v->stockLines.size());
+  for (size_t i = 0; i < lines.rows().size(); ++i)
+    EXPECT_EQ((*lines.rows()[i])["stock_item_name"], v->stockLines[i].itemName);
+}
+
+// Every question of the catalogue, read through the client's records, and every drill a row or the hero offers.
+TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
+  const std::vector<Json> subjects = run(api.subjects(company, QStringLiteral("sales.customer.items")));
+  ASSERT_FALSE(subjects.empty());
+  for (const Json& s : subjects) EXPECT_EQ(s["company_guid"], json::toStd(company));
+  const Json customer{{"customer_guid", subjects.front()["ledger_guid"]}};
+  EXPECT_THROW(run(api.subjects(company, QStringLiteral("sales.customers.net_sales"))), VelmoraError);
+
+  for (const auto& [id, entry] : catalogue->questions) {
+    SCOPED_TRACE(id);
+    if (id == "sales.customers.no_list") {
+      EXPECT_THROW(answer(id), FormatError);
+      continue;
+    }
+    const Json selections = id == "sales.customer.items" ? customer : Json::object();
+    for (bool exportCsv : {false, true}) {
+      const FinalQuestionAnswer a = answer(id, selections, exportCsv);
+      if (entry["compute"] == "none") {
+        EXPECT_FALSE(a.answer());
+        EXPECT_TRUE(a.unavailableReason());
+        continue;
+      }
+      ASSERT_TRUE(a.answer());
+      for (auto it = selections.begin(); it != selections.end(); ++it) {
+        EXPECT_EQ(a.selections().value(it.key(), Json()), it.value());
+      }
+      FinalAnswerRows rows = a.rows();
+      for (const auto& g : a.unitGroups())
+        for (const Json& r : (*g)["rows"]) rows.push_back(std::make_shared<const Json>(r));
+      if (id != "sales.order_service_time") {
+        ASSERT_FALSE(rows.empty());
+      }
+      const auto block = a.presentation().drill();
+      ASSERT_TRUE(block);
+      const std::string identityKey = json::toStd(block->parentIdentityField());
+      for (size_t i = 0; i < std::min<size_t>(rows.size(), 3); ++i) {
+        const FinalQuestionDrillResult d = drill(id, qs((*rows[i])[identityKey].get<std::string>()), QStringLiteral("row"),
+                                                 a.selections(), exportCsv);
+        EXPECT_FALSE(d.unavailableReason());
+        EXPECT_FALSE(d.rows().empty());
+        EXPECT_EQ(d.selections().value("from_date", std::string()), json::toStd(from));
+      }
+      if (a.presentation().hasHeroDrill()) {
+        EXPECT_FALSE(drill(id, QString(), QStringLiteral("hero"), a.selections()).rows().empty());
+      }
+    }
+  }
+}
+
+TEST_F(QbStandinBooks, QuantitiesComeOneGroupPerUnitAndRatesNeedOneUnit) {
+  const FinalQuestionAnswer q = answer("sales.items.by_quantity");
+  ASSERT_TRUE(q.presentation().quantity());
+  std::set<std::string> units;
+  for (const sb::Voucher& v : mediumBooks().vouchers)
+    if (salesFamily(v) && v.date >= json::toStd(from) && v.date <= json::toStd(to))
+      for (const sb::StockLine& l : v.stockLines) units.insert(l.unit);
+  std::set<std::string> groups;
+  for (const auto& g : q.unitGroups()) {
+    groups.insert((*g)["unit"]);
+    for (const Json& r : (*g)["rows"]) EXPECT_EQ(r["unit"], (*g)["unit"]);
+  }
+  EXPECT_EQ(groups, units);
+  if (units.size() > 1) {
+    EXPECT_EQ((*q.answer())["hero"]["missing_reason"], "select_one_unit");
+  }
+
+  // The rate: by one unit a headline rate, across units none ("select_one_unit").
+  const FinalQuestionAnswer across = answer("sales.items.average_selling_rate", {{"measure", "rate"}});
+  ASSERT_TRUE(across.mode());
+  EXPECT_EQ((*across.mode())["key"], "rate");
+  const std::string unit = *units.begin();
+  const FinalQuestionAnswer one = answer("sales.items.average_selling_rate", {{"measure", "rate"}, {"unit", unit}});
+  EXPECT_EQ((*one.answer())["hero"]["unit"], unit);
+  double value = 0, quantity = 0;
+  for (const auto& row : one.rows()) {
+    EXPECT_EQ((*row)["unit"], unit);
+    value += (*row)["value"].get<double>();
+    quantity += (*row)["quantity"].get<double>();
+  }
+  ASSERT_GT(quantity, 0);
+  EXPECT_NEAR((*one.answer())["average_rate"].get<double>(), value / quantity, 0.01);
+  if (units.size() > 1) {
+    EXPECT_EQ((*across.answer())["hero"]["missing_reason"], "select_one_unit");
+  }
+  EXPECT_EQ((*one.answer())["selections"]["unit"], unit);
+  EXPECT_EQ((*one.answer())["selections"]["measure"], "rate");
+}
+
+TEST_F(QbStandinBooks, PresentationVariants) {
+  // Thirty rows at most with the choices 10 and 20.
+  const FinalQuestionAnswer top = answer("sales.customers.top30");
+  EXPECT_EQ(top.rows().size(), std::min<size_t>(30, answer("sales.customers.net_sales").rows().size()));
+  EXPECT_EQ(top.presentation().rowChoices(), Json({10, 20}));
+  EXPECT_EQ(top.presentation().initialRows(), 10);
+  // No answer, and why.
+  const FinalQuestionAnswer none = answer("sales.customers.unavailable");
+  EXPECT_FALSE(none.answer());
+  EXPECT_EQ(none.unavailableReason(), QStringLiteral("Sales by customer need the sales ledgers to be mapped first."));
+  EXPECT_TRUE(answer("sales.customers.vs_previous").presentation().requiresComparisonDates());
+  EXPECT_FALSE(top.presentation().requiresComparisonDates());
+  // The directory holds every customer, answered or not.
+  const FinalQuestionAnswer dir = answer("sales.customers.directory");
+  ASSERT_TRUE(dir.searchDirectory());
+  EXPECT_GE(dir.searchDirectory()->size(), dir.rows().size());
+  EXPECT_TRUE(dir.presentation().directoryLookup());
+  // The firm's own branch: marked, with no drill, and listed apart.
+  const FinalQuestionAnswer own = answer("sales.customers.own_branch");
+  EXPECT_EQ((*own.rows().front())["is_own_branch"], true);
+  EXPECT_EQ((*own.rows().front())["drill_available"], false);
+  EXPECT_EQ((*own.answer())["value_own_branch_rows"].size(), 1u);
+  // The subject question without its customer: no answer.
+  const FinalQuestionAnswer subject = answer("sales.customer.items");
+  EXPECT_FALSE(subject.answer());
+  ASSERT_TRUE(subject.presentation().subject());
+  EXPECT_EQ((*subject.presentation().subject())["selection_required"], true);
+}
+
+QCoro::Task<void> askInto(const FinalQuestionApi* api, FinalQuestionAnswerRequest request, std::vector<std::string>* arrived) {
+  const FinalQuestionAnswer a = co_await api->answer(std::move(request));
+  arrived->push_back(a.selections().value("to_date", std::string()));
+}
+
+QCoro::Task<int> both(QCoro::Task<void> first, QCoro::Task<void> second) {
+  co_await std::move(first);
+  co_await std::move(second);
+  co_return 0;
+}
+
+TEST_F(QbStandinBooks, ADelayedReplyArrivesAfterALaterOne) {
+  standin.queueFault(QStringLiteral("getFinalQuestionAnswer"), {cloud_standin::Fault::Slow, 400});
+  std::vector<std::string> arrived;
+  const QString early = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addMonths(1).toString(QStringLiteral("yyyyMMdd"));
+  const QString id = QStringLiteral("sales.customers.net_sales");
+  QCoro::Task<void> first = askInto(&api, {company, from, id, early, nullptr, false}, &arrived);
+  QCoro::Task<void> second = askInto(&api, {company, from, id, to, nullptr, false}, &arrived);
+  run(both(std::move(first), std::move(second)));
+  // The first asked is the one held back.
+  std::vector<QString> asked;
+  for (const auto& r : standin.requests())
+    if (r.path == "/v1/rpc/getFinalQuestionAnswer") asked.push_back(json::string(r.json(), "toDate").value_or(QString()));
+  EXPECT_EQ(asked, (std::vector<QString>{early, to}));
+  EXPECT_EQ(arrived, (std::vector<std::string>{json::toStd(to), json::toStd(early)}));
+}
+
+TEST_F(QbStandinBooks, AnotherWorkspaceIsRefused) {
+  session.accountId = QStringLiteral("ws-2");
+  EXPECT_THROW(answer("sales.customers.net_sales"), VelmoraError);
+  EXPECT_THROW(drill("sales.customers.net_sales", QStringLiteral("x")), VelmoraError);
+  EXPECT_THROW(run(api.subjects(company, QStringLiteral("sales.customer.items"))), VelmoraError);
+}
+
+TEST_F(QbStandin, AskingWrongIsRefused) {
+  uploadBills();
+  from = billDay.toString(QStringLiteral("yyyyMMdd"));
+  to = from;
+  EXPECT_THROW(answer("no.such.question"), VelmoraError);
+  from = QStringLiteral("2024-04-01");
+  EXPECT_THROW(answer("sales.customers.net_sales"), VelmoraError);
+  from = to;
+  EXPECT_THROW(drill("sales.customers.net_sales", QStringLiteral("x"), QStringLiteral("sideways")), VelmoraError);
+}
+
+// Orders and the bills that supply them: the days to full supply, the linked documents, and the order's own
+// map unless the catalogue leaves it out.
+TEST_F(QbStandin, OrderServiceTimeFollowsTheBillsThatSupplyAnOrder) {
+  uploadBills();
+  const QDate orderDay = billDay.addDays(-6);
+  auto order = [&](const char* tail, const QString& number, double qty) {
+    Voucher v;
+    v.voucherGuid = guid(tail);
+    v.date = orderDay.toString(QStringLiteral("yyyyMMdd"));
+    v.voucherType = QStringLiteral("Sales Order");
+    v.voucherNumber = number;
+    v.partyLedgerName = customer;
+    LedgerEntry party;
+    party.ledgerName = customer;
+    party.amount = -1180;
+    party.isPartyLedger = true;
+    LedgerEntry sales;
+    sales.ledgerName = salesLedger;
+    sales.amount = 1000;
+    v.ledgerEntries << party << sales;
+    InventoryEntry e;
+    e.stockItemName = QStringLiteral("Widget");
+    e.amount = 1000;
+    e.actualQty = QStringLiteral("%1 Nos").arg(qty);
+    e.billedQty = e.actualQty;
+    v.inventoryEntries << e;
+    return v;
+  };
+  auto supply = [&](const char* tail, const QDate& day, const QString& orderNumber, double qty) {
+    Voucher v;
+    v.voucherGuid = guid(tail);
+    v.date = day.toString(QStringLiteral("yyyyMMdd"));
+    v.voucherType = QStringLiteral("Sales");
+    v.voucherNumber = QStringLiteral("INV-") + QLatin1String(tail);
+    v.partyLedgerName = customer;
+    LedgerEntry party;
+    party.ledgerName = customer;
+    party.amount = -590;
+    party.isPartyLedger = true;
+    LedgerEntry sales;
+    sales.ledgerName = salesLedger;
+    sales.amount = 500;
+    v.ledgerEntries << party << sales;
+    InventoryEntry e;
+    e.stockItemName = QStringLiteral("Widget");
+    e.amount = 500;
+    e.actualQty = QStringLiteral("%1 Nos").arg(qty);
+    e.billedQty = e.actualQty;
+    e.orderNumber = orderNumber;
+    v.inventoryEntries << e;
+    return v;
+  };
+  // SO-1 is supplied in two bills, 2 and 6 days after the order; SO-2 only half.
+  QList<Voucher> vouchers{order("c0000001", QStringLiteral("SO-1"), 10), order("c0000002", QStringLiteral("SO-2"), 10),
+                          supply("c0000003", orderDay.addDays(2), QStringLiteral("SO-1"), 5),
+                          supply("c0000004", orderDay.addDays(6), QStringLiteral("SO-1"), 5),
+                          supply("c0000005", orderDay.addDays(3), QStringLiteral("SO-2"), 5)};
+  run(service->syncVoucherModels(vouchers, company));
+  run(service->resolveForeignKeys(company));
+  from = orderDay.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  to = billDay.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+
+  const FinalQuestionAnswer a = answer("sales.order_service_time");
+  ASSERT_EQ(a.rows().size(), 1u);
+  const Json& row = *a.rows().front();
+  EXPECT_EQ(row["voucher_number"], "SO-1");
+  EXPECT_EQ(row["days"], 6);
+  EXPECT_EQ(row["fulfilled_date"], json::toStd(orderDay.addDays(6).toString(QStringLiteral("yyyyMMdd"))));
+  EXPECT_EQ((*a.answer())["excluded_orders"], Json::array({{{"voucher_number", "SO-2"}, {"reason", "Not yet supplied in full."}}}));
+
+  const FinalQuestionDrillResult d = drill("sales.order_service_time", qs(row["order_voucher_guid"]));
+  ASSERT_EQ(d.rows().size(), 1u);
+  EXPECT_EQ((*d.rows().front())["ordered_quantity"], 10.0);
+  EXPECT_EQ((*d.answer())["service_days"], 6);
+  const Json& docs = (*d.answer())["linked_documents"];
+  ASSERT_EQ(docs.size(), 3u);
+  EXPECT_EQ(docs[0]["destination"], "order_snapshot");
+  EXPECT_EQ(docs[1]["destination"], "sales_bill_snapshot");
+  EXPECT_EQ(docs[1]["voucher_guid"], json::toStd(guid("c0000003")));
+  EXPECT_EQ((*d.answer())["order_snapshot"]["total"], 1180.0);
+
+  catalogue->questions["sales.order_service_time"]["order_snapshot"] = false;
+  EXPECT_FALSE(drill("sales.order_service_time", qs(row["order_voucher_guid"])).answer()->contains("order_snapshot"));
+}
+
+}  // namespace qb_standin_test

@@ -1,0 +1,1063 @@
+#include "standins/cloud/ingest/question_answers.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace qb_answers {
+
+using cloud_standin::IngestRefusalError;
+using cloud_standin::QuestionCatalogue;
+
+// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
+constexpr int kMaxChain = 10;
+
+struct Rows {
+  PGresult* res = nullptr;
+  ~Rows() {
+    if (res) PQclear(res);
+  }
+};
+
+// The rows of one query as JSON (its first column, a jsonb row).
+std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Rows r;
+  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
+    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+  std::vector<Json> out;
+  out.reserve(size_t(PQntuples(r.res)));
+  for (int i = 0; i < PQntuples(r.res); ++i) {
+    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
+    if (row.is_object()) out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string text(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return {};
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+bool flagged(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end()) return false;
+  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
+         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
+}
+
+// Amounts are summed in paise so that a year of bills adds up exactly.
+std::int64_t paise(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end()) return 0;
+  if (it->is_number()) return std::llround(it->get<double>() * 100.0);
+  if (it->is_string()) return std::llround(std::strtod(it->get_ref<const std::string&>().c_str(), nullptr) * 100.0);
+  return 0;
+}
+double rupees(std::int64_t p) { return double(p) / 100.0; }
+double round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+// A recorded quantity such as "12.500 kg" or "1,200 Nos": the number and the unit that follows it; none when
+// it holds no number.
+std::optional<std::pair<double, std::string>> quantityOf(const std::string& recorded, const std::string& fallbackUnit) {
+  std::string digits;
+  size_t i = 0;
+  while (i < recorded.size() && std::isspace(static_cast<unsigned char>(recorded[i]))) ++i;
+  for (; i < recorded.size(); ++i) {
+    const char c = recorded[i];
+    if (c == ',') continue;
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || (c == '-' && digits.empty()))
+      digits += c;
+    else
+      break;
+  }
+  if (digits.empty() || digits == "-" || digits == ".") return std::nullopt;
+  while (i < recorded.size() && std::isspace(static_cast<unsigned char>(recorded[i]))) ++i;
+  size_t end = i;
+  while (end < recorded.size() && !std::isspace(static_cast<unsigned char>(recorded[end]))) ++end;
+  std::string unit = recorded.substr(i, end - i);
+  if (unit.empty()) unit = fallbackUnit;
+  return std::pair{std::abs(std::strtod(digits.c_str(), nullptr)), unit};
+}
+
+bool isYmd(const std::string& s) {
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// One sales-family voucher of the period with what the answers read of it.
+struct SaleVoucher {
+  std::string guid, number, date, type, root, party, partyGuid;
+  std::int64_t net = 0;  // paise on sales-account lines: credits add, debits (credit notes) take away
+};
+
+struct ItemLine {
+  std::string voucher, item, itemGuid, unit;
+  std::optional<double> quantity;
+  std::int64_t value = 0;  // paise; a credit note's line counts against the item
+};
+
+// What one request reads of a company's books.
+class Books {
+ public:
+  Books(pg_conn* conn, std::string company, std::string from, std::string to)
+      : conn_(conn), company_(std::move(company)), from_(std::move(from)), to_(std::move(to)) {
+    for (const Json& g : masters("groups")) groups_[text(g, "name")] = g;
+    for (const Json& t : masters("voucher_types")) types_[text(t, "name")] = t;
+    for (const Json& l : masters("ledgers")) ledgers_[text(l, "name")] = l;
+  }
+
+  const std::string& company() const { return company_; }
+
+  // The company's customers (ledgers under Sundry Debtors), by name.
+  std::vector<const Json*> customers() const {
+    std::vector<const Json*> out;
+    for (const auto& [name, l] : ledgers_)
+      if (under(text(l, "parent"), "Sundry Debtors")) out.push_back(&l);
+    return out;
+  }
+  std::string ledgerGuid(const std::string& name) const {
+    const auto it = ledgers_.find(name);
+    return it == ledgers_.end() ? std::string() : text(it->second, "ledger_guid");
+  }
+
+  // Sales bills, debit notes and credit notes of the period (cancelled, optional and deleted ones left out),
+  // by date, then number; with `root` set, the vouchers of that reserved type instead.
+  std::vector<SaleVoucher> vouchers(const char* onlyRoot = nullptr) {
+    std::map<std::string, SaleVoucher*> byGuid;
+    std::vector<SaleVoucher> out;
+    for (const Json& v : query(conn_,
+                               "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                               " AND row->>'date' >= $2 AND row->>'date' <= $3"
+                               " ORDER BY row->>'date', row->>'voucher_number', key",
+                               {company_, from_, to_})) {
+      if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
+      SaleVoucher s;
+      s.root = rootType(text(v, "voucher_type"));
+      const bool sales = s.root == "Sales" || s.root == "Credit Note" || s.root == "Debit Note";
+      if (onlyRoot ? s.root != onlyRoot : !sales) continue;
+      s.guid = text(v, "voucher_guid");
+      s.number = text(v, "voucher_number");
+      s.date = text(v, "date");
+      s.type = text(v, "voucher_type");
+      s.party = text(v, "party_ledger_name");
+      s.partyGuid = text(v, "party_ledger_guid");
+      if (s.partyGuid.empty()) s.partyGuid = ledgerGuid(s.party);
+      out.push_back(std::move(s));
+    }
+    for (SaleVoucher& s : out) byGuid[s.guid] = &s;
+    if (onlyRoot) return out;
+    for (const Json& l : linesOfPeriod("voucher_ledger_entries")) {
+      const auto it = byGuid.find(text(l, "voucher_guid"));
+      if (it == byGuid.end()) continue;
+      const auto ledger = ledgers_.find(text(l, "ledger_name"));
+      if (ledger != ledgers_.end() && under(text(ledger->second, "parent"), "Sales Accounts"))
+        it->second->net += paise(l, "amount");
+    }
+    return out;
+  }
+
+  // The item lines of the given vouchers, in upload order.
+  std::vector<ItemLine> itemLines(const std::vector<SaleVoucher>& of) {
+    std::map<std::string, const SaleVoucher*> byGuid;
+    for (const SaleVoucher& s : of) byGuid[s.guid] = &s;
+    std::vector<ItemLine> out;
+    for (const Json& l : linesOfPeriod("voucher_inventory_entries")) {
+      const auto it = byGuid.find(text(l, "voucher_guid"));
+      if (it == byGuid.end()) continue;
+      ItemLine line;
+      line.voucher = it->first;
+      line.item = text(l, "stock_item_name");
+      // Items not uploaded as masters are known by their name.
+      line.itemGuid = text(l, "stock_item_guid");
+      if (line.itemGuid.empty()) line.itemGuid = line.item;
+      const std::string recorded = text(l, "billed_qty").empty() ? text(l, "actual_qty") : text(l, "billed_qty");
+      if (auto q = quantityOf(recorded, text(l, "unit"))) {
+        line.quantity = q->first;
+        line.unit = q->second;
+      } else {
+        line.unit = text(l, "unit");
+      }
+      // Stored signed as Tally keeps them: an outward line is positive, a credit note's comes back.
+      const std::int64_t amount = std::llabs(paise(l, "amount"));
+      line.value = it->second->root == "Credit Note" ? -amount : amount;
+      out.push_back(std::move(line));
+    }
+    return out;
+  }
+
+  // Batch and item lines of the period that name an order, as (voucher, item, quantity, order number).
+  std::vector<Json> orderLines() {
+    return query(conn_,
+                 "SELECT jsonb_build_object('voucher_guid', l.row->>'voucher_guid', 'stock_item_name',"
+                 " l.row->>'stock_item_name', 'billed_qty', coalesce(l.row->>'billed_qty', l.row->>'actual_qty'),"
+                 " 'order_number', l.row->>'order_number', 'tbl', l.tbl) FROM ingest_rows l"
+                 " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+                 " WHERE l.company_guid = $1 AND l.tbl IN ('voucher_inventory_entries', 'voucher_batch_allocations')"
+                 " AND coalesce(l.row->>'order_number', '') <> '' AND v.row->>'date' >= $2 ORDER BY l.id",
+                 {company_, from_});
+  }
+
+  std::vector<Json> linesOf(const char* table, const std::string& voucher) {
+    return query(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+                 {company_, table, voucher});
+  }
+
+ private:
+  std::vector<Json> masters(const char* table) {
+    return query(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company_, table});
+  }
+  std::vector<Json> linesOfPeriod(const char* table) {
+    return query(conn_,
+                 "SELECT l.row FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid"
+                 " AND v.tbl = 'vouchers' AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = $2"
+                 " AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 ORDER BY l.id",
+                 {company_, table, from_, to_});
+  }
+  std::string rootType(const std::string& typeName) const {
+    std::string name = typeName;
+    for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
+      const auto it = types_.find(name);
+      if (it == types_.end()) break;
+      if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
+      const std::string parent = text(it->second, "parent");
+      if (parent.empty() || parent == name) break;
+      name = parent;
+    }
+    return name;
+  }
+  bool under(std::string group, const char* wanted) const {
+    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
+      if (group == wanted) return true;
+      const auto it = groups_.find(group);
+      if (it == groups_.end()) return false;
+      if (text(it->second, "reserved_name") == wanted) return true;
+      const std::string parent = text(it->second, "parent");
+      if (parent == group) return false;
+      group = parent;
+    }
+    return false;
+  }
+
+  pg_conn* conn_;
+  std::string company_, from_, to_;
+  std::map<std::string, Json> groups_, types_, ledgers_;
+};
+
+// ---- the request ------------------------------------------------------------------------------------------
+
+struct Ask {
+  std::string question, company, from, to, identity, drillKind;
+  Json selections = Json::object();
+  const Json* entry = nullptr;
+};
+
+Ask readAsk(const QuestionCatalogue& catalogue, const Json& body, bool drill) {
+  const auto textAt = [&](const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  Ask ask;
+  ask.question = textAt("questionId");
+  ask.company = textAt("companyGuid");
+  if (ask.question.empty() || ask.company.empty())
+    throw IngestRefusalError(400, "invalid_request", "questionId and companyGuid are required.");
+  const auto it = catalogue.questions.find(ask.question);
+  if (it == catalogue.questions.end()) throw IngestRefusalError(404, "not_found", "No such question.");
+  ask.entry = &it->second;
+  if (const auto s = body.find("selections"); s != body.end() && !s->is_null()) {
+    if (!s->is_object()) throw IngestRefusalError(400, "invalid_request", "selections must be a map.");
+    ask.selections = *s;
+  }
+  ask.from = textAt("fromDate");
+  ask.to = textAt("toDate");
+  if (!isYmd(ask.from) || !isYmd(ask.to) || ask.from > ask.to)
+    throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be yyyyMMdd, the first not after the second.");
+  if (drill) {
+    ask.identity = textAt("identity");
+    ask.drillKind = textAt("drillKind");
+    if (ask.drillKind.empty()) ask.drillKind = "row";
+    if (ask.drillKind != "row" && ask.drillKind != "voucher" && ask.drillKind != "hero")
+      throw IngestRefusalError(400, "invalid_request", "drillKind must be row, voucher or hero.");
+  }
+  return ask;
+}
+
+std::string selected(const Ask& ask, const char* key) {
+  const auto it = ask.selections.find(key);
+  return it != ask.selections.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The request's selections with the period answered.
+Json echo(const Ask& ask) {
+  Json s = ask.selections;
+  s["from_date"] = ask.from;
+  s["to_date"] = ask.to;
+  s["company_guid"] = ask.company;
+  return s;
+}
+
+std::string compute(const Ask& ask) { return text(*ask.entry, "compute"); }
+
+// ---- presentations ----------------------------------------------------------------------------------------
+
+Json states() {
+  return Json{{"unavailable", "This answer is not available."},
+              {"zero", "No sales in this period."},
+              {"partial", "Some bills could not be read."},
+              {"returns_exceeded_sales", "Returns exceeded sales."}};
+}
+
+Json voucherDrill(const char* parentIdentity) {
+  return Json{{"row_grain", "voucher"},
+              {"parent_identity_field", parentIdentity},
+              {"identity_bind", "identity"},
+              {"parent_child_rule", "The vouchers add up to the row's figure."},
+              {"voucher_value_field", "value"},
+              {"metadata_fields", {"voucher_type"}},
+              {"hero_value_field", "total"},
+              {"hero_share_field", "share_pct"},
+              {"voucher_count_field", "voucher_count"},
+              {"voucher_tap", "exact_voucher"},
+              {"exact_lines", true}};
+}
+
+Json lineDrill() {
+  return Json{{"row_grain", "inventory_line"},
+              {"parent_identity_field", "voucher_guid"},
+              {"identity_bind", "identity"},
+              {"voucher_value_field", "value"},
+              {"quantity_field", "quantity"},
+              {"unit_field", "unit"},
+              {"metadata_fields", Json::array()},
+              {"hero_value_field", "total"},
+              {"hero_share_field", "share_pct"},
+              {"voucher_count_field", "voucher_count"}};
+}
+
+Json customersQuestion(const std::string& id) {
+  return Json{
+      {"id", id},
+      {"family", "Customers"},
+      {"wording", "Which customers bought the most?"},
+      {"basis_line", "Net sales before tax: sales bills and debit notes less credit notes."},
+      {"answer_state_field", "state"},
+      {"negative_state", "Returns exceeded sales"},
+      {"states", states()},
+      {"caveats", {"Cancelled and optional vouchers are left out."}},
+      {"information",
+       {{"net_sales",
+         {{"info", "Sales-account lines of sales bills, debit notes and credit notes."},
+          {"scope", "The period chosen."},
+          {"availability", "Every synced sales voucher."},
+          {"unit", "INR"}}}}},
+      {"list",
+       {{"row_fields", {"customer_name", "value", "contribution_pct", "rank", "bills"}},
+        {"row_value_field", "value"},
+        {"title", "Customers"},
+        {"initial_rows", 10},
+        {"row_choices", {10, 20}},
+        {"visible_value_field", "value"},
+        {"visible_share_field", "contribution_pct"}}},
+      {"hero",
+       {{"value_field", "net_sales"},
+        {"metadata_templates", {"{customer_count} customers bought in this period",
+                                "Top {initial_rows} customers: {initial_rows_contribution_pct}%"}},
+        {"exact_value_metadata", true}}},
+      {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}},
+      {"drill", voucherDrill("ledger_guid")},
+      {"hero_drill", true},
+      {"exports", true}};
+}
+
+Json quantityBlock() {
+  return Json{{"unit_options_field", "unit_groups"},
+              {"unit_field", "unit"},
+              {"unit_rows_field", "rows"},
+              {"hero_quantity_field", "total_quantity"},
+              {"hero_highest_item_field", "highest_item"},
+              {"hero_highest_quantity_field", "highest_quantity"},
+              {"row_quantity_field", "quantity"},
+              {"row_unit_field", "unit"},
+              {"row_taxable_value_metadata_field", "taxable_value"},
+              {"row_alternate_quantity_metadata_field", "alternate_quantities"},
+              {"no_sales_state", "No sales in this period"},
+              {"missing_quantity_state", "Quantity not recorded"},
+              {"drill_quantities_field", "quantities"},
+              {"drill_taxable_value_metadata_field", "value"}};
+}
+
+Json itemsQuestion() {
+  Json q = customersQuestion("sales.items.by_quantity");
+  q["family"] = "Items";
+  q["wording"] = "Which items sold the most?";
+  q["basis_line"] = "Billed quantities of sales bills and debit notes less credit notes, one list per unit.";
+  q["quantity"] = quantityBlock();
+  q["list"] = {{"row_fields", {"stock_item_name", "quantity", "unit", "taxable_value", "bills"}},
+               {"title", "Items"},
+               {"initial_rows", 10},
+               {"row_choices", {10, 20}},
+               {"visible_value_field", "taxable_value"},
+               {"visible_share_field", "share_pct"}};
+  q["hero"] = {{"value_field", "total_quantity"},
+               {"metadata_templates", {"Most sold: {highest_item}, {highest_item_quantity}"}},
+               {"exact_value_metadata", false}};
+  q["information"] = {{"total_quantity", {{"info", "Billed quantity."}, {"unit", "items"}}}};
+  q["drill"] = voucherDrill("stock_item_guid");
+  q["drill"]["quantity_field"] = "quantity";
+  q["drill"]["unit_field"] = "unit";
+  q.erase("hero_drill");
+  return q;
+}
+
+Json averageRateQuestion() {
+  Json q = customersQuestion("sales.items.average_selling_rate");
+  q["family"] = "Items";
+  q["wording"] = "At what rate did each item sell?";
+  q["basis_line"] = "Taxable value over billed quantity of each item, in one unit at a time.";
+  q["list"] = {{"row_fields", {"stock_item_name", "average_rate", "value", "quantity", "unit"}},
+               {"title", "Items"},
+               {"initial_rows", 10},
+               {"row_choices", {10, 20}},
+               {"visible_value_field", "value"},
+               {"visible_share_field", "share_pct"}};
+  q["hero"] = {{"value_field", "total_value"}, {"metadata_templates", {"{item_count} items sold"}}, {"exact_value_metadata", true}};
+  q["modes"] = {{{"key", "value"}, {"label", "Value"}, {"row_value_field", "value"}, {"hero_value_field", "total_value"},
+                 {"row_contribution_field", "share_pct"}, {"row_metadata_fields", {"quantity", "bills"}}},
+                {{"key", "quantity"}, {"label", "Quantity"}, {"row_value_field", "quantity"},
+                 {"hero_value_field", "total_quantity"}, {"unit_options_field", "unit_options"}, {"unit_field", "unit"},
+                 {"row_metadata_fields", {"value", "bills"}}, {"drill_voucher_value_field", "quantity"}},
+                {{"key", "rate"}, {"label", "Rate"}, {"row_value_field", "average_rate"},
+                 {"hero_value_field", "average_rate"}, {"unit_options_field", "unit_options"}, {"unit_field", "unit"},
+                 {"basis_line", "Average selling rate: taxable value over billed quantity."},
+                 {"row_metadata_fields", {"value", "quantity"}}}};
+  q["drill"] = voucherDrill("stock_item_guid");
+  q.erase("hero_drill");
+  return q;
+}
+
+Json customerItemsQuestion() {
+  Json q = customersQuestion("sales.customer.items");
+  q["family"] = "Customers";
+  q["wording"] = "What did this customer buy?";
+  q["basis_line"] = "Taxable value of the customer's item lines, net of credit notes.";
+  q["subject"] = {{"kind", "customer"}, {"identity_bind", "customer_guid"}, {"identity_field", "ledger_guid"},
+                  {"label_field", "name"}, {"selection_required", true}};
+  q["list"] = {{"row_fields", {"stock_item_name", "value", "contribution_pct", "rank", "bills"}},
+               {"row_value_field", "value"},
+               {"title", "Items"},
+               {"initial_rows", 10},
+               {"row_choices", {10, 20}},
+               {"visible_value_field", "value"},
+               {"visible_share_field", "contribution_pct"}};
+  q["hero"] = {{"value_field", "net_sales"}, {"metadata_templates", {"{item_count} items"}}, {"exact_value_metadata", true}};
+  q["drill"] = voucherDrill("stock_item_guid");
+  q.erase("hero_drill");
+  return q;
+}
+
+Json orderServiceQuestion() {
+  Json q = customersQuestion("sales.order_service_time");
+  q["family"] = "Orders";
+  q["wording"] = "How long do orders take to be supplied in full?";
+  q["basis_line"] = "Days from a sales order to the bill that completes its supply.";
+  q["list"] = {{"row_fields", {"customer_name", "voucher_number", "days", "order_date", "fulfilled_date"}},
+               {"row_value_field", "days"},
+               {"row_value_display", "exact"},
+               {"title", "Orders"},
+               {"initial_rows", 10},
+               {"row_choices", {10, 20}},
+               {"visible_value_field", "days"},
+               {"visible_share_field", "days"}};
+  q["hero"] = {{"value_field", "median_days"},
+               {"metadata_templates", {"{order_count} orders supplied in full", "Average {average_days_display}"}},
+               {"exact_value_metadata", false}};
+  q["drill"] = voucherDrill("order_voucher_guid");
+  q["drill"]["row_grain"] = "order_line";
+  q["drill"].erase("exact_lines");
+  q["drill"].erase("voucher_tap");
+  q.erase("hero_drill");
+  return q;
+}
+
+// ---- answers ----------------------------------------------------------------------------------------------
+
+struct Tally {
+  std::string key, name;
+  std::int64_t value = 0;
+  std::set<std::string> bills;
+  double quantity = 0;
+  std::string unit;
+};
+
+// Rows by value, highest first (then by name), ranked, with their share of `total`.
+Json rankedRows(std::vector<Tally> tallies, std::int64_t total, const char* identity, const char* label,
+                const std::string& company) {
+  std::sort(tallies.begin(), tallies.end(), [](const Tally& a, const Tally& b) {
+    return a.value != b.value ? a.value > b.value : a.name < b.name;
+  });
+  Json rows = Json::array();
+  std::int64_t rank = 0;
+  for (const Tally& t : tallies) {
+    Json row{{identity, t.key}, {label, t.name}, {"company_guid", company}, {"value", rupees(t.value)},
+             {"contribution_pct", total ? round2(100.0 * double(t.value) / double(total)) : 0.0},
+             {"rank", ++rank}, {"bills", std::int64_t(t.bills.size())}};
+    if (t.value < 0) row["sales_state"] = "returns_exceeded_sales";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Json customersAnswer(Books& books, const Ask& ask) {
+  const std::vector<SaleVoucher> vs = books.vouchers();
+  std::map<std::string, Tally> by;
+  std::int64_t total = 0;
+  std::set<std::string> customers;
+  for (const Json* c : books.customers()) customers.insert(text(*c, "ledger_guid"));
+  for (const SaleVoucher& v : vs) {
+    total += v.net;
+    if (!customers.count(v.partyGuid)) continue;
+    Tally& t = by[v.partyGuid];
+    t.key = v.partyGuid;
+    t.name = v.party;
+    t.value += v.net;
+    t.bills.insert(v.guid);
+  }
+  std::vector<Tally> tallies;
+  for (auto& [k, t] : by) tallies.push_back(std::move(t));
+  Json rows = rankedRows(std::move(tallies), total, "ledger_guid", "customer_name", books.company());
+  if (const auto limit = ask.entry->find("limit"); limit != ask.entry->end() && limit->is_number_integer())
+    if (rows.size() > limit->get<size_t>()) rows.erase(rows.begin() + limit->get<std::ptrdiff_t>(), rows.end());
+  Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"net_sales", rupees(total)},
+              {"customer_count", std::int64_t(rows.size())}, {"hero", {{"measure", "value"}}}};
+  if (flagged(*ask.entry, "own_branch") && !rows.empty()) {
+    rows[0]["is_own_branch"] = true;
+    rows[0]["drill_available"] = false;
+    answer["value_own_branch_rows"] = Json::array({rows[0]});
+  }
+  answer["rows"] = std::move(rows);
+  return answer;
+}
+
+Json customerItemsAnswer(Books& books, const Ask& ask, std::string& unavailable) {
+  const std::string customer = selected(ask, "customer_guid");
+  if (customer.empty()) {
+    unavailable = "Choose a customer first.";
+    return nullptr;
+  }
+  std::vector<SaleVoucher> vs = books.vouchers();
+  vs.erase(std::remove_if(vs.begin(), vs.end(), [&](const SaleVoucher& v) { return v.partyGuid != customer; }), vs.end());
+  std::map<std::string, Tally> by;
+  std::int64_t total = 0;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    Tally& t = by[l.item];
+    t.key = l.itemGuid;
+    t.name = l.item;
+    t.value += l.value;
+    t.bills.insert(l.voucher);
+    total += l.value;
+  }
+  std::vector<Tally> tallies;
+  for (auto& [k, t] : by) tallies.push_back(std::move(t));
+  Json rows = rankedRows(std::move(tallies), total, "stock_item_guid", "stock_item_name", books.company());
+  return Json{{"state", rows.empty() ? "zero" : "ready"}, {"net_sales", rupees(total)},
+              {"item_count", std::int64_t(rows.size())}, {"rows", std::move(rows)}};
+}
+
+// Per item and unit: its quantity, value and bills over the period's sales item lines.
+std::map<std::pair<std::string, std::string>, Tally> itemTallies(Books& books, std::int64_t& missingLines) {
+  std::map<std::pair<std::string, std::string>, Tally> by;
+  for (const ItemLine& l : books.itemLines(books.vouchers())) {
+    if (!l.quantity) {
+      ++missingLines;
+      continue;
+    }
+    Tally& t = by[{l.unit, l.item}];
+    t.key = l.itemGuid;
+    t.name = l.item;
+    t.unit = l.unit;
+    t.value += l.value;
+    t.quantity += l.value < 0 ? -*l.quantity : *l.quantity;
+    t.bills.insert(l.voucher);
+  }
+  return by;
+}
+
+Json itemsQuantityAnswer(Books& books) {
+  std::int64_t missing = 0;
+  const auto by = itemTallies(books, missing);
+  std::map<std::string, std::vector<const Tally*>> units;
+  for (const auto& [k, t] : by) units[k.first].push_back(&t);
+  Json groups = Json::array();
+  Json unitList = Json::array();
+  for (auto& [unit, items] : units) {
+    std::sort(items.begin(), items.end(), [](const Tally* a, const Tally* b) {
+      return a->quantity != b->quantity ? a->quantity > b->quantity : a->name < b->name;
+    });
+    double total = 0;
+    for (const Tally* t : items) total += t->quantity;
+    Json rows = Json::array();
+    std::int64_t rank = 0;
+    for (const Tally* t : items)
+      rows.push_back({{"stock_item_guid", t->key}, {"stock_item_name", t->name}, {"company_guid", books.company()},
+                      {"quantity", t->quantity}, {"unit", unit}, {"taxable_value", rupees(t->value)},
+                      {"share_pct", total ? round2(100.0 * t->quantity / total) : 0.0}, {"rank", ++rank},
+                      {"bills", std::int64_t(t->bills.size())}});
+    groups.push_back({{"unit", unit}, {"total_quantity", total}, {"highest_item", items.front()->name},
+                      {"highest_quantity", items.front()->quantity}, {"rows", std::move(rows)}});
+    unitList.push_back({{"unit", unit}});
+  }
+  Json answer{{"state", groups.empty() ? "zero" : "ready"}, {"unit_groups", groups},
+              {"summary", {{"units", unitList}, {"missing_quantity_lines", missing}}},
+              {"hero", {{"measure", "quantity"}}}};
+  if (groups.size() == 1) {
+    answer["total_quantity"] = groups[0]["total_quantity"];
+    answer["primary_unit"] = groups[0]["unit"];
+    answer["hero"]["unit"] = groups[0]["unit"];
+  } else if (groups.size() > 1) {
+    // Quantities of different units are not added up.
+    answer["hero"]["missing_reason"] = "select_one_unit";
+  }
+  return answer;
+}
+
+Json averageRateAnswer(Books& books, const Ask& ask) {
+  std::int64_t missing = 0;
+  const auto by = itemTallies(books, missing);
+  std::string measure = selected(ask, "measure");
+  if (measure != "quantity" && measure != "rate") measure = "value";
+  const std::string unit = selected(ask, "unit");
+  Json unitOptions = Json::array();
+  std::set<std::string> seen;
+  for (const auto& [k, t] : by)
+    if (seen.insert(k.first).second) unitOptions.push_back({{"unit", k.first}});
+  std::vector<const Tally*> shown;
+  for (const auto& [k, t] : by)
+    if (measure == "value" || unit.empty() || k.first == unit) shown.push_back(&t);
+  const bool oneUnit = !unit.empty() || seen.size() == 1;
+  std::int64_t value = 0;
+  double quantity = 0;
+  for (const Tally* t : shown) {
+    value += t->value;
+    quantity += t->quantity;
+  }
+  std::sort(shown.begin(), shown.end(), [&](const Tally* a, const Tally* b) {
+    const double x = measure == "quantity" ? a->quantity : measure == "rate" && a->quantity ? double(a->value) / a->quantity : double(a->value);
+    const double y = measure == "quantity" ? b->quantity : measure == "rate" && b->quantity ? double(b->value) / b->quantity : double(b->value);
+    return x != y ? x > y : a->name < b->name;
+  });
+  Json rows = Json::array();
+  std::int64_t rank = 0;
+  for (const Tally* t : shown)
+    rows.push_back({{"stock_item_guid", t->key}, {"stock_item_name", t->name}, {"company_guid", books.company()},
+                    {"value", rupees(t->value)}, {"quantity", t->quantity}, {"unit", t->unit},
+                    {"average_rate", t->quantity ? round2(rupees(t->value) / t->quantity) : 0.0},
+                    {"average_rate_unit", t->unit},
+                    {"share_pct", value ? round2(100.0 * double(t->value) / double(value)) : 0.0}, {"rank", ++rank},
+                    {"bills", std::int64_t(t->bills.size())}});
+  Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"selected_measure", measure}, {"total_value", rupees(value)},
+              {"item_count", std::int64_t(rows.size())}, {"unit_options", unitOptions},
+              {"hero", {{"measure", measure}}}, {"rows", std::move(rows)}};
+  if (measure != "value") {
+    if (oneUnit) {
+      const std::string u = unit.empty() ? *seen.begin() : unit;
+      answer["hero"]["unit"] = u;
+      answer["total_quantity"] = quantity;
+      if (quantity) answer["average_rate"] = round2(rupees(value) / quantity);
+    } else {
+      answer["hero"]["missing_reason"] = "select_one_unit";
+      answer["summary"] = {{"units", unitOptions}, {"missing_quantity_lines", missing}};
+    }
+  }
+  return answer;
+}
+
+// Sales orders of the period and the bills that supply them: an order is supplied in full on the date of the
+// bill that brings every ordered item's billed quantity up to what was ordered.
+struct OrderFill {
+  SaleVoucher order;
+  std::vector<Json> lines;  // the order's item lines
+  std::string fulfilled;    // yyyyMMdd, empty while not supplied in full
+  std::vector<std::string> bills;
+};
+
+int daysBetween(const std::string& a, const std::string& b) {
+  const auto civil = [](const std::string& ymd) {
+    int y = std::stoi(ymd.substr(0, 4)), m = std::stoi(ymd.substr(4, 2)), d = std::stoi(ymd.substr(6, 2));
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  };
+  return civil(b) - civil(a);
+}
+
+std::vector<OrderFill> orderFills(Books& books, std::map<std::string, SaleVoucher>& billsByGuid) {
+  std::vector<OrderFill> fills;
+  for (SaleVoucher& o : books.vouchers("Sales Order")) {
+    OrderFill f;
+    f.order = o;
+    f.lines = books.linesOf("voucher_inventory_entries", o.guid);
+    fills.push_back(std::move(f));
+  }
+  if (fills.empty()) return fills;
+  for (const SaleVoucher& b : books.vouchers()) billsByGuid[b.guid] = b;
+  std::map<std::string, std::map<std::string, double>> supplied;  // order number -> item -> quantity
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> supplyBills;  // order -> (date, guid)
+  std::set<std::pair<std::string, std::string>> counted;  // an item line and its batches name one supply once
+  for (const Json& l : books.orderLines()) {
+    const std::string voucher = text(l, "voucher_guid");
+    const auto bill = billsByGuid.find(voucher);
+    if (bill == billsByGuid.end() || bill->second.root != "Sales") continue;
+    const std::string order = text(l, "order_number");
+    const std::string item = text(l, "stock_item_name");
+    if (!counted.insert({voucher, order + '\x1f' + item}).second) continue;
+    if (auto q = quantityOf(text(l, "billed_qty"), std::string())) supplied[order][item] += q->first;
+    supplyBills[order].push_back({bill->second.date, voucher});
+  }
+  for (OrderFill& f : fills) {
+    auto& have = supplied[f.order.number];
+    bool full = !f.lines.empty();
+    for (const Json& line : f.lines) {
+      const auto want = quantityOf(text(line, "billed_qty").empty() ? text(line, "actual_qty") : text(line, "billed_qty"), "");
+      if (!want || have[text(line, "stock_item_name")] + 1e-9 < want->first) full = false;
+    }
+    auto& bills = supplyBills[f.order.number];
+    std::sort(bills.begin(), bills.end());
+    for (const auto& [date, guid] : bills)
+      if (std::find(f.bills.begin(), f.bills.end(), guid) == f.bills.end()) f.bills.push_back(guid);
+    if (full && !bills.empty()) f.fulfilled = bills.back().first;
+  }
+  return fills;
+}
+
+Json orderServiceAnswer(Books& books) {
+  std::map<std::string, SaleVoucher> bills;
+  const std::vector<OrderFill> fills = orderFills(books, bills);
+  Json rows = Json::array();
+  Json excluded = Json::array();
+  std::vector<int> days;
+  for (const OrderFill& f : fills) {
+    if (f.fulfilled.empty()) {
+      excluded.push_back({{"voucher_number", f.order.number}, {"reason", "Not yet supplied in full."}});
+      continue;
+    }
+    const int d = std::max(0, daysBetween(f.order.date, f.fulfilled));
+    days.push_back(d);
+    rows.push_back({{"order_voucher_guid", f.order.guid}, {"customer_name", f.order.party},
+                    {"voucher_number", f.order.number}, {"order_date", f.order.date}, {"fulfilled_date", f.fulfilled},
+                    {"days", d}, {"company_guid", books.company()}});
+  }
+  Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"order_count", std::int64_t(rows.size())},
+              {"excluded_orders", excluded}, {"excluded_order_count", std::int64_t(excluded.size())},
+              {"rows", rows}};
+  if (!days.empty()) {
+    std::vector<int> sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    answer["median_days"] = n % 2 ? double(sorted[n / 2]) : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    double sum = 0;
+    for (int d : days) sum += d;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f days", sum / double(n));
+    answer["average_days_display"] = buf;
+  }
+  return answer;
+}
+
+// ---- drills -----------------------------------------------------------------------------------------------
+
+Json drillReply(Json block, Json rows, std::int64_t total, std::int64_t parentTotal, const Ask& ask) {
+  Json answer{{"total", rupees(total)},
+              {"share_pct", parentTotal ? round2(100.0 * double(total) / double(parentTotal)) : 0.0},
+              {"voucher_count", std::int64_t(rows.size())},
+              {"selections", echo(ask)}};
+  return Json{{"drill", std::move(block)},
+              {"rows", std::move(rows)},
+              {"answer", std::move(answer)},
+              {"hero", {{"measure", "value"}}},
+              {"information",
+               {{"rows.voucher_number", {{"info", "The voucher's number in Tally."}}},
+                {"rows.voucher_type", {{"info", "The voucher type as named in Tally."}}},
+                {"rows.value", {{"info", "Net sales of the voucher before tax."}, {"unit", "INR"}}}}}};
+}
+
+Json voucherRow(const SaleVoucher& v, std::int64_t value) {
+  return Json{{"voucher_guid", v.guid}, {"voucher_number", v.number}, {"date", v.date}, {"voucher_type", v.type},
+              {"customer", v.party}, {"value", rupees(value)}};
+}
+
+// The item lines of one voucher of the period.
+Json itemLinesDrill(Books& books, const Ask& ask) {
+  std::vector<SaleVoucher> vs = books.vouchers();
+  vs.erase(std::remove_if(vs.begin(), vs.end(), [&](const SaleVoucher& v) { return v.guid != ask.identity; }), vs.end());
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  for (const ItemLine& l : books.itemLines(vs)) {
+    Json row{{"voucher_guid", l.voucher}, {"stock_item_name", l.item}, {"value", rupees(l.value)}, {"unit", l.unit},
+             {"date", vs.front().date}, {"voucher_number", vs.front().number}, {"customer", vs.front().party}};
+    row["quantity"] = l.quantity ? Json(*l.quantity) : Json(nullptr);
+    row["quantities"] = l.quantity ? Json::array({{{"quantity", *l.quantity}, {"unit", l.unit}}}) : Json::array();
+    total += l.value;
+    rows.push_back(std::move(row));
+  }
+  Json reply = drillReply(lineDrill(), std::move(rows), total, vs.empty() ? 0 : vs.front().net, ask);
+  if (vs.empty()) reply["unavailable_reason"] = "This voucher is not a sales voucher of the period.";
+  return reply;
+}
+
+Json orderDrill(Books& books, const Ask& ask) {
+  std::map<std::string, SaleVoucher> bills;
+  const std::vector<OrderFill> fills = orderFills(books, bills);
+  const auto it = std::find_if(fills.begin(), fills.end(), [&](const OrderFill& f) { return f.order.guid == ask.identity; });
+  Json block = text(*ask.entry, "compute") == "order_service_time" ? orderServiceQuestion()["drill"] : Json();
+  if (it == fills.end()) {
+    Json reply = drillReply(block, Json::array(), 0, 0, ask);
+    reply["unavailable_reason"] = "This order is not in the period.";
+    return reply;
+  }
+  const OrderFill& f = *it;
+  Json rows = Json::array();
+  Json snapshotRows = Json::array();
+  std::int64_t total = 0;
+  for (const Json& line : f.lines) {
+    const auto q = quantityOf(text(line, "billed_qty").empty() ? text(line, "actual_qty") : text(line, "billed_qty"), text(line, "unit"));
+    const std::int64_t value = std::llabs(paise(line, "amount"));
+    total += value;
+    Json row{{"stock_item_name", text(line, "stock_item_name")}, {"ordered_quantity", q ? q->first : 0.0},
+             {"unit", q ? q->second : text(line, "unit")}, {"recorded_value", rupees(value)}, {"value", rupees(value)},
+             {"d", f.order.date}, {"fulfilled_date", f.fulfilled}, {"voucher_guid", f.order.guid}};
+    snapshotRows.push_back({{"stock_item_name", row["stock_item_name"]}, {"ordered_quantity", row["ordered_quantity"]},
+                            {"unit", row["unit"]}, {"recorded_value", row["recorded_value"]}});
+    rows.push_back(std::move(row));
+  }
+  Json ledgerRows = Json::array();
+  std::optional<std::int64_t> orderTotal;
+  for (const Json& l : books.linesOf("voucher_ledger_entries", f.order.guid)) {
+    ledgerRows.push_back({{"ledger_name", text(l, "ledger_name")}, {"amount", rupees(paise(l, "amount"))}});
+    if (flagged(l, "is_party_ledger")) orderTotal = orderTotal ? std::optional<std::int64_t>() : std::llabs(paise(l, "amount"));
+  }
+  Json documents = Json::array();
+  documents.push_back({{"kind", "Sales Order"}, {"voucher_number", f.order.number}, {"voucher_date", f.order.date},
+                       {"voucher_guid", f.order.guid}, {"destination", "order_snapshot"}, {"ledger_rows", ledgerRows}});
+  for (const std::string& guid : f.bills) {
+    const SaleVoucher& b = bills[guid];
+    documents.push_back({{"kind", "Sales"}, {"voucher_number", b.number}, {"voucher_date", b.date},
+                         {"voucher_guid", b.guid}, {"destination", "sales_bill_snapshot"}});
+  }
+  Json reply = drillReply(block, std::move(rows), total, total, ask);
+  reply["answer"]["service_days"] = f.fulfilled.empty() ? Json(nullptr) : Json(std::max(0, daysBetween(f.order.date, f.fulfilled)));
+  reply["answer"]["linked_documents"] = std::move(documents);
+  if (!(ask.entry->contains("order_snapshot") && (*ask.entry)["order_snapshot"] == false))
+    reply["answer"]["order_snapshot"] = {{"customer_name", f.order.party}, {"voucher_number", f.order.number},
+                                         {"voucher_date", f.order.date}, {"voucher_type", f.order.type},
+                                         {"total", orderTotal ? Json(rupees(*orderTotal)) : Json(nullptr)},
+                                         {"rows", snapshotRows}, {"ledger_rows", ledgerRows}};
+  return reply;
+}
+
+QuestionCatalogue sampleCatalogue() {
+  QuestionCatalogue c;
+  c.questions["sales.customers.net_sales"] = {{"compute", "customers"}, {"question", customersQuestion("sales.customers.net_sales")}};
+  c.questions["sales.items.by_quantity"] = {{"compute", "items_quantity"}, {"question", itemsQuestion()}};
+  c.questions["sales.items.average_selling_rate"] = {{"compute", "average_rate"}, {"question", averageRateQuestion()}};
+  c.questions["sales.customer.items"] = {{"compute", "customer_items"}, {"question", customerItemsQuestion()}};
+  c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
+
+  // Presentation variants.
+  Json top = customersQuestion("sales.customers.top30");
+  c.questions["sales.customers.top30"] = {{"compute", "customers"}, {"limit", 30}, {"question", top}};
+  Json noList = customersQuestion("sales.customers.no_list");
+  noList.erase("list");
+  c.questions["sales.customers.no_list"] = {{"compute", "customers"}, {"question", noList}};
+  c.questions["sales.customers.unavailable"] = {
+      {"compute", "none"},
+      {"unavailable_reason", "Sales by customer need the sales ledgers to be mapped first."},
+      {"question", customersQuestion("sales.customers.unavailable")}};
+  Json comparison = customersQuestion("sales.customers.vs_previous");
+  comparison["selections"] = {{"previous_from_date", {{"required", true}}}, {"previous_to_date", {{"required", true}}}};
+  c.questions["sales.customers.vs_previous"] = {{"compute", "customers"}, {"question", comparison}};
+  Json directory = customersQuestion("sales.customers.directory");
+  directory["search"] = {{"returned_rows_search", true},
+                         {"all_master_items_search", true},
+                         {"directory_lookup",
+                          {{"company_field", "company_guid"},
+                           {"directory_identity_field", "ledger_guid"},
+                           {"answer_identity_field", "ledger_guid"},
+                           {"unresolved_identity_field", "customer_name"},
+                           {"no_answer_row_state", "No sales in this period"}}}};
+  c.questions["sales.customers.directory"] = {{"compute", "customers"}, {"directory", true}, {"question", directory}};
+  c.questions["sales.customers.own_branch"] = {
+      {"compute", "customers"}, {"own_branch", true}, {"question", customersQuestion("sales.customers.own_branch")}};
+  return c;
+}
+
+Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  const Ask ask = readAsk(catalogue, request, false);
+  Json reply{{"question", (*ask.entry)["question"]}, {"answer", nullptr}};
+  const std::string kind = compute(ask);
+  if (kind == "none") {
+    reply["unavailable_reason"] = text(*ask.entry, "unavailable_reason");
+    return reply;
+  }
+  Books books(conn, ask.company, ask.from, ask.to);
+  std::string unavailable;
+  Json answer = kind == "customers"            ? customersAnswer(books, ask)
+                : kind == "items_quantity"     ? itemsQuantityAnswer(books)
+                : kind == "average_rate"       ? averageRateAnswer(books, ask)
+                : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)
+                : kind == "order_service_time" ? orderServiceAnswer(books)
+                                               : throw IngestRefusalError(404, "not_found", "No such question.");
+  if (answer.is_object()) {
+    answer["selections"] = echo(ask);
+    reply["answer"] = std::move(answer);
+  } else {
+    reply["unavailable_reason"] = unavailable;
+  }
+  if (flagged(*ask.entry, "directory")) {
+    Json dir = Json::array();
+    for (const Json* c : books.customers())
+      dir.push_back({{"company_guid", ask.company}, {"ledger_guid", text(*c, "ledger_guid")},
+                     {"customer_name", text(*c, "name")}});
+    reply["search_directory"] = std::move(dir);
+  }
+  return reply;
+}
+
+Json drill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  const Ask ask = readAsk(catalogue, request, true);
+  const std::string kind = compute(ask);
+  const Json& question = (*ask.entry)["question"];
+  if (kind == "none" || !question.contains("drill"))
+    return Json{{"drill", lineDrill()}, {"unavailable_reason", "This answer offers no drill."}};
+  Books books(conn, ask.company, ask.from, ask.to);
+  if (ask.drillKind == "voucher") return itemLinesDrill(books, ask);
+  if (kind == "order_service_time") return orderDrill(books, ask);
+  if (ask.identity.empty() && ask.drillKind == "row")
+    throw IngestRefusalError(400, "invalid_request", "identity is required for a row's drill.");
+
+  std::vector<SaleVoucher> vs = books.vouchers();
+  std::int64_t parentTotal = 0;
+  for (const SaleVoucher& v : vs) parentTotal += v.net;
+  Json block = question["drill"];
+  Json rows = Json::array();
+  std::int64_t total = 0;
+  const bool byCustomer = kind == "customers" || (kind == "customer_items" && ask.drillKind == "hero");
+  if (byCustomer || ask.drillKind == "hero") {
+    const std::string party = kind == "customer_items" ? selected(ask, "customer_guid") : ask.identity;
+    for (const SaleVoucher& v : vs) {
+      if (ask.drillKind == "row" || kind == "customer_items")
+        if (v.partyGuid != party) continue;
+      rows.push_back(voucherRow(v, v.net));
+      total += v.net;
+    }
+  } else {
+    // An item's drill: the vouchers that sold it, each with the value and quantity of its lines of the item.
+    const std::string customer = kind == "customer_items" ? selected(ask, "customer_guid") : std::string();
+    const std::string unit = selected(ask, "unit");
+    std::map<std::string, const SaleVoucher*> byGuid;
+    for (const SaleVoucher& v : vs) byGuid[v.guid] = &v;
+    std::map<std::string, std::pair<std::int64_t, double>> perVoucher;
+    std::vector<std::string> order;
+    for (const ItemLine& l : books.itemLines(vs)) {
+      if (l.itemGuid != ask.identity) continue;
+      if (!customer.empty() && byGuid[l.voucher]->partyGuid != customer) continue;
+      if (!unit.empty() && kind == "average_rate" && selected(ask, "measure") != "value" && l.unit != unit) continue;
+      if (!perVoucher.count(l.voucher)) order.push_back(l.voucher);
+      auto& [value, quantity] = perVoucher[l.voucher];
+      value += l.value;
+      if (l.quantity) quantity += l.value < 0 ? -*l.quantity : *l.quantity;
+    }
+    for (const std::string& g : order) {
+      Json row = voucherRow(*byGuid[g], perVoucher[g].first);
+      row["quantity"] = perVoucher[g].second;
+      rows.push_back(std::move(row));
+      total += perVoucher[g].first;
+    }
+  }
+  return drillReply(std::move(block), std::move(rows), total, parentTotal, ask);
+}
+
+Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  Json body = request;
+  body["fromDate"] = "19000101";
+  body["toDate"] = "29991231";
+  const Ask ask = readAsk(catalogue, body, false);
+  const Json& question = (*ask.entry)["question"];
+  if (!question.contains("subject")) return Json{{"unavailable_reason", "This question has no subject to choose."}};
+  Books books(conn, ask.company, ask.from, ask.to);
+  Json rows = Json::array();
+  for (const Json* c : books.customers())
+    rows.push_back({{"ledger_guid", text(*c, "ledger_guid")}, {"name", text(*c, "name")}, {"company_guid", ask.company}});
+  return Json{{"rows", std::move(rows)}};
+}
+
+}  // namespace qb_answers
+
+namespace cloud_standin {
+
+QuestionCatalogue sampleQuestionCatalogue() { return qb_answers::sampleCatalogue(); }
+Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  return qb_answers::answer(conn, catalogue, request);
+}
+Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  return qb_answers::drill(conn, catalogue, request);
+}
+Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
+  return qb_answers::subjects(conn, catalogue, request);
+}
+
+void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                                  std::shared_ptr<QuestionCatalogue> catalogue) {
+  using Call = Json (*)(pg_conn*, const QuestionCatalogue&, const Json&);
+  const auto route = [&standin, cloud, catalogue](const char* name, Call call) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [cloud, catalogue, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                       };
+                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+                         r->replyJson(refused->status, refused->envelope);
+                         return;
+                       }
+                       const Json body = request.json();
+                       const std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
+                       const std::string account = request.header("x-account-id").toStdString();
+                       try {
+                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+                         if (!holder.empty() && holder != account)
+                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), *catalogue, body)}});
+                       } catch (const IngestRefusalError& e) {
+                         refuse(e.status, e.code, e.what());
+                       }
+                     });
+  };
+  route("getFinalQuestionAnswer", &questionAnswer);
+  route("getFinalQuestionAnswerExport", &questionAnswer);
+  route("getFinalQuestionDrill", &questionDrill);
+  route("getFinalQuestionDrillExport", &questionDrill);
+  route("getFinalQuestionSubjects", &questionSubjects);
+}
+
+}  // namespace cloud_standin
