@@ -35,6 +35,12 @@ QCoro::Task<Json> FinalQuestionApi::customerRpc(QString name, Json params) const
   return request(std::move(name), std::move(params));
 }
 
+CallRoutePtr FinalQuestionApi::requestRoute() const {
+  return makeCallRoute([api = shared_from_this()](QString name, Json params) {
+    return api->request(std::move(name), std::optional<Json>(std::move(params)));
+  });
+}
+
 QCoro::Task<Json> FinalQuestionApi::call(QString name, Json params) const {
   return customerRpc(std::move(name), std::move(params));
 }

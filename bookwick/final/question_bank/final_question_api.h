@@ -55,6 +55,9 @@ class FinalQuestionApi : public CallRoute, public std::enable_shared_from_this<F
   // As a route: this object, so two holders compare equal exactly when they hold the same API.
   CallRoutePtr customerRoute() const { return shared_from_this(); }
   QCoro::Task<Json> call(QString name, Json params) const final;
+  // This object's own road (request) as a route, for the loaders it hands on (the sales bill's): unlike
+  // customerRoute it never takes a subclass's customerRpc. Keeps the object alive while held.
+  CallRoutePtr requestRoute() const;
 
   QCoro::Task<FinalQuestionShelf> directory() const;
   QCoro::Task<FinalAskMenu> askMenu() const;

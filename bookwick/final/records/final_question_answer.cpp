@@ -251,7 +251,7 @@ FinalQuestionAnswer FinalQuestionAnswer::fromReply(Json replyValue) {
   return out;
 }
 
-void FinalQuestionAnswer::check() const {
+void FinalQuestionAnswer::check() {
   const ReplyCheck check(kAnswerSentence);
   const Json& q = presentation_.map();
   for (const char* key : {"id", "family", "wording", "basis_line", "answer_state_field"}) check.text(q, key);
@@ -325,7 +325,6 @@ void FinalQuestionAnswer::check() const {
     if (const Json* qs = check.optionalText(a, "quantity_state"))
       needWords(json::toQString(qs->get_ref<const std::string&>()));
 
-  auto& self = const_cast<FinalQuestionAnswer&>(*this);
   std::vector<const FinalAnswerRows*> rowLists;
   if (quantity) {
     const std::string groupsKey = json::toStd(quantity->unitOptionsField());
@@ -334,7 +333,7 @@ void FinalQuestionAnswer::check() const {
     if (const Json* groups = check.optionalList(a, groupsKey.c_str())) {
       check.maps(*groups, "unit groups");
       for (const Json& g : *groups) {
-        self.unitGroups_.emplace_back(reply_, &g);
+        unitGroups_.emplace_back(reply_, &g);
         check.numberOrAbsent(memberOf(g, heroKey), QStringLiteral("a unit group's quantity"));
         if (const Json* rows = check.optionalList(g, rowsKey.c_str())) check.maps(*rows, "unit group rows");
       }
@@ -345,8 +344,8 @@ void FinalQuestionAnswer::check() const {
   const Json* rows = quantity ? check.optionalList(a, rowsKey.c_str()) : &check.list(a, rowsKey.c_str());
   if (rows) {
     check.maps(*rows, rowsKey.c_str());
-    self.rows_.reserve(rows->size());
-    for (const Json& row : *rows) self.rows_.emplace_back(reply_, &row);
+    rows_.reserve(rows->size());
+    for (const Json& row : *rows) rows_.emplace_back(reply_, &row);
   }
 
   // Every row that can be shown: its number, rank, notes and drill.

@@ -118,7 +118,8 @@ class FinalQuestionAnswer {
  private:
   struct SearchIndex;
   FinalQuestionAnswer(std::shared_ptr<const Json> reply, FinalQuestionPresentation presentation);
-  void check() const;
+  // Reads the rows and unit groups while it checks them.
+  void check();
   bool rowMatches(const Json& row, const QString& lowered, const QList<QString>& fields) const;
 
   std::shared_ptr<const Json> reply_;

@@ -187,6 +187,12 @@ TEST(FinalQuestionApi, TheRouteHandedToScreensIsTheApiItself) {
   EXPECT_EQ(own->calls.size(), 3u) << "everything goes through the dashboard's call";
   EXPECT_EQ(client->calls.size(), 1u);
 
+  // The object's own road skips the dashboard's customerRpc: it is what the sales bill's loader is given.
+  run(customer->requestRoute()->call(QStringLiteral("getFinalSalesBillSnapshot"), Json{{"itemLimit", 3}}));
+  ASSERT_EQ(client->calls.size(), 2u);
+  EXPECT_EQ(client->calls[1].name, u"getFinalSalesBillSnapshot");
+  EXPECT_EQ(client->calls[1].params, (Json{{"itemLimit", 3}}));
+
   // Identity: the same API gives the same route; another API, even alike, another.
   EXPECT_EQ(customer->customerRoute(), screenRoute);
   EXPECT_NE(std::make_shared<const DashboardCustomerApi>(own, client)->customerRoute(), screenRoute);
