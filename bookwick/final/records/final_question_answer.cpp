@@ -58,6 +58,52 @@ QString searchText(const Json* v) {
 
 constexpr QChar kFieldSeparator(0x1F);
 
+// A row field's dotted path split once, for reading it from many rows.
+using SplitPath = std::vector<std::string>;
+
+std::vector<SplitPath> splitPaths(const QStringList& fields) {
+  std::vector<SplitPath> out;
+  out.reserve(size_t(fields.size()));
+  for (const QString& f : fields) {
+    SplitPath path;
+    for (const QString& step : f.split(QLatin1Char('.'))) path.push_back(json::toStd(step));
+    out.push_back(std::move(path));
+  }
+  return out;
+}
+
+const Json* readSplit(const Json& map, const SplitPath& path) {
+  const Json* at = &map;
+  for (const std::string& step : path) {
+    if (!at->is_object()) return nullptr;
+    const auto it = at->find(step);
+    if (it == at->end()) return nullptr;
+    at = &*it;
+  }
+  return at;
+}
+
+// The value's search text in lower case, appended; ASCII text is lowered as it is copied.
+void appendLowered(QString& out, const Json* v) {
+  if (v && v->is_string()) {
+    const std::string& s = v->get_ref<const std::string&>();
+    bool ascii = true;
+    for (const char c : s)
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        ascii = false;
+        break;
+      }
+    if (ascii) {
+      const qsizetype at = out.size();
+      out.resize(at + qsizetype(s.size()));
+      QChar* d = out.data() + at;
+      for (const char c : s) *d++ = QLatin1Char(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+      return;
+    }
+  }
+  out += searchText(v).toLower();
+}
+
 }  // namespace final_question_answer_detail
 
 using namespace final_question_answer_detail;
@@ -393,11 +439,19 @@ void FinalQuestionAnswer::check() {
   check.numberOrAbsent(readPath(a, heroField), QStringLiteral("the headline figure"));
 }
 
-bool FinalQuestionAnswer::rowMatches(const Json& row, const QString& lowered, const QList<QString>& fields) const {
-  for (const QString& f : fields)
-    if (searchText(readPath(row, f)).toLower().contains(lowered)) return true;
+namespace final_question_answer_detail {
+
+bool rowMatches(const Json& row, const QString& lowered, const std::vector<SplitPath>& fields) {
+  QString text;
+  for (const SplitPath& f : fields) {
+    text.clear();
+    appendLowered(text, readSplit(row, f));
+    if (text.contains(lowered)) return true;
+  }
   return false;
 }
+
+}  // namespace final_question_answer_detail
 
 FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const FinalAnswerRows& rows,
                                                 const QString& companyGuid) const {
@@ -452,14 +506,14 @@ FinalAnswerRows FinalQuestionAnswer::searchRows(const QString& query, const Fina
     return out;
   }
 
-  const QList<QString> fields = presentation_.rowFields();
+  const std::vector<SplitPath> fields = splitPaths(presentation_.rowFields());
   // The answer's own rows keep their lowered texts, so each keystroke only scans them.
   std::call_once(index_->built, [&] {
     index_->haystacks.reserve(qsizetype(rows_.size()));
     for (const auto& row : rows_) {
       QString hay;
-      for (const QString& f : fields) {
-        hay += searchText(readPath(*row, f)).toLower();
+      for (const SplitPath& f : fields) {
+        appendLowered(hay, readSplit(*row, f));
         hay += kFieldSeparator;
       }
       index_->haystacks.insert(row.get(), hay);

@@ -120,7 +120,6 @@ class FinalQuestionAnswer {
   FinalQuestionAnswer(std::shared_ptr<const Json> reply, FinalQuestionPresentation presentation);
   // Reads the rows and unit groups while it checks them.
   void check();
-  bool rowMatches(const Json& row, const QString& lowered, const QList<QString>& fields) const;
 
   std::shared_ptr<const Json> reply_;
   FinalQuestionPresentation presentation_;
