@@ -113,11 +113,11 @@ SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api) {
 
 QCoro::Task<Json> salesBillSnapshot(std::shared_ptr<const FinalQuestionApi> api, SalesBillSnapshotScope scope,
                                     int itemLimit) {
-  const SalesBillSnapshotApi bills(api ? api->customerRoute() : nullptr);
+  const SalesBillSnapshotApi bills(api ? api->requestRoute() : nullptr);
   auto job = bills.load(std::move(scope), itemLimit);
   co_return co_await std::move(job);
 }
 
 SalesBillLoader salesBillLoaderOver(std::shared_ptr<const FinalQuestionApi> api) {
-  return salesBillLoaderOver(SalesBillSnapshotApi(api ? api->customerRoute() : nullptr));
+  return salesBillLoaderOver(SalesBillSnapshotApi(api ? api->requestRoute() : nullptr));
 }

@@ -152,6 +152,17 @@ TEST(SalesBillCheck, AQuestionApiReadsTheBillThroughItsOwnRoute) {
   const SalesBillLoader loader = salesBillLoaderOver(question);
   testing_support::run((*loader)(scopeOf(QDate(2024, 4, 15)), 10));
   EXPECT_EQ(names, (QStringList{"getFinalSalesBillSnapshot:3", "getFinalSalesBillSnapshot:10"}));
+
+  // A dashboard's API that answers its screens' calls itself still reads the bill on its own road.
+  class ScreensElsewhere : public FinalQuestionApi {
+   public:
+    using FinalQuestionApi::FinalQuestionApi;
+    QCoro::Task<Json> customerRpc(QString, Json) const override { throw RefusalError(QStringLiteral("screens only")); }
+  };
+  names.clear();
+  auto dashboard = std::make_shared<const ScreensElsewhere>(question->requestRoute());
+  testing_support::run(salesBillSnapshot(dashboard, scopeOf(QDate(2024, 4, 15))));
+  EXPECT_EQ(names, (QStringList{"getFinalSalesBillSnapshot:3"}));
 }
 
 // ---- the stand-in --------------------------------------------------------------------------------------
