@@ -519,7 +519,7 @@ struct Filter {
     if (docType != u"ALL" && json::textOf(d, "docType") != docType) return false;
     if (itc != u"ALL") {
       const bool available = json::textOf(d, "itcAvailable") != u"No";
-      if ((itc == u"Y" || itc.compare(u"available", Qt::CaseInsensitive) == 0) != available) return false;
+      if ((itc == u"Y" || itc == u"Yes" || itc.compare(u"available", Qt::CaseInsensitive) == 0) != available) return false;
     }
     if (!supplier.isEmpty() && json::textOf(d, "supplierGstin").compare(supplier, Qt::CaseInsensitive) != 0) return false;
     if (!search.isEmpty()) {
@@ -624,7 +624,13 @@ void GstEngineStandin::reg(const RecordedRequest& r, const std::shared_ptr<Respo
   auto cached = all.filtered.find(key);
   if (cached == all.filtered.end()) cached = all.filtered.insert(key, filtered(all.docs, all.ptrs, f));
   const std::vector<int>& matched = cached->first;
-  const Json& summary = cached->second;
+  Json olderSummary;
+  if (!reportsCollapse_) {
+    olderSummary = cached->second;
+    olderSummary.erase("collapsedDuplicates");
+    olderSummary.erase("collapsedDuplicatesTotal");
+  }
+  const Json& summary = reportsCollapse_ ? cached->second : olderSummary;
   if (all.financialYears.is_null()) {
     QSet<QString> fys;
     for (const auto& d : all.ptrs) fys.insert(d->financialYear());

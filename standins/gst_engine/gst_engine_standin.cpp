@@ -111,6 +111,9 @@ void GstEngineStandin::dispatch(RecordedRequest& request, std::shared_ptr<Respon
       responder->replyJson(404, engineError(QStringLiteral("Route not found: %1 %2")
                                                 .arg(QString::fromUtf8(request.method), routeName)));
       return;
+    case Fault::Body:
+      responder->reply(200, "application/json; charset=utf-8", fault->text.toUtf8());
+      return;
     case Fault::NoOk:
       stripOk_ = responder.get();
       route(request, responder);

@@ -79,6 +79,7 @@ struct Fault {
     Stall,          // nothing is sent; the connection stays open
     RouteNotFound,  // 404 {"ok":false,"error":"Route not found: <method> <path>"}, as an older engine answers
     NoOk,           // the normal reply without its "ok" key
+    Body,           // 200 with `text` as the whole body (a reply the client must refuse)
   };
   Kind kind;
   int status = 200;
@@ -116,6 +117,8 @@ class GstEngineStandin : public QObject {
   const PortalBooks& portal();
   // Puts these documents in place of what the company downloaded, as if they had been (a bench's year).
   void loadDocuments(const QString& companyId, std::vector<Json> docs);
+  // An older engine totals the register without collapsing 2A/2B copies and says nothing of it.
+  void setReportsCollapse(bool on) { reportsCollapse_ = on; }
 
   const QList<RecordedRequest>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
@@ -223,6 +226,7 @@ class GstEngineStandin : public QObject {
   QSet<QString> preloaded_;
   QSet<QString> troubled_;  // companies whose first download met its troubles
   qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
+  bool reportsCollapse_ = true;
   // The provider key and secret live in memory only; the credential file keeps a hint.
   QString apiKey_, apiSecret_;
   QString captchaSolverKey_;

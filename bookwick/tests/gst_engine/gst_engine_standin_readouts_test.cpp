@@ -119,6 +119,9 @@ TEST_F(GstEngineStandinReadouts, RegisterFiltersAndPagesOverWhatWasDownloaded) {
       {QStringLiteral("source=2A"), [](const Json& d) { return d["source"] == "2A"; }},
       {QStringLiteral("docType=CN"), [](const Json& d) { return d["docType"] == "CN"; }},
       {QStringLiteral("itc=N"), [](const Json& d) { return d["itcAvailable"] == "No"; }},
+      // The register screen's own values.
+      {QStringLiteral("itc=No"), [](const Json& d) { return d["itcAvailable"] == "No"; }},
+      {QStringLiteral("itc=Yes"), [](const Json& d) { return d["itcAvailable"] != "No"; }},
       {QStringLiteral("search=pb%2F70"), [](const Json& d) { return json::textOf(d, "docNo").startsWith(u"PB/70"); }},
       {QStringLiteral("supplier=") + gstin, [&](const Json& d) { return json::textOf(d, "supplierGstin") == gstin; }},
       {QStringLiteral("fy=2023-24&source=2B&itc=Y"),

@@ -164,6 +164,8 @@ TEST(GstEngineStandinBasics, ServesEachFaultOnceThenAnswersNormally) {
       {"502 HTML", {Fault::Html502}, 502, {}},
       {"a list body", {Fault::ListBody}, 200, R"([{"ok":true}])"},
       {"no ok", {Fault::NoOk}, 200, R"({"companies":[]})"},
+      {"a body of the test's own", {Fault::Body, 200, QStringLiteral(R"({"ok":true,"matched":2.5})")}, 200,
+       R"({"ok":true,"matched":2.5})"},
   };
   for (const Case& c : cases) {
     e.standin->queueFault(QStringLiteral("/companies"), c.fault);
