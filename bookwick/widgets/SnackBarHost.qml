@@ -71,12 +71,40 @@ Item {
             VText {
                 id: label
                 objectName: "snackBarText"
-                width: row.width - icon.width - row.spacing
+                width: row.width - icon.width - row.spacing - (actionButton.visible ? actionButton.width + row.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: MessageHelper.message
                 color: "white"
                 wrapMode: Text.Wrap
                 font: AppTypography.body.font
+            }
+
+            // A notice may carry one action ("Copy path").
+            Rectangle {
+                id: actionButton
+                objectName: "snackBarAction"
+                visible: MessageHelper.action !== ""
+                width: actionText.implicitWidth + 20
+                height: Math.max(32, actionText.implicitHeight + 10)
+                radius: 6
+                anchors.verticalCenter: parent.verticalCenter
+                color: actionMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.18) : "transparent"
+                border.color: Qt.rgba(1, 1, 1, 0.6)
+                VText {
+                    id: actionText
+                    anchors.centerIn: parent
+                    text: MessageHelper.action
+                    color: "white"
+                    font.pixelSize: AppTypography.body.font.pixelSize
+                    font.bold: true
+                }
+                MouseArea {
+                    id: actionMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: MessageHelper.runAction()
+                }
             }
         }
     }

@@ -24,6 +24,21 @@ void MessageHelper::show(QObject*, Kind kind, const QString& message, std::chron
   instance().show(kind, message, shownFor);
 }
 
+void MessageHelper::showWithAction(QObject*, Kind kind, const QString& message, std::chrono::milliseconds shownFor,
+                                   const QString& action, std::function<void()> onAction) {
+  MessageHelper& h = instance();
+  h.queue_.append({kind, message, shownFor, action, std::move(onAction)});
+  if (h.queue_.size() == 1) h.startTimer();
+  Q_EMIT h.currentChanged();
+}
+
+void MessageHelper::runAction() {
+  if (queue_.isEmpty()) return;
+  const std::function<void()> run = queue_.first().onAction;
+  hideCurrent();
+  if (run) run();
+}
+
 QString MessageHelper::kind() const {
   if (queue_.isEmpty()) return {};
   switch (queue_.first().kind) {
@@ -57,7 +72,7 @@ QColor MessageHelper::colorFor(Kind kind) {
 QColor MessageHelper::background() const { return queue_.isEmpty() ? QColor() : colorFor(queue_.first().kind); }
 
 void MessageHelper::show(Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
-  queue_.append({kind, message, shownFor});
+  queue_.append({kind, message, shownFor, {}, {}});
   if (queue_.size() == 1) startTimer();
   Q_EMIT currentChanged();
 }

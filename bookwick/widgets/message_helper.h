@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -21,6 +22,7 @@ class MessageHelper : public QObject {
   Q_PROPERTY(QString message READ message NOTIFY currentChanged)
   Q_PROPERTY(QColor background READ background NOTIFY currentChanged)
   Q_PROPERTY(int waiting READ waiting NOTIFY currentChanged)
+  Q_PROPERTY(QString action READ action NOTIFY currentChanged)
  public:
   enum class Kind { Error, Success, Warning, Info };
   static constexpr std::chrono::milliseconds kShownFor{3000};
@@ -28,6 +30,8 @@ class MessageHelper : public QObject {
     Kind kind;
     QString message;
     std::chrono::milliseconds shownFor = kShownFor;
+    QString action;  // a button on the notice ("Copy path"); empty: none
+    std::function<void()> onAction;
   };
 
   static MessageHelper& instance();
@@ -41,6 +45,10 @@ class MessageHelper : public QObject {
   static void showInfo(QObject* context, const QString& message);
   // A notice that stays for its own time instead of kShownFor.
   static void show(QObject* context, Kind kind, const QString& message, std::chrono::milliseconds shownFor);
+  // A notice with one button: pressing it runs `onAction` and takes the notice away.
+  static void showWithAction(QObject* context, Kind kind, const QString& message, std::chrono::milliseconds shownFor,
+                             const QString& action, std::function<void()> onAction);
+  Q_INVOKABLE void runAction();
   Q_INVOKABLE void error(const QString& message) { show(Kind::Error, message); }
   Q_INVOKABLE void success(const QString& message) { show(Kind::Success, message); }
   Q_INVOKABLE void warning(const QString& message) { show(Kind::Warning, message); }
@@ -50,6 +58,7 @@ class MessageHelper : public QObject {
   QString kind() const;  // "error", "success", "warning", "info"; "" when none
   QString message() const { return queue_.isEmpty() ? QString() : queue_.first().message; }
   QColor background() const;
+  QString action() const { return queue_.isEmpty() ? QString() : queue_.first().action; }
   int waiting() const { return queue_.isEmpty() ? 0 : int(queue_.size() - 1); }
   const QList<Notice>& queue() const { return queue_; }
   static QColor colorFor(Kind kind);
