@@ -1,0 +1,496 @@
+#include "gst_register_screen.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "gst_recon/gst_money.h"
+#include "gst_recon/gst_portal_collapse.h"
+#include "gst_register_card.h"
+#include "gst_theme.h"
+#include "screens/theme/app_brightness.h"
+#include "services/gst_engine/gst_engine_sentences.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "widgets/message_helper.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+using gst_recon::GstDocPtr;
+using gst_recon::gstCompact;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAll = QStringLiteral("ALL");
+
+struct Choice {
+  const char* value;
+  const char* label;
+};
+constexpr Choice kSources[] = {{"ALL", "Both"}, {"2B", "GSTR-2B"}, {"2A", "GSTR-2A"}};
+constexpr Choice kTypes[] = {{"ALL", "All"}, {"INV", "Invoices"}, {"CN", "Credit notes"}, {"DN", "Debit notes"}, {"BOE", "Imports"}};
+constexpr Choice kItc[] = {{"ALL", "All"}, {"Yes", "Available"}, {"No", "Not available"}};
+
+QString plural(qint64 n, const char* word) {
+  return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word) + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString rowKey(const gst_recon::GstDoc& doc) { return doc.source() + QLatin1Char('|') + gst_recon::portalCollapseKey(doc); }
+
+bool darkNow() { return AppBrightness::instance().dark(); }
+
+}  // namespace
+
+GstRegisterServices GstRegisterServices::defaults() {
+  GstRegisterServices s;
+  s.client = &gst_engine::GstScraperService::instance();
+  s.clock = &Clock::instance();
+  s.copyText = [](const QString& text) {
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+  };
+  return s;
+}
+
+GstRegisterScreenState::GstRegisterScreenState(QObject* parent)
+    : GstRegisterScreenState(GstRegisterServices::defaults(), parent) {}
+
+GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QObject* parent)
+    : ScreenState(parent), services_(std::move(services)) {
+  model_ = new KeyedListModel<GstRegisterRow>(
+      {{"rowKey", &GstRegisterRow::key},
+       // Built when a delegate asks: only the cards scrolled into view are ever made.
+       {"card", [](const GstRegisterRow& r) {
+          return gst_screens::gstRegisterCardVariant(gst_screens::gstRegisterCard(*r.doc, r.sourceFilter), darkNow());
+        }},
+       {"open", [this](const GstRegisterRow& r) { return open_.contains(r.key); }}},
+      [](const GstRegisterRow& r) { return r.key; }, this);
+  connect(this, &ScreenState::loadingChanged, this, &GstRegisterScreenState::changed);
+  connect(this, &ScreenState::errorTextChanged, this, &GstRegisterScreenState::changed);
+}
+
+GstRegisterScreenState::~GstRegisterScreenState() = default;
+
+QString GstRegisterScreenState::name(const gst_recon::GstDoc& doc) { return gst_screens::gstRegisterName(doc); }
+QColor GstRegisterScreenState::docColor(const QString& docType, bool dark) {
+  return gst_screens::gstToneColor(gst_screens::gstRegisterDocTone(docType), dark);
+}
+QString GstRegisterScreenState::dash(double amount) { return gst_screens::gstRegisterDash(amount); }
+
+QAbstractItemModel* GstRegisterScreenState::rowModel() const { return model_; }
+const std::vector<GstRegisterRow>& GstRegisterScreenState::rowList() const { return model_->rows(); }
+
+void GstRegisterScreenState::setCompanyId(const QString& id) {
+  if (companyId_ == id) return;
+  companyId_ = id;
+  Q_EMIT changed();
+}
+void GstRegisterScreenState::setFinancialYear(const QString& fy) {
+  if (startFy_ == fy) return;
+  startFy_ = fy;
+  Q_EMIT changed();
+}
+void GstRegisterScreenState::setSupplierGstin(const QString& gstin) {
+  if (startSupplier_ == gstin) return;
+  startSupplier_ = gstin;
+  Q_EMIT changed();
+}
+
+void GstRegisterScreenState::open() {
+  fy_ = startFy_.isEmpty() ? kAll : startFy_;
+  supplier_ = startSupplier_;
+  opened_ = true;
+  setShown(true);
+  startLoad();
+}
+
+void GstRegisterScreenState::close() {
+  ++searchGeneration_;
+  opened_ = false;
+  setShown(false);
+}
+
+void GstRegisterScreenState::startLoad() { launchAndLog(load(), QStringLiteral("[GstRegister] ")); }
+
+void GstRegisterScreenState::reload() {
+  if (opened_) startLoad();
+}
+
+QCoro::Task<gst_recon::GstRegister> GstRegisterScreenState::fetch(qint64 offset) {
+  gst_engine::GstRegisterFilter f;
+  f.fy = fy_;
+  f.source = source_;
+  f.docType = docType_;
+  f.itc = itc_;
+  f.search = search_;
+  f.supplier = supplier_;
+  f.offset = offset;
+  return services_.client->registerPage(companyId_, kPageSize, f);
+}
+
+QCoro::Task<void> GstRegisterScreenState::load() {
+  QPointer<ScreenState> self(this);
+  const quint64 token = beginRequest();
+  loadToken_ = token;
+  // A first page replaces whatever a further page was doing.
+  loadingMore_ = false;
+  Q_EMIT changed();
+  const bool collapse = collapsing();
+  const QString sourceFilter = source_;
+  try {
+    gst_recon::GstRegister reply = co_await fetch(0);
+    if (!stillShown(self, token)) co_return;
+    std::vector<GstDocPtr> docs = reply.rows;
+    qint64 removed = 0;
+    double removedTax = 0;
+    if (collapse) {
+      gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(docs);
+      docs = std::move(c.kept);
+      removed = c.removed;
+      removedTax = c.removedTax;
+    }
+    if (!supplier_.isEmpty() && !reply.rows.empty()) supplierName_ = reply.rows.front()->supplierName();
+    fetched_ = qint64(reply.rows.size());
+    removed_ = removed;
+    removedTax_ = removedTax;
+    register_ = std::move(reply);
+    open_.clear();
+    Q_UNUSED(sourceFilter);
+    installRows(std::move(docs));
+    finishRequest(token, rows_.empty());
+    Q_EMIT changed();
+    Q_EMIT jumpToTop();
+  } catch (...) {
+    if (!stillShown(self, token)) co_return;
+    failRequest(token, gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the register")));
+    Q_EMIT changed();
+  }
+}
+
+void GstRegisterScreenState::installRows(std::vector<GstDocPtr> docs) {
+  rows_ = std::move(docs);
+  std::vector<GstRegisterRow> rows;
+  rows.reserve(rows_.size());
+  for (const GstDocPtr& d : rows_) rows.push_back({rowKey(*d), d, source_});
+  model_->setRows(std::move(rows));
+}
+
+void GstRegisterScreenState::loadMore() {
+  if (!opened_ || loading() || loadingMore_ || !register_ || fetched_ >= register_->matched) return;
+  launchAndLog(more(), QStringLiteral("[GstRegister] "));
+}
+
+void GstRegisterScreenState::listScrolled(double contentY, double viewHeight, double contentHeight) {
+  if (contentY + viewHeight > contentHeight - 500) loadMore();
+}
+
+QCoro::Task<void> GstRegisterScreenState::more() {
+  QPointer<ScreenState> self(this);
+  const quint64 token = loadToken_;
+  const bool collapse = collapsing();
+  loadingMore_ = true;
+  Q_EMIT changed();
+  try {
+    gst_recon::GstRegister reply = co_await fetch(fetched_);
+    // A first page asked for since (new filters) makes this page belong to another list.
+    if (!stillShown(self, token) || !loadingMore_) co_return;
+    if (reply.rows.empty()) {
+      fetched_ = register_->matched;
+    } else {
+      std::vector<GstDocPtr> joined = rows_;
+      joined.insert(joined.end(), reply.rows.begin(), reply.rows.end());
+      if (collapse) {
+        gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(joined);
+        joined = std::move(c.kept);
+        removed_ += c.removed;
+        removedTax_ += c.removedTax;
+      }
+      fetched_ += qint64(reply.rows.size());
+      installRows(std::move(joined));
+    }
+    loadingMore_ = false;
+    Q_EMIT changed();
+  } catch (...) {
+    if (!stillShown(self, token)) co_return;
+    loadingMore_ = false;
+    Q_EMIT changed();
+  }
+}
+
+void GstRegisterScreenState::setFilter(const QString& filter, const QString& value) {
+  if (filter == QLatin1String("fy"))
+    fy_ = value;
+  else if (filter == QLatin1String("source"))
+    source_ = value;
+  else if (filter == QLatin1String("docType"))
+    docType_ = value;
+  else if (filter == QLatin1String("itc"))
+    itc_ = value;
+  else
+    return;
+  Q_EMIT changed();
+  reload();
+}
+
+void GstRegisterScreenState::typeSearch(const QString& text) {
+  if (text == searchText_) return;
+  searchText_ = text;
+  Q_EMIT changed();
+  launchAndLog(searchAfterPause(++searchGeneration_, text), QStringLiteral("[GstRegister] "));
+}
+
+QCoro::Task<void> GstRegisterScreenState::searchAfterPause(quint64 generation, QString text) {
+  QPointer<ScreenState> self(this);
+  co_await services_.clock->sleep(kSearchPause);
+  if (!stillShown(self) || generation != searchGeneration_) co_return;
+  search_ = text;
+  Q_EMIT changed();
+  reload();
+}
+
+void GstRegisterScreenState::clearSearch() {
+  ++searchGeneration_;
+  searchText_.clear();
+  search_.clear();
+  Q_EMIT changed();
+  reload();
+}
+
+void GstRegisterScreenState::removeSupplier() {
+  supplier_.clear();
+  supplierName_.clear();
+  Q_EMIT changed();
+  reload();
+}
+
+void GstRegisterScreenState::clearFilters() {
+  ++searchGeneration_;
+  searchText_.clear();
+  fy_ = source_ = docType_ = itc_ = kAll;
+  search_.clear();
+  supplier_.clear();
+  supplierName_.clear();
+  Q_EMIT changed();
+  reload();
+}
+
+void GstRegisterScreenState::exportRegister() {
+  if (opened_) launchAndLog(runExport(), QStringLiteral("[GstRegister] "));
+}
+
+QCoro::Task<void> GstRegisterScreenState::runExport() {
+  QPointer<ScreenState> self(this);
+  try {
+    const Json reply = co_await services_.client->exportRegister(companyId_);
+    if (!stillShown(self)) co_return;
+    const auto total = reply.find("total");
+    const QString count = total == reply.end() ? QStringLiteral("null") : json::textForm(*total);
+    const auto folderAt = reply.find("folder");
+    const QString folder = folderAt == reply.end() ? QString() : json::textForm(*folderAt);
+    auto copyText = services_.copyText;
+    MessageHelper::showWithAction(this, MessageHelper::Kind::Success,
+                                  QStringLiteral("Saved ") + count + QStringLiteral(" records to ") + folder, 6s,
+                                  QStringLiteral("Copy path"), [copyText, folder] {
+                                    if (copyText) copyText(folder);
+                                  });
+  } catch (...) {
+    if (!stillShown(self)) co_return;
+    MessageHelper::showError(this, gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("export the register")));
+  }
+}
+
+void GstRegisterScreenState::toggle(const QString& key) {
+  if (!open_.remove(key)) open_.insert(key);
+  const auto& rows = model_->rows();
+  const int role = model_->roleOf("open");
+  for (int i = 0; i < int(rows.size()); ++i)
+    if (rows[size_t(i)].key == key) Q_EMIT model_->dataChanged(model_->index(i), model_->index(i), {role});
+}
+
+void GstRegisterScreenState::copy(const QString& value) {
+  if (services_.copyText) services_.copyText(value);
+  MessageHelper::show(this, MessageHelper::Kind::Info, QStringLiteral("Copied ") + value, 2s);
+}
+
+QVariantMap GstRegisterScreenState::detail(int row) const {
+  const auto& rows = model_->rows();
+  if (row < 0 || row >= int(rows.size())) return {};
+  return gst_screens::gstRegisterDetailVariant(gst_screens::gstRegisterDetail(*rows[size_t(row)].doc), darkNow());
+}
+
+QString GstRegisterScreenState::supplierChip() const {
+  if (supplier_.isEmpty()) return {};
+  if (supplierName_.isEmpty()) return supplier_;
+  return supplierName_ + QStringLiteral("  ·  ") + supplier_;
+}
+
+QVariantList GstRegisterScreenState::yearOptions() const {
+  QVariantList out{QVariantMap{{"value", kAll}, {"label", QStringLiteral("All years")}}};
+  if (register_)
+    for (const QString& y : register_->financialYears) out << QVariantMap{{"value", y}, {"label", y}};
+  return out;
+}
+
+int GstRegisterScreenState::yearIndex() const {
+  if (!register_) return 0;
+  const qsizetype at = register_->financialYears.indexOf(fy_);
+  return at < 0 ? 0 : int(at) + 1;
+}
+
+QVariantList GstRegisterScreenState::chipGroups() const {
+  auto group = [](const char* label, const char* filter, const auto& choices, const QString& current) {
+    QVariantList options;
+    for (const Choice& c : choices)
+      options << QVariantMap{{"value", QString::fromUtf8(c.value)},
+                             {"label", QString::fromUtf8(c.label)},
+                             {"selected", current == QLatin1String(c.value)}};
+    return QVariantMap{{"label", QString::fromUtf8(label) + QLatin1Char(':')}, {"filter", QString::fromUtf8(filter)}, {"options", options}};
+  };
+  return {group("Source", "source", kSources, source_), group("Type", "docType", kTypes, docType_),
+          group("ITC", "itc", kItc, itc_)};
+}
+
+bool GstRegisterScreenState::filtersActive() const {
+  return fy_ != kAll || source_ != kAll || docType_ != kAll || itc_ != kAll || !search_.isEmpty() || !supplier_.isEmpty();
+}
+
+QString GstRegisterScreenState::sourceCaption() const {
+  if (source_ == QLatin1String("2B"))
+    return QStringLiteral(
+        "GSTR-2B only — the static monthly statement input credit is claimed from. Shown exactly as the portal filed "
+        "it. Documents that are only in GSTR-2A are not in this view.");
+  if (source_ == QLatin1String("2A"))
+    return QStringLiteral(
+        "GSTR-2A only — the live statement of what suppliers have filed. It is not what may be claimed. Shown exactly "
+        "as the portal filed it, including a document a supplier restated in a later period.");
+  return QStringLiteral(
+      "Both statements, one row per document — a bill reported in GSTR-2A and again in GSTR-2B is counted once, not "
+      "twice. Where the two disagree, GSTR-2B stands.");
+}
+
+QString GstRegisterScreenState::uncollapsedWarning() const {
+  if (!register_ || !collapsing() || register_->summary.collapsedDuplicates() >= 0) return {};
+  QString out = QStringLiteral(
+      "These totals add GSTR-2A and GSTR-2B together, so a bill reported in both is counted twice. ");
+  if (removed_ > 0)
+    out += plural(removed_, "duplicate row") + QStringLiteral(" (₹") + gstCompact(removedTax_) +
+           QStringLiteral(" of tax) have been removed from the list below, but not from the figures above. ");
+  return out + QStringLiteral("Update the GST engine so the register is collapsed before it is totalled.");
+}
+
+QVariantList GstRegisterScreenState::figures() const {
+  if (!register_) return {};
+  const auto& s = register_->summary;
+  auto fig = [](const char* label, const QString& value, bool accent) {
+    return QVariantMap{{"label", QString::fromUtf8(label).toUpper()}, {"value", value}, {"accent", accent}};
+  };
+  return {fig("Documents", QString::number(s.count()), false),
+          fig("Taxable value", QStringLiteral("₹ ") + gstCompact(s.taxableValue()), false),
+          fig("Total tax", QStringLiteral("₹ ") + gstCompact(s.totalTax()), true),
+          fig("Suppliers", QString::number(s.suppliers()), false)};
+}
+
+namespace {
+struct Tag {
+  QString text;
+  std::optional<GstRole> role;
+};
+std::vector<Tag> summaryTags(const gst_recon::GstRegisterSummary& s, bool collapsing) {
+  std::vector<Tag> out;
+  out.push_back({QStringLiteral("IGST ₹") + gstCompact(s.igst()), {}});
+  out.push_back({QStringLiteral("CGST ₹") + gstCompact(s.cgst()), {}});
+  out.push_back({QStringLiteral("SGST ₹") + gstCompact(s.sgst()), {}});
+  if (s.cess() > 0) out.push_back({QStringLiteral("Cess ₹") + gstCompact(s.cess()), {}});
+  if (collapsing && s.collapsedDuplicates() > 0)
+    out.push_back({QStringLiteral("Counted once, not twice: ") + plural(s.collapsedDuplicates(), "2A/2B duplicate") +
+                       QStringLiteral(" removed (₹") + gstCompact(s.collapsedDuplicatesTax()) + QStringLiteral(" of tax)"),
+                   {}});
+  if (s.itcBlocked() > 0) out.push_back({QStringLiteral("ITC not available: ") + QString::number(s.itcBlocked()), GstRole::Danger});
+  if (s.supplier3BNotFiled() > 0)
+    out.push_back({QStringLiteral("Supplier 3B not filed: ") + QString::number(s.supplier3BNotFiled()), GstRole::Warning});
+  if (s.amendments() > 0) out.push_back({QStringLiteral("Amendments: ") + QString::number(s.amendments()), {}});
+  if (s.superseded() > 0)
+    out.push_back({QStringLiteral("Superseded by amendments: ") + QString::number(s.superseded()) + QStringLiteral(" (₹") +
+                       gstCompact(s.supersededTax()) + QStringLiteral(" excluded)"),
+                   GstRole::Warning});
+  if (s.reverseCharge() > 0) out.push_back({QStringLiteral("Reverse charge: ") + QString::number(s.reverseCharge()), {}});
+  return out;
+}
+}  // namespace
+
+QStringList GstRegisterScreenState::tagTexts() const {
+  QStringList out;
+  if (register_)
+    for (const Tag& t : summaryTags(register_->summary, collapsing())) out << t.text;
+  return out;
+}
+
+QVariantList GstRegisterScreenState::tags() const {
+  QVariantList out;
+  if (!register_) return out;
+  const bool dark = darkNow();
+  for (const Tag& t : summaryTags(register_->summary, collapsing())) {
+    const QColor ink = t.role ? GstTheme::role(*t.role, dark) : GstTheme::role(GstRole::MutedText, dark);
+    const QColor ground = t.role ? GstTheme::role(*t.role == GstRole::Danger ? GstRole::DangerTint : GstRole::WarningTint, dark)
+                                 : GstTheme::role(GstRole::NeutralFill, dark);
+    out << QVariantMap{{"text", t.text}, {"color", ink}, {"ground", ground}};
+  }
+  return out;
+}
+
+QString GstRegisterScreenState::footerCount() const {
+  if (!register_) return {};
+  const qint64 shown = qint64(rows_.size());
+  if (fetched_ < register_->matched)
+    return QStringLiteral("Showing ") + QString::number(shown) + QStringLiteral(" of ") + QString::number(register_->matched);
+  return plural(shown, "document");
+}
+
+QString GstRegisterScreenState::footerDuplicates() const {
+  if (removed_ <= 0) return {};
+  return QStringLiteral("· ") + plural(removed_, "2A/2B duplicate") + QStringLiteral(" removed");
+}
+
+QString GstRegisterScreenState::footerFiltered() const {
+  if (!register_ || register_->matched >= register_->totalRecords) return {};
+  return QStringLiteral("(filtered from ") + QString::number(register_->totalRecords) + QLatin1Char(')');
+}
+
+bool GstRegisterScreenState::offersLoadMore() const { return register_ && fetched_ < register_->matched; }
+
+QVariantMap GstRegisterScreenState::emptyView() const {
+  if (loading() || !errorText().isEmpty() || !rows_.empty()) return {};
+  if (register_ && register_->diagnostics.nothingDownloaded()) {
+    const QStringList others = register_->diagnostics.companiesWithData();
+    return {{"icon", QStringLiteral("cloud-download")},
+            {"title", QStringLiteral("Nothing downloaded yet")},
+            {"text", QStringLiteral("Go back and press Download for this company. The register is built from GSTR-2A and GSTR-2B.")},
+            {"more", others.isEmpty() ? QString() : QStringLiteral("Data already exists for: ") + others.join(QStringLiteral(", "))},
+            {"clear", false}};
+  }
+  if (register_ && register_->diagnostics.missing2A2B()) {
+    // The forms in the order the engine lists them.
+    QStringList forms;
+    if (const Json* byForm = json::object(register_->diagnostics.map(), "filesByForm"))
+      for (auto it = byForm->begin(); it != byForm->end(); ++it)
+        if (const auto n = json::asInteger(it.value()); n && *n > 0)
+          forms << QString::fromStdString(it.key()) + QStringLiteral(" (") + QString::number(*n) + QLatin1Char(')');
+    return {{"icon", QStringLiteral("folder")},
+            {"title", QStringLiteral("GSTR-2A / 2B not downloaded")},
+            {"text", QStringLiteral("This company has ") + forms.join(QStringLiteral(", ")) +
+                         QStringLiteral(", but the register needs GSTR-2A and GSTR-2B. Go back, tick those two and download again.")},
+            {"more", QString()},
+            {"clear", false}};
+  }
+  if (filtersActive())
+    return {{"icon", QStringLiteral("filter-off")},
+            {"title", QStringLiteral("No documents match these filters")},
+            {"text", QStringLiteral("Try a wider year, source or type.")},
+            {"more", QString()},
+            {"clear", true}};
+  return {{"icon", QStringLiteral("inbox")},
+          {"title", QStringLiteral("No documents")},
+          {"text", QStringLiteral("Nothing was reported by your suppliers for this selection.")},
+          {"more", QString()},
+          {"clear", false}};
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The purchase register of one company held by the local GST engine: filters, the summary of the filtered
+// register, pages of 150 documents collapsed across GSTR-2A and GSTR-2B when both are shown, the empty and
+// error views, and the export through the engine. Replies of a request a newer one replaced are dropped,
+// so the list always matches the filters on screen.
+#include "gst_recon/gst_register.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QColor>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class Clock;
+namespace gst_engine {
+class GstScraperService;
+}
+
+struct GstRegisterRow {
+  QString key;
+  gst_recon::GstDocPtr doc;
+  QString sourceFilter;  // the source filter the row was loaded under: its source mark depends on it
+  bool operator==(const GstRegisterRow& o) const { return key == o.key && doc == o.doc && sourceFilter == o.sourceFilter; }
+};
+
+struct GstRegisterServices {
+  gst_engine::GstScraperService* client = nullptr;
+  Clock* clock = nullptr;  // the search pause
+  std::function<void(const QString& text)> copyText;
+
+  // The program's engine client, the installed clock and the system clipboard.
+  static GstRegisterServices defaults();
+};
+
+class GstRegisterScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyId READ companyId WRITE setCompanyId NOTIFY changed)
+  Q_PROPERTY(QString financialYear READ financialYear WRITE setFinancialYear NOTIFY changed)
+  Q_PROPERTY(QString supplierGstin READ supplierGstin WRITE setSupplierGstin NOTIFY changed)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY changed)
+  Q_PROPERTY(bool hasRegister READ hasRegister NOTIFY changed)
+  Q_PROPERTY(QString fy READ fy NOTIFY changed)
+  Q_PROPERTY(QString source READ source NOTIFY changed)
+  Q_PROPERTY(QString docType READ docType NOTIFY changed)
+  Q_PROPERTY(QString itc READ itc NOTIFY changed)
+  Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
+  Q_PROPERTY(QString supplierChip READ supplierChip NOTIFY changed)
+  Q_PROPERTY(QVariantList yearOptions READ yearOptions NOTIFY changed)
+  Q_PROPERTY(int yearIndex READ yearIndex NOTIFY changed)
+  Q_PROPERTY(QVariantList chipGroups READ chipGroups NOTIFY changed)
+  Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY changed)
+  Q_PROPERTY(QString sourceCaption READ sourceCaption NOTIFY changed)
+  Q_PROPERTY(QString uncollapsedWarning READ uncollapsedWarning NOTIFY changed)
+  Q_PROPERTY(QVariantList figures READ figures NOTIFY changed)
+  Q_PROPERTY(QVariantList tags READ tags NOTIFY changed)
+  Q_PROPERTY(QString footerCount READ footerCount NOTIFY changed)
+  Q_PROPERTY(QString footerDuplicates READ footerDuplicates NOTIFY changed)
+  Q_PROPERTY(QString footerFiltered READ footerFiltered NOTIFY changed)
+  Q_PROPERTY(bool offersLoadMore READ offersLoadMore NOTIFY changed)
+  Q_PROPERTY(QVariantMap emptyView READ emptyView NOTIFY changed)
+  Q_PROPERTY(bool showsList READ showsList NOTIFY changed)
+  Q_PROPERTY(QAbstractItemModel* rows READ rowModel CONSTANT)
+
+ public:
+  explicit GstRegisterScreenState(QObject* parent = nullptr);
+  GstRegisterScreenState(GstRegisterServices services, QObject* parent = nullptr);
+  ~GstRegisterScreenState() override;
+
+  static constexpr qint64 kPageSize = 150;
+  static constexpr std::chrono::milliseconds kSearchPause{320};
+
+  // The card's three helpers, shared with the phone's register cards.
+  static QString name(const gst_recon::GstDoc& doc);
+  static QColor docColor(const QString& docType, bool dark);
+  static QString dash(double amount);
+
+  QString companyId() const { return companyId_; }
+  void setCompanyId(const QString& id);
+  QString financialYear() const { return startFy_; }
+  void setFinancialYear(const QString& fy);
+  QString supplierGstin() const { return startSupplier_; }
+  void setSupplierGstin(const QString& gstin);
+
+  // Opening: takes the page's year and supplier and loads the first page.
+  Q_INVOKABLE void open();
+  Q_INVOKABLE void close();
+
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void setFilter(const QString& filter, const QString& value);
+  Q_INVOKABLE void typeSearch(const QString& text);
+  Q_INVOKABLE void clearSearch();
+  Q_INVOKABLE void removeSupplier();
+  Q_INVOKABLE void clearFilters();
+  Q_INVOKABLE void loadMore();
+  // The list reports its position: the next page is asked for 500 px before the end.
+  Q_INVOKABLE void listScrolled(double contentY, double viewHeight, double contentHeight);
+  Q_INVOKABLE void exportRegister();
+  Q_INVOKABLE void toggle(const QString& key);
+  Q_INVOKABLE void copy(const QString& value);
+  Q_INVOKABLE QVariantMap detail(int row) const;
+
+  bool loadingMore() const { return loadingMore_; }
+  bool hasRegister() const { return register_.has_value(); }
+  const std::optional<gst_recon::GstRegister>& reg() const { return register_; }
+  QString fy() const { return fy_; }
+  QString source() const { return source_; }
+  QString docType() const { return docType_; }
+  QString itc() const { return itc_; }
+  QString search() const { return search_; }
+  QString searchText() const { return searchText_; }
+  QString supplier() const { return supplier_; }
+  QString supplierName() const { return supplierName_; }
+  QString supplierChip() const;
+  QVariantList yearOptions() const;
+  int yearIndex() const;
+  QVariantList chipGroups() const;
+  bool filtersActive() const;
+  bool collapsing() const { return source_ == QLatin1String("ALL"); }
+  QString sourceCaption() const;
+  QString uncollapsedWarning() const;
+  QVariantList figures() const;
+  QVariantList tags() const;
+  QStringList tagTexts() const;
+  QString footerCount() const;
+  QString footerDuplicates() const;
+  QString footerFiltered() const;
+  bool offersLoadMore() const;
+  QVariantMap emptyView() const;
+  bool showsList() const { return !loading() && errorText().isEmpty() && !rows_.empty(); }
+  qint64 fetched() const { return fetched_; }
+  qint64 removed() const { return removed_; }
+  double removedTax() const { return removedTax_; }
+  QAbstractItemModel* rowModel() const;
+  const std::vector<GstRegisterRow>& rowList() const;
+
+ Q_SIGNALS:
+  void changed();
+  // The list goes back to its top after a first page.
+  void jumpToTop();
+
+ private:
+  QCoro::Task<void> load();
+  QCoro::Task<void> more();
+  QCoro::Task<void> searchAfterPause(quint64 generation, QString text);
+  QCoro::Task<void> runExport();
+  QCoro::Task<gst_recon::GstRegister> fetch(qint64 offset);
+  void installRows(std::vector<gst_recon::GstDocPtr> docs);
+  void startLoad();
+
+  GstRegisterServices services_;
+  QString companyId_, startFy_, startSupplier_;
+  std::optional<gst_recon::GstRegister> register_;
+  KeyedListModel<GstRegisterRow>* model_;
+  std::vector<gst_recon::GstDocPtr> rows_;
+  bool loadingMore_ = false;
+  QString fy_ = QStringLiteral("ALL"), source_ = QStringLiteral("ALL"), docType_ = QStringLiteral("ALL"),
+          itc_ = QStringLiteral("ALL");
+  QString search_, searchText_, supplier_, supplierName_;
+  qint64 fetched_ = 0, removed_ = 0;
+  double removedTax_ = 0;
+  quint64 loadToken_ = 0;
+  quint64 searchGeneration_ = 0;
+  QSet<QString> open_;
+  bool opened_ = false;
+};
