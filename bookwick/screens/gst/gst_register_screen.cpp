@@ -52,8 +52,7 @@ GstRegisterServices GstRegisterServices::defaults() {
   return s;
 }
 
-GstRegisterScreenState::GstRegisterScreenState(QObject* parent)
-    : GstRegisterScreenState(GstRegisterServices::defaults(), parent) {}
+GstRegisterScreenState::GstRegisterScreenState(QObject* parent) : GstRegisterScreenState(GstRegisterServices{}, parent) {}
 
 GstRegisterScreenState::GstRegisterScreenState(GstRegisterServices services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)) {
@@ -97,6 +96,7 @@ void GstRegisterScreenState::setSupplierGstin(const QString& gstin) {
 }
 
 void GstRegisterScreenState::open() {
+  if (!services_.client) services_ = GstRegisterServices::defaults();
   fy_ = startFy_.isEmpty() ? kAll : startFy_;
   supplier_ = startSupplier_;
   opened_ = true;

@@ -69,8 +69,10 @@ class GstRegisterScreenState : public ScreenState {
   Q_PROPERTY(QAbstractItemModel* rows READ rowModel CONSTANT)
 
  public:
+  // Without services given, the page takes the program's own when it opens.
   explicit GstRegisterScreenState(QObject* parent = nullptr);
   GstRegisterScreenState(GstRegisterServices services, QObject* parent = nullptr);
+  void setServices(GstRegisterServices services) { services_ = std::move(services); }
   ~GstRegisterScreenState() override;
 
   static constexpr qint64 kPageSize = 150;

@@ -6,11 +6,17 @@
 #include "services/api/http_transport.h"
 #include "services/gst_engine/gst_scraper_service.h"
 #include "standins/gst_engine/gst_engine_standin.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/account_screens/screen_items.h"
+#include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "widgets/message_helper.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
+#include <iostream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -452,6 +458,176 @@ TEST_F(RegisterScreen, AReplyOfAReplacedRequestNeverReachesTheList) {
   state->close();
   pump(300);
   EXPECT_EQ(state->rowList().size(), 0u);
+}
+
+
+// ---- the view ------------------------------------------------------------------------
+
+const QUrl kView(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml"));
+
+class Look {
+ public:
+  Look(bool dark, double scale) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(scale));
+  }
+  ~Look() {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+class RegisterView : public RegisterScreen {
+ protected:
+  QObject* load(QmlHarness& h, const QString& company = kCompany) {
+    QObject* root = h.load(kView, {{"companyId", company}}, QSize(1280, 800), [this](QObject* st) {
+      GstRegisterServices s;
+      s.client = &client;
+      s.clock = &clock;
+      s.copyText = [this](const QString& t) { copied << t; };
+      qobject_cast<GstRegisterScreenState*>(st)->setServices(s);
+    });
+    if (!root) return nullptr;
+    viewState = root->property("screenState").value<GstRegisterScreenState*>();
+    QDeadlineTimer deadline(5000);
+    while (viewState && (viewState->loading() || viewState->loadingMore()) && !deadline.hasExpired()) h.settle(20);
+    h.settleLayout();
+    return root;
+  }
+  GstRegisterScreenState* viewState = nullptr;
+};
+
+// A mixed register: barred credit, an unfiled 3B, an amendment, a credit note, an import and 2A/2B copies.
+std::vector<Json> mixedDocs(int plain) {
+  std::vector<Json> docs;
+  Json both = docJson(1, "2B", kGstin, "Shree Traders");
+  both["itcAvailable"] = "No";
+  both["supplierFiledGstr3B"] = "Not filed";
+  both["taxRates"] = Json::parse("[18]");
+  both["seenIn2A"] = true;
+  both["seenIn2B"] = true;
+  both["seenInBoth"] = true;
+  docs.push_back(both);
+  Json copy = both;
+  copy["source"] = "2A";
+  docs.push_back(copy);
+  Json amended = docJson(2, "2B", kGstin, "Shree Traders");
+  amended["isAmendment"] = true;
+  amended["originalDocNo"] = "B/1-OLD";
+  docs.push_back(amended);
+  docs.push_back(docJson(3, "2B", QStringLiteral("29BBBBB0000B1Z5"), "Bengal Paper Mills", "CN"));
+  Json boe = docJson(4, "2B", QString(), "", "BOE");
+  boe["portCode"] = "INNSA1";
+  docs.push_back(boe);
+  for (int i = 0; i < plain; ++i) docs.push_back(docJson(100 + i));
+  return docs;
+}
+
+TEST_F(RegisterView, TheRegisterWithBannerTagsAndAnOpenCard) {
+  standin->setReportsCollapse(false);
+  serve(mixedDocs(40));
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      SCOPED_TRACE(dark ? "dark" : "light");
+      Look look(dark, scale);
+      QmlHarness h;
+      QObject* root = load(h);
+      ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+      ASSERT_TRUE(viewState);
+      EXPECT_TRUE(visibleNamed(root, "gstRegisterBanner"));
+      EXPECT_GT(itemsNamed(root, "gstRegisterCard").size(), 3);
+      viewState->toggle(viewState->rowList().front().key);
+      h.settleLayout();
+      QList<QQuickItem*> banners;
+      for (QQuickItem* b : itemsNamed(root, "gstRegisterDetailBanner"))
+        if (b->isVisible()) banners << b;
+      EXPECT_EQ(banners.size(), 2);
+      EXPECT_EQ(textNamed(root, "gstRegisterFooterText"), QStringLiteral("44 documents  · 1 2A/2B duplicate removed"));
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      h.savePng(QStringLiteral("gst_register_%1_1280%2").arg(dark ? u"dark" : u"light").arg(scale > 1 ? u"_x1.3" : u""));
+    }
+}
+
+TEST_F(RegisterView, EachEmptyViewAndTheErrorView) {
+  const QString files = dir.filePath(QStringLiteral("gst/downloads/Files"));
+  QDir().mkpath(files);
+  for (const char* name : {"GSTR1_042024.json", "GSTR3B_042024.json"}) {
+    QFile f(QDir(files).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{}");
+  }
+  serve({});
+  struct Case {
+    const char* shot;
+    QString company;
+    QString title;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"nothing_downloaded", QStringLiteral("Empty"), QStringLiteral("Nothing downloaded yet"), {}},
+      {"missing_2a2b", QStringLiteral("Files"), QStringLiteral("GSTR-2A / 2B not downloaded"), {}},
+      {"no_documents", kCompany, QStringLiteral("No documents"), {}},
+  };
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      Look look(dark, scale);
+      const QString tag = QStringLiteral("%1_1280%2").arg(dark ? u"dark" : u"light").arg(scale > 1 ? u"_x1.3" : u"");
+      for (const Case& c : cases) {
+        QmlHarness h;
+        QObject* root = load(h, c.company);
+        ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+        EXPECT_EQ(textNamed(root, "gstRegisterEmptyTitle"), c.title) << c.shot;
+        EXPECT_TRUE(visibleNamed(root, "gstRegisterEmpty")) << c.shot;
+        h.savePng(QStringLiteral("gst_register_empty_%1_%2").arg(QString::fromLatin1(c.shot), tag));
+      }
+      {
+        QmlHarness h;
+        load(h);
+        viewState->setFilter(QStringLiteral("docType"), QStringLiteral("CN"));
+        QDeadlineTimer deadline(5000);
+        while (viewState->loading() && !deadline.hasExpired()) h.settle(20);
+        h.settleLayout();
+        EXPECT_EQ(textNamed(h.root(), "gstRegisterEmptyTitle"), QStringLiteral("No documents match these filters"));
+        EXPECT_TRUE(visibleNamed(h.root(), "gstRegisterClearFilters"));
+        h.savePng(QStringLiteral("gst_register_empty_filtered_%1").arg(tag));
+      }
+      {
+        standin->queueFault(QStringLiteral("/register"), {Fault::OkFalse, 500, QStringLiteral("boom")});
+        QmlHarness h;
+        QObject* root = load(h);
+        EXPECT_TRUE(visibleNamed(root, "gstRegisterError"));
+        EXPECT_TRUE(visibleNamed(root, "gstRegisterTryAgain"));
+        EXPECT_FALSE(visibleNamed(root, "gstRegisterList"));
+        h.savePng(QStringLiteral("gst_register_error_%1").arg(tag));
+      }
+    }
+}
+
+TEST_F(RegisterView, ScrollingMakesOnlyTheCardsInSightAndAsksForTheNextPageNearTheEnd) {
+  std::vector<Json> docs;
+  for (int i = 0; i < 400; ++i) docs.push_back(docJson(i));
+  serve(std::move(docs));
+  QmlHarness h;
+  QObject* root = load(h);
+  ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  auto* list = itemsNamed(root, "gstRegisterList").value(0);
+  ASSERT_NE(list, nullptr);
+  int most = 0;
+  const double end = list->property("contentHeight").toDouble() - list->height();
+  // Halfway down nothing more is asked for.
+  list->setProperty("contentY", end / 2);
+  h.settle();
+  EXPECT_EQ(registerRequests().size(), 1);
+  most = std::max<int>(most, int(itemsNamed(root, "gstRegisterCard").size()));
+  // Within 500 px of the end, the next page.
+  list->setProperty("contentY", end - 400);
+  QDeadlineTimer deadline(5000);
+  while (viewState->rowList().size() < 300 && !deadline.hasExpired()) h.settle(20);
+  EXPECT_EQ(viewState->rowList().size(), 300u);
+  most = std::max<int>(most, int(itemsNamed(root, "gstRegisterCard").size()));
+  EXPECT_GT(most, 3);
+  EXPECT_LE(most, 30);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 }  // namespace gst_register_screen_test

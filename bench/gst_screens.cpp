@@ -1,0 +1,203 @@
+// The GST screens offscreen over the engine stand-in serving the bench year's portal documents.
+//
+// The purchase register: the real page over the real engine client, paged through until 6,000 rows are
+// shown, then scrolled from top to bottom one view at a time. Printed: the cards alive at once and the
+// cards ever created (the list builds a card only for a row in sight and reuses it), and the time of one
+// scroll step with the page laid out (goal: under 16 ms).
+//
+//   bench_gst_screens
+#include <benchmark/benchmark.h>
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "gst_bench_year.h"
+#include "gst_register_screen.h"
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtPlugin>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_GstPlugin)
+
+using namespace gst_engine;
+
+namespace {
+
+constexpr int kYear = 60000;
+constexpr size_t kShown = 6000;
+const QString kCompany = QStringLiteral("Bench Traders");
+
+class OpenGate : public GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key = "bench-launch-secret";
+};
+
+// The year with a second copy of every fourth document (the other return) beside it, as the register holds it.
+std::vector<Json> yearDocs() {
+  const gst_bench::Year y = gst_bench::generate(kYear, 10, 20240401u);
+  std::vector<Json> out;
+  out.reserve(y.portal.size() + y.portal.size() / 4);
+  for (size_t i = 0; i < y.portal.size(); ++i) {
+    out.push_back(y.portal[i]->map());
+    if (i % 4 != 0) continue;
+    Json m = y.portal[i]->map();
+    m["source"] = m["source"] == "2B" ? "2A" : "2B";
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void pump(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The register page, 1280 x 800, with 6,000 rows shown.
+struct RegisterPage {
+  QTemporaryDir dir;
+  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
+  OpenGate gate;
+  std::unique_ptr<GstScraperService> client;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QObject> root;
+  GstRegisterScreenState* state = nullptr;
+  QQuickItem* list = nullptr;
+  double loadMs = 0;
+
+  RegisterPage() {
+    gst_engine_standin::Config c;
+    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+    c.secret = gate.key;
+    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
+    if (!standin->listen()) throw std::runtime_error("the stand-in did not start");
+    gate.url = QUrl(standin->baseUrl());
+    client = std::make_unique<GstScraperService>(std::make_shared<QtHttpTransport>(), gate);
+    GstSaveCompany company;
+    company.authMode = QStringLiteral("portal");
+    company.companyId = kCompany;
+    waitForTask(client->saveCompany(company));
+    standin->loadDocuments(kCompany, yearDocs());
+
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")));
+    QObject* made = component.beginCreate(engine.rootContext());
+    if (!made) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
+    state = qobject_cast<GstRegisterScreenState*>(made->property("screenState").value<QObject*>());
+    GstRegisterServices s;
+    s.client = client.get();
+    s.clock = &Clock::instance();
+    state->setServices(s);
+    QElapsedTimer t;
+    t.start();
+    component.completeCreate();
+    root.reset(made);
+    auto* item = qobject_cast<QQuickItem*>(made);
+    window->resize(1280, 800);
+    item->setParentItem(window->contentItem());
+    item->setSize(QSizeF(1280, 800));
+    window->show();
+    pump([&] { return !state->loading(); });
+    while (state->rowList().size() < kShown) {
+      const size_t before = state->rowList().size();
+      state->loadMore();
+      pump([&] { return !state->loadingMore(); });
+      if (state->rowList().size() == before) break;
+    }
+    loadMs = t.nsecsElapsed() / 1e6;
+    QQuickTest::qWaitForPolish(window.get());
+    list = item->findChild<QQuickItem*>(QStringLiteral("gstRegisterList"));
+  }
+
+  // The cards in the list's content (a pooled card is hidden), walked without recursion.
+  QList<QQuickItem*> cards() const {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> todo{list};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeLast();
+      if (i->objectName() == u"gstRegisterCard") {
+        if (i->isVisible()) out << i;
+        continue;
+      }
+      todo << i->childItems();
+    }
+    return out;
+  }
+};
+
+std::unique_ptr<RegisterPage> g_register;  // goes before the application does
+
+RegisterPage& registerPage() {
+  if (!g_register) g_register = std::make_unique<RegisterPage>();
+  return *g_register;
+}
+
+double slowestStepMs = 0;
+int mostAlive = 0;
+QSet<QQuickItem*> everMade;
+
+// One view further down (back to the top at the end), laid out as a frame would need it.
+void BM_RegisterScrollStep(benchmark::State& s) {
+  RegisterPage& p = registerPage();
+  QElapsedTimer t;
+  for (auto _ : s) {
+    const double end = p.list->property("contentHeight").toDouble() - p.list->height();
+    double y = p.list->property("contentY").toDouble() + p.list->height();
+    if (y > end - 600) y = 0;  // stays clear of the next page's trigger: the 6,000 rows stay as they are
+    t.start();
+    p.list->setProperty("contentY", y);
+    QQuickTest::qWaitForPolish(p.window.get());
+    slowestStepMs = std::max(slowestStepMs, t.nsecsElapsed() / 1e6);
+    const QList<QQuickItem*> alive = p.cards();
+    mostAlive = std::max(mostAlive, int(alive.size()));
+    for (QQuickItem* i : alive) everMade.insert(i);
+  }
+}
+// Enough steps to pass every one of the 6,000 rows.
+BENCHMARK(BM_RegisterScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_register) {
+    std::printf("register: %zu rows shown (%lld matched) after %.0f ms of paging; scrolling top to bottom made %lld "
+                "cards in all, at most %d alive at once; slowest scroll step %.2f ms (goal 16 ms)\n",
+                g_register->state->rowList().size(), g_register->state->reg() ? g_register->state->reg()->matched : 0LL,
+                g_register->loadMs, qint64(everMade.size()), mostAlive, slowestStepMs);
+  }
+  g_register.reset();
+  return 0;
+}

@@ -1,0 +1,472 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.DesktopWidgets
+import Velmora.Gst
+
+// The purchase register of one company: the summary of the filtered register, the filters, the document
+// cards (each opening in place to its detail) and the footer. Everything shown comes from the state.
+Rectangle {
+    id: screen
+    objectName: "gstRegisterScreen"
+    property alias screenState: viewState
+    property string companyId: ""
+    property string financialYear: ""
+    property string supplierGstin: ""
+    readonly property real s: AppTypography.scale
+    color: GstTheme.page
+
+    GstRegisterScreenState {
+        id: viewState
+        companyId: screen.companyId
+        financialYear: screen.financialYear
+        supplierGstin: screen.supplierGstin
+        onJumpToTop: list.positionViewAtBeginning()
+        onChanged: if (search.text !== viewState.searchText) search.text = viewState.searchText
+    }
+
+    Component.onCompleted: viewState.open()
+    Component.onDestruction: viewState.close()
+
+    // The app bar.
+    Rectangle {
+        id: bar
+        objectName: "gstRegisterBar"
+        width: parent.width
+        height: Math.max(56, barTitle.implicitHeight + 20)
+        color: GstTheme.surface
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+        DGhostButton {
+            id: back
+            objectName: "backButton"
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Back"
+            onTap: function() { Navigator.back() }
+        }
+        VText {
+            id: barTitle
+            anchors.left: back.right
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Purchase Register"
+            color: GstTheme.strongText
+            font.pixelSize: 18 * screen.s
+            font.weight: Font.DemiBold
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            DGhostButton {
+                objectName: "gstRegisterExport"
+                label: "Save as JSON"
+                color: GstTheme.accent
+                onTap: function() { viewState.exportRegister() }
+            }
+            DGhostButton {
+                objectName: "gstRegisterReload"
+                label: "Reload"
+                color: viewState.loading ? GstTheme.mutedText : GstTheme.accent
+                onTap: viewState.loading ? null : function() { viewState.reload() }
+            }
+        }
+    }
+
+    // The error view stands alone in the body.
+    Column {
+        objectName: "gstRegisterError"
+        visible: viewState.errorText !== ""
+        anchors.centerIn: body
+        width: Math.min(400, body.width - 32)
+        spacing: 12
+        VText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "⚠"
+            color: GstTheme.warning
+            font.pixelSize: 40 * screen.s
+        }
+        VText {
+            objectName: "gstRegisterErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: viewState.errorText
+            color: GstTheme.strongText
+            font.pixelSize: 14 * screen.s
+        }
+        DPrimaryButton {
+            objectName: "gstRegisterTryAgain"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: "Try again"
+            onTap: function() { viewState.reload() }
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.bottom: footer.top
+        width: parent.width
+        readonly property real inner: Math.min(width - 48, 1100)
+        readonly property real bodyX: (width - inner) / 2
+
+        Column {
+            id: head
+            visible: viewState.errorText === ""
+            x: body.bodyX
+            y: 16
+            width: body.inner
+            spacing: 12
+
+            // The summary of the filtered register.
+            Rectangle {
+                objectName: "gstRegisterSummary"
+                visible: viewState.hasRegister
+                width: parent.width
+                height: summary.implicitHeight + 32
+                radius: 16
+                color: GstTheme.surface
+                border.color: GstTheme.line
+                Column {
+                    id: summary
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 12
+                    Rectangle {
+                        objectName: "gstRegisterBanner"
+                        visible: viewState.uncollapsedWarning !== ""
+                        width: parent.width
+                        height: visible ? bannerText.implicitHeight + 20 : 0
+                        radius: 8
+                        color: GstTheme.dangerTint
+                        border.color: GstTheme.faded(GstTheme.danger, 0.35)
+                        VText {
+                            id: bannerText
+                            x: 12
+                            y: 10
+                            width: parent.width - 24
+                            wrapMode: Text.Wrap
+                            text: "⚠  " + viewState.uncollapsedWarning
+                            color: GstTheme.danger
+                            font.pixelSize: 13 * screen.s
+                        }
+                    }
+                    Row {
+                        width: parent.width
+                        Repeater {
+                            // Four figures, always in sight.
+                            model: viewState.figures
+                            Column {
+                                required property var modelData
+                                width: summary.width / 4
+                                spacing: 2
+                                VText {
+                                    text: modelData.label
+                                    color: GstTheme.mutedText
+                                    font.pixelSize: 11 * screen.s
+                                    font.letterSpacing: 0.6
+                                }
+                                VText {
+                                    text: modelData.value
+                                    color: modelData.accent ? GstTheme.accent : GstTheme.strongText
+                                    font.pixelSize: 22 * screen.s
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                    }
+                    Flow {
+                        objectName: "gstRegisterTags"
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            // A dozen tags at most.
+                            model: viewState.tags
+                            DPill {
+                                required property var modelData
+                                label: modelData.text
+                                foreground: modelData.color
+                                background: modelData.ground
+                                fontSize: 12
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The filters.
+            Row {
+                width: parent.width
+                spacing: 12
+                Rectangle {
+                    width: parent.width - year.width - 12
+                    height: Math.max(40, search.implicitHeight + 8)
+                    radius: 8
+                    color: GstTheme.surface
+                    border.color: search.activeFocus ? GstTheme.accent : GstTheme.line
+                    Canvas {
+                        id: lens
+                        x: 12
+                        width: 16
+                        height: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        property color ink: GstTheme.mutedText
+                        onInkChanged: requestPaint()
+                        onPaint: {
+                            var c = getContext("2d");
+                            c.reset();
+                            c.strokeStyle = ink;
+                            c.lineWidth = 2;
+                            c.beginPath(); c.arc(6.5, 6.5, 5, 0, 2 * Math.PI); c.stroke();
+                            c.beginPath(); c.moveTo(10.5, 10.5); c.lineTo(15, 15); c.stroke();
+                        }
+                    }
+                    TextField {
+                        id: search
+                        objectName: "gstRegisterSearch"
+                        anchors.left: lens.right
+                        anchors.right: clear.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        placeholderText: "Search supplier, GSTIN or document number"
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        font.pixelSize: 14 * screen.s
+                        color: GstTheme.strongText
+                        placeholderTextColor: GstTheme.mutedText
+                        background: null
+                        onTextEdited: viewState.typeSearch(text)
+                    }
+                    VText {
+                        id: clear
+                        objectName: "gstRegisterSearchClear"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: search.text !== ""
+                        width: visible ? implicitWidth : 0
+                        text: "✕"
+                        color: GstTheme.mutedText
+                        font.pixelSize: 14 * screen.s
+                        MouseArea {
+                            anchors.fill: parent
+                            anchors.margins: -6
+                            onClicked: { search.text = ""; viewState.clearSearch() }
+                        }
+                    }
+                }
+                ComboBox {
+                    id: year
+                    objectName: "gstRegisterYear"
+                    width: Math.max(150, implicitWidth)
+                    height: Math.max(40, implicitHeight)
+                    model: viewState.yearOptions
+                    textRole: "label"
+                    valueRole: "value"
+                    currentIndex: viewState.yearIndex
+                    font.pixelSize: 14 * screen.s
+                    background: Rectangle {
+                        radius: 8
+                        color: GstTheme.surface
+                        border.color: GstTheme.line
+                    }
+                    contentItem: VText {
+                        leftPadding: 12
+                        rightPadding: year.indicator.width + 8
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: year.displayText
+                        color: GstTheme.strongText
+                        font: year.font
+                    }
+                    onActivated: function(i) { viewState.setFilter("fy", viewState.yearOptions[i].value) }
+                }
+            }
+
+            DChip {
+                objectName: "gstRegisterSupplierChip"
+                visible: viewState.supplierChip !== ""
+                label: viewState.supplierChip + "   ✕"
+                onTap: function() { viewState.removeSupplier() }
+            }
+
+            Flickable {
+                width: parent.width
+                height: chips.implicitHeight
+                contentWidth: chips.implicitWidth
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
+                Row {
+                    id: chips
+                    spacing: 16
+                    Repeater {
+                        // Three groups of a few chips.
+                        model: viewState.chipGroups
+                        Row {
+                            required property var modelData
+                            spacing: 6
+                            VText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.label
+                                color: GstTheme.mutedText
+                                font.pixelSize: 12 * screen.s
+                            }
+                            Repeater {
+                                model: modelData.options
+                                DChip {
+                                    required property var modelData
+                                    objectName: "gstRegisterChip_" + modelData.value
+                                    label: modelData.label
+                                    background: modelData.selected ? GstTheme.faded(GstTheme.chosen, 0.16) : GstTheme.neutralFill
+                                    foreground: modelData.selected ? GstTheme.accent : GstTheme.strongText
+                                    onTap: function() { viewState.setFilter(parent.parent.modelData.filter, modelData.value) }
+                                }
+                            }
+                        }
+                    }
+                    DGhostButton {
+                        objectName: "gstRegisterClear"
+                        visible: viewState.filtersActive
+                        label: "Clear"
+                        padding: ({ h: 10, v: 4 })
+                        onTap: function() { viewState.clearFilters() }
+                    }
+                }
+            }
+
+            VText {
+                objectName: "gstRegisterCaption"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: viewState.sourceCaption
+                color: GstTheme.mutedText
+                font.pixelSize: 12 * screen.s
+            }
+        }
+
+        BusyIndicator {
+            objectName: "gstRegisterLoading"
+            visible: viewState.loading
+            running: visible
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: head.y + head.height + 40
+        }
+
+        // The empty view.
+        Column {
+            objectName: "gstRegisterEmpty"
+            readonly property var view: viewState.emptyView
+            visible: view.title !== undefined
+            x: (body.width - width) / 2
+            y: head.y + head.height + Math.max(24, (body.height - head.height - height) / 3)
+            width: Math.min(420, body.width - 32)
+            spacing: 10
+            VText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: ({ "cloud-download": "☁", "folder": "▭", "filter-off": "⊘", "inbox": "▤" })[parent.view.icon] || ""
+                color: GstTheme.mutedText
+                font.pixelSize: 36 * screen.s
+            }
+            VText {
+                objectName: "gstRegisterEmptyTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: parent.view.title || ""
+                color: GstTheme.strongText
+                font.pixelSize: 16 * screen.s
+                font.weight: Font.DemiBold
+            }
+            VText {
+                objectName: "gstRegisterEmptyText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: parent.view.text || ""
+                color: GstTheme.mutedText
+                font.pixelSize: 13 * screen.s
+            }
+            VText {
+                width: parent.width
+                visible: text !== ""
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: parent.view.more || ""
+                color: GstTheme.mutedText
+                font.pixelSize: 13 * screen.s
+            }
+            DPrimaryButton {
+                objectName: "gstRegisterClearFilters"
+                visible: parent.view.clear === true
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: "Clear filters"
+                onTap: function() { viewState.clearFilters() }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "gstRegisterList"
+            visible: viewState.showsList
+            x: body.bodyX
+            y: head.y + head.height + 12
+            width: body.inner
+            height: body.height - y
+            clip: true
+            spacing: 8
+            reuseItems: true
+            model: viewState.rows
+            onContentYChanged: viewState.listScrolled(contentY - originY, height, contentHeight)
+            footer: Item {
+                width: list.width
+                height: viewState.loadingMore ? 48 : 8
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: viewState.loadingMore
+                    running: visible
+                    height: 32
+                }
+            }
+            delegate: GstRegisterCard {
+                width: list.width
+                screenState: viewState
+            }
+        }
+    }
+
+    // The footer.
+    Rectangle {
+        id: footer
+        objectName: "gstRegisterFooter"
+        visible: viewState.hasRegister && viewState.errorText === ""
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: visible ? Math.max(52, footerText.implicitHeight + 20) : 0
+        color: GstTheme.surface
+        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+        VText {
+            id: footerText
+            objectName: "gstRegisterFooterText"
+            x: body.bodyX
+            anchors.verticalCenter: parent.verticalCenter
+            width: body.inner - (more.visible ? more.width + 16 : 0)
+            elide: Text.ElideRight
+            text: [viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered].filter(t => t !== "").join("  ")
+            color: GstTheme.mutedText
+            font.pixelSize: 13 * screen.s
+        }
+        DGhostButton {
+            id: more
+            objectName: "gstRegisterLoadMore"
+            visible: viewState.offersLoadMore
+            anchors.right: parent.right
+            anchors.rightMargin: body.bodyX
+            anchors.verticalCenter: parent.verticalCenter
+            label: "Load more"
+            busy: viewState.loadingMore
+            color: GstTheme.accent
+            onTap: function() { viewState.loadMore() }
+        }
+    }
+}
