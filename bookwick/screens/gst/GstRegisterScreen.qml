@@ -6,7 +6,7 @@ import Velmora.Gst
 
 // The purchase register of one company: the summary of the filtered register, the filters, the document
 // cards (each opening in place to its detail) and the footer. Everything shown comes from the state.
-Rectangle {
+GstThemed {
     id: screen
     objectName: "gstRegisterScreen"
     property alias screenState: viewState
@@ -14,7 +14,11 @@ Rectangle {
     property string financialYear: ""
     property string supplierGstin: ""
     readonly property real s: AppTypography.scale
-    color: GstTheme.page
+
+    Rectangle {
+        anchors.fill: parent
+        color: GstTheme.page
+    }
 
     GstRegisterScreenState {
         id: viewState
