@@ -249,6 +249,15 @@ const Json* FinalQuestionAnswer::rowNumber(const Json& row) const {
   return path ? readPath(row, *path) : nullptr;
 }
 
+FinalAnswerRows FinalQuestionAnswer::rowsOf(const Json* list) const {
+  FinalAnswerRows out;
+  if (!list || !list->is_array()) return out;
+  out.reserve(list->size());
+  for (const Json& row : *list)
+    if (row.is_object()) out.emplace_back(reply_, &row);
+  return out;
+}
+
 FinalQuestionAnswer FinalQuestionAnswer::fromReply(Json replyValue) {
   const ReplyCheck check(kAnswerSentence);
   if (!replyValue.is_object()) check.fail(QStringLiteral("the reply is not a map"));
@@ -408,6 +417,14 @@ void FinalQuestionAnswer::check() {
       anyReturnsExceeded = anyReturnsExceeded || isText(memberOf(row, key), "returns_exceeded_sales");
   };
   for (const auto& row : rows_) checkRow(*row, rowNumber(*row));
+  // Own branches are drawn as rows too.
+  auto checkRows = [&](const Json* list) {
+    if (list)
+      for (const Json& row : *list) checkRow(row, rowNumber(row));
+  };
+  for (const char* key : {"quantity_own_branch_rows", "value_own_branch_rows"}) checkRows(json::array(a, key));
+  if (const Json* units = json::array(a, "quantity_units"))
+    for (const Json& u : *units) checkRows(json::array(u, "own_branch_rows"));
   if (quantity) {
     const std::string rowsKeyQ = json::toStd(quantity->unitRowsField());
     const std::string numberKey = json::toStd(quantity->rowQuantityField());

@@ -110,6 +110,8 @@ class FinalQuestionAnswer {
   const FinalAnswerRows& unitGroups() const { return unitGroups_; }
   // A row's number (its quantity, the measure's number or the list's), or nullptr.
   const Json* rowNumber(const Json& row) const;
+  // The maps of a list inside this reply, kept alive by it.
+  FinalAnswerRows rowsOf(const Json* list) const;
 
   // The rows the typed text finds (the screen trims it); the same maps, or copies named after the
   // directory when the search runs over every master item.
