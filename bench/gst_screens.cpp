@@ -5,6 +5,9 @@
 // cards ever created (the list builds a card only for a row in sight and reuses it), and the time of one
 // scroll step with the page laid out (goal: under 16 ms).
 //
+// The 2A-versus-2B page (gst_screens_recon.cpp): 20,000 compared documents, a keystroke of search timed
+// until the page is laid out again (goal: under 16 ms).
+//
 //   bench_gst_screens
 #include <benchmark/benchmark.h>
 
@@ -186,6 +189,8 @@ BENCHMARK(BM_RegisterScrollStep)->Unit(benchmark::kMillisecond)->Iterations(1000
 
 }  // namespace
 
+void reportGstReconBench();
+
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
@@ -199,5 +204,6 @@ int main(int argc, char** argv) {
                 g_register->loadMs, qint64(everMade.size()), mostAlive, slowestStepMs);
   }
   g_register.reset();
+  reportGstReconBench();
   return 0;
 }

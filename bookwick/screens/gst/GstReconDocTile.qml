@@ -42,7 +42,7 @@ Item {
                 id: title
                 objectName: "gstReconDocTitle"
                 width: parent.width - tax.implicitWidth - 12
-                text: tile.showSupplier ? tile.doc.titleWithSupplier : tile.doc.titleAlone
+                text: (tile.showSupplier ? tile.doc.titleWithSupplier : tile.doc.titleAlone) || ""
                 font.pixelSize: 14 * tile.s
                 font.weight: Font.DemiBold
                 color: GstTheme.strongText
@@ -102,7 +102,7 @@ Item {
                 objectName: "gstReconDocLine"
                 width: parent.width - statusPill.width - notePill.width - 16
                 anchors.verticalCenter: statusPill.verticalCenter
-                text: tile.showSupplier ? tile.doc.lineWithSupplier : tile.doc.lineAlone
+                text: (tile.showSupplier ? tile.doc.lineWithSupplier : tile.doc.lineAlone) || ""
                 font.pixelSize: 12.5 * tile.s
                 color: GstTheme.mutedText
                 elide: Text.ElideRight
