@@ -6,14 +6,10 @@
 // - one 150-row page joined to 6,000 shown rows and collapsed again, as the register screen does (goal:
 //   under 15 ms).
 #include "core/async.h"
-#include "gst_bench_year.h"
+#include "gst_engine_served.h"
 #include "gst_recon/gst_portal_collapse.h"
-#include "services/api/http_transport.h"
-#include "services/gst_engine/gst_scraper_service.h"
-#include "standins/gst_engine/gst_engine_standin.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace gst_engine;
@@ -25,58 +21,11 @@ constexpr int kYear = 60000;
 constexpr qint64 kPage = 2000;
 const QString kCompany = QStringLiteral("Bench Traders");
 
-class OpenGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key = "bench-launch-secret";
-};
-
-// The year with a second copy of every fourth document (the other return) beside it, as the register holds it.
-std::vector<Json> yearDocs() {
-  const gst_bench::Year y = gst_bench::generate(kYear, 10, 20240401u);
-  std::vector<Json> out;
-  out.reserve(y.portal.size() + y.portal.size() / 4);
-  for (size_t i = 0; i < y.portal.size(); ++i) {
-    out.push_back(y.portal[i]->map());
-    if (i % 4 != 0) continue;
-    Json m = y.portal[i]->map();
-    m["source"] = m["source"] == "2B" ? "2A" : "2B";
-    m["itcAvailable"] = "N";
-    out.push_back(std::move(m));
-  }
-  return out;
-}
-
-struct Served {
-  QTemporaryDir dir;
-  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
-  OpenGate gate;
-  std::unique_ptr<GstScraperService> client;
-  std::shared_ptr<QtHttpTransport> transport = std::make_shared<QtHttpTransport>();
-  size_t documents = 0;
-
-  Served() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = gate.key;
-    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
-    if (!standin->listen()) throw std::runtime_error("the stand-in did not start");
-    gate.url = QUrl(standin->baseUrl());
-    client = std::make_unique<GstScraperService>(transport, gate);
-    GstSaveCompany company;
-    company.authMode = QStringLiteral("portal");
-    company.companyId = kCompany;
-    waitForTask(client->saveCompany(company));
-    std::vector<Json> docs = yearDocs();
-    documents = docs.size();
-    standin->loadDocuments(kCompany, std::move(docs));
+// The year with a second copy of every fourth document (the other return, its credit "N") beside it.
+struct Served : gst_bench::ServedEngine {
+  Served() : ServedEngine(kCompany, docs()) {}
+  static std::vector<Json> docs() {
+    return gst_bench::yearWithCopies(kYear, 20240401u, [](Json& copy, size_t) { copy["itcAvailable"] = "N"; });
   }
 
   std::vector<GstDocPtr> readAll() {

@@ -13,11 +13,8 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "gst_bench_year.h"
+#include "gst_engine_served.h"
 #include "gst_register_screen.h"
-#include "services/api/http_transport.h"
-#include "services/gst_engine/gst_scraper_service.h"
-#include "standins/gst_engine/gst_engine_standin.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,7 +23,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -45,32 +41,6 @@ constexpr int kYear = 60000;
 constexpr size_t kShown = 6000;
 const QString kCompany = QStringLiteral("Bench Traders");
 
-class OpenGate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key = "bench-launch-secret";
-};
-
-// The year with a second copy of every fourth document (the other return) beside it, as the register holds it.
-std::vector<Json> yearDocs() {
-  const gst_bench::Year y = gst_bench::generate(kYear, 10, 20240401u);
-  std::vector<Json> out;
-  out.reserve(y.portal.size() + y.portal.size() / 4);
-  for (size_t i = 0; i < y.portal.size(); ++i) {
-    out.push_back(y.portal[i]->map());
-    if (i % 4 != 0) continue;
-    Json m = y.portal[i]->map();
-    m["source"] = m["source"] == "2B" ? "2A" : "2B";
-    out.push_back(std::move(m));
-  }
-  return out;
-}
-
 void pump(const std::function<bool()>& done, int ms = 20000) {
   QElapsedTimer t;
   t.start();
@@ -79,10 +49,8 @@ void pump(const std::function<bool()>& done, int ms = 20000) {
 
 // The register page, 1280 x 800, with 6,000 rows shown.
 struct RegisterPage {
-  QTemporaryDir dir;
-  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
-  OpenGate gate;
-  std::unique_ptr<GstScraperService> client;
+  // The year with a second copy of every fourth document (the other return) beside it, as the register holds it.
+  gst_bench::ServedEngine served{kCompany, gst_bench::yearWithCopies(kYear, 20240401u)};
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QObject> root;
@@ -91,21 +59,6 @@ struct RegisterPage {
   double loadMs = 0;
 
   RegisterPage() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = gate.key;
-    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
-    if (!standin->listen()) throw std::runtime_error("the stand-in did not start");
-    gate.url = QUrl(standin->baseUrl());
-    client = std::make_unique<GstScraperService>(std::make_shared<QtHttpTransport>(), gate);
-    GstSaveCompany company;
-    company.authMode = QStringLiteral("portal");
-    company.companyId = kCompany;
-    waitForTask(client->saveCompany(company));
-    standin->loadDocuments(kCompany, yearDocs());
-
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")));
     QObject* made = component.beginCreate(engine.rootContext());
@@ -116,7 +69,7 @@ struct RegisterPage {
     component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
     state = qobject_cast<GstRegisterScreenState*>(made->property("screenState").value<QObject*>());
     GstRegisterServices s;
-    s.client = client.get();
+    s.client = served.client.get();
     s.clock = &Clock::instance();
     state->setServices(s);
     QElapsedTimer t;

@@ -4,12 +4,8 @@
 // again, grouped by supplier and flat. Goal: under 16 ms a keystroke.
 #include <benchmark/benchmark.h>
 
-#include "core/async.h"
-#include "gst_bench_year.h"
+#include "gst_engine_served.h"
 #include "gst_reconciliation_screen.h"
-#include "services/api/http_transport.h"
-#include "services/gst_engine/gst_scraper_service.h"
-#include "standins/gst_engine/gst_engine_standin.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,7 +13,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <cstdio>
@@ -30,32 +25,12 @@ namespace gst_screens_recon {
 constexpr int kDocs = 22900;  // near misses share a key: this many give about 20,000 compared rows
 const QString kCompany = QStringLiteral("Bench Traders");
 
-class Gate : public GstEngineGate {
- public:
-  QCoro::Task<void> ensureRunning() override { co_return; }
-  QUrl baseUrl() const override { return url; }
-  QByteArray secret() const override { return key; }
-  QString lastError() const override { return {}; }
-  QString logTail() const override { return {}; }
-  QUrl url;
-  QByteArray key = "bench-recon-secret";
-};
-
-// 20,000 documents, every fourth also in the other return (a compared pair, some with other amounts):
-// about 20,000 rows on the page.
+// About 20,000 rows on the page: every fourth document also in the other return (a compared pair, every
+// second of them with other amounts).
 std::vector<Json> reconDocs() {
-  const gst_bench::Year y = gst_bench::generate(kDocs, 10, 20250401u);
-  std::vector<Json> out;
-  out.reserve(y.portal.size() + y.portal.size() / 4);
-  for (size_t i = 0; i < y.portal.size(); ++i) {
-    out.push_back(y.portal[i]->map());
-    if (i % 4 != 0) continue;
-    Json m = y.portal[i]->map();
-    m["source"] = m["source"] == "2B" ? "2A" : "2B";
-    if (i % 8 == 0) m["taxableValue"] = m.value("taxableValue", 0.0) + 10;
-    out.push_back(std::move(m));
-  }
-  return out;
+  return gst_bench::yearWithCopies(kDocs, 20250401u, [](Json& copy, size_t index) {
+    if (index % 8 == 0) copy["taxableValue"] = copy.value("taxableValue", 0.0) + 10;
+  });
 }
 
 void pump(const std::function<bool()>& done, int ms = 60000) {
@@ -65,38 +40,19 @@ void pump(const std::function<bool()>& done, int ms = 60000) {
 }
 
 struct ReconPage {
-  QTemporaryDir dir;
-  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
-  Gate gate;
-  std::unique_ptr<GstScraperService> client;
+  std::vector<Json> docs = reconDocs();
+  // What the keystrokes type: a busy supplier's name, its GSTIN in lower case, one of its numbers.
+  QString supplier = QString::fromStdString(docs[1].value("supplierName", std::string()));
+  QString gstin = QString::fromStdString(docs[1].value("supplierGstin", std::string())).toLower();
+  QString docNo = QString::fromStdString(docs[1].value("docNo", std::string()));
+  gst_bench::ServedEngine served{kCompany, std::move(docs)};
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QObject> root;
   GstReconciliationScreenState* state = nullptr;
   int rows = 0;
-  QString supplier, gstin, docNo;
 
   ReconPage() {
-    gst_engine_standin::Config c;
-    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
-    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
-    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
-    c.secret = gate.key;
-    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
-    if (!standin->listen()) throw std::runtime_error("the stand-in did not start");
-    gate.url = QUrl(standin->baseUrl());
-    client = std::make_unique<GstScraperService>(std::make_shared<QtHttpTransport>(), gate);
-    GstSaveCompany company;
-    company.authMode = QStringLiteral("portal");
-    company.companyId = kCompany;
-    waitForTask(client->saveCompany(company));
-    const std::vector<Json> docs = reconDocs();
-    // What the keystrokes type: a busy supplier's name, its GSTIN in lower case, one of its numbers.
-    supplier = QString::fromStdString(docs[1].value("supplierName", std::string()));
-    gstin = QString::fromStdString(docs[1].value("supplierGstin", std::string())).toLower();
-    docNo = QString::fromStdString(docs[1].value("docNo", std::string()));
-    standin->loadDocuments(kCompany, docs);
-
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml")));
     QObject* made = component.beginCreate(engine.rootContext());
@@ -106,7 +62,7 @@ struct ReconPage {
     }
     component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
     state = qobject_cast<GstReconciliationScreenState*>(made->property("screenState").value<QObject*>());
-    state->setServices(GstReconServices::over(*client));
+    state->setServices(GstReconServices::over(*served.client));
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
