@@ -123,6 +123,10 @@ void GstEngineStandin::submitCaptcha(const RecordedRequest& r, const std::shared
   const QString typed = json::textOf(r.json(), "captcha").trimmed();
   if (s.captcha.isEmpty() || typed != s.captcha) {
     // A wrong code spends the picture: the portal shows a new one.
+    if (captchaRefusedAsAnswer_) {
+      newCaptcha(c->id);
+      return send(out, 200, Json{{"ok", true}, {"loggedIn", false}});
+    }
     Json reply = engineError(QStringLiteral("The code was read incorrectly. Type the code in the new picture."));
     reply["dataUrl"] = json::toStd(newCaptcha(c->id));
     return send(out, 200, reply);
@@ -405,6 +409,14 @@ void GstEngineStandin::step(const QString& id, quint64 run) {
   });
 }
 
+// A return's state in the words the engine's progress reply uses.
+static QString engineStatus(const QString& status) {
+  if (status == u"done" || status == u"skipped") return QStringLiteral("downloaded");
+  if (status == u"building") return QStringLiteral("generation_requested");
+  if (status == u"nothing") return QStringLiteral("no_download_offered");
+  return status;  // pending, failed
+}
+
 Json GstEngineStandin::progressJson(const Download& d) const {
   Json failures = Json::array(), months = Json::array();
   QMap<QString, int> monthIndex;
@@ -419,7 +431,7 @@ Json GstEngineStandin::progressJson(const Download& d) const {
                             {"forms", Json::object()}, {"reasons", Json::object()}});
     }
     Json& m = months[size_t(monthIndex.value(key))];
-    m["forms"][json::toStd(t.form)] = json::toStd(t.status);
+    m["forms"][json::toStd(t.form)] = json::toStd(engineStatus(t.status));
     if (!t.reason.isEmpty()) m["reasons"][json::toStd(t.form)] = json::toStd(t.reason);
   }
   return Json{{"ok", true},

@@ -113,6 +113,9 @@ class GstEngineStandin : public QObject {
   // How long a one-time-code sign-in lasts (six hours unless set).
   void setOtpLifetimeMs(qint64 ms) { otpLifetimeMs_ = ms; }
   void planDownload(const QString& companyId, DownloadPlan plan) { plans_[companyId] = std::move(plan); }
+  // A wrong picture code answered as {"ok":true,"loggedIn":false} (a new picture still made), as an engine
+  // that reports the refusal as an answer rather than an error.
+  void setCaptchaRefusedAsAnswer(bool on) { captchaRefusedAsAnswer_ = on; }
   // The portal documents every company is served, with the manifest of what was planted in them.
   const PortalBooks& portal();
   // Puts these documents in place of what the company downloaded, as if they had been (a bench's year).
@@ -227,6 +230,7 @@ class GstEngineStandin : public QObject {
   QSet<QString> troubled_;  // companies whose first download met its troubles
   qint64 otpLifetimeMs_ = 6LL * 3600 * 1000;
   bool reportsCollapse_ = true;
+  bool captchaRefusedAsAnswer_ = false;
   // The provider key and secret live in memory only; the credential file keeps a hint.
   QString apiKey_, apiSecret_;
   QString captchaSolverKey_;

@@ -90,6 +90,15 @@ TEST(GstEngineStandinFlows, PictureCodeRefusedThenAccepted) {
   r = e.post(QStringLiteral("/submit-captcha"), Json{{"companyId", "Acme"}, {"captcha", json::toStd(first)}});
   EXPECT_EQ(r["ok"], false) << "the first picture's code no longer counts";
 
+  // Switched to answer a refusal: not signed in, and the picture is spent all the same.
+  e.standin->setCaptchaRefusedAsAnswer(true);
+  const QString shown = e.standin->captchaCode(QStringLiteral("Acme"));
+  r = e.post(QStringLiteral("/submit-captcha"), Json{{"companyId", "Acme"}, {"captcha", "000000x"}});
+  EXPECT_EQ(r["ok"], true);
+  EXPECT_EQ(r["loggedIn"], false);
+  EXPECT_NE(e.standin->captchaCode(QStringLiteral("Acme")), shown);
+  e.standin->setCaptchaRefusedAsAnswer(false);
+
   r = e.post(QStringLiteral("/gst/captcha/refresh"), Json{{"companyId", "Acme"}});
   EXPECT_EQ(r["alreadyLoggedIn"], false);
   r = e.post(QStringLiteral("/submit-captcha"), Json{{"companyId", "Acme"}, {"captcha", json::toStd(e.standin->captchaCode(QStringLiteral("Acme")))}});
@@ -194,7 +203,7 @@ TEST(GstEngineStandinFlows, DownloadFailsStallsLosesItsSessionResumesThenIsUpToD
   ASSERT_EQ(p["failures"].size(), 2u);
   EXPECT_EQ(p["failures"][0], (Json{{"fy", "2024-25"}, {"month", "May 2024"}, {"form", "GSTR2B"}, {"reason", "HTTP 503 Service Unavailable"}}));
   EXPECT_EQ(p["months"].size(), 12u);
-  EXPECT_EQ(p["months"][2]["forms"]["GSTR1"], "building");
+  EXPECT_EQ(p["months"][2]["forms"]["GSTR1"], "generation_requested");
   EXPECT_TRUE(json::textOf(p["months"][2]["reasons"], "GSTR1").contains(u"is being generated, will be available by 15/07/2024"));
   EXPECT_EQ(p["scope"]["forms"], (Json{"GSTR1", "GSTR2B"}));
   EXPECT_EQ(e.post(QStringLiteral("/returns/start"), start)["started"], true) << "the three missing returns are fetched again";
@@ -319,7 +328,7 @@ TEST(GstEngineStandinFlows, TroublesAreMetByTheFirstDownloadOnly) {
   EXPECT_EQ(p["failed"], 1);
   EXPECT_EQ(p["building"], 1);
   EXPECT_EQ(p["failures"][0]["month"], "May 2023");
-  EXPECT_EQ(p["months"][11]["forms"]["GSTR1"], "building");
+  EXPECT_EQ(p["months"][11]["forms"]["GSTR1"], "generation_requested");
   call(nam, "POST", standin.baseUrl() + QStringLiteral("/returns/start"), kSecret, start);
   p = finish();
   EXPECT_EQ(p["total"], 2);
