@@ -1,0 +1,102 @@
+#pragma once
+// The sign-in and progress dialogs' states against the engine stand-in on a free port, through the real
+// engine client.
+#include "core/clock.h"
+#include "gst_dialog_calls.h"
+#include "services/api/http_transport.h"
+#include "services/gst_engine/gst_scraper_service.h"
+#include "standins/gst_engine/gst_engine_standin.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace gst_dialogs_test {
+
+using namespace std::chrono_literals;
+
+class StandinGate : public gst_engine::GstEngineGate {
+ public:
+  QCoro::Task<void> ensureRunning() override { co_return; }
+  QUrl baseUrl() const override { return url; }
+  QByteArray secret() const override { return key; }
+  QString lastError() const override { return {}; }
+  QString logTail() const override { return {}; }
+  QUrl url;
+  QByteArray key;
+};
+
+// Turns the event loop until `done` holds or `limit` passes; gives whether it held.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+  QDeadlineTimer deadline(limit);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Moves a fake clock and lets the sleepers it woke run, as a timer's tick would.
+inline void tick(FakeClock& clock, std::chrono::milliseconds d) {
+  clock.advance(d);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+}
+
+class DialogsOnStandin : public ::testing::Test {
+ protected:
+  DialogsOnStandin() {
+    gst_engine_standin::Config c;
+    c.companiesPath = dir.filePath(QStringLiteral("gst/companies.json"));
+    c.downloadDir = dir.filePath(QStringLiteral("gst/downloads"));
+    c.credPath = dir.filePath(QStringLiteral("gst/sandbox.cred"));
+    c.secret = "dialogs-secret";
+    c.stepMs = 0;
+    standin = std::make_unique<gst_engine_standin::GstEngineStandin>(c);
+    EXPECT_TRUE(standin->listen());
+    gate.url = QUrl(standin->baseUrl());
+    gate.key = c.secret;
+  }
+
+  void addPortalCompany(const QString& id) {
+    gst_engine::GstSaveCompany c;
+    c.authMode = QStringLiteral("portal");
+    c.companyId = id;
+    c.gstin = QStringLiteral("29ABCDE1234F1Z5");
+    c.username = QStringLiteral("user");
+    c.password = QStringLiteral("pw");
+    testing_support::run(client.saveCompany(c));
+  }
+  void addOtpCompany(const QString& id, const QString& gstin) {
+    gst_engine::GstSaveCompany c;
+    c.authMode = QStringLiteral("otp");
+    c.companyId = id;
+    c.gstin = gstin;
+    testing_support::run(client.saveCompany(c));
+  }
+  int requestsTo(const char* route) const {
+    int n = 0;
+    for (const auto& r : standin->requests())
+      if (r.route() == route) ++n;
+    return n;
+  }
+  QList<standin_http::RecordedRequest> requestsOf(const char* route) const {
+    QList<standin_http::RecordedRequest> out;
+    for (const auto& r : standin->requests())
+      if (r.route() == route) out << r;
+    return out;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<gst_engine_standin::GstEngineStandin> standin;
+  StandinGate gate;
+  gst_engine::GstScraperService client{std::make_shared<QtHttpTransport>(), gate};
+  // For the faults only a time-out ends.
+  gst_engine::GstScraperService impatient{std::make_shared<QtHttpTransport>(), gate, {400ms}};
+  GstDialogCalls calls = GstDialogCalls::over(client);
+};
+
+}  // namespace gst_dialogs_test
