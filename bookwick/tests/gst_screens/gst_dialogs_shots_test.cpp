@@ -3,6 +3,7 @@
 #include "gst_captcha_dialog.h"
 #include "gst_dialogs_fixture.h"
 #include "gst_otp_dialog.h"
+#include "gst_progress_dialog.h"
 #include "screens/kit/dialog_host.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -162,6 +163,87 @@ TEST_F(DialogShots, Otp) {
       h.savePng(QStringLiteral("gst_otp_%1_%2").arg(sceneName, look.suffix()));
       if (sceneName == u"sending") ASSERT_TRUE(waitUntil([&] { return !state->sending(); }));
       state->cancel();
+      ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+      EXPECT_EQ(*answer, std::optional<bool>(false));
+    }
+  }
+}
+
+TEST_F(DialogShots, Progress) {
+  FakeClock clock;
+  clock.setAutoAdvance(false);
+  ScopedClock installed(clock);
+  const QString fy = standin->portal().financialYears.first();
+  const QString may = QStringLiteral("05") + fy.left(4);
+  int n = 0;
+  for (const Look& look : kLooks) {
+    use(look);
+    for (const char* scene : {"starting", "running", "done", "failures", "failed", "signedout"}) {
+      const QString sceneName = QString::fromLatin1(scene);
+      const QString id = QStringLiteral("P%1").arg(++n);
+      addPortalCompany(id);
+      gst_engine_standin::DownloadPlan plan;
+      if (sceneName == u"running") {
+        plan.stallAfter = 9;
+        plan.failures.insert(may + QStringLiteral("/GSTR2B"), QStringLiteral("HTTP 503 Service Unavailable"));
+        plan.building.insert(QStringLiteral("06") + fy.left(4));
+      }
+      if (sceneName == u"failures")
+        plan.failures.insert(may + QStringLiteral("/GSTR2B"), QStringLiteral("HTTP 503 Service Unavailable"));
+      if (sceneName == u"failed") plan.engineErrorAfter = 3;
+      if (sceneName == u"signedout") plan.sessionLostAfter = 4;
+      standin->planDownload(id, plan);
+      gst_engine::GstDownloadScope scope;
+      scope.companyId = id;
+      scope.apiKey = QStringLiteral("solver");
+      scope.financialYears = {fy};
+      scope.forms = {QStringLiteral("GSTR1"), QStringLiteral("GSTR2B"), QStringLiteral("GSTR3B")};
+      ASSERT_TRUE(run(client.startDownload(scope)).started);
+      if (sceneName == u"starting") standin->queueFault(QStringLiteral("/returns/progress"), Fault{Fault::Slow, 200, {}, 1500});
+
+      QmlHarness h;
+      auto* page = qobject_cast<QQuickItem*>(h.load(pageUrl, {}, QSize(1280, 800)));
+      ASSERT_NE(page, nullptr);
+      PageHost host(page);
+      std::optional<std::optional<bool>> answer;
+      auto flow = [&]() -> QCoro::Task<void> {
+        auto showing = showGstProgressDialog(host, id, calls);
+        answer = co_await std::move(showing);
+      };
+      launchAndLog(flow(), QStringLiteral("[TEST] "));
+      ASSERT_TRUE(waitUntil([&] { return page->findChild<GstProgressDialogState*>() != nullptr; }));
+      auto* state = page->findChild<GstProgressDialogState*>();
+      if (sceneName == u"running") {
+        ASSERT_TRUE(waitUntil([&] {
+          tick(clock, 2s);
+          return state->view() == QStringLiteral("running") && state->stats().size() == 3;
+        }));
+        state->toggleDetails();
+      } else if (sceneName != u"starting") {
+        ASSERT_TRUE(waitUntil([&] {
+          tick(clock, 2s);
+          return !state->polling();
+        }));
+      }
+      const char* expected = sceneName == u"starting"   ? "starting"
+                             : sceneName == u"running"  ? "running"
+                             : sceneName == u"done"     ? "doneClean"
+                             : sceneName == u"failures" ? "doneWithFailures"
+                             : sceneName == u"failed"   ? "halted"
+                                                        : "signedOut";
+      EXPECT_EQ(state->view(), QString::fromLatin1(expected));
+      h.settleLayout();
+      h.settle(300);
+      expectInside(h, QStringLiteral("gstProgressBox"));
+      h.savePng(QStringLiteral("gst_progress_%1_%2").arg(sceneName, look.suffix()));
+      if (sceneName == u"starting" || sceneName == u"running") {
+        if (sceneName == u"running") run(state->stopFlow());
+        ASSERT_TRUE(waitUntil([&] {
+          tick(clock, 2s);
+          return !state->polling();
+        }));
+      }
+      state->answer(false);
       ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
       EXPECT_EQ(*answer, std::optional<bool>(false));
     }

@@ -1,0 +1,326 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.DesktopWidgets
+import Velmora.Gst
+
+// A download followed from start to end: starting, running (with the month grid on request), finished,
+// finished with failures, signed out or halted. Answers true for View data, false for Close or OK, and
+// nothing for the way out a silent engine offers or the back action once the download has stopped.
+Popup {
+    id: popup
+    objectName: "gstProgressDialog"
+    property alias dialogState: viewState
+    signal answered(var viewData)
+
+    modal: true
+    focus: true
+    closePolicy: viewState.canEscape ? Popup.CloseOnEscape : Popup.NoAutoClose
+    anchors.centerIn: parent
+    padding: 0
+    background: null
+    onClosed: { viewState.close(); answered(undefined) }
+
+    GstProgressDialogState {
+        id: viewState
+        dark: GstTheme.dark
+        onAnswered: function(viewData) { popup.answered(viewData) }
+        onLeft: popup.answered(undefined)
+    }
+
+    readonly property real s: AppTypography.scale
+    readonly property string view: viewState.view
+
+    contentItem: GstThemed {
+        Rectangle {
+            objectName: "gstProgressBox"
+            implicitWidth: Math.min(520, popup.parent ? popup.parent.width - 32 : 520)
+            implicitHeight: column.implicitHeight + 48
+            radius: 16
+            color: AppColors.surface
+            border.color: AppColors.line
+            Column {
+                id: column
+                x: 24
+                y: 24
+                width: parent.width - 48
+                spacing: 14
+
+                // Starting
+                Row {
+                    objectName: "gstProgressStarting"
+                    visible: popup.view === "starting"
+                    spacing: 10
+                    WsSpinner { anchors.verticalCenter: parent.verticalCenter }
+                    VText { anchors.verticalCenter: parent.verticalCenter; text: "Starting…"; font.pixelSize: 14 * popup.s }
+                }
+
+                // Running
+                Column {
+                    objectName: "gstProgressRunning"
+                    visible: popup.view === "running"
+                    width: parent.width
+                    spacing: 12
+                    Item {
+                        width: parent.width
+                        height: Math.max(titles.implicitHeight, percent.implicitHeight)
+                        WsSpinner { id: ring; anchors.verticalCenter: parent.verticalCenter }
+                        Column {
+                            id: titles
+                            anchors.left: ring.right
+                            anchors.leftMargin: 10
+                            anchors.right: percent.left
+                            anchors.rightMargin: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            VText { width: parent.width; text: "Downloading GST data"; font.pixelSize: 16 * popup.s; font.weight: Font.DemiBold; wrapMode: Text.Wrap }
+                            VText { objectName: "gstProgressScope"; width: parent.width; text: viewState.scopeLabel; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
+                        }
+                        VText {
+                            id: percent
+                            objectName: "gstProgressPercent"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: viewState.percentText
+                            color: GstTheme.progress
+                            font.pixelSize: 24 * popup.s
+                            font.weight: Font.Bold
+                        }
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 8
+                        radius: 4
+                        color: GstTheme.neutralFill
+                        Rectangle {
+                            objectName: "gstProgressBar"
+                            width: parent.width * viewState.barFraction
+                            height: parent.height
+                            radius: 4
+                            color: GstTheme.progress
+                        }
+                    }
+                    VText {
+                        objectName: "gstProgressActivity"
+                        width: parent.width
+                        text: viewState.activity
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 13.5 * popup.s
+                    }
+                    Row {
+                        width: parent.width
+                        Repeater {
+                            model: viewState.stats
+                            Column {
+                                required property var modelData
+                                width: column.width / Math.max(1, viewState.stats.length)
+                                VText {
+                                    text: modelData.value
+                                    font.pixelSize: 20 * popup.s
+                                    font.weight: Font.Bold
+                                    color: modelData.role === "success" ? GstTheme.progress
+                                         : modelData.role === "warning" ? GstTheme.waiting : AppColors.mutedText
+                                }
+                                VText { width: parent.width; text: modelData.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
+                            }
+                        }
+                    }
+                    DTextLink {
+                        objectName: "gstProgressDetails"
+                        visible: viewState.hasMonths
+                        label: viewState.detailsLabel
+                        icon: viewState.detailsShown ? "chevron-up" : "chevron-down"
+                        onTap: function() { viewState.toggleDetails() }
+                    }
+                    Rectangle {
+                        objectName: "gstProgressMonths"
+                        visible: viewState.detailsShown
+                        width: parent.width
+                        height: 190
+                        radius: 8
+                        color: GstTheme.neutralFill
+                        border.color: AppColors.line
+                        ListView {
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            clip: true
+                            model: viewState.monthRows
+                            delegate: Column {
+                                required property var modelData
+                                width: ListView.view.width
+                                VText {
+                                    visible: modelData.heading !== ""
+                                    text: modelData.heading
+                                    color: AppColors.mutedText
+                                    font.pixelSize: 11.5 * popup.s
+                                    font.weight: Font.Bold
+                                    topPadding: 4
+                                    bottomPadding: 2
+                                }
+                                Row {
+                                    width: parent.width
+                                    height: Math.max(24, 22 * popup.s)
+                                    VText { width: 74; anchors.verticalCenter: parent.verticalCenter; text: modelData.month; font.pixelSize: 12 * popup.s }
+                                    Repeater {
+                                        model: modelData.cells
+                                        Item {
+                                            required property var modelData
+                                            width: (parent.width - 74) / 4
+                                            height: parent.height
+                                            GstFailedCell {
+                                                visible: modelData.failed
+                                                anchors.fill: parent
+                                                anchors.margins: 2
+                                                reason: modelData.reason
+                                            }
+                                            Rectangle {
+                                                visible: !modelData.failed
+                                                anchors.fill: parent
+                                                anchors.margins: 2
+                                                radius: 4
+                                                color: modelData.fill
+                                                VText { anchors.centerIn: parent; text: modelData.mark; color: AppColors.mutedText; font.pixelSize: 12 * popup.s }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    VText {
+                        objectName: "gstProgressPollError"
+                        visible: viewState.pollError !== ""
+                        width: parent.width
+                        text: viewState.pollError
+                        color: GstTheme.failure
+                        font.pixelSize: 12.5 * popup.s
+                        wrapMode: Text.Wrap
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(leaveNote.implicitHeight, stopRow.implicitHeight)
+                        VText {
+                            id: leaveNote
+                            anchors.left: parent.left
+                            anchors.right: stopRow.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "You can leave this running."
+                            color: AppColors.mutedText
+                            font.pixelSize: 12 * popup.s
+                            wrapMode: Text.Wrap
+                        }
+                        Row {
+                            id: stopRow
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            DGhostButton {
+                                objectName: "gstProgressClose"
+                                visible: viewState.offersClose
+                                label: "Close"
+                                onTap: function() { viewState.leave() }
+                            }
+                            DTextLink {
+                                objectName: "gstProgressCancel"
+                                anchors.verticalCenter: parent.verticalCenter
+                                label: viewState.stopLabel
+                                icon: ""
+                                opacity: viewState.stopping ? 0.5 : 1
+                                onTap: viewState.stopping ? null : function() { viewState.stop() }
+                            }
+                        }
+                    }
+                }
+
+                // Finished, clean
+                Column {
+                    objectName: "gstProgressDone"
+                    visible: popup.view === "doneClean"
+                    width: parent.width
+                    spacing: 10
+                    Rectangle {
+                        width: 44; height: 44; radius: 22
+                        color: GstTheme.faded(GstTheme.progress, 0.15)
+                        WsIcon { anchors.centerIn: parent; name: "check"; size: 22; color: GstTheme.progress }
+                    }
+                    VText { width: parent.width; text: "Download complete"; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold; wrapMode: Text.Wrap }
+                    VText { objectName: "gstProgressDoneLine"; width: parent.width; text: viewState.doneLine; color: AppColors.mutedText; font.pixelSize: 13.5 * popup.s; wrapMode: Text.Wrap }
+                }
+
+                // Finished with failures
+                GstFailureSummary {
+                    visible: popup.view === "doneWithFailures"
+                    width: parent.width
+                    summary: viewState.failureSummary
+                }
+
+                // Signed out
+                Column {
+                    objectName: "gstProgressSignedOut"
+                    visible: popup.view === "signedOut"
+                    width: parent.width
+                    spacing: 10
+                    WsIcon { name: "logout"; size: 26; color: GstTheme.waiting }
+                    VText { width: parent.width; text: "GST signed you out"; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold; wrapMode: Text.Wrap }
+                    VText {
+                        width: parent.width
+                        text: "The portal ends a session after about an hour. Press Download again — everything already saved is skipped, so it picks up where it stopped."
+                        color: AppColors.mutedText
+                        font.pixelSize: 13.5 * popup.s
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                // Halted
+                Column {
+                    objectName: "gstProgressHalted"
+                    visible: popup.view === "halted"
+                    width: parent.width
+                    spacing: 10
+                    Row {
+                        spacing: 10
+                        WsIcon { anchors.verticalCenter: parent.verticalCenter; name: viewState.failed ? "error-outline" : "remove-circle"; size: 24; color: viewState.failed ? GstTheme.failure : AppColors.mutedText }
+                        VText { anchors.verticalCenter: parent.verticalCenter; text: viewState.haltedTitle; font.pixelSize: 17 * popup.s; font.weight: Font.DemiBold }
+                    }
+                    VText { width: parent.width; text: viewState.haltedText; color: AppColors.mutedText; font.pixelSize: 13.5 * popup.s; wrapMode: Text.Wrap }
+                    Rectangle {
+                        objectName: "gstProgressHaltedMessage"
+                        visible: viewState.haltedMessage !== ""
+                        width: parent.width
+                        height: haltedMessage.implicitHeight + 20
+                        radius: 8
+                        color: GstTheme.neutralFill
+                        VText { id: haltedMessage; x: 12; y: 10; width: parent.width - 24; text: viewState.haltedMessage; font.pixelSize: 12.5 * popup.s; wrapMode: Text.Wrap }
+                    }
+                }
+
+                // The buttons of every view that has stopped
+                Item {
+                    visible: popup.view !== "starting" && popup.view !== "running"
+                    width: parent.width
+                    height: Math.max(closeButton.implicitHeight, viewButton.implicitHeight)
+                    DGhostButton {
+                        id: closeButton
+                        objectName: "gstProgressCloseAnswer"
+                        visible: popup.view !== "signedOut"
+                        anchors.right: viewButton.visible ? viewButton.left : parent.right
+                        anchors.rightMargin: viewButton.visible ? 10 : 0
+                        label: "Close"
+                        onTap: function() { viewState.answer(false) }
+                    }
+                    DPrimaryButton {
+                        id: viewButton
+                        objectName: "gstProgressViewData"
+                        visible: viewState.offersViewData || popup.view === "signedOut"
+                        anchors.right: parent.right
+                        label: popup.view === "signedOut" ? "OK" : "View data"
+                        onTap: function() { viewState.answer(popup.view !== "signedOut") }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,275 @@
+#include "gst_progress_dialog.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "gst_failure_views.h"
+#include "gst_theme.h"
+#include "screens/kit/dialog_host.h"
+#include "services/gst_engine/gst_engine_sentences.h"
+
+#include <algorithm>
+
+using namespace gst_engine;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kPollEvery = 2s;
+constexpr int kClosableAfterFailedPolls = 3;
+const QStringList kGridForms = {QStringLiteral("GSTR1"), QStringLiteral("GSTR2A"), QStringLiteral("GSTR2B"),
+                                QStringLiteral("GSTR3B")};
+
+QVariantMap stat(const QString& value, const QString& label, const QString& role) {
+  return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}, {QStringLiteral("role"), role}};
+}
+}  // namespace
+
+QString gstProgressActivity(const GstProgress& p) {
+  if (p.building >= 1) {
+    return QStringLiteral("The portal is preparing %1 GSTR-1 %2. Collecting the rest meanwhile — this is the slow part.")
+        .arg(p.building)
+        .arg(p.building == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+  }
+  if (p.done == 0) return QStringLiteral("Reading your returns dashboard…");
+  if (p.done >= p.total) return QStringLiteral("Finishing up…");
+  return QStringLiteral("Fetching returns — %1 of %2 done.").arg(p.done).arg(p.total);
+}
+
+GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dark) {
+  if (status == QLatin1String("failed")) return {QString(), QColor(Qt::transparent), true, reason};
+  if (status == QLatin1String("downloaded"))
+    return {QStringLiteral("✓"), GstTheme::fadedColor(GstTheme::progressColor(), 0.18), false, {}};
+  if (status == QLatin1String("generation_requested"))
+    return {QStringLiteral("…"), GstTheme::fadedColor(GstTheme::waitingColor(), 0.20), false, {}};
+  if (status == QLatin1String("no_download_offered"))
+    return {QStringLiteral("–"), GstTheme::fadedColor(GstTheme::role(GstRole::MutedText, dark), 0.22), false, {}};
+  return {QStringLiteral("·"), QColor(Qt::transparent), false, {}};
+}
+
+GstProgressDialogState::GstProgressDialogState(QObject* parent) : QObject(parent) {}
+
+GstProgressDialogState::~GstProgressDialogState() { ++timerRun_; }
+
+void GstProgressDialogState::begin(QString companyId) {
+  companyId_ = std::move(companyId);
+  polling_ = true;
+  launchAndLog(poll(), QStringLiteral("[GST] "));
+  launchAndLog(ticks(++timerRun_), QStringLiteral("[GST] "));
+}
+
+QString GstProgressDialogState::view() const {
+  if (!last_) return QStringLiteral("starting");
+  if (succeeded()) return last_->failed < 1 ? QStringLiteral("doneClean") : QStringLiteral("doneWithFailures");
+  if (sessionLost()) return QStringLiteral("signedOut");
+  if (halted()) return QStringLiteral("halted");
+  return QStringLiteral("running");
+}
+
+QString GstProgressDialogState::percentText() const {
+  return last_ ? QString::number(last_->percent) + QLatin1Char('%') : QString();
+}
+
+double GstProgressDialogState::barFraction() const {
+  if (!last_) return 0;
+  return std::clamp(static_cast<double>(last_->percent) / 100.0, 0.0, 1.0);
+}
+
+QVariantList GstProgressDialogState::stats() const {
+  if (!last_) return {};
+  QVariantList out;
+  out << stat(QStringLiteral("%1 / %2").arg(last_->done).arg(last_->total), QStringLiteral("returns done"),
+              QStringLiteral("success"));
+  if (last_->building > 0)
+    out << stat(QString::number(last_->building), QStringLiteral("preparing"), QStringLiteral("warning"));
+  out << stat(QString::number(last_->files), QStringLiteral("files saved"), QStringLiteral("muted"));
+  return out;
+}
+
+QString GstProgressDialogState::detailsLabel() const {
+  return detailsShown_ ? QStringLiteral("Hide details") : QStringLiteral("Details");
+}
+
+QVariantList GstProgressDialogState::monthRows() const {
+  QVariantList rows;
+  if (!last_ || !detailsShown_) return rows;
+  QString fy;
+  bool first = true;
+  for (const GstMonth& m : last_->months) {
+    QVariantMap row;
+    row[QStringLiteral("heading")] = (first || m.fy != fy) ? QStringLiteral("FY ") + m.fy : QString();
+    first = false;
+    fy = m.fy;
+    row[QStringLiteral("month")] = m.month;
+    QVariantList cells;
+    for (const QString& form : kGridForms) {
+      const GstMonthCell c = gstMonthCell(m.forms.value(form), m.reasons.value(form), dark_);
+      cells << QVariantMap{{QStringLiteral("mark"), c.mark},
+                           {QStringLiteral("fill"), c.fill},
+                           {QStringLiteral("failed"), c.failed},
+                           {QStringLiteral("reason"), c.reason}};
+    }
+    row[QStringLiteral("cells")] = cells;
+    rows << row;
+  }
+  return rows;
+}
+
+QString GstProgressDialogState::stopLabel() const {
+  return stopping_ ? QStringLiteral("Stopping…") : QStringLiteral("Cancel");
+}
+
+QString GstProgressDialogState::haltedTitle() const {
+  return failed() ? QStringLiteral("Download failed") : QStringLiteral("Download stopped");
+}
+
+QString GstProgressDialogState::haltedText() const {
+  return QString::number(files()) +
+         QStringLiteral(" files were saved before this stopped. Running Download again picks up from here — "
+                        "finished months are skipped.");
+}
+
+QString GstProgressDialogState::haltedMessage() const {
+  if (!failed()) return {};
+  if (!last_->error.isEmpty()) return gstEngineSentence(last_->error, QStringLiteral("finish the download"));
+  return pollError_;
+}
+
+QString GstProgressDialogState::doneLine() const {
+  if (!last_) return {};
+  QString line = QString::number(last_->files) + QStringLiteral(" files ready");
+  if (last_->nothing >= 1) line += QStringLiteral(" · %1 periods had nothing filed").arg(last_->nothing);
+  return line;
+}
+
+bool GstProgressDialogState::offersViewData() const {
+  const QString v = view();
+  if (v == QLatin1String("doneClean")) return true;
+  if (v == QLatin1String("doneWithFailures") || v == QLatin1String("halted")) return files() > 0;
+  return false;
+}
+
+QVariantMap GstProgressDialogState::failureSummary() const {
+  return gstFailureSummary(last_ ? *last_ : GstProgress{}).toVariant();
+}
+
+void GstProgressDialogState::setDark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  Q_EMIT changed();
+}
+
+void GstProgressDialogState::toggleDetails() {
+  if (!hasMonths()) return;
+  detailsShown_ = !detailsShown_;
+  Q_EMIT changed();
+}
+
+void GstProgressDialogState::stop() {
+  if (stopping_ || !open_ || view() != QLatin1String("running")) return;
+  launchAndLog(stopFlow(), QStringLiteral("[GST] "));
+}
+
+void GstProgressDialogState::answer(bool viewData) {
+  if (!open_) return;
+  const QString v = view();
+  if (v == QLatin1String("starting") || v == QLatin1String("running")) return;
+  if (viewData && !offersViewData()) return;
+  close();
+  Q_EMIT answered(viewData);
+}
+
+void GstProgressDialogState::leave() {
+  if (!open_) return;
+  const bool mayLeave = canEscape() || (view() == QLatin1String("running") && offersClose());
+  if (!mayLeave) return;
+  close();
+  Q_EMIT left();
+}
+
+void GstProgressDialogState::close() {
+  open_ = false;
+  polling_ = false;
+  ++timerRun_;
+}
+
+QCoro::Task<void> GstProgressDialogState::ticks(quint64 run) {
+  QPointer<GstProgressDialogState> self(this);
+  while (true) {
+    auto wait = Clock::instance().sleep(kPollEvery);
+    co_await std::move(wait);
+    if (!self || !self->open_ || !self->polling_ || self->timerRun_ != run) co_return;
+    // One poll at a time: a tick that finds a poll still out is skipped.
+    if (self->pollsOut_ > 0) continue;
+    launchAndLog(self->poll(), QStringLiteral("[GST] "));
+  }
+}
+
+QCoro::Task<void> GstProgressDialogState::poll() {
+  if (!open_ || !calls_.progress) co_return;
+  QPointer<GstProgressDialogState> self(this);
+  const quint64 seq = ++issued_;
+  ++pollsOut_;
+  try {
+    auto job = calls_.progress(companyId_);
+    GstProgress reply = co_await std::move(job);
+    if (!self) co_return;
+    --self->pollsOut_;
+    if (!self->open_) co_return;
+    self->failedPollsInARow_ = 0;
+    // A reply older than the one shown would undo a later answer.
+    if (seq < self->installed_) {
+      Q_EMIT self->changed();
+      co_return;
+    }
+    self->installed_ = seq;
+    const bool running = reply.running;
+    self->last_ = std::move(reply);
+    if (!running) {
+      self->polling_ = false;
+      ++self->timerRun_;
+    }
+    Q_EMIT self->changed();
+  } catch (...) {
+    if (!self) co_return;
+    --self->pollsOut_;
+    if (!self->open_) co_return;
+    ++self->failedPollsInARow_;
+    self->pollError_ = gstUserMessage(std::current_exception(), QStringLiteral("check the download"));
+    Q_EMIT self->changed();
+  }
+}
+
+QCoro::Task<void> GstProgressDialogState::stopFlow() {
+  if (stopping_ || !open_) co_return;
+  QPointer<GstProgressDialogState> self(this);
+  stopping_ = true;
+  Q_EMIT changed();
+  if (calls_.stop) {
+    try {
+      auto job = calls_.stop();
+      co_await std::move(job);
+    } catch (...) {
+      // The closing poll tells what the engine did.
+    }
+  }
+  if (!self || !self->open_) co_return;
+  auto closing = self->poll();
+  co_await std::move(closing);
+  if (!self || !self->open_) co_return;
+  self->stopping_ = false;
+  Q_EMIT self->changed();
+}
+
+QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId, GstDialogCalls calls) {
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/widgets/GstProgressDialog.qml"));
+  request.prepare = [companyId, calls](QObject* dialog) {
+    auto* state = qvariant_cast<GstProgressDialogState*>(dialog->property("dialogState"));
+    if (!state) return;
+    state->setCalls(calls);
+    state->begin(companyId);
+  };
+  auto opening = host.open(std::move(request));
+  const std::optional<QVariant> answer = co_await std::move(opening);
+  if (!answer || !answer->isValid()) co_return std::nullopt;
+  co_return answer->toBool();
+}

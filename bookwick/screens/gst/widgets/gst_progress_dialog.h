@@ -1,0 +1,136 @@
+#pragma once
+// The download progress dialog: polls the engine for a company's download every two seconds and shows
+// starting, running, finished (clean or with failures), signed-out or halted, as the last reply says.
+// Polls go one at a time and a reply older than the one shown is never installed, so a slow poll that
+// lands after the final reply cannot put the dialog back into a running view that nothing polls.
+#include "gst_dialog_calls.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class DialogHost;
+
+// The running view's activity sentence.
+QString gstProgressActivity(const gst_engine::GstProgress& p);
+// A form's cell in the month grid: its mark and fill; `failed` cells are the failure view's own.
+struct GstMonthCell {
+  QString mark;
+  QColor fill;  // transparent for none
+  bool failed = false;
+  QString reason;
+};
+GstMonthCell gstMonthCell(const QString& status, const QString& reason, bool dark);
+
+class GstProgressDialogState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(bool canEscape READ canEscape NOTIFY changed)
+  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
+  Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
+  Q_PROPERTY(double barFraction READ barFraction NOTIFY changed)
+  Q_PROPERTY(QString activity READ activity NOTIFY changed)
+  Q_PROPERTY(QVariantList stats READ stats NOTIFY changed)
+  Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
+  Q_PROPERTY(bool detailsShown READ detailsShown NOTIFY changed)
+  Q_PROPERTY(QString detailsLabel READ detailsLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList monthRows READ monthRows NOTIFY changed)
+  Q_PROPERTY(QString pollError READ pollError NOTIFY changed)
+  Q_PROPERTY(bool stopping READ stopping NOTIFY changed)
+  Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY changed)
+  Q_PROPERTY(bool offersClose READ offersClose NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(QString haltedTitle READ haltedTitle NOTIFY changed)
+  Q_PROPERTY(QString haltedText READ haltedText NOTIFY changed)
+  Q_PROPERTY(QString haltedMessage READ haltedMessage NOTIFY changed)
+  Q_PROPERTY(QString doneLine READ doneLine NOTIFY changed)
+  Q_PROPERTY(bool offersViewData READ offersViewData NOTIFY changed)
+  Q_PROPERTY(QVariantMap failureSummary READ failureSummary NOTIFY changed)
+  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+ public:
+  explicit GstProgressDialogState(QObject* parent = nullptr);
+  ~GstProgressDialogState() override;
+
+  void setCalls(GstDialogCalls calls) { calls_ = std::move(calls); }
+  // Polls at once, then every two seconds on the installed clock.
+  void begin(QString companyId);
+
+  // "starting", "running", "doneClean", "doneWithFailures", "signedOut" or "halted".
+  QString view() const;
+  bool canEscape() const { return last_ && !last_->running; }
+  const std::optional<gst_engine::GstProgress>& last() const { return last_; }
+  QString scopeLabel() const { return last_ ? last_->scopeLabel() : QString(); }
+  QString percentText() const;
+  double barFraction() const;
+  QString activity() const { return last_ ? gstProgressActivity(*last_) : QString(); }
+  // [{value, label, role}], role one of "success", "warning", "muted".
+  QVariantList stats() const;
+  bool hasMonths() const { return last_ && !last_->months.empty(); }
+  bool detailsShown() const { return detailsShown_; }
+  QString detailsLabel() const;
+  // [{heading, month, cells: [{mark, fill, failed, reason}]}]; heading empty within a year.
+  QVariantList monthRows() const;
+  QString pollError() const { return pollError_; }
+  bool stopping() const { return stopping_; }
+  QString stopLabel() const;
+  // After three failed polls in a row the running view also lets the user go.
+  bool offersClose() const { return failedPollsInARow_ >= 3; }
+  bool failed() const { return last_ && last_->state == QLatin1String("error"); }
+  QString haltedTitle() const;
+  QString haltedText() const;
+  QString haltedMessage() const;
+  QString doneLine() const;
+  bool offersViewData() const;
+  // The failure view's texts for the finished view with failures.
+  QVariantMap failureSummary() const;
+  bool dark() const { return dark_; }
+  void setDark(bool dark);
+  bool isOpen() const { return open_; }
+  bool polling() const { return polling_; }
+
+  Q_INVOKABLE void toggleDetails();
+  Q_INVOKABLE void stop();
+  // "View data" (true), "Close" / "OK" (false); the running view's "Close" answers nothing.
+  Q_INVOKABLE void answer(bool viewData);
+  Q_INVOKABLE void leave();
+  // The dialog went without an answer.
+  Q_INVOKABLE void close();
+
+  QCoro::Task<void> poll();
+  QCoro::Task<void> stopFlow();
+
+ Q_SIGNALS:
+  void changed();
+  void answered(bool viewData);
+  void left();
+
+ private:
+  bool succeeded() const { return last_ && !last_->running && last_->state == QLatin1String("done"); }
+  bool sessionLost() const { return last_ && last_->sessionLost(); }
+  bool halted() const { return last_ && !last_->running && !succeeded() && !sessionLost(); }
+  qint64 files() const { return last_ ? last_->files : 0; }
+  QCoro::Task<void> ticks(quint64 run);
+
+  GstDialogCalls calls_;
+  QString companyId_;
+  std::optional<gst_engine::GstProgress> last_;
+  quint64 issued_ = 0;     // polls sent
+  quint64 installed_ = 0;  // the poll whose reply is shown
+  int pollsOut_ = 0;
+  int failedPollsInARow_ = 0;
+  quint64 timerRun_ = 0;
+  bool polling_ = false;
+  bool detailsShown_ = false;
+  bool stopping_ = false;
+  bool open_ = true;
+  bool dark_ = false;
+  QString pollError_;
+};
+
+QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId,
+                                                       GstDialogCalls calls = GstDialogCalls::defaults());
