@@ -48,13 +48,13 @@ TEST_F(AuthStepsTest, ANewAccountsPastedCodeSignsInByItselfAndLandsOnTheWorkspac
   EXPECT_EQ(verify->code(), *code);
   ASSERT_TRUE(settledOn(MobStep::SignIn));
   EXPECT_TRUE(flow()->justVerified());
-  auto* signIn = step<MobSignInStepState>();
-  ASSERT_NE(signIn, nullptr);
-  EXPECT_EQ(signIn->email(), "asha.rao@example.in");
+  // The sign-in step signs in by itself and may already have handed over; while shown it holds the address.
+  if (auto* signIn = step<MobSignInStepState>()) EXPECT_EQ(signIn->email(), "asha.rao@example.in");
 
-  // No workspace yet and set-up not complete: the workspace step, signed in.
+  // No workspace yet and set-up not complete: the workspace step, signed in as the verified address.
   ASSERT_TRUE(waitFor([&] { return flow() && flow()->currentStep() == MobStep::Workspace; }, 15000));
   EXPECT_TRUE(run(AuthService::isLoggedIn()));
+  EXPECT_EQ(run(SecureStorage::getUserEmail()), std::optional<QString>(QStringLiteral("asha.rao@example.in")));
   EXPECT_FALSE(run(OnboardingState::isComplete(QStringLiteral("asha.rao@example.in"))));
   EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::mobileOnboardingFlow);
   harness->settle();
