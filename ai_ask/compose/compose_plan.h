@@ -56,6 +56,12 @@ struct ComposeCondition {
 struct ComposeFilter {
   QString op;  // "above" or "below"
   double value = 0;  // a percentage
+  // Strictly above or below the value; NaN never passes.
+  bool keeps(double percent) const {
+    if (op == QLatin1String("above")) return percent > value;
+    if (op == QLatin1String("below")) return percent < value;
+    return false;
+  }
   bool operator==(const ComposeFilter&) const = default;
 };
 
