@@ -502,6 +502,23 @@ ComposedRatio composeRatioTable(const ComposeRatioTableInput& in) {
   return ComposedRatio(std::move(r));
 }
 
+QString composeRatioFilterLine(const ComposeFilter& filter) {
+  QString value = composePercentText(filter.value);
+  value.chop(1);
+  return QStringLiteral("Only customers %1 %2%.").arg(filter.op, value);
+}
+
+ComposeRead composeNegated(const ComposeRead& read) {
+  ComposeReadFields f = read.fields();
+  if (f.figure) f.figure = 0.0 - *f.figure;  // never -0
+  for (ComposeRow& row : f.rows) {
+    ComposeRowFields r = row.fields();
+    if (r.value) r.value = 0.0 - *r.value;
+    row = ComposeRow(std::move(r));
+  }
+  return ComposeRead(std::move(f));
+}
+
 std::optional<ComposedBridge> composeBridge(const QList<ComposeRow>& mainRows, std::optional<double> mainTotal,
                                             const QList<ComposeRow>& earlierRows, std::optional<double> earlierTotal,
                                             qint64 stepsLimit) {

@@ -71,6 +71,11 @@ struct ComposeRatioTableInput {
   qint64 rowsLimit = 10;
 };
 ComposedRatio composeRatioTable(const ComposeRatioTableInput& in);
+// "Only customers above 30%." for the plan's filter.
+QString composeRatioFilterLine(const ComposeFilter& filter);
+// The read with its figure and every row's value changed in sign, for a ratio whose top question records
+// its figure the other way round.
+ComposeRead composeNegated(const ComposeRead& read);
 
 // The change between two periods split by row: none unless both totals are given and each period's rows
 // add up to its total within 0.01.
