@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "entity_search_names.h"
-#include "sql_lab/stock_screen.h"
+#include "screens/stock_shelf/stock_screen.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/sample_books/sample_books.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"

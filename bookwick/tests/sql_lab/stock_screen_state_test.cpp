@@ -1,7 +1,7 @@
 // The stock shelf's state: its rules as tables, and its loads against the cloud stand-in holding twelve items
 // over two godowns.
 #include "sql_lab/fmt.h"
-#include "sql_lab/stock_screen.h"
+#include "screens/stock_shelf/stock_screen.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
-#include "sql_lab/sql_lab_screens.h"
+#include "screens/stock_shelf/sql_lab_screens.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"

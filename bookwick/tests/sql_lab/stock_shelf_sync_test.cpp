@@ -7,7 +7,7 @@
 #include "services/sync/sync_service.h"
 #include "services/tally/tally_service.h"
 #include "services/tally/tally_xml_parser.h"
-#include "sql_lab/stock_screen.h"
+#include "screens/stock_shelf/stock_screen.h"
 #include "standins/cloud/ingest/stock_shelf.h"
 #include "standins/sample_books/sample_books.h"
 #include "standins/tally/tally_standin.h"

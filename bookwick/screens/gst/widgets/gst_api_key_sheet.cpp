@@ -1,5 +1,6 @@
 #include "gst_api_key_sheet.h"
 
+#include "gst_secret.h"
 #include "gst_sheet_answer.h"
 #include "screens/kit/dialog_host.h"
 #include "services/gst_engine/gst_engine_sentences.h"
@@ -55,13 +56,8 @@ void GstApiKeySheetState::dismissed() {
 }
 
 void GstApiKeySheetState::clearSecrets() {
-  // Overwrite what the texts held before letting them go.
-  key_.fill(QChar(u' '));
-  secret_.fill(QChar(u' '));
-  key_.clear();
-  secret_.clear();
-  key_.squeeze();
-  secret_.squeeze();
+  wipeSecret(key_);
+  wipeSecret(secret_);
   showing_ = false;
   emit changed();
 }

@@ -1,5 +1,6 @@
 #include "gst_company_sheet.h"
 
+#include "gst_secret.h"
 #include "gst_sheet_answer.h"
 #include "platform/preferences_store.h"
 #include "screens/kit/dialog_host.h"
@@ -135,9 +136,7 @@ void GstCompanySheetState::dismissed() {
 }
 
 void GstCompanySheetState::clearPassword() {
-  password_.fill(QChar(u' '));
-  password_.clear();
-  password_.squeeze();
+  wipeSecret(password_);
   passwordShown_ = false;
   emit changed();
 }

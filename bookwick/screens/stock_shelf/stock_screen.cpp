@@ -1,4 +1,4 @@
-#include "sql_lab/stock_screen.h"
+#include "screens/stock_shelf/stock_screen.h"
 
 #include "core/async.h"
 #include "core/clock.h"
@@ -12,7 +12,7 @@
 #include "screens/kit/screen_ids.h"
 #include "services/api/api_client.h"
 #include "sql_lab/fmt.h"
-#include "sql_lab/sql_lab_look.h"
+#include "screens/stock_shelf/sql_lab_look.h"
 #include "sql_lab/stock_search_history.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
 // The SQL lab's screens registered by id, with the services their states call.
-#include "sql_lab/stock_screen.h"
+#include "screens/stock_shelf/stock_screen.h"
 
 void registerSqlLabScreens(SqlLabStockServices services = SqlLabStockServices::defaults());

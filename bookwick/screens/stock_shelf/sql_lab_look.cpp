@@ -1,4 +1,4 @@
-#include "sql_lab/sql_lab_look.h"
+#include "screens/stock_shelf/sql_lab_look.h"
 
 #include "onboarding/onb_theme.h"
 #include "sql_lab/sql_lab_text.h"

@@ -1,4 +1,4 @@
-#include "sql_lab/sql_lab_screens.h"
+#include "screens/stock_shelf/sql_lab_screens.h"
 
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Overwrites a secret typed into a sheet before letting it go. Only a buffer this text alone holds is
+// overwritten: writing into a shared one would first make a copy and leave the original as it was.
+inline void wipeSecret(QString& secret) {
+  if (secret.isDetached() && !secret.isEmpty()) {
+    volatile QChar* p = secret.data();
+    for (qsizetype i = 0, n = secret.size(); i < n; ++i) p[i] = QChar(u' ');
+  }
+  secret.clear();
+  secret.squeeze();
+}
