@@ -1,6 +1,7 @@
 import QtQuick
 
-// The kit's drawn icon: "share" (three joined dots).
+// The kit's drawn icons: "share" (three joined dots), "info" (an i in a ring), "open" (an arrow out of a
+// box: open in a new view), "receipt" (a slip with a torn foot and lines).
 Canvas {
     id: root
     property string kind: "share"
@@ -18,6 +19,41 @@ Canvas {
         ctx.strokeStyle = root.color
         ctx.fillStyle = root.color
         ctx.lineWidth = Math.max(1.5, w / 12)
+        if (root.kind === "info") {
+            ctx.beginPath()
+            ctx.arc(w / 2, h / 2, w / 2 - ctx.lineWidth, 0, 2 * Math.PI)
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.moveTo(w / 2, h * 0.45); ctx.lineTo(w / 2, h * 0.72)
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.arc(w / 2, h * 0.3, ctx.lineWidth * 0.75, 0, 2 * Math.PI)
+            ctx.fill()
+            return
+        }
+        if (root.kind === "open") {
+            ctx.beginPath()
+            ctx.moveTo(w * 0.45, h * 0.15); ctx.lineTo(w * 0.15, h * 0.15); ctx.lineTo(w * 0.15, h * 0.85)
+            ctx.lineTo(w * 0.85, h * 0.85); ctx.lineTo(w * 0.85, h * 0.55)
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.moveTo(w * 0.45, h * 0.55); ctx.lineTo(w * 0.88, h * 0.12)
+            ctx.moveTo(w * 0.6, h * 0.12); ctx.lineTo(w * 0.88, h * 0.12); ctx.lineTo(w * 0.88, h * 0.4)
+            ctx.stroke()
+            return
+        }
+        if (root.kind === "receipt") {
+            ctx.beginPath()
+            ctx.moveTo(w * 0.2, h * 0.1); ctx.lineTo(w * 0.8, h * 0.1); ctx.lineTo(w * 0.8, h * 0.9)
+            ctx.lineTo(w * 0.7, h * 0.82); ctx.lineTo(w * 0.6, h * 0.9); ctx.lineTo(w * 0.5, h * 0.82)
+            ctx.lineTo(w * 0.4, h * 0.9); ctx.lineTo(w * 0.3, h * 0.82); ctx.lineTo(w * 0.2, h * 0.9)
+            ctx.closePath()
+            ctx.stroke()
+            ctx.beginPath()
+            for (const y of [0.3, 0.45, 0.6]) { ctx.moveTo(w * 0.33, h * y); ctx.lineTo(w * 0.67, h * y) }
+            ctx.stroke()
+            return
+        }
         const r = w * 0.12
         const pts = [[w * 0.75, h * 0.2], [w * 0.25, h * 0.5], [w * 0.75, h * 0.8]]
         ctx.beginPath()

@@ -131,8 +131,18 @@ FinalQuestionDrillResult FinalQuestionDrillResult::fromReply(Json replyValue) {
   const QString valueField = p.voucherValueField();
   const std::optional<QString> quantityField = p.quantityField();
   const std::string quantityKey = quantityField ? json::toStd(*quantityField) : std::string();
+  // Under a quantity headline a row's value may be its quantities, one map per unit.
+  const Json* measure = out.hero_ ? records_json::readPath(*out.hero_, u"measure") : nullptr;
+  const bool byQuantity = measure && measure->is_string() && *measure == "quantity";
   for (const auto& row : out.rows_) {
-    check.numberOrAbsent(records_json::readPath(*row, valueField), QStringLiteral("a drill row's value"));
+    const Json* value = records_json::readPath(*row, valueField);
+    if (byQuantity && value && value->is_array()) {
+      check.maps(*value, "a drill row's quantities");
+      for (const Json& q : *value)
+        check.numberOrAbsent(records_json::readPath(q, u"quantity"), QStringLiteral("a drill row's quantity"));
+    } else {
+      check.numberOrAbsent(value, QStringLiteral("a drill row's value"));
+    }
     if (quantityField) {
       const auto it = row->find(quantityKey);
       check.numberOrAbsent(it == row->end() ? nullptr : &*it, QStringLiteral("a drill row's quantity"));

@@ -290,6 +290,11 @@ void SalesBillSnapshotScreenState::open(const QString& companyGuid, const QStrin
                                         const QString& toYmd, const QString& companyName, const QVariant& loader) {
   setShown(true);
   SalesBillLoader given = loader.canConvert<SalesBillLoader>() ? loader.value<SalesBillLoader>() : nullptr;
+  CallRoutePtr route = !given && loader.canConvert<CallRoutePtr>() ? loader.value<CallRoutePtr>() : nullptr;
+  // A call route (a question API's own road) reads the bill through that route. The same route given again
+  // is the same loader, so the page does not start afresh for it.
+  if (route) given = route == loaderRoute_ ? loader_ : salesBillLoaderOver(SalesBillSnapshotApi(route));
+  loaderRoute_ = std::move(route);
   setInputs(SalesBillSnapshotScope{companyGuid, voucherGuid, dayOf(fromYmd), dayOf(toYmd)}, companyName,
             std::move(given));
 }

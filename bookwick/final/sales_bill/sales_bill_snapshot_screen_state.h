@@ -61,7 +61,8 @@ class SalesBillSnapshotScreenState : public ScreenState {
   // The page's inputs. The first call starts the first read; later calls start afresh unless the scope is
   // the same and the loader the same one.
   void setInputs(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader);
-  // The same from the view's properties (dates as yyyyMMdd; `loader` a SalesBillLoader or nothing).
+  // The same from the view's properties (dates as yyyyMMdd; `loader` a SalesBillLoader, a CallRoutePtr or
+  // nothing).
   Q_INVOKABLE void open(const QString& companyGuid, const QString& voucherGuid, const QString& fromYmd,
                         const QString& toYmd, const QString& companyName, const QVariant& loader);
 
@@ -116,6 +117,7 @@ class SalesBillSnapshotScreenState : public ScreenState {
   std::optional<SalesBillSnapshotScope> scope_;
   QString companyName_;
   SalesBillLoader loader_;
+  CallRoutePtr loaderRoute_;  // the route `loader_` reads through, when it was given as one
   std::shared_ptr<const Json> reply_;
   bool busy_ = true;
   bool failed_ = false;

@@ -49,7 +49,10 @@
   X(customerSnapshot)         \
   X(universalVoucherDrilldown) \
   X(sqlLabStock)              \
-  X(stockSnapshot)
+  X(stockSnapshot)            \
+  X(finalQuestionDrill)       \
+  X(salesOrderSnapshot)       \
+  X(billDueDateJourney)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

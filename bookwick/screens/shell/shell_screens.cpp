@@ -69,6 +69,9 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::universalVoucherDrilldown, "Voucher"},
       {ScreenIds::sqlLabStock, "Stock"},
       {ScreenIds::stockSnapshot, "Stock snapshot"},
+      {ScreenIds::finalQuestionDrill, "Bills"},
+      {ScreenIds::salesOrderSnapshot, "Sales Order snapshot"},
+      {ScreenIds::billDueDateJourney, "Due-date journey"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+
+// The ledger entries of a linked document: its kind and number, then one line per entry, the amount at the
+// right. It answers once, as it closes.
+//   title; lines: [{ name, amount }].
+BottomSheet {
+    id: sheet
+    objectName: "drillLedgerEntriesSheet"
+    property string title
+    property var lines: []
+    signal answered()
+
+    sheetColor: OnbPalette.card
+    edgeColor: OnbPalette.border
+    dragHandle: true
+    onClosed: answered()
+
+    contentItem: Flickable {
+        implicitHeight: sheetBody.implicitHeight + 32
+        contentHeight: sheetBody.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: sheetBody
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 8
+            VText {
+                objectName: "drillLedgerEntriesTitle"
+                readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: sheet.title
+                font: style.font
+                color: style.color
+            }
+            Repeater {
+                model: sheet.lines
+                Item {
+                    id: line
+                    required property var modelData
+                    required property int index
+                    objectName: "drillLedgerEntry-" + index
+                    width: sheetBody.width
+                    height: Math.max(lineName.implicitHeight, lineAmount.implicitHeight) + 8
+                    OnbLedgerName {
+                        id: lineName
+                        width: Math.max(0, line.width - lineAmount.width - 12)
+                        name: line.modelData.name
+                    }
+                    VText {
+                        id: lineAmount
+                        objectName: "drillLedgerEntryAmount-" + line.index
+                        readonly property var style: OnbPalette.metric(OnbPalette.context)
+                        x: line.width - width
+                        width: Math.min(implicitWidth, line.width * 0.5)
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
+                        text: line.modelData.amount
+                        font: style.font
+                        color: style.color
+                    }
+                }
+            }
+        }
+    }
+}

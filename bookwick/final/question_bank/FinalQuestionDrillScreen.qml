@@ -1,0 +1,515 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Loading
+import Velmora.Final.QuestionBank
+
+// What made up one figure of a generic answer: the hero, how the rows add up, then the vouchers, bills or
+// recorded item lines (only the rows in sight are made); for the order question the order's detail. The
+// state words and decides everything; this places it.
+//   rowNoun, questionId, companyGuid, companyName, fromYmd, toYmd, identity, selections, drillKind, parentRow,
+//   basisLine, quantity, mode, api: what the drill is for (maps as JSON texts or maps; api from C++).
+Rectangle {
+    id: screen
+    objectName: "finalQuestionDrillScreen"
+    property alias screenState: viewState
+    property string rowNoun: "bill"
+    property string questionId
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string identity
+    property var selections: ({})
+    property string drillKind: "row"
+    property var parentRow: ({})
+    property string basisLine
+    property var quantity: null
+    property var mode: null
+    property var api: null
+    color: OnbPalette.page
+
+    FinalQuestionDrillScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+    Component.onCompleted: viewState.open({
+        rowNoun: rowNoun, questionId: questionId, companyGuid: companyGuid, companyName: companyName,
+        fromYmd: fromYmd, toYmd: toYmd, identity: identity, selections: selections, drillKind: drillKind,
+        parentRow: parentRow, basisLine: basisLine, quantity: quantity, mode: mode, api: api
+    })
+
+    readonly property real bodyWidth: Math.min(width, 760) - 32
+    readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
+
+    QbPageBar {
+        id: bar
+        title: viewState.title
+        titleName: "qbDrillTitle"
+        actions: viewState.actions
+        onTriggered: (name) => viewState.action(name)
+    }
+
+    // Failed: the message and "Try again" alone.
+    Item {
+        visible: viewState.view === "failed"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        Column {
+            width: Math.min(parent.width - 32, 480)
+            anchors.centerIn: parent
+            spacing: 8
+            VText {
+                objectName: "qbDrillFailed"
+                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "These entries could not be loaded."
+                font: style.font
+                color: style.color
+            }
+            QbFooterButton {
+                objectName: "qbDrillRetry"
+                label: "Try again"
+                onPressed: () => viewState.retry()
+            }
+        }
+    }
+
+    // The hero, the rule, the loading panel or the note, then the rows in one card.
+    ListView {
+        id: list
+        objectName: "qbDrillList"
+        visible: viewState.view === "loading" || viewState.view === "list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        readonly property bool showsRows: viewState.view === "list" && viewState.unavailable === ""
+        model: showsRows ? viewState.rows : null
+        ScrollBar.vertical: ScrollBar {}
+
+        header: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            topPadding: 16
+            spacing: 12
+            QbHero {
+                objectName: "qbDrillHero"
+                family: "What made this up"
+                wording: viewState.hero.title || ""
+                figure: viewState.hero.headline || ""
+                exact: viewState.hero.exact !== undefined ? viewState.hero.exact : null
+                basisLine: viewState.hero.basisLine || ""
+                period: viewState.hero.period || ""
+                lines: viewState.hero.facts || []
+            }
+            QbFoldOut {
+                visible: viewState.rule !== ""
+                name: "qbDrillRule"
+                title: "How this adds up"
+                QbNote { objectName: "qbDrillRuleText"; text: viewState.rule }
+            }
+            Loader {
+                // Made only while the reply is on its way: leaving gives its message back to the deck.
+                active: viewState.view === "loading"
+                visible: active
+                width: parent.width
+                sourceComponent: LoadingMessagePanel {
+                    objectName: "qbDrillLoading"
+                    width: parent ? parent.width : 0
+                    label: viewState.loadingLabel
+                    topic: "vouchers"
+                    companyGuid: viewState.companyGuid
+                    fromDate: viewState.fromYmd
+                    toDate: viewState.toYmd
+                    prepared: null
+                    compact: false
+                }
+            }
+            OnbCard {
+                visible: viewState.view === "list" && viewState.unavailable !== ""
+                padding: 0
+                QbNote { objectName: "qbDrillUnavailable"; text: viewState.unavailable }
+            }
+            // The card's top: its title over a divider.
+            Item {
+                visible: list.showsRows
+                width: parent.width
+                height: visible ? listTitle.implicitHeight + 28 : 0
+                clip: true
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + 32
+                    radius: 16
+                    color: OnbPalette.card
+                    border.width: 1
+                    border.color: OnbPalette.border
+                }
+                VText {
+                    id: listTitle
+                    objectName: "qbDrillListTitle"
+                    readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                    x: 16
+                    y: 14
+                    width: parent.width - 32
+                    wrapMode: Text.Wrap
+                    text: viewState.listTitle
+                    font: style.font
+                    color: style.color
+                }
+                Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: OnbPalette.border }
+            }
+        }
+
+        delegate: Rectangle {
+            id: entry
+            required property int index
+            required property string number
+            required property string itemName
+            required property string party
+            required property string date
+            required property string value
+            required property string meta
+            required property bool opensVoucher
+            required property bool itemLines
+            required property bool journey
+            objectName: "qbDrillRow-" + index
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: content.implicitHeight + 24
+            color: OnbPalette.card
+            ListView.onPooled: entry.visible = false
+            ListView.onReused: entry.visible = true
+            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+            VTapArea {
+                objectName: "qbDrillRowTap-" + entry.index
+                enabled: entry.opensVoucher
+                Accessible.name: entry.number
+                onTapped: viewState.tapRow(entry.index)
+            }
+            Column {
+                id: content
+                x: 16
+                y: 12
+                width: parent.width - 32
+                spacing: 4
+                Item {
+                    width: parent.width
+                    height: numberText.implicitHeight
+                    VText {
+                        id: numberText
+                        objectName: "qbDrillRowNumber-" + entry.index
+                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        width: parent.width - (chevron.visible ? chevron.width + 8 : 0)
+                        wrapMode: Text.Wrap
+                        text: entry.number
+                        font: style.font
+                        color: style.color
+                    }
+                    VText {
+                        id: chevron
+                        objectName: "qbDrillRowChevron-" + entry.index
+                        visible: entry.opensVoucher
+                        anchors.right: parent.right
+                        text: "›"
+                        font.family: "DejaVu Sans"
+                        font.pixelSize: 20 * AppTypography.scale
+                        color: OnbPalette.accent
+                    }
+                }
+                OnbLedgerName {
+                    objectName: "qbDrillRowItem-" + entry.index
+                    visible: entry.itemName !== ""
+                    width: parent.width
+                    name: entry.itemName
+                }
+                OnbLedgerName {
+                    objectName: "qbDrillRowParty-" + entry.index
+                    visible: entry.party !== ""
+                    width: parent.width
+                    name: entry.party
+                    style: OnbPalette.caption(OnbPalette.context)
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(dateText.implicitHeight, valueText.implicitHeight)
+                    VText {
+                        id: dateText
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        width: Math.max(0, parent.width - valueText.width - 12)
+                        wrapMode: Text.Wrap
+                        text: entry.date
+                        font: style.font
+                        color: style.color
+                    }
+                    VText {
+                        id: valueText
+                        objectName: "qbDrillRowValue-" + entry.index
+                        readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                        x: parent.width - width
+                        width: Math.min(implicitWidth, parent.width * 0.62)
+                        horizontalAlignment: Text.AlignRight
+                        wrapMode: Text.Wrap
+                        text: entry.value
+                        font: style.font
+                        color: style.color
+                    }
+                }
+                VText {
+                    objectName: "qbDrillRowMeta-" + entry.index
+                    visible: entry.meta !== ""
+                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                    text: entry.meta
+                    font: style.font
+                    color: style.color
+                }
+                Item {
+                    visible: entry.journey
+                    width: parent.width
+                    height: visible ? Math.max(36, journeyText.implicitHeight + 12) : 0
+                    VText {
+                        id: journeyText
+                        objectName: "qbDrillRowJourney-" + entry.index
+                        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "See due-date journey"
+                        font: style.font
+                        color: style.color
+                        property real radius: 6
+                        VTapArea { Accessible.name: journeyText.text; onTapped: viewState.openJourney(entry.index) }
+                    }
+                }
+                Item {
+                    visible: entry.itemLines
+                    width: parent.width
+                    height: visible ? Math.max(40, linesRow.implicitHeight + 12) : 0
+                    Item {
+                        id: linesButton
+                        objectName: "qbDrillRowItemLines-" + entry.index
+                        anchors.right: parent.right
+                        width: linesRow.implicitWidth + 16
+                        height: parent.height
+                        property real radius: 8
+                        ToolTip.visible: linesHover.hovered
+                        ToolTip.text: "Recorded item lines"
+                        ToolTip.delay: 500
+                        HoverHandler { id: linesHover }
+                        Row {
+                            id: linesRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            QbGlyph {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 16 * AppTypography.scale
+                                height: 16 * AppTypography.scale
+                                kind: "receipt"
+                                color: OnbPalette.accent
+                            }
+                            VText {
+                                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Item lines"
+                                font: style.font
+                                color: style.color
+                            }
+                        }
+                        VTapArea { Accessible.name: "Item lines"; onTapped: viewState.openItemLines(entry.index) }
+                    }
+                }
+            }
+        }
+
+        // The card's foot: the empty note when there are no rows, and the rounded bottom.
+        footer: Item {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: list.showsRows ? foot.height + 16 : 16
+            Item {
+                id: foot
+                visible: list.showsRows
+                width: parent.width
+                height: visible ? (list.count === 0 ? emptyNote.implicitHeight : 0) + 16 : 0
+                clip: true
+                Rectangle {
+                    y: -32
+                    width: parent.width
+                    height: parent.height + 32
+                    radius: 16
+                    color: OnbPalette.card
+                    border.width: 1
+                    border.color: OnbPalette.border
+                }
+                QbNote {
+                    id: emptyNote
+                    objectName: "qbDrillEmpty"
+                    visible: list.count === 0
+                    width: parent.width
+                    text: viewState.emptyNote
+                }
+            }
+        }
+    }
+
+    // The order question: the order's party, its lines, the time to full supply and its documents.
+    Flickable {
+        id: orderView
+        objectName: "qbDrillOrder"
+        visible: viewState.view === "order"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: orderBody.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        readonly property var order: viewState.order
+
+        Column {
+            id: orderBody
+            x: screen.bodyX
+            y: 16
+            width: screen.bodyWidth
+            spacing: 12
+            OnbLedgerName {
+                objectName: "qbDrillOrderCustomer"
+                width: parent.width
+                name: orderView.order.customer || ""
+                style: OnbPalette.reportTitle(OnbPalette.context)
+            }
+            Repeater {
+                model: orderView.order.lines || []
+                OnbCard {
+                    id: lineCard
+                    required property var modelData
+                    required property int index
+                    objectName: "qbDrillOrderLine-" + index
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        OnbLedgerName { width: parent.width; name: lineCard.modelData.name }
+                        Repeater {
+                            model: lineCard.modelData.fields
+                            Item {
+                                id: field
+                                required property var modelData
+                                required property int index
+                                objectName: "qbDrillOrderField-" + lineCard.index + "-" + index
+                                width: parent.width
+                                height: Math.max(fieldLabel.implicitHeight, fieldValue.implicitHeight)
+                                VText {
+                                    id: fieldLabel
+                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    width: Math.max(0, parent.width - fieldValue.width - 12)
+                                    wrapMode: Text.Wrap
+                                    text: field.modelData.label
+                                    font: style.font
+                                    color: style.color
+                                }
+                                VText {
+                                    id: fieldValue
+                                    objectName: "qbDrillOrderFieldValue-" + lineCard.index + "-" + field.index
+                                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                                    x: parent.width - width
+                                    width: Math.min(implicitWidth, parent.width * 0.5)
+                                    horizontalAlignment: Text.AlignRight
+                                    wrapMode: Text.Wrap
+                                    text: field.modelData.value
+                                    font: style.font
+                                    color: style.color
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Item {
+                width: parent.width
+                height: Math.max(serviceLabel.implicitHeight, serviceValue.implicitHeight)
+                VText {
+                    id: serviceLabel
+                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    width: Math.max(0, parent.width - serviceValue.width - 12)
+                    wrapMode: Text.Wrap
+                    text: "Time to full supply"
+                    font: style.font
+                    color: style.color
+                }
+                VText {
+                    id: serviceValue
+                    objectName: "qbDrillServiceTime"
+                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                    x: parent.width - width
+                    width: Math.min(implicitWidth, parent.width * 0.5)
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.Wrap
+                    text: orderView.order.serviceTime || ""
+                    font: style.font
+                    color: style.color
+                }
+            }
+            QbListCard {
+                id: docsCard
+                objectName: "qbDrillDocuments"
+                title: "Linked documents"
+                QbNote {
+                    objectName: "qbDrillNoDocuments"
+                    visible: (orderView.order.documents || []).length === 0
+                    text: "Document links are unavailable."
+                }
+                Repeater {
+                    model: orderView.order.documents || []
+                    Item {
+                        id: doc
+                        required property var modelData
+                        required property int index
+                        objectName: "qbDrillDocument-" + index
+                        width: docsCard.width
+                        height: docColumn.implicitHeight + 24
+                        property real radius: 8
+                        Rectangle { visible: doc.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                        VTapArea { Accessible.name: doc.modelData.number; onTapped: viewState.tapDocument(doc.index) }
+                        Column {
+                            id: docColumn
+                            x: 16
+                            y: 12
+                            width: parent.width - 32 - 24
+                            spacing: 2
+                            VText {
+                                readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: doc.modelData.number
+                                font: style.font
+                                color: style.color
+                            }
+                            VText {
+                                objectName: "qbDrillDocumentKind-" + doc.index
+                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: doc.modelData.kindLine
+                                font: style.font
+                                color: style.color
+                            }
+                        }
+                        VText {
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "›"
+                            font.family: "DejaVu Sans"
+                            font.pixelSize: 20 * AppTypography.scale
+                            color: OnbPalette.accent
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

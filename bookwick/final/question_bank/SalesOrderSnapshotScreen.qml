@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+
+// One sales order as its drill reply carried it: the party, number and date, the order total, one card per
+// ordered item, the recorded ledger entries folded away, and Tally's voucher type. The state words it all.
+//   snapshot: the order's map (a JSON text from C++, or a map).
+Rectangle {
+    id: screen
+    objectName: "salesOrderSnapshotScreen"
+    property alias screenState: viewState
+    property var snapshot: ({})
+    color: OnbPalette.page
+
+    SalesOrderSnapshotScreenState { id: viewState }
+    onSnapshotChanged: if (completed) viewState.open(snapshot)
+    property bool completed: false
+    Component.onCompleted: { completed = true; viewState.open(snapshot) }
+
+    QbPageBar {
+        id: bar
+        title: viewState.title
+        titleName: "salesOrderTitle"
+    }
+
+    Flickable {
+        id: page
+        objectName: "salesOrderBody"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: Math.max(16, (page.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(page.width, 760) - 32
+            spacing: 12
+
+            Column {
+                width: parent.width
+                spacing: 4
+                OnbLedgerName {
+                    objectName: "salesOrderCustomer"
+                    width: parent.width
+                    name: viewState.customer
+                    style: OnbPalette.reportTitle(OnbPalette.context)
+                }
+                VText {
+                    objectName: "salesOrderNumber"
+                    readonly property var style: OnbPalette.label(OnbPalette.context)
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: viewState.numberLine
+                    font: style.font
+                    color: style.color
+                }
+            }
+
+            OnbCard {
+                objectName: "salesOrderTotalCard"
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    VText {
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "Order total · incl. GST"
+                        font: style.font
+                        color: style.color
+                    }
+                    QbExactAmount {
+                        objectName: "salesOrderTotal"
+                        text: viewState.total
+                        style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                        wrap: true
+                    }
+                    VText {
+                        objectName: "salesOrderTotalNote"
+                        visible: viewState.totalNote !== ""
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.totalNote
+                        font: style.font
+                        color: style.color
+                    }
+                }
+            }
+
+            Repeater {
+                model: viewState.items
+                OnbCard {
+                    id: itemCard
+                    required property var modelData
+                    required property int index
+                    objectName: "salesOrderItem-" + index
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        OnbLedgerName {
+                            objectName: "salesOrderItemName-" + itemCard.index
+                            width: parent.width
+                            name: itemCard.modelData.name
+                        }
+                        VText {
+                            objectName: "salesOrderItemQuantity-" + itemCard.index
+                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: itemCard.modelData.quantity
+                            font: style.font
+                            color: style.color
+                        }
+                        VText {
+                            objectName: "salesOrderItemValue-" + itemCard.index
+                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: itemCard.modelData.value
+                            font: style.font
+                            color: style.color
+                        }
+                        VText {
+                            readonly property var style: OnbPalette.caption(OnbPalette.context)
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: "Item value · excl. GST"
+                            font: style.font
+                            color: style.color
+                        }
+                    }
+                }
+            }
+
+            QbFoldOut {
+                name: "salesOrderLedgerEntries"
+                title: "Recorded ledger entries"
+                Repeater {
+                    model: viewState.ledgerRows
+                    Item {
+                        id: ledgerLine
+                        required property var modelData
+                        required property int index
+                        objectName: "salesOrderLedger-" + index
+                        width: parent ? parent.width : 0
+                        implicitHeight: Math.max(ledgerName.implicitHeight, ledgerAmount.implicitHeight) + 12
+                        height: implicitHeight
+                        OnbLedgerName {
+                            id: ledgerName
+                            y: 6
+                            width: Math.max(0, ledgerLine.width - ledgerAmount.width - 12)
+                            name: ledgerLine.modelData.name
+                        }
+                        VText {
+                            id: ledgerAmount
+                            objectName: "salesOrderLedgerAmount-" + ledgerLine.index
+                            readonly property var style: OnbPalette.metric(OnbPalette.context)
+                            y: 6
+                            x: ledgerLine.width - width
+                            width: Math.min(implicitWidth, ledgerLine.width * 0.55)
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            text: ledgerLine.modelData.amount
+                            font: style.font
+                            color: style.color
+                        }
+                    }
+                }
+            }
+
+            VText {
+                objectName: "salesOrderVoucherType"
+                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: viewState.voucherTypeLine
+                font: style.font
+                color: style.color
+            }
+        }
+    }
+}

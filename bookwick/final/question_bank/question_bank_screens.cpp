@@ -1,0 +1,15 @@
+#include "final/question_bank/question_bank_screens.h"
+
+#include "final/question_bank/sales_order_snapshot_screen.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+void registerQuestionBankScreens(FinalQuestionDrillServices drill) {
+  ScreenRegistry::registerScreen(ScreenIds::finalQuestionDrill,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionDrillScreen.qml")),
+                                 QStringLiteral("Bills"),
+                                 ScreenRegistry::givingServices<FinalQuestionDrillScreenState>(std::move(drill)));
+  ScreenRegistry::registerScreen(ScreenIds::salesOrderSnapshot,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/SalesOrderSnapshotScreen.qml")),
+                                 QStringLiteral("Sales Order snapshot"));
+}
