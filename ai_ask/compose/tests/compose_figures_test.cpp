@@ -403,7 +403,9 @@ TEST(WhereCases, EdgeCases) {
       EXPECT_EQ((*applied.summary)->matched, c.kept.size());
       EXPECT_EQ((*applied.summary)->tested, table->rows.size());
     }
-    if (!c.phrase.isEmpty()) EXPECT_EQ(composeWhereLine(c.where, table->columns, money), c.phrase);
+    if (!c.phrase.isEmpty()) {
+      EXPECT_EQ(composeWhereLine(c.where, table->columns, money), c.phrase);
+    }
   }
 }
 
@@ -512,8 +514,12 @@ TEST(WhereCases, RandomTopShareIsTheSmallestRunOfLargestRows) {
       sum += *byFigure[i]->value;
     }
     // It reaches the share, and one row fewer would not.
-    if (k < n) EXPECT_GE(sum / *total * 100, share - 1e-9);
-    if (k > 0) EXPECT_LT((sum - *byFigure[k - 1]->value) / *total * 100, share - 1e-9);
+    if (k < n) {
+      EXPECT_GE(sum / *total * 100, share - 1e-9);
+    }
+    if (k > 0) {
+      EXPECT_LT((sum - *byFigure[k - 1]->value) / *total * 100, share - 1e-9);
+    }
   }
 }
 

@@ -117,7 +117,9 @@ TEST(RatioCases, Table) {
     EXPECT_EQ(r->total->key, QStringLiteral("__total__"));
     EXPECT_EQ(r->total->label, QStringLiteral("Total"));
     ASSERT_EQ(r->total->percent.has_value(), c.totalPercent.has_value());
-    if (c.totalPercent) EXPECT_NEAR(*r->total->percent, *c.totalPercent, 1e-9);
+    if (c.totalPercent) {
+      EXPECT_NEAR(*r->total->percent, *c.totalPercent, 1e-9);
+    }
     EXPECT_EQ(r->filterLine, c.in.filterLine);
     EXPECT_EQ(r->label, c.in.label);
   }
@@ -265,7 +267,9 @@ TEST(BridgeCases, Table) {
     for (const ComposedBridgeStep& s : (*b)->steps) steps.append(s->label + QLatin1Char(' ') + QString::number(s->amount));
     EXPECT_EQ(steps, c.steps);
     ASSERT_EQ((*b)->other.has_value(), c.other.has_value());
-    if (c.other) EXPECT_NEAR(*(*b)->other, *c.other, 1e-9);
+    if (c.other) {
+      EXPECT_NEAR(*(*b)->other, *c.other, 1e-9);
+    }
     EXPECT_EQ((*b)->otherCount, c.otherCount);
   }
 }
