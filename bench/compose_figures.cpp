@@ -7,6 +7,7 @@
 //   composeApplyWhere               a top share and a name test over the 2-column table of every customer
 //   composeRatioTable               receipts ÷ sales, customer by customer
 //   composeBridge                   this year's sales against last year's, split by customer
+//   composeQuarters                 the monthly rows grouped into financial-year quarters
 //
 // Goal: under 1 us per input row for each. After the Google Benchmark runs a table sets the median of
 // several runs (thread CPU time, the machine is shared) against the goal. VELMORA_BENCH_NO_TABLE skips it.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "ai_ask/compose/compose_figures.h"
+#include "ai_ask/compose/compose_series.h"
 #include "standins/sample_books/sample_books.h"
 
 namespace {
@@ -177,6 +179,10 @@ void BM_RatioTable(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ratioTable()->withRatio);
   perRow(state, twoColumnRows());
 }
+void BM_Quarters(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(composeQuarters(rows().months));
+  perRow(state, size_t(rows().months.size()));
+}
 void BM_Bridge(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bridge());
   perRow(state, size_t(rows().sales.size()));
@@ -187,6 +193,7 @@ BENCHMARK(BM_RowTableFourColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyWhere)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RatioTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quarters)->Unit(benchmark::kMillisecond);
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -217,6 +224,7 @@ void goalTable() {
           [] { benchmark::DoNotOptimize(composeApplyWhere(wherePlan(), everyCustomer(), true).summary); });
   measure("composeRatioTable", twoColumnRows(), [] { benchmark::DoNotOptimize(ratioTable()->withRatio); });
   measure("composeBridge", size_t(rows().sales.size()), [] { benchmark::DoNotOptimize(bridge()); });
+  measure("composeQuarters", size_t(rows().months.size()), [] { benchmark::DoNotOptimize(composeQuarters(rows().months)); });
 
   const Rows& r = rows();
   std::printf("\n%lld sales lines, %lld receipt lines, %zu customers; the bridge %s\n", qint64(r.sales.size()),
