@@ -7,6 +7,7 @@
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -88,19 +89,10 @@ TEST(FinalAsOnOpening, TheStartingDateMustReadInsideTheCalendar) {
 }
 
 // The picker against the stand-in on a free port, its day 15 April 2026.
-class AsOnOverCloud : public ::testing::Test, protected CloudClientStores {
+class AsOnOverCloud : public ::testing::Test, protected CloudClientStores, protected PeriodsCloud {
  protected:
-  AsOnOverCloud() {
+  AsOnOverCloud() : PeriodsCloud(home.path(), QDate(2026, 4, 15)) {
     clock.setNow(QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC));
-    standin.periods().day = QDate(2026, 4, 15);
-    EXPECT_TRUE(standin.listen());
-    cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
-    api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
   }
 
   std::unique_ptr<FinalDatePickerState> open(const char* date, FinalAsOnOptions options = {}) {
@@ -147,10 +139,6 @@ class AsOnOverCloud : public ::testing::Test, protected CloudClientStores {
     return int(column(a.tiles(), "objectName").indexOf(s(objectName)));
   }
 
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<FinalDateApi> api;
 };
 
 TEST_F(AsOnOverCloud, QuickDatesCarryOneCheckMarkPerDate) {

@@ -9,6 +9,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -265,20 +266,12 @@ TEST_F(ComparisonDateChange, TheAsOnFormReturnsOneDay) {
 // ---------------------------------------------------------------------------------------------------
 // Against the cloud stand-in, its day 15 April 2026.
 
-class PairStripOverCloud : public ::testing::Test, protected CloudClientStores {
+class PairStripOverCloud : public ::testing::Test, protected CloudClientStores, protected PeriodsCloud {
  protected:
-  PairStripOverCloud() {
+  PairStripOverCloud() : PeriodsCloud(home.path(), QDate(2026, 4, 15)) {
     // Each test its own India day, so the shared period service asks the stand-in afresh.
     static int day = 0;
     clock.setNow(QDateTime(QDate(2032, 1, 1).addDays(day++), QTime(6, 0), Qt::UTC));
-    standin.periods().day = QDate(2026, 4, 15);
-    EXPECT_TRUE(standin.listen());
-    cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
     ApiClient::setInstance(client.get());
   }
   ~PairStripOverCloud() override { ApiClient::setInstance(nullptr); }
@@ -289,9 +282,6 @@ class PairStripOverCloud : public ::testing::Test, protected CloudClientStores {
     return out;
   }
 
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
 };
 
 TEST_F(PairStripOverCloud, MissingQuickPeriodsDropTheirPairsInOrder) {

@@ -9,6 +9,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/account_screens/screen_items.h"
+#include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/final_date/picker_frame_support.h"
 #include "tests/support/qml_harness.h"
@@ -39,20 +40,11 @@ FinalDateSelection march() {
 
 using picker_frame::shown;
 
-class ComparePickerFrame : public ::testing::Test, protected CloudClientStores, protected picker_frame::PickerPage {
+class ComparePickerFrame : public ::testing::Test, protected CloudClientStores, protected PeriodsCloud, protected picker_frame::PickerPage {
  protected:
-  ComparePickerFrame() {
+  ComparePickerFrame() : PeriodsCloud(home.path(), QDate(2026, 4, 15)) {
     static int day = 0;
     clock.setNow(QDateTime(QDate(2031, 1, 1).addDays(day++), QTime(6, 0), Qt::UTC));
-    standin.periods().day = QDate(2026, 4, 15);
-    EXPECT_TRUE(standin.listen());
-    cache = std::make_unique<ApiCache>(home.path() + u"/api_cache.db"_s);
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(u"tok-1"_s)), options);
-    api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
   }
 
   // The page goes first: its picker may still hold the calls these members answer.
@@ -83,10 +75,6 @@ class ComparePickerFrame : public ::testing::Test, protected CloudClientStores, 
     EXPECT_GT(QColor(shot.pixel(inPanel.toPoint())).lightness(), 240);
   }
 
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<FinalDateApi> api;
 };
 
 TEST_F(ComparePickerFrame, CancelGivesNothingAndApplyTheChoice) {

@@ -9,6 +9,7 @@
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
@@ -51,22 +52,13 @@ bool waitUntil(const std::function<bool()>& done, int ms = 3000) {
 }
 
 // A client of the stand-in, its day 10 June 2024, and what a screen sees of the button.
-class PeriodControls : public ::testing::Test, protected CloudClientStores {
+class PeriodControls : public ::testing::Test, protected CloudClientStores, protected PeriodsCloud {
  protected:
-  PeriodControls() {
+  PeriodControls() : PeriodsCloud(home.path(), QDate(2024, 6, 10)) {
     // Each test its own India day, so the shared period service asks the stand-in afresh.
     static int day = 0;
     clock.setNow(QDateTime(QDate(2030, 1, 1).addDays(day++), QTime(6, 0), Qt::UTC));
-    standin.periods().day = QDate(2024, 6, 10);
-    EXPECT_TRUE(standin.listen());
-    cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
     ApiClient::setInstance(client.get());
-    api = std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
     control.setApi(api.get());
     control.setOnChanged([this](const FinalDateSelection& p) { told.push_back(p); });
     control.setShown(true);
@@ -74,10 +66,6 @@ class PeriodControls : public ::testing::Test, protected CloudClientStores {
   ~PeriodControls() override { ApiClient::setInstance(nullptr); }
   int calls() const { return standin.countFor("/v1/rpc/getFinalDatePeriods"); }
 
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<FinalDateApi> api;
   FinalDateControlState control;
   std::vector<FinalDateSelection> told;
 };

@@ -7,6 +7,7 @@
 #include "services/api/api_client.h"
 #include "services/api/cloud_session.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
@@ -330,22 +331,10 @@ TEST(FinalDatePickerNames, CountedPeriodsAreNamedByUnit) {
 // ---------------------------------------------------------------------------------------------------
 // Against the cloud stand-in on a free port, its day 15 April 2026.
 
-class PickerOverCloud : public ::testing::Test, protected CloudClientStores {
+class PickerOverCloud : public ::testing::Test, protected CloudClientStores, protected PeriodsCloud {
  protected:
-  PickerOverCloud() {
+  PickerOverCloud() : PeriodsCloud(home.path(), QDate(2026, 4, 15)) {
     clock.setNow(QDateTime(QDate(2026, 4, 15), QTime(6, 0), Qt::UTC));
-    standin.periods().day = QDate(2026, 4, 15);
-    EXPECT_TRUE(standin.listen());
-    cache = std::make_unique<ApiCache>(home.path() + s("/api_cache.db"));
-    ApiClient::Options options;
-    options.baseUrl = standin.baseUrl();
-    options.cache = cache.get();
-    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(),
-                                         std::make_shared<StaticAuthTokens>(TokenResult::ok(s("tok-1"))), options);
-    api = freshApi();
-  }
-  std::unique_ptr<FinalDateApi> freshApi() {
-    return std::make_unique<FinalDateApi>([this](QString name, Json args) { return client->rpc(name, args); });
   }
 
   // A started picker over this fixture's service, its opening loads done.
@@ -394,10 +383,6 @@ class PickerOverCloud : public ::testing::Test, protected CloudClientStores {
     return out;
   }
 
-  cloud_standin::CloudStandin standin;
-  std::unique_ptr<ApiCache> cache;
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<FinalDateApi> api;
 };
 
 TEST_F(PickerOverCloud, QuickChoicesAreTheOnesTheServerOffersAfterTheCallersOwn) {
