@@ -3,6 +3,7 @@
 #include "ai_ask/compose/compose_engine.h"
 #include "ai_ask/compose/compose_figures.h"
 #include "ai_ask/compose/compose_notes.h"
+#include "ai_ask/compose/compose_runs.h"
 #include "ai_ask/compose/compose_series.h"
 #include "ai_ask/compose/compose_stats.h"
 
@@ -303,9 +304,10 @@ QCoro::Task<ComposedAnswer> runComposePlan(ComposePlan plan, ComposeRunArgs args
 QCoro::Task<ComposedAnswer> runComposePlan(ComposePlan plan, QString companyGuid, SqlLabCtx sqlLabCtx,
                                            std::optional<ComposePeriodMemory> periodMemory, ComposeRegistry registry,
                                            ComposeResolver resolver, QString screenFrom, QString screenTo) {
-  co_return co_await runComposePlan(
-      std::move(plan), ComposeRunArgs{std::move(companyGuid), std::move(sqlLabCtx), std::move(periodMemory),
-                                      std::move(registry), std::move(resolver), std::move(screenFrom), std::move(screenTo)});
+  // A named value, not a temporary inside the co_await: GCC 12 destroys such a temporary twice.
+  ComposeRunArgs args{std::move(companyGuid), std::move(sqlLabCtx), std::move(periodMemory), std::move(registry),
+                      std::move(resolver),    std::move(screenFrom), std::move(screenTo)};
+  co_return co_await runComposePlan(std::move(plan), std::move(args));
 }
 
 namespace detail {
@@ -341,9 +343,12 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
     case ComposeShape::several:
       co_return co_await runSeveral(plan, again);
     case ComposeShape::grid:
+      co_return co_await composeRunGrid(plan, args.companyGuid, args.sqlLabCtx, args.periodMemory, args.registry,
+                                        args.resolver, args.screenFrom, args.screenTo);
     case ComposeShape::ratio:
+      co_return co_await composeRunRatio(plan, args.registry, again);
     case ComposeShape::explain:
-      throw std::logic_error("grid, ratio and explain plans have no runner in this build");
+      co_return co_await composeRunExplain(plan, args.registry, again);
     default:
       break;
   }

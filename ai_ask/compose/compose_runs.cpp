@@ -303,7 +303,8 @@ QCoro::Task<ComposedAnswer> composeRunExplain(ComposePlan plan, const ComposeReg
     f.reason = plan.reason();
     f.view = plan.view();
     f.title = plan.title();
-    co_return co_await composeRunExplain(ComposePlan(std::move(f)), registry, std::move(again));
+    ComposePlan throughSibling(std::move(f));
+    co_return co_await composeRunExplain(std::move(throughSibling), registry, std::move(again));
   }
   if (!adapter) co_return refuse(plan, cannotCombine(id));
   if (!adapter->listsRows)
@@ -314,7 +315,8 @@ QCoro::Task<ComposedAnswer> composeRunExplain(ComposePlan plan, const ComposeReg
   f.order = plan.order();
   f.rows = plan.rows();
   f.reason = plan.reason();
-  const ComposedAnswer compared = co_await again(ComposePlan(std::move(f)));
+  const ComposePlan comparison(std::move(f));
+  const ComposedAnswer compared = co_await again(comparison);
   if (compared->refusal) co_return refuse(plan, *compared->refusal);
 
   QStringList notes = compared->notes;

@@ -559,4 +559,115 @@ TEST(ExplainCases, Refusals) {
             QStringLiteral("both periods are the same dates, so there is nothing to compare"));
 }
 
+
+// ---- through the whole plan run -------------------------------------------------------------------------
+
+// Sales and receipts by customer that depend on the month read: Asha 1000 and Bharat 400 of sales in
+// March, Asha 900 and Chetan 300 in February; receipts are half of March's sales.
+QList<ComposeRow> salesRows(const ComposeRequest& r) {
+  if (r->from.startsWith(QLatin1String("202502")))
+    return {row(QStringLiteral("g-asha"), QStringLiteral("Asha Traders"), 900),
+            row(QStringLiteral("g-chetan"), QStringLiteral("Chetan & Sons"), 300)};
+  return {row(QStringLiteral("g-asha"), QStringLiteral("Asha Traders"), 1000),
+          row(QStringLiteral("g-bharat"), QStringLiteral("Bharat Stores"), 400)};
+}
+
+double sumOf(const QList<ComposeRow>& rows) {
+  double s = 0;
+  for (const ComposeRow& r : rows) s += r->value.value_or(0);
+  return s;
+}
+
+ComposeRegistry salesRegistry(const Books& books) {
+  ComposeAdapter summary = books.adapter(QStringLiteral("sales.dashboard.summary"), QStringLiteral("Sales"),
+                                         [](const ComposeRequest& r) { return readFor(r, QStringLiteral("Sales"), sumOf(salesRows(r))); });
+  summary.acrossPeriods = true;
+  ComposeAdapter customers = books.adapter(
+      QStringLiteral("sales.dashboard.customers"), QStringLiteral("Sales by customer"), [](const ComposeRequest& r) {
+        const QList<ComposeRow> rows = salesRows(r);
+        return readFor(r, QStringLiteral("Sales by customer"), sumOf(rows), rows);
+      });
+  customers.lists = QStringLiteral("customer");
+  customers.acrossPeriods = true;
+  customers.listsRows = true;
+  ComposeAdapter receipts = books.adapter(QStringLiteral("R12"), QStringLiteral("Money received"), [](const ComposeRequest& r) {
+    QList<ComposeRow> rows;
+    for (const ComposeRow& s : salesRows(r)) rows.append(row(s->key, s->label, *s->value / 2));
+    return readFor(r, QStringLiteral("Money received"), sumOf(rows), rows);
+  });
+  receipts.lists = QStringLiteral("customer");
+  receipts.acrossPeriods = true;
+  receipts.listsRows = true;
+  return ComposeRegistry({summary, customers, receipts});
+}
+
+ComposedAnswer runPlan(const ComposePlan& plan, const ComposeRegistry& registry) {
+  return waitForTask(runComposePlan(plan, QStringLiteral("C1"), kCtx, std::nullopt, registry, resolver(), kScreenFrom,
+                                    kScreenTo));
+}
+
+ComposePlan planOf(ComposeShape shape, const char* id, std::optional<Json> period) {
+  ComposePlan::Fields f;
+  f.shape = shape;
+  f.steps = {ComposeStep(QLatin1String(id), std::move(period), {})};
+  if (shape == ComposeShape::ratio) f.ratioId = QLatin1String(id);
+  if (shape == ComposeShape::explain) f.compare = QStringLiteral("previous_equal_period");
+  return ComposePlan(f);
+}
+
+TEST(PlanRunShapes, RatioReadsBothQuestionsThroughThePlanRun) {
+  Books books;
+  const ComposeRegistry registry = salesRegistry(books);
+  const ComposedAnswer a = runPlan(planOf(ComposeShape::ratio, "collection_pct", j("{'kind':'this_month'}")), registry);
+  ASSERT_FALSE(a->refusal.has_value()) << a->refusal->toStdString();
+  EXPECT_EQ(books.asked->size(), 2);
+  ASSERT_TRUE(a->ratio.has_value());
+  EXPECT_EQ((*a->ratio)->rows.size(), 2);
+  EXPECT_NEAR(*(*a->ratio)->total->percent, 50, 1e-9);
+  ASSERT_EQ(a->stats.size(), 1);
+  EXPECT_EQ(a->stats[0]->label, QStringLiteral("Received as % of sales"));
+  EXPECT_NEAR(a->stats[0]->value, 50, 1e-9);
+  EXPECT_EQ(a->planLine, QStringLiteral("Worked out received as % of sales customer by customer — Money received ÷ "
+                                        "Sales by customer, 01-03-2025 to 15-03-2025."));
+}
+
+TEST(PlanRunShapes, ExplainSplitsTheChangeOfTotalSalesByCustomer) {
+  Books books;
+  const ComposeRegistry registry = salesRegistry(books);
+  ComposePlan::Fields f = planOf(ComposeShape::explain, "sales.dashboard.summary", j("{'kind':'this_month'}")).fields();
+  f.compare = std::nullopt;
+  f.steps.append(ComposeStep(QStringLiteral("sales.dashboard.summary"), j("{'kind':'last_month'}"), {}));
+  const ComposedAnswer a = runPlan(ComposePlan(f), registry);
+  ASSERT_FALSE(a->refusal.has_value()) << a->refusal->toStdString();
+  EXPECT_EQ(a->plan.steps()[0].id(), QStringLiteral("sales.dashboard.customers"));
+  ASSERT_TRUE(a->bridge.has_value());
+  const ComposedBridge& b = *a->bridge;
+  EXPECT_EQ(b->start, 1200.0);
+  EXPECT_EQ(b->end, 1400.0);
+  QStringList steps;
+  for (const ComposedBridgeStep& s : b->steps) steps.append(s->label + QLatin1Char(' ') + QString::number(s->amount));
+  EXPECT_EQ(steps, (QStringList{"Bharat Stores 400", "Chetan & Sons -300", "Asha Traders 100"}));
+  EXPECT_FALSE(b->other.has_value());
+  EXPECT_TRUE(a->planLine.startsWith(QStringLiteral("Split the change in Sales by customer for 01-03-2025 to 15-03-2025")))
+      << a->planLine.toStdString();
+  EXPECT_TRUE(a->stats.isEmpty());
+}
+
+TEST(PlanRunShapes, AGridOfOneRowGetsItsChange) {
+  Books books;
+  const ComposeRegistry registry = salesRegistry(books);
+  ComposePlan::Fields f = planOf(ComposeShape::grid, "sales.dashboard.summary", std::nullopt).fields();
+  f.periods = {j("{'kind':'last_month'}"), j("{'kind':'this_month'}")};
+  const ComposedAnswer a = runPlan(ComposePlan(f), registry);
+  ASSERT_FALSE(a->refusal.has_value()) << a->refusal->toStdString();
+  ASSERT_EQ((*a->table)->rows.size(), 1);
+  EXPECT_EQ((*a->table)->rows[0]->key, QStringLiteral("__all__"));
+  EXPECT_EQ((*a->table)->rows[0]->label, QStringLiteral("Sales"));
+  EXPECT_EQ(a->planLine, QStringLiteral("Ran Sales across 2 periods: 01-03-2025 to 15-03-2025; 01-02-2025 to 28-02-2025."));
+  ASSERT_EQ(a->stats.size(), 1);
+  EXPECT_EQ(a->stats[0]->label,
+            QStringLiteral("Change, 01-03-2025 to 15-03-2025 against 01-02-2025 to 28-02-2025"));
+  EXPECT_NEAR(a->stats[0]->value, 200.0 / 1200 * 100, 1e-9);
+}
+
 }  // namespace compose_runs_test
