@@ -89,15 +89,13 @@ ApiException::ApiException(int statusCode, QString code, QString message)
     : ApiException(statusCode, std::move(code), std::move(message), Json::object()) {}
 
 ApiException::ApiException(int statusCode, QString code, QString message, Json details)
-    : VelmoraError(std::move(message)),
-      statusCode_(statusCode),
-      code_(std::move(code)),
+    : ServiceCodeError(statusCode, std::move(code), std::move(message)),
       details_(std::make_shared<const Json>(details.is_object() ? std::move(details) : Json::object())) {}
 
 const Json& ApiException::details() const { return *details_; }
 
 QString ApiException::text() const {
-  return QStringLiteral("ApiException(%1, %2, %3)").arg(statusCode_).arg(code_, userMessage());
+  return QStringLiteral("ApiException(%1, %2, %3)").arg(statusCode()).arg(code(), userMessage());
 }
 
 ApiTransportException::ApiTransportException(QString path, int attempts, const TransportError& cause)

@@ -3,6 +3,7 @@
 // /v1/rpc/<name>, uploads and other POSTs to their own paths, the reply envelope unwrapped into the
 // `data` object or an ApiException, retries on transport failures, one token refresh after a 401.
 #include "core/errors.h"
+#include "core/service_code_error.h"
 #include "core/json.h"
 #include "core/shared_outcome.h"
 #include "services/api/auth_tokens.h"
@@ -22,20 +23,16 @@ class ReceivablesMemoryAnswers;
 
 // The failure of a cloud call: the HTTP status (or one the client assigns), a machine code, a sentence
 // for the user and the server's structured details.
-class ApiException : public VelmoraError {
+class ApiException : public ServiceCodeError {
  public:
   ApiException(int statusCode, QString code, QString message);  // with no details
   ApiException(int statusCode, QString code, QString message, Json details);
-  int statusCode() const { return statusCode_; }
-  const QString& code() const { return code_; }
   const QString& message() const { return userMessage(); }
   const Json& details() const;
   // "ApiException(<statusCode>, <code>, <message>)"
   QString text() const;
 
  private:
-  int statusCode_;
-  QString code_;
   std::shared_ptr<const Json> details_;  // shared by copies of the exception; never changed
 };
 

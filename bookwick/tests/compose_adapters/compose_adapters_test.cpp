@@ -1,0 +1,320 @@
+// The default sales adapters: their replies read as Part of a composed answer, and the cloud stand-in's two
+// sales calls answered from synced books, through the default cloud client.
+#include "ai_ask/compose/compose_engine.h"
+#include "final/ai_ask/compose/adapters/compose_app_registry.h"
+#include "final/ai_ask/compose/adapters/compose_default_adapters.h"
+#include "models/data_model.h"
+#include "services/api/api_client.h"
+#include "services/api/http_transport.h"
+#include "services/api/ingest_api.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/workspace_routes.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/tally/tally_parse_render.h"
+#include "tests/api/api_test_support.h"
+#include "tests/compose_adapters/sales_books_figures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace compose_adapters_test {
+
+using namespace compose;
+namespace sb = sample_books;
+using V = std::optional<double>;
+
+ComposeRequest request(const char* from = "20250201", const char* to = "20250228") {
+  return ComposeRequest({{}, QStringLiteral("sales.dashboard.summary"), QStringLiteral("C1"), QString::fromLatin1(from),
+                         QString::fromLatin1(to)});
+}
+
+Json summaryReply(Json summary) {
+  return Json{{"page_id", "sales.dashboard.summary"},
+              {"selection", {{"company_guid", "C1"}, {"from_date", "20250201"}, {"to_date", "20250228"}}},
+              {"summary", std::move(summary)}};
+}
+
+Json contributionReply(Json tabs) {
+  return Json{{"page_id", "sales.dashboard.contribution"},
+              {"selection", {{"company_guid", "C1"}, {"from_date", "20250201"}, {"to_date", "20250228"}}},
+              {"contribution", {{"tabs", std::move(tabs)}}}};
+}
+
+Json customersTab(Json section) { return Json{{"id", "customers"}, {"sections", Json::array({std::move(section)})}}; }
+
+TEST(ComposeSalesReaders, Summary) {
+  struct Case {
+    const char* name;
+    Json summary;
+    ComposeState state;
+    V figure;
+    std::optional<QString> booksEnd;
+    QString basis;
+  };
+  const QString fallback = QStringLiteral("Sales before GST, after credit notes");
+  const QList<Case> cases = {
+      {"available", {{"state", "available"}, {"net_sales", 1250.5}, {"basis", "Net of returns"}, {"books_end_ymd", "20250310"}},
+       ComposeState::ready, 1250.5, QStringLiteral("20250310"), QStringLiteral("Net of returns")},
+      {"no activity without a figure", {{"state", "no_activity"}, {"books_end_ymd", "20241231"}}, ComposeState::zero, 0.0,
+       QStringLiteral("20241231"), fallback},
+      {"figure as text", {{"state", "available"}, {"net_sales", "1250"}}, ComposeState::unavailable, std::nullopt, std::nullopt, fallback},
+      {"partial", {{"state", "partial"}, {"net_sales", 10}}, ComposeState::unavailable, std::nullopt, std::nullopt, fallback},
+      {"books end as a number", {{"state", "available"}, {"net_sales", 10}, {"books_end_ymd", 20250310}}, ComposeState::ready, 10.0,
+       std::nullopt, fallback},
+  };
+  for (const Case& c : cases) {
+    const ComposeRead r = composeReadFromSalesSummary(request(), summaryReply(c.summary));
+    EXPECT_EQ(r->state, c.state) << c.name;
+    EXPECT_EQ(r->figure, c.figure) << c.name;
+    EXPECT_EQ(r->booksEndYmd, c.booksEnd) << c.name;
+    EXPECT_EQ(r->basisLine, c.basis) << c.name;
+    EXPECT_EQ(r->id, QStringLiteral("sales.dashboard.summary")) << c.name;
+    EXPECT_EQ(r->label, QStringLiteral("Sales")) << c.name;
+    EXPECT_EQ(r->from, QStringLiteral("20250201")) << c.name;
+    EXPECT_TRUE(r->rows.isEmpty()) << c.name;
+    if (c.state == ComposeState::unavailable) {
+      EXPECT_EQ(r->unavailableReason, QStringLiteral("Sales are not available for this period")) << c.name;
+    }
+  }
+}
+
+TEST(ComposeSalesReaders, CustomerSplit) {
+  const Json rows = Json::array({Json{{"key", "G-1"}, {"label", "Acme"}, {"amount", 700}},
+                                 Json{{"key", 42}, {"amount", "300"}}});
+  // Two customer tabs: the second is read.
+  const ComposeRead r = composeReadFromSalesCustomers(
+      request(), contributionReply(Json::array({customersTab({{"rows", Json::array()}, {"total", 1}}), "not a map",
+                                                customersTab({{"state", "available"}, {"total", 1000}, {"rows", rows}})})));
+  EXPECT_EQ(r->state, ComposeState::ready);
+  EXPECT_EQ(r->figure, V{1000});
+  ASSERT_EQ(r->rows.size(), 2);
+  EXPECT_EQ(r->rows[0], ComposeRow({QStringLiteral("G-1"), QStringLiteral("Acme"), 700.0}));
+  EXPECT_EQ(r->rows[1], ComposeRow({QStringLiteral("42"), QStringLiteral("42"), std::nullopt}));
+  EXPECT_EQ(r->label, QStringLiteral("Sales by customer"));
+
+  const ComposeRead more = composeReadFromSalesCustomers(
+      request(), contributionReply(Json::array({customersTab({{"has_more", true}, {"total", 1000}, {"rows", rows}})})));
+  EXPECT_EQ(more->state, ComposeState::partial);
+  EXPECT_FALSE(more->figure.has_value());
+  EXPECT_EQ(more->rows.size(), 2);
+
+  const ComposeRead none = composeReadFromSalesCustomers(
+      request(), contributionReply(Json::array({customersTab({{"state", "no_activity"}, {"rows", rows}})})));
+  EXPECT_EQ(none->state, ComposeState::zero);
+  EXPECT_EQ(none->figure, V{0});
+  EXPECT_TRUE(none->rows.isEmpty());
+}
+
+TEST(ComposeSalesReaders, RepliesThatAreNotTheRequestsFailAsFormatErrors) {
+  struct Case {
+    const char* name;
+    bool summary;
+    Json reply;
+    const char* reason;
+  };
+  Json otherDates = summaryReply({{"state", "available"}, {"net_sales", 1}});
+  otherDates["selection"]["to_date"] = "2025-02-28";
+  Json noSelection = summaryReply({{"state", "available"}});
+  noSelection.erase("selection");
+  const QList<Case> cases = {
+      {"another page", true, Json{{"page_id", "sales.dashboard.contribution"}}, "not a sales summary"},
+      {"other dates", true, otherDates, "reply is for a different selection"},
+      {"no selection", true, noSelection, "reply is for a different selection"},
+      {"no summary", true, summaryReply("x"), "no summary"},
+      {"summary page as split", false, summaryReply({}), "not a sales contribution"},
+      {"no tabs", false, contributionReply("x"), "no contribution tabs"},
+      {"no customers tab", false, contributionReply(Json::array({Json{{"id", "items"}, {"sections", Json::array({Json::object()})}}})),
+       "no customer section"},
+      {"empty sections", false, contributionReply(Json::array({Json{{"id", "customers"}, {"sections", Json::array()}}})),
+       "no customer section"},
+      {"section not a map", false, contributionReply(Json::array({Json{{"id", "customers"}, {"sections", Json::array({1})}}})),
+       "customer section unreadable"},
+      {"no rows", false, contributionReply(Json::array({customersTab({{"total", 1}})})), "no customer rows"},
+      {"row not a map", false, contributionReply(Json::array({customersTab({{"rows", Json::array({"x"})}})})), "customer row unreadable"},
+      {"row without key", false, contributionReply(Json::array({customersTab({{"rows", Json::array({Json{{"label", "A"}}})}})})),
+       "customer row has no key"},
+  };
+  for (const Case& c : cases) {
+    try {
+      if (c.summary)
+        composeReadFromSalesSummary(request(), c.reply);
+      else
+        composeReadFromSalesCustomers(request(), c.reply);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const FormatError& e) {
+      EXPECT_EQ(e.userMessage(), QString::fromLatin1(c.reason)) << c.name;
+    }
+  }
+}
+
+TEST(ComposeSalesReaders, TheRegistryHoldsTheDefaultPairFirst) {
+  const ComposeRegistry registry = composeAppRegistry(nullptr);
+  ASSERT_GE(registry.adapters().size(), 2);
+  const ComposeAdapter& summary = registry.adapters()[0];
+  const ComposeAdapter& customers = registry.adapters()[1];
+  EXPECT_EQ(summary.id, QStringLiteral("sales.dashboard.summary"));
+  EXPECT_EQ(summary.label, QStringLiteral("Sales"));
+  EXPECT_TRUE(summary.acrossPeriods);
+  EXPECT_FALSE(summary.listsRows || summary.monthlySeries || summary.asOn || summary.generic || summary.lists);
+  EXPECT_EQ(customers.id, QStringLiteral("sales.dashboard.customers"));
+  EXPECT_EQ(customers.label, QStringLiteral("Sales by customer"));
+  EXPECT_EQ(customers.lists, QStringLiteral("customer"));
+  EXPECT_TRUE(customers.acrossPeriods && customers.listsRows);
+  EXPECT_TRUE(customers.nameKinds.isEmpty() && summary.nameKinds.isEmpty());
+  EXPECT_EQ(registry.explainIds(), QList<QString>{QStringLiteral("sales.dashboard.customers")});
+}
+
+TEST(ComposeSalesReaders, TheCloudClientsBooksChangedFailureIsReadAgain) {
+  EXPECT_TRUE(composeIsBooksChangedWhileLoading(std::make_exception_ptr(
+      ApiException(409, QStringLiteral("receivables_changed"), QStringLiteral("The books changed while loading. Please try again.")))));
+  EXPECT_FALSE(composeIsBooksChangedWhileLoading(
+      std::make_exception_ptr(ApiException(409, QStringLiteral("conflict"), QStringLiteral("receivables_changed")))));
+  const ApiException e(409, QStringLiteral("receivables_changed"), QStringLiteral("m"));
+  EXPECT_EQ(e.text(), QStringLiteral("ApiException(409, receivables_changed, m)"));
+}
+
+// The stand-in on a private PostgreSQL with the sales calls, the small books uploaded through the upload
+// service, and the process's cloud client pointed at it.
+class SalesCloud : public api_test::ApiFixture {
+ public:
+  SalesCloud() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    EXPECT_TRUE(standin.listen());
+    standin.addToken("tok-1", QStringLiteral("owner@example.com"));
+    cloud->store = store.get();
+    cloud->workspaces = cloud_standin::registerWorkspaceRoutes(standin);
+    cloud_standin::registerIngestRoutes(standin, cloud);
+    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
+    ApiClient::Options options;
+    options.baseUrl = standin.baseUrl();
+    options.cache = cache.get();
+    client = std::make_unique<ApiClient>(std::make_shared<QtHttpTransport>(), tokens, options);
+    ApiClient::setInstance(client.get());
+    api = std::make_unique<IngestApi>(client.get());
+    service = std::make_unique<AwsSyncService>(api.get());
+  }
+  ~SalesCloud() override { ApiClient::setInstance(nullptr); }
+
+  static const sb::Books& books() {
+    static const sb::Books b = sb::generate(23, sb::Size::Small);
+    return b;
+  }
+
+  void upload() {
+    const sb::Books& b = books();
+    company = QString::fromStdString(b.company.guid);
+    run(service->syncGroupModels(TallyXmlParser::parseGroups(QString::fromStdString(tally_render::groups(b)), company), company));
+    run(service->syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(QString::fromStdString(tally_render::voucherTypes(b))), company));
+    run(service->syncLedgerModels(TallyXmlParser::parseLedgers(QString::fromStdString(tally_render::ledgers(b))), company));
+    for (const std::string& batch : tally_render::voucherBatches(b, 150))
+      run(service->syncVoucherModels(TallyXmlParser::parseVouchers(QString::fromStdString(batch)), company));
+    run(service->resolveForeignKeys(company));
+  }
+
+  ComposeRead read(int which, const QString& from, const QString& to) {
+    const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+    return run(adapters[which].read(ComposeRequest({{}, adapters[which].id, company, from, to})));
+  }
+
+  cloud_standin::CloudStandin standin;
+  std::shared_ptr<cloud_standin::IngestCloud> cloud = std::make_shared<cloud_standin::IngestCloud>();
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::unique_ptr<ApiClient> client;
+  std::unique_ptr<IngestApi> api;
+  std::unique_ptr<AwsSyncService> service;
+  QString company;
+};
+
+// The busiest month of the books, so the figures are not trivially empty.
+std::pair<std::string, std::string> busiestMonth(const sb::Books& b) {
+  std::map<std::string, int> count;
+  for (const auto& v : b.vouchers) ++count[v.date.substr(0, 6)];
+  std::string best;
+  for (const auto& [m, n] : count)
+    if (best.empty() || n > count[best]) best = m;
+  const int y = std::stoi(best.substr(0, 4)), mo = std::stoi(best.substr(4, 2));
+  const QDate last = QDate(y, mo, 1).addMonths(1).addDays(-1);
+  return {best + "01", last.toString(QStringLiteral("yyyyMMdd")).toStdString()};
+}
+
+TEST_F(SalesCloud, SummaryAndCustomersMatchTheBooks) {
+  upload();
+  const sb::Books& b = books();
+  std::string lastDate;
+  for (const auto& v : b.vouchers) lastDate = std::max(lastDate, v.date);
+  const std::vector<std::pair<std::string, std::string>> windows = {busiestMonth(b), {b.company.startingFrom, b.company.endingAt}};
+  for (const auto& [from, to] : windows) {
+    const sales_books_figures::Figures expected = sales_books_figures::salesBetween(b, from, to);
+    ASSERT_TRUE(expected.booked) << from;
+    const ComposeRead summary = read(0, QString::fromStdString(from), QString::fromStdString(to));
+    EXPECT_EQ(summary->state, ComposeState::ready) << from;
+    ASSERT_TRUE(summary->figure.has_value()) << from;
+    EXPECT_NEAR(*summary->figure, expected.net(), 0.01) << from;
+    EXPECT_EQ(summary->booksEndYmd, QString::fromStdString(lastDate));
+
+    const ComposeRead split = read(1, QString::fromStdString(from), QString::fromStdString(to));
+    EXPECT_EQ(split->state, ComposeState::ready) << from;
+    EXPECT_NEAR(split->figure.value_or(-1), expected.net(), 0.01) << from;
+    ASSERT_EQ(split->rows.size(), qsizetype(expected.byGuid.size())) << from;
+    double sum = 0;
+    for (const ComposeRow& row : split->rows) {
+      const auto it = expected.byGuid.find(row->key.toStdString());
+      ASSERT_NE(it, expected.byGuid.end()) << row->key.toStdString();
+      EXPECT_EQ(row->label.toStdString(), it->second.name);
+      EXPECT_NEAR(row->value.value_or(-1), double(it->second.paise) / 100.0, 0.01) << it->second.name;
+      sum += row->value.value_or(0);
+    }
+    EXPECT_NEAR(sum, expected.net(), 0.01);
+  }
+}
+
+TEST_F(SalesCloud, NoActivitySelectionEchoLimitAndFaults) {
+  upload();
+  const ComposeRead empty = read(0, QStringLiteral("20300101"), QStringLiteral("20300131"));
+  EXPECT_EQ(empty->state, ComposeState::zero);
+  EXPECT_EQ(empty->figure, V{0});
+  EXPECT_EQ(read(1, QStringLiteral("20300101"), QStringLiteral("20300131"))->state, ComposeState::zero);
+
+  const auto [from, to] = busiestMonth(books());
+  const Json args{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}, {"query", " x "}, {"limit", 1}};
+  const Json reply = run(client->rpc(QStringLiteral("getFinalSalesContribution"), args));
+  EXPECT_EQ(reply["selection"], (Json{{"company_guid", company.toStdString()}, {"from_date", from}, {"to_date", to}}));
+  EXPECT_EQ(reply["query"], "x");
+  const Json& section = reply["contribution"]["tabs"][0]["sections"][0];
+  ASSERT_EQ(section["rows"].size(), 1u);
+  ASSERT_EQ(section["has_more"], true);
+  EXPECT_TRUE(section.contains("next_limit") && section["next_limit"].is_number_integer());
+  // The largest customer comes first.
+  std::int64_t largest = 0;
+  for (const auto& [guid, c] : sales_books_figures::salesBetween(books(), from, to).byGuid) largest = std::max(largest, c.paise);
+  EXPECT_NEAR(section["rows"][0]["amount"].get<double>(), double(largest) / 100.0, 0.01);
+  // Through the adapter a list past its limit is partial, without a figure.
+  EXPECT_EQ(composeReadFromSalesCustomers(ComposeRequest({{}, QStringLiteral("sales.dashboard.customers"), company,
+                                                          QString::fromStdString(from), QString::fromStdString(to)}),
+                                          reply)->state,
+            ComposeState::partial);
+
+  // A failure from the fault queue reaches the engine as a failed step with its sentence.
+  standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::NonJson});
+  const QList<ComposeAdapter> adapters = composeDefaultRegistryAdapters();
+  const ComposeStep step(adapters[0].id, std::nullopt, {});
+  const ComposeWindow window(QString::fromStdString(from), QString::fromStdString(to), ComposePeriodSource::window);
+  const ComposeStepRun failed = run(detail::readStep(&adapters[0], step, {}, window,
+                                                     ComposePlan(ComposePlan::Fields{ComposeShape::rank, {step}}), company));
+  EXPECT_FALSE(failed.ok());
+  EXPECT_FALSE(failed->error.value_or(QString()).isEmpty());
+  // A slow reply still arrives.
+  standin.queueFault(QStringLiteral("getFinalSalesSummary"), {cloud_standin::Fault::Slow, 50});
+  EXPECT_EQ(read(0, QString::fromStdString(from), QString::fromStdString(to))->state, ComposeState::ready);
+}
+
+}  // namespace compose_adapters_test

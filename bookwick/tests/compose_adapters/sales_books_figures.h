@@ -1,0 +1,78 @@
+#pragma once
+// Net sales worked out straight from the generated books, for checking what the cloud answers after a sync:
+// sales-account lines of sales vouchers less those of credit notes, in a window, cancelled and optional
+// vouchers left out; per customer by the party ledger's GUID.
+#include "standins/sample_books/sample_books.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace sales_books_figures {
+
+struct Customer {
+  std::string name;
+  std::int64_t paise = 0;
+};
+
+struct Figures {
+  std::int64_t netPaise = 0;
+  std::map<std::string, Customer> byGuid;  // party ledger GUID
+  bool booked = false;
+  double net() const { return double(netPaise) / 100.0; }
+};
+
+inline std::string rootOf(const sample_books::Books& books, std::string type) {
+  for (int step = 0; step < 10; ++step) {
+    const sample_books::VoucherType* found = nullptr;
+    for (const auto& t : books.voucherTypes)
+      if (t.name == type) found = &t;
+    if (!found) return type;
+    if (!found->reservedName.empty()) return found->reservedName;
+    if (found->parent.empty() || found->parent == type) return type;
+    type = found->parent;
+  }
+  return type;
+}
+
+inline bool underSalesAccounts(const sample_books::Books& books, const std::string& ledgerName) {
+  std::string group;
+  for (const auto& l : books.ledgers)
+    if (l.name == ledgerName) group = l.parent;
+  for (int step = 0; step < 10 && !group.empty(); ++step) {
+    if (group == "Sales Accounts") return true;
+    const sample_books::Group* g = nullptr;
+    for (const auto& x : books.groups)
+      if (x.name == group) g = &x;
+    if (!g) return false;
+    if (g->reservedName == "Sales Accounts") return true;
+    if (g->parent == group) return false;
+    group = g->parent;
+  }
+  return false;
+}
+
+inline Figures salesBetween(const sample_books::Books& books, const std::string& from, const std::string& to) {
+  std::map<std::string, std::string> guidOf;
+  for (const auto& l : books.ledgers) guidOf[l.name] = l.guid;
+  std::map<std::string, bool> salesLedger;
+  Figures f;
+  for (const auto& v : books.vouchers) {
+    if (v.date < from || v.date > to || v.isCancelled || v.isOptional || v.isDeleted) continue;
+    const std::string root = rootOf(books, v.voucherType);
+    if (root != "Sales" && root != "Credit Note") continue;
+    f.booked = true;
+    for (const auto& line : v.ledgerLines) {
+      auto it = salesLedger.find(line.ledgerName);
+      if (it == salesLedger.end()) it = salesLedger.emplace(line.ledgerName, underSalesAccounts(books, line.ledgerName)).first;
+      if (!it->second) continue;
+      f.netPaise += line.amount;
+      Customer& c = f.byGuid[guidOf[v.partyLedgerName]];
+      c.name = v.partyLedgerName;
+      c.paise += line.amount;
+    }
+  }
+  return f;
+}
+
+}  // namespace sales_books_figures

@@ -1,0 +1,298 @@
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace sales_dashboard {
+
+using cloud_standin::IngestRefusalError;
+
+// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
+constexpr int kMaxChain = 10;
+constexpr std::int64_t kDefaultLimit = 50;
+constexpr std::int64_t kMaxLimit = 5000;
+const char* const kBasis = "Sales before GST, after credit notes";
+
+struct Result {
+  PGresult* res = nullptr;
+  ~Result() {
+    if (res) PQclear(res);
+  }
+};
+
+std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Result r;
+  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
+    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+  std::vector<Json> out;
+  out.reserve(size_t(PQntuples(r.res)));
+  for (int i = 0; i < PQntuples(r.res); ++i) {
+    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
+    if (row.is_object()) out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string text(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return {};
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+bool flagged(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end()) return false;
+  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
+         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
+}
+
+// Amounts add up in paise, so a year of bills sums exactly.
+std::int64_t paise(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end()) return 0;
+  if (it->is_number()) return std::llround(it->get<double>() * 100.0);
+  if (it->is_string()) return std::llround(std::strtod(it->get_ref<const std::string&>().c_str(), nullptr) * 100.0);
+  return 0;
+}
+
+bool isYmd(const std::string& s) {
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+struct Request {
+  std::string company, from, to;
+};
+
+Request requestOf(const Json& body) {
+  Request r{json::toStd(json::textOf(body, "companyGuid")), json::toStd(json::textOf(body, "fromDate")),
+            json::toStd(json::textOf(body, "toDate"))};
+  if (r.company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
+  if (!isYmd(r.from) || !isYmd(r.to)) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd");
+  return r;
+}
+
+struct Customer {
+  std::string guid, name;
+  std::int64_t net = 0;
+};
+
+// What one request reads of the stored books.
+struct Sales {
+  bool booked = false;  // a sale or credit note is dated in the window
+  std::int64_t net = 0;
+  std::string booksEnd;
+  std::vector<Customer> customers;  // by amount, largest first, then name, then GUID
+};
+
+class Masters {
+ public:
+  Masters(pg_conn* conn, const std::string& company) {
+    for (const Json& g : rows(conn, company, "groups")) groups_[text(g, "name")] = g;
+    for (const Json& t : rows(conn, company, "voucher_types")) types_[text(t, "name")] = t;
+    for (const Json& l : rows(conn, company, "ledgers")) ledgers_[text(l, "name")] = l;
+  }
+
+  std::string rootType(const std::string& typeName) const {
+    std::string name = typeName;
+    for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
+      const auto it = types_.find(name);
+      if (it == types_.end()) break;
+      if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
+      const std::string parent = text(it->second, "parent");
+      if (parent.empty() || parent == name) break;
+      name = parent;
+    }
+    return name;
+  }
+
+  bool salesAccount(const std::string& ledgerName) const {
+    const auto l = ledgers_.find(ledgerName);
+    if (l == ledgers_.end()) return false;
+    std::string group = text(l->second, "parent");
+    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
+      if (group == "Sales Accounts") return true;
+      const auto it = groups_.find(group);
+      if (it == groups_.end()) return false;
+      if (text(it->second, "reserved_name") == "Sales Accounts") return true;
+      const std::string parent = text(it->second, "parent");
+      if (parent == group) return false;
+      group = parent;
+    }
+    return false;
+  }
+
+  const Json* ledgerNamed(const std::string& name) const {
+    const auto it = ledgers_.find(name);
+    return it == ledgers_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static std::vector<Json> rows(pg_conn* conn, const std::string& company, const char* table) {
+    return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
+  }
+  std::map<std::string, Json> groups_, types_, ledgers_;
+};
+
+Sales salesOf(pg_conn* conn, const Request& req) {
+  const Masters masters(conn, req.company);
+  Sales out;
+  for (const Json& end : query(conn,
+                               "SELECT jsonb_build_object('d', max(row->>'date')) FROM ingest_rows"
+                               " WHERE company_guid = $1 AND tbl = 'vouchers'",
+                               {req.company}))
+    out.booksEnd = text(end, "d");
+
+  struct Voucher {
+    bool creditNote = false;
+    std::string party;  // the party ledger's GUID
+    std::string partyName;
+  };
+  std::map<std::string, Voucher> vouchers;  // by stored key (the voucher's GUID)
+  for (const Json& v : query(conn,
+                             "SELECT row || jsonb_build_object('$key', key) FROM ingest_rows WHERE company_guid = $1"
+                             " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3",
+                             {req.company, req.from, req.to})) {
+    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
+    const std::string root = masters.rootType(text(v, "voucher_type"));
+    if (root != "Sales" && root != "Credit Note") continue;
+    Voucher s;
+    s.creditNote = root == "Credit Note";
+    s.partyName = text(v, "party_ledger_name");
+    s.party = text(v, "party_ledger_guid");
+    if (const Json* ledger = masters.ledgerNamed(s.partyName)) {
+      if (s.party.empty()) s.party = text(*ledger, "ledger_guid");
+    }
+    if (s.party.empty()) s.party = s.partyName;
+    vouchers[text(v, "$key")] = std::move(s);
+    out.booked = true;
+  }
+
+  std::map<std::string, Customer> byParty;
+  for (const Json& l : query(conn,
+                             "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
+                             " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
+                             " AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+                             " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY l.id",
+                             {req.company, req.from, req.to})) {
+    const auto it = vouchers.find(text(l, "$voucher"));
+    if (it == vouchers.end() || !masters.salesAccount(text(l, "ledger_name"))) continue;
+    // Sales lines are credits, stored positive; a credit note's are debits, stored negative: the sum is net.
+    const std::int64_t amount = paise(l, "amount");
+    out.net += amount;
+    Customer& c = byParty[it->second.party];
+    c.guid = it->second.party;
+    c.name = it->second.partyName;
+    c.net += amount;
+  }
+  for (auto& [guid, c] : byParty) out.customers.push_back(std::move(c));
+  std::sort(out.customers.begin(), out.customers.end(), [](const Customer& a, const Customer& b) {
+    if (a.net != b.net) return a.net > b.net;
+    if (a.name != b.name) return a.name < b.name;
+    return a.guid < b.guid;
+  });
+  return out;
+}
+
+double rupees(std::int64_t p) { return double(p) / 100.0; }
+
+Json selectionOf(const Request& r) {
+  return Json{{"company_guid", r.company}, {"from_date", r.from}, {"to_date", r.to}};
+}
+
+}  // namespace sales_dashboard
+
+namespace cloud_standin {
+
+using namespace sales_dashboard;
+
+Json salesSummary(pg_conn* conn, const Json& request) {
+  const Request req = requestOf(request);
+  const Sales sales = salesOf(conn, req);
+  Json summary{{"state", sales.booked ? "available" : "no_activity"},
+               {"net_sales", rupees(sales.net)},
+               {"basis", kBasis},
+               {"books_end_ymd", sales.booksEnd.empty() ? Json(nullptr) : Json(sales.booksEnd)}};
+  return Json{{"page_id", "sales.dashboard.summary"}, {"selection", selectionOf(req)}, {"summary", std::move(summary)}};
+}
+
+Json salesContribution(pg_conn* conn, const Json& request) {
+  const Request req = requestOf(request);
+  std::int64_t limit = json::integer(request, "limit").value_or(kDefaultLimit);
+  limit = std::clamp<std::int64_t>(limit, 1, kMaxLimit);
+  const Sales sales = salesOf(conn, req);
+  Json rows = Json::array();
+  for (const Customer& c : sales.customers) {
+    if (std::int64_t(rows.size()) >= limit) break;
+    rows.push_back(Json{{"key", c.guid},
+                        {"label", c.name},
+                        {"kind", "customer"},
+                        {"amount", rupees(c.net)},
+                        {"share_pct", sales.net != 0 ? std::round(double(c.net) / double(sales.net) * 10000.0) / 100.0 : 0.0},
+                        {"can_open", true}});
+  }
+  const bool more = std::int64_t(sales.customers.size()) > limit;
+  Json section{{"id", "customers"},
+               {"state", sales.booked ? "available" : "no_activity"},
+               {"basis", kBasis},
+               {"total", rupees(sales.net)},
+               {"matched_count", std::int64_t(sales.customers.size())},
+               {"has_more", more},
+               {"rows", std::move(rows)}};
+  if (more) section["next_limit"] = std::min(limit * 2, kMaxLimit);
+  Json tab{{"id", "customers"}, {"label", "Customers"}, {"sections", Json::array({std::move(section)})}};
+  return Json{{"page_id", "sales.dashboard.contribution"},
+              {"selection", selectionOf(req)},
+              {"query", json::toStd(json::textOf(request, "query").trimmed())},
+              {"contribution", {{"tabs", Json::array({std::move(tab)})}}}};
+}
+
+void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  using Call = Json (*)(pg_conn*, const Json&);
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                       };
+                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+                         r->replyJson(refused->status, refused->envelope);
+                         return;
+                       }
+                       const Json body = request.json();
+                       const std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
+                       const std::string account = request.header("x-account-id").toStdString();
+                       try {
+                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+                         if (!holder.empty() && holder != account)
+                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+                       } catch (const IngestRefusalError& e) {
+                         refuse(e.status, e.code, e.what());
+                       }
+                     });
+  };
+  route("getFinalSalesSummary", &salesSummary);
+  route("getFinalSalesContribution", &salesContribution);
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,26 @@
+#pragma once
+// "getFinalSalesSummary" and "getFinalSalesContribution" answered from what a sync stored: net sales are the
+// amounts on ledgers under Sales Accounts in sales vouchers less those in credit notes (before GST), dated in
+// the window, cancelled and optional vouchers left out; per customer keyed by the party ledger's GUID and
+// labelled with its name. The books end on the last voucher date; a window without a sale or credit note
+// has "no_activity"; a customer list past its limit says `has_more`.
+#include "core/json.h"
+
+#include <memory>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// The reply data for one admitted request. Throws IngestRefusalError (400) for a request without a company
+// or with dates that are not yyyyMMdd.
+Json salesSummary(pg_conn* conn, const Json& request);
+Json salesContribution(pg_conn* conn, const Json& request);
+
+// Both calls, checked as the other reads of a company are; their faults come from the fault queue.
+void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
