@@ -89,6 +89,14 @@ Rectangle {
         readonly property bool showsRows: viewState.view === "list" && viewState.unavailable === ""
         model: showsRows ? viewState.rows : null
         ScrollBar.vertical: ScrollBar {}
+        // The header changes height as the reply lands (the loading panel gives way to the rule and the
+        // rows): until the reader scrolls, the page stays at its top.
+        property bool scrolled: false
+        function toTop() { if (!scrolled) contentY = originY }
+        onMovementStarted: scrolled = true
+        onOriginYChanged: Qt.callLater(toTop)
+        readonly property string shownView: viewState.view
+        onShownViewChanged: { scrolled = false; Qt.callLater(toTop) }
 
         header: Column {
             x: screen.bodyX

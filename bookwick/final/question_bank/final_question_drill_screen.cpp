@@ -335,7 +335,8 @@ DrillOrderView order(const FinalQuestionDrillInputs& in, const FinalQuestionDril
   for (const auto& r : reply.rows()) {
     DrillOrderLine l;
     l.name = textOr(member(*r, u"stock_item_name"_s));
-    const QString quantity = textOr(member(*r, u"ordered_quantity"_s), kDash);
+    const Json* ordered = member(*r, u"ordered_quantity"_s);
+    const QString quantity = ordered && ordered->is_number() ? QbQty::format(ordered->get<double>()) : textOr(ordered, kDash);
     const QString unit = textOr(member(*r, u"unit"_s));
     l.orderedQuantity = unit.isEmpty() ? quantity : quantity + u" "_s + unit;
     const std::optional<double> recorded = numberOf(member(*r, u"recorded_value"_s));

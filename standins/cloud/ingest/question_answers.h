@@ -18,7 +18,8 @@ struct IngestCloud;
 
 // One question of the catalogue:
 //   "compute": "customers" | "items_quantity" | "average_rate" | "customer_items" | "order_service_time" |
-//              "none" (no answer, only "unavailable_reason");
+//              "none" (no answer, only "unavailable_reason") | "fixed" (the entry's own "answer" map, with the
+//              request's selections echoed);
 //   "question": the presentation map sent as it stands;
 //   optional "limit" (the most rows sent), "own_branch" (the top row is one of the firm's own branches),
 //   "directory" (the reply carries the company's customers as "search_directory"), "order_snapshot" (false:

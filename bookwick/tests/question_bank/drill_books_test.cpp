@@ -1,0 +1,460 @@
+// The drill pages against the cloud stand-in: a year of the medium books synced, a customer's drill lists
+// exactly that customer's sales vouchers and opens their item lines and the voucher; an order's detail opens
+// the order snapshot and a supplying bill; the assistant's row drill door finds its row and reports only once
+// the drill is closed. Screenshots of each page at phone and desktop size, light and dark, text 1.0 and 1.3.
+#include "final/question_bank/answer_view.h"
+#include "final/question_bank/final_question_api.h"
+#include "final/question_bank/final_row_drill_door.h"
+#include "final/question_bank/qb_widgets.h"
+#include "final/question_bank/question_bank_screens.h"
+#include "final/sales_bill/sales_bill_screens.h"
+#include "onboarding/onb_fmt.h"
+#include "onboarding/views/onb_motion.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace drill_books_test {
+
+using namespace sales_bill_cloud;
+using testing_support::run;
+
+const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_QUESTION_BANK_TEST_DIR "/DrillHost.qml"));
+const QString kShots = QStringLiteral("/work/tmp/shots/q42D");
+
+const sb::Books& mediumBooks() {
+  static const sb::Books b = sb::generate(11, sb::Size::Medium);
+  return b;
+}
+
+bool salesFamily(const sb::Voucher& v) {
+  return (v.kind == sb::VoucherKind::Sales || v.kind == sb::VoucherKind::CreditNote ||
+          v.kind == sb::VoucherKind::DebitNote) &&
+         !v.isCancelled && !v.isDeleted && !v.isOptional;
+}
+
+bool underSales(const sb::Books& books, std::string group) {
+  for (int step = 0; step < 12 && !group.empty(); ++step) {
+    if (group == "Sales Accounts") return true;
+    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
+    if (it == books.groups.end()) return false;
+    if (it->reservedName == "Sales Accounts") return true;
+    group = it->parent;
+  }
+  return false;
+}
+
+class DrillBooks : public SalesBillCloud {
+ public:
+  DrillBooks() {
+    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
+    registerQuestionBankScreens();
+    registerSalesBillScreens();
+    ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, QStringLiteral("Voucher"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::billDueDateJourney, QStringLiteral("Due-date journey"));
+    ScreenRegistry::registerPlaceholder(ScreenIds::customerSnapshot, QStringLiteral("Customer snapshot"));
+    OnbMotion::setAnimationsOff(true);
+  }
+  ~DrillBooks() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+    OnbMotion::setAnimationsOff(false);
+  }
+
+  void loadHost(QSize size = QSize(390, 844)) {
+    root = h.load(kHost, {}, size);
+    ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
+  }
+  FinalQuestionDrillScreenState* top() {
+    QObject* page = Navigator::instance().currentPage();
+    return page ? qobject_cast<FinalQuestionDrillScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
+  }
+  FinalQuestionDrillScreenState* openDrill(const FinalQuestionDrillInputs& in) {
+    Navigator::instance().open(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(in));
+    FinalQuestionDrillScreenState* s = top();
+    EXPECT_TRUE(s);
+    if (s) waitLoaded(s);
+    return s;
+  }
+  void waitLoaded(FinalQuestionDrillScreenState* s, int ms = 15000) {
+    for (int i = 0; i < ms / 20 && s->view() == "loading"; ++i) h.settle(20);
+    h.settle(80);
+  }
+  // An item of the page on top (else of the window) by name, looked up through the visual tree.
+  QQuickItem* item(const QString& name) {
+    QQuickItem* found = nullptr;
+    auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
+    QList<QQuickItem*> todo{page ? page : (h.window() ? h.window()->contentItem() : nullptr)};
+    while (!found && !todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i) continue;
+      if (i->objectName() == name && i->isVisible()) found = i;
+      todo.append(i->childItems());
+    }
+    return found;
+  }
+  QString text(const QString& name) {
+    QQuickItem* i = item(name);
+    return i ? i->property("text").toString() : QStringLiteral("<none>");
+  }
+  FinalQuestionAnswer answer(const QString& id) {
+    const FinalQuestionApi api;
+    return run(api.answer({company, from, id, to, nullptr, false}));
+  }
+  void useFirstYear(const sb::Books& books) {
+    company = qs(books.company.guid);
+    from = qs(books.company.startingFrom);
+    to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  }
+  FinalQuestionDrillInputs customerDrill(const Json& row, const QString& basis) {
+    FinalQuestionDrillInputs in;
+    in.questionId = QStringLiteral("sales.customers.net_sales");
+    in.companyGuid = company;
+    in.companyName = QStringLiteral("Sahyadri Trading & Co.");
+    in.fromYmd = from;
+    in.toYmd = to;
+    in.identity = qs(row["ledger_guid"]);
+    in.parentRow = row;
+    in.parentRow["name"] = row["customer_name"];
+    in.basisLine = basis;
+    return in;
+  }
+  // Saves the window for each theme, size and text scale; `show` opens the page at the given size.
+  void shots(const char* what, const std::function<void(QSize)>& show) {
+    QDir().mkpath(kShots);
+    for (const bool dark : {false, true})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+        for (const double scale : {1.0, 1.3}) {
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          show(size);
+          h.settle(200);
+          const QString name = QStringLiteral("qb_%1_%2_%3x%4%5")
+                                   .arg(QLatin1String(what), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+          const QString path = h.savePng(name);
+          EXPECT_FALSE(path.isEmpty());
+          QFile::remove(kShots + "/" + QFileInfo(path).fileName());
+          QFile::copy(path, kShots + "/" + QFileInfo(path).fileName());
+          EXPECT_TRUE(h.warnings().isEmpty()) << what << ": " << h.warnings().join('\n').toStdString();
+        }
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+
+  std::shared_ptr<cloud_standin::QuestionCatalogue> catalogue =
+      std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+  QmlHarness h;
+  QObject* root = nullptr;
+  QString from, to;
+};
+
+// A year of the medium books: the customers answer's headline is the year's net sales of the books, and the
+// top customer's drill lists exactly that customer's sales vouchers of the year; a voucher opens its item
+// lines, which open the exact voucher.
+TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
+  const sb::Books& books = mediumBooks();
+  useFirstYear(books);
+  uploadMasters(books);
+  uploadVouchers(books);
+
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers)
+    if (underSales(books, l.parent)) salesLedgers.insert(l.name);
+  std::int64_t netSales = 0;
+  for (const sb::Voucher& v : books.vouchers)
+    if (salesFamily(v) && v.date >= json::toStd(from) && v.date <= json::toStd(to))
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (salesLedgers.count(l.ledgerName)) netSales += l.amount;
+  ASSERT_NE(netSales, 0);
+  const FinalQuestionAnswer a = answer(QStringLiteral("sales.customers.net_sales"));
+  ASSERT_TRUE(a.answer());
+  const AnswerView view(a, 0);
+  EXPECT_EQ(view.heroExact().value_or("<none>"), QbMoney::exact(double(netSales) / 100.0));
+
+  const Json& row = *a.rows().front();
+  std::set<QString> want;
+  for (const sb::Voucher& v : books.vouchers)
+    if (salesFamily(v) && v.partyLedgerName == row["customer_name"] && v.date >= json::toStd(from) && v.date <= json::toStd(to))
+      want.insert(qs(v.guid));
+  ASSERT_FALSE(want.empty());
+
+  loadHost();
+  FinalQuestionDrillScreenState* s = openDrill(customerDrill(row, a.presentation().basisLine()));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->view(), "list");
+  EXPECT_EQ(text("qbDrillTitle"), "Bills");
+  std::set<QString> got;
+  for (const auto& r : s->reply()->rows()) got.insert(qs((*r)["voucher_guid"]));
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(s->rowViews().size(), want.size());
+  EXPECT_EQ(s->heroMap().value("facts").toStringList().last(),
+            QString::number(want.size()) + (want.size() == 1 ? " bill" : " bills"));
+  EXPECT_EQ(text("qbDrillRowNumber-0"), s->rowViews()[0].number);
+
+  // The first voucher's item lines: titled "Item lines", its list "Recorded item lines", and the exact voucher.
+  const QString firstGuid = qs((*s->reply()->rows()[0])["voucher_guid"]);
+  s->openItemLines(0);
+  FinalQuestionDrillScreenState* lines = top();
+  ASSERT_TRUE(lines && lines != s);
+  waitLoaded(lines);
+  EXPECT_EQ(text("qbDrillTitle"), "Item lines");
+  EXPECT_EQ(text("qbDrillListTitle"), "Recorded item lines");
+  EXPECT_GT(lines->rowViews().size(), 0u);
+  EXPECT_TRUE(item(QStringLiteral("qbDrillOpenVoucher")));
+  lines->action(QStringLiteral("qbDrillOpenVoucher"));
+  h.settle(50);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::universalVoucherDrilldown);
+  EXPECT_EQ(Navigator::instance().currentProperties().value("voucherGuid").toString(), firstGuid);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  const FinalQuestionDrillInputs vouchers = customerDrill(row, a.presentation().basisLine());
+  shots("drill_vouchers", [&](QSize size) {
+    loadHost(size);
+    openDrill(vouchers);
+  });
+  shots("drill_item_lines", [&](QSize size) {
+    loadHost(size);
+    FinalQuestionDrillScreenState* v = openDrill(vouchers);
+    v->openItemLines(0);
+    waitLoaded(top());
+  });
+}
+
+// Orders and the bills that supply them (the same as the stand-in's own test): the order's detail, its
+// snapshot, a supplying bill read through the question API, and the ledger entries of a document.
+class DrillOrders : public DrillBooks {
+ public:
+  void uploadOrders() {
+    uploadBills();
+    orderDay = billDay.addDays(-6);
+    auto entries = [&](Voucher& v, double party, double sales, double qty, const QString& orderNumber) {
+      LedgerEntry p;
+      p.ledgerName = customer;
+      p.amount = party;
+      p.isPartyLedger = true;
+      LedgerEntry s;
+      s.ledgerName = salesLedger;
+      s.amount = sales;
+      v.ledgerEntries << p << s;
+      InventoryEntry e;
+      e.stockItemName = QStringLiteral("Widget");
+      e.amount = sales;
+      e.actualQty = QStringLiteral("%1 Nos").arg(qty);
+      e.billedQty = e.actualQty;
+      e.orderNumber = orderNumber;
+      v.inventoryEntries << e;
+    };
+    auto voucher = [&](const char* tail, const QDate& day, const QString& type, const QString& number) {
+      Voucher v;
+      v.voucherGuid = guid(tail);
+      v.date = day.toString(QStringLiteral("yyyyMMdd"));
+      v.voucherType = type;
+      v.voucherNumber = number;
+      v.partyLedgerName = customer;
+      return v;
+    };
+    Voucher order = voucher("c0000001", orderDay, QStringLiteral("Sales Order"), QStringLiteral("SO-1"));
+    entries(order, -1180, 1000, 10, QString());
+    Voucher first = voucher("c0000003", orderDay.addDays(2), QStringLiteral("Sales"), QStringLiteral("INV-3"));
+    entries(first, -590, 500, 5, QStringLiteral("SO-1"));
+    Voucher second = voucher("c0000004", orderDay.addDays(6), QStringLiteral("Sales"), QStringLiteral("INV-4"));
+    entries(second, -590, 500, 5, QStringLiteral("SO-1"));
+    run(service->syncVoucherModels({order, first, second}, company));
+    run(service->resolveForeignKeys(company));
+    from = orderDay.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    to = billDay.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+  }
+  FinalQuestionDrillInputs orderDrill() {
+    const FinalQuestionAnswer a = answer(QStringLiteral("sales.order_service_time"));
+    EXPECT_EQ(a.rows().size(), 1u);
+    const Json& row = *a.rows().front();
+    FinalQuestionDrillInputs in;
+    in.questionId = QStringLiteral("sales.order_service_time");
+    in.companyGuid = company;
+    in.companyName = QStringLiteral("Sahyadri Trading & Co.");
+    in.fromYmd = from;
+    in.toYmd = to;
+    in.identity = qs(row["order_voucher_guid"]);
+    in.parentRow = row;
+    in.parentRow["name"] = row["customer_name"];
+    in.basisLine = a.presentation().basisLine();
+    return in;
+  }
+  QDate orderDay;
+};
+
+TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
+  uploadOrders();
+  const FinalQuestionDrillInputs in = orderDrill();
+  loadHost();
+  FinalQuestionDrillScreenState* s = openDrill(in);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->view(), "order");
+  EXPECT_EQ(text("qbDrillServiceTime"), "6 days");
+  EXPECT_EQ(text("qbDrillOrderFieldValue-0-0"), "10 Nos");
+  EXPECT_EQ(text("qbDrillDocumentKind-1"), "Sales invoice · " + OnbFmt::date(orderDay.addDays(2).toString("yyyyMMdd")));
+
+  s->tapDocument(0);
+  h.settle(100);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesOrderSnapshot);
+  EXPECT_EQ(text("salesOrderTotal"), "₹1,180.00");
+  EXPECT_EQ(text("salesOrderNumber"), "SO-1 · " + OnbFmt::date(orderDay.toString("yyyyMMdd")));
+  Navigator::instance().back();
+  h.settle(100);
+
+  // The bill reads through the question API's road: the drill screen was given none, so the shared one.
+  const qsizetype before = standin.requests().size();
+  s->tapDocument(1);
+  h.settle(100);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::salesBillSnapshot);
+  EXPECT_EQ(Navigator::instance().currentProperties().value("voucherGuid").toString(), guid("c0000003"));
+  for (int i = 0; i < 200 && text("salesBillNumber") != "INV-3"; ++i) h.settle(20);
+  EXPECT_EQ(text("salesBillNumber"), "INV-3");
+  bool asked = false;
+  for (qsizetype i = before; i < standin.requests().size(); ++i)
+    asked = asked || standin.requests()[i].path.endsWith("getFinalSalesBillSnapshot");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  shots("drill_order_detail", [&](QSize size) {
+    loadHost(size);
+    openDrill(in);
+  });
+  shots("sales_order_snapshot", [&](QSize size) {
+    loadHost(size);
+    openDrill(in)->tapDocument(0);
+    h.settle(100);
+    if (QQuickItem* fold = item(QStringLiteral("salesOrderLedgerEntries"))) fold->setProperty("open", true);
+  });
+}
+
+// ---- the row drill door ------------------------------------------------------------------------------------
+
+class DrillDoor : public DrillBooks {
+ public:
+  DrillDoor() {
+    uploadBills();
+    from = billDay.addDays(-10).toString(QStringLiteral("yyyyMMdd"));
+    to = billDay.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+    // A parent whose rows the test writes: identities that are numbers, empty, repeated.
+    Json q = catalogue->questions["sales.customers.net_sales"]["question"];
+    q["id"] = "door.fixed";
+    q["drill"]["parent_identity_field"] = "code";
+    Json rows = Json::parse(R"([
+      {"code": 5, "name": "Five", "customer_name": "Five", "value": 50, "contribution_pct": 50, "rank": 1, "bills": 1},
+      {"name": "No code", "customer_name": "No code", "value": 20, "contribution_pct": 20, "rank": 2, "bills": 1},
+      {"code": "A-1", "name": "First A", "customer_name": "First A", "value": 20, "contribution_pct": 20, "rank": 3, "bills": 1},
+      {"code": "A-1", "name": "Second A", "customer_name": "Second A", "value": 10, "contribution_pct": 10, "rank": 4, "bills": 1}])");
+    catalogue->questions["door.fixed"] = {
+        {"compute", "fixed"},
+        {"question", q},
+        {"answer", {{"state", "ready"}, {"net_sales", 100}, {"customer_count", 4}, {"hero", {{"measure", "value"}}}, {"rows", rows}}}};
+    // The same rows under a mode that names its own list.
+    Json moded = q;
+    moded["id"] = "door.moded";
+    moded["modes"] = Json::parse(R"([{"key": "value", "label": "Value", "rows_field": "value_rows", "row_value_field": "value",
+                                      "hero_value_field": "net_sales", "row_metadata_fields": ["bills"]}])");
+    catalogue->questions["door.moded"] = {
+        {"compute", "fixed"},
+        {"question", moded},
+        {"answer", {{"state", "ready"}, {"net_sales", 100}, {"customer_count", 1}, {"hero", {{"measure", "value"}}},
+                    {"rows", Json::array()}, {"value_rows", Json::array({rows[2]})}}}};
+    loadHost();
+    // The assistant's page stands under the drill.
+    ScreenRegistry::registerPlaceholder(ScreenIds::assistant, QStringLiteral("Ask Velmora"));
+    Navigator::instance().open(ScreenIds::assistant);
+    caller = std::make_unique<FinalQuestionDrillScreenState>();
+    caller->setShown(true);
+  }
+  // Starts the door and gives where its outcome lands, once it completes or its drill is on show.
+  std::shared_ptr<std::optional<FinalRowDrillOutcome>> start(const QString& parent, const QString& identity,
+                                           const QString& field = QStringLiteral("code")) {
+    auto outcome = std::make_shared<std::optional<FinalRowDrillOutcome>>();
+    [](QCoro::Task<FinalRowDrillOutcome> t, std::shared_ptr<std::optional<FinalRowDrillOutcome>> out) -> QCoro::Task<void> {
+      *out = co_await std::move(t);
+    }(openFinalRowDrill(QPointer<ScreenState>(caller.get()),
+                        {company, QStringLiteral("Sahyadri Trading & Co."), from, identity, field, parent, to}),
+      outcome);
+    for (int i = 0; i < 300 && !*outcome && !drillOpen(); ++i) h.settle(20);
+    return outcome;
+  }
+  std::optional<FinalRowDrillOutcome> door(const QString& parent, const QString& identity,
+                                           const QString& field = QStringLiteral("code")) {
+    return *start(parent, identity, field);
+  }
+  bool drillOpen() { return Navigator::instance().currentId() == ScreenIds::finalQuestionDrill; }
+  std::unique_ptr<FinalQuestionDrillScreenState> caller;
+};
+
+TEST_F(DrillDoor, FindsItsRowAndSaysOpenedOnlyOnceTheDrillIsClosed) {
+  struct Case {
+    const char* parent;
+    const char* identity;
+    const char* drilled;  // the parent name of the drill opened, "" for none
+    FinalRowDrillOutcome outcome;
+  } cases[] = {
+      {"door.fixed", "5", "Five", FinalRowDrillOutcome::opened},
+      {"door.fixed", "", "No code", FinalRowDrillOutcome::opened},
+      {"door.fixed", "A-1", "First A", FinalRowDrillOutcome::opened},
+      {"door.fixed", "5.0", "", FinalRowDrillOutcome::noRow},
+      {"door.moded", "A-1", "First A", FinalRowDrillOutcome::opened},
+      {"door.moded", "5", "", FinalRowDrillOutcome::noRow},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = start(QString::fromLatin1(c.parent), QString::fromLatin1(c.identity));
+    const std::optional<FinalRowDrillOutcome>& out = *outcome;
+    if (c.outcome != FinalRowDrillOutcome::opened) {
+      EXPECT_EQ(out, c.outcome) << c.parent << " " << c.identity;
+      EXPECT_FALSE(drillOpen());
+      continue;
+    }
+    ASSERT_TRUE(drillOpen()) << c.parent << " " << c.identity;
+    EXPECT_FALSE(out) << "the door answered while its drill is open";
+    FinalQuestionDrillScreenState* s = top();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->inputs().parentRow["name"], c.drilled);
+    EXPECT_EQ(s->inputs().identity, c.identity);
+    EXPECT_EQ(s->inputs().selections["from_date"], json::toStd(from));
+    EXPECT_FALSE(s->inputs().api);
+    h.settle(50);
+    EXPECT_FALSE(out);
+    EXPECT_TRUE(Navigator::instance().back()) << Navigator::instance().depth();
+    for (int i = 0; i < 100 && !out; ++i) h.settle(10);
+    EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::assistant);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(finalRowDrillOutcomeText(*out), "FinalRowDrillOutcome.opened");
+  }
+  h.clearWarnings();  // the drills of made-up identities log the stand-in's refusals
+}
+
+TEST_F(DrillDoor, FailsWithoutItsDrillBlockAnotherIdentityFieldOrACallerThatLeft) {
+  EXPECT_EQ(door(QStringLiteral("door.fixed"), QStringLiteral("5"), QStringLiteral("ledger_guid")), FinalRowDrillOutcome::failed);
+  catalogue->questions["door.fixed"]["question"]["drill"].erase("parent_identity_field");
+  EXPECT_EQ(door(QStringLiteral("door.fixed"), QStringLiteral("5")), FinalRowDrillOutcome::failed);
+  catalogue->questions["door.fixed"]["question"].erase("drill");
+  EXPECT_EQ(door(QStringLiteral("door.fixed"), QStringLiteral("5")), FinalRowDrillOutcome::failed);
+  EXPECT_EQ(door(QStringLiteral("sales.customers.unavailable"), QStringLiteral("5")), FinalRowDrillOutcome::failed);
+  EXPECT_EQ(door(QStringLiteral("no.such.question"), QStringLiteral("5")), FinalRowDrillOutcome::failed);
+  caller->setShown(false);
+  EXPECT_EQ(door(QStringLiteral("door.moded"), QStringLiteral("A-1")), FinalRowDrillOutcome::failed);
+  EXPECT_FALSE(drillOpen());
+  h.clearWarnings();
+}
+
+}  // namespace drill_books_test
