@@ -61,15 +61,6 @@ QString lookName(const char* what, bool dark, QSize size, double scale) {
       .arg(scale > 1 ? u"_x1.3"_s : QString());
 }
 
-// Keeps a copy of each screenshot where a person looks at them.
-void keepShot(const QString& path) {
-  const QString dir = u"/work/tmp/shots/q41K"_s;
-  if (path.isEmpty() || !QDir().mkpath(dir)) return;
-  const QString to = dir + u"/"_s + QFileInfo(path).fileName();
-  QFile::remove(to);
-  QFile::copy(path, to);
-}
-
 TEST(QbViews, RankedRowBarsCompareInThousandths) {
   Snippet s;
   ASSERT_NE(s.load(uR"(
@@ -280,7 +271,7 @@ TEST(QbViews, GalleryAtEveryLook) {
         const auto contrast = text_contrast::measure(h.window());
         EXPECT_GT(contrast.measured, 10) << name;
         EXPECT_TRUE(contrast.faults.empty()) << name << " " << contrast.describe().join('\n').toStdString();
-        keepShot(h.savePng(QString::fromStdString(name)));
+        EXPECT_FALSE(h.savePng(QString::fromStdString(name)).isEmpty());
         // The footer loads more; a tappable row reports its tap.
         auto* scroll = one(content(h), u"qbGalleryScroll"_s);
         tapItem(scrolledTo(h, scroll, one(content(h), u"qbGalleryLoadMore"_s)));
@@ -291,7 +282,7 @@ TEST(QbViews, GalleryAtEveryLook) {
         // The rest of the page, scrolled to its end.
         scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - size.height()));
         h.settle(30);
-        keepShot(h.savePng(QString::fromStdString(name) + u"_end"_s));
+        EXPECT_FALSE(h.savePng(QString::fromStdString(name) + u"_end"_s).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << name << h.warnings().join('\n').toStdString();
       }
 }
@@ -341,7 +332,7 @@ TEST_F(QbSheetTest, ExportSheetSharesTheCsvAsAUtf8FileAndStaysOpen) {
         EXPECT_TRUE(data->property("selectByMouse").toBool());
         // The sheet takes 80% of the window's height.
         EXPECT_NEAR(sheet->property("height").toDouble(), size.height() * 0.8 + 22, 2) << name;
-        keepShot(h.savePng(QString::fromStdString(name)));
+        EXPECT_FALSE(h.savePng(QString::fromStdString(name)).isEmpty());
 
         tapItem(one(content(h), u"qbExportShareTap"_s));
         ASSERT_TRUE(waitUntil(h, [&] { return recorder.files.size() == 1; }));
@@ -401,7 +392,7 @@ TEST_F(QbSheetTest, InformationSheetShowsTheBasisAndAParagraphPerShownField) {
                                u"Sales bills raised in the period.\n14"_s}))
             << name;
         expectNothingCut(content(h), name);
-        keepShot(h.savePng(QString::fromStdString(name)));
+        EXPECT_FALSE(h.savePng(QString::fromStdString(name)).isEmpty());
         auto* header = one(content(h), u"qbInformationHeader"_s);
         tapItem(one(header, u"info-sheet-close"_s));
         ASSERT_TRUE(waitUntil(h, [&] { return closed; })) << name;

@@ -287,8 +287,6 @@ QString shotName(const char* what, bool dark, QSize size, double scale) {
 
 TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
   OnbMotion::setAnimationsOff(true);
-  const QString shots = QStringLiteral("/work/tmp/shots/q41B");
-  QDir().mkpath(shots);
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
@@ -300,8 +298,6 @@ TEST_F(SalesBillPage, ScreenshotsOfTheBillAndItsMessages) {
           EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
           const QString path = h.savePng(shotName(what, dark, size, scale));
           EXPECT_FALSE(path.isEmpty());
-          QFile::remove(shots + "/" + QFileInfo(path).fileName());
-          QFile::copy(path, shots + "/" + QFileInfo(path).fileName());
         };
         SalesBillSnapshotScreenState* s = open(kTdsBill(), {}, {}, size);
         ASSERT_TRUE(s);

@@ -8,6 +8,7 @@
 #include "tests/account_screens/screen_items.h"
 #include "tests/sql_lab/stock_shelf_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -96,8 +97,10 @@ class StockScreenViewTest : public ::testing::Test {
   void shoot(const QString& name) {
     const QString path = harness->savePng(name);
     ASSERT_FALSE(path.isEmpty());
-    QFile::remove(u"/work/tmp/shots/p39S/"_s + name + u".png"_s);
-    QFile::copy(path, u"/work/tmp/shots/p39S/"_s + name + u".png"_s);
+  }
+  void expectReadable(const QString& what) {
+    const auto contrast = text_contrast::measure(harness->window());
+    EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
   }
 
   StockShelfCloud shelf;
@@ -155,12 +158,14 @@ TEST_F(StockScreenViewTest, TheGodownSheetChoosesAGodownAndTheShelfIsSavedInEver
         ASSERT_TRUE(waitFor([&] { return visibleItem(u"sqlLabGodownChoice2"_s) != nullptr; }));
         harness->settle(400);  // the sheet has risen
         if (size.width() == 390 && !dark && scale == 1.0) shoot(u"sql_lab_stock_godown_sheet_"_s + look);
+        expectReadable(u"godown sheet"_s);
         tapItem(visibleItem(u"sqlLabGodownChoice2"_s));  // over a row link: the sheet keeps the tap
         ASSERT_TRUE(waitFor([&] { return s->godownGuid() == kShop && !s->loading(); }));
         ASSERT_TRUE(waitFor([&] { return visibleItem(u"sqlLabGodownSheet"_s) == nullptr; }));
         EXPECT_EQ(s->godownName(), u"Shop Floor"_s);
         EXPECT_EQ(textNamed(page(), u"sqlLabStockCount"_s), u"Showing 5 of 8 · search or sort for the rest"_s);
         shoot(u"sql_lab_stock_godown_"_s + look);
+        expectReadable(u"shelf"_s);
       }
     }
   }
