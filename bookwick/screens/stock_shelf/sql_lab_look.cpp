@@ -13,7 +13,8 @@ QColor SqlLabLook::ink() { return argb(SqlLabText::kInk); }
 QColor SqlLabLook::grey() { return argb(SqlLabText::kGrey); }
 QColor SqlLabLook::accent() { return argb(0xFF1A6FD8); }
 QColor SqlLabLook::line() { return argb(0xFFE5E7EB); }
-QColor SqlLabLook::chosenFill() { return argb(0xFFE8F1FD); }
+// Pale enough that the accent text on it reads at 4.5:1.
+QColor SqlLabLook::chosenFill() { return argb(0xFFF2F7FE); }
 QColor SqlLabLook::chosenLine() { return argb(0xFFB9D5F6); }
 QColor SqlLabLook::card() { return argb(0xFFFFFFFF); }
 QColor SqlLabLook::page() { return argb(OnbTheme::light().page); }
