@@ -4,10 +4,26 @@
 #include "ai_ask/ai_ask_engine.h"
 #include "ai_ask/ai_ask_model.h"
 #include "ai_ask/ai_ask_why.h"
+#include "ai_ask/compose/compose_engine.h"
 #include "ai_ask/compose/compose_plan.h"
 #include "ai_ask/payment_speed_intent.h"
 #include "core/errors.h"
+#include "final/ai_ask/compose/adapters/compose_app_registry.h"
 #include "fixture_menu.h"
+#include "platform/secure_store.h"
+#include "services/sync/aws_sync_service.h"
+#include "services/sync/sync_logger.h"
+#include "services/sync/sync_service.h"
+#include "services/tally/tally_service.h"
+#include "services/tally/tally_xml_parser.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/pg/pg_cluster.h"
+#include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_standin.h"
+#include "tests/compose_adapters/sales_books_figures.h"
+#include "utils/app_config.h"
 #include "platform/preferences_store.h"
 #include "sql_lab/telemetry.h"
 #include "standins/cloud/app_services_routes.h"
@@ -709,6 +725,208 @@ TEST(TurnKinds, TheEngineMayGoWhileTheModelAnswers) {
   const AiAskTurn turn = run(std::move(pending));
   EXPECT_EQ(turn.kind, AiAskTurnKind::open);
   EXPECT_EQ(text(c.events(1)[0], "eventUuid"), turn.eventUuid);
+}
+
+// --- a plan run against the books the cloud holds after a full sync
+
+// The cloud's ingest side on a private PostgreSQL; made before the harness so its routes can use it.
+struct IngestSide {
+  IngestSide() {
+    PgCluster& pg = PgCluster::shared();
+    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
+    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
+    ingest->store = store.get();
+  }
+  std::unique_ptr<cloud_standin::IngestStore> store;
+  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
+};
+
+// The assistant's routes, uploads and the two sales calls on one stand-in; the medium books on the Tally
+// stand-in, synced in full into it.
+struct BooksCloud : IngestSide, StandinCloudHarness<AppServicesCloud> {
+  BooksCloud()
+      : StandinCloudHarness([ingest = ingest](cloud_standin::CloudStandin& s, AppServicesCloud& state,
+                                              std::shared_ptr<cloud_standin::WorkspaceBook> workspaces) {
+          cloud_standin::registerAppServiceRoutes(s, state, workspaces);
+          ingest->workspaces = workspaces;
+          cloud_standin::registerIngestRoutes(s, ingest);
+          cloud_standin::registerSalesDashboardRoutes(s, ingest);
+        }),
+        tally(books()) {
+    AskTelemetry::install(QStringLiteral("linux"), QStringLiteral("1.0.11"),
+                          [c = client.get()](QString name, Json payload) {
+                            return sendTelemetry(c, std::move(name), std::move(payload));
+                          });
+    EXPECT_TRUE(tally.start());
+    prefs.setValue(AppConfig::kTallyUrlKey, tally.url());
+    run(AppConfig::load());
+  }
+  ~BooksCloud() {
+    waitUntil([] { return AskTelemetry::inFlight() == 0; });
+    AskTelemetry::uninstall();
+    prefs.remove(AppConfig::kTallyUrlKey);
+    run(AppConfig::load());
+  }
+
+  static const sample_books::Books& books() {
+    static const sample_books::Books b = sample_books::generate(11, sample_books::Size::Medium);
+    return b;
+  }
+  QString guid() const { return QString::fromStdString(books().company.guid); }
+
+  SyncCounts syncAll() {
+    const sample_books::Company& c = books().company;
+    const auto detail = TallyXmlParser::parseCompanyDetail(run(tallyService.getCompanyDetail(QString::fromStdString(c.name))));
+    EXPECT_TRUE(detail);
+    if (detail)
+      run(aws.syncCompanyModels({detail->company}, QStringLiteral("ws-1"), QStringLiteral("Workspace"),
+                                QStringLiteral("owner@example.com")));
+    SyncServiceDeps d;
+    d.tally = &tallyService;
+    d.aws = &aws;
+    d.logger = &logger;
+    d.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
+      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"starting_from", c.startingFrom},
+                     {"ending_at", c.endingAt}};
+    };
+    d.accessGate = []() -> QCoro::Task<void> { co_return; };
+    d.preflight = [](QString, QString) -> QCoro::Task<void> { co_return; };
+    d.owner = []() -> QCoro::Task<SyncLogOwner> {
+      co_return SyncLogOwner{QStringLiteral("ws-1"), QStringLiteral("owner@example.com")};
+    };
+    d.afterFullRun = [](QString) -> QCoro::Task<QString> { co_return QString(); };
+    SyncService sync(d);
+    return run(sync.syncAllData([](double, QString) {}));
+  }
+
+  // The stand-in's requests of one named call so far.
+  int callsOf(const char* name) const {
+    int n = 0;
+    for (const auto& r : standin.requests()) n += r.path.endsWith(QByteArray("/") + name) ? 1 : 0;
+    return n;
+  }
+
+  MemoryPreferencesStore prefs;
+  ScopedPreferences scopedPrefs{prefs};
+  MemorySecureStore secrets;
+  ScopedSecureStore scopedSecrets{secrets};
+  tally_standin::TallyStandin tally;
+  TallyService tallyService;
+  IngestApi api{client.get()};
+  AwsSyncService aws{&api};
+  testing_support::TempHome logHome;
+  SyncLogger logger{logHome.path() + QStringLiteral("/synctime.md")};
+};
+
+// A name lookup over the books' customers (ledgers under Sundry Debtors), by name in any case.
+compose::ComposeResolver customersOf(const sample_books::Books& books, std::shared_ptr<QStringList> asked) {
+  return [&books, asked](QString kind, QString raw) -> QCoro::Task<std::optional<compose::ComposeEntity>> {
+    asked->append(kind + QLatin1Char('|') + raw);
+    for (const auto& l : books.ledgers)
+      if (QString::fromStdString(l.name).toLower() == raw.trimmed().toLower() &&
+          sales_books_figures::underGroup(books, l.name, "Sundry Debtors"))
+        co_return compose::ComposeEntity({kind, QString::fromStdString(l.guid), QString::fromStdString(l.name)});
+    co_return std::nullopt;
+  };
+}
+
+TEST(AiAskCloudCompose, SalesLastMonthMatchesBooks) {
+  BooksCloud c;
+  ASSERT_EQ(c.syncAll().outcome, SyncCounts::Outcome::Completed);
+  const sample_books::Books& books = BooksCloud::books();
+  const sales_books_figures::Figures february = sales_books_figures::salesBetween(books, "20250201", "20250228");
+  const sales_books_figures::Figures january = sales_books_figures::salesBetween(books, "20250101", "20250131");
+  ASSERT_TRUE(february.booked && january.booked);
+
+  const Json scripted{{"intent", "plan"},
+                      {"shape", "compare_periods"},
+                      {"steps", {{{"id", "sales.dashboard.summary"}, {"period", {{"kind", "last_month"}}}}}},
+                      {"compare", "previous_equal_period"}};
+  c.cloud.scriptAskReply(QStringLiteral("ai_ask_plan"), QStringLiteral("sales last month"), scripted);
+  const compose::ComposeRegistry registry = compose::composeAppRegistry(nullptr);
+  const SqlLabCtx today = SqlLabCtx::forRef(c.guid(), QString::fromStdString(books.company.name), QStringLiteral("20250315"));
+  AiAskEngineFields f;
+  f.menu = ai_ask_fixture::menu();
+  f.needs = ai_ask_fixture::askMenu().needs;
+  f.descriptions = ai_ask_fixture::askMenu().descriptions;
+  f.ctx = today;
+  f.fromYmd = QStringLiteral("20250301");
+  f.toYmd = QStringLiteral("20250315");
+  f.send = aiAskServerModelSend(Cloud::callOf(c.client.get()));
+  f.logEvent = AskTelemetry::log;
+  for (const QString& id : registry.ids()) f.composableIds.insert(id);
+  f.ratiosLine = compose::composeRatiosLine(registry.ratios());
+  AiAskEngine engine(std::move(f));
+
+  const QSet<QString> ids = engine.fields().composableIds;
+  const AiAskTurn turn = run(engine.ask(QStringLiteral("sales last month")));
+  ASSERT_EQ(turn.kind, AiAskTurnKind::plan) << turn.message.toStdString();
+  auto asked = std::make_shared<QStringList>();
+  auto runPlan = [&](const compose::ComposePlan& plan) {
+    return run(compose::runComposePlan(plan, c.guid(), today, std::nullopt, registry, customersOf(books, asked),
+                                       QStringLiteral("20250301"), QStringLiteral("20250315")));
+  };
+  const compose::ComposedAnswer change = runPlan(*turn.plan);
+  ASSERT_FALSE(change->refusal) << change->refusal->toStdString();
+  ASSERT_TRUE(change->change.has_value()) << change->notes.join(QLatin1Char('|')).toStdString();
+  EXPECT_NEAR(change->change.value()->current.value_or(-1), february.net(), 0.01);
+  EXPECT_NEAR(change->change.value()->earlier.value_or(-1), january.net(), 0.01);
+  EXPECT_EQ(change->planLine,
+            QStringLiteral("Ran Sales for 01-02-2025 to 28-02-2025, compared with 01-01-2025 to 31-01-2025 (January 2025)."));
+  EXPECT_FALSE(change.anyFailed());
+
+  // A ranking of last month's customers: the shown rows and "All other" are the books' own figures.
+  const compose::ComposePlanParse rank = compose::parseComposePlan(
+      Json{{"shape", "rank"}, {"steps", {{{"id", "sales.dashboard.customers"}, {"period", {{"kind", "last_month"}}}}}}, {"rows", 5}},
+      ids, ids, {});
+  ASSERT_TRUE(rank.ok()) << rank.error->toStdString();
+  const compose::ComposedAnswer ranked = runPlan(*rank.plan);
+  ASSERT_FALSE(ranked->refusal);
+  ASSERT_TRUE(ranked->table.has_value());
+  const compose::ComposedTable& table = *ranked->table;
+  EXPECT_TRUE(table.tiesToHeadline());
+  EXPECT_NEAR(table->totals.value(0).value_or(-1), february.net(), 0.01);
+  ASSERT_EQ(table->rows.size(), std::min<qsizetype>(5, qsizetype(february.byGuid.size())));
+  double shown = 0;
+  for (const compose::ComposedRow& row : table->rows) {
+    const auto it = february.byGuid.find(row->key.toStdString());
+    ASSERT_NE(it, february.byGuid.end()) << row->label.toStdString();
+    EXPECT_EQ(row->label.toStdString(), it->second.name);
+    EXPECT_NEAR(row->values.value(0).value_or(-1), double(it->second.paise) / 100.0, 0.01) << it->second.name;
+    shown += row->values.value(0).value_or(0);
+  }
+  if (february.byGuid.size() > 5) {
+    ASSERT_TRUE(table->other.has_value());
+    EXPECT_EQ((*table->other)->label, QStringLiteral("All other"));
+    EXPECT_NEAR((*table->other)->values.value(0).value_or(-1), february.net() - shown, 0.01);
+  }
+  EXPECT_EQ(ranked->planLine, QStringLiteral("Ran Sales by customer for 01-02-2025 to 28-02-2025."));
+
+  // Three customers compared: the customer list is read once and each is picked from it.
+  std::vector<std::pair<std::string, std::int64_t>> sold;
+  for (const auto& [guid, cust] : february.byGuid)
+    if (sales_books_figures::underGroup(books, cust.name, "Sundry Debtors")) sold.emplace_back(cust.name, cust.paise);
+  ASSERT_GE(sold.size(), 3u);
+  Json steps = Json::array();
+  for (size_t i = 0; i < 3; ++i)
+    steps.push_back({{"id", "sales.dashboard.customers"},
+                     {"period", {{"kind", "last_month"}}},
+                     {"names", {{"customer", i == 1 ? QString::fromStdString(sold[i].first).toUpper().toStdString() : sold[i].first}}}});
+  const compose::ComposePlanParse three = compose::parseComposePlan(Json{{"shape", "compare_entities"}, {"steps", steps}},
+                                                                    ids, ids, {});
+  ASSERT_TRUE(three.ok()) << three.error->toStdString();
+  const int before = c.callsOf("getFinalSalesContribution");
+  const compose::ComposedAnswer compared = runPlan(*three.plan);
+  ASSERT_FALSE(compared->refusal) << compared->refusal->toStdString();
+  EXPECT_EQ(c.callsOf("getFinalSalesContribution") - before, 1);
+  EXPECT_EQ(asked->size(), 3);
+  ASSERT_TRUE(compared->table.has_value());
+  ASSERT_EQ(compared->table.value()->rows.size(), 3);
+  for (const compose::ComposedRow& row : compared->table.value()->rows) {
+    const auto it = february.byGuid.find(row->key.toStdString());
+    ASSERT_NE(it, february.byGuid.end());
+    EXPECT_NEAR(row->values.value(0).value_or(-1), double(it->second.paise) / 100.0, 0.01);
+  }
 }
 
 }  // namespace ai_ask_cloud_test

@@ -35,21 +35,26 @@ inline std::string rootOf(const sample_books::Books& books, std::string type) {
   return type;
 }
 
-inline bool underSalesAccounts(const sample_books::Books& books, const std::string& ledgerName) {
+// Whether the ledger sits under the group, through any depth of subgroups.
+inline bool underGroup(const sample_books::Books& books, const std::string& ledgerName, const std::string& wanted) {
   std::string group;
   for (const auto& l : books.ledgers)
     if (l.name == ledgerName) group = l.parent;
   for (int step = 0; step < 10 && !group.empty(); ++step) {
-    if (group == "Sales Accounts") return true;
+    if (group == wanted) return true;
     const sample_books::Group* g = nullptr;
     for (const auto& x : books.groups)
       if (x.name == group) g = &x;
     if (!g) return false;
-    if (g->reservedName == "Sales Accounts") return true;
+    if (g->reservedName == wanted) return true;
     if (g->parent == group) return false;
     group = g->parent;
   }
   return false;
+}
+
+inline bool underSalesAccounts(const sample_books::Books& books, const std::string& ledgerName) {
+  return underGroup(books, ledgerName, "Sales Accounts");
 }
 
 inline Figures salesBetween(const sample_books::Books& books, const std::string& from, const std::string& to) {
