@@ -332,6 +332,22 @@ TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 
+  // Without the order's own map the order document shows its ledger entries in a sheet.
+  catalogue->questions["sales.order_service_time"]["order_snapshot"] = false;
+  loadHost();
+  s = openDrill(in);
+  ASSERT_TRUE(s);
+  s->tapDocument(0);
+  h.settle(300);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::finalQuestionDrill);
+  QObject* sheetTitle = h.find(QStringLiteral("drillLedgerEntriesTitle"));
+  if (!sheetTitle && h.window())
+    for (QObject* o : h.window()->findChildren<QObject*>(QStringLiteral("drillLedgerEntriesTitle"))) sheetTitle = o;
+  ASSERT_TRUE(sheetTitle);
+  EXPECT_EQ(sheetTitle->property("text").toString(), "Sales Order SO-1");
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+  catalogue->questions["sales.order_service_time"].erase("order_snapshot");
+
   shots("drill_order_detail", [&](QSize size) {
     loadHost(size);
     openDrill(in);
@@ -342,6 +358,49 @@ TEST_F(DrillOrders, AnOrdersDetailOpensItsSnapshotAndASupplyingBill) {
     h.settle(100);
     if (QQuickItem* fold = item(QStringLiteral("salesOrderLedgerEntries"))) fold->setProperty("open", true);
   });
+}
+
+// A drill opened through the navigator with the opener's own API (as the answer screen opens it) reads
+// through that API, and a bill's due-date journey opens the registry's page with what the link was given.
+TEST_F(DrillBooks, TheOpenersApiCarriesTheReadAndTheJourneyOpensWithItsValues) {
+  auto calls = std::make_shared<int>(0);
+  const Json reply = Json::parse(R"({"drill": {"parent_identity_field": "ledger_guid", "voucher_value_field": "value",
+      "hero_value_field": "total", "hero_share_field": "share_pct", "voucher_count_field": "voucher_count",
+      "voucher_tap": "exact_voucher"},
+    "rows": [{"voucher_guid": "v-1", "voucher_number": "SB/9", "date": "20240409", "customer": "Mehta", "value": 354,
+              "reference": "R-9", "amount": 354, "due_date_journey": {"as_on": "20240430", "days": 21}}],
+    "answer": {"total": 354, "share_pct": 1.5, "voucher_count": 1}})");
+  FinalQuestionDrillInputs in;
+  in.questionId = QStringLiteral("sales.customers.net_sales");
+  in.companyGuid = QStringLiteral("co-1");
+  in.companyName = QStringLiteral("Sahyadri Trading & Co.");
+  in.fromYmd = QStringLiteral("20240401");
+  in.toYmd = QStringLiteral("20250331");
+  in.identity = QStringLiteral("led-1");
+  in.parentRow = Json{{"name", "Mehta Hardware"}, {"value", 354}, {"bills", 1}};
+  in.api = std::make_shared<const FinalQuestionApi>(makeCallRoute([calls, reply](QString, Json) -> QCoro::Task<Json> {
+    ++*calls;
+    co_return reply;
+  }));
+  loadHost();
+  FinalQuestionDrillScreenState* s = openDrill(in);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*calls, 1);
+  ASSERT_EQ(s->view(), "list");
+  EXPECT_EQ(s->inputs().api, in.api);
+  ASSERT_TRUE(item(QStringLiteral("qbDrillRowJourney-0")));
+  s->openJourney(0);
+  h.settle(50);
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::billDueDateJourney);
+  const QVariantMap p = Navigator::instance().currentProperties();
+  EXPECT_EQ(p.value("reference").toString(), "R-9");
+  EXPECT_EQ(p.value("party").toString(), "Mehta");
+  EXPECT_EQ(p.value("asOn").toString(), "20240430");
+  EXPECT_EQ(p.value("amount").toString(), "354");
+  EXPECT_EQ(p.value("voucherGuid").toString(), "v-1");
+  EXPECT_EQ(json::parse(p.value("journey").toString().toUtf8()), reply["rows"][0]["due_date_journey"]);
+  EXPECT_TRUE(item(QStringLiteral("notBuiltText")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 // ---- the row drill door ------------------------------------------------------------------------------------

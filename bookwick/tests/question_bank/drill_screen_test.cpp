@@ -559,11 +559,21 @@ TEST(DrillState, ExportSendsTheEchoedSelectionsAndBuildsItsCsvOnce) {
   ASSERT_EQ(dialogs.opened.size(), 1);
   EXPECT_TRUE(dialogs.opened[0].view.toString().endsWith("QbExportSheet.qml"));
 
+  // The information sheet: the basis, the period and the reply's notes, under the parent's name.
+  waitForTask(s.informationFlow());
+  ASSERT_EQ(dialogs.opened.size(), 2);
+  EXPECT_TRUE(dialogs.opened[1].view.toString().endsWith("QbInformationSheet.qml"));
+  EXPECT_EQ(dialogs.opened[1].properties.value("title").toString(), "MEHTA HARDWARE STORES");
+  const QStringList paragraphs = dialogs.opened[1].properties.value("paragraphs").toStringList();
+  ASSERT_GE(paragraphs.size(), 2);
+  EXPECT_EQ(paragraphs[0], "Net sales before tax.\n01-Apr-2024 to 31-Mar-2025");
+  EXPECT_TRUE(paragraphs.join(' ').contains("01-Apr-2024 to 31-Mar-2025"));
+
   // An unavailable export reply is a failed export: the snack bar, nothing opened.
   script.exportReply = Json{{"drill", voucherBlock()}, {"unavailable_reason", "Too many rows."}};
   waitForTask(s.exportFlow());
   EXPECT_EQ(s.notice(), "This export could not be loaded.");
-  EXPECT_EQ(dialogs.opened.size(), 1);
+  EXPECT_EQ(dialogs.opened.size(), 2);
 }
 
 TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerSheet) {
