@@ -1,7 +1,8 @@
 // The drill pages against the cloud stand-in: a year of the medium books synced, a customer's drill lists
 // exactly that customer's sales vouchers and opens their item lines and the voucher; an order's detail opens
 // the order snapshot and a supplying bill; the assistant's row drill door finds its row and reports only once
-// the drill is closed. Screenshots of each page at phone and desktop size, light and dark, text 1.0 and 1.3.
+// the drill is closed. Screenshots of each page (in the build's test output) at phone and desktop size, light
+// and dark, text 1.0 and 1.3, measured for text contrast.
 #include "final/question_bank/answer_view.h"
 #include "final/question_bank/final_question_api.h"
 #include "final/question_bank/final_row_drill_door.h"
@@ -18,10 +19,8 @@
 #include "standins/cloud/ingest/question_answers.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -33,7 +32,6 @@ using namespace sales_bill_cloud;
 using testing_support::run;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_QUESTION_BANK_TEST_DIR "/DrillHost.qml"));
-const QString kShots = QStringLiteral("/work/tmp/shots/q42D");
 
 const sb::Books& mediumBooks() {
   static const sb::Books b = sb::generate(11, sb::Size::Medium);
@@ -134,7 +132,6 @@ class DrillBooks : public SalesBillCloud {
   }
   // Saves the window for each theme, size and text scale; `show` opens the page at the given size.
   void shots(const char* what, const std::function<void(QSize)>& show) {
-    QDir().mkpath(kShots);
     for (const bool dark : {false, true})
       for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
         for (const double scale : {1.0, 1.3}) {
@@ -142,6 +139,8 @@ class DrillBooks : public SalesBillCloud {
           run(FontScaleNotifier::instance().setScale(scale));
           show(size);
           h.settle(200);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
           const QString name = QStringLiteral("qb_%1_%2_%3x%4%5")
                                    .arg(QLatin1String(what), dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                    .arg(size.width())
@@ -149,8 +148,6 @@ class DrillBooks : public SalesBillCloud {
                                    .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
           const QString path = h.savePng(name);
           EXPECT_FALSE(path.isEmpty());
-          QFile::remove(kShots + "/" + QFileInfo(path).fileName());
-          QFile::copy(path, kShots + "/" + QFileInfo(path).fileName());
           EXPECT_TRUE(h.warnings().isEmpty()) << what << ": " << h.warnings().join('\n').toStdString();
         }
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -228,6 +225,14 @@ TEST_F(DrillBooks, ACustomersDrillListsExactlyItsVouchersOfTheYear) {
     loadHost(size);
     openDrill(vouchers);
   });
+  shots("drill_loading", [&](QSize size) {
+    loadHost(size);
+    standin.queueFault(QStringLiteral("getFinalQuestionDrill"), {cloud_standin::Fault::Slow, 1500});
+    Navigator::instance().open(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(vouchers));
+    h.settle(300);
+    EXPECT_EQ(top()->view(), "loading");
+  });
+  h.settle(1500);
   shots("drill_item_lines", [&](QSize size) {
     loadHost(size);
     FinalQuestionDrillScreenState* v = openDrill(vouchers);
