@@ -1,0 +1,379 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// The hub's status column: the credit panel above the suppliers to chase, or one card while nothing has
+// been downloaded. `column` is the hub's gstStatusColumnVariant; a tapped supplier row calls
+// openSupplier(index).
+Column {
+    id: statusColumn
+    objectName: "gstStatusColumn"
+    property var column: ({})
+    property var openSupplier: function(index) {}
+    readonly property real s: AppTypography.scale
+    readonly property var credit: column.credit || ({})
+    readonly property var suppliers: column.suppliers || ({})
+    spacing: 16
+
+    GstPanelCard {
+        objectName: "gstNoDataCard"
+        visible: statusColumn.column.empty === true
+        width: parent.width
+        padding: 28
+        Column {
+            width: parent.width
+            spacing: 8
+            WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 30; color: GstTheme.mutedText }
+            VText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "No data yet"
+                font.pixelSize: 15 * statusColumn.s
+                font.weight: Font.Bold
+                color: GstTheme.strongText
+            }
+            VText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Press Download. Your credit position and suppliers appear here."
+                font.pixelSize: 13 * statusColumn.s
+                color: GstTheme.mutedText
+            }
+        }
+    }
+
+    GstPanelCard {
+        objectName: "gstCreditReading"
+        visible: statusColumn.column.empty === false && statusColumn.credit.show === "reading"
+        width: parent.width
+        Row {
+            spacing: 10
+            WsSpinner { anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14 }
+            VText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Reading your documents..."
+                font.pixelSize: 13 * statusColumn.s
+                color: GstTheme.mutedText
+            }
+        }
+    }
+
+    GstPanelCard {
+        objectName: "gstCreditPanel"
+        visible: statusColumn.column.empty === false && statusColumn.credit.show === "card"
+        width: parent.width
+        Column {
+            width: parent.width
+            spacing: 12
+            Row {
+                width: parent.width
+                spacing: 10
+                VText {
+                    anchors.baseline: latestLabel.baseline
+                    text: "LATEST PERIOD"
+                    font.pixelSize: 11 * statusColumn.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.8
+                    color: GstTheme.mutedText
+                }
+                VText {
+                    id: latestLabel
+                    objectName: "gstCreditLatest"
+                    text: statusColumn.credit.latestLabel || ""
+                    font.pixelSize: 14 * statusColumn.s
+                    font.weight: Font.Bold
+                    color: GstTheme.strongText
+                }
+            }
+            // The figure, its documents and, at the right, the change or the still-filling tag. The tail
+            // drops under the figure when the line is too narrow for both.
+            Item {
+                id: figureLine
+                width: parent.width
+                readonly property bool oneLine: figure.implicitWidth + tail.implicitWidth + 16 <= width
+                height: oneLine ? Math.max(figure.implicitHeight, tail.implicitHeight)
+                                : figure.implicitHeight + 6 + tail.implicitHeight
+                Flow {
+                    id: figure
+                    width: figureLine.oneLine ? implicitWidth : parent.width
+                    spacing: 8
+                    VText {
+                        objectName: "gstCreditTax"
+                        text: statusColumn.credit.tax || ""
+                        font.pixelSize: 26 * statusColumn.s
+                        font.weight: Font.Bold
+                        color: GstTheme.strongText
+                    }
+                    VText {
+                        objectName: "gstCreditDocuments"
+                        height: parent.children[0].height
+                        verticalAlignment: Text.AlignBottom
+                        bottomPadding: 4
+                        text: statusColumn.credit.documents || ""
+                        font.pixelSize: 13 * statusColumn.s
+                        color: GstTheme.mutedText
+                    }
+                }
+                Row {
+                    id: tail
+                    anchors.right: figureLine.oneLine ? parent.right : undefined
+                    y: figureLine.oneLine ? (figure.implicitHeight - height) / 2 : figure.implicitHeight + 6
+                    spacing: 6
+                    Rectangle {
+                        objectName: "gstCreditStillFilling"
+                        visible: statusColumn.credit.tail === "stillFilling"
+                        width: fillingText.implicitWidth + 14
+                        height: fillingText.implicitHeight + 6
+                        radius: height / 2
+                        color: GstTheme.neutralFill
+                        VText {
+                            id: fillingText
+                            anchors.centerIn: parent
+                            text: "still filling"
+                            font.pixelSize: 11 * statusColumn.s
+                            color: GstTheme.mutedText
+                        }
+                    }
+                    WsIcon {
+                        objectName: "gstCreditTrend"
+                        visible: statusColumn.credit.tail === "change"
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: statusColumn.credit.rising ? "trending-up" : "trending-down"
+                        size: 16
+                        color: GstTheme.mutedText
+                    }
+                    VText {
+                        objectName: "gstCreditChange"
+                        visible: statusColumn.credit.tail === "change"
+                        text: statusColumn.credit.change || ""
+                        font.pixelSize: 13 * statusColumn.s
+                        font.weight: Font.Bold
+                        color: GstTheme.mutedText
+                    }
+                    VText {
+                        objectName: "gstCreditVersus"
+                        visible: statusColumn.credit.tail === "change"
+                        text: statusColumn.credit.versus || ""
+                        font.pixelSize: 13 * statusColumn.s
+                        color: GstTheme.mutedText
+                    }
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: 12
+                Repeater {
+                    model: [statusColumn.credit.blocked || ({}), statusColumn.credit.notFiled || ({})]
+                    Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: index === 0 ? "gstRiskBlocked" : "gstRiskNotFiled"
+                        width: (parent.width - 12) / 2
+                        height: boxColumn.implicitHeight + 24
+                        radius: 10
+                        color: modelData.fill || GstTheme.neutralFill
+                        Column {
+                            id: boxColumn
+                            x: 14
+                            y: 12
+                            width: parent.width - 28
+                            spacing: 2
+                            VText {
+                                text: modelData.count || "0"
+                                font.pixelSize: 24 * statusColumn.s
+                                font.weight: Font.Bold
+                                color: modelData.ink || GstTheme.mutedText
+                            }
+                            VText {
+                                width: parent.width
+                                wrapMode: Text.WordWrap
+                                text: modelData.caption || ""
+                                font.pixelSize: 12 * statusColumn.s
+                                color: modelData.ink || GstTheme.mutedText
+                            }
+                        }
+                    }
+                }
+            }
+            Row {
+                objectName: "gstCreditFooter"
+                visible: statusColumn.credit.footer !== undefined && statusColumn.credit.footer !== "none"
+                width: parent.width
+                spacing: 8
+                WsIcon {
+                    name: statusColumn.credit.footerIcon || "info"
+                    size: 16
+                    color: statusColumn.credit.footerIconColor || GstTheme.mutedText
+                }
+                VText {
+                    objectName: "gstCreditFooterText"
+                    width: parent.width - 24
+                    wrapMode: Text.WordWrap
+                    text: statusColumn.credit.footerText || ""
+                    font.pixelSize: 12.5 * statusColumn.s
+                    color: GstTheme.mutedText
+                }
+            }
+        }
+    }
+
+    GstPanelCard {
+        objectName: "gstNoSupplierAtRisk"
+        visible: statusColumn.column.empty === false && statusColumn.suppliers.show === "noneAtRisk"
+        width: parent.width
+        padding: 14
+        Row {
+            spacing: 8
+            WsIcon { name: "check-circle"; size: 16; color: GstTheme.success }
+            VText {
+                text: "No supplier is holding up your credit."
+                font.pixelSize: 13 * statusColumn.s
+                color: GstTheme.mutedText
+            }
+        }
+    }
+
+    GstPanelCard {
+        objectName: "gstSuppliersPanel"
+        visible: statusColumn.column.empty === false && statusColumn.suppliers.show === "card"
+        width: parent.width
+        Column {
+            width: parent.width
+            spacing: 10
+            Item {
+                width: parent.width
+                height: Math.max(chaseTitle.implicitHeight, chaseCounts.implicitHeight)
+                VText {
+                    id: chaseTitle
+                    text: "SUPPLIERS TO CHASE"
+                    font.pixelSize: 11 * statusColumn.s
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.8
+                    color: GstTheme.mutedText
+                }
+                VText {
+                    id: chaseCounts
+                    objectName: "gstSuppliersCounts"
+                    anchors.right: parent.right
+                    text: statusColumn.suppliers.counts || ""
+                    font.pixelSize: 12 * statusColumn.s
+                    color: GstTheme.mutedText
+                }
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                VText {
+                    objectName: "gstSuppliersAtRisk"
+                    text: statusColumn.suppliers.atRisk || ""
+                    font.pixelSize: 22 * statusColumn.s
+                    font.weight: Font.Bold
+                    color: GstTheme.danger
+                }
+                VText {
+                    height: parent.children[0].height
+                    verticalAlignment: Text.AlignBottom
+                    bottomPadding: 3
+                    text: "of input tax on flagged documents"
+                    font.pixelSize: 13 * statusColumn.s
+                    color: GstTheme.mutedText
+                }
+            }
+            VText {
+                objectName: "gstSuppliersNotYetDue"
+                visible: text !== ""
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: statusColumn.suppliers.notYetDue || ""
+                font.pixelSize: 12.5 * statusColumn.s
+                color: GstTheme.mutedText
+            }
+            Repeater {
+                objectName: "gstSupplierRows"
+                model: statusColumn.suppliers.rows || []
+                WsInkSurface {
+                    id: supplierRow
+                    required property var modelData
+                    required property int index
+                    objectName: "gstSupplierRow" + index
+                    width: parent.width
+                    height: rowColumn.implicitHeight + 16
+                    radius: 8
+                    ink: GstTheme.strongText
+                    onClicked: statusColumn.openSupplier(index)
+                    Column {
+                        id: rowColumn
+                        x: 8
+                        y: 8
+                        width: parent.width - 16
+                        spacing: 4
+                        Item {
+                            width: parent.width
+                            height: Math.max(supplierName.implicitHeight, supplierAtRisk.implicitHeight)
+                            VText {
+                                id: supplierName
+                                width: parent.width - supplierAtRisk.implicitWidth - 34
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                text: supplierRow.modelData.label
+                                font.pixelSize: 13.5 * statusColumn.s
+                                font.weight: Font.Bold
+                                color: GstTheme.strongText
+                            }
+                            VText {
+                                id: supplierAtRisk
+                                anchors.right: chevron.left
+                                anchors.rightMargin: 6
+                                text: supplierRow.modelData.atRisk
+                                font.pixelSize: 13.5 * statusColumn.s
+                                font.weight: Font.Bold
+                                color: GstTheme.danger
+                            }
+                            WsIcon {
+                                id: chevron
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron-right"
+                                size: 16
+                                color: GstTheme.mutedText
+                            }
+                        }
+                        Item {
+                            width: parent.width
+                            height: Math.max(supplierNotes.implicitHeight, supplierTotal.implicitHeight)
+                            VText {
+                                id: supplierNotes
+                                width: parent.width - supplierTotal.implicitWidth - 12
+                                elide: Text.ElideRight
+                                text: supplierRow.modelData.notes
+                                font.pixelSize: 12 * statusColumn.s
+                                color: GstTheme.mutedText
+                            }
+                            VText {
+                                id: supplierTotal
+                                anchors.right: parent.right
+                                text: supplierRow.modelData.total
+                                font.pixelSize: 12 * statusColumn.s
+                                color: GstTheme.mutedText
+                            }
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: 3
+                            radius: 1.5
+                            color: GstTheme.neutralFill
+                            Rectangle {
+                                width: parent.width * supplierRow.modelData.share
+                                height: 3
+                                radius: 1.5
+                                color: statusColumn.suppliers.barColor || GstTheme.danger
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,236 @@
+import QtQuick
+import QtQuick.Shapes
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// The month grid: input tax by month as a heat map, one row per financial year, April to March. The cells,
+// readout and legend come from `grid` (a GstMonthGridState); the pointer and taps go back to it. The card
+// is as wide as its grid.
+GstPanelCard {
+    id: card
+    objectName: "gstMonthGrid"
+    property GstMonthGridState grid
+    readonly property real s: AppTypography.scale
+    readonly property var monthInitials: ["A", "M", "J", "J", "A", "S", "O", "N", "D", "J", "F", "M"]
+    visible: grid !== null && grid.hasMonths
+    implicitWidth: 422 + 2 * padding
+    width: implicitWidth
+
+    Column {
+        width: 422
+        spacing: 12
+        Row {
+            spacing: 10
+            VText {
+                anchors.baseline: periodsText.baseline
+                text: "INPUT TAX BY MONTH"
+                font.pixelSize: 11 * card.s
+                font.weight: Font.Bold
+                font.letterSpacing: 0.8
+                color: GstTheme.mutedText
+            }
+            VText {
+                id: periodsText
+                objectName: "gstMonthGridPeriods"
+                text: card.grid ? card.grid.periods : ""
+                font.pixelSize: 12 * card.s
+                color: GstTheme.mutedText
+            }
+        }
+
+        Flickable {
+            objectName: "gstMonthGridStrip"
+            width: parent.width
+            height: gridColumn.implicitHeight
+            contentWidth: gridColumn.implicitWidth
+            contentHeight: gridColumn.implicitHeight
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Column {
+                id: gridColumn
+                Row {
+                    Item { width: 62; height: 18 }
+                    Repeater {
+                        model: card.monthInitials
+                        VText {
+                            required property var modelData
+                            width: 30
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            font.pixelSize: 10.5 * card.s
+                            font.weight: Font.Bold
+                            color: GstTheme.mutedText
+                        }
+                    }
+                }
+                Repeater {
+                    model: card.grid ? card.grid.rows : []
+                    Row {
+                        id: yearRow
+                        required property var modelData
+                        required property int index
+                        objectName: "gstMonthGridRow" + index
+                        bottomPadding: 2
+                        VText {
+                            width: 62
+                            height: 26
+                            verticalAlignment: Text.AlignVCenter
+                            text: yearRow.modelData.year
+                            font.pixelSize: 11 * card.s
+                            font.features: { "tnum": 1 }
+                            color: GstTheme.mutedText
+                        }
+                        Repeater {
+                            model: yearRow.modelData.cells
+                            Item {
+                                id: place
+                                required property var modelData
+                                required property int index
+                                objectName: "gstMonthCell_" + yearRow.modelData.year + "_" + index
+                                readonly property string kind: modelData.kind
+                                width: 30
+                                height: 26
+                                Rectangle {
+                                    id: box
+                                    objectName: "box"
+                                    visible: place.kind !== "blank"
+                                    anchors.centerIn: parent
+                                    width: 24
+                                    height: 20
+                                    radius: 4
+                                    color: place.modelData.fill || "transparent"
+                                    border.width: place.modelData.borderWidth || 0
+                                    border.color: place.modelData.borderColor || "transparent"
+                                }
+                                // The warning corner: top-right rounded 4, bottom-left 5, the others square.
+                                Shape {
+                                    objectName: "marker"
+                                    visible: place.modelData.marker === true
+                                    x: box.x + box.width - 8
+                                    y: box.y
+                                    width: 8
+                                    height: 8
+                                    ShapePath {
+                                        strokeColor: GstTheme.surface
+                                        strokeWidth: 1
+                                        fillColor: GstTheme.warning
+                                        startX: 0; startY: 0
+                                        PathLine { x: 4; y: 0 }
+                                        PathArc { x: 8; y: 4; radiusX: 4; radiusY: 4 }
+                                        PathLine { x: 8; y: 8 }
+                                        PathLine { x: 5; y: 8 }
+                                        PathArc { x: 0; y: 3; radiusX: 5; radiusY: 5 }
+                                        PathLine { x: 0; y: 0 }
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: box
+                                    enabled: place.kind === "month"
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    onEntered: card.grid.enter(place.modelData.index)
+                                    onExited: card.grid.leave(place.modelData.index)
+                                    onClicked: card.grid.tap(place.modelData.index)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The readout of the month pointed at, else of the selected month, else the legend: 422 by 22,
+        // scaled down to fit.
+        Item {
+            id: readoutLine
+            objectName: "gstMonthGridReadoutLine"
+            width: 422
+            height: 22
+            clip: true
+            readonly property var readout: card.grid ? card.grid.readout : ({ kind: "legend" })
+            Row {
+                id: readoutRow
+                objectName: "gstMonthGridReadout"
+                visible: readoutLine.readout.kind === "month"
+                anchors.verticalCenter: parent.verticalCenter
+                transformOrigin: Item.Left
+                scale: Math.min(1, 422 / Math.max(1, implicitWidth))
+                spacing: 10
+                VText {
+                    objectName: "gstMonthGridReadoutLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: readoutLine.readout.label || ""
+                    font.pixelSize: 13 * card.s
+                    font.weight: Font.Bold
+                    color: GstTheme.strongText
+                }
+                Rectangle {
+                    objectName: "gstMonthGridStillFilling"
+                    visible: readoutLine.readout.stillFilling === true
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: tagText.implicitWidth + 12
+                    height: tagText.implicitHeight + 4
+                    radius: height / 2
+                    color: GstTheme.neutralFill
+                    VText {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: "still filling"
+                        font.pixelSize: 10.5 * card.s
+                        color: GstTheme.mutedText
+                    }
+                }
+                Repeater {
+                    objectName: "gstMonthGridFacts"
+                    model: readoutLine.readout.facts || []
+                    Row {
+                        required property var modelData
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        VText {
+                            anchors.baseline: factCaption.baseline
+                            text: modelData.value
+                            font.pixelSize: 13 * card.s
+                            font.weight: Font.Bold
+                            font.features: { "tnum": 1 }
+                            color: modelData.color
+                        }
+                        VText {
+                            id: factCaption
+                            text: modelData.caption
+                            font.pixelSize: 11 * card.s
+                            color: modelData.captionColor
+                        }
+                    }
+                }
+            }
+            Row {
+                id: legendRow
+                objectName: "gstMonthGridLegend"
+                visible: readoutLine.readout.kind !== "month"
+                anchors.verticalCenter: parent.verticalCenter
+                transformOrigin: Item.Left
+                scale: Math.min(1, 422 / Math.max(1, implicitWidth))
+                spacing: 5
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "less"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+                Repeater {
+                    model: card.grid ? card.grid.legend : []
+                    Rectangle {
+                        required property var modelData
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 13
+                        height: 13
+                        radius: 3
+                        color: modelData
+                    }
+                }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "more"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+                Item { width: 12; height: 1 }
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 7; height: 7; radius: 2; color: GstTheme.warning }
+                VText { anchors.verticalCenter: parent.verticalCenter; text: "10%+ at risk"; font.pixelSize: 11 * card.s; color: GstTheme.mutedText }
+            }
+        }
+    }
+}
