@@ -155,7 +155,7 @@ Column {
                         spacing: 2
                         VText {
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                             text: navTile.modelData.title
                             font.pixelSize: 14 * tiles.s
                             font.weight: Font.Bold
@@ -163,7 +163,7 @@ Column {
                         }
                         VText {
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                             text: navTile.modelData.subtitle
                             font.pixelSize: 12 * tiles.s
                             color: GstTheme.mutedText

@@ -49,9 +49,12 @@ Column {
         visible: statusColumn.column.empty === false && statusColumn.credit.show === "reading"
         width: parent.width
         Row {
+            width: parent.width
             spacing: 10
             WsSpinner { anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14 }
             VText {
+                width: parent.width - 24
+                wrapMode: Text.WordWrap
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Reading your documents..."
                 font.pixelSize: 13 * statusColumn.s
@@ -92,14 +95,16 @@ Column {
             Item {
                 id: figureLine
                 width: parent.width
-                readonly property bool oneLine: figure.implicitWidth + tail.implicitWidth + 16 <= width
-                height: oneLine ? Math.max(figure.implicitHeight, tail.implicitHeight)
-                                : figure.implicitHeight + 6 + tail.implicitHeight
+                readonly property real figureWidth: taxText.implicitWidth + 8 + docsText.implicitWidth
+                readonly property bool oneLine: figureWidth + tail.implicitWidth + 16 <= width
+                height: oneLine ? Math.max(figure.height, tail.implicitHeight)
+                                : figure.height + 6 + tail.implicitHeight
                 Flow {
                     id: figure
-                    width: figureLine.oneLine ? implicitWidth : parent.width
+                    width: figureLine.oneLine ? figureLine.figureWidth + 1 : parent.width
                     spacing: 8
                     VText {
+                        id: taxText
                         objectName: "gstCreditTax"
                         text: statusColumn.credit.tax || ""
                         font.pixelSize: 26 * statusColumn.s
@@ -107,8 +112,9 @@ Column {
                         color: GstTheme.strongText
                     }
                     VText {
+                        id: docsText
                         objectName: "gstCreditDocuments"
-                        height: parent.children[0].height
+                        height: taxText.height
                         verticalAlignment: Text.AlignBottom
                         bottomPadding: 4
                         text: statusColumn.credit.documents || ""
@@ -119,7 +125,7 @@ Column {
                 Row {
                     id: tail
                     anchors.right: figureLine.oneLine ? parent.right : undefined
-                    y: figureLine.oneLine ? (figure.implicitHeight - height) / 2 : figure.implicitHeight + 6
+                    y: figureLine.oneLine ? (figure.height - height) / 2 : figure.height + 6
                     spacing: 6
                     Rectangle {
                         objectName: "gstCreditStillFilling"
@@ -225,9 +231,12 @@ Column {
         width: parent.width
         padding: 14
         Row {
+            width: parent.width
             spacing: 8
             WsIcon { name: "check-circle"; size: 16; color: GstTheme.success }
             VText {
+                width: parent.width - 24
+                wrapMode: Text.WordWrap
                 text: "No supplier is holding up your credit."
                 font.pixelSize: 13 * statusColumn.s
                 color: GstTheme.mutedText

@@ -64,7 +64,9 @@ GstPanelCard {
                 required property int index
                 objectName: "gstItcRow" + index
                 width: parent.width
-                readonly property bool wide: width >= card.itc.wideFrom
+                // The year label is 74 wide unless the text scale needs more; the figures grow with the text.
+                readonly property real lead: Math.max(74, yearText.implicitWidth + 10)
+                readonly property bool wide: width >= card.itc.wideFrom * card.s
                 height: rowColumn.implicitHeight + 12
 
                 Column {
@@ -80,7 +82,7 @@ GstPanelCard {
                                          days.implicitHeight, review.implicitHeight)
                         VText {
                             id: yearText
-                            width: 74
+                            width: yearRow.lead
                             anchors.verticalCenter: parent.verticalCenter
                             text: yearRow.modelData.yearLabel
                             font.pixelSize: 13 * card.s
@@ -90,14 +92,14 @@ GstPanelCard {
                         Row {
                             id: wideFigures
                             visible: yearRow.wide
-                            x: 74
+                            x: yearRow.lead
                             anchors.verticalCenter: parent.verticalCenter
                             Repeater {
                                 model: yearRow.modelData.figures
                                 GstItcFigure {
                                     required property var modelData
                                     required property int index
-                                    width: [148, 152, 168][index]
+                                    width: [148, 152, 168][index] * card.s
                                     figure: modelData
                                 }
                             }
@@ -177,7 +179,7 @@ GstPanelCard {
                     }
                     VText {
                         objectName: "gstItcDetail"
-                        x: yearRow.wide ? 74 : 0
+                        x: yearRow.wide ? yearRow.lead : 0
                         width: parent.width - x
                         wrapMode: Text.WordWrap
                         text: yearRow.modelData.detail

@@ -79,7 +79,6 @@ GstPanelCard {
                             verticalAlignment: Text.AlignVCenter
                             text: yearRow.modelData.year
                             font.pixelSize: 11 * card.s
-                            font.features: { "tnum": 1 }
                             color: GstTheme.mutedText
                         }
                         Repeater {
@@ -194,7 +193,6 @@ GstPanelCard {
                             text: modelData.value
                             font.pixelSize: 13 * card.s
                             font.weight: Font.Bold
-                            font.features: { "tnum": 1 }
                             color: modelData.color
                         }
                         VText {

@@ -94,20 +94,26 @@ bool darkNow() { return AppBrightness::instance().dark(); }
 }  // namespace
 
 GstMonthGridState::GstMonthGridState(QObject* parent) : QObject(parent), accent_(GstTheme::accentColor()) {
-  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstMonthGridState::changed);
+  connect(&AppBrightness::instance(), &AppBrightness::changed, this, &GstMonthGridState::redrawAll);
+}
+
+void GstMonthGridState::redrawAll() {
+  Q_EMIT changed();
+  Q_EMIT rowsChanged();
+  Q_EMIT readoutChanged();
 }
 
 void GstMonthGridState::setStats(std::vector<GstMonthStat> stats) {
   stats_ = std::move(stats);
   hoveredIndex_ = -1;
   selectedIndex_ = -1;
-  Q_EMIT changed();
+  redrawAll();
 }
 
 void GstMonthGridState::setAccent(const QColor& accent) {
   if (accent == accent_) return;
   accent_ = accent;
-  Q_EMIT changed();
+  redrawAll();
 }
 
 QString GstMonthGridState::periods() const { return QString::number(stats_.size()) + u" periods"_s; }
@@ -174,14 +180,14 @@ void GstMonthGridState::enter(int index) {
   if (index < 0 || index >= int(stats_.size())) return;
   hoveredIndex_ = index;
   hovered_ = stats_[size_t(index)];
-  Q_EMIT changed();
+  Q_EMIT readoutChanged();
 }
 
 void GstMonthGridState::leave(int index) {
   Q_UNUSED(index);
   hoveredIndex_ = -1;
   hovered_.reset();
-  Q_EMIT changed();
+  Q_EMIT readoutChanged();
 }
 
 void GstMonthGridState::tap(int index) {
@@ -194,6 +200,7 @@ void GstMonthGridState::tap(int index) {
     selectedIndex_ = index;
     selected_ = month;
   }
-  Q_EMIT changed();
+  Q_EMIT rowsChanged();
+  Q_EMIT readoutChanged();
   if (onOpenMonth_) onOpenMonth_(month);
 }

@@ -71,8 +71,8 @@ class GstMonthGridState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(bool hasMonths READ hasMonths NOTIFY changed)
   Q_PROPERTY(QString periods READ periods NOTIFY changed)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-  Q_PROPERTY(QVariantMap readout READ readout NOTIFY changed)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantMap readout READ readout NOTIFY readoutChanged)
   Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed)
  public:
@@ -101,8 +101,13 @@ class GstMonthGridState : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The cells (a new list, a selection, the colours): the view makes its cells again.
+  void rowsChanged();
+  // The month pointed at or selected: only the readout line is drawn again.
+  void readoutChanged();
 
  private:
+  void redrawAll();
   std::vector<gst_engine::GstMonthStat> stats_;
   std::function<void(const gst_engine::GstMonthStat&)> onOpenMonth_;
   QColor accent_;
