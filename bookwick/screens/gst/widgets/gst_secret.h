@@ -5,8 +5,8 @@
 // overwritten: writing into a shared one would first make a copy and leave the original as it was.
 inline void wipeSecret(QString& secret) {
   if (secret.isDetached() && !secret.isEmpty()) {
-    volatile QChar* p = secret.data();
-    for (qsizetype i = 0, n = secret.size(); i < n; ++i) p[i] = QChar(u' ');
+    volatile char16_t* p = reinterpret_cast<char16_t*>(secret.data());
+    for (qsizetype i = 0, n = secret.size(); i < n; ++i) p[i] = u' ';
   }
   secret.clear();
   secret.squeeze();
