@@ -90,11 +90,6 @@ std::optional<GstPageOpen> gstOpenRegisterForSupplier(const std::optional<QStrin
   return registerPage(*selectedId, QString(), gstin);
 }
 
-std::optional<GstPageOpen> gstOpenRegister(const std::optional<QString>& selectedId) {
-  if (!selectedId) return std::nullopt;
-  return registerPage(*selectedId, QString(), QString());
-}
-
 QVariantMap gstFeatureTileVariant(const GstFeatureTile& t, bool dark) {
   return {{u"open"_s, t.open},
           {u"icon"_s, t.icon},

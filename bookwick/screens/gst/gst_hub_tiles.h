@@ -57,8 +57,6 @@ std::optional<GstPageOpen> gstOpenRegisterForMonth(const std::optional<QString>&
                                                    const gst_engine::GstMonthStat& month);
 // The register on one supplier over all years.
 std::optional<GstPageOpen> gstOpenRegisterForSupplier(const std::optional<QString>& selectedId, const QString& gstin);
-// The register with no filter (the tile and "View data").
-std::optional<GstPageOpen> gstOpenRegister(const std::optional<QString>& selectedId);
 
 // For the views.
 QVariantMap gstFeatureTileVariant(const GstFeatureTile& tile, bool dark);

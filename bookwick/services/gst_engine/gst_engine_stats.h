@@ -38,6 +38,8 @@ class GstMonthStat {
   bool isProvisional() const;
   double atRiskShare() const;
   bool materialRisk() const { return atRiskShare() >= 0.10 && !isProvisional(); }
+  // The same reply object, not merely equal figures: a copy of this record, never one read afresh.
+  bool sameRecord(const GstMonthStat& other) const { return map_ == other.map_; }
 
  private:
   qint64 whole(std::string_view key) const;
