@@ -162,6 +162,16 @@ DrillHeroView hero(const FinalQuestionDrillInputs& in, const FinalQuestionDrillR
   const Json* answer = reply ? reply->answer() : nullptr;
   const Json& p = in.parentRow;
   const FinalQuestionDrillPresentation* block = reply ? &reply->presentation() : nullptr;
+  // An unavailable drill's block need not name its figures: its answer is then read as none.
+  if (answer && reply->unavailableReason()) {
+    try {
+      block->heroValueField();
+      block->heroShareField();
+      block->voucherCountField();
+    } catch (const FormatError&) {
+      answer = nullptr;
+    }
+  }
   const Json& selections = in.selections.is_object() ? in.selections : emptyMap();
 
   std::optional<double> value;

@@ -627,6 +627,22 @@ TEST(DrillState, AnOrdersDocumentsOpenTheOrderTheBillThroughItsApiOrTheLedgerShe
   settle(50);
   EXPECT_EQ(u.view(), "list");
   EXPECT_EQ(u.unavailable(), "This order is not in the period.");
+
+  // An unavailable reply whose block names no figures keeps the parent's hero.
+  script.reply = Json{{"drill", {{"parent_identity_field", "x"}}},
+                      {"answer", {{"total", 5}}},
+                      {"unavailable_reason", "Not offered."}};
+  FinalQuestionDrillScreenState bare;
+  bare.setInputs([&] {
+    FinalQuestionDrillInputs i = customerInputs();
+    i.api = script.api();
+    return i;
+  }());
+  settle(50);
+  EXPECT_EQ(bare.view(), "list");
+  EXPECT_FALSE(bare.loading());  // the load ran to its end
+  EXPECT_EQ(bare.unavailable(), "Not offered.");
+  EXPECT_EQ(bare.heroMap().value("headline").toString(), "₹12.35 L");
 }
 
 TEST(DrillState, PropertiesCarryTheInputsThroughTheNavigator) {
