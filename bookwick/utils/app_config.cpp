@@ -63,3 +63,23 @@ QCoro::Task<void> AppConfig::setCaptchaApiKey(QString key) {
     co_await secure.write(kCaptchaApiKeyKey, trimmed);
   }
 }
+
+namespace {
+QString setting(const QString& key, const QString& fallback) {
+  try {
+    if (auto stored = PreferencesStore::instance().text(key)) return stored->trimmed();
+  } catch (...) {
+    // An unreadable store leaves the build's value.
+  }
+  return fallback.trimmed();
+}
+}  // namespace
+
+QString AppConfig::supportWhatsAppNumber() { return setting(kSupportWhatsAppKey, kDefaultSupportWhatsApp); }
+QString AppConfig::supportEmail() { return setting(kSupportEmailKey, kDefaultSupportEmail); }
+
+QString AppConfig::websiteUrl() {
+  QString url = setting(kWebsiteUrlKey, kDefaultWebsiteUrl);
+  while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+  return url;
+}

@@ -27,4 +27,18 @@ class AppConfig {
   static QString captureBaseDir();
 
   static QCoro::Task<void> setCaptchaApiKey(QString key);
+
+  // Where users reach the team and the product's pages. Each is a build default a device may override in
+  // the preferences (a stored blank turns that way of contact off); read live and used trimmed.
+  static inline const QString kSupportWhatsAppKey = QStringLiteral("config.support_whatsapp_number");
+  static inline const QString kSupportEmailKey = QStringLiteral("config.support_email");
+  static inline const QString kWebsiteUrlKey = QStringLiteral("config.website_url");
+  static inline const QString kDefaultSupportWhatsApp = QStringLiteral("+91 98765 43210");
+  static inline const QString kDefaultSupportEmail = QStringLiteral("support@velmora.app");
+  static inline const QString kDefaultWebsiteUrl = QStringLiteral("https://velmora.app");
+  // The number as written (plus sign and spaces kept), trimmed.
+  static QString supportWhatsAppNumber();
+  static QString supportEmail();
+  // Without a trailing slash.
+  static QString websiteUrl();
 };

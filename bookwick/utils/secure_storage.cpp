@@ -203,6 +203,9 @@ const QStringList& deviceKeys() {
       QStringLiteral("config.update_manifest_url"),
       QStringLiteral("config.update_download_host"),
       QStringLiteral("config.demo_viewer_email"),
+      QStringLiteral("config.support_whatsapp_number"),
+      QStringLiteral("config.support_email"),
+      QStringLiteral("config.website_url"),
       QStringLiteral("onb_deck_opened_guids"),
       QStringLiteral("demo_tour_seen_v1"),
   };

@@ -5,6 +5,7 @@
 #include "standins/cloud/company_routes.h"
 #include "standins/cloud/deck_answer_routes.h"
 #include "standins/cloud/demo_routes.h"
+#include "standins/cloud/support_ticket_routes.h"
 #include "standins/cloud/device_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
   cloud_standin::registerCompanyRoutes(standin, workspaces);
   cloud_standin::registerDeckAnswerRoutes(standin, workspaces);
   cloud_standin::registerDeviceRoutes(standin);
+  cloud_standin::SupportTicketCloud supportTickets;
+  cloud_standin::registerSupportTicketRoutes(standin, supportTickets, workspaces);
   auto deletion = std::make_shared<cloud_standin::AccountDeletionCloud>();
   cloud_standin::registerAccountDeletionRoutes(standin, workspaces, deletion);
   // The figures answered from fixtures are a workspace's books: only its members read them.

@@ -1,0 +1,119 @@
+#pragma once
+// What the support views' screen tests share: a launcher that answers as told and records what it was
+// given, QML snippets over the support module, finding items by name, and keeping screenshots.
+#include "core/errors.h"
+#include "platform/desktop/url_launcher.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/qt_print.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QList>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace support_views_fixture {
+
+class RecordingLauncher final : public UrlLauncher {
+ public:
+  enum class Answer { Open, Refuse, Throw };
+  Answer answer = Answer::Open;
+  QList<QUrl> opened;
+
+  QCoro::Task<bool> open(QUrl url) override {
+    opened << url;
+    if (answer == Answer::Throw) throw VelmoraError(QStringLiteral("no application for this link"));
+    co_return answer == Answer::Open;
+  }
+};
+
+// Installs the launcher for the test's length.
+struct ScopedLauncher {
+  explicit ScopedLauncher(UrlLauncher& l) { UrlLauncher::setInstance(&l); }
+  ~ScopedLauncher() { UrlLauncher::setInstance(nullptr); }
+};
+
+inline QList<QQuickItem*> named(QQuickItem* root, const QString& name, bool visibleOnly = true) {
+  QList<QQuickItem*> out;
+  QList<QQuickItem*> stack{root};
+  while (!stack.isEmpty()) {
+    QQuickItem* item = stack.takeFirst();
+    if (item->objectName() == name && (!visibleOnly || item->isVisible())) out << item;
+    stack << item->childItems();
+  }
+  return out;
+}
+inline QQuickItem* one(QQuickItem* root, const QString& name) { return named(root, name).value(0); }
+inline QQuickItem* content(QmlHarness& h) { return h.window()->contentItem(); }
+inline QQuickItem* item(QmlHarness& h, const QString& name) { return one(content(h), name); }
+
+template <typename T>
+bool waitUntil(QmlHarness& h, const T& done, int ms = 3000) {
+  for (int i = 0; i < ms / 10 && !done(); ++i) h.settle(10);
+  return done();
+}
+
+// Scrolls the nearest flickable above `target` so that the whole of it is in sight, then settles.
+inline QQuickItem* inSight(QmlHarness& h, QQuickItem* target) {
+  if (!target) return nullptr;
+  for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    auto* inner = p->property("contentItem").value<QQuickItem*>();
+    if (!inner) break;
+    const QRectF r = target->mapRectToItem(inner, QRectF(0, 0, target->width(), target->height()));
+    const double top = p->property("contentY").toDouble();
+    if (r.top() < top || r.bottom() > top + p->height())
+      p->setProperty("contentY", std::max(0.0, r.bottom() - p->height() + 8));
+    break;
+  }
+  h.settle(30);
+  return target;
+}
+
+inline QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+inline void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+// A few lines of QML over the support module, on the app's background.
+class Snippet {
+ public:
+  QObject* load(const QString& body, QSize size = QSize(390, 844)) {
+    QFile f(dir_.filePath(QStringLiteral("Snippet%1.qml").arg(++count_)));
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Support\n"
+             "Rectangle { id: host; color: AppColors.background\n" +
+             body + "\n}\n")
+                .toUtf8());
+    f.close();
+    return harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
+  }
+  QmlHarness harness;
+
+ private:
+  QTemporaryDir dir_;
+  int count_ = 0;
+};
+
+inline QString lookName(const QString& what, bool dark, QSize size, double scale) {
+  return QStringLiteral("%1_%2_%3x%4%5")
+      .arg(what, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+}
+
+// Keeps a copy of each screenshot where a person looks at them.
+inline void keepShot(const QString& path) {
+  const QString dir = QStringLiteral("/work/tmp/shots/s51A");
+  if (path.isEmpty() || !QDir().mkpath(dir)) return;
+  const QString to = dir + QLatin1Char('/') + QFileInfo(path).fileName();
+  QFile::remove(to);
+  QFile::copy(path, to);
+}
+
+}  // namespace support_views_fixture
