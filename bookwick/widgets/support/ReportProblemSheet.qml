@@ -106,21 +106,25 @@ BottomSheet {
                         }
                     }
                 }
-                // The company line: the company with its remove button, or what to do once it is removed.
+                // The company line: the company with its remove button beside it (under it where the two
+                // would squeeze the name), or what to do once it is removed.
                 Item {
+                    id: companyLine
+                    readonly property bool removable: sheet.sheetState ? !sheet.sheetState.companyRemoved : false
+                    readonly property bool stacked: removable && remove.width > width * 0.42
                     visible: sheet.sheetState ? sheet.sheetState.hasCompany : false
                     width: parent.width
-                    height: visible ? Math.max(aboutText.implicitHeight, remove.visible ? remove.height : 0) : 0
+                    height: !visible ? 0
+                            : stacked ? aboutText.implicitHeight + remove.height
+                            : Math.max(aboutText.implicitHeight, removable ? remove.height : 0)
                     VText {
                         id: aboutText
                         objectName: sheet.sheetState && sheet.sheetState.companyRemoved ? "report-company-say" : "report-company"
-                        anchors.left: parent.left
-                        anchors.right: remove.visible ? remove.left : parent.right
-                        anchors.rightMargin: remove.visible ? 8 : 0
-                        anchors.verticalCenter: parent.verticalCenter
+                        width: companyLine.removable && !companyLine.stacked ? parent.width - remove.width - 8 : parent.width
+                        y: companyLine.stacked ? 0 : (parent.height - height) / 2
                         text: sheet.sheetState ? sheet.sheetState.aboutText : ""
                         font.pixelSize: 13.5 * sheet.s
-                        color: sheet.sheetState && sheet.sheetState.companyRemoved ? AppColors.textSecondary : AppColors.textPrimary
+                        color: companyLine.removable ? AppColors.textPrimary : AppColors.textSecondary
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
@@ -128,9 +132,9 @@ BottomSheet {
                     Item {
                         id: remove
                         objectName: "report-company-remove"
-                        visible: sheet.sheetState ? !sheet.sheetState.companyRemoved : false
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
+                        visible: companyLine.removable
+                        x: companyLine.stacked ? -8 : parent.width - width
+                        y: companyLine.stacked ? aboutText.height : (parent.height - height) / 2
                         width: removeText.implicitWidth + 16
                         height: Math.max(40, removeText.implicitHeight + 12)
                         opacity: sheet.busy ? 0.6 : 1
