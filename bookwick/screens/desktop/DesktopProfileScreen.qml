@@ -4,9 +4,11 @@ import Velmora
 import Velmora.Account
 import Velmora.DesktopWidgets
 import Velmora.Desktop
+import Velmora.Support
 
 // The desktop "Profile" tab: the header with "Sign out", then the hero, workspace and team cards beside
-// (or above) the security, business-type and workspaces cards. Everything it says comes from its state.
+// (or above) the security, business-type and workspaces cards, then the ways to reach support and the
+// product's account, privacy and terms pages. Everything it says comes from its state.
 Rectangle {
     id: screen
     objectName: "desktopProfileScreen"
@@ -490,6 +492,12 @@ Rectangle {
                                 onTap: current ? null : function() { viewState.chooseWorkspace(accountId) }
                             }
                         }
+                    }
+
+                    // ---- help and the product's pages ----
+                    SupportLinksSection {
+                        objectName: "profileSupport"
+                        width: right.width
                     }
                 }
             }

@@ -5,6 +5,7 @@ import Velmora.Shell
 import Velmora.SyncStrip
 import Velmora.CompanySwitcher
 import Velmora.Report
+import Velmora.Support
 
 // The frame around the signed-in app: the desktop and the phone layouts over one state.
 Rectangle {
@@ -239,31 +240,38 @@ Rectangle {
             }
         }
 
-        // Floating button on Home: add a voucher, or ask about the sample books.
-        Rectangle {
-            id: fab
-            objectName: viewState.floatingButton + "Fab"
-            visible: viewState.canViewBooks && viewState.floatingButton !== "none"
-            height: 48
-            width: fabText.implicitWidth + 40
-            radius: 24
-            color: AppColors.brand
+        // The floating buttons: WhatsApp support above the shell's own (on Home: add a voucher, or ask about
+        // the sample books), and alone where the shell has none.
+        WhatsAppFabAbove {
+            id: floatingButtons
+            objectName: "phoneFloatingButtons"
+            visible: viewState.canViewBooks
             anchors.right: parent.right
             anchors.rightMargin: 16
             y: bottomBar.y - height - viewState.rise - 8
-            VText {
-                id: fabText
-                objectName: "floatingButtonLabel"
-                anchors.centerIn: parent
-                text: viewState.floatingButtonLabel
-                color: "white"
-                font.pixelSize: 14 * AppTypography.scale
-                font.weight: Font.ExtraBold
-            }
-            VTapArea {
-                objectName: "floatingButtonTap"
-                Accessible.name: fabText.text
-                onTapped: Navigator.open(viewState.floatingButtonScreen, {})
+
+            Rectangle {
+                id: fab
+                objectName: viewState.floatingButton + "Fab"
+                visible: viewState.floatingButton !== "none"
+                height: 48
+                width: fabText.implicitWidth + 40
+                radius: 24
+                color: AppColors.brand
+                VText {
+                    id: fabText
+                    objectName: "floatingButtonLabel"
+                    anchors.centerIn: parent
+                    text: viewState.floatingButtonLabel
+                    color: "white"
+                    font.pixelSize: 14 * AppTypography.scale
+                    font.weight: Font.ExtraBold
+                }
+                VTapArea {
+                    objectName: "floatingButtonTap"
+                    Accessible.name: fabText.text
+                    onTapped: Navigator.open(viewState.floatingButtonScreen, {})
+                }
             }
         }
     }

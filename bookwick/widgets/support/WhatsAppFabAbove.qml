@@ -6,7 +6,7 @@ import Velmora.Support
 Column {
     id: stack
     objectName: "wa-support-above"
-    default property alias content: slot.data
+    default property Item child: null
     readonly property alias fab: fab
     spacing: 12
 
@@ -19,13 +19,9 @@ Column {
         objectName: "wa-support-above-child"
         anchors.right: parent.right
         // A caller's button that is hidden takes no room (and no gap): the column skips an empty item.
-        readonly property bool holdsShown: {
-            for (let i = 0; i < children.length; ++i)
-                if (children[i].visible)
-                    return true
-            return false
-        }
-        width: holdsShown ? childrenRect.width : 0
-        height: holdsShown ? childrenRect.height : 0
+        readonly property bool holdsShown: stack.child !== null && stack.child.visible
+        width: holdsShown ? stack.child.width : 0
+        height: holdsShown ? stack.child.height : 0
     }
+    onChildChanged: if (child) child.parent = slot
 }
