@@ -177,4 +177,22 @@ TEST(ReportTexts, FingerprintThanksAndCompanyLine) {
   EXPECT_EQ(ReportProblemSheet::aboutLine({u"g-1"_s, u"  "_s}), u"About: the company open in the app"_s);
 }
 
+TEST(ReportText, KeepsAtMostTenThousandCharactersAndNoHalfCharacter) {
+  ReportProblemSheetState state(ReportProblemServices{});
+  struct Case {
+    QString typed;
+    qsizetype kept;
+  } cases[] = {
+      {QString(10000, u'a'), 10000},
+      {QString(10000, u'a') + u"b"_s, 10000},
+      {QString(9999, u'a') + u"😀"_s, 9999},
+      {QString(9998, u'a') + u"😀"_s, 10000},
+  };
+  for (const Case& c : cases) {
+    state.setText(c.typed);
+    EXPECT_EQ(state.text().size(), c.kept);
+    EXPECT_TRUE(c.typed.startsWith(state.text()));
+  }
+}
+
 }  // namespace support_texts_test

@@ -159,7 +159,10 @@ QCoro::Task<void> ReportProblemSheetState::start() {
 
 void ReportProblemSheetState::setText(const QString& text) {
   if (sending_ || text == text_) return;
-  text_ = text.left(ReportProblemSheet::kMaxLength);
+  QString kept = text.left(ReportProblemSheet::kMaxLength);
+  // Never half of a character outside the basic plane.
+  if (kept.size() < text.size() && !kept.isEmpty() && kept.back().isHighSurrogate()) kept.chop(1);
+  text_ = kept;
   Q_EMIT changed();
 }
 
