@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
     deletion->deleteBooks = [store = ingestDb->store.get()](const std::string& ws) { store->deleteCompaniesOf(ws); };
     cloud_standin::registerIngestRoutes(standin, ingest);
     cloud_standin::registerSalesBillSnapshotRoute(standin, ingest, std::make_shared<cloud_standin::SalesBillSwitches>());
+    cloud_standin::registerFinalMasterRoutes(standin, ingest);
     cloud_standin::registerQuestionAnswerRoutes(
         standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",

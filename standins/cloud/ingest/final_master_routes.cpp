@@ -1,0 +1,478 @@
+#include "standins/cloud/ingest/final_master_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace final_masters {
+
+using cloud_standin::IngestRefusalError;
+
+// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
+constexpr int kMaxChain = 16;
+constexpr std::int64_t kMaxPageSize = 50;
+
+struct Result {
+  PGresult* res = nullptr;
+  ~Result() {
+    if (res) PQclear(res);
+  }
+};
+
+std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  Result r;
+  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
+    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+  std::vector<Json> out;
+  out.reserve(size_t(PQntuples(r.res)));
+  for (int i = 0; i < PQntuples(r.res); ++i) {
+    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
+    if (row.is_object()) out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::vector<Json> rowsOf(pg_conn* conn, const std::string& company, const char* table) {
+  return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
+}
+
+std::string text(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return {};
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+bool flagged(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end()) return false;
+  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
+         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
+}
+
+bool isYmd(const std::string& s) {
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string companyOf(const Json& body) {
+  const std::string company = json::toStd(json::textOf(body, "companyGuid"));
+  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
+  return company;
+}
+
+// The group tree: for a group, the names (own and reserved) of itself and every group above it.
+class GroupTree {
+ public:
+  explicit GroupTree(const std::vector<Json>& groups) {
+    for (const Json& g : groups) byName_[text(g, "name")] = &g;
+  }
+  std::set<std::string> above(std::string group) const {
+    std::set<std::string> names;
+    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
+      names.insert(group);
+      const auto it = byName_.find(group);
+      if (it == byName_.end()) break;
+      if (const std::string reserved = text(*it->second, "reserved_name"); !reserved.empty()) names.insert(reserved);
+      const std::string parent = text(*it->second, "parent");
+      if (parent == group) break;
+      group = parent;
+    }
+    return names;
+  }
+
+ private:
+  std::map<std::string, const Json*> byName_;
+};
+
+struct Role {
+  const char* key;
+  std::vector<const char*> under;
+};
+
+// Ledger flags: the ledger sits somewhere under one of these groups.
+const std::vector<Role>& ledgerRoles() {
+  static const std::vector<Role> r = {
+      {"is_sales_ledger", {"Sales Accounts"}},
+      {"is_purchase_ledger", {"Purchase Accounts"}},
+      {"is_duties_tax", {"Duties & Taxes"}},
+      {"is_advances_ledger", {"Loans & Advances (Asset)"}},
+      {"is_investment_ledger", {"Investments"}},
+      {"is_deposits_ledger", {"Deposits (Asset)"}},
+      {"is_income_ledger", {"Sales Accounts", "Direct Incomes", "Indirect Incomes"}},
+      {"is_customer", {"Sundry Debtors"}},
+      {"is_supplier", {"Sundry Creditors"}},
+      {"is_cash_bank", {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}},
+      {"is_loan_liability", {"Loans (Liability)", "Secured Loans", "Unsecured Loans", "Bank OD A/c"}},
+      {"is_fixed_asset", {"Fixed Assets"}},
+      {"is_capital", {"Capital Account", "Reserves & Surplus"}},
+      {"is_expense", {"Direct Expenses", "Indirect Expenses", "Purchase Accounts"}},
+  };
+  return r;
+}
+
+// Group flags: the group is one of these or lies under one.
+const std::vector<Role>& groupRoles() {
+  static const std::vector<Role> r = {
+      {"is_sales_group", {"Sales Accounts"}},
+      {"is_purchase_group", {"Purchase Accounts"}},
+      {"is_fixed_asset_group", {"Fixed Assets"}},
+      {"is_debtors_group", {"Sundry Debtors"}},
+      {"is_creditors_group", {"Sundry Creditors"}},
+      {"is_duties_tax_group", {"Duties & Taxes"}},
+      {"is_advances_group", {"Loans & Advances (Asset)"}},
+      {"is_investment_group", {"Investments"}},
+      {"is_deposits_group", {"Deposits (Asset)"}},
+      {"is_income_group", {"Sales Accounts", "Direct Incomes", "Indirect Incomes"}},
+  };
+  return r;
+}
+
+void setRoles(Json& row, const std::vector<Role>& roles, const std::set<std::string>& names) {
+  for (const Role& role : roles) {
+    bool on = false;
+    for (const char* g : role.under) on = on || names.count(g);
+    row[role.key] = on;
+  }
+}
+
+Json masterRow(const std::string& company, const char* kind, const Json& stored, const char* guidKey) {
+  return Json{{"company_guid", company},
+              {"kind", kind},
+              {"entity_guid", text(stored, guidKey)},
+              {"label", text(stored, "name")},
+              {"subtitle", text(stored, "parent")},
+              {"aliases", Json::array()}};
+}
+
+// Every master of one kind, by name.
+std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::string& kind) {
+  std::vector<Json> out;
+  if (kind == "ledger" || kind == "group") {
+    const std::vector<Json> groups = rowsOf(conn, company, "groups");
+    const GroupTree tree(groups);
+    if (kind == "group") {
+      for (const Json& g : groups) {
+        Json row = masterRow(company, "group", g, "group_guid");
+        setRoles(row, groupRoles(), tree.above(text(g, "name")));
+        out.push_back(std::move(row));
+      }
+    } else {
+      for (const Json& l : rowsOf(conn, company, "ledgers")) {
+        Json row = masterRow(company, "ledger", l, "ledger_guid");
+        setRoles(row, ledgerRoles(), tree.above(text(l, "parent")));
+        out.push_back(std::move(row));
+      }
+    }
+  } else if (kind == "stock_group") {
+    for (const Json& g : rowsOf(conn, company, "stock_groups")) out.push_back(masterRow(company, "stock_group", g, "stock_group_guid"));
+  } else if (kind == "godown") {
+    for (const Json& g : rowsOf(conn, company, "godowns")) out.push_back(masterRow(company, "godown", g, "godown_guid"));
+  } else if (kind == "item") {
+    for (const Json& i : rowsOf(conn, company, "stock_items")) out.push_back(masterRow(company, "item", i, "stock_item_guid"));
+  }
+  // A row without a GUID or name cannot be chosen.
+  std::erase_if(out, [](const Json& r) { return r["entity_guid"].get<std::string>().empty() || r["label"].get<std::string>().empty(); });
+  std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
+    return json::toQString(a["label"].get<std::string>()).compare(json::toQString(b["label"].get<std::string>()), Qt::CaseInsensitive) < 0;
+  });
+  return out;
+}
+
+bool holds(const std::string& haystack, const QString& needle) {
+  return json::toQString(haystack).contains(needle, Qt::CaseInsensitive);
+}
+
+std::string rootType(const std::map<std::string, Json>& types, std::string name) {
+  for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
+    const auto it = types.find(name);
+    if (it == types.end()) break;
+    if (const std::string reserved = text(it->second, "reserved_name"); !reserved.empty()) return reserved;
+    const std::string parent = text(it->second, "parent");
+    if (parent.empty() || parent == name) break;
+    name = parent;
+  }
+  return name;
+}
+
+std::map<std::string, Json> voucherTypes(pg_conn* conn, const std::string& company) {
+  std::map<std::string, Json> types;
+  for (const Json& t : rowsOf(conn, company, "voucher_types")) types[text(t, "name")] = t;
+  return types;
+}
+
+// Sales vouchers dated in the window whose number or party holds the text, by date then number.
+std::vector<Json> salesVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                const QString& needle) {
+  const std::map<std::string, Json> types = voucherTypes(conn, company);
+  std::vector<Json> out;
+  for (const Json& v : query(conn,
+                             "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
+                             {company, from, to})) {
+    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
+    if (rootType(types, text(v, "voucher_type")) != "Sales") continue;
+    const std::string number = text(v, "voucher_number"), party = text(v, "party_ledger_name");
+    if (!holds(number, needle) && !holds(party, needle)) continue;
+    const std::string guid = text(v, "voucher_guid");
+    if (guid.empty()) continue;
+    out.push_back(Json{{"company_guid", company},
+                       {"kind", "voucher"},
+                       {"entity_guid", guid},
+                       {"label", number.empty() ? text(v, "voucher_type") : text(v, "voucher_type") + " " + number},
+                       {"subtitle", party},
+                       {"date", text(v, "date")},
+                       {"voucher_family", "Sales"}});
+  }
+  return out;
+}
+
+// Days between two yyyyMMdd texts; none when either is not a date.
+std::optional<std::int64_t> daysBetween(const std::string& from, const std::string& to) {
+  const QDate a = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const QDate b = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
+  if (!a.isValid() || !b.isValid()) return std::nullopt;
+  return a.daysTo(b);
+}
+
+std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+struct Speed {
+  std::string guid, name;
+  std::int64_t daysNow = 0, countNow = 0, daysBefore = 0, countBefore = 0;
+};
+
+// Per customer, the days from each bill to the receipt that settled it, for receipts in each of two windows.
+Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
+  const std::string company = companyOf(request);
+  const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
+  if (!isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd, from before to");
+  const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
+  const QDate t = QDate::fromString(QString::fromStdString(to), QStringLiteral("yyyyMMdd"));
+  if (!f.isValid() || !t.isValid()) throw IngestRefusalError(400, "invalid_request", "dates must be real days");
+  const std::int64_t span = f.daysTo(t) + 1;
+  const std::string beforeFrom = ymd(f.addDays(-span)), beforeTo = ymd(f.addDays(-1));
+
+  std::map<std::string, Speed> byLedger;  // by ledger name
+  for (const Json& l : masters(conn, company, "ledger"))
+    if (l.value("is_customer", false)) byLedger[l["label"].get<std::string>()] = {l["entity_guid"].get<std::string>(), l["label"].get<std::string>()};
+
+  const std::map<std::string, Json> types = voucherTypes(conn, company);
+  std::map<std::pair<std::string, std::string>, std::string> billDates;  // (ledger, bill) -> date raised
+  struct Settled {
+    std::string ledger, bill, billDate, date;
+  };
+  std::vector<Settled> settled;
+  for (const Json& b : query(conn,
+                             "SELECT b.row || jsonb_build_object('$date', v.row->>'date', '$type', v.row->>'voucher_type',"
+                             " '$void', coalesce(v.row->>'is_cancelled','') || coalesce(v.row->>'is_optional','') ||"
+                             " coalesce(v.row->>'is_deleted','')) FROM ingest_rows b JOIN ingest_rows v ON v.company_guid ="
+                             " b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope WHERE b.company_guid = $1 AND"
+                             " b.tbl = 'voucher_bill_allocations' ORDER BY b.id",
+                             {company})) {
+    const std::string ledger = text(b, "ledger_name");
+    if (!byLedger.count(ledger)) continue;
+    const std::string voided = text(b, "$void");
+    if (voided.find("true") != std::string::npos || voided.find("Yes") != std::string::npos) continue;
+    const std::string type = text(b, "bill_type"), root = rootType(types, text(b, "$type"));
+    if (type == "New Ref" && root == "Sales") billDates[{ledger, text(b, "bill_name")}] = text(b, "$date");
+    else if (type == "Agst Ref" && root == "Receipt")
+      settled.push_back({ledger, text(b, "bill_name"), text(b, "bill_date"), text(b, "$date")});
+  }
+  for (const Settled& s : settled) {
+    const auto raised = billDates.find({s.ledger, s.bill});
+    const std::string billDate = raised != billDates.end() ? raised->second : s.billDate;
+    const std::optional<std::int64_t> days = daysBetween(billDate, s.date);
+    if (!days || *days < 0) continue;
+    Speed& c = byLedger[s.ledger];
+    if (s.date >= from && s.date <= to) {
+      c.daysNow += *days;
+      ++c.countNow;
+    } else if (s.date >= beforeFrom && s.date <= beforeTo) {
+      c.daysBefore += *days;
+      ++c.countBefore;
+    }
+  }
+  struct Change {
+    const Speed* c;
+    double now, before;
+  };
+  std::vector<Change> changes;
+  std::int64_t compared = 0, needHistory = 0;
+  for (const auto& [name, c] : byLedger) {
+    if (c.countNow == 0 && c.countBefore == 0) continue;
+    if (c.countNow == 0 || c.countBefore == 0) {
+      ++needHistory;
+      continue;
+    }
+    ++compared;
+    const double now = double(c.daysNow) / double(c.countNow), before = double(c.daysBefore) / double(c.countBefore);
+    if (faster ? now < before : now > before) changes.push_back({&c, now, before});
+  }
+  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    const double da = std::abs(a.now - a.before), db = std::abs(b.now - b.before);
+    return da != db ? da > db : a.c->name < b.c->name;
+  });
+  Json rows = Json::array();
+  const auto round1 = [](double d) { return std::round(d * 10.0) / 10.0; };
+  for (const Change& ch : changes)
+    rows.push_back(Json{{"ledger_guid", ch.c->guid},
+                        {"label", ch.c->name},
+                        {"days_before", round1(ch.before)},
+                        {"days_now", round1(ch.now)},
+                        {"change_days", round1(std::abs(ch.now - ch.before))}});
+  Json reply{{"page_id", std::string("receivables.customers_paying_") + (faster ? "faster" : "slower")},
+             {"selection", {{"company_guid", company}, {"from_date", from}, {"to_date", to}}},
+             {"as_on", to},
+             {"compared_count", compared},
+             {"needs_history_count", needHistory},
+             {"rows", std::move(rows)}};
+  if (compared == 0 && needHistory == 0) reply["unavailable_reason"] = "No bills were settled in these periods.";
+  return reply;
+}
+
+}  // namespace final_masters
+
+namespace cloud_standin {
+
+namespace fm = final_masters;
+
+Json listFinalMasters(pg_conn* conn, const Json& request) {
+  const std::string company = fm::companyOf(request);
+  const std::string kind = json::toStd(json::textOf(request, "kind"));
+  static const std::set<std::string> kinds = {"ledger", "group", "stock_group", "godown", "item"};
+  if (!kinds.count(kind)) throw IngestRefusalError(400, "invalid_request", "kind must be a master kind");
+  Json rows = Json::array();
+  for (Json& r : fm::masters(conn, company, kind)) rows.push_back(std::move(r));
+  return Json{{"company_guid", company}, {"kind", kind}, {"rows", std::move(rows)}};
+}
+
+Json searchFinalHome(pg_conn* conn, const Json& request) {
+  const std::string company = fm::companyOf(request);
+  const std::string from = json::toStd(json::textOf(request, "fromDate")), to = json::toStd(json::textOf(request, "toDate"));
+  if (!fm::isYmd(from) || !fm::isYmd(to)) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd");
+  const QString needle = json::textOf(request, "query").trimmed();
+  const std::int64_t offset = json::integer(request, "offset").value_or(0);
+  const std::int64_t pageSize = json::integer(request, "pageSize").value_or(6);
+  if (offset < 0 || pageSize < 1 || pageSize > fm::kMaxPageSize)
+    throw IngestRefusalError(400, "invalid_request", "offset and pageSize are out of range");
+  const std::optional<QString> section = json::string(request, "section");
+  const std::optional<QString> snapshot = json::string(request, "snapshot");
+  static const std::vector<std::string> categories = {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"};
+  if (section && std::find(categories.begin(), categories.end(), json::toStd(*section)) == categories.end())
+    throw IngestRefusalError(400, "invalid_request", "section is not a search category");
+  if (offset > 0 && (!section || !snapshot)) throw IngestRefusalError(400, "invalid_request", "a later page needs its snapshot");
+
+  Json sections = Json::array();
+  for (const std::string& key : categories) {
+    if (section && json::toStd(*section) != key) continue;
+    Json s{{"key", key}};
+    if (key == "narration") {
+      s["rows"] = Json::array();
+      s["total"] = nullptr;
+      s["offset"] = offset;
+      s["next_count"] = 0;
+      s["has_more"] = false;
+      s["next_offset"] = nullptr;
+      s["unavailable_reason"] = "Narrations are not searched here.";
+      sections.push_back(std::move(s));
+      continue;
+    }
+    std::vector<Json> hits;
+    if (!needle.isEmpty()) {
+      if (key == "voucher") {
+        hits = fm::salesVouchers(conn, company, from, to, needle);
+      } else {
+        for (Json& m : fm::masters(conn, company, key))
+          if (fm::holds(m["label"].get<std::string>(), needle)) hits.push_back(std::move(m));
+      }
+    }
+    const std::int64_t total = std::int64_t(hits.size());
+    const std::int64_t start = std::min(offset, total), end = std::min(total, offset + pageSize);
+    Json rows = Json::array();
+    for (std::int64_t i = start; i < end; ++i) rows.push_back(std::move(hits[size_t(i)]));
+    const bool more = end < total;
+    s["rows"] = std::move(rows);
+    s["total"] = total;
+    s["offset"] = offset;
+    s["next_count"] = std::clamp<std::int64_t>(total - end, 0, pageSize);
+    s["has_more"] = more;
+    s["next_offset"] = more ? Json(end) : Json(nullptr);
+    sections.push_back(std::move(s));
+  }
+  // One search, one id: a later page sends it back and gets it echoed.
+  const std::string snap = snapshot ? json::toStd(*snapshot)
+                                    : "snap-" + std::to_string(std::hash<std::string>{}(company + '\x1f' + json::toStd(needle) +
+                                                                                        '\x1f' + from + '\x1f' + to));
+  Json reply{{"company_guid", company},
+             {"query", json::toStd(needle)},
+             {"from_date", from},
+             {"to_date", to},
+             {"view", json::toStd(json::textOf(request, "view"))},
+             {"section", section ? Json(json::toStd(*section)) : Json(nullptr)},
+             {"offset", offset},
+             {"page_size", pageSize},
+             {"snapshot", snap},
+             {"sections", std::move(sections)}};
+  if (const std::optional<QString> pick = json::string(request, "pick")) reply["pick"] = json::toStd(*pick);
+  return reply;
+}
+
+Json customersPayingFaster(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, true); }
+Json customersPayingSlower(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, false); }
+
+void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  using Call = Json (*)(pg_conn*, const Json&);
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                       };
+                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+                         r->replyJson(refused->status, refused->envelope);
+                         return;
+                       }
+                       const Json body = request.json();
+                       std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
+                       if (company.empty()) company = json::string(body, "company_guid").value_or(QString()).toStdString();
+                       const std::string account = request.header("x-account-id").toStdString();
+                       try {
+                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+                         if (!holder.empty() && holder != account)
+                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+                       } catch (const IngestRefusalError& e) {
+                         refuse(e.status, e.code, e.what());
+                       }
+                     });
+  };
+  route("listFinalMasters", &listFinalMasters);
+  route("searchFinalHome", &searchFinalHome);
+  route("getFinalCustomersPayingFaster", &customersPayingFaster);
+  route("getFinalCustomersPayingSlower", &customersPayingSlower);
+}
+
+}  // namespace cloud_standin
