@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "platform/preferences_store.h"
 #include "tests/account_screens/kit_taps.h"
+#include "tests/support/text_contrast.h"
 #include "tests/support_views/support_views_fixture.h"
 #include "utils/app_config.h"
 #include "widgets/message_helper.h"
@@ -161,6 +162,9 @@ TEST_F(SupportCards, Screenshots) {
         ASSERT_NE(load(s, u"help@velmora.app"_s, u"+91 98765 43210"_s, size), nullptr)
             << s.harness.warnings().join('\n').toStdString();
         keepShot(s.harness.savePng(lookName(u"support_cards"_s, dark, size, scale)));
+        const text_contrast::Report seen = text_contrast::measure(s.harness.window());
+        EXPECT_GT(seen.measured, 10);
+        EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();
       }
 }
 
