@@ -24,15 +24,15 @@ struct ComposeAdapter {
   QString id;
   QString label;
   ComposeReadFn read;
-  bool generic = false;           // a menu question read through its generic answer
-  std::optional<QString> lists;   // the name kind its rows are, such as "customer"
-  QSet<QString> nameKinds{};      // the kinds a step may narrow it by
-  bool monthlySeries = false;     // one row per month, keyed yyyyMM
-  bool acrossPeriods = false;     // may be read for two periods and set side by side
-  bool listsRows = false;         // rows that can be ranked, set side by side and split
-  bool asOn = false;              // a balance as on the last date
-  bool magnitude = false;         // rows ranked by size
-  bool keepOrder = false;         // rows stay in the order read
+  bool generic = false;          // a menu question read through its generic answer
+  std::optional<QString> lists;  // the name kind its rows are, such as "customer"
+  QSet<QString> nameKinds{};     // the kinds a step may narrow it by
+  bool monthlySeries = false;    // one row per month, keyed yyyyMM
+  bool acrossPeriods = false;    // may be read for two periods and set side by side
+  bool listsRows = false;        // rows that can be ranked, set side by side and split
+  bool asOn = false;             // a balance as on the last date
+  bool magnitude = false;        // rows ranked by size
+  bool keepOrder = false;        // rows stay in the order read
 };
 
 }  // namespace compose

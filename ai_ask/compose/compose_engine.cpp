@@ -67,8 +67,7 @@ QCoro::Task<ComposeStepRun> readStep(const ComposeAdapter* adapter, ComposeStep 
     // The books changed while loading: read once more; a second failure is the run's.
     if (!got) got.emplace(co_await read(request));
     if ((*got)->from == window->from && (*got)->to == window->to)
-      co_return ComposeStepRun::succeeded(std::move(step), std::move(window), label, std::move(*got),
-                                          std::move(names));
+      co_return ComposeStepRun::succeeded(std::move(step), std::move(window), label, std::move(*got), std::move(names));
     co_return ComposeStepRun::failed(std::move(step), std::move(window), label,
                                      QStringLiteral("the answer came back for a different period than asked"),
                                      std::move(names));

@@ -68,7 +68,7 @@ QString composePlanLine(const ComposePlan& plan, const QList<ComposeStepRun>& ru
     case ComposeShape::trend: {
       const QString forWho = r1->names.isEmpty() ? QString() : QStringLiteral(" for ") + r1.who();
       const QString rhythm = plan.bucket() == QStringLiteral("quarter") ? QStringLiteral("quarter by quarter")
-                                                                         : QStringLiteral("month by month");
+                                                                        : QStringLiteral("month by month");
       if (!r2) return QStringLiteral("Ran %1%2 %3 for %4.").arg(r1->label, forWho, rhythm, range(r1->window));
       return QStringLiteral("Ran %1%2 %3 for %4, against %5%6.")
           .arg(r1->label, forWho, rhythm, range(r1->window), range((*r2)->window), labelSuffix((*r2)->window));

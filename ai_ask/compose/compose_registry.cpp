@@ -31,13 +31,12 @@ QList<ComposeRatio> makeDeclared() {
       {QStringLiteral("owed_pct_of_sales"), QStringLiteral("Owed as % of sales"),
        QStringLiteral("what customers owe on the last date \u00f7 their sales in the period (\"outstanding as % of "
                       "sales\")"),
-       ComposeRatioPair{QStringLiteral("customer.closing"), netSales}, ComposeRatioPair{QStringLiteral("R1"), customers},
-       std::nullopt, kBalanceNote, false},
+       ComposeRatioPair{QStringLiteral("customer.closing"), netSales},
+       ComposeRatioPair{QStringLiteral("R1"), customers}, std::nullopt, kBalanceNote, false},
       {QStringLiteral("overdue_pct_of_sales"), QStringLiteral("Overdue as % of sales"),
        QStringLiteral("one customer's overdue on the last date \u00f7 his sales in the period (\"overdue above 30% "
                       "of sales\")"),
-       ComposeRatioPair{QStringLiteral("customer.overdue"), netSales}, std::nullopt, std::nullopt, kBalanceNote,
-       false},
+       ComposeRatioPair{QStringLiteral("customer.overdue"), netSales}, std::nullopt, std::nullopt, kBalanceNote, false},
       {QStringLiteral("credit_notes_pct_of_sales"), QStringLiteral("Credit notes as % of sales"),
        QStringLiteral("credit-note effect \u00f7 sales, customer by customer, one period (\"returns as % of "
                       "sales\")"),

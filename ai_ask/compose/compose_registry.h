@@ -53,10 +53,10 @@ class ComposeRegistry {
   // The note under the pair key of two question ids, whichever order they come in.
   std::optional<QString> pairNote(const QString& a, const QString& b) const;
 
-  QList<QString> ids() const;          // adapter order
-  QList<QString> genericIds() const;   // adapter order
-  QList<QString> explainIds() const;   // across periods and listing rows, adapter order
-  QList<QString> monthlyIds() const;   // adapter order
+  QList<QString> ids() const;         // adapter order
+  QList<QString> genericIds() const;  // adapter order
+  QList<QString> explainIds() const;  // across periods and listing rows, adapter order
+  QList<QString> monthlyIds() const;  // adapter order
   QList<ComposeRatio> ratios() const;
   std::optional<ComposeRatio> ratioById(const QString& id) const;
 

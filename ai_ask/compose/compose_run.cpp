@@ -37,9 +37,7 @@ ComposeWindowResult stepWindow(const ComposeRunArgs& args, const ComposeStep& st
 // No practical limit: a plan with row conditions shows every row that passes.
 constexpr qint64 kNoRowLimit = 1073741824;
 
-std::optional<double> figureIf(const ComposeRead& read) {
-  return read.hasFigure() ? read->figure : std::nullopt;
-}
+std::optional<double> figureIf(const ComposeRead& read) { return read.hasFigure() ? read->figure : std::nullopt; }
 
 ComposedFact factOf(const ComposeStepRun& run) {
   const ComposeRead& read = *run->read;
@@ -68,7 +66,6 @@ ComposePlan swappedPlan(const ComposePlan& plan) {
   }
   return ComposePlan(std::move(f));
 }
-
 
 // The first entity of a step, in the step's own name order.
 std::optional<ComposeEntity> firstEntity(const ComposeStep& step, const ComposeEntities& names) {
@@ -119,9 +116,10 @@ ComposedAnswer buildAnswer(const Runs& r) {
             auto [x, y] = composeAlignMonths(now->rows, then->rows);
             seriesRows = {std::move(x), std::move(y)};
           }
-          table = composeRowTable({figureIf(now), figureIf(then)}, descending, seriesRows,
-                                  {composeSeriesLabel(r.windows[0], first.asOn), composeSeriesLabel(r.windows[1], first.asOn)},
-                                  r.rowLimit, {ComposeRankBasis::largerSide, false, first.magnitude});
+          table = composeRowTable(
+              {figureIf(now), figureIf(then)}, descending, seriesRows,
+              {composeSeriesLabel(r.windows[0], first.asOn), composeSeriesLabel(r.windows[1], first.asOn)}, r.rowLimit,
+              {ComposeRankBasis::largerSide, false, first.magnitude});
         }
       }
       break;
@@ -133,9 +131,10 @@ ComposedAnswer buildAnswer(const Runs& r) {
       if (read->rows.isEmpty()) {
         facts = QList<ComposedFact>{factOf(run)};
       } else {
-        table = composeRowTable({figureIf(read)}, descending, {read->rows}, {composeSeriesLabel(run->window, first.asOn)},
-                                first.keepOrder ? qint64(read->rows.size()) : r.rowLimit,
-                                {ComposeRankBasis::firstSeries, first.keepOrder, first.magnitude});
+        table =
+            composeRowTable({figureIf(read)}, descending, {read->rows}, {composeSeriesLabel(run->window, first.asOn)},
+                            first.keepOrder ? qint64(read->rows.size()) : r.rowLimit,
+                            {ComposeRankBasis::firstSeries, first.keepOrder, first.magnitude});
       }
       break;
     }
@@ -162,9 +161,9 @@ ComposedAnswer buildAnswer(const Runs& r) {
           QStringList who;
           for (const auto& [kind, raw] : run->step.names())
             if (const auto it = run->names.constFind(kind); it != run->names.constEnd()) who.append((*it)->name);
-          seriesRows.append({ComposeRow({QStringLiteral("__all__"),
-                                         who.isEmpty() ? QStringLiteral("All") : who.join(QStringLiteral(" / ")),
-                                         figureIf(read)})});
+          seriesRows.append(
+              {ComposeRow({QStringLiteral("__all__"),
+                           who.isEmpty() ? QStringLiteral("All") : who.join(QStringLiteral(" / ")), figureIf(read)})});
         }
         columns.append(run->label);
       }
@@ -173,7 +172,8 @@ ComposedAnswer buildAnswer(const Runs& r) {
       for (const ComposeRead& read : reads)
         if (!basisLines.contains(read->basisLine)) basisLines.append(read->basisLine);
       if (basisLines.size() > 1)
-        for (const ComposeStepRun& run : r.runs) notes.append(run->label + QStringLiteral(": ") + (*run->read)->basisLine);
+        for (const ComposeStepRun& run : r.runs)
+          notes.append(run->label + QStringLiteral(": ") + (*run->read)->basisLine);
       for (qsizetype i = 0; i < r.runs.size(); ++i)
         for (qsizetype j = i + 1; j < r.runs.size(); ++j) {
           const auto note = r.registry.pairNote(r.runs[i]->step.id(), r.runs[j]->step.id());
@@ -260,7 +260,8 @@ ComposedAnswer buildAnswer(const Runs& r) {
   for (const ComposeRead& read : reads) {
     for (const QString& own : read->notes)
       if (!notes.contains(own)) notes.append(own);
-    if (read->state == ComposeState::partial) notes.append(read->label + QStringLiteral(" is partial for this period."));
+    if (read->state == ComposeState::partial)
+      notes.append(read->label + QStringLiteral(" is partial for this period."));
     if (read->state == ComposeState::unavailable)
       notes.append(read->label + QStringLiteral(": ") +
                    read->unavailableReason.value_or(QStringLiteral("no answer for this period")));
@@ -305,7 +306,7 @@ QCoro::Task<ComposedAnswer> runComposePlan(ComposePlan plan, QString companyGuid
                                            std::optional<ComposePeriodMemory> periodMemory, ComposeRegistry registry,
                                            ComposeResolver resolver, QString screenFrom, QString screenTo) {
   // A named value, not a temporary inside the co_await: GCC 12 destroys such a temporary twice.
-  ComposeRunArgs args{std::move(companyGuid), std::move(sqlLabCtx), std::move(periodMemory), std::move(registry),
+  ComposeRunArgs args{std::move(companyGuid), std::move(sqlLabCtx),  std::move(periodMemory), std::move(registry),
                       std::move(resolver),    std::move(screenFrom), std::move(screenTo)};
   co_return co_await runComposePlan(std::move(plan), std::move(args));
 }
@@ -316,8 +317,9 @@ QCoro::Task<ComposedAnswer> runSeveral(ComposePlan plan, ComposeAgain again) {
   std::vector<ComposedAnswer> parts;
   for (const ComposePlan& part : plan.parts()) parts.push_back(co_await again(part));
   ComposedAnswerFields f{plan};
-  f.planLine = QStringLiteral("Answered %1 questions, one below the other. Nothing is added or subtracted between them.")
-                   .arg(plan.parts().size());
+  f.planLine =
+      QStringLiteral("Answered %1 questions, one below the other. Nothing is added or subtracted between them.")
+          .arg(plan.parts().size());
   if (plan.reason()) f.notes = {*plan.reason()};
   f.parts = std::move(parts);
   co_return ComposedAnswer(std::move(f));
@@ -357,7 +359,9 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   Runs r{plan, args.registry};
   for (const ComposeStep& step : steps) {
     const ComposeAdapter* adapter = args.registry.adapter(step.id());
-    if (!adapter) co_return ComposedAnswer::refused(plan, QStringLiteral("\"%1\" cannot be combined with other answers yet").arg(step.id()));
+    if (!adapter)
+      co_return ComposedAnswer::refused(
+          plan, QStringLiteral("\"%1\" cannot be combined with other answers yet").arg(step.id()));
     r.adapters.append(adapter);
   }
   if (r.adapters.isEmpty()) throw std::logic_error("a checked plan has at least one step");
@@ -367,17 +371,20 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   if (shape == ComposeShape::pairMeasures) {
     for (const ComposeAdapter* a : r.adapters)
       if (a->generic)
-        co_return ComposedAnswer::refused(plan, QStringLiteral("%1 can only be compared with itself \u2014 across periods or names \u2014 not set "
-                                    "beside another question")
-                         .arg(a->label));
+        co_return ComposedAnswer::refused(
+            plan, QStringLiteral("%1 can only be compared with itself \u2014 across periods or names \u2014 not set "
+                                 "beside another question")
+                      .arg(a->label));
     QStringList kinds;
     for (const ComposeAdapter* a : r.adapters)
       if (a->listsRows && a->lists && !kinds.contains(*a->lists)) kinds.append(*a->lists);
     if (kinds.size() > 1) {
       QStringList labels;
       for (const ComposeAdapter* a : r.adapters) labels.append(a->label);
-      co_return ComposedAnswer::refused(plan, QStringLiteral("%1 list different things, so they cannot be set side by side; ask for each one on its own")
-                       .arg(labels.join(QStringLiteral(" and "))));
+      co_return ComposedAnswer::refused(
+          plan,
+          QStringLiteral("%1 list different things, so they cannot be set side by side; ask for each one on its own")
+              .arg(labels.join(QStringLiteral(" and "))));
     }
   }
 
@@ -385,7 +392,8 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   if (shape == ComposeShape::compareEntities && first.lists) {
     r.pick = true;
     for (const ComposeStep& step : steps) {
-      if (step.names().size() != 1) r.pick = false;
+      if (step.names().size() != 1)
+        r.pick = false;
       else {
         const QString& kind = step.names()[0].first;
         if (first.nameKinds.contains(kind) || kind != *first.lists) r.pick = false;
@@ -398,7 +406,8 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
     for (qsizetype i = 0; i < steps.size(); ++i)
       for (const auto& [kind, raw] : steps[i].names())
         if (!r.adapters[i]->nameKinds.contains(kind))
-          co_return ComposedAnswer::refused(plan, QStringLiteral("%1 cannot be asked about one %2").arg(r.adapters[i]->label, kindWords(kind)));
+          co_return ComposedAnswer::refused(
+              plan, QStringLiteral("%1 cannot be asked about one %2").arg(r.adapters[i]->label, kindWords(kind)));
 
   // 7. Names, one lookup at a time.
   ComposeNamesResult resolved = co_await resolveNames(steps, args.resolver);
@@ -418,7 +427,9 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
         }
       if (parts.isEmpty()) continue;
       const QString joined = parts.join(QLatin1Char('|'));
-      if (seen.contains(joined)) co_return ComposedAnswer::refused(plan, QStringLiteral("those names are the same %1").arg(kindWords(*firstKind)));
+      if (seen.contains(joined))
+        co_return ComposedAnswer::refused(plan,
+                                          QStringLiteral("those names are the same %1").arg(kindWords(*firstKind)));
       seen.append(joined);
     }
   }
@@ -426,23 +437,27 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   // 9. Windows.
   if (shape == ComposeShape::comparePeriods) {
     if (!first.acrossPeriods)
-      co_return ComposedAnswer::refused(plan, QStringLiteral("%1 is worked out for one date or period only, so two periods cannot be set against "
-                                  "each other")
-                       .arg(first.label));
+      co_return ComposedAnswer::refused(
+          plan, QStringLiteral("%1 is worked out for one date or period only, so two periods cannot be set against "
+                               "each other")
+                    .arg(first.label));
     const ComposeWindowResult a = stepWindow(args, steps[0]);
     if (!a.window) co_return ComposedAnswer::refused(plan, a.error.value_or(QString()));
     ComposeWindowResult b = steps.size() >= 2 ? stepWindow(args, steps[1])
                                               : resolveComparisonWindow(plan.compare().value_or(QString()), *a.window);
     if (!b.window) co_return ComposedAnswer::refused(plan, b.error.value_or(QString()));
     if (steps.size() >= 2) b.window = ComposeWindow((*b.window)->from, (*b.window)->to, ComposePeriodSource::sentence);
-    if (*b.window == *a.window) co_return ComposedAnswer::refused(plan, QStringLiteral("both periods are the same dates, so there is nothing to compare"));
+    if (*b.window == *a.window)
+      co_return ComposedAnswer::refused(
+          plan, QStringLiteral("both periods are the same dates, so there is nothing to compare"));
     r.windows = {*a.window, *b.window};
   } else if (shape == ComposeShape::trend) {
     if (!first.monthlySeries)
-      co_return ComposedAnswer::refused(plan, QStringLiteral("%1 gives one total for the whole period, not a figure for each month, so it cannot be "
-                                  "drawn %2")
-                       .arg(first.label, plan.bucket() == QStringLiteral("quarter") ? QStringLiteral("quarter by quarter")
-                                                                                     : QStringLiteral("month by month")));
+      co_return ComposedAnswer::refused(
+          plan, QStringLiteral("%1 gives one total for the whole period, not a figure for each month, so it cannot be "
+                               "drawn %2")
+                    .arg(first.label, plan.bucket() == QStringLiteral("quarter") ? QStringLiteral("quarter by quarter")
+                                                                                 : QStringLiteral("month by month")));
     const ComposeWindowResult a = stepWindow(args, steps[0]);
     if (!a.window) co_return ComposedAnswer::refused(plan, a.error.value_or(QString()));
     r.windows = {*a.window};
@@ -464,9 +479,7 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   for (qsizetype i = 0; i < r.windows.size(); ++i) {
     const qsizetype s = oneQuestionTwice ? 0 : i;
     tasks.append([adapter = r.adapters[s], step = steps[s], names = r.names[s], window = r.windows[i], plan,
-                  company = args.companyGuid]() {
-      return readStep(adapter, step, names, window, plan, company);
-    });
+                  company = args.companyGuid]() { return readStep(adapter, step, names, window, plan, company); });
   }
   r.runs = co_await composeRunLimited(std::move(tasks));
   r.rowLimit = !plan.where().isEmpty() ? kNoRowLimit : plan.rows().value_or(10);

@@ -35,7 +35,8 @@ QList<ComposeRow> composeOrderedRows(const QList<ComposeRow>& rows) {
       kept[*it].value = addValues(kept[*it].value, r->value);
     }
   }
-  std::sort(kept.begin(), kept.end(), [](const ComposeRowFields& a, const ComposeRowFields& b) { return a.key < b.key; });
+  std::sort(kept.begin(), kept.end(),
+            [](const ComposeRowFields& a, const ComposeRowFields& b) { return a.key < b.key; });
   QList<ComposeRow> out;
   out.reserve(kept.size());
   for (ComposeRowFields& f : kept) out.append(ComposeRow(std::move(f)));
@@ -53,8 +54,7 @@ ComposedSeries composeSeries(const QList<ComposeRow>& first, const std::optional
     points.append(ComposedPoint({named->key, named->label, i < a.size() ? a[i]->value : std::nullopt,
                                  i < b.size() ? b[i]->value : std::nullopt}));
   }
-  return ComposedSeries(
-      {std::move(points), sumOf(a), compared ? sumOf(b) : std::nullopt, compared.has_value()});
+  return ComposedSeries({std::move(points), sumOf(a), compared ? sumOf(b) : std::nullopt, compared.has_value()});
 }
 
 std::optional<QList<ComposeRow>> composeQuarters(const QList<ComposeRow>& months) {

@@ -12,7 +12,8 @@ namespace compose {
 // Rows merged by key (the first label kept, values added, two nulls stay null) and sorted by key.
 QList<ComposeRow> composeOrderedRows(const QList<ComposeRow>& rows);
 // Points paired by position, not by key: the first month of each period on one point.
-ComposedSeries composeSeries(const QList<ComposeRow>& first, const std::optional<QList<ComposeRow>>& compared = std::nullopt);
+ComposedSeries composeSeries(const QList<ComposeRow>& first,
+                             const std::optional<QList<ComposeRow>>& compared = std::nullopt);
 // Quarter rows keyed "<FY start year>-Q<n>", or none when a row's key is not a yyyyMM month.
 std::optional<QList<ComposeRow>> composeQuarters(const QList<ComposeRow>& months);
 // The two lists re-keyed "month-<i>" by position, each position labelled "<first> vs <second>".

@@ -147,7 +147,8 @@ class Masters {
 
  private:
   static std::vector<Json> rows(pg_conn* conn, const std::string& company, const char* table) {
-    return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
+    return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id",
+                 {company, table});
   }
   std::map<std::string, Json> groups_, types_, ledgers_;
 };
@@ -242,21 +243,19 @@ Json salesContribution(pg_conn* conn, const Json& request) {
   Json rows = Json::array();
   for (const Customer& c : sales.customers) {
     if (std::int64_t(rows.size()) >= limit) break;
-    rows.push_back(Json{{"key", c.guid},
-                        {"label", c.name},
-                        {"kind", "customer"},
-                        {"amount", rupees(c.net)},
-                        {"share_pct", sales.net != 0 ? std::round(double(c.net) / double(sales.net) * 10000.0) / 100.0 : 0.0},
-                        {"can_open", true}});
+    rows.push_back(
+        Json{{"key", c.guid},
+             {"label", c.name},
+             {"kind", "customer"},
+             {"amount", rupees(c.net)},
+             {"share_pct", sales.net != 0 ? std::round(double(c.net) / double(sales.net) * 10000.0) / 100.0 : 0.0},
+             {"can_open", true}});
   }
   const bool more = std::int64_t(sales.customers.size()) > limit;
-  Json section{{"id", "customers"},
-               {"state", sales.booked ? "available" : "no_activity"},
-               {"basis", kBasis},
-               {"total", rupees(sales.net)},
-               {"matched_count", std::int64_t(sales.customers.size())},
-               {"has_more", more},
-               {"rows", std::move(rows)}};
+  Json section{
+      {"id", "customers"},          {"state", sales.booked ? "available" : "no_activity"},   {"basis", kBasis},
+      {"total", rupees(sales.net)}, {"matched_count", std::int64_t(sales.customers.size())}, {"has_more", more},
+      {"rows", std::move(rows)}};
   if (more) section["next_limit"] = std::min(limit * 2, kMaxLimit);
   Json tab{{"id", "customers"}, {"label", "Customers"}, {"sections", Json::array({std::move(section)})}};
   return Json{{"page_id", "sales.dashboard.contribution"},
@@ -284,7 +283,8 @@ void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                        try {
                          const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
                          if (!holder.empty() && holder != account)
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                           return refuse(403, "company_not_in_workspace",
+                                         "This company is not in the selected workspace.");
                          r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
                        } catch (const IngestRefusalError& e) {
                          refuse(e.status, e.code, e.what());

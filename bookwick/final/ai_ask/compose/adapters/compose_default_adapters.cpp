@@ -59,7 +59,8 @@ ComposeRead composeReadFromSalesSummary(const ComposeRequest& request, const Jso
   const Json* summary = json::object(reply, "summary");
   if (!summary) bad("no summary");
   ComposeReadFields f = baseRead(request, kSummaryId, QStringLiteral("Sales"));
-  f.basisLine = json::field(*summary, "basis") == json::Field::Present ? json::textOf(*summary, "basis") : kDefaultBasis;
+  f.basisLine =
+      json::field(*summary, "basis") == json::Field::Present ? json::textOf(*summary, "basis") : kDefaultBasis;
   const std::optional<double> net = number(*summary, "net_sales");
   const std::optional<QString> booksEnd = json::string(*summary, "books_end_ymd");
   const QString state = json::textOf(*summary, "state");
