@@ -11,6 +11,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
     cloud_standin::registerIngestRoutes(standin, ingest);
     cloud_standin::registerSalesBillSnapshotRoute(standin, ingest, std::make_shared<cloud_standin::SalesBillSwitches>());
     cloud_standin::registerFinalMasterRoutes(standin, ingest);
+    cloud_standin::registerSalesDashboardRoutes(standin, ingest);
     cloud_standin::registerQuestionAnswerRoutes(
         standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
