@@ -1,3 +1,23 @@
 #include "gst_screens.h"
 
-void registerGstScreens() {}
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+namespace {
+void registerPages(ScreenRegistry::StateSetup hubSetup) {
+  ScreenRegistry::registerScreen(ScreenIds::gstReturns, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstDownloadScreen.qml")),
+                                 QStringLiteral("GST Data"), std::move(hubSetup));
+  ScreenRegistry::registerScreen(ScreenIds::gstRegister, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")),
+                                 QStringLiteral("Purchase Register"));
+  // The books-versus-portal review comes later; its page records the engine company id it was opened with.
+  if (!ScreenRegistry::viewFor(ScreenIds::gstBooksMatch))
+    ScreenRegistry::registerPlaceholder(ScreenIds::gstBooksMatch, QStringLiteral("GST Reconciliation"));
+}
+}  // namespace
+
+void registerGstScreens(GstHubServices hubServices) {
+  registerPages(ScreenRegistry::givingServices<GstDownloadScreenState>(std::move(hubServices)));
+}
+
+// The hub takes the program's own services when it starts.
+void registerGstScreens() { registerPages({}); }

@@ -52,7 +52,10 @@
   X(stockSnapshot)            \
   X(finalQuestionDrill)       \
   X(salesOrderSnapshot)       \
-  X(billDueDateJourney)
+  X(billDueDateJourney)       \
+  X(gstReturns)               \
+  X(gstRegister)              \
+  X(gstBooksMatch)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

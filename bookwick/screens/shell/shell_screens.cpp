@@ -72,6 +72,9 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::finalQuestionDrill, "Bills"},
       {ScreenIds::salesOrderSnapshot, "Sales Order snapshot"},
       {ScreenIds::billDueDateJourney, "Due-date journey"},
+      {ScreenIds::gstReturns, "GST Data"},
+      {ScreenIds::gstRegister, "Purchase Register"},
+      {ScreenIds::gstBooksMatch, "GST Reconciliation"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,0 +1,49 @@
+import QtQuick
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// The hub's error box: the danger-tinted box with the sentence and a small close button.
+//   text; onClose (function).
+Rectangle {
+    id: note
+    objectName: "gstHubError"
+    property string text
+    property var onClose: null
+    readonly property real s: AppTypography.scale
+    implicitHeight: Math.max(closeButton.height, message.implicitHeight) + 20
+    radius: 10
+    color: GstTheme.dangerTint
+    border.width: 1
+    border.color: GstTheme.faded(GstTheme.danger, 0.25)
+    WsIcon {
+        id: mark
+        x: 12
+        y: 11
+        name: "error"
+        size: 17 * note.s
+        color: GstTheme.danger
+    }
+    VText {
+        id: message
+        objectName: note.objectName + "Text"
+        x: mark.x + mark.width + 10
+        y: 10
+        width: note.width - x - closeButton.width - 14
+        text: note.text
+        wrapMode: Text.Wrap
+        color: GstTheme.strongText
+        font.pixelSize: 12.5 * note.s
+    }
+    Item {
+        id: closeButton
+        objectName: note.objectName + "Close"
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        y: 6
+        width: 28
+        height: 28
+        WsIcon { anchors.centerIn: parent; name: "close"; size: 14; color: GstTheme.mutedText }
+        TapHandler { onTapped: if (typeof note.onClose === "function") note.onClose() }
+    }
+}

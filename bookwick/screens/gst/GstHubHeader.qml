@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// The bar at the top of every page of the GST hub but the boot's ring: back, the title, the shown company
+// with its sign-in chip, switcher and Manage menu, when it was read, Recheck, Add company and Settings.
+Rectangle {
+    id: bar
+    objectName: "gstHubHeader"
+    property var hub: null
+    readonly property real s: AppTypography.scale
+    // A narrow bar shows "Add company" and "Manage" by their icons, with their words as tooltips.
+    readonly property bool compact: width < 1100 * s
+    implicitHeight: Math.max(62, layout.implicitHeight + 16)
+    color: GstTheme.surface
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
+
+    component IconButton: Item {
+        id: iconButton
+        property string icon
+        property string tooltip
+        property bool busy: false
+        signal tapped()
+        implicitWidth: 36
+        implicitHeight: 36
+        opacity: enabled ? 1 : 0.45
+        Rectangle { anchors.fill: parent; radius: 9; color: iconHover.hovered ? GstTheme.neutralFill : "transparent" }
+        WsIcon {
+            visible: !iconButton.busy
+            anchors.centerIn: parent
+            name: iconButton.icon
+            size: 20
+            color: GstTheme.strongText
+        }
+        WsSpinner { visible: iconButton.busy; anchors.centerIn: parent }
+        HoverHandler { id: iconHover }
+        TapHandler { enabled: iconButton.enabled && !iconButton.busy; onTapped: iconButton.tapped() }
+        ToolTip.visible: iconHover.hovered
+        ToolTip.text: iconButton.tooltip
+    }
+
+    RowLayout {
+        id: layout
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 10
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+
+        IconButton {
+            objectName: "gstHubBack"
+            icon: "arrow-back"
+            tooltip: "Back"
+            onTapped: Navigator.back()
+        }
+        VText {
+            objectName: "gstHubTitle"
+            text: "GST Data"
+            color: GstTheme.strongText
+            font.pixelSize: 17 * bar.s
+            font.bold: true
+        }
+        // The shown company takes the free width; with none, an empty space does.
+        RowLayout {
+            objectName: "gstHubCompany"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            spacing: 8
+            visible: bar.hub && bar.hub.hasCompany
+            Rectangle { width: 1; height: 22; color: GstTheme.line; Layout.leftMargin: 6 }
+            WsIcon { name: "building"; size: 16 * bar.s; color: GstTheme.mutedText }
+            VText {
+                id: companyName
+                objectName: "gstHubCompanyId"
+                Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 40)
+                text: bar.hub ? bar.hub.companyId : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: GstTheme.strongText
+                font.pixelSize: 13.5 * bar.s
+                font.weight: Font.DemiBold
+                HoverHandler { id: nameHover }
+                ToolTip.visible: nameHover.hovered && companyName.truncated
+                ToolTip.text: companyName.text
+            }
+            VText {
+                objectName: "gstHubCompanyGstin"
+                visible: text !== ""
+                Layout.preferredWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 30)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: bar.hub ? bar.hub.companyGstin : ""
+                color: GstTheme.mutedText
+                font.pixelSize: 12 * bar.s
+            }
+            Rectangle {
+                id: chip
+                objectName: "gstHubOtpChip"
+                visible: bar.hub && bar.hub.showsOtpChip
+                readonly property var look: bar.hub ? bar.hub.otpChip : ({})
+                property string text: look.text || ""
+                implicitWidth: chipRow.implicitWidth + 18
+                implicitHeight: chipRow.implicitHeight + 8
+                radius: height / 2
+                color: look.fill || "transparent"
+                border.width: 1
+                border.color: look.border || "transparent"
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 5
+                    WsIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: chip.look.signedIn ? "lock-open" : "lock"
+                        size: 12 * bar.s
+                        color: chip.look.color || GstTheme.mutedText
+                    }
+                    VText {
+                        objectName: "gstHubOtpChipText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chip.text
+                        color: chip.look.color || GstTheme.mutedText
+                        font.pixelSize: 11.5 * bar.s
+                        font.weight: Font.DemiBold
+                    }
+                }
+                HoverHandler { id: chipHover }
+                ToolTip.visible: chipHover.hovered
+                ToolTip.text: chip.look.tooltip || ""
+            }
+            GstHubMenuButton {
+                objectName: "gstHubSwitcher"
+                visible: bar.hub && bar.hub.showsSwitcher
+                trailing: "chevron-down"
+                icon: "swap"
+                tooltip: "Switch company"
+                entries: {
+                    const out = []
+                    const list = bar.hub ? bar.hub.switcherEntries : []
+                    for (let i = 0; i < list.length; ++i) {
+                        const id = list[i].companyId
+                        out.push({ label: list[i].label, checked: list[i].selected,
+                                   onTap: function() { bar.hub.switchCompany(id) } })
+                    }
+                    return out
+                }
+            }
+            GstHubMenuButton {
+                objectName: "gstHubManage"
+                icon: "more"
+                label: bar.compact ? "" : "Manage"
+                tooltip: "Edit or delete this company"
+                enabled: bar.hub && bar.hub.manageEnabled
+                entries: bar.hub ? [
+                    { label: bar.hub.editLabel, icon: "edit", onTap: function() { bar.hub.editCompany() } },
+                    { label: "Delete company\u2026", icon: "trash", danger: true, onTap: function() { bar.hub.deleteCompany() } }
+                ] : []
+            }
+            Item { Layout.fillWidth: true }
+        }
+        Item {
+            visible: !(bar.hub && bar.hub.hasCompany)
+            Layout.fillWidth: true
+        }
+        VText {
+            objectName: "gstHubReadAt"
+            visible: text !== ""
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: Math.min(implicitWidth, 40)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            text: bar.hub ? bar.hub.readAtText : ""
+            color: GstTheme.mutedText
+            font.pixelSize: 11.5 * bar.s
+        }
+        IconButton {
+            objectName: "gstHubRecheck"
+            icon: "refresh"
+            tooltip: "Recheck"
+            busy: bar.hub ? bar.hub.rechecking : false
+            onTapped: bar.hub.recheck()
+        }
+        Item {
+            objectName: "gstHubAddCompany"
+            implicitWidth: addRow.implicitWidth + 20
+            implicitHeight: Math.max(34, addRow.implicitHeight + 12)
+            Rectangle { anchors.fill: parent; radius: 9; color: addHover.hovered ? GstTheme.neutralFill : "transparent" }
+            Row {
+                id: addRow
+                anchors.centerIn: parent
+                spacing: 6
+                WsIcon { anchors.verticalCenter: parent.verticalCenter; name: "add"; size: 16 * bar.s; color: GstTheme.accent }
+                VText {
+                    visible: !bar.compact
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Add company"
+                    color: GstTheme.accent
+                    font.pixelSize: 13 * bar.s
+                    font.weight: Font.DemiBold
+                }
+            }
+            HoverHandler { id: addHover }
+            TapHandler { onTapped: bar.hub.addCompany() }
+            ToolTip.visible: addHover.hovered && bar.compact
+            ToolTip.text: "Add company"
+        }
+        IconButton {
+            objectName: "gstHubSettings"
+            icon: "tune"
+            tooltip: "Settings"
+            onTapped: bar.hub.openSettings()
+        }
+    }
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.Gst
+
+// A button of the hub's header that opens a short menu under it.
+//   label; icon (before the label; "" none); trailing ("" or an icon after the label); tooltip;
+//   entries (list of {label, icon, danger, checked, onTap}); enabled.
+Item {
+    id: button
+    property string label
+    property string icon
+    property string trailing
+    property string tooltip
+    property var entries: []
+    property real fontSize: 12.5
+    readonly property real s: AppTypography.scale
+    readonly property bool menuOpen: menu.visible
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: Math.max(34, row.implicitHeight + 12)
+    opacity: enabled ? 1 : 0.45
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 9
+        color: hover.hovered || menu.visible ? GstTheme.neutralFill : "transparent"
+    }
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        WsIcon {
+            visible: button.icon !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.icon
+            size: 16 * button.s
+            color: GstTheme.strongText
+        }
+        VText {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.label !== ""
+            text: button.label
+            color: GstTheme.strongText
+            font.pixelSize: button.fontSize * button.s
+            font.weight: Font.DemiBold
+        }
+        WsIcon {
+            visible: button.trailing !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            name: button.trailing
+            size: 14 * button.s
+            color: GstTheme.mutedText
+        }
+    }
+    HoverHandler { id: hover }
+    TapHandler { enabled: button.enabled; onTapped: menu.visible ? menu.close() : menu.open() }
+    ToolTip.visible: hover.hovered && button.tooltip !== "" && !menu.visible
+    ToolTip.text: button.tooltip
+
+    Popup {
+        id: menu
+        objectName: button.objectName + "Menu"
+        y: button.height + 6
+        x: Math.min(0, button.width - width)
+        padding: 6
+        width: Math.max(200, entryColumn.implicitWidth + 12)
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        background: Rectangle {
+            radius: 12
+            color: GstTheme.surface
+            border.width: 1
+            border.color: GstTheme.line
+        }
+        contentItem: Column {
+            id: entryColumn
+            // A handful of entries, all in sight.
+            Repeater {
+                model: menu.visible ? button.entries : []
+                delegate: Rectangle {
+                    id: entry
+                    required property var modelData
+                    readonly property color ink: modelData.danger ? GstTheme.danger : GstTheme.strongText
+                    objectName: "gstHubMenuEntry"
+                    property string label: modelData.label
+                    width: Math.max(188, entryRow.implicitWidth + 24)
+                    height: entryRow.implicitHeight + 16
+                    radius: 8
+                    color: entryHover.hovered ? GstTheme.neutralFill : "transparent"
+                    Row {
+                        id: entryRow
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        WsIcon {
+                            visible: (entry.modelData.icon || "") !== ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: entry.modelData.icon || ""
+                            size: 15 * button.s
+                            color: entry.ink
+                        }
+                        VText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.modelData.label
+                            color: entry.ink
+                            font.pixelSize: 13 * button.s
+                            font.weight: entry.modelData.checked ? Font.Bold : Font.Normal
+                        }
+                    }
+                    HoverHandler { id: entryHover }
+                    TapHandler {
+                        onTapped: {
+                            menu.close()
+                            entry.modelData.onTap()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
