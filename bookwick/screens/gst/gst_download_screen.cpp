@@ -16,6 +16,7 @@
 #include "widgets/gst_hub_settings.h"
 #include "widgets/gst_otp_dialog.h"
 #include "widgets/gst_progress_dialog.h"
+#include "widgets/gst_secret.h"
 #include "widgets/gst_theme.h"
 #include "widgets/message_helper.h"
 #include "screens/theme/app_brightness.h"
@@ -419,7 +420,7 @@ QCoro::Task<void> GstDownloadScreenState::openSettingsFlow() {
     co_await std::move(storing);
     if (ScreenState::stillShown(self)) me->notify();
   }
-  key.fill(QLatin1Char(' '));
+  wipeSecret(key);
 }
 
 // ---- the picker ------------------------------------------------------------------------------------------
