@@ -101,6 +101,8 @@ QString GstEngineStandin::newCaptcha(const QString& id) {
   QString code;
   for (int i = 0; i < 6; ++i) code += QChar(u'0' + QRandomGenerator::global()->bounded(10));
   sessions_[id].captcha = code;
+  // The picture is for a person; a run without one (a test driving the program) reads the code here.
+  log(QStringLiteral("[picture code for %1: %2]").arg(id, code));
   return QStringLiteral("data:image/png;base64,") +
          QString::fromLatin1(captchaPng(code, QRandomGenerator::global()->generate()).toBase64());
 }

@@ -95,11 +95,14 @@ GstHubPanel {
         readonly property real tileWidth: ((picker.width - 2 * picker.padding) - 10 * (perRow - 1)) / perRow
         columns: perRow
         spacing: 10
+        // Delegates stay while the picks change (a tap never removes the tile it lands on): the
+        // Repeaters count entries and each delegate reads its entry by index.
         Repeater {
-            model: picker.hub ? picker.hub.formTiles : []
+            model: picker.hub ? picker.hub.formTiles.length : 0
             delegate: Rectangle {
                 id: tile
-                required property var modelData
+                required property int index
+                readonly property var modelData: picker.hub.formTiles[index] || ({})
                 objectName: "gstFormTile_" + modelData.code
                 property bool picked: modelData.picked
                 width: formGrid.tileWidth
@@ -186,9 +189,10 @@ GstHubPanel {
             onTapped: picker.hub.pickAllYears()
         }
         Repeater {
-            model: picker.hub ? picker.hub.yearChips : []
+            model: picker.hub ? picker.hub.yearChips.length : 0
             delegate: Chip {
-                required property var modelData
+                required property int index
+                readonly property var modelData: picker.hub.yearChips[index] || ({})
                 objectName: "gstYearChip_" + modelData.year
                 label: modelData.year
                 picked: modelData.picked
@@ -251,10 +255,11 @@ GstHubPanel {
             onTapped: picker.hub.pickWholeYear()
         }
         Repeater {
-            model: picker.hub ? picker.hub.monthChips : []
+            model: picker.hub ? picker.hub.monthChips.length : 0
             delegate: Item {
                 id: month
-                required property var modelData
+                required property int index
+                readonly property var modelData: picker.hub.monthChips[index] || ({})
                 objectName: "gstMonthChip_" + modelData.period
                 property bool pickable: modelData.pickable
                 implicitWidth: pickable ? live.implicitWidth : greyed.implicitWidth

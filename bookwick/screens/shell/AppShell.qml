@@ -63,6 +63,26 @@ Rectangle {
                     font.letterSpacing: -0.2
                 }
                 Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
+                // The GST hub works on the engine's own companies, not the selected Tally company.
+                Item {
+                    objectName: "gstDataButton"
+                    Layout.preferredWidth: gstDataLabel.implicitWidth + 24
+                    Layout.preferredHeight: Math.max(36, gstDataLabel.implicitHeight + 14)
+                    VText {
+                        id: gstDataLabel
+                        anchors.centerIn: parent
+                        text: "GST Data"
+                        color: AppColors.brandInk
+                        font.pixelSize: 13.5 * AppTypography.scale
+                        font.weight: Font.DemiBold
+                    }
+                    VTapArea {
+                        radius: 8
+                        Accessible.name: "GST Data"
+                        onTapped: Navigator.open(ScreenIds.gstReturns)
+                    }
+                }
+                Item { Layout.preferredWidth: 12 }
                 CompanySwitcherChip {
                     objectName: "companySwitcherChip"
                     Layout.maximumWidth: Math.max(120, shell.width * 0.4)

@@ -151,13 +151,14 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   harness->settle();
   EXPECT_TRUE(shownRings().isEmpty()) << "no ring before the keyboard is used";
 
-  const QStringList order = {QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"),
-                             QStringLiteral("desktopTab_Sync Process"), QStringLiteral("desktopTab_Profile")};
-  walk(order + QStringList{order.first()}, false, order);  // round once, back to the chip
-  walk({order[3], order[2], order[1], order[0]}, true, order);
+  const QStringList order = {QStringLiteral("gstDataButton"), QStringLiteral("companySwitcherChip"),
+                             QStringLiteral("notificationBell"), QStringLiteral("desktopTab_Sync Process"),
+                             QStringLiteral("desktopTab_Profile")};
+  walk(order + QStringList{order.first()}, false, order);  // round once, back to the first
+  walk({order[4], order[3], order[2], order[1], order[0]}, true, order);
   harness->savePng(QStringLiteral("shell_focus_chip_desktop"));
 
-  // The chip opens the company picker over the shell (Escape closes it); the bell opens its page.
+  // The chip opens the company picker over the shell (Escape closes it); the bell and GST Data open their pages.
   const struct {
     const char* control;
     Qt::Key key;
@@ -165,7 +166,8 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   } presses[] = {{"companySwitcherChip", Qt::Key_Return, QString()},
                  {"notificationBell", Qt::Key_Space, ScreenIds::notifications},
                  {"companySwitcherChip", Qt::Key_Enter, QString()},
-                 {"notificationBell", Qt::Key_Return, ScreenIds::notifications}};
+                 {"notificationBell", Qt::Key_Return, ScreenIds::notifications},
+                 {"gstDataButton", Qt::Key_Space, ScreenIds::gstReturns}};
   const auto pickerShown = [&] {
     for (QQuickItem* t : itemsNamed(window()->contentItem(), QStringLiteral("companySearchTitle")))
       if (t->isVisible()) return true;
@@ -189,10 +191,10 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
     harness->settle();
   }
   for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
-    ASSERT_TRUE(tabTo(order[3], order));
+    ASSERT_TRUE(tabTo(order[4], order));
     QTest::keyClick(window(), key);
     EXPECT_EQ(state->currentTab(), 1) << key;
-    ASSERT_TRUE(tabTo(order[2], order));
+    ASSERT_TRUE(tabTo(order[3], order));
     QTest::keyClick(window(), key);
     EXPECT_EQ(state->currentTab(), 0) << key;
   }
