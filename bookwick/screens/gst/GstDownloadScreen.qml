@@ -14,6 +14,8 @@ GstThemed {
     readonly property real s: AppTypography.scale
 
     GstDownloadScreenState { id: viewState }
+    // The panels, tiles, band, month grid and ITC window, worked out from the hub's facts.
+    GstHubParts { id: parts; objectName: "gstHubParts"; hub: viewState }
     PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/Account/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
@@ -105,6 +107,7 @@ GstThemed {
                     visible: viewState.unreadableFiles > 0
                     width: parent.width
                     bottomPadding: 18
+                    GstIncompletePortalBand { width: parent.width; texts: parts.band }
                 }
 
                 // The action column (6 shares) beside the status column (5 shares), or one over the other.
@@ -123,6 +126,14 @@ GstThemed {
                             width: parent.width
                             hub: viewState
                         }
+                        GstHubTiles {
+                            visible: parts.showsTiles
+                            width: parent.width
+                            tile: parts.featureTile
+                            openBooksMatch: function() { parts.openBooksMatch() }
+                            openRegister: function() { parts.openRegister() }
+                            openReconciliation: function() { parts.openReconciliation() }
+                        }
                     }
                     Column {
                         id: statusColumn
@@ -131,6 +142,11 @@ GstThemed {
                         y: content.wide ? 0 : actionColumn.height + 22
                         width: content.wide ? (columns.width - 22) * 5 / 11 : columns.width
                         spacing: 22
+                        GstStatusColumn {
+                            width: parent.width
+                            column: parts.statusColumn
+                            openSupplier: function(index) { parts.openRegisterForSupplier(index) }
+                        }
                     }
                 }
 
@@ -157,6 +173,7 @@ GstThemed {
                             id: monthGridSlot
                             objectName: "gstHubMonthGridSlot"
                             visible: viewState.hasMonthStats
+                            GstMonthGrid { grid: parts.monthGrid }
                         }
                     }
                     Column {
@@ -166,6 +183,11 @@ GstThemed {
                         x: content.wide ? (monthGridSlot.visible && monthGridSlot.width > 0 ? monthGridSlot.width + 22 : 0) : 0
                         y: content.wide ? 22 : 22 + monthGridStrip.height + 16
                         width: parent.width - x
+                        GstItcWindow {
+                            width: parent.width
+                            itc: parts.itcWindow
+                            openYear: function(financialYear) { parts.openRegisterForYear(financialYear) }
+                        }
                     }
                 }
             }

@@ -9,6 +9,9 @@ void registerPages(ScreenRegistry::StateSetup hubSetup) {
                                  QStringLiteral("GST Data"), std::move(hubSetup));
   ScreenRegistry::registerScreen(ScreenIds::gstRegister, QUrl(QStringLiteral("qrc:/Velmora/Gst/GstRegisterScreen.qml")),
                                  QStringLiteral("Purchase Register"));
+  ScreenRegistry::registerScreen(ScreenIds::gstReconciliation,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Gst/GstReconciliationScreen.qml")),
+                                 QStringLiteral("2A / 2B Reconciliation"));
   // The books-versus-portal review comes later; its page records the engine company id it was opened with.
   if (!ScreenRegistry::viewFor(ScreenIds::gstBooksMatch))
     ScreenRegistry::registerPlaceholder(ScreenIds::gstBooksMatch, QStringLiteral("GST Reconciliation"));

@@ -55,6 +55,7 @@
   X(billDueDateJourney)       \
   X(gstReturns)               \
   X(gstRegister)              \
+  X(gstReconciliation)        \
   X(gstBooksMatch)
 
 namespace ScreenIds {

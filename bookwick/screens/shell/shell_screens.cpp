@@ -74,6 +74,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::billDueDateJourney, "Due-date journey"},
       {ScreenIds::gstReturns, "GST Data"},
       {ScreenIds::gstRegister, "Purchase Register"},
+      {ScreenIds::gstReconciliation, "2A / 2B Reconciliation"},
       {ScreenIds::gstBooksMatch, "GST Reconciliation"},
   };
   for (const auto& screen : later) {
