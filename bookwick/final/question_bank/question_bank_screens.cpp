@@ -1,5 +1,6 @@
 #include "final/question_bank/question_bank_screens.h"
 
+#include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
@@ -12,4 +13,7 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill) {
   ScreenRegistry::registerScreen(ScreenIds::salesOrderSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/SalesOrderSnapshotScreen.qml")),
                                  QStringLiteral("Sales Order snapshot"));
+  ScreenRegistry::registerScreen(ScreenIds::questionEntityPicker,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/QuestionEntityPicker.qml")),
+                                 QStringLiteral("Choose"));
 }

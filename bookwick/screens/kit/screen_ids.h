@@ -56,7 +56,9 @@
   X(gstReturns)               \
   X(gstRegister)              \
   X(gstReconciliation)        \
-  X(gstBooksMatch)
+  X(gstBooksMatch)            \
+  X(questionEntityPicker)     \
+  X(payingSpeedQuestion)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

@@ -76,6 +76,8 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::gstRegister, "Purchase Register"},
       {ScreenIds::gstReconciliation, "2A / 2B Reconciliation"},
       {ScreenIds::gstBooksMatch, "GST Reconciliation"},
+      {ScreenIds::questionEntityPicker, "Choose"},
+      {ScreenIds::payingSpeedQuestion, "Paying speed"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+
+// The chooser of one ledger, group, stock group, godown, item or sales voucher for a question: the title, the
+// company, the search field, then the rows the state decides (the whole list, local matches or the server's).
+//   inputs: what the picker is for (from C++, QuestionEntityPickerInputs).
+Rectangle {
+    id: screen
+    objectName: "questionEntityPicker"
+    property alias screenState: viewState
+    property var inputs
+    color: OnbPalette.page
+
+    QuestionEntityPickerState { id: viewState }
+    Component.onCompleted: viewState.open({ inputs: inputs })
+
+    readonly property real bodyWidth: Math.min(width, 760) - 32
+    readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
+
+    QbPageBar { id: bar; title: viewState.title; titleName: "entityPickerTitle" }
+
+    Column {
+        id: head
+        x: screen.bodyX
+        y: bar.height + 8
+        width: screen.bodyWidth
+        spacing: 6
+        VText {
+            objectName: "entityPickerCompany"
+            width: parent.width
+            text: viewState.companyName
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        VText {
+            objectName: "entityPickerNotice"
+            visible: viewState.notice !== ""
+            width: parent.width
+            text: viewState.notice
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        TextField {
+            id: field
+            objectName: "entityPickerSearch"
+            width: parent.width
+            height: Math.max(48, contentHeight + 20)
+            leftPadding: 12
+            text: viewState.text
+            placeholderText: "Search"
+            placeholderTextColor: OnbPalette.muted
+            color: OnbPalette.ink
+            font.pixelSize: 15 * AppTypography.scale
+            selectByMouse: true
+            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            Accessible.name: "Search"
+            onTextEdited: viewState.setText(text)
+            background: Rectangle {
+                radius: 12
+                color: OnbPalette.card
+                border.width: field.activeFocus ? 2 : 1
+                border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+            }
+        }
+        ProgressBar {
+            objectName: "entityPickerProgress"
+            visible: viewState.progress
+            indeterminate: true
+            width: parent.width
+            height: 3
+        }
+        VText {
+            objectName: "entityPickerTextHint"
+            visible: viewState.textHint !== ""
+            width: parent.width
+            text: viewState.textHint
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        VText {
+            objectName: "entityPickerPeriodHint"
+            visible: viewState.periodHint !== ""
+            width: parent.width
+            text: viewState.periodHint
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        QbFooterButton {
+            objectName: "entityPickerSearchRetry"
+            visible: viewState.searchRetry
+            label: "Could not load. Try again."
+            onPressed: () => viewState.retrySearch()
+        }
+        QbFooterButton {
+            objectName: "entityPickerListRetry"
+            visible: viewState.listRetry
+            label: "Could not load the list. Try again."
+            onPressed: () => viewState.retryList()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "entityPickerList"
+        x: screen.bodyX
+        y: head.y + head.height + 8
+        width: screen.bodyWidth
+        height: screen.height - y
+        clip: true
+        model: viewState.rows
+        header: VText {
+            objectName: "entityPickerMessage"
+            visible: viewState.message !== ""
+            width: list.width
+            height: visible ? implicitHeight + 24 : 0
+            topPadding: 12
+            text: viewState.message
+            wrapMode: Text.Wrap
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        delegate: Item {
+            id: row
+            objectName: "entityPickerRow-" + index
+            required property int index
+            required property string title
+            required property string subtitle
+            width: list.width
+            height: Math.max(52, lines.implicitHeight + 20)
+            Rectangle {
+                visible: viewState.dividedRows && row.index > 0
+                width: parent.width; height: 1
+                color: OnbPalette.border
+            }
+            Column {
+                id: lines
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 8
+                x: 4
+                spacing: 2
+                VText {
+                    width: parent.width
+                    text: row.title
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    visible: row.subtitle !== ""
+                    width: parent.width
+                    text: row.subtitle
+                    elide: Text.ElideRight
+                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    font: style.font; color: style.color
+                }
+            }
+            VTapArea {
+                enabled: viewState.tappable
+                Accessible.name: row.title
+                onTapped: viewState.choose(row.index)
+            }
+        }
+        footer: QbFooterButton {
+            objectName: "entityPickerLoadMore"
+            visible: viewState.canLoadMore
+            height: visible ? implicitHeight : 0
+            label: "Load more"
+            onPressed: () => viewState.loadMore()
+        }
+    }
+}
