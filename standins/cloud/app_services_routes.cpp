@@ -1,6 +1,6 @@
 #include "standins/cloud/app_services_routes.h"
 
-#include <QFile>
+#include "core/clock.h"
 
 namespace cloud_standin {
 
@@ -105,21 +105,44 @@ void AppServicesCloud::answerAskModel(const Json& body, const std::shared_ptr<Re
                                       {"usage", std::move(usage)}}));
 }
 
-AppServicesCloud::AppServicesCloud(QObject* parent) : QObject(parent) {
-  QFile f(CloudStandin::defaultFixturesDir() + QStringLiteral("/app_services/notifications.json"));
-  if (f.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = f.readAll();
-    const Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (j.is_object() && j.contains("notifications"))
-      notificationsOf(QString::fromStdString(j.value("account_id", std::string())),
-                      QString::fromStdString(j.value("user_email", std::string()))) = j["notifications"];
-  }
-}
+AppServicesCloud::AppServicesCloud(QObject* parent) : QObject(parent) {}
 
 Json& AppServicesCloud::notificationsOf(const QString& workspace, const QString& user) {
   Json& list = inboxes_[inboxKey(workspace, user)];
   if (!list.is_array()) list = Json::array();
   return list;
+}
+
+void AppServicesCloud::announceFirstSync(const WorkspaceBook& book, const QString& workspace,
+                                         const QString& companyGuid, const QString& companyName) {
+  const auto members = book.members.find(workspace.toStdString());
+  if (members == book.members.end() || !members->is_array()) return;
+  const QString name = companyName.trimmed().isEmpty() ? QStringLiteral("Your company") : companyName.trimmed();
+  const std::string createdAt =
+      Clock::instance().nowUtc().toUTC().toString(Qt::ISODate).toStdString();  // "...Z": UTC, always
+  for (const Json& m : *members) {
+    if (!m.is_object() || m.value("status", std::string("active")) != "active") continue;
+    const QString email = QString::fromStdString(m.value("user_email", std::string()));
+    if (email.trimmed().isEmpty()) continue;
+    notificationsOf(workspace, email)
+        .push_back({{"id", nextNotificationId_++},
+                    {"kind", "first_sync"},
+                    {"title", json::toStd(name + QStringLiteral(" is ready"))},
+                    {"body", json::toStd(name + QStringLiteral(" finished its first sync from the Windows app. "
+                                                               "Its reports are ready to open."))},
+                    {"company_guid", json::toStd(companyGuid)},
+                    {"read", false},
+                    {"created_at", createdAt}});
+  }
+}
+
+std::function<void(const std::string&, const std::string&, const std::string&)> firstSyncAnnouncer(
+    AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces) {
+  return [&state, workspaces](const std::string& account, const std::string& guid, const std::string& name) {
+    if (workspaces)
+      state.announceFirstSync(*workspaces, QString::fromStdString(account), QString::fromStdString(guid),
+                              QString::fromStdString(name));
+  };
 }
 
 void AppServicesCloud::failNext(const QString& callName, int times) { failures_[callName] += times; }
@@ -137,7 +160,10 @@ void AppServicesCloud::handle(const QString& callName, const RecordedRequest& re
   if (callName == QLatin1String("aiAskModel")) {
     answerAskModel(body, out);
   } else if (callName == QLatin1String("listNotifications")) {
-    const Json list = inboxes_.value(inboxKey(workspace, request.user), Json::array());
+    // Kept oldest first; the caller reads the newest first.
+    const Json kept = inboxes_.value(inboxKey(workspace, request.user), Json::array());
+    Json list = Json::array();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) list.push_back(*it);
     out->replyJson(200, okEnvelope(Json{{"notifications", list}}));
   } else if (callName == QLatin1String("markNotificationsRead")) {
     const Json* ids = json::array(body, "ids");

@@ -1,6 +1,6 @@
 #pragma once
-// The cloud's notification and assistant calls: each user's notification list in each workspace, which
-// "markNotificationsRead" really changes, telemetry calls that are recorded, and the assistant's language
+// The cloud's notification and assistant calls: each user's notification list in each workspace, filled
+// when a company of the workspace first finishes a sync and really changed by "markNotificationsRead", telemetry calls that are recorded, and the assistant's language
 // model ("aiAskModel") played from a script the test sets. Registered on a
 // CloudStandin with registerAppServiceRoutes. The caller is the bearer token's user: the notification calls
 // act on their own list in the selected workspace ("x-account-id") and need membership there; telemetry
@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <string>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -28,11 +30,16 @@ struct AskModelMessage {
 class AppServicesCloud : public QObject {
   Q_OBJECT
  public:
-  // Starts from fixtures/app_services/notifications.json: the list of the user and workspace it names.
+  // Every inbox starts empty; notifications come from the synced books (announceFirstSync).
   explicit AppServicesCloud(QObject* parent = nullptr);
 
-  // The list "listNotifications" answers one user with in one workspace (created empty when asked for).
+  // One user's list in one workspace, oldest first (created empty when asked for); "listNotifications"
+  // answers it newest first.
   Json& notificationsOf(const QString& workspace, const QString& user);
+  // A company of the workspace finished its first sync: every active member gets one unread "first_sync"
+  // notification naming it, stamped with the clock's time in UTC. The caller says it is the first.
+  void announceFirstSync(const WorkspaceBook& book, const QString& workspace, const QString& companyGuid,
+                         const QString& companyName);
   // Every list held, keyed "<workspace>\x1f<user e-mail, lower case>".
   const QHash<QString, Json>& inboxes() const { return inboxes_; }
   QList<Json> events;     // every event object received by "logAskEvent"
@@ -61,6 +68,7 @@ class AppServicesCloud : public QObject {
 
  private:
   QHash<QString, Json> inboxes_;
+  qint64 nextNotificationId_ = 1;
   QHash<QString, int> failures_;
   QHash<QString, int> calls_;
   struct ProviderFailure {
@@ -76,5 +84,10 @@ class AppServicesCloud : public QObject {
 
 // Adds the routes to the stand-in; `state` must outlive it. `workspaces` says who is on which workspace.
 void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
+
+// What the ingest side calls when a company first completes a sync (IngestCloud::firstSyncComplete):
+// announces it to the members of the workspace that holds it. `state` must outlive the function.
+std::function<void(const std::string&, const std::string&, const std::string&)> firstSyncAnnouncer(
+    AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 }  // namespace cloud_standin

@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
     ingest = std::make_shared<cloud_standin::IngestCloud>();
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
+    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(appServices, workspaces);
     if (parser.isSet(stockCapOption)) ingest->stockExportCap = std::max<qint64>(0, parser.value(stockCapOption).toLongLong());
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };

@@ -18,6 +18,19 @@ using testing_support::run;
 
 class NotificationsTest : public ::testing::Test {
  protected:
+  // owner@example.com's list on ws-1, kept oldest first (the cloud answers it newest first): 5 and 7 unread,
+  // "9" read as text (so unread), 3 read, and three items the app cannot read.
+  NotificationsTest() {
+    h.cloud.notificationsOf(QStringLiteral("ws-1"), QStringLiteral("owner@example.com")) = Json::parse(R"([
+      "not an object",
+      {"id": "twelve", "title": "Unparseable id"},
+      {"kind": "broken", "title": "No id"},
+      {"id": 3, "kind": "sync", "title": "Old news", "body": "Already read.", "read": true},
+      {"id": 7, "kind": "voucher", "title": "Voucher posted", "body": "Sales 118 reached Tally.", "company_guid": "c0ffee00-0000-4000-8000-000000000001", "read": false},
+      {"id": "9", "kind": "invite", "title": "You were invited", "body": "Asha added you to Sharma Traders.", "company_guid": "", "read": "true", "created_at": "not a date"},
+      {"id": 5, "kind": "sync", "title": "Sync finished", "body": "Sharma Traders is up to date.", "company_guid": "c0ffee00-0000-4000-8000-000000000001", "read": false, "created_at": "2026-04-01T06:30:00Z"}
+    ])");
+  }
   QList<qint64> ids(const QList<AppNotification>& list) const {
     QList<qint64> out;
     for (const auto& n : list) out << n.id;
@@ -72,7 +85,7 @@ TEST(AppNotificationReading, ItemRules) {
 TEST_F(NotificationsTest, FirstRefreshBannersUnreadOnesInIdOrderOnce) {
   NotificationsService service;
   run(service.refresh());
-  // The fixture: 5 and 7 unread, "9" read as text (so unread), 3 read, three unreadable items dropped.
+  // Newest first; the three unreadable items dropped.
   EXPECT_EQ(ids(service.notifications()), (QList<qint64>{5, 9, 7, 3}));
   EXPECT_EQ(service.unread(), 3);
   QStringList titles;

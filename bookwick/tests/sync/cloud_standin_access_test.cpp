@@ -41,6 +41,7 @@ class CloudAccessTest : public ::testing::Test {
     cloud_standin::registerIngestRoutes(standin, ingest);
     companies = cloud_standin::registerCompanyRoutes(standin, workspaces, true);
     cloud_standin::registerAppServiceRoutes(standin, appServices, workspaces);
+    ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(appServices, workspaces);
     cloud_standin::LocalRouteScript oneRound;
     oneRound.rounds.push_back(Json::array({{{"sql", "SELECT 1 AS n"}, {"binds", Json::array()}, {"types", {{"n", "int"}}}}}));
     localRoutes.scripts.insert(QStringLiteral("getSalesDashboard"), oneRound);
@@ -215,7 +216,7 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
       {"/v1/rpc/demoSeed", {{"force", false}}, false},
       {"/v1/rpc/demoStatus", Json::object(), false},
       {"/v1/rpc/listNotifications", Json::object(), false},
-      {"/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, false},
+      {"/v1/rpc/markNotificationsRead", {{"ids", {1, "1", 2}}}, false},
       {"/v1/rpc/logAskEvent", {{"events", {{{"questionText", "whose books?"}}}}}, false},
       {"/v1/rpc/logAskIncident", {{"incidents", {{{"kind", "probe"}}}}}, false},
       {"/v1/rpc/aiAskModel", {{"prompt", "ai_ask"}, {"userMessage", "QUESTION: whose books?"}}, false},
@@ -245,7 +246,7 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   const Reply ownList = call("/v1/rpc/listNotifications", Json::object(), kIntruder, own.c_str());
   EXPECT_EQ(ownList.status, 200);
   EXPECT_EQ(ownList.body["data"]["notifications"], Json::array());
-  const Reply ownMarks = call("/v1/rpc/markNotificationsRead", {{"ids", {5, "9", 7}}}, kIntruder, own.c_str());
+  const Reply ownMarks = call("/v1/rpc/markNotificationsRead", {{"ids", {1, "1", 2}}}, kIntruder, own.c_str());
   EXPECT_EQ(ownMarks.body["data"]["marked"], 0) << ownMarks.raw.toStdString();
 
   EXPECT_EQ(snapshot(), before) << "nothing of the first account changed";
@@ -255,9 +256,13 @@ TEST_F(CloudAccessTest, ASecondAccountGetsNothingOfTheFirstsAndChangesNothing) {
   EXPECT_EQ(call("/v1/rpc/listAccountInvitations", Json::object(), kOwner, "ws-1").body["data"]["invitations"].size(), 1u);
   const Reply notes = call("/v1/rpc/listNotifications", Json::object(), kOwner, "ws-1");
   ASSERT_EQ(notes.status, 200);
-  EXPECT_EQ(notes.body["data"]["notifications"][0]["id"], 5);
+  // The owner's one notification is the company's first sync.
+  ASSERT_EQ(notes.body["data"]["notifications"].size(), 1u);
+  EXPECT_EQ(notes.body["data"]["notifications"][0]["kind"], "first_sync");
+  EXPECT_EQ(notes.body["data"]["notifications"][0]["company_guid"], kCompany);
   EXPECT_EQ(notes.body["data"]["notifications"][0]["read"], false);
-  EXPECT_EQ(call("/v1/rpc/markNotificationsRead", {{"ids", {5}}}, kOwner, "ws-1").body["data"]["marked"], 1);
+  const Json firstId = notes.body["data"]["notifications"][0]["id"];
+  EXPECT_EQ(call("/v1/rpc/markNotificationsRead", {{"ids", {firstId}}}, kOwner, "ws-1").body["data"]["marked"], 1);
   EXPECT_EQ(call("/v1/rpc/logAskEvent", {{"events", {{{"questionText", "mine"}}}}}, kOwner, "ws-1").status, 200);
   EXPECT_EQ(appServices.events.size(), 1);
   EXPECT_TRUE(appServices.askMessages.isEmpty()) << "no refused message reached the model";

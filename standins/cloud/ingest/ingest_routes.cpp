@@ -101,8 +101,11 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                      }
                      const std::string account = request.header("x-account-id").toStdString();
                      try {
-                       r->replyJson(200, Json{{"ok", true},
-                                              {"data", cloud->store->setSyncProcess(request.json(), account)}});
+                       IngestStore::FirstCompletion first;
+                       const Json data = cloud->store->setSyncProcess(request.json(), account, &first);
+                       if (!first.companyGuid.empty() && cloud->firstSyncComplete)
+                         cloud->firstSyncComplete(account, first.companyGuid, first.companyName);
+                       r->replyJson(200, Json{{"ok", true}, {"data", data}});
                      } catch (const IngestRefusalError& e) {
                        r->replyJson(e.status, refusal(e.code, e.what(), e.details));
                      }

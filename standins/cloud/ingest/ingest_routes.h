@@ -6,6 +6,7 @@
 #include "core/json.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ struct IngestCloud {
   std::map<std::string, Timing> timings;
   // The most rows one stock export answers; a longer list says `has_more`.
   std::int64_t stockExportCap = 50000;
+  // Told once per company, after its sync state first became "complete": the workspace holding it, its
+  // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
+  std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>
+      firstSyncComplete;
 };
 
 // Also the three stock shelf calls (stock_shelf.h).

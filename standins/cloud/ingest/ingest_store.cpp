@@ -315,6 +315,8 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS linked_upto bigint,"
       " ADD COLUMN IF NOT EXISTS link_counts jsonb");
+  // When the company's sync state first read "complete"; it stays through later syncs and resets.
+  run(conn_, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS first_complete_at timestamptz");
   run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_leases ("
@@ -857,19 +859,29 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   throw IngestRefusalError(404, "not_found", "No such ingest operation.");
 }
 
-Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId) {
+Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId, FirstCompletion* first) {
   if (!body.is_object()) throw IngestRefusalError(400, "invalid_request", "The body must be an object.");
   const std::string company = requireCompany(body), state = textOf(body, "state");
   if (state != "not_start" && state != "in_progress" && state != "complete")
     throw IngestRefusalError(400, "invalid_request", "Unknown sync state.");
   Transaction tx(conn_);
   holdFor(company, accountId, false);
+  // The row is locked by the update, so two "complete"s at once still make one first completion.
   const auto r = run(conn_,
-                     "UPDATE ingest_companies SET sync_state = $2, device_id = $3 WHERE company_guid = $1 "
-                     "RETURNING company_guid",
+                     "WITH before AS (SELECT company_guid, first_complete_at FROM ingest_companies"
+                     " WHERE company_guid = $1 FOR UPDATE)"
+                     " UPDATE ingest_companies c SET sync_state = $2, device_id = $3,"
+                     " first_complete_at = CASE WHEN $2 = 'complete' THEN coalesce(c.first_complete_at, now())"
+                     " ELSE c.first_complete_at END"
+                     " FROM before WHERE c.company_guid = before.company_guid"
+                     " RETURNING ($2 = 'complete' AND before.first_complete_at IS NULL),"
+                     " coalesce(c.row->>'company_name', c.row->>'name', '')",
                      {company, state, textOf(body, "deviceId")});
   if (r->rows() == 0) throw IngestRefusalError(404, "not_found", "That company is not connected.");
+  const bool firstTime = r->text(0, 0) == "t";
+  const std::string name = r->text(0, 1);
   tx.commit();
+  if (first && firstTime) *first = FirstCompletion{company, name};
   return Json{{"state", state}};
 }
 

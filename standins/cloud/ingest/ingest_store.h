@@ -37,9 +37,15 @@ class IngestStore {
   // workspace holds yet connects it to this one. `deviceId` names the device of a sync's hold.
   Json handle(const std::string& what, const Json& body, const std::string& accountId,
               const std::string& deviceId = std::string());
+  // A company whose sync state has just read "complete" for the first time.
+  struct FirstCompletion {
+    std::string companyGuid;
+    std::string companyName;
+  };
   // The named call that records a company's sync state and the device that set it, for the workspace that
-  // holds the company.
-  Json setSyncProcess(const Json& body, const std::string& accountId);
+  // holds the company. `first`, when given, is filled when this call made the state "complete" for the
+  // first time (and left alone otherwise).
+  Json setSyncProcess(const Json& body, const std::string& accountId, FirstCompletion* first = nullptr);
 
   // The workspace that holds a company; empty when none does.
   std::string holderOf(const std::string& company);
