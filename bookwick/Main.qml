@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Controls
 import Velmora
+import Velmora.AppWide
+import Velmora.Demo
 
 // The root view: one window whose navigator hosts every screen. Start-up shows it and opens the first
 // screen (the splash, or the screen for a database that cannot be read).
@@ -16,8 +18,20 @@ Window {
     visible: false
     color: AppColors.background
 
-    NavigatorHost {
+    // Around every page, from the outside in (the text scale is clamped where it is read, in
+    // AppTypography; the deck pre-build host sits in the app shell): keyboard dismissal, the update strip,
+    // the demo strip.
+    DismissKeyboardOnTapOutside {
         anchors.fill: parent
+        AppUpdateBanner {
+            anchors.fill: parent
+            DemoModeScope {
+                anchors.fill: parent
+                NavigatorHost {
+                    anchors.fill: parent
+                }
+            }
+        }
     }
 
     // The way back from any page opened over another, for the whole window. An open dialog takes Escape

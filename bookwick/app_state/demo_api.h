@@ -12,6 +12,9 @@ struct DemoStatus {
 
   // A status that counts no samples at all holds nothing back; else the flag held for the GUID (none: not ready).
   bool isReady(const QString& companyGuid) const { return totalCount == 0 || ready.value(companyGuid, false); }
+  // Some samples exist and none is ready yet: time to ask for them.
+  bool noneReady() const { return totalCount != 0 && readyCount == 0; }
+  bool allReady() const { return totalCount == 0 || readyCount == totalCount; }
 };
 
 class DemoApi {

@@ -28,13 +28,10 @@
   X(analyticsDeck)            \
   X(mobileAnalytics)          \
   X(mobileProfile)            \
-  X(syncOnlyPhone)            \
   X(assistant)                \
   X(mobileVoucherEntry)       \
   X(mobileVoucherInbox)       \
   X(companySwitcher)          \
-  X(notifications)            \
-  X(demoCompanyPicker)        \
   X(completeProfile)          \
   X(signedInDevices)          \
   X(deleteAccount)            \

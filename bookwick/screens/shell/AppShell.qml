@@ -4,6 +4,8 @@ import Velmora
 import Velmora.Shell
 import Velmora.SyncStrip
 import Velmora.CompanySwitcher
+import Velmora.NotificationBell
+import Velmora.Mobile
 import Velmora.Report
 import Velmora.Support
 
@@ -88,7 +90,10 @@ Rectangle {
                     Layout.maximumWidth: Math.max(120, shell.width * 0.4)
                 }
                 Item { Layout.preferredWidth: 12 }
-                NotificationBell { objectName: "notificationBell" }
+                NotificationBell {
+                    objectName: "notificationBell"
+                    openCompany: guid => viewState.openCompany(guid)
+                }
             }
         }
 
@@ -162,14 +167,16 @@ Rectangle {
             objectName: "phoneSyncStrip"
             width: parent.width
         }
-        ScreenSlot {
+        // A member who may move books but not read them sees this in place of the tabs.
+        Loader {
             objectName: "syncOnlyPhone"
             anchors.top: phoneStrip.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            visible: !viewState.canViewBooks
-            screenId: viewState.isMobile && !viewState.canViewBooks ? ScreenIds.syncOnlyPhone : ""
+            active: viewState.isMobile && !viewState.canViewBooks
+            visible: active
+            sourceComponent: Component { SyncOnlyPhoneScreen {} }
         }
 
         StackLayout {

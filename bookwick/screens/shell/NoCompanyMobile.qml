@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.CompanyFetch
+import Velmora.Demo
 
 // A phone tab's content while no company is open: fetch companies, or look at sample books.
 Flickable {
@@ -11,6 +12,12 @@ Flickable {
     property var shellState: null
     contentHeight: body.implicitHeight + 40
     clip: true
+
+    // The sample-company picker; once a sample was opened or left, the companies are read again.
+    DemoPickerOpener {
+        id: demoOpener
+        onPicked: { if (view.shellState) view.shellState.companiesChanged() }
+    }
 
     Column {
         id: body
@@ -75,7 +82,7 @@ Flickable {
                     objectName: "showSampleBooksButton"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show sample books"
-                    onClicked: Navigator.open(ScreenIds.demoCompanyPicker, {})
+                    onClicked: demoOpener.show()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     contentItem: Row {

@@ -6,6 +6,7 @@
 #include "services/workspaces/account_service.h"
 #include "services/analytics/connector_analytics.h"
 #include "app_state/demo_mode.h"
+#include "services/sync/company_selection.h"
 #include "core/value_notifier.h"
 #include "utils/secure_storage.h"
 
@@ -154,6 +155,11 @@ void AppShellState::start() {
   if (!isMobile_) launchAndLog(ConnectorAnalytics::noteScreen(desktopTabs().constFirst()), QStringLiteral("[ANALYTICS] "));
   launchAndLog(maybeShowOnboarding(), QStringLiteral("[SHELL] "));
   launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] "));
+}
+
+void AppShellState::openCompany(const QString& companyGuid) {
+  if (companyGuid.trimmed().isEmpty()) return;
+  launchAndLog(company_selection::selectCompanyEverywhere(companyGuid), QStringLiteral("[SHELL] "));
 }
 
 void AppShellState::companiesChanged() { launchAndLog(refreshCompanies(), QStringLiteral("[SHELL] ")); }

@@ -65,6 +65,8 @@ class AppShellState : public ScreenState {
   Q_INVOKABLE void onBottomNavTapped(int index);
   // After the user fetched companies or chose sample books.
   Q_INVOKABLE void companiesChanged();
+  // A notification's company: it becomes the selected one everywhere.
+  Q_INVOKABLE void openCompany(const QString& companyGuid);
 
  Q_SIGNALS:
   void layoutChanged();

@@ -164,7 +164,7 @@ TEST_F(AppShellTest, SplashAtBothTextScalesOnDesktopAndPhone) {
       expectApart(QStringLiteral("appIcon"), QStringLiteral("splashTitle"));
       expectApart(QStringLiteral("splashTitle"), QStringLiteral("splashTagline"));
       harness->savePng(QStringLiteral("splash_%1_scale%2").arg(phone ? "phone" : "desktop", scale == 1.0 ? "100" : "130"));
-      Navigator::instance().replaceAll(ScreenIds::notifications);  // the splash leaves; its decision stops
+      Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);  // the splash leaves; its decision stops
       harness->settle();
     }
   }
@@ -248,7 +248,7 @@ TEST_F(AppShellTest, EveryPageReadsInTheDarkThemeAtLargeText) {
     EXPECT_GE(seen.measured, 2);
     EXPECT_TRUE(seen.faults.empty()) << seen.describe().join(QLatin1Char('\n')).toStdString();
     harness->savePng(QString::fromLatin1(p.shot));
-    Navigator::instance().replaceAll(ScreenIds::notifications);  // a splash leaves; its decision stops
+    Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);  // a splash leaves; its decision stops
     harness->settle();
   }
   ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
@@ -267,7 +267,7 @@ TEST_F(AppShellTest, ASplashThatLeavesDuringItsPauseAsksNothingMore) {
   };
   QPointer<QObject> splash = openScreen(ScreenIds::splash);
   ASSERT_TRUE(splash);
-  Navigator::instance().replaceAll(ScreenIds::notifications);
+  Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);
   harness->settle(500);
   EXPECT_FALSE(splash) << "the splash page is gone";
   EXPECT_EQ(asked, 0);
@@ -289,13 +289,13 @@ TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   bool done = false;
   QVariant result;
   auto awaited = [&]() -> QCoro::Task<void> {
-    result = co_await Navigator::instance().push(ScreenIds::notifications, {});
+    result = co_await Navigator::instance().push(ScreenIds::universalVoucherDrilldown, {});
     done = true;
   };
   auto task = awaited();
   harness->settle();
-  EXPECT_EQ(currentId(), ScreenIds::notifications);
-  EXPECT_EQ(textOf(QStringLiteral("notBuiltTitle")), QStringLiteral("Notifications"));
+  EXPECT_EQ(currentId(), ScreenIds::universalVoucherDrilldown);
+  EXPECT_EQ(textOf(QStringLiteral("notBuiltTitle")), QStringLiteral("Voucher"));
   EXPECT_FALSE(done);
   Navigator::instance().pop(QStringLiteral("chosen"));
   ASSERT_TRUE(waitFor([&] { return done; }));

@@ -282,7 +282,7 @@ TEST_F(AppStartupTest, RevokedDeviceSignsOutOpensSignInAloneAndSaysWhy) {
   };
   ASSERT_NE(loadRoot(), nullptr);
   openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), false}});
-  Navigator::instance().open(ScreenIds::notifications);
+  Navigator::instance().open(ScreenIds::universalVoucherDrilldown);
   bool done = false;
   auto run = [&]() -> QCoro::Task<void> {
     auto job = AppStartup::signOutRevokedDevice();

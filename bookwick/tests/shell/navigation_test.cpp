@@ -158,30 +158,32 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   walk({order[4], order[3], order[2], order[1], order[0]}, true, order);
   harness->savePng(QStringLiteral("shell_focus_chip_desktop"));
 
-  // The chip opens the company picker over the shell (Escape closes it); the bell and GST Data open their pages.
+  // The chip opens the company picker and the bell its sheet over the shell (Escape closes either); GST
+  // Data opens its page.
   const struct {
     const char* control;
     Qt::Key key;
-    QString opens;  // empty: the company picker
-  } presses[] = {{"companySwitcherChip", Qt::Key_Return, QString()},
-                 {"notificationBell", Qt::Key_Space, ScreenIds::notifications},
-                 {"companySwitcherChip", Qt::Key_Enter, QString()},
-                 {"notificationBell", Qt::Key_Return, ScreenIds::notifications},
-                 {"gstDataButton", Qt::Key_Space, ScreenIds::gstReturns}};
-  const auto pickerShown = [&] {
-    for (QQuickItem* t : itemsNamed(window()->contentItem(), QStringLiteral("companySearchTitle")))
-      if (t->isVisible()) return true;
-    return false;
-  };
+    const char* shows;  // an item of the sheet that opens; none: a page opens
+    QString opens;
+  } presses[] = {{"companySwitcherChip", Qt::Key_Return, "companySearchTitle", QString()},
+                 {"notificationBell", Qt::Key_Space, "notificationSheetTitle", QString()},
+                 {"companySwitcherChip", Qt::Key_Enter, "companySearchTitle", QString()},
+                 {"notificationBell", Qt::Key_Return, "notificationSheetTitle", QString()},
+                 {"gstDataButton", Qt::Key_Space, nullptr, ScreenIds::gstReturns}};
   for (const auto& p : presses) {
     SCOPED_TRACE(p.control);
     ASSERT_TRUE(tabTo(QString::fromLatin1(p.control), order));
     QTest::keyClick(window(), p.key);
-    if (p.opens.isEmpty()) {
-      ASSERT_TRUE(waitFor(pickerShown)) << "no company picker";
+    if (p.shows) {
+      const auto opened = [&] {
+        for (QQuickItem* t : itemsNamed(window()->contentItem(), QString::fromLatin1(p.shows)))
+          if (t->isVisible()) return true;
+        return false;
+      };
+      ASSERT_TRUE(waitFor(opened)) << "nothing opened";
       harness->settle(250);
       QTest::keyClick(window(), Qt::Key_Escape);
-      ASSERT_TRUE(waitFor([&] { return !pickerShown(); }));
+      ASSERT_TRUE(waitFor([&] { return !opened(); }));
       EXPECT_EQ(currentPage(), shell);
     } else {
       ASSERT_TRUE(waitFor([&] { return currentId() == p.opens; })) << "opened " << currentId().toStdString();
@@ -210,10 +212,8 @@ TEST_F(NavigationTest, EveryPageTheShellOpensCanBeLeftEveryWay) {
     const char* control;
     QString opens;
   } openers[] = {
-      {false, true, "notificationBell", ScreenIds::notifications},
       {true, true, "askVelmoraTabButton", ScreenIds::assistant},
       {true, true, "addVoucherFab", ScreenIds::mobileVoucherEntry},
-      {true, false, "showSampleBooksButton", ScreenIds::demoCompanyPicker},
   };
   for (const auto& o : openers) {
     SCOPED_TRACE(o.control);
@@ -254,7 +254,7 @@ TEST_F(NavigationTest, AnUnregisteredIdWarnsAndStillShowsTheNotBuiltPage) {
   for (const QString& id : ScreenIds::all()) EXPECT_TRUE(ScreenRegistry::isKnown(id)) << id.toStdString();
 
   ASSERT_NE(loadRoot(), nullptr);
-  QObject* root = openScreen(ScreenIds::notifications);
+  QObject* root = openScreen(ScreenIds::universalVoucherDrilldown);
   expectNoWarnings("a registered placeholder");
   const QString typo = QStringLiteral("notifcations");
   Navigator::instance().open(typo);
@@ -296,7 +296,7 @@ TEST_F(NavigationTest, AStateHasItsServicesBeforeItsViewStartsIt) {
   };
 
   ASSERT_NE(loadRoot(), nullptr);
-  openScreen(ScreenIds::notifications);
+  openScreen(ScreenIds::universalVoucherDrilldown);
   Navigator::instance().open(probe);
   EXPECT_TRUE(waitFor([&] { return *asked == 1; })) << "the page's splash asked " << *asked;
   EXPECT_EQ(*givenBeforeStart, 1);
@@ -320,8 +320,8 @@ TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   };
   for (int i = 0; i < 60; ++i) {
-    Navigator::instance().replaceAll(ScreenIds::notifications);
-    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::notifications; }));
+    Navigator::instance().replaceAll(ScreenIds::universalVoucherDrilldown);
+    ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::universalVoucherDrilldown; }));
     made.emplace_back(currentPage());
     Navigator::instance().open(ScreenIds::companySwitcher);
     made.emplace_back(currentPage());
@@ -359,7 +359,7 @@ TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
 // A page that could not be built over another is left like any other.
 TEST_F(NavigationTest, TheErrorPageInPlaceOfAPageOverAnotherLeadsBack) {
   ASSERT_NE(loadRoot(), nullptr);
-  QObject* root = openScreen(ScreenIds::notifications);
+  QObject* root = openScreen(ScreenIds::universalVoucherDrilldown);
   Navigator::instance().open(Navigator::errorScreenId());
   ASSERT_TRUE(waitFor([&] { return currentId() == Navigator::errorScreenId(); }));
   harness->settle();
@@ -416,7 +416,7 @@ TEST_F(NavigationTest, PagesWithTheirWayBackAtLargeTextInBothThemes) {
       const struct {
         QString id;
         const char* title;
-      } pages[] = {{ScreenIds::notifications, "notBuiltTitle"},
+      } pages[] = {{ScreenIds::universalVoucherDrilldown, "notBuiltTitle"},
                    {ScreenIds::appError, "appErrorTitle"},
                    {ScreenIds::accountSettings, "wsPageTitle"}};
       for (const auto& p : pages) {
@@ -448,7 +448,7 @@ TEST_F(NavigationTest, EveryRegisteredPageOpensAndClosesWithoutAWarning) {
   useWorkspaceScreens();
   services.splashDelay = std::chrono::milliseconds(0);
   ASSERT_NE(loadRoot(), nullptr);
-  const QString base = ScreenIds::notifications;
+  const QString base = ScreenIds::universalVoucherDrilldown;
   const QStringList ids = ScreenRegistry::ids();
   ASSERT_TRUE(ids.contains(ScreenIds::accountSettings));
   for (const QString& id : ids) {
@@ -484,6 +484,96 @@ TEST(NavigatorNotice, ClosedTwiceBeforeTheWaitResumesFinishesOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 2000));
   QTest::qWait(50);
   EXPECT_EQ(finished, 1);
+}
+
+
+class AppWideShellTest : public ShellFixture {
+ protected:
+  void TearDown() override {
+    AppInfo::setPhone(false);
+    ShellFixture::TearDown();
+    ScreenRegistry::registerPlaceholder(ScreenIds::accountSelection, QStringLiteral("Choose a workspace"));
+    cloud.reset();
+  }
+  QList<QQuickItem*> shown(const QString& name) const {
+    QList<QQuickItem*> out;
+    QList<QQuickItem*> todo{harness->window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i->isVisible()) continue;
+      if (i->objectName() == name) out << i;
+      todo += i->childItems();
+    }
+    return out;
+  }
+  std::unique_ptr<WorkspaceCloud> cloud;
+};
+
+// A member who may not read the books sees the sync-only screen in place of the tabs (whatever company is
+// selected); a viewer sees the tabs. Its "Switch workspace" opens the picker with a way back, and "Sign out"
+// leaves the login page alone on the stack with the device's settings in place.
+TEST_F(AppWideShellTest, TheSyncOnlyScreenStandsInForTheTabs) {
+  selectCompany();
+  AppInfo::setPhone(true);
+  for (const bool reads : {true, false}) {
+    SCOPED_TRACE(reads);
+    services.canViewBooks = [reads] { return reads; };
+    ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+    openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
+    harness->settle(200);
+    EXPECT_EQ(shown(QStringLiteral("syncOnlyPhoneScreen")).size(), reads ? 0 : 1);
+    EXPECT_EQ(shown(QStringLiteral("phoneTabBar")).size(), reads ? 1 : 0);
+  }
+
+  cloud = std::make_unique<WorkspaceCloud>();
+  registerAccountScreens(AccountScreenServices::over(*cloud->service));
+  testing_support::run(cloud->service->selectAccount(cloud->membershipOf("ws-1")));
+  prefs.setValue(QStringLiteral("app_font_scale"), 1.15);
+  prefs.setValue(QStringLiteral("demo_tour_seen_v1"), true);
+  int logouts = 0;
+  services.logout = [&]() -> QCoro::Task<void> {
+    ++logouts;
+    co_return;
+  };
+  ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+  QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
+  harness->settle(200);
+  ASSERT_EQ(shown(QStringLiteral("switchWorkspaceButton")).size(), 1);
+  tapItem(shown(QStringLiteral("switchWorkspaceButton")).first());
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::accountSelection; }));
+  harness->settle(300);
+  QQuickItem* back = nullptr;
+  for (const char* name : {"backButton", "wsBackChip"})
+    if (auto* item = qobject_cast<QQuickItem*>(findOnPage(QString::fromLatin1(name)))) back = item;
+  ASSERT_NE(back, nullptr) << "the picker has a way back";
+  tapItem(back);
+  ASSERT_TRUE(waitFor([&] { return currentPage() == shell; }));
+
+  harness->settle(100);
+  tapItem(shown(QStringLiteral("syncOnlySignOut")).first());
+  ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::login; }));
+  EXPECT_EQ(logouts, 1);
+  EXPECT_EQ(Navigator::instance().depth(), 1) << "nothing under the login page";
+  EXPECT_TRUE(prefs.contains(QStringLiteral("app_font_scale")));
+  EXPECT_TRUE(prefs.contains(QStringLiteral("demo_tour_seen_v1")));
+  harness->clearWarnings();
+}
+
+// "Show sample books" opens the sample-company picker over the phone's no-company page; Escape closes it.
+TEST_F(AppWideShellTest, ShowSampleBooksOpensThePicker) {
+  AppInfo::setPhone(true);
+  ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+  QObject* shell = openScreen(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
+  harness->settle(200);
+  auto* button = qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("showSampleBooksButton")));
+  ASSERT_NE(button, nullptr);
+  tapItem(button);
+  ASSERT_TRUE(waitFor([&] { return !shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));
+  harness->settle(300);
+  EXPECT_EQ(shown(QStringLiteral("demoTile")).size(), 3);
+  QTest::keyClick(harness->window(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("demoPickerTitle")).isEmpty(); }));
+  EXPECT_EQ(currentPage(), shell) << "the open sheet took the key, not the page";
 }
 
 }  // namespace navigation_test

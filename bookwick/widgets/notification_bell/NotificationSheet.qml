@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Account
+import Velmora.NotificationBell
+
+// The notifications, newest first, in a sheet over 55 % of the window. It answers once, as it closes: the
+// company GUID of the row tapped, else an empty text (dragged down, tapped outside, Escape).
+//   bell: the NotificationBellState whose list it shows.
+BottomSheet {
+    id: sheet
+    objectName: "notificationSheet"
+    property var bell: null
+    property string chosen: ""
+    signal answered(string companyGuid)
+
+    dragHandle: true
+    maxHeightRatio: 1
+    onClosed: answered(sheet.chosen)
+
+    function choose(guid) {
+        sheet.chosen = guid
+        sheet.close()
+    }
+
+    contentItem: Item {
+        implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.55) : 400
+
+        Row {
+            id: head
+            x: 20
+            y: 4
+            width: parent.width - 40
+            height: Math.max(32, title.implicitHeight + 8)
+            spacing: 10
+            VText {
+                id: title
+                objectName: "notificationSheetTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Notifications"
+                font.pixelSize: AppTypography.pageTitle.size
+                font.weight: Font.Bold
+            }
+            BusyIndicator {
+                objectName: "notificationSheetSpinner"
+                visible: sheet.bell && sheet.bell.listLoading
+                running: visible
+                width: 18; height: 18
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Column {
+            objectName: "notificationEmpty"
+            visible: sheet.bell && sheet.bell.listEmpty
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 360)
+            spacing: 10
+            WsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "inbox"; size: 40; color: AppColors.mutedText }
+            VText {
+                objectName: "notificationEmptyTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Nothing yet"
+                font.pixelSize: 16 * AppTypography.scale
+                font.weight: Font.DemiBold
+            }
+            VText {
+                objectName: "notificationEmptyText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "When a company finishes its first sync from the Windows app, it shows up here."
+                font.pixelSize: 13 * AppTypography.scale
+                color: AppColors.mutedText
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "notificationList"
+            anchors.top: head.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            spacing: 8
+            bottomMargin: 16
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.bell ? sheet.bell.rows : null
+            delegate: Rectangle {
+                id: row
+                objectName: "notificationRow"
+                required property string key
+                required property string title
+                required property string body
+                required property string age
+                required property bool unread
+                required property bool tappable
+                required property string companyGuid
+                x: 16
+                width: list.width - 32
+                height: rowBody.implicitHeight + 24
+                radius: 12
+                color: AppColors.surface
+                border.width: 1
+                border.color: row.unread ? sheet.bell.unreadOutline : AppColors.line
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
+
+                Rectangle {
+                    id: tile
+                    x: 12; y: 12
+                    width: 34; height: 34; radius: 10
+                    color: AppColors.successBgSubtle
+                    WsIcon { anchors.centerIn: parent; name: "check"; size: 18; color: AppColors.successFg }
+                }
+                Column {
+                    id: rowBody
+                    x: tile.x + tile.width + 12
+                    y: 12
+                    width: row.width - x - 14
+                    spacing: 3
+                    Row {
+                        width: parent.width
+                        spacing: 6
+                        VText {
+                            objectName: "notificationRowTitle"
+                            width: Math.min(implicitWidth, parent.width - (dot.visible ? 14 : 0))
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            text: row.title
+                            font.pixelSize: 14 * AppTypography.scale
+                            font.weight: row.unread ? Font.Bold : Font.Normal
+                        }
+                        Rectangle {
+                            id: dot
+                            objectName: "notificationUnreadDot"
+                            visible: row.unread
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 8; height: 8; radius: 4
+                            color: sheet.bell.unreadColor
+                        }
+                    }
+                    VText {
+                        objectName: "notificationRowBody"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: row.body
+                        font.pixelSize: 13 * AppTypography.scale
+                        color: AppColors.textBody
+                    }
+                    VText {
+                        objectName: "notificationRowAge"
+                        visible: row.age !== ""
+                        width: parent.width
+                        text: row.age
+                        font.pixelSize: 11 * AppTypography.scale
+                        color: AppColors.mutedText
+                    }
+                }
+                VTapArea {
+                    objectName: "notificationRowTap"
+                    enabled: row.tappable
+                    radius: row.radius
+                    Accessible.name: row.title
+                    onTapped: sheet.choose(row.companyGuid)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The bell: how many notifications are unread, and the sheet that lists them. Everything shown is read
+// from the notifications service at each change; the sheet's closing marks them all read.
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+class NotificationsService;
+struct AppNotification;
+
+namespace notification_bell {
+// The badge over the bell: none for 0, the count up to 9, then "9+".
+QString badgeText(int unread);
+// The age line of a notification made at `t`, seen at `now`: elapsed whole units, then the local date.
+QString ago(const QDateTime& t, const QDateTime& now);
+}  // namespace notification_bell
+
+struct NotificationRow {
+  QString key;  // the notification's id
+  QString title;
+  QString body;
+  QString age;  // empty without a creation time
+  bool unread = false;
+  bool tappable = false;
+  QString companyGuid;
+  bool operator==(const NotificationRow&) const = default;
+};
+
+class NotificationBellState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int unread READ unread NOTIFY changed)
+  Q_PROPERTY(QString badge READ badge NOTIFY changed)
+  Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
+  Q_PROPERTY(bool listEmpty READ listEmpty NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+  Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+  // Whether the bell was given a way to open a company; without it no row reacts.
+  Q_PROPERTY(bool canOpenCompany READ canOpenCompany WRITE setCanOpenCompany NOTIFY changed)
+  Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY changed)
+  Q_PROPERTY(QColor badgeColor READ badgeColor CONSTANT)
+  Q_PROPERTY(QColor unreadColor READ unreadColor CONSTANT)
+  Q_PROPERTY(QColor unreadOutline READ unreadOutline CONSTANT)
+
+ public:
+  static inline const QString kSheetView = QStringLiteral("qrc:/Velmora/NotificationBell/NotificationSheet.qml");
+
+  explicit NotificationBellState(QObject* parent = nullptr);
+  ~NotificationBellState() override;
+
+  // The service read (the process one unless given before start()).
+  void setService(NotificationsService* service);
+
+  int unread() const;
+  QString badge() const { return notification_bell::badgeText(unread()); }
+  bool listLoading() const;
+  bool listEmpty() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  QString accessibleName() const;
+  bool canOpenCompany() const { return canOpenCompany_; }
+  void setCanOpenCompany(bool on);
+  bool sheetOpen() const { return sheetOpen_; }
+  static QColor badgeColor() { return QColor(0xE5, 0x39, 0x35); }
+  static QColor unreadColor() { return QColor(0x1A, 0x6F, 0xD8); }
+  static QColor unreadOutline() { return QColor(0x1A, 0x6F, 0xD8, 89); }  // 35 %
+
+  // Listens to the service and the app's return to the foreground, and reads the list once.
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop();
+  Q_INVOKABLE void open();
+  // Refreshes the list again each time the app comes back to the foreground.
+  void onApplicationState(Qt::ApplicationState state);
+
+  // Refresh, the sheet until it closes, the company of a tapped row, then all marked read.
+  QCoro::Task<void> openFlow();
+
+ Q_SIGNALS:
+  void changed();
+  // A row naming a company was tapped: the sheet has closed; the bell hands the GUID on.
+  void companyChosen(const QString& companyGuid);
+
+ private:
+  NotificationsService& service() const;
+  void rebuild();
+
+  QPointer<NotificationsService> service_;
+  KeyedListModel<NotificationRow>* rows_;
+  bool canOpenCompany_ = false;
+  bool sheetOpen_ = false;
+  bool started_ = false;
+};
