@@ -129,12 +129,13 @@ QCoro::Task<void> NotificationBellState::openFlow() {
   request.properties = {{QStringLiteral("bell"), QVariant::fromValue(static_cast<QObject*>(me))}};
   auto showing = host->open(std::move(request));
   const std::optional<QVariant> answer = co_await std::move(showing);
-  if (!self) co_return;
-  me->sheetOpen_ = false;
-  Q_EMIT me->changed();
-  // A tapped row: the sheet is closed; the company opens, then everything is marked read as for any close.
-  const QString guid = answer ? answer->toString() : QString();
-  if (!guid.isEmpty() && me->canOpenCompany_ && ScreenState::stillShown(self)) Q_EMIT me->companyChosen(guid);
+  if (self) {
+    me->sheetOpen_ = false;
+    Q_EMIT me->changed();
+    // A tapped row: the sheet is closed; the company opens, then everything is marked read as for any close.
+    const QString guid = answer ? answer->toString() : QString();
+    if (!guid.isEmpty() && me->canOpenCompany_ && ScreenState::stillShown(self)) Q_EMIT me->companyChosen(guid);
+  }
   if (!service) co_return;
   auto marking = service->markAllRead();
   co_await std::move(marking);
