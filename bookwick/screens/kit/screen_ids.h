@@ -55,7 +55,8 @@
   X(gstReconciliation)        \
   X(gstBooksMatch)            \
   X(questionEntityPicker)     \
-  X(payingSpeedQuestion)
+  X(payingSpeedQuestion)      \
+  X(finalQuestionAnswer)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

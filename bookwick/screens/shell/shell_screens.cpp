@@ -75,6 +75,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::gstBooksMatch, "GST Reconciliation"},
       {ScreenIds::questionEntityPicker, "Choose"},
       {ScreenIds::payingSpeedQuestion, "Paying speed"},
+      {ScreenIds::finalQuestionAnswer, "Answer"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

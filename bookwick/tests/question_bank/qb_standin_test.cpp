@@ -167,7 +167,12 @@ TEST_F(QbStandinBooks, EveryCatalogueReplyPassesTheClientsChecks) {
       EXPECT_THROW(answer(id), FormatError);
       continue;
     }
-    const Json selections = id == "sales.customer.items" ? customer : Json::object();
+    const QDate start = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
+    const Json earlier{{"previous_from_date", json::toStd(start.addYears(-1).toString(QStringLiteral("yyyyMMdd")))},
+                       {"previous_to_date", json::toStd(start.addDays(-1).toString(QStringLiteral("yyyyMMdd")))}};
+    const Json selections = id.rfind("sales.customer.items", 0) == 0 ? customer
+                            : id == "sales.customers.vs_previous"    ? earlier
+                                                                     : Json::object();
     for (bool exportCsv : {false, true}) {
       const FinalQuestionAnswer a = answer(id, selections, exportCsv);
       if (entry["compute"] == "none") {
@@ -251,7 +256,10 @@ TEST_F(QbStandinBooks, PresentationVariants) {
   const FinalQuestionAnswer none = answer("sales.customers.unavailable");
   EXPECT_FALSE(none.answer());
   EXPECT_EQ(none.unavailableReason(), QStringLiteral("Sales by customer need the sales ledgers to be mapped first."));
-  EXPECT_TRUE(answer("sales.customers.vs_previous").presentation().requiresComparisonDates());
+  // Comparing: no answer until the earlier period is chosen.
+  const FinalQuestionAnswer waiting = answer("sales.customers.vs_previous");
+  EXPECT_TRUE(waiting.presentation().requiresComparisonDates());
+  EXPECT_FALSE(waiting.answer());
   EXPECT_FALSE(top.presentation().requiresComparisonDates());
   // The directory holds every customer, answered or not.
   const FinalQuestionAnswer dir = answer("sales.customers.directory");
@@ -263,6 +271,17 @@ TEST_F(QbStandinBooks, PresentationVariants) {
   EXPECT_EQ((*own.rows().front())["is_own_branch"], true);
   EXPECT_EQ((*own.rows().front())["drill_available"], false);
   EXPECT_EQ((*own.answer())["value_own_branch_rows"].size(), 1u);
+  // Subjects with one of another company; a quantity answer held to its first unit.
+  const std::vector<Json> foreign = run(api.subjects(company, QStringLiteral("sales.customer.items.foreign")));
+  ASSERT_GE(foreign.size(), 2u);
+  EXPECT_EQ(foreign.back()["company_guid"], "another-company");
+  EXPECT_EQ(foreign.front()["company_guid"], json::toStd(company));
+  const FinalQuestionAnswer allUnits = answer("sales.items.by_quantity");
+  ASSERT_GE(allUnits.unitGroups().size(), 2u);
+  catalogue->questions["sales.items.by_quantity"]["unit_limit"] = 1;
+  const FinalQuestionAnswer oneUnit = answer("sales.items.by_quantity");
+  ASSERT_EQ(oneUnit.unitGroups().size(), 1u);
+  EXPECT_EQ((*oneUnit.unitGroups().front())["unit"], (*allUnits.unitGroups().front())["unit"]);
   // The subject question without its customer: no answer.
   const FinalQuestionAnswer subject = answer("sales.customer.items");
   EXPECT_FALSE(subject.answer());

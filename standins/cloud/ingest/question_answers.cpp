@@ -370,7 +370,7 @@ Json customersQuestion(const std::string& id) {
           {"availability", "Every synced sales voucher."},
           {"unit", "INR"}}}}},
       {"list",
-       {{"row_fields", {"customer_name", "value", "contribution_pct", "rank", "bills"}},
+       {{"row_fields", {"name", "value", "contribution_pct", "rank", "bills"}},
         {"row_value_field", "value"},
         {"title", "Customers"},
         {"initial_rows", 10},
@@ -411,7 +411,7 @@ Json itemsQuestion() {
   q["wording"] = "Which items sold the most?";
   q["basis_line"] = "Billed quantities of sales bills and debit notes less credit notes, one list per unit.";
   q["quantity"] = quantityBlock();
-  q["list"] = {{"row_fields", {"stock_item_name", "quantity", "unit", "taxable_value", "bills"}},
+  q["list"] = {{"row_fields", {"name", "quantity", "unit", "taxable_value", "bills"}},
                {"title", "Items"},
                {"initial_rows", 10},
                {"row_choices", {10, 20}},
@@ -433,7 +433,7 @@ Json averageRateQuestion() {
   q["family"] = "Items";
   q["wording"] = "At what rate did each item sell?";
   q["basis_line"] = "Taxable value over billed quantity of each item, in one unit at a time.";
-  q["list"] = {{"row_fields", {"stock_item_name", "average_rate", "value", "quantity", "unit"}},
+  q["list"] = {{"row_fields", {"name", "average_rate", "value", "quantity", "unit"}},
                {"title", "Items"},
                {"initial_rows", 10},
                {"row_choices", {10, 20}},
@@ -461,7 +461,7 @@ Json customerItemsQuestion() {
   q["basis_line"] = "Taxable value of the customer's item lines, net of credit notes.";
   q["subject"] = {{"kind", "customer"}, {"identity_bind", "customer_guid"}, {"identity_field", "ledger_guid"},
                   {"label_field", "name"}, {"selection_required", true}};
-  q["list"] = {{"row_fields", {"stock_item_name", "value", "contribution_pct", "rank", "bills"}},
+  q["list"] = {{"row_fields", {"name", "value", "contribution_pct", "rank", "bills"}},
                {"row_value_field", "value"},
                {"title", "Items"},
                {"initial_rows", 10},
@@ -517,7 +517,7 @@ Json rankedRows(std::vector<Tally> tallies, std::int64_t total, const char* iden
   Json rows = Json::array();
   std::int64_t rank = 0;
   for (const Tally& t : tallies) {
-    Json row{{identity, t.key}, {label, t.name}, {"company_guid", company}, {"value", rupees(t.value)},
+    Json row{{identity, t.key}, {"name", t.name}, {label, t.name}, {"company_guid", company}, {"value", rupees(t.value)},
              {"contribution_pct", total ? round2(100.0 * double(t.value) / double(total)) : 0.0},
              {"rank", ++rank}, {"bills", std::int64_t(t.bills.size())}};
     if (t.value < 0) row["sales_state"] = "returns_exceeded_sales";
@@ -601,13 +601,16 @@ std::map<std::pair<std::string, std::string>, Tally> itemTallies(Books& books, s
   return by;
 }
 
-Json itemsQuantityAnswer(Books& books) {
+Json itemsQuantityAnswer(Books& books, const Ask& ask) {
   std::int64_t missing = 0;
   const auto by = itemTallies(books, missing);
   std::map<std::string, std::vector<const Tally*>> units;
   for (const auto& [k, t] : by) units[k.first].push_back(&t);
   Json groups = Json::array();
   Json unitList = Json::array();
+  // A catalogue's "unit_limit" keeps only the first units, as books of a period without the others would.
+  if (const auto limit = ask.entry->find("unit_limit"); limit != ask.entry->end() && limit->is_number_integer())
+    while (units.size() > limit->get<size_t>() && !units.empty()) units.erase(std::prev(units.end()));
   for (auto& [unit, items] : units) {
     std::sort(items.begin(), items.end(), [](const Tally* a, const Tally* b) {
       return a->quantity != b->quantity ? a->quantity > b->quantity : a->name < b->name;
@@ -617,8 +620,8 @@ Json itemsQuantityAnswer(Books& books) {
     Json rows = Json::array();
     std::int64_t rank = 0;
     for (const Tally* t : items)
-      rows.push_back({{"stock_item_guid", t->key}, {"stock_item_name", t->name}, {"company_guid", books.company()},
-                      {"quantity", t->quantity}, {"unit", unit}, {"taxable_value", rupees(t->value)},
+      rows.push_back({{"stock_item_guid", t->key}, {"name", t->name}, {"stock_item_name", t->name},
+                      {"company_guid", books.company()}, {"quantity", t->quantity}, {"unit", unit}, {"taxable_value", rupees(t->value)},
                       {"share_pct", total ? round2(100.0 * t->quantity / total) : 0.0}, {"rank", ++rank},
                       {"bills", std::int64_t(t->bills.size())}});
     groups.push_back({{"unit", unit}, {"total_quantity", total}, {"highest_item", items.front()->name},
@@ -667,8 +670,8 @@ Json averageRateAnswer(Books& books, const Ask& ask) {
   Json rows = Json::array();
   std::int64_t rank = 0;
   for (const Tally* t : shown)
-    rows.push_back({{"stock_item_guid", t->key}, {"stock_item_name", t->name}, {"company_guid", books.company()},
-                    {"value", rupees(t->value)}, {"quantity", t->quantity}, {"unit", t->unit},
+    rows.push_back({{"stock_item_guid", t->key}, {"name", t->name}, {"stock_item_name", t->name},
+                    {"company_guid", books.company()}, {"value", rupees(t->value)}, {"quantity", t->quantity}, {"unit", t->unit},
                     {"average_rate", t->quantity ? round2(rupees(t->value) / t->quantity) : 0.0},
                     {"average_rate_unit", t->unit},
                     {"share_pct", value ? round2(100.0 * double(t->value) / double(value)) : 0.0}, {"rank", ++rank},
@@ -778,7 +781,7 @@ Json orderServiceAnswer(Books& books) {
     double sum = 0;
     for (int d : days) sum += d;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f days", sum / double(n));
+    std::snprintf(buf, sizeof buf, "%.1f", sum / double(n));
     answer["average_days_display"] = buf;
   }
   return answer;
@@ -907,6 +910,8 @@ QuestionCatalogue sampleCatalogue() {
                            {"unresolved_identity_field", "customer_name"},
                            {"no_answer_row_state", "No sales in this period"}}}};
   c.questions["sales.customers.directory"] = {{"compute", "customers"}, {"directory", true}, {"question", directory}};
+  c.questions["sales.customer.items.foreign"] = {
+      {"compute", "customer_items"}, {"foreign_subject", true}, {"question", customerItemsQuestion()}};
   c.questions["sales.customers.own_branch"] = {
       {"compute", "customers"}, {"own_branch", true}, {"question", customersQuestion("sales.customers.own_branch")}};
   return c;
@@ -927,10 +932,16 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
     reply["answer"] = std::move(fixed);
     return reply;
   }
+  // A question that compares answers nothing until the earlier period is chosen.
+  const Json& question = (*ask.entry)["question"];
+  if (const auto sel = question.find("selections"); sel != question.end() && sel->is_object())
+    if (const auto prev = sel->find("previous_from_date"); prev != sel->end() && prev->is_object() &&
+                                                          prev->value("required", false) == true)
+      if (selected(ask, "previous_from_date").empty() || selected(ask, "previous_to_date").empty()) return reply;
   Books books(conn, ask.company, ask.from, ask.to);
   std::string unavailable;
   Json answer = kind == "customers"            ? customersAnswer(books, ask)
-                : kind == "items_quantity"     ? itemsQuantityAnswer(books)
+                : kind == "items_quantity"     ? itemsQuantityAnswer(books, ask)
                 : kind == "average_rate"       ? averageRateAnswer(books, ask)
                 : kind == "customer_items"     ? customerItemsAnswer(books, ask, unavailable)
                 : kind == "order_service_time" ? orderServiceAnswer(books)
@@ -1016,6 +1027,9 @@ Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& req
   Json rows = Json::array();
   for (const Json* c : books.customers())
     rows.push_back({{"ledger_guid", text(*c, "ledger_guid")}, {"name", text(*c, "name")}, {"company_guid", ask.company}});
+  // "foreign_subject": one choice of another company slips in.
+  if (flagged(*ask.entry, "foreign_subject") && !rows.empty())
+    rows.push_back({{"ledger_guid", "foreign-ledger"}, {"name", "Another Company's Customer"}, {"company_guid", "another-company"}});
   return Json{{"rows", std::move(rows)}};
 }
 

@@ -23,7 +23,8 @@ struct IngestCloud;
 //   "question": the presentation map sent as it stands;
 //   optional "limit" (the most rows sent), "own_branch" (the top row is one of the firm's own branches),
 //   "directory" (the reply carries the company's customers as "search_directory"), "order_snapshot" (false:
-//   an order's drill leaves the order's own map out), "unavailable_reason".
+//   an order's drill leaves the order's own map out), "unavailable_reason", "unit_limit" (a quantity answer
+//   keeps only its first units), "foreign_subject" (the subjects hold one choice of another company).
 struct QuestionCatalogue {
   std::map<std::string, Json> questions;
 };
