@@ -44,6 +44,12 @@ Json sampleQuestionRegistry() {
                                  {"subject",
                                   {{"kind", "customer"}, {"identity_bind", "ledger_guid"}, {"identity_field", "guid"},
                                    {"label_field", "name"}, {"selection_required", true}}}});
+  const Json customerItems = listing("sales.customer.items", "What did this customer buy?", "Customers",
+                                     "Taxable value of the customer's item lines, net of credit notes.",
+                                     {{"state", "built_verified"},
+                                      {"subject",
+                                       {{"kind", "customer"}, {"identity_bind", "customer_guid"}, {"identity_field", "ledger_guid"},
+                                        {"label_field", "name"}, {"selection_required", true}}}});
   const Json itemSales = listing("sales.items.top", "Which items sold the most?", "Sales by item",
                                  "Item lines of sales vouchers in the period.",
                                  {{"state", "built_verified"}, {"tags", {{"request_date_basis", "voucher_date"}}},
@@ -55,7 +61,7 @@ Json sampleQuestionRegistry() {
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
-      Json::array({shelf("Customers", Json::array({lastBill}),
+      Json::array({shelf("Customers", Json::array({lastBill, customerItems}),
                          Json::array({shelf("Receivables", Json::array({ageing, overdue}),
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock}))}));

@@ -23,6 +23,8 @@ Item {
     readonly property bool hasDetail: detail !== null && detail !== undefined
     readonly property bool hasGroup: group !== null && group !== undefined
     readonly property int filled: QbKit.barThousandths(fraction)
+    // The rank column: 22 wide, wider when a rank's digits need it (large text, ranks past 99).
+    readonly property real rankWidth: Math.max(22, rankText.implicitWidth + 6)
     width: parent ? parent.width : implicitWidth
     implicitHeight: body.implicitHeight + 24
 
@@ -48,7 +50,7 @@ Item {
                 id: rankText
                 objectName: "qbRankedRowRank"
                 readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                width: 22
+                width: root.rankWidth
                 text: root.rank === null || root.rank === undefined ? "" : String(root.rank)
                 font: style.font
                 color: style.color
@@ -57,7 +59,7 @@ Item {
             id: nameText
             objectName: "qbRankedRowName"
             readonly property var style: OnbPalette.reportName(OnbPalette.context)
-            x: 22
+            x: root.rankWidth
             width: Math.max(0, (root.largeText ? chevron.x - (root.tappable ? 2 : 0)
                                                : valueInline.x - 10) - x)
             text: QbKit.displayCase(root.name)
@@ -104,8 +106,8 @@ Item {
             objectName: "qbRankedRowDetail"
             readonly property var style: OnbPalette.reportBody(OnbPalette.context)
             visible: root.hasDetail
-            x: 22
-            width: parent.width - 22
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
             text: root.hasDetail ? root.detail : ""
             font: style.font
             color: style.color
@@ -116,8 +118,8 @@ Item {
             objectName: "qbRankedRowGroup"
             readonly property var style: OnbPalette.reportBody(OnbPalette.context)
             visible: root.hasGroup
-            x: 22
-            width: parent.width - 22
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
             text: root.hasGroup ? root.group : ""
             font: style.font
             color: style.color
@@ -129,8 +131,8 @@ Item {
         Item {
             id: track
             objectName: "qbRankedRowTrack"
-            x: 22
-            width: parent.width - 22
+            x: root.rankWidth
+            width: parent.width - root.rankWidth
             height: 6
             Rectangle {
                 anchors.fill: parent

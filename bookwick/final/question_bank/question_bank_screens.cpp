@@ -5,7 +5,11 @@
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
-void registerQuestionBankScreens(FinalQuestionDrillServices drill) {
+void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer) {
+  ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
+                                 QStringLiteral("Answer"),
+                                 ScreenRegistry::givingServices<FinalQuestionAnswerScreenState>(std::move(answer)));
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionDrill,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionDrillScreen.qml")),
                                  QStringLiteral("Bills"),

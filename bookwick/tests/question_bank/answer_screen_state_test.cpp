@@ -338,6 +338,7 @@ TEST_F(AnswerScreenState, OrderFulfilment) {
   EXPECT_EQ(s->excludedOrders()[0].toMap().value("number").toString(), "SO-2");
   ASSERT_EQ(s->rows()->count(), 1);
   EXPECT_TRUE(s->rowRole(0, "detail").toString().startsWith("SO-1\n"));
+  EXPECT_EQ(s->rowRole(0, "valueText").toString(), "6 days");
   EXPECT_TRUE(s->rowChips().isEmpty());
   s->setSearch("nothing like this");
   EXPECT_EQ(s->emptyText(), "No orders in this answer match \"nothing like this\". Searching every one in your masters is "

@@ -270,6 +270,7 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
       {"customer.latest_bill", true, std::nullopt, u"Other locations not supplied", false},  // "true" as text
       {"stock.closing", true, std::nullopt, u"Other locations not supplied", true},
       {"sales.items.top", true, std::nullopt, u"Other locations not supplied", false},
+      {"sales.customer.items", true, std::nullopt, u"Other locations not supplied", false},
   };
   for (const Case& c : cases) {
     const auto* q = findListing(root, QString::fromLatin1(c.id));
@@ -279,6 +280,11 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
     EXPECT_EQ(q->locationLabel(), QString::fromUtf16(c.location)) << c.id;
     EXPECT_EQ(q->simpleAnswer(), c.simple) << c.id;
   }
+  // The customer question that asks for its customer first.
+  const Json* subject = findListing(root, QStringLiteral("sales.customer.items"))->subject();
+  ASSERT_NE(subject, nullptr);
+  EXPECT_EQ((*subject)["selection_required"], true);
+  EXPECT_EQ((*subject)["identity_bind"], "customer_guid");
   EXPECT_EQ(findListing(root, QStringLiteral("receivables.overdue"))->unavailableReason(),
             u"This answer is being checked against the books.");
   EXPECT_EQ(findListing(root, QStringLiteral("receivables.chase_rule"))->unavailableReason(),

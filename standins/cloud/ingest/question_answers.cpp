@@ -380,7 +380,7 @@ Json customersQuestion(const std::string& id) {
       {"hero",
        {{"value_field", "net_sales"},
         {"metadata_templates", {"{customer_count} customers bought in this period",
-                                "Top {initial_rows} customers: {initial_rows_contribution_pct}%"}},
+                                "Customer {initial_rows} holds {initial_rows_contribution_pct} of net sales"}},
         {"exact_value_metadata", true}}},
       {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}},
       {"drill", voucherDrill("ledger_guid")},
@@ -772,7 +772,7 @@ Json orderServiceAnswer(Books& books) {
   }
   Json answer{{"state", rows.empty() ? "zero" : "ready"}, {"order_count", std::int64_t(rows.size())},
               {"excluded_orders", excluded}, {"excluded_order_count", std::int64_t(excluded.size())},
-              {"rows", rows}};
+              {"hero", {{"measure", "quantity"}, {"unit", "days"}}}, {"rows", rows}};
   if (!days.empty()) {
     std::vector<int> sorted = days;
     std::sort(sorted.begin(), sorted.end());

@@ -1,0 +1,775 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.Loading
+import Velmora.Final.QuestionBank
+
+// One question of the Question Bank answered the way the reply's presentation says. The state words and
+// decides everything; this lays it out: the bar, the period control, and the body for the state it is in.
+// The answer's rows are one list under the hero, so only the rows in sight are made.
+//   questionId, title, companyGuid, companyName, fromYmd, toYmd; subject and selections (JSON text of a map);
+//   api (from C++, optional).
+Rectangle {
+    id: screen
+    objectName: "finalQuestionAnswerScreen"
+    property alias screenState: viewState
+    property string questionId
+    property string title
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string subject
+    property string selections
+    property var api: undefined
+    readonly property real contentWidth: Math.min(width, 760) - 32
+    readonly property real contentX: Math.max(16, (width - 760) / 2 + 16)
+    color: OnbPalette.page
+
+    FinalQuestionAnswerScreenState { id: viewState }
+    PageDialogHost { page: screen; screenState: viewState }
+
+    function inputs() {
+        const p = { questionId: questionId, title: title, companyGuid: companyGuid, companyName: companyName,
+                    fromYmd: fromYmd, toYmd: toYmd, subject: subject, selections: selections }
+        if (api !== undefined) p.api = api
+        return p
+    }
+    property bool completed: false
+    onQuestionIdChanged: if (completed) viewState.open(inputs())
+    onCompanyGuidChanged: if (completed) viewState.open(inputs())
+    onFromYmdChanged: if (completed) viewState.open(inputs())
+    onToYmdChanged: if (completed) viewState.open(inputs())
+    Component.onCompleted: { completed = true; viewState.open(inputs()) }
+
+    // The picker of a question that needs its entity first opens once the page has been drawn.
+    Connections {
+        target: screen.Window.window
+        enabled: screen.completed && !firstFrame.done
+        function onFrameSwapped() { firstFrame.done = true; viewState.firstFrameDrawn() }
+    }
+    QtObject { id: firstFrame; property bool done: false }
+
+    // ---- the bar ----
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: Math.max(56, titleText.implicitHeight + 20)
+        color: OnbPalette.page
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+        Item {
+            id: back
+            objectName: "backButton"
+            x: 8
+            width: backRow.implicitWidth + 20
+            height: 44
+            anchors.verticalCenter: parent.verticalCenter
+            property real radius: 10
+            Row {
+                id: backRow
+                anchors.centerIn: parent
+                spacing: 4
+                InfoSheetGlyph {
+                    width: 16; height: 16; rotation: 180; kind: "chevronRight"; color: OnbPalette.accent
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                VText {
+                    readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    text: "Back"; font: style.font; color: style.color; anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
+        }
+        VText {
+            id: titleText
+            objectName: "qbAnswerTitle"
+            readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+            x: back.x + back.width + 8
+            width: Math.max(0, actions.x - x - 8)
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            text: viewState.barTitle
+            font: style.font
+            color: style.color
+        }
+        Row {
+            id: actions
+            x: bar.width - width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            Item {
+                objectName: "qbInfoAction"
+                visible: viewState.showInfoAction
+                width: 44; height: 44
+                property real radius: 22
+                ToolTip.visible: infoHover.hovered
+                ToolTip.text: "About these figures"
+                ToolTip.delay: 500
+                HoverHandler { id: infoHover }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 22; height: 22; radius: 11
+                    color: "transparent"
+                    border.width: 2
+                    border.color: OnbPalette.accent
+                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 13; font.bold: true; color: OnbPalette.accent }
+                }
+                VTapArea { Accessible.name: "About these figures"; onTapped: viewState.openInformation() }
+            }
+            Item {
+                objectName: "qbExportAction"
+                visible: viewState.showExportAction
+                width: 44; height: 44
+                opacity: viewState.exporting ? 0.45 : 1
+                property real radius: 22
+                ToolTip.visible: exportHover.hovered
+                ToolTip.text: "Export complete answer"
+                ToolTip.delay: 500
+                HoverHandler { id: exportHover }
+                QbGlyph { anchors.centerIn: parent; width: 20; height: 20; kind: "share"; color: OnbPalette.accent }
+                VTapArea { Accessible.name: "Export complete answer"; onTapped: viewState.exportAnswer() }
+            }
+        }
+    }
+
+    // ---- the period control ----
+    Item {
+        id: periodArea
+        y: bar.height
+        x: screen.contentX
+        width: screen.contentWidth
+        height: (viewState.usesComparison ? comparisonControl.implicitHeight : commonControl.implicitHeight) + 24
+        FinalDateControl {
+            id: commonControl
+            objectName: "qb-common-date-control"
+            visible: !viewState.usesComparison
+            y: 12
+            width: parent.width
+            rangeKey: "final-date-applied"
+            showShortcuts: true
+            selection: viewState.mainSelection
+            onPeriodChosen: (period) => viewState.applyPeriodMap(period)
+        }
+        FinalComparisonDateControl {
+            id: comparisonControl
+            objectName: "qb-comparison-date-control"
+            visible: viewState.usesComparison
+            y: 12
+            width: parent.width
+            compare: true
+            selection: viewState.mainSelection
+            comparison: viewState.comparisonSelection
+            onMainChosen: (period) => viewState.applyPeriodMap(period)
+            onComparisonChosen: (period) => viewState.applyComparisonMap(period)
+        }
+    }
+
+    readonly property real bodyTop: bar.height + periodArea.height
+    readonly property bool listBody: ["answer", "serviceTime", "unavailable", "waitingComparison", "unitUnavailable"].indexOf(viewState.body) >= 0
+
+    // ---- failed ----
+    Column {
+        objectName: "qbFailed"
+        visible: viewState.body === "failed"
+        x: screen.contentX
+        width: screen.contentWidth
+        y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
+        spacing: 8
+        VText {
+            objectName: "qbFailedText"
+            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "This answer could not be loaded."
+            font: style.font
+            color: style.color
+        }
+        QbFooterButton {
+            objectName: "qb-try-again"
+            label: "Try again"
+            onPressed: () => viewState.retry()
+        }
+    }
+
+    // ---- the entity first ----
+    QbFooterButton {
+        objectName: "qb-choose-subject-first"
+        visible: viewState.body === "chooseSubject"
+        x: screen.contentX
+        width: screen.contentWidth
+        y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
+        label: viewState.chooseSubjectLabel
+        onPressed: viewState.picking ? null : () => viewState.chooseSubject()
+    }
+
+    // ---- loading ----
+    Flickable {
+        id: loadingView
+        visible: viewState.body === "loading"
+        y: screen.bodyTop
+        width: screen.width
+        height: Math.max(0, screen.height - y)
+        contentHeight: Math.max(height, loadingHolder.height)
+        clip: true
+        Item {
+            id: loadingHolder
+            width: loadingView.width
+            height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
+            // Made only while a load runs: leaving gives its message back to the deck.
+            Loader {
+                id: loadingLoader
+                active: viewState.body === "loading"
+                width: Math.min(parent.width - 32, 560)
+                anchors.centerIn: parent
+                sourceComponent: LoadingMessagePanel {
+                    objectName: "qbLoading"
+                    width: loadingLoader.width
+                    label: "Preparing your answer…"
+                    topic: "sales"
+                    companyGuid: viewState.companyGuid
+                    fromDate: viewState.fromYmd
+                    toDate: viewState.toYmd
+                    prepared: null
+                    compact: false
+                }
+            }
+        }
+    }
+
+    // ---- the answer: one list, its head and tail around the rows ----
+    ListView {
+        id: answerList
+        objectName: "qbAnswerList"
+        visible: screen.listBody
+        y: screen.bodyTop
+        width: screen.width
+        height: Math.max(0, screen.height - y)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        cacheBuffer: 400
+        ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) answerList.pinTop = false }
+        function toTop() { answerList.contentY = answerList.originY }
+        readonly property bool serviceTime: viewState.body === "serviceTime"
+        readonly property bool withList: viewState.body === "answer" || serviceTime
+        model: withList ? viewState.rows : null
+        // A new answer starts from its top, and stays there while its head grows as the reply fills it,
+        // until the user scrolls.
+        property bool pinTop: true
+        onMovementStarted: pinTop = false
+        onOriginYChanged: if (pinTop) toTop()
+        Connections {
+            target: viewState
+            function onLoadingChanged() { if (viewState.loading) { answerList.pinTop = true; answerList.toTop() } }
+        }
+
+        header: Column {
+            id: head
+            x: screen.contentX
+            width: screen.contentWidth
+            spacing: 12
+            Item { width: 1; height: 0 }
+
+            // The order-fulfilment head.
+            OnbLedgerName {
+                objectName: "qbServiceCompany"
+                visible: answerList.serviceTime
+                width: parent.width
+                name: viewState.companyName
+            }
+            OnbCard {
+                objectName: "qbServiceCard"
+                visible: answerList.serviceTime
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    VText {
+                        readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: "Average time to fulfil"; font: style.font; color: style.color
+                    }
+                    VText {
+                        objectName: "qbServiceAverage"
+                        readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: viewState.serviceAverage; font: style.font; color: style.color
+                    }
+                    VText {
+                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: "Sales Order to full supply"; font: style.font; color: style.color
+                    }
+                    Item { width: 1; height: 8 }
+                    Row {
+                        width: parent.width
+                        spacing: 16
+                        Repeater {
+                            // Two fixed figures side by side.
+                            model: [{ value: viewState.serviceOrderCount, label: "Fulfilled orders", name: "qbServiceOrders" },
+                                    { value: viewState.serviceMedian, label: "Median", name: "qbServiceMedian" }]
+                            delegate: Column {
+                                required property var modelData
+                                width: (parent.width - 16) / 2
+                                VText {
+                                    objectName: modelData.name
+                                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    text: modelData.value; font: style.font; color: style.color
+                                }
+                                VText {
+                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    text: modelData.label; font: style.font; color: style.color
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            QbDisclosure {
+                objectName: "qbServiceExcluded"
+                visible: answerList.serviceTime && viewState.serviceExcludedTitle.length > 0
+                title: viewState.serviceExcludedTitle
+                ExcludedOrders { width: parent.width; framed: false }
+            }
+
+            // The selection controls.
+            Column {
+                objectName: "qbSelectionControls"
+                visible: ["answer", "unavailable"].indexOf(viewState.body) >= 0
+                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.length > 0)
+                width: parent.width
+                spacing: 8
+                QbFooterButton {
+                    objectName: "qb-subject"
+                    visible: viewState.hasSubject
+                    width: Math.min(parent.width, implicitWidth)
+                    label: viewState.subjectButtonText
+                    onPressed: viewState.picking ? null : () => viewState.chooseSubject()
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 12
+                    QbFooterButton {
+                        objectName: "qb-all-units"
+                        visible: viewState.showAllRecordedUnits
+                        width: Math.min(parent.width, implicitWidth)
+                        label: "All recorded units"
+                        onPressed: () => viewState.allRecordedUnits()
+                    }
+                    Repeater {
+                        // A few measures at most.
+                        model: viewState.modeChips
+                        delegate: QbChip {
+                            required property var modelData
+                            objectName: "qb-mode-" + modelData.key
+                            label: modelData.label
+                            selected: modelData.selected
+                            onTap: () => viewState.tapMode(modelData.key)
+                        }
+                    }
+                }
+            }
+
+            // The hero.
+            QbHero {
+                visible: !answerList.serviceTime
+                family: viewState.hero.family || ""
+                wording: viewState.hero.wording || ""
+                figure: viewState.hero.figure || ""
+                exact: viewState.hero.exact === undefined ? null : viewState.hero.exact
+                basisLine: viewState.hero.basisLine || ""
+                period: viewState.hero.period || ""
+                lines: viewState.hero.lines || []
+                note: viewState.hero.note === undefined ? null : viewState.hero.note
+            }
+            QbFooterButton {
+                objectName: "qbHeroDrill"
+                visible: viewState.body === "answer" && viewState.showHeroDrill
+                label: "See the entries behind this answer"
+                onPressed: () => viewState.openHeroDrill()
+            }
+
+            // The unit picker.
+            Column {
+                objectName: "qbUnitPicker"
+                visible: viewState.showUnitPicker
+                width: parent.width
+                spacing: 8
+                OnbKicker { label: "Measured in" }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        // One chip per unit of measure of the answer.
+                        model: viewState.unitChips
+                        delegate: QbChip {
+                            required property var modelData
+                            required property int index
+                            objectName: modelData.key
+                            look: "card"
+                            label: modelData.unit
+                            selected: modelData.highlighted
+                            onTap: () => viewState.tapUnit(index)
+                        }
+                    }
+                }
+            }
+
+            // The state card.
+            OnbCard {
+                objectName: "qbStateCard"
+                visible: viewState.body === "answer" && viewState.showStateCard
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    VText {
+                        objectName: "qbStateWords"
+                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: viewState.stateWords; font: style.font; color: style.color
+                    }
+                    Repeater {
+                        // At most two lines.
+                        model: viewState.stateLines
+                        delegate: VText {
+                            required property var modelData
+                            objectName: "qbStateLine"
+                            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                            width: parent.width; wrapMode: Text.Wrap
+                            text: modelData; font: style.font; color: style.color
+                        }
+                    }
+                }
+            }
+
+            // The list card's head: title, row-count chips, search.
+            Rectangle {
+                id: listHead
+                objectName: "qbListHead"
+                visible: answerList.withList
+                width: parent.width
+                height: headColumn.implicitHeight + 16
+                color: OnbPalette.card
+                radius: 16
+                border.width: 1
+                border.color: OnbPalette.border
+                // Square bottom corners: the rows continue the card.
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 16
+                    color: OnbPalette.card
+                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                }
+                Column {
+                    id: headColumn
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 10
+                    Flow {
+                        width: parent.width
+                        spacing: 10
+                        VText {
+                            objectName: "qbListTitle"
+                            readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                            width: Math.min(implicitWidth, parent.width)
+                            wrapMode: Text.Wrap
+                            text: viewState.listTitle; font: style.font; color: style.color
+                        }
+                        VText {
+                            visible: answerList.serviceTime
+                            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                            text: "Slowest first"; font: style.font; color: style.color
+                        }
+                    }
+                    Flow {
+                        objectName: "qbRowChips"
+                        visible: viewState.rowChips.length > 0
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            // A few row counts and "All".
+                            model: viewState.rowChips
+                            delegate: QbChip {
+                                required property var modelData
+                                objectName: modelData.key
+                                label: modelData.label
+                                selected: modelData.selected
+                                onTap: () => viewState.tapRowChoice(modelData.count)
+                            }
+                        }
+                    }
+                    TextField {
+                        id: search
+                        objectName: "qb-search"
+                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        visible: viewState.showSearch
+                        width: parent.width
+                        height: visible ? Math.max(44, contentHeight + 18) : 0
+                        leftPadding: 34
+                        placeholderText: viewState.searchHint
+                        placeholderTextColor: OnbPalette.muted
+                        color: OnbPalette.ink
+                        font: style.font
+                        selectByMouse: true
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        Accessible.name: viewState.searchHint
+                        text: viewState.query
+                        background: Rectangle {
+                            radius: 10
+                            color: OnbPalette.fill
+                            border.width: search.activeFocus ? 2 : 0
+                            border.color: OnbPalette.accent
+                            Canvas {
+                                // The search glass.
+                                x: 10; width: 16; height: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                property color ink: OnbPalette.muted
+                                onInkChanged: requestPaint()
+                                onPaint: {
+                                    const c = getContext("2d"); c.reset()
+                                    c.strokeStyle = ink; c.lineWidth = 2
+                                    c.beginPath(); c.arc(6.5, 6.5, 5, 0, 2 * Math.PI); c.stroke()
+                                    c.beginPath(); c.moveTo(10.5, 10.5); c.lineTo(15, 15); c.stroke()
+                                }
+                            }
+                        }
+                        onTextEdited: viewState.setSearch(text)
+                    }
+                }
+            }
+        }
+
+        delegate: Rectangle {
+            id: slot
+            required property int index
+            required property var rank
+            required property string name
+            required property string valueText
+            required property real fraction
+            required property bool negative
+            required property var detail
+            required property var note
+            required property bool drillable
+            x: screen.contentX
+            width: screen.contentWidth
+            height: answerList.serviceTime ? orderRow.height : rankedRow.implicitHeight
+            color: OnbPalette.card
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
+            Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+            Rectangle {
+                visible: slot.index > 0
+                x: answerList.serviceTime ? 16 : 38
+                width: parent.width - x - 16
+                height: 1
+                color: OnbPalette.border
+            }
+            QbRankedRow {
+                id: rankedRow
+                visible: !answerList.serviceTime
+                width: parent.width
+                rank: slot.rank === undefined ? null : slot.rank
+                name: slot.name
+                valueText: slot.valueText
+                fraction: slot.fraction
+                expense: slot.negative
+                detail: slot.detail === undefined ? null : slot.detail
+                group: slot.note === undefined ? null : slot.note
+                onTap: slot.drillable ? () => viewState.openRow(slot.index) : null
+            }
+            Item {
+                id: orderRow
+                objectName: "qbOrderRow"
+                visible: answerList.serviceTime
+                width: parent.width
+                height: visible ? Math.max(56, orderTexts.implicitHeight + 24) : 0
+                Column {
+                    id: orderTexts
+                    x: 16
+                    y: 12
+                    width: parent.width - 32 - orderValue.width - 12
+                    spacing: 2
+                    VText {
+                        objectName: "qbOrderCustomer"
+                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                        width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                        text: QbKit.displayCase(slot.name); font: style.font; color: style.color
+                    }
+                    VText {
+                        objectName: "qbOrderDetail"
+                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: slot.detail === undefined ? "" : slot.detail; font: style.font; color: style.color
+                    }
+                }
+                VText {
+                    id: orderValue
+                    objectName: "qbOrderValue"
+                    readonly property var style: OnbPalette.weighted(OnbPalette.reportMetric(OnbPalette.context), 700)
+                    x: parent.width - width - 16
+                    y: 12
+                    text: slot.valueText; font: style.font; color: style.color
+                }
+                VTapArea {
+                    enabled: answerList.serviceTime
+                    Accessible.name: slot.name
+                    onTapped: viewState.openRow(slot.index)
+                }
+            }
+        }
+
+        footer: Column {
+            x: screen.contentX
+            width: screen.contentWidth
+            spacing: 12
+            // The list card's tail: the empty note or the footer, and the rounded bottom.
+            Rectangle {
+                objectName: "qbListTail"
+                visible: answerList.withList
+                width: parent.width
+                height: tailColumn.implicitHeight + 8
+                color: OnbPalette.card
+                radius: 16
+                border.width: 1
+                border.color: OnbPalette.border
+                Rectangle {
+                    width: parent.width
+                    height: 16
+                    color: OnbPalette.card
+                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                }
+                Column {
+                    id: tailColumn
+                    width: parent.width
+                    QbNote {
+                        objectName: "qbEmptyNote"
+                        visible: viewState.emptyText.length > 0
+                        text: viewState.emptyText
+                    }
+                    Rectangle {
+                        visible: viewState.footerLabel.length > 0
+                        width: parent.width; height: 1; color: OnbPalette.border
+                    }
+                    QbFooterButton {
+                        objectName: "qbLoadMore"
+                        visible: viewState.footerLabel.length > 0
+                        label: viewState.footerLabel
+                        onPressed: () => viewState.loadMore()
+                    }
+                }
+            }
+            // Own branches, listed apart.
+            QbListCard {
+                objectName: "qbOwnBranches"
+                visible: viewState.body === "answer" && viewState.ownBranchRows.count > 0
+                title: "Own branches"
+                Repeater {
+                    // The firm's own branches: a handful at most.
+                    model: viewState.ownBranchRows
+                    delegate: Item {
+                        id: own
+                        required property int index
+                        required property string name
+                        required property string valueText
+                        required property real fraction
+                        required property bool negative
+                        required property var detail
+                        required property var note
+                        required property bool drillable
+                        width: parent ? parent.width : 0
+                        height: ownRow.implicitHeight
+                        QbRankedRow {
+                            id: ownRow
+                            width: parent.width
+                            name: own.name
+                            valueText: own.valueText
+                            fraction: own.fraction
+                            expense: own.negative
+                            detail: own.detail === undefined ? null : own.detail
+                            group: own.note === undefined ? null : own.note
+                            onTap: own.drillable ? () => viewState.openOwnBranchRow(own.index) : null
+                        }
+                    }
+                }
+            }
+            ExcludedOrders {
+                visible: viewState.body === "answer" && viewState.excludedOrders.length > 0
+                width: parent.width
+            }
+            OnbCard {
+                objectName: "qbCaveats"
+                visible: viewState.body === "answer" && viewState.caveats.length > 0
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    OnbKicker { label: "Worth knowing" }
+                    Repeater {
+                        // The question's few caveats.
+                        model: viewState.caveats
+                        delegate: VText {
+                            required property var modelData
+                            readonly property var style: OnbPalette.caption(OnbPalette.context)
+                            width: parent.width; wrapMode: Text.Wrap
+                            text: modelData; font: style.font; color: style.color
+                        }
+                    }
+                }
+            }
+            QbDisclosure {
+                objectName: "qbHowCalculated"
+                visible: answerList.serviceTime
+                title: "How is this calculated?"
+                QbNote { text: viewState.basisLine }
+                Repeater {
+                    model: answerList.serviceTime ? viewState.caveats : []
+                    delegate: QbNote { required property var modelData; text: modelData }
+                }
+            }
+            Item { width: 1; height: 16 }
+        }
+    }
+
+    // The card of excluded orders: number over reason, a thin divider between entries.
+    component ExcludedOrders: QbListCard {
+        property bool framed: true
+        objectName: "qbExcludedOrders"
+        title: "Orders needing review"
+        border.width: framed ? 1 : 0
+        Repeater {
+            // The orders the answer left out: a short list.
+            model: viewState.excludedOrders
+            delegate: Column {
+                required property var modelData
+                required property int index
+                width: parent.width
+                Rectangle { visible: index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
+                Item { width: 1; height: 10 }
+                VText {
+                    objectName: "qbExcludedNumber"
+                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
+                    text: modelData.number
+                    font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
+                    color: OnbPalette.ink
+                }
+                VText {
+                    objectName: "qbExcludedReason"
+                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
+                    text: modelData.reason
+                    font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
+                    color: OnbPalette.reportSupport
+                }
+                Item { width: 1; height: 10 }
+            }
+        }
+    }
+}

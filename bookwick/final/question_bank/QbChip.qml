@@ -1,0 +1,44 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A pill-shaped choice chip. "fill" chips (row counts, measures) are filled in the accent colour when
+// selected and sit on the soft surface otherwise; "card" chips (units) are filled and bordered in the accent
+// colour when selected and on the card with its border otherwise.
+//   label; selected; look ("fill" or "card"); onTap (a function or null).
+Rectangle {
+    id: chip
+    property string label
+    property bool selected: false
+    property string look: "fill"
+    property var onTap: null
+    readonly property bool cardLook: look === "card"
+    readonly property var style: cardLook ? OnbPalette.plain(OnbPalette.context, 15, 600, ink) : OnbPalette.chip(OnbPalette.context, ink, selected)
+    readonly property color ink: selected ? (cardLook ? OnbPalette.card : OnbPalette.selectedInk)
+                                          : (cardLook ? OnbPalette.ink : OnbPalette.muted)
+    implicitWidth: caption.implicitWidth + 28
+    implicitHeight: Math.max(36, caption.implicitHeight + 14)
+    radius: height / 2
+    color: selected ? (cardLook ? OnbPalette.accent : OnbPalette.selectedFill) : (cardLook ? OnbPalette.card : OnbPalette.fill)
+    border.width: cardLook ? 1 : 0
+    border.color: selected ? OnbPalette.accent : OnbPalette.border
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checked: selected
+
+    VText {
+        id: caption
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, chip.width - 28)
+        text: chip.label
+        font: chip.style.font
+        color: chip.ink
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    VTapArea {
+        enabled: typeof chip.onTap === "function"
+        Accessible.name: chip.label
+        onTapped: if (typeof chip.onTap === "function") chip.onTap()
+    }
+}
