@@ -1,6 +1,7 @@
 #include "final/question_bank/question_bank_screens.h"
 
 #include "final/question_bank/question_entity_picker.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
@@ -20,4 +21,7 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestion
   ScreenRegistry::registerScreen(ScreenIds::questionEntityPicker,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/QuestionEntityPicker.qml")),
                                  QStringLiteral("Choose"));
+  ScreenRegistry::registerScreen(ScreenIds::appScreenDoor,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/AppScreenDoorPage.qml")));
+  registerBuiltQuestionPlaceholders();
 }
