@@ -51,6 +51,3 @@ bool isBuiltQuestionDestination(const QString& key);
 // Fails with std::invalid_argument "Unknown built question destination" for another key, with FormatError
 // for a pick that does not fit; a cancelled picker or a closed calling screen ends it quietly.
 QCoro::Task<void> openBuiltQuestion(BuiltQuestionArgs args, BuiltQuestionPush push = {});
-
-// The screen ids the router reaches that no area has built yet, with their titles, as "not built yet" pages.
-void registerBuiltQuestionPlaceholders();

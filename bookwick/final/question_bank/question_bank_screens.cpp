@@ -23,5 +23,4 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestion
                                  QStringLiteral("Choose"));
   ScreenRegistry::registerScreen(ScreenIds::appScreenDoor,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/AppScreenDoorPage.qml")));
-  registerBuiltQuestionPlaceholders();
 }

@@ -4,7 +4,6 @@
 #include "core/errors.h"
 #include "final/question_bank/built_question_destination.h"
 #include "screens/kit/screen_ids.h"
-#include "screens/kit/screen_registry.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 
@@ -46,6 +45,15 @@ FinalHomeSearchRow goodRow(const QString& kind) {
         &FinalHomeSearchRow::isSupplier})
     r.*f = true;
   return r;
+}
+
+// "customer.receipts" asked for its one figure.
+FinalQuestionListing simpleCustomerListing(const QString& focus) {
+  FinalQuestionListing::Details d;
+  d.destination = u"built_customer_snapshot"_s;
+  d.focus = focus;
+  d.simpleAnswer = true;
+  return FinalQuestionListing(u"customer.receipts"_s, u"w"_s, u"f"_s, u""_s, d);
 }
 
 struct Pushed {
@@ -244,13 +252,6 @@ TEST_F(BuiltDestination, AllBuiltDestinations) {
   EXPECT_EQ(seen, builtQuestionDestinations());
 }
 
-TEST_F(BuiltDestination, EveryTargetOpensAtLeastTheNotBuiltPage) {
-  registerBuiltQuestionPlaceholders();
-  for (const QString& id : {ScreenIds::customerPicker, ScreenIds::supplierPicker, ScreenIds::questionEntityPicker,
-                            ScreenIds::salesDashboard, ScreenIds::customerDues})
-    EXPECT_TRUE(ScreenRegistry::isKnown(id)) << id.toStdString();
-}
-
 TEST_F(BuiltDestination, AnUnknownKeyFailsBeforeAnyPicker) {
   for (const QString& key : {u"generic.answer"_s, u""_s, u"built_whatever"_s}) {
     EXPECT_EQ(failure(args(key)), u"Unknown built question destination"_s);
@@ -437,12 +438,10 @@ TEST_F(BuiltDestination, FocusChoosesTheSalesAndCustomerScreens) {
   EXPECT_EQ(pushed.back().props.value(u"contributionTab"_s), u"customers"_s);
 
   auto simple = args(u"built_customer_snapshot"_s, u"receipts"_s, u"customer.receipts"_s);
-  simple.listing = FinalQuestionListing(u"customer.receipts"_s, u"w"_s, u"f"_s, u""_s,
-                                        {.destination = u"built_customer_snapshot"_s, .focus = u"receipts"_s, .simpleAnswer = true});
+  simple.listing = simpleCustomerListing(u"receipts"_s);
   open(simple);
   EXPECT_EQ(pushed.back().id, ScreenIds::simpleCustomerAnswer);
-  simple.listing = FinalQuestionListing(u"customer.receipts"_s, u"w"_s, u"f"_s, u""_s,
-                                        {.destination = u"built_customer_snapshot"_s, .focus = u"sales"_s, .simpleAnswer = true});
+  simple.listing = simpleCustomerListing(u"sales"_s);
   open(simple);
   EXPECT_EQ(pushed.back().id, ScreenIds::customerSnapshot);
 
