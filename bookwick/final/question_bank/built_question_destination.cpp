@@ -79,11 +79,26 @@ struct Open {
       if (!mounted()) co_return std::nullopt;
       co_return a.preselectedEntity;
     }
-    QVariantMap props = period();
-    props.insert(u"kind"_s, kind);
-    if (!flag.isEmpty()) props.insert(flag, true);
-    props.insert(u"api"_s, apiValue());
-    const QVariant picked = co_await push(ScreenIds::questionEntityPicker, props);
+    QuestionEntityPickerInputs inputs;
+    inputs.kind = kind;
+    inputs.api = a.api;
+    inputs.scope = {a.companyGuid, a.companyName, QDate::fromString(a.fromYmd, u"yyyyMMdd"_s),
+                    QDate::fromString(a.toYmd, u"yyyyMMdd"_s)};
+    static const QHash<QString, bool QuestionEntityPickerFlags::*> flags = {
+        {u"salesOnly"_s, &QuestionEntityPickerFlags::salesOnly},
+        {u"purchaseOnly"_s, &QuestionEntityPickerFlags::purchaseOnly},
+        {u"incomeOnly"_s, &QuestionEntityPickerFlags::incomeOnly},
+        {u"expensesOnly"_s, &QuestionEntityPickerFlags::expensesOnly},
+        {u"fixedAssetsOnly"_s, &QuestionEntityPickerFlags::fixedAssetsOnly},
+        {u"capitalOnly"_s, &QuestionEntityPickerFlags::capitalOnly},
+        {u"dutiesTaxOnly"_s, &QuestionEntityPickerFlags::dutiesTaxOnly},
+        {u"advancesOnly"_s, &QuestionEntityPickerFlags::advancesOnly},
+        {u"investmentsOnly"_s, &QuestionEntityPickerFlags::investmentsOnly},
+        {u"depositsOnly"_s, &QuestionEntityPickerFlags::depositsOnly},
+        {u"loansOnly"_s, &QuestionEntityPickerFlags::loansOnly},
+    };
+    if (const auto it = flags.constFind(flag); it != flags.cend()) inputs.flags.*(*it) = true;
+    const QVariant picked = co_await push(ScreenIds::questionEntityPicker, question_entity_picker::properties(inputs));
     if (!mounted() || !picked.canConvert<FinalHomeSearchRow>()) co_return std::nullopt;
     co_return picked.value<FinalHomeSearchRow>();
   }

@@ -1,6 +1,7 @@
 #include "final/question_bank/final_question_route.h"
 
 #include "core/errors.h"
+#include "final/question_bank/final_question_answer_screen.h"
 #include "final/question_bank/final_question_drill_screen.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
@@ -126,7 +127,6 @@ Json FinalQuestionPreselect::answerSelections() const {
 FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
   const QString id = o.listing.id();
   const QString d = o.listing.destination().value_or(QString());
-  const QVariantMap base = basics(o);
   auto with = [&](QVariantMap extra, bool period = true) {
     QVariantMap m = withApi(basics(o, period), o);
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
@@ -187,13 +187,18 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
                   {u"slowest"_s, d == u"stock_slowest_moving"}})};
   if (d == u"stock_most_returned" || id == u"sales.items.returns") return {ScreenIds::mostReturnedItems, with({})};
 
-  // The generic answer: its own property names.
-  QVariantMap p = base;
-  p.insert(u"questionId"_s, id);
-  p.insert(u"title"_s, o.listing.family());
-  p.insert(u"selections"_s, QString::fromStdString(o.pre.answerSelections().dump()));
-  if (const Json* subject = o.listing.subject()) p.insert(u"subject"_s, QString::fromStdString(subject->dump()));
-  if (o.api) p.insert(u"api"_s, QVariant::fromValue(o.api));
+  // The generic answer.
+  FinalQuestionAnswerInputs in;
+  in.questionId = id;
+  in.title = o.listing.family();
+  in.companyGuid = o.companyGuid;
+  in.companyName = o.companyName;
+  in.fromYmd = o.fromYmd;
+  in.toYmd = o.toYmd;
+  if (const Json* subject = o.listing.subject()) in.subject = std::make_shared<const Json>(*subject);
+  in.selections = std::make_shared<const Json>(o.pre.answerSelections());
+  in.api = o.api;
+  const QVariantMap p = finalQuestionAnswerProperties(in);
   return {ScreenIds::finalQuestionAnswer, p};
 }
 

@@ -34,6 +34,10 @@ class PeriodRoute : public CallRoute {
   mutable QStringList calls;
 };
 
+QuestionEntityPickerInputs pickerInputs(const QVariantMap& props) {
+  return props.value(u"inputs"_s).value<QuestionEntityPickerInputs>();
+}
+
 // A row of this company that passes every role test.
 FinalHomeSearchRow goodRow(const QString& kind) {
   FinalHomeSearchRow r{kCompany, kind, u"g-1"_s, u"Picked"_s, {}, {}};
@@ -72,7 +76,7 @@ class BuiltDestination : public testing::Test {
       QVariant answer;
       if (id == ScreenIds::questionEntityPicker && entityPick) answer = QVariant::fromValue(*entityPick);
       if (id == ScreenIds::questionEntityPicker && !entityPick && pickAnyEntity)
-        answer = QVariant::fromValue(goodRow(props.value(u"kind"_s).toString()));
+        answer = QVariant::fromValue(goodRow(pickerInputs(props).kind));
       if ((id == ScreenIds::customerPicker || id == ScreenIds::supplierPicker) && partyPick) answer = *partyPick;
       // The user left the calling screen while the picker was open.
       if (closeCallerOnPick) caller.reset();
@@ -373,8 +377,10 @@ TEST_F(BuiltDestination, GroupSnapshotsNeedNoPickerButIncomeGroupsDo) {
   pushed.clear();
   open(args(u"built_income_group_snapshot"_s));
   ASSERT_EQ(pushed.size(), 2u);
-  EXPECT_EQ(pushed[0].props.value(u"kind"_s), u"group"_s);
-  EXPECT_EQ(pushed[0].props.value(u"incomeOnly"_s), true);
+  EXPECT_EQ(pickerInputs(pushed[0].props).kind, u"group"_s);
+  EXPECT_TRUE(pickerInputs(pushed[0].props).flags.incomeOnly);
+  EXPECT_EQ(pickerInputs(pushed[0].props).scope.fromDate, QDate(2026, 4, 1));
+  EXPECT_EQ(pickerInputs(pushed[0].props).api, api);
 }
 
 TEST_F(BuiltDestination, AdvancesInvestmentAndDepositGroupsIgnoreAPreselection) {
