@@ -8,7 +8,7 @@ namespace compose_notes_test {
 
 using namespace compose;
 
-struct ReadSpec {
+struct ReadShape {
   bool asOn = false;
   ComposeState state = ComposeState::ready;
   std::optional<QString> booksEnd{};
@@ -21,19 +21,19 @@ ComposeWindow win(const QString& from, const QString& to, ComposePeriodSource so
   return ComposeWindow(from, to, source, std::move(label));
 }
 
-ComposeStepRun ran(const QString& label, const ComposeWindow& w, ReadSpec spec = {}, ComposeNames stepNames = {},
+ComposeStepRun ran(const QString& label, const ComposeWindow& w, ReadShape shape = {}, ComposeNames stepNames = {},
                    ComposeEntities names = {}) {
   ComposeReadFields f;
   f.id = label;
   f.label = label;
   f.from = w->from;
   f.to = w->to;
-  f.state = spec.state;
-  f.figure = spec.state == ComposeState::unavailable ? std::nullopt : std::optional<double>(1);
-  f.asOn = spec.asOn;
-  f.booksEndYmd = spec.booksEnd;
-  f.notes = spec.notes;
-  f.unavailableReason = spec.unavailableReason;
+  f.state = shape.state;
+  f.figure = shape.state == ComposeState::unavailable ? std::nullopt : std::optional<double>(1);
+  f.asOn = shape.asOn;
+  f.booksEndYmd = shape.booksEnd;
+  f.notes = shape.notes;
+  f.unavailableReason = shape.unavailableReason;
   return ComposeStepRun::succeeded(ComposeStep(label, std::nullopt, stepNames), w, label, ComposeRead(f), names);
 }
 
@@ -139,8 +139,8 @@ TEST(ComposeNotes, BooksEnd) {
 
 TEST(ComposeNotes, EmptyPeriods) {
   const ComposeWindow q4 = win(QStringLiteral("20250101"), QStringLiteral("20250331"));
-  const ReadSpec zeroEndingDec{.state = ComposeState::zero, .booksEnd = QStringLiteral("20241231")};
-  const ReadSpec zeroEndingJan{.state = ComposeState::zero, .booksEnd = QStringLiteral("20250115")};
+  const ReadShape zeroEndingDec{.state = ComposeState::zero, .booksEnd = QStringLiteral("20241231")};
+  const ReadShape zeroEndingJan{.state = ComposeState::zero, .booksEnd = QStringLiteral("20250115")};
   const QString q4Text = QStringLiteral("Jan 25 \u2013 Mar 25");
   struct Case {
     const char* name;

@@ -201,8 +201,6 @@ QString shotName(const QString& what, bool dark, QSize size, double scale) {
 TEST_F(AnswerScreenView, Screenshots) {
   OnbMotion::setAnimationsOff(true);
   addOrders();
-  const QString shots = QStringLiteral("/work/tmp/shots/q42A");
-  QDir().mkpath(shots);
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {
@@ -214,8 +212,6 @@ TEST_F(AnswerScreenView, Screenshots) {
           EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
           const QString path = h.savePng(shotName(what, dark, size, scale));
           EXPECT_FALSE(path.isEmpty());
-          QFile::remove(shots + "/" + QFileInfo(path).fileName());
-          QFile::copy(path, shots + "/" + QFileInfo(path).fileName());
           EXPECT_TRUE(warnings().isEmpty()) << what.toStdString() << "\n" << warnings().join('\n').toStdString();
         };
         auto* s = load(inputs("sales.customers.top30"), size);

@@ -245,7 +245,7 @@ TEST_F(ReportSheet, SupportTicketResend) {
   EXPECT_EQ(sent[0].value("requestId", ""), sent[1].value("requestId", ""));
   EXPECT_EQ(cloud.cloud.tickets.size(), 1);
   EXPECT_TRUE(text(h, u"report-sent"_s).contains(u"VLM-1001"_s));
-  keepShot(h.savePng(u"report_sheet_sent_resend_light_390x844"_s));
+  expectShot(h.savePng(u"report_sheet_sent_resend_light_390x844"_s));
   ApiClient::setInstance(cloud.client.get());
 }
 
@@ -290,7 +290,7 @@ TEST_F(ReportSheet, RefusalsShowTheServersSentenceOtherFailuresTheFriendlyOne) {
             u"You have sent five reports in the last hour. Please try again later, or write to us by email."_s);
   EXPECT_EQ(text(h, u"report-text"_s), u"The stock value looks wrong"_s);
   EXPECT_TRUE(sendOn(h));
-  keepShot(h.savePng(u"report_sheet_error_light_390x844"_s));
+  expectShot(h.savePng(u"report_sheet_error_light_390x844"_s));
 
   cloud.cloud.tickets.clear();
   cloud.standin.queueFault(u"createSupportTicket"_s, {standin_http::Fault::Html502, 0});
@@ -364,18 +364,18 @@ TEST_F(ReportSheet, Screenshots) {
         ASSERT_TRUE(loadPage(s, size));
         QmlHarness& h = s.harness;
         ASSERT_TRUE(openSheet(h));
-        keepShot(h.savePng(lookName(u"report_sheet_form_empty"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"report_sheet_form_empty"_s, dark, size, scale)));
         type(h, u"The sales figure on the home page for March does not match the sales register in Tally."_s);
-        keepShot(h.savePng(lookName(u"report_sheet_form"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"report_sheet_form"_s, dark, size, scale)));
         cloud.standin.queueFault(u"createSupportTicket"_s, {standin_http::Fault::Html502, 0});
         tapItem(inSight(h, item(h, u"report-send"_s)));
         ASSERT_TRUE(waitUntil(h, [&] { return !text(h, u"report-error"_s).isEmpty(); }));
         h.settle(100);
-        keepShot(h.savePng(lookName(u"report_sheet_error"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"report_sheet_error"_s, dark, size, scale)));
         tapItem(inSight(h, item(h, u"report-send"_s)));
         ASSERT_TRUE(waitUntil(h, [&] { return item(h, u"report-sent"_s) != nullptr; }));
         h.settle(100);
-        keepShot(h.savePng(lookName(u"report_sheet_sent"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"report_sheet_sent"_s, dark, size, scale)));
         close(h);
         PreferencesStore::instance().remove(u"selected_company_guid"_s);
       }

@@ -161,7 +161,7 @@ TEST_F(SupportCards, Screenshots) {
         Snippet s;
         ASSERT_NE(load(s, u"help@velmora.app"_s, u"+91 98765 43210"_s, size), nullptr)
             << s.harness.warnings().join('\n').toStdString();
-        keepShot(s.harness.savePng(lookName(u"support_cards"_s, dark, size, scale)));
+        expectShot(s.harness.savePng(lookName(u"support_cards"_s, dark, size, scale)));
         const text_contrast::Report seen = text_contrast::measure(s.harness.window());
         EXPECT_GT(seen.measured, 10);
         EXPECT_TRUE(seen.faults.empty()) << seen.describe().join('\n').toStdString();

@@ -99,7 +99,7 @@ TEST_F(WhatsAppSheet, TicksMakeTheMessageAndSendOpensTheChatWithIt) {
         EXPECT_NE(item(h, u"wa-support-close"_s), nullptr);
         // The sheet keeps within 90 % of the window's height.
         EXPECT_LE(sheet->property("height").toDouble(), size.height() * 0.9 + 1);
-        keepShot(h.savePng(lookName(u"wa_support_sheet_empty"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"wa_support_sheet_empty"_s, dark, size, scale)));
 
         // A tap on a disabled send does nothing.
         tapItem(inSight(h, send));
@@ -114,7 +114,7 @@ TEST_F(WhatsAppSheet, TicksMakeTheMessageAndSendOpensTheChatWithIt) {
         EXPECT_TRUE(message->property("text").toString().indexOf(u"syncing"_s) <
                     message->property("text").toString().indexOf(u"account, login"_s));
         EXPECT_TRUE(send->isEnabled());
-        keepShot(h.savePng(lookName(u"wa_support_sheet_ticked"_s, dark, size, scale)));
+        expectShot(h.savePng(lookName(u"wa_support_sheet_ticked"_s, dark, size, scale)));
         // Unticking the last one disables send again.
         tapItem(inSight(h, item(h, u"wa-support-option-account"_s)));
         tapItem(inSight(h, item(h, u"wa-support-option-sync"_s)));
@@ -160,7 +160,7 @@ TEST_F(WhatsAppSheet, ARefusedOrThrowingLaunchCopiesTheNumberAsWritten) {
     EXPECT_EQ(notices.first().shownFor, std::chrono::milliseconds(4000));
     EXPECT_EQ(log.contains(u"[WhatsApp] could not open https://wa.me/919876543210?text="_s),
               answer == RecordingLauncher::Answer::Throw);
-    if (answer == RecordingLauncher::Answer::Throw) keepShot(h.savePng(u"wa_support_not_opened_light_390x844"_s));
+    if (answer == RecordingLauncher::Answer::Throw) expectShot(h.savePng(u"wa_support_not_opened_light_390x844"_s));
   }
 }
 
