@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <libpq-fe.h>
@@ -25,51 +26,16 @@
 namespace final_masters {
 
 using cloud_standin::IngestRefusalError;
+using stored_rows::flagged;
+using stored_rows::jsonRows;
+using stored_rows::text;
 
 // Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
 constexpr int kMaxChain = 16;
 constexpr std::int64_t kMaxPageSize = 50;
 
-struct Result {
-  PGresult* res = nullptr;
-  ~Result() {
-    if (res) PQclear(res);
-  }
-};
-
-std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
-  std::vector<const char*> values;
-  for (const std::string& p : params) values.push_back(p.c_str());
-  Result r;
-  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
-    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
-  }
-  std::vector<Json> out;
-  out.reserve(size_t(PQntuples(r.res)));
-  for (int i = 0; i < PQntuples(r.res); ++i) {
-    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
-    if (row.is_object()) out.push_back(std::move(row));
-  }
-  return out;
-}
-
 std::vector<Json> rowsOf(pg_conn* conn, const std::string& company, const char* table) {
-  return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
-}
-
-std::string text(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-bool flagged(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end()) return false;
-  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
-         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
+  return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
 }
 
 bool isYmd(const std::string& s) {
@@ -227,7 +193,7 @@ std::vector<Json> salesVouchers(pg_conn* conn, const std::string& company, const
                                 const QString& needle) {
   const std::map<std::string, Json> types = voucherTypes(conn, company);
   std::vector<Json> out;
-  for (const Json& v : query(conn,
+  for (const Json& v : jsonRows(conn,
                              "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                              " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
                              {company, from, to})) {
@@ -284,7 +250,7 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
     std::string ledger, bill, billDate, date;
   };
   std::vector<Settled> settled;
-  for (const Json& b : query(conn,
+  for (const Json& b : jsonRows(conn,
                              "SELECT b.row || jsonb_build_object('$date', v.row->>'date', '$type', v.row->>'voucher_type',"
                              " '$void', coalesce(v.row->>'is_cancelled','') || coalesce(v.row->>'is_optional','') ||"
                              " coalesce(v.row->>'is_deleted','')) FROM ingest_rows b JOIN ingest_rows v ON v.company_guid ="

@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <libpq-fe.h>
@@ -21,58 +22,15 @@
 namespace qb_answers {
 
 using cloud_standin::IngestRefusalError;
+using stored_rows::flagged;
+using stored_rows::jsonRows;
+using stored_rows::paise;
+using stored_rows::text;
 using cloud_standin::QuestionCatalogue;
 
 // Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
 constexpr int kMaxChain = 10;
 
-struct Rows {
-  PGresult* res = nullptr;
-  ~Rows() {
-    if (res) PQclear(res);
-  }
-};
-
-// The rows of one query as JSON (its first column, a jsonb row).
-std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
-  std::vector<const char*> values;
-  for (const std::string& p : params) values.push_back(p.c_str());
-  Rows r;
-  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
-    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
-  }
-  std::vector<Json> out;
-  out.reserve(size_t(PQntuples(r.res)));
-  for (int i = 0; i < PQntuples(r.res); ++i) {
-    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
-    if (row.is_object()) out.push_back(std::move(row));
-  }
-  return out;
-}
-
-std::string text(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-bool flagged(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end()) return false;
-  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
-         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
-}
-
-// Amounts are summed in paise so that a year of bills adds up exactly.
-std::int64_t paise(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end()) return 0;
-  if (it->is_number()) return std::llround(it->get<double>() * 100.0);
-  if (it->is_string()) return std::llround(std::strtod(it->get_ref<const std::string&>().c_str(), nullptr) * 100.0);
-  return 0;
-}
 double rupees(std::int64_t p) { return double(p) / 100.0; }
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -144,7 +102,7 @@ class Books {
   std::vector<SaleVoucher> vouchers(const char* onlyRoot = nullptr) {
     std::map<std::string, SaleVoucher*> byGuid;
     std::vector<SaleVoucher> out;
-    for (const Json& v : query(conn_,
+    for (const Json& v : jsonRows(conn_,
                                "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                                " AND row->>'date' >= $2 AND row->>'date' <= $3"
                                " ORDER BY row->>'date', row->>'voucher_number', key",
@@ -206,7 +164,7 @@ class Books {
 
   // Batch and item lines of the period that name an order, as (voucher, item, quantity, order number).
   std::vector<Json> orderLines() {
-    return query(conn_,
+    return jsonRows(conn_,
                  "SELECT jsonb_build_object('voucher_guid', l.row->>'voucher_guid', 'stock_item_name',"
                  " l.row->>'stock_item_name', 'billed_qty', coalesce(l.row->>'billed_qty', l.row->>'actual_qty'),"
                  " 'order_number', l.row->>'order_number', 'tbl', l.tbl) FROM ingest_rows l"
@@ -217,16 +175,16 @@ class Books {
   }
 
   std::vector<Json> linesOf(const char* table, const std::string& voucher) {
-    return query(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+    return jsonRows(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
                  {company_, table, voucher});
   }
 
  private:
   std::vector<Json> masters(const char* table) {
-    return query(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company_, table});
+    return jsonRows(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company_, table});
   }
   std::vector<Json> linesOfPeriod(const char* table) {
-    return query(conn_,
+    return jsonRows(conn_,
                  "SELECT l.row FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid"
                  " AND v.tbl = 'vouchers' AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = $2"
                  " AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 ORDER BY l.id",

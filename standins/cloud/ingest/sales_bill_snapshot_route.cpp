@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <algorithm>
@@ -16,15 +17,11 @@ namespace cloud_standin {
 
 namespace {
 
+using stored_rows::text;
+
 // Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
 constexpr int kMaxChain = 10;
 constexpr std::int64_t kMaxItemLimit = 500;
-
-std::string text(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
 
 // A ledger's address is stored as the JSON text of its lines; the bill reads them as one text.
 std::string addressOf(const Json& ledger) {

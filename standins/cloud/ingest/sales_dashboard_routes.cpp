@@ -3,6 +3,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
 
 #include <libpq-fe.h>
@@ -20,59 +21,16 @@
 namespace sales_dashboard {
 
 using cloud_standin::IngestRefusalError;
+using stored_rows::flagged;
+using stored_rows::jsonRows;
+using stored_rows::paise;
+using stored_rows::text;
 
 // Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
 constexpr int kMaxChain = 10;
 constexpr std::int64_t kDefaultLimit = 50;
 constexpr std::int64_t kMaxLimit = 5000;
 const char* const kBasis = "Sales before GST, after credit notes";
-
-struct Result {
-  PGresult* res = nullptr;
-  ~Result() {
-    if (res) PQclear(res);
-  }
-};
-
-std::vector<Json> query(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
-  std::vector<const char*> values;
-  for (const std::string& p : params) values.push_back(p.c_str());
-  Result r;
-  r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
-    const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
-  }
-  std::vector<Json> out;
-  out.reserve(size_t(PQntuples(r.res)));
-  for (int i = 0; i < PQntuples(r.res); ++i) {
-    Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
-    if (row.is_object()) out.push_back(std::move(row));
-  }
-  return out;
-}
-
-std::string text(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end() || it->is_null()) return {};
-  return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-bool flagged(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end()) return false;
-  return (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0) ||
-         (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
-}
-
-// Amounts add up in paise, so a year of bills sums exactly.
-std::int64_t paise(const Json& row, const char* key) {
-  const auto it = row.find(key);
-  if (it == row.end()) return 0;
-  if (it->is_number()) return std::llround(it->get<double>() * 100.0);
-  if (it->is_string()) return std::llround(std::strtod(it->get_ref<const std::string&>().c_str(), nullptr) * 100.0);
-  return 0;
-}
 
 bool isYmd(const std::string& s) {
   return s.size() == 8 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -147,7 +105,7 @@ class Masters {
 
  private:
   static std::vector<Json> rows(pg_conn* conn, const std::string& company, const char* table) {
-    return query(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id",
+    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id",
                  {company, table});
   }
   std::map<std::string, Json> groups_, types_, ledgers_;
@@ -156,7 +114,7 @@ class Masters {
 Sales salesOf(pg_conn* conn, const Request& req) {
   const Masters masters(conn, req.company);
   Sales out;
-  for (const Json& end : query(conn,
+  for (const Json& end : jsonRows(conn,
                                "SELECT jsonb_build_object('d', max(row->>'date')) FROM ingest_rows"
                                " WHERE company_guid = $1 AND tbl = 'vouchers'",
                                {req.company}))
@@ -168,7 +126,7 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     std::string partyName;
   };
   std::map<std::string, Voucher> vouchers;  // by stored key (the voucher's GUID)
-  for (const Json& v : query(conn,
+  for (const Json& v : jsonRows(conn,
                              "SELECT row || jsonb_build_object('$key', key) FROM ingest_rows WHERE company_guid = $1"
                              " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3",
                              {req.company, req.from, req.to})) {
@@ -188,7 +146,7 @@ Sales salesOf(pg_conn* conn, const Request& req) {
   }
 
   std::map<std::string, Customer> byParty;
-  for (const Json& l : query(conn,
+  for (const Json& l : jsonRows(conn,
                              "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
                              " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
                              " AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
