@@ -76,6 +76,8 @@ TEST_F(PasswordResetTest, FromForgotToAFreshLoginScreenWhereTheNewPasswordSignsI
 
   // The right code: a fresh login screen alone, without an e-mail (the remembered card still shows).
   MessageHelper::instance().clear();
+  // Save took the keyboard away: the user taps the code again before mending it.
+  qobject_cast<QQuickItem*>(findOnPage(QStringLiteral("authCodeInput")))->forceActiveFocus();
   for (int i = 0; i < 4; ++i) pressKey(harness->window(), Qt::Key_Backspace);
   ASSERT_TRUE(type(QStringLiteral("authCodeInput"), code));
   harness->settle();
