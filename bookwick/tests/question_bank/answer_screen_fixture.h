@@ -39,8 +39,8 @@ class AnswerScreenCloud : public SalesBillCloud {
   AnswerScreenCloud() { cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue); }
 
   // The medium books' first year, synced as a sync sends them.
-  void syncMediumBooks() {
-    const sb::Books& books = mediumBooks();
+  void syncMediumBooks() { syncBooks(mediumBooks()); }
+  void syncBooks(const sb::Books& books) {
     company = qs(books.company.guid);
     from = qs(books.company.startingFrom);
     to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
