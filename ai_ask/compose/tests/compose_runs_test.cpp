@@ -1,5 +1,6 @@
 // The grid, ratio and explain runners with in-memory adapters: reads scripted by question, dates and names.
 #include "ai_ask/compose/compose_runs.h"
+#include "ai_ask/compose/tests/compose_fake_adapters.h"
 #include "ai_ask/compose/tests/compose_test_support.h"
 #include "core/async.h"
 
@@ -11,6 +12,7 @@
 namespace compose_runs_test {
 
 using namespace compose;
+using compose_test::readOf;
 using compose_test::j;
 using Figures = QList<std::optional<double>>;
 
@@ -37,18 +39,6 @@ struct Books {
   }
 };
 
-ComposeRead readFor(const ComposeRequest& r, const QString& label, std::optional<double> figure,
-                    QList<ComposeRow> rows = {}, ComposeState state = ComposeState::ready) {
-  ComposeReadFields f;
-  f.id = r->id;
-  f.label = label;
-  f.from = r->from;
-  f.to = r->to;
-  f.state = state;
-  f.figure = figure;
-  f.rows = std::move(rows);
-  return ComposeRead(std::move(f));
-}
 
 // Customers by GUID: a resolver that finds names by their lower-cased trimmed text.
 const QHash<QString, QPair<QString, QString>> kParties = {
@@ -103,7 +93,7 @@ ComposeAdapter netSales(const Books& books) {
     const QString guid = named == r->names.constEnd() ? QString() : (*named)->guid;
     if (guid == QLatin1String("g-chetan") && r->from == QLatin1String("20250101"))
       throw ComposeReadError(QStringLiteral("this answer is not a rupee figure"));
-    return readFor(r, QStringLiteral("Net sales"), base.value(guid) + r->from.mid(4, 2).toDouble());
+    return readOf(r, QStringLiteral("Net sales"), base.value(guid) + r->from.mid(4, 2).toDouble());
   });
   a.nameKinds = {QStringLiteral("customer")};
   a.acrossPeriods = true;
@@ -117,7 +107,7 @@ ComposeAdapter itemSales(const Books& books) {
                               row(QStringLiteral("i-dal"), QStringLiteral("Toor Dal"), 300),
                               row(QStringLiteral("i-oil"), QStringLiteral("Oil"), 50)};
     if (r->from != QLatin1String("20250101")) rows.append(row(QStringLiteral("i-salt"), QStringLiteral("Salt"), 20));
-    return readFor(r, QStringLiteral("Sales by item"), 1070, rows);
+    return readOf(r, QStringLiteral("Sales by item"), 1070, rows);
   });
   a.lists = QStringLiteral("item");
   a.acrossPeriods = true;
@@ -225,7 +215,7 @@ TEST(GridCases, Refusals) {
   ComposeAdapter once = netSales(books);
   once.acrossPeriods = false;
   ComposeAdapter stock = books.adapter(QStringLiteral("stock.closing"), QStringLiteral("Closing stock"),
-                                       [](const ComposeRequest& r) { return readFor(r, QString(), 1); });
+                                       [](const ComposeRequest& r) { return readOf(r, QString(), 1); });
   stock.acrossPeriods = true;
   stock.nameKinds = {QStringLiteral("godown")};
   const ComposeRegistry registry({netSales(books), stock});
@@ -580,12 +570,12 @@ double sumOf(const QList<ComposeRow>& rows) {
 
 ComposeRegistry salesRegistry(const Books& books) {
   ComposeAdapter summary = books.adapter(QStringLiteral("sales.dashboard.summary"), QStringLiteral("Sales"),
-                                         [](const ComposeRequest& r) { return readFor(r, QStringLiteral("Sales"), sumOf(salesRows(r))); });
+                                         [](const ComposeRequest& r) { return readOf(r, QStringLiteral("Sales"), sumOf(salesRows(r))); });
   summary.acrossPeriods = true;
   ComposeAdapter customers = books.adapter(
       QStringLiteral("sales.dashboard.customers"), QStringLiteral("Sales by customer"), [](const ComposeRequest& r) {
         const QList<ComposeRow> rows = salesRows(r);
-        return readFor(r, QStringLiteral("Sales by customer"), sumOf(rows), rows);
+        return readOf(r, QStringLiteral("Sales by customer"), sumOf(rows), rows);
       });
   customers.lists = QStringLiteral("customer");
   customers.acrossPeriods = true;
@@ -593,7 +583,7 @@ ComposeRegistry salesRegistry(const Books& books) {
   ComposeAdapter receipts = books.adapter(QStringLiteral("R12"), QStringLiteral("Money received"), [](const ComposeRequest& r) {
     QList<ComposeRow> rows;
     for (const ComposeRow& s : salesRows(r)) rows.append(row(s->key, s->label, *s->value / 2));
-    return readFor(r, QStringLiteral("Money received"), sumOf(rows), rows);
+    return readOf(r, QStringLiteral("Money received"), sumOf(rows), rows);
   });
   receipts.lists = QStringLiteral("customer");
   receipts.acrossPeriods = true;
