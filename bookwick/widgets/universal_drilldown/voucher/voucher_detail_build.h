@@ -1,0 +1,79 @@
+#pragma once
+// The reading of one getVoucherDetail reply, shared by the steps of VoucherDetailService::fromPayload: the
+// reply's lists, the working sums and the detail being filled. Each step is a function of its own file.
+#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+struct VoucherBuild {
+  VoucherBuild(const Json& voucherMap, const UniversalVoucherRequest& req) : voucher(voucherMap), request(req) {}
+
+  const Json& voucher;  // the reply's voucher map
+  const UniversalVoucherRequest& request;
+
+  // The reply's lists: only their map elements, in reply order (pointers into the reply).
+  std::vector<const Json*> ledgerEntries;
+  std::vector<const Json*> inventoryEntries;
+  std::vector<const Json*> batchAllocations;
+  std::vector<const Json*> billAllocations;
+  std::vector<const Json*> billSettlements;
+  std::vector<const Json*> voucherTypes;
+  const Json* ledgerMasters = nullptr;  // a map, or none
+  const Json* partyLedger = nullptr;    // a map, or none
+
+  // The ledger master at a flat name, or none.
+  const Json* masterFor(const QString& flatName) const;
+
+  VoucherKind kind = VoucherKind::journal;
+  // Stray list elements and unreadable amounts of ledger and inventory entries.
+  qint64 unreadableLines = 0;
+
+  // Ledger lines.
+  double debitSum = 0;
+  double creditSum = 0;
+  double voucherAmount = 0;  // the larger of the two sums
+  // Items.
+  double taxableSum = 0;
+  double cgstSum = 0;
+  double sgstSum = 0;
+  double igstSum = 0;
+  double cessSum = 0;
+  QStringList gstRates;  // distinct, in order of first appearance
+  bool taxBreakupMade = false;
+  // The party.
+  std::optional<double> partyAmount;
+  QString partyRegistrationType;
+  QString partyState;
+
+  // A state mark (deleted, cancelled, optional) applied: no bill status then.
+  bool stateMarked = false;
+  // The bill status or settlement chip, put in front of all chips, and the "Bill status" block, put last.
+  std::optional<VoucherChip> billChip;
+  std::optional<VoucherInfoBlock> billStatusBlock;
+
+  VoucherDetail detail;
+};
+
+// The ledger lines, the debit and credit sums, the voucher amount, the totals and the amount in words.
+void buildLedgerLines(VoucherBuild& b);
+// The party, the consignee and the party amount.
+void buildParties(VoucherBuild& b);
+// The item lines with their batch facts and taxes, and the item sums.
+void buildItems(VoucherBuild& b);
+// The tax breakup, then the summary strip (with the bills cell).
+void buildTaxBreakupAndSummary(VoucherBuild& b);
+// "Money Movement" and "GST & Transport".
+void buildMovementAndGstBlocks(VoucherBuild& b);
+// "Bill-wise Details".
+void buildBillWiseBlock(VoucherBuild& b);
+// "Cost Centres" and "Bank / Instrument".
+void buildCostAndBankBlocks(VoucherBuild& b);
+// "Date", "Effective", "Ref".
+void buildIdFields(VoucherBuild& b);
+// Only when no state mark applied: billChip and billStatusBlock.
+void buildBillStatus(VoucherBuild& b);

@@ -1,0 +1,4 @@
+#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
+
+void buildParties(VoucherBuild&) {}
+
