@@ -5,6 +5,7 @@
 #include "services/api/api_client.h"
 #include "tests/support/standin_cloud_harness.h"
 #include "tests/support/test_support.h"
+#include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
 
 #include <nlohmann/json.hpp>
@@ -216,6 +217,24 @@ TEST(VoucherDetailReply, StrayShapesAreAbsorbed) {
   EXPECT_EQ(d->kind, VoucherKind::receipt);
   EXPECT_EQ(d->voucherNumber, QStringLiteral("5.0"));
   EXPECT_EQ(d->dateYmd, QStringLiteral("20250405"));
+}
+
+TEST(VoucherDetailReply, LedgerMastersByFlatName) {
+  const Json voucher = Json::object();
+  const Json masters = Json::parse(R"({"Customer A":{"parent":"Sundry Debtors"},"Cash":"not a map",
+    "Bank":{"parent":"Bank Accounts"}})");
+  VoucherBuild b(voucher, kRequest);
+  b.ledgerMasters = &masters;
+  b.indexMasters();
+  ASSERT_NE(b.masterFor(V::flatName(QStringLiteral(" Customer A\n"))), nullptr);
+  EXPECT_EQ(V::s((*b.masterFor(QStringLiteral("Customer A")))["parent"]), QStringLiteral("Sundry Debtors"));
+  EXPECT_EQ(V::s((*b.masterFor(QStringLiteral("Bank")))["parent"]), QStringLiteral("Bank Accounts"));
+  EXPECT_EQ(b.masterFor(QStringLiteral("Cash")), nullptr);
+  EXPECT_EQ(b.masterFor(QStringLiteral("customer a")), nullptr);
+
+  VoucherBuild none(voucher, kRequest);
+  none.indexMasters();
+  EXPECT_EQ(none.masterFor(QStringLiteral("Customer A")), nullptr);
 }
 
 // ---- Kind and state ----

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct VoucherBuild {
@@ -28,6 +30,8 @@ struct VoucherBuild {
 
   // The ledger master at a flat name, or none.
   const Json* masterFor(const QString& flatName) const;
+  // Indexes the ledger masters once, so a voucher of many lines does not scan them per line.
+  void indexMasters();
 
   VoucherKind kind = VoucherKind::journal;
   // Stray list elements and unreadable amounts of ledger and inventory entries.
@@ -57,6 +61,9 @@ struct VoucherBuild {
   std::optional<VoucherInfoBlock> billStatusBlock;
 
   VoucherDetail detail;
+
+ private:
+  std::unordered_map<std::string_view, const Json*> masterIndex_;
 };
 
 // The ledger lines, the debit and credit sums, the voucher amount, the totals and the amount in words.

@@ -158,10 +158,18 @@ const StateMark kStateMarks[] = {
 
 // ---- The build's lookups ----
 
+void VoucherBuild::indexMasters() {
+  masterIndex_.clear();
+  if (!ledgerMasters) return;
+  masterIndex_.reserve(ledgerMasters->size());
+  // A key repeated in the reply: the first one counts, as a lookup in the map finds it.
+  for (auto it = ledgerMasters->begin(); it != ledgerMasters->end(); ++it)
+    masterIndex_.try_emplace(std::string_view(it.key()), &it.value());
+}
+
 const Json* VoucherBuild::masterFor(const QString& flat) const {
-  if (!ledgerMasters) return nullptr;
-  const auto it = ledgerMasters->find(json::toStd(flat));
-  return it != ledgerMasters->end() && it->is_object() ? &*it : nullptr;
+  const auto it = masterIndex_.find(json::toStd(flat));
+  return it != masterIndex_.end() && it->second->is_object() ? it->second : nullptr;
 }
 
 // ---- Value readers ----
@@ -496,6 +504,7 @@ std::optional<VoucherDetail> VoucherDetailService::fromPayload(const Json& data,
   b.voucherTypes = listOf(data, "voucherTypes");
   b.ledgerMasters = mapAt(data, "ledgerMasters");
   b.partyLedger = mapAt(data, "partyLedger");
+  b.indexMasters();
 
   const QString typeName = s(at(voucher, "voucher_type"));
   b.kind = resolveKindFrom(b.voucherTypes, s(at(voucher, "voucher_type_guid")), typeName,
