@@ -13,6 +13,7 @@
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
     cloud_standin::registerIngestRoutes(standin, ingest);
     cloud_standin::registerSalesBillSnapshotRoute(standin, ingest, std::make_shared<cloud_standin::SalesBillSwitches>());
     cloud_standin::registerFinalMasterRoutes(standin, ingest);
+    cloud_standin::registerDrilldownRoutes(standin, ingest, std::make_shared<cloud_standin::DrilldownSwitches>());
     cloud_standin::registerSalesDashboardRoutes(standin, ingest);
     cloud_standin::registerQuestionAnswerRoutes(
         standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));

@@ -16,23 +16,38 @@ struct Result {
     if (res) PQclear(res);
   }
 };
-}  // namespace
 
-std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+void query(Result& r, pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
-  Result r;
   r.res = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
   if (PQresultStatus(r.res) != PGRES_TUPLES_OK) {
     const char* primary = PQresultErrorField(r.res, PG_DIAG_MESSAGE_PRIMARY);
     throw cloud_standin::IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
   }
+}
+}  // namespace
+
+std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  Result r;
+  query(r, conn, sql, params);
   std::vector<Json> out;
   out.reserve(size_t(PQntuples(r.res)));
   for (int i = 0; i < PQntuples(r.res); ++i) {
     Json row = Json::parse(std::string(PQgetvalue(r.res, i, 0), size_t(PQgetlength(r.res, i, 0))), nullptr, false);
     if (row.is_object()) out.push_back(std::move(row));
   }
+  return out;
+}
+
+std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params) {
+  Result r;
+  query(r, conn, sql, params);
+  const int rows = PQntuples(r.res), columns = PQnfields(r.res);
+  std::vector<TextRow> out(static_cast<size_t>(rows), TextRow(static_cast<size_t>(columns)));
+  for (int i = 0; i < rows; ++i)
+    for (int c = 0; c < columns; ++c)
+      if (!PQgetisnull(r.res, i, c)) out[size_t(i)][size_t(c)].emplace(PQgetvalue(r.res, i, c), size_t(PQgetlength(r.res, i, c)));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "core/json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace stored_rows {
 
 // The rows of one query whose first column is a jsonb row; a failed query is a 500 refusal.
 std::vector<Json> jsonRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
+
+// The rows of one query as texts, column by column (none for an SQL null); a failed query is a 500 refusal.
+using TextRow = std::vector<std::optional<std::string>>;
+std::vector<TextRow> textRows(pg_conn* conn, const char* sql, const std::vector<std::string>& params);
 
 // A field as text ("" when absent or null; numbers and other values as their JSON form).
 std::string text(const Json& row, const char* key);

@@ -1,0 +1,500 @@
+#include "standins/cloud/ingest/drilldown_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Apart from the other routes' helpers: the stand-in's sources are compiled together.
+namespace drilldown_rows {
+
+using cloud_standin::DrilldownSwitches;
+using cloud_standin::IngestRefusalError;
+using stored_rows::jsonRows;
+using stored_rows::text;
+using stored_rows::textRows;
+
+// Parents are followed at most this far (a loop in the uploaded masters must not hang a call).
+constexpr int kMaxChain = 10;
+constexpr std::int64_t kMaxLimit = 1000000;
+constexpr size_t kMaxKeyBytes = 2048;
+
+// A voucher counts in the books unless one of these flags is set on it (as true, 1 or "Yes").
+#define VELMORA_COUNTS(v)                                                  \
+  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
+  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
+  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
+// A row's amount in paise; 0 unless it was stored as a number.
+#define VELMORA_PAISE(r) \
+  "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
+
+std::string required(const Json& body, const char* key) {
+  const std::string value = json::toStd(json::textOf(body, key));
+  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
+  return value;
+}
+
+std::string optionalText(const Json& body, const char* key) {
+  std::string value = json::toStd(json::textOf(body, key).trimmed());
+  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
+  return value;
+}
+
+std::string ymdOf(const Json& body, const char* key) {
+  const std::string value = required(body, key);
+  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c); }))
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be yyyyMMdd");
+  return value;
+}
+
+// Paise from a stored number's text ("1234.5", "-20"); 0 for anything else.
+std::int64_t paiseOf(const std::optional<std::string>& number) {
+  if (!number || number->empty()) return 0;
+  char* end = nullptr;
+  const double value = std::strtod(number->c_str(), &end);
+  if (end == number->c_str() || *end != '\0' || !std::isfinite(value)) return 0;
+  return std::llround(value * 100.0);
+}
+
+// "-1,25,000.50": rupees with two decimals, the whole part grouped the Indian way.
+std::string groupedRupees(std::int64_t paise) {
+  const bool negative = paise < 0;
+  const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(paise) : std::uint64_t(paise);
+  const std::string whole = std::to_string(magnitude / 100);
+  const std::uint64_t fraction = magnitude % 100;
+  std::string grouped;
+  const size_t n = whole.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t left = n - i;  // digits from here to the end
+    if (i > 0 && (left == 3 || (left > 3 && (left - 3) % 2 == 0))) grouped += ',';
+    grouped += whole[i];
+  }
+  return (negative ? "-" : "") + grouped + '.' + char('0' + fraction / 10) + char('0' + fraction % 10);
+}
+
+Json money(std::int64_t paise, const DrilldownSwitches& switches) {
+  return switches.amountsAsText ? Json(groupedRupees(paise)) : Json(double(paise) / 100.0);
+}
+
+// A stored amount as the reply gives it: a number in rupees, or grouped text under the switch.
+void amountField(Json& row, const char* key, const DrilldownSwitches& switches) {
+  const auto it = row.find(key);
+  if (it == row.end() || !it->is_number()) return;
+  *it = money(std::llround(it->get<double>() * 100.0), switches);
+}
+
+bool isSet(const Json& row, const char* key) { return stored_rows::flagged(row, key); }
+
+// Flags reach the client as 1 or 0.
+void flagField(Json& row, const char* key) {
+  if (row.contains(key)) row[key] = isSet(row, key) ? 1 : 0;
+}
+
+void addStrays(Json& list, const DrilldownSwitches& switches) {
+  if (!switches.strayElements || !list.is_array()) return;
+  list.insert(list.begin(), Json(7));
+  list.push_back(Json("stray"));
+}
+
+void echo(Json& reply, const Json& request, const DrilldownSwitches& switches) {
+  if (switches.echoesLeftOut || !request.is_object()) return;
+  for (auto it = request.begin(); it != request.end(); ++it)
+    if (!reply.contains(it.key())) reply[it.key()] = it.value();
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string withoutSpaces(std::string s) {
+  std::erase_if(s, [](unsigned char c) { return std::isspace(c); });
+  return s;
+}
+
+// The key of a ledger in the reply's masters: the name without line breaks, trimmed.
+std::string flatName(std::string name) {
+  std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
+  return json::toStd(json::toQString(name).trimmed());
+}
+
+std::optional<Json> rowWithKey(pg_conn* conn, const std::string& company, const char* table, const std::string& key) {
+  std::vector<Json> rows =
+      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND key = $3", {company, table, key});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+std::optional<Json> rowNamed(pg_conn* conn, const std::string& company, const char* table, const std::string& name) {
+  std::vector<Json> rows = jsonRows(
+      conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 ORDER BY id LIMIT 1",
+      {company, table, name});
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+std::vector<Json> rowsUnder(pg_conn* conn, const std::string& company, const char* table, const std::string& scope) {
+  return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+                  {company, table, scope});
+}
+
+// The company's voucher types by name, read once per call.
+class VoucherTypes {
+ public:
+  VoucherTypes(pg_conn* conn, const std::string& company) {
+    for (Json& t : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types' ORDER BY id",
+                            {company}))
+      byName_.try_emplace(text(t, "name"), std::move(t));
+  }
+  // The chain from the named type up to the first with a reserved name (or as far as it goes).
+  std::vector<const Json*> chain(std::string name) const {
+    std::vector<const Json*> out;
+    std::set<std::string> met;
+    for (int step = 0; step < kMaxChain && !name.empty() && met.insert(name).second; ++step) {
+      const auto it = byName_.find(name);
+      if (it == byName_.end()) break;
+      out.push_back(&it->second);
+      if (!text(it->second, "reserved_name").empty()) break;
+      name = text(it->second, "parent");
+    }
+    return out;
+  }
+  // The reserved type name behind a type, in lower case; the type's own name when there is none.
+  const std::string& kindOf(const std::string& name) const {
+    auto [it, fresh] = kinds_.try_emplace(name);
+    if (fresh) {
+      const std::vector<const Json*> c = chain(name);
+      const std::string reserved = c.empty() ? std::string() : text(*c.back(), "reserved_name");
+      it->second = lower(reserved.empty() ? name : reserved);
+    }
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, Json> byName_;
+  mutable std::map<std::string, std::string> kinds_;
+};
+
+// A ledger's master in the voucher reply: the keys the client reads, from the stored ledger row.
+Json ledgerMasterOf(const Json& ledger) {
+  Json m = Json::object();
+  for (const char* key : {"mailing_name", "parent", "gstin", "party_gstin", "pan", "income_tax_number",
+                          "gst_registration_type", "mailing_state", "mailing_country", "country_of_residence",
+                          "mailing_address", "mailing_pincode", "gst_place_of_supply", "ledger_contact", "email",
+                          "ledger_mobile"})
+    if (const auto it = ledger.find(key); it != ledger.end() && !it->is_null()) m[key] = *it;
+  m["name"] = text(ledger, "name");
+  m["ledger_guid"] = text(ledger, "ledger_guid");
+  return m;
+}
+
+bool isNewRef(const Json& bill) { return withoutSpaces(lower(text(bill, "bill_type"))) == "newref"; }
+
+// The later vouchers whose Agst Ref allocations name one of the voucher's New Ref bills.
+Json settlementsOf(pg_conn* conn, const std::string& company, const std::string& voucher, const std::vector<Json>& bills,
+                   const DrilldownSwitches& switches) {
+  Json out = Json::array();
+  std::set<std::pair<std::string, std::string>> asked;
+  for (const Json& b : bills) {
+    const std::string ledger = text(b, "ledger_name"), name = text(b, "bill_name");
+    if (!isNewRef(b) || name.empty() || !asked.insert({ledger, name}).second) continue;
+    for (const stored_rows::TextRow& r : textRows(
+             conn,
+             "SELECT " VELMORA_PAISE("b") "::text, v.row->>'date', v.row->>'voucher_type', v.row->>'voucher_number'"
+             " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers'"
+             " AND v.key = b.scope WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+             " AND b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
+             " AND replace(lower(coalesce(b.row->>'bill_type','')), ' ', '') IN ('agstref', 'againstref')"
+             " AND " VELMORA_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id",
+             {company, ledger, name, voucher}))
+      out.push_back(Json{{"amount", money(std::llround(std::strtod(r[0].value_or("0").c_str(), nullptr)), switches)},
+                         {"date", r[1].value_or("")},
+                         {"voucher_type", r[2].value_or("")},
+                         {"voucher_number", r[3].value_or("")}});
+  }
+  return out;
+}
+
+Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  const std::string company = required(request, "companyGuid");
+  const std::string guid = required(request, "voucherGuid");
+  std::optional<Json> voucher = rowWithKey(conn, company, "vouchers", guid);
+  if (!voucher) throw IngestRefusalError(404, "voucher_not_found", "This voucher is not in the synced books.");
+
+  std::vector<Json> ledgerEntries = rowsUnder(conn, company, "voucher_ledger_entries", guid);
+  std::vector<Json> inventory = rowsUnder(conn, company, "voucher_inventory_entries", guid);
+  std::vector<Json> batches = rowsUnder(conn, company, "voucher_batch_allocations", guid);
+  std::vector<Json> bills = rowsUnder(conn, company, "voucher_bill_allocations", guid);
+  Json settlements = settlementsOf(conn, company, guid, bills, switches);
+
+  Json types = Json::array();
+  {
+    const VoucherTypes all(conn, company);
+    for (const Json* t : all.chain(text(*voucher, "voucher_type")))
+      types.push_back(Json{{"voucher_type_guid", text(*t, "voucher_type_guid")},
+                           {"name", text(*t, "name")},
+                           {"reserved_name", text(*t, "reserved_name")},
+                           {"parent_guid", text(*t, "parent_guid")}});
+  }
+
+  Json masters = Json::object();
+  for (const Json& e : ledgerEntries) {
+    const std::string name = text(e, "ledger_name");
+    const std::string key = flatName(name);
+    if (key.empty() || masters.contains(key)) continue;
+    if (const std::optional<Json> ledger = rowNamed(conn, company, "ledgers", name)) masters[key] = ledgerMasterOf(*ledger);
+  }
+  Json party = nullptr;
+  const std::string partyName = text(*voucher, "party_ledger_name");
+  if (!partyName.empty() && !masters.contains(flatName(partyName)))
+    if (const std::optional<Json> ledger = rowNamed(conn, company, "ledgers", partyName)) party = ledgerMasterOf(*ledger);
+
+  for (const char* flag : {"is_invoice", "is_deleted", "is_cancelled", "is_optional"}) flagField(*voucher, flag);
+  if (switches.echoesLeftOut) {
+    voucher->erase("company_guid");
+    voucher->erase("voucher_guid");
+  } else {
+    (*voucher)["company_guid"] = company;
+    (*voucher)["voucher_guid"] = switches.otherVoucherEcho ? guid + "-elsewhere" : guid;
+  }
+  for (Json& e : ledgerEntries) {
+    flagField(e, "is_party_ledger");
+    amountField(e, "amount", switches);
+  }
+  for (Json& e : inventory) amountField(e, "amount", switches);
+  for (Json& b : batches) amountField(b, "amount", switches);
+  for (Json& b : bills) amountField(b, "amount", switches);
+
+  Json reply{{"voucher", std::move(*voucher)},
+             {"ledgerEntries", std::move(ledgerEntries)},
+             {"inventoryEntries", std::move(inventory)},
+             {"batchAllocations", std::move(batches)},
+             {"billAllocations", std::move(bills)},
+             {"billSettlements", std::move(settlements)},
+             {"voucherTypes", std::move(types)},
+             {"ledgerMasters", std::move(masters)}};
+  if (!party.is_null()) reply["partyLedger"] = std::move(party);
+  for (const char* list : {"ledgerEntries", "inventoryEntries", "batchAllocations", "billAllocations", "billSettlements",
+                           "voucherTypes"})
+    addStrays(reply[list], switches);
+  echo(reply, request, switches);
+  return reply;
+}
+
+Json ledgerMaster(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  const std::string company = required(request, "companyGuid");
+  const std::string guid = optionalText(request, "ledgerGuid"), name = optionalText(request, "ledgerName");
+  std::optional<Json> ledger;
+  if (!guid.empty())
+    ledger = rowWithKey(conn, company, "ledgers", guid);
+  else if (!name.empty())
+    ledger = rowNamed(conn, company, "ledgers", name);
+  if (ledger && isSet(*ledger, "is_deleted")) ledger.reset();
+
+  Json path = Json::array(), kinds = Json::array();
+  if (ledger) {
+    // From the ledger's group up, then turned round: the top group first.
+    std::vector<std::string> names, reserved;
+    std::set<std::string> met;
+    std::string group = text(*ledger, "parent");
+    for (int step = 0; step < kMaxChain && !group.empty() && met.insert(group).second; ++step) {
+      const std::optional<Json> g = rowNamed(conn, company, "groups", group);
+      // Above a top group is Tally's root ("Primary"), no group of the books.
+      if (!g && step > 0) break;
+      names.push_back(group);
+      if (!g) break;
+      if (const std::string r = text(*g, "reserved_name"); !r.empty()) reserved.push_back(r);
+      group = text(*g, "parent");
+    }
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path.push_back(*it);
+    for (auto it = reserved.rbegin(); it != reserved.rend(); ++it) kinds.push_back(*it);
+  }
+
+  Json companyMap{{"gstin", ""}, {"pan", ""}, {"income_tax_number", ""}};
+  for (const Json& c : jsonRows(conn, "SELECT row FROM ingest_companies WHERE company_guid = $1", {company})) {
+    const std::string gstin = text(c, "gstin");
+    companyMap["gstin"] = gstin.empty() ? text(c, "gsttin") : gstin;
+    companyMap["pan"] = text(c, "pan");
+    companyMap["income_tax_number"] = text(c, "income_tax_number");
+  }
+
+  Json reply{{"ledger", ledger ? std::move(*ledger) : Json(nullptr)},
+             {"groupPath", std::move(path)},
+             {"groupKinds", std::move(kinds)},
+             {"company", std::move(companyMap)}};
+  echo(reply, request, switches);
+  return reply;
+}
+
+Json ledgerOpeningBalance(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  const std::string company = required(request, "companyGuid");
+  const std::string name = required(request, "ledgerName");
+  const std::string from = ymdOf(request, "fromDate");
+  std::int64_t paise = 0;
+  if (const std::optional<Json> ledger = rowNamed(conn, company, "ledgers", name)) {
+    const auto it = ledger->find("opening_balance");
+    if (it != ledger->end() && it->is_number()) paise = std::llround(it->get<double>() * 100.0);
+  }
+  const std::vector<stored_rows::TextRow> sum = textRows(
+      conn,
+      "SELECT coalesce(sum(" VELMORA_PAISE("l") "), 0)::text FROM ingest_rows l JOIN ingest_rows v"
+      " ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
+      " AND v.row->>'date' < $3 AND " VELMORA_COUNTS("v"),
+      {company, name, from});
+  paise += std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
+  Json reply{{"opening", money(paise, switches)}};
+  echo(reply, request, switches);
+  return reply;
+}
+
+Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  const std::string company = required(request, "companyGuid");
+  const std::string name = required(request, "ledgerName");
+  const std::string from = ymdOf(request, "fromDate"), to = ymdOf(request, "toDate");
+  std::optional<std::int64_t> limit;
+  if (request.contains("limit") && !request["limit"].is_null()) {
+    limit = json::integer(request, "limit");
+    if (!limit || *limit < 1 || *limit > kMaxLimit)
+      throw IngestRefusalError(400, "invalid_request", "limit must be a whole number from 1 to 1000000");
+  }
+  // The lines of the period with their count; the other side is looked up for the lines kept only.
+  const std::vector<stored_rows::TextRow> rows = textRows(
+      conn,
+      "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row AS vrow,"
+      "   " VELMORA_PAISE("l") " AS paise, l.row->>'ledger_name' AS ledger"
+      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
+      "   AND v.key = l.scope"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
+      "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND " VELMORA_COUNTS("v") "),"
+      " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint)"
+      " SELECT k.paise::text, k.vrow->>'voucher_guid', k.date, k.vrow->>'voucher_number', k.vrow->>'voucher_type',"
+      "   k.vrow->>'narration', p.name, (SELECT count(*) FROM m)::text"
+      " FROM kept k LEFT JOIN LATERAL (SELECT o.row->>'ledger_name' AS name FROM ingest_rows o"
+      "   WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = k.scope AND o.id <> k.lid"
+      "   AND CASE WHEN k.paise < 0 THEN " VELMORA_PAISE("o") " > 0 WHEN k.paise > 0 THEN " VELMORA_PAISE("o") " < 0"
+      "   ELSE o.row->>'ledger_name' IS DISTINCT FROM k.ledger END ORDER BY o.id LIMIT 1) p ON true"
+      " ORDER BY k.date, k.vid, k.lid",
+      {company, name, from, to, std::to_string(limit.value_or(kMaxLimit + 1))});
+  const VoucherTypes types(conn, company);
+  Json lines = Json::array();
+  for (const stored_rows::TextRow& r : rows) {
+    const std::int64_t paise = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+    const std::string type = r[4].value_or("");
+    lines.push_back(Json{{"amount", money(paise, switches)},
+                         {"debit", money(paise < 0 ? -paise : 0, switches)},
+                         {"credit", money(paise > 0 ? paise : 0, switches)},
+                         {"voucher_guid", r[1].value_or("")},
+                         {"date", r[2].value_or("")},
+                         {"voucher_number", r[3].value_or("")},
+                         {"voucher_type", type},
+                         {"narration", r[5].value_or("")},
+                         {"voucher_kind", types.kindOf(type)},
+                         {"particulars", r[6].value_or("")}});
+  }
+  const std::int64_t total = rows.empty() ? 0 : std::strtoll(rows.front()[7].value_or("0").c_str(), nullptr, 10);
+  const std::int64_t shown = std::int64_t(lines.size());
+  addStrays(lines, switches);
+  if (switches.vouchersAsMap) {
+    Json byPosition = Json::object();
+    for (size_t i = 0; i < lines.size(); ++i) byPosition[std::to_string(i)] = std::move(lines[i]);
+    lines = std::move(byPosition);
+  }
+  Json reply{{"vouchers", std::move(lines)}};
+  if (limit) {
+    const bool more = total > shown;
+    reply["has_more"] = more;
+    reply["next_limit"] = more ? Json(std::min(total, std::max(*limit * 2, *limit + 1))) : Json(nullptr);
+  }
+  echo(reply, request, switches);
+  return reply;
+}
+
+#undef VELMORA_COUNTS
+#undef VELMORA_PAISE
+
+}  // namespace drilldown_rows
+
+namespace cloud_standin {
+
+Json voucherDetail(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  return drilldown_rows::voucherDetail(conn, request, switches);
+}
+Json ledgerMaster(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  return drilldown_rows::ledgerMaster(conn, request, switches);
+}
+Json ledgerOpeningBalance(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  return drilldown_rows::ledgerOpeningBalance(conn, request, switches);
+}
+Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches& switches) {
+  return drilldown_rows::ledgerVouchers(conn, request, switches);
+}
+
+void ensureDrilldownIndexes(pg_conn* conn) {
+  // A ledger's lines, and the bills that name one bill of one ledger: the statement and the settlements
+  // read through these rather than every line of the company.
+  for (const char* sql :
+       {"CREATE INDEX IF NOT EXISTS ingest_rows_ledger_lines ON ingest_rows (company_guid, (row->>'ledger_name'))"
+        " WHERE tbl = 'voucher_ledger_entries'",
+        "CREATE INDEX IF NOT EXISTS ingest_rows_bill_refs ON ingest_rows (company_guid, (row->>'ledger_name'),"
+        " (row->>'bill_name')) WHERE tbl = 'voucher_bill_allocations'"}) {
+    PGresult* r = PQexec(conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) throw IngestRefusalError(500, "database_error", PQerrorMessage(conn));
+  }
+}
+
+void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                             std::shared_ptr<DrilldownSwitches> switches) {
+  if (cloud->store) ensureDrilldownIndexes(cloud->store->connection());
+  using Call = Json (*)(pg_conn*, const Json&, const DrilldownSwitches&);
+  const auto route = [&standin, cloud, switches](const char* name, Call call) {
+    standin.addRoute(
+        "POST", QByteArray("/v1/rpc/") + name,
+        [cloud, switches, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+          const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+            r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+          };
+          if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+          if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+            r->replyJson(refused->status, refused->envelope);
+            return;
+          }
+          const Json body = request.json();
+          if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
+          const std::string company = json::toStd(json::textOf(body, "companyGuid"));
+          const std::string account = request.header("x-account-id").toStdString();
+          try {
+            const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
+            if (!holder.empty() && holder != account)
+              return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+            r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body, switches ? *switches : DrilldownSwitches{})}});
+          } catch (const IngestRefusalError& e) {
+            refuse(e.status, e.code, e.what());
+          }
+        });
+  };
+  route("getVoucherDetail", &voucherDetail);
+  route("getLedgerMaster", &ledgerMaster);
+  route("getLedgerOpeningBalance", &ledgerOpeningBalance);
+  route("getLedgerVouchers", &ledgerVouchers);
+}
+
+}  // namespace cloud_standin
