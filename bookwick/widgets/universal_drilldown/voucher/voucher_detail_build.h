@@ -84,3 +84,5 @@ void buildCostAndBankBlocks(VoucherBuild& b);
 void buildIdFields(VoucherBuild& b);
 // Only when no state mark applied: billChip and billStatusBlock.
 void buildBillStatus(VoucherBuild& b);
+// "Bills settled" or "Bill allocations" with the count, for a receipt, payment or contra naming two or more bills.
+std::optional<VoucherSummaryCell> billsSummaryCell(const VoucherBuild& b);
