@@ -2,6 +2,7 @@
 // paid) and what a receipt or payment settled.
 #include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -78,10 +79,21 @@ double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
 
 void billWiseBlock(VoucherBuild& b) {
   if (b.billAllocations.empty()) return;
+  // The bill ledgers in order of first appearance, with what their bills and their own lines come to.
   QStringList ledgers;
+  QHash<QString, double> billsAmount, ledgerAmount;
   for (const Json* a : b.billAllocations) {
     const QString name = str(*a, "ledger_name");
-    if (!name.isEmpty() && !ledgers.contains(name)) ledgers << name;
+    if (name.isEmpty()) continue;
+    if (!billsAmount.contains(name)) {
+      ledgers << name;
+      billsAmount.insert(name, 0);
+    }
+    billsAmount[name] += finiteOrZero(S::d(val(*a, "amount")));
+  }
+  for (const Json* e : b.ledgerEntries) {
+    const auto it = billsAmount.constFind(str(*e, "ledger_name"));
+    if (it != billsAmount.cend()) ledgerAmount[it.key()] += finiteOrZero(S::d(val(*e, "amount")));
   }
   const bool severalLedgers = ledgers.size() >= 2;
 
@@ -104,13 +116,9 @@ void billWiseBlock(VoucherBuild& b) {
 
   // What each bill ledger moved beyond the bills it names.
   for (const QString& ledger : ledgers) {
-    double ledgerAmount = 0, billsAmount = 0;
-    for (const Json* e : b.ledgerEntries)
-      if (str(*e, "ledger_name") == ledger) ledgerAmount += finiteOrZero(S::d(val(*e, "amount")));
-    for (const Json* a : b.billAllocations)
-      if (str(*a, "ledger_name") == ledger) billsAmount += finiteOrZero(S::d(val(*a, "amount")));
-    const double excess = std::fabs(ledgerAmount) - std::fabs(billsAmount);
-    if (std::fabs(ledgerAmount) <= 0.005 || excess <= 0.01) continue;
+    const double own = ledgerAmount.value(ledger);
+    const double excess = std::fabs(own) - std::fabs(billsAmount.value(ledger));
+    if (std::fabs(own) <= 0.005 || excess <= 0.01) continue;
     block.rows.append(VoucherInfoRow{
         severalLedgers ? QStringLiteral("Not allocated · ") + ledger : QStringLiteral("Not allocated"),
         S::inr(excess), true});

@@ -37,24 +37,34 @@ void movementAndGst(VoucherBuild& b) {
 
   // From one ledger to one ledger only: a split has no single "from" and "to".
   if (moneyMovement && b.voucherAmount > 0.005) {
-    QStringList credited, debited;
+    // The one ledger of each side, and whether another ledger showed up on it.
+    QString credited, debited;
+    bool manyCredited = false, manyDebited = false, anyCredited = false, anyDebited = false;
     double creditSum = 0, debitSum = 0;
     for (const Json* e : b.ledgerEntries) {
       const double a = S::d(val(*e, "amount"));
       if (!std::isfinite(a)) continue;
       const QString name = str(*e, "ledger_name");
+      const auto note = [&](QString& one, bool& any, bool& many) {
+        if (!any) {
+          one = name;
+          any = true;
+        } else if (one != name) {
+          many = true;
+        }
+      };
       if (a >= 0.005) {
-        if (!credited.contains(name)) credited << name;
+        note(credited, anyCredited, manyCredited);
         creditSum += a;
       } else if (a <= -0.005) {
-        if (!debited.contains(name)) debited << name;
+        note(debited, anyDebited, manyDebited);
         debitSum += -a;
       }
     }
-    if (credited.size() == 1 && debited.size() == 1) {
+    if (anyCredited && anyDebited && !manyCredited && !manyDebited) {
       appendBlock(out, QStringLiteral("Money Movement"),
-                  {VoucherInfoRow{QStringLiteral("From"), credited.first()},
-                   VoucherInfoRow{QStringLiteral("To"), debited.first()},
+                  {VoucherInfoRow{QStringLiteral("From"), credited},
+                   VoucherInfoRow{QStringLiteral("To"), debited},
                    monoRow(QStringLiteral("Amount"), S::inr(std::min(creditSum, debitSum)))});
     }
   }

@@ -5,6 +5,7 @@
 #include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 
 namespace voucher_lines {
@@ -19,12 +20,6 @@ const Json& val(const Json& obj, const char* key) {
 }
 
 QString str(const Json& obj, const char* key) { return S::s(val(obj, key)); }
-
-// A date text, or "" when the value holds no real date.
-QString dateText(const Json& obj, const char* key) {
-  const QString t = S::dMY(str(obj, key));
-  return t == QStringLiteral("—") ? QString() : t;
-}
 
 bool balancedSums(const VoucherBuild& b) { return std::fabs(b.debitSum - b.creditSum) <= 0.01; }
 double totalTax(const VoucherBuild& b) { return b.cgstSum + b.sgstSum + b.igstSum + b.cessSum; }
@@ -60,8 +55,22 @@ void ledgerLines(VoucherBuild& b) {
   if (b.voucherAmount >= 0.005) out.amountInWords = InvoiceAmountWords::sentence(b.voucherAmount);
 }
 
+// Date texts by their raw text: a large voucher's batches repeat a handful of dates.
+using DateTexts = QHash<QString, QString>;
+
+QString cachedDate(DateTexts& cache, const Json& obj, const char* key) {
+  const QString raw = str(obj, key);
+  if (raw.isEmpty()) return QString();
+  const auto it = cache.constFind(raw);
+  if (it != cache.cend()) return *it;
+  QString t = S::dMY(raw);
+  if (t == QStringLiteral("—")) t.clear();
+  cache.insert(raw, t);
+  return t;
+}
+
 // "Godown Main · Batch B7 · 5 Nos · exp 31-Mar-2026": what one batch allocation adds to its line.
-QString describeBatch(const Json& batch, const QString& lineQty) {
+QString describeBatch(const Json& batch, const QString& lineQty, DateTexts& dates) {
   QStringList parts;
   const QString godown = str(batch, "godown_name");
   if (!godown.isEmpty()) parts << QStringLiteral("Godown ") + godown;
@@ -76,7 +85,7 @@ QString describeBatch(const Json& batch, const QString& lineQty) {
   const QString actual = str(batch, "actual_qty");
   if (!actual.isEmpty() && actual != billed) parts << QStringLiteral("of ") + actual + QStringLiteral(" actual");
   const auto dated = [&](const char* word, const char* key) {
-    const QString d = dateText(batch, key);
+    const QString d = cachedDate(dates, batch, key);
     if (!d.isEmpty()) parts << QLatin1String(word) + d;
   };
   dated("made ", "mfg_date");
@@ -122,13 +131,19 @@ void items(VoucherBuild& b) {
   for (const Json* e : b.inventoryEntries) ++linesByItem[str(*e, "stock_item_name")];
 
   static const QList<const Json*> kNoBatches;
+  QSet<QString> rates;
+  DateTexts dates;
+  out.items.reserve(static_cast<qsizetype>(b.inventoryEntries.size()));
   for (const Json* e : b.inventoryEntries) {
     const Json& entry = *e;
     const double raw = S::d(val(entry, "amount"));
     const double value = out.itemsSigned ? raw : std::fabs(raw);
 
     const QString rate = str(entry, "gst_rate");
-    if (!rate.isEmpty() && !b.gstRates.contains(rate)) b.gstRates << rate;
+    if (!rate.isEmpty() && !rates.contains(rate)) {
+      rates.insert(rate);
+      b.gstRates << rate;
+    }
     if (std::isfinite(value)) b.taxableSum += value;
     const double cgst = S::d(val(entry, "cgst_amount"));
     const double sgst = S::d(val(entry, "sgst_amount"));
@@ -151,11 +166,11 @@ void items(VoucherBuild& b) {
     const QList<const Json*>& batches = found == batchesByItem.cend() ? kNoBatches : *found;
     QString detail;
     if (batches.size() == 1) {
-      detail = describeBatch(*batches.first(), lineQty);
+      detail = describeBatch(*batches.first(), lineQty, dates);
     } else if (batches.size() >= 2 && linesByItem.value(item.name) == 1) {
       QStringList described;
       for (const Json* batch : batches) {
-        const QString d = describeBatch(*batch, lineQty);
+        const QString d = describeBatch(*batch, lineQty, dates);
         if (!d.isEmpty()) described << d;
       }
       if (described.size() == 1)
@@ -174,7 +189,7 @@ void items(VoucherBuild& b) {
     const std::pair<const char*, double> taxes[] = {{"CGST", cgst}, {"SGST", sgst}, {"IGST", igst}, {"Cess", cess}};
     for (const auto& [label, tax] : taxes)
       if (std::fabs(tax) > 0.005) item.taxes.append(VoucherInfoRow{QLatin1String(label), S::inr(std::fabs(tax)), true});
-    out.items.append(item);
+    out.items.append(std::move(item));
   }
   const qsizetype n = out.items.size();
   out.itemCountText = n == 1 ? QStringLiteral("1 line") : QString::number(n) + QStringLiteral(" lines");

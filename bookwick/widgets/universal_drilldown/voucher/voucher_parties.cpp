@@ -3,6 +3,7 @@
 #include "services/gst/gst_filing.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_build.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace voucher_parties {
@@ -39,7 +40,15 @@ QString role(VoucherKind kind) {
 QStringList counterpartyNames(const VoucherBuild& b) {
   if (b.kind != VoucherKind::receipt && b.kind != VoucherKind::payment) return {};
   const bool credit = b.kind == VoucherKind::receipt;
+  // Each list keeps first appearances only; the sets keep that linear on a voucher of many lines.
   QStringList party, significant, small;
+  QSet<QString> inParty, inSignificant, inSmall;
+  const auto add = [](QStringList& list, QSet<QString>& seen, const QString& name) {
+    if (!seen.contains(name)) {
+      seen.insert(name);
+      list << name;
+    }
+  };
   for (const Json* e : b.ledgerEntries) {
     const double a = S::d(val(*e, "amount"));
     if (!std::isfinite(a)) continue;
@@ -47,9 +56,11 @@ QStringList counterpartyNames(const VoucherBuild& b) {
     const QString name = S::s(val(*e, "ledger_name"));
     if (name.isEmpty()) continue;
     const double size = std::fabs(a);
-    QStringList& list = size > 0.5 ? significant : small;
-    if (!list.contains(name)) list << name;
-    if (size > 0.5 && S::i(val(*e, "is_party_ledger")) == 1 && !party.contains(name)) party << name;
+    if (size > 0.5)
+      add(significant, inSignificant, name);
+    else
+      add(small, inSmall, name);
+    if (size > 0.5 && S::i(val(*e, "is_party_ledger")) == 1) add(party, inParty, name);
   }
   if (!party.isEmpty()) return party;
   return significant.isEmpty() ? small : significant;
