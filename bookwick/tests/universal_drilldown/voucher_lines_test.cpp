@@ -206,6 +206,18 @@ TEST(VoucherLines, ItemTextsAndTaxes) {
   EXPECT_EQ(r.items[0].amount, q("10,000.00"));
   EXPECT_EQ(r.itemsTotal, q("10,000.00"));
   EXPECT_EQ(r.items[0].taxes[0], (VoucherInfoRow{q("CGST"), q("900.00"), true}));
+
+  // An amount out of a double's range shows as unreadable and leaves the sums alone.
+  Json huge = reply("sales_invoice.json");
+  huge["inventoryEntries"].push_back(
+      Json::parse(R"({"stock_item_name": "Odd", "amount": "1e999", "cgst_amount": "-1e999", "gst_rate": "18"})"));
+  const VoucherDetail h = detailOf(huge);
+  ASSERT_EQ(h.items.size(), 2);
+  EXPECT_EQ(h.items[1].amount, q("—"));
+  EXPECT_EQ(h.itemsTotal, q("10,000.00"));
+  QStringList tax;
+  for (const VoucherTaxLine& t : h.taxLines) tax << t.label + QLatin1Char(' ') + t.amount;
+  EXPECT_EQ(tax, (QStringList{q("Taxable Value 10,000.00"), q("CGST 900.00"), q("SGST 900.00"), q("TOTAL 11,800.00")}));
 }
 
 }  // namespace voucher_lines_test
