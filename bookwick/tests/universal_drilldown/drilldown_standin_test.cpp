@@ -3,6 +3,7 @@
 // that settled it, the master names its groups, `limit` pages, and each switch and queued fault bends the
 // reply as it says.
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/final_master_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QElapsedTimer>
@@ -66,6 +67,7 @@ class DrilldownStandin : public SalesBillCloud {
  public:
   DrilldownStandin() {
     cloud_standin::registerDrilldownRoutes(standin, cloud, switches);
+    cloud_standin::registerFinalMasterRoutes(standin, cloud);
     const sb::Books& books = mediumBooks();
     company = qs(books.company.guid);
     uploadMasters(books);
@@ -214,6 +216,29 @@ TEST_F(DrilldownStandin, MasterNamesItsGroupsFromTheTop) {
     EXPECT_TRUE(m["ledger"].is_null()) << ask.dump();
     EXPECT_EQ(m["groupPath"], Json::array());
   }
+}
+
+// A ledger Tally deleted has no master and is not among the ledgers the pickers list; a live one is, with its
+// group as the subtitle.
+TEST_F(DrilldownStandin, ADeletedLedgerIsNoLongerThere) {
+  Ledger gone, kept;
+  gone.guid = company + QStringLiteral("-0000fe01");
+  gone.name = QStringLiteral("Old Bank Charges");
+  gone.parent = QStringLiteral("Indirect Expenses");
+  gone.isDeleted = true;
+  kept.guid = company + QStringLiteral("-0000fe02");
+  kept.name = QStringLiteral("New Bank Charges");
+  kept.parent = QStringLiteral("Indirect Expenses");
+  run(service->syncLedgerModels({gone, kept}, company));
+  EXPECT_TRUE(call("getLedgerMaster", Json{{"companyGuid", json::toStd(company)}, {"ledgerName", "Old Bank Charges"}})["ledger"].is_null());
+  EXPECT_EQ(call("getLedgerMaster", Json{{"companyGuid", json::toStd(company)}, {"ledgerName", "New Bank Charges"}})["ledger"]["name"],
+            "New Bank Charges");
+  const Json listed = call("listFinalMasters", Json{{"companyGuid", json::toStd(company)}, {"kind", "ledger"}});
+  std::map<std::string, std::string> subtitles;
+  for (const Json& r : listed["rows"]) subtitles[r["label"]] = r["subtitle"];
+  EXPECT_FALSE(subtitles.count("Old Bank Charges"));
+  EXPECT_EQ(subtitles["New Bank Charges"], "Indirect Expenses");
+  EXPECT_EQ(subtitles["HDFC Bank A/c 50100012345"], "Bank Accounts");
 }
 
 // The first sales invoice whose New Ref bill a later receipt settles, and that receipt.

@@ -146,6 +146,8 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
       }
     } else {
       for (const Json& l : rowsOf(conn, company, "ledgers")) {
+        // A ledger Tally deleted is no longer in the books to pick.
+        if (flagged(l, "is_deleted")) continue;
         Json row = masterRow(company, "ledger", l, "ledger_guid");
         setRoles(row, ledgerRoles(), tree.above(text(l, "parent")));
         out.push_back(std::move(row));
