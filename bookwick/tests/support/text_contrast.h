@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct Report {
 inline bool isKind(const QObject* o, const char* cls) { return o->inherits(cls); }
 inline bool isIcon(const QObject* o) { return QString::fromLatin1(o->metaObject()->className()).startsWith("WsIcon"); }
 
+// Children in the order they are painted: by z, ties in creation order (as Qt Quick draws them).
+inline QList<QQuickItem*> paintOrder(const QQuickItem* item) {
+  QList<QQuickItem*> kids = item->childItems();
+  std::stable_sort(kids.begin(), kids.end(), [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+  return kids;
+}
+
 inline QRectF sceneRectOf(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
@@ -44,7 +52,7 @@ inline QRectF sceneRectOf(const QQuickItem* item) {
 enum class Paint { None, Colour, Unknown };
 inline Paint paintAt(const QQuickItem* item, QPointF point, QColor* colour) {
   if (!item->isVisible() || item->opacity() <= 0.0 || !sceneRectOf(item).contains(point)) return Paint::None;
-  const QList<QQuickItem*> kids = item->childItems();
+  const QList<QQuickItem*> kids = paintOrder(item);
   for (qsizetype i = kids.size() - 1; i >= 0; --i) {
     const Paint p = paintAt(kids[i], point, colour);
     if (p != Paint::None) return p;
@@ -73,7 +81,7 @@ inline std::optional<QColor> groundOf(const QQuickItem* item) {
   for (const QQuickItem* cur = item; cur && !opaque; cur = cur->parentItem()) {
     const QQuickItem* parent = cur->parentItem();
     if (!parent) break;
-    const QList<QQuickItem*> kids = parent->childItems();  // in paint order
+    const QList<QQuickItem*> kids = paintOrder(parent);
     for (qsizetype i = kids.indexOf(const_cast<QQuickItem*>(cur)) - 1; i >= 0 && !opaque; --i) {
       QColor c;
       const Paint p = paintAt(kids[i], point, &c);
