@@ -24,7 +24,7 @@ using testing_support::run;
 QString s(const char* t) { return QString::fromUtf8(t); }
 
 Json fixture(const char* name) {
-  QFile f(QStringLiteral(VELMORA_UD_FIXTURES "/") + QLatin1String(name));
+  QFile f(QStringLiteral(VELMORA_DRILLDOWN_FIXTURES "/") + QLatin1String(name));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
   return Json::parse(f.readAll().toStdString());
 }

@@ -46,7 +46,7 @@ std::optional<LedgerFamily> familyOfWord(const QString& raw) {
 }
 
 // The PAN of one side: inside its GSTIN when that has the GSTIN's length, else its own PAN field.
-QString panOf(const QString& gstin, const QString& pan) {
+QString branchPanOf(const QString& gstin, const QString& pan) {
   const QString g = gstin.trimmed().toUpper();
   if (g.size() == 15) return g.mid(2, 10);
   const QString p = pan.trimmed().toUpper();
@@ -54,7 +54,7 @@ QString panOf(const QString& gstin, const QString& pan) {
   return {};
 }
 
-struct Words {
+struct FamilyVerbs {
   const char* debit;
   const char* credit;
 };
@@ -75,8 +75,8 @@ LedgerFamily LedgerFamilyWords::of(const QStringList& words) {
 
 bool LedgerFamilyWords::isOwnBranch(const QString& companyGstin, const QString& companyPan, const QString& ledgerGstin,
                                     const QString& ledgerPan) {
-  const QString ledger = panOf(ledgerGstin, ledgerPan);
-  return !ledger.isEmpty() && ledger == panOf(companyGstin, companyPan);
+  const QString ledger = branchPanOf(ledgerGstin, ledgerPan);
+  return !ledger.isEmpty() && ledger == branchPanOf(companyGstin, companyPan);
 }
 
 bool LedgerFamilyWords::isPooled(LedgerFamily family, std::int64_t voucherLines, double totalDebit, double totalCredit) {
@@ -84,7 +84,7 @@ bool LedgerFamilyWords::isPooled(LedgerFamily family, std::int64_t voucherLines,
 }
 
 QString LedgerFamilyWords::rowWordFor(LedgerFamily family, const QString& kindWord, bool isDebit) {
-  const auto pick = [isDebit](Words w) { return QString::fromUtf8(isDebit ? w.debit : w.credit); };
+  const auto pick = [isDebit](FamilyVerbs w) { return QString::fromUtf8(isDebit ? w.debit : w.credit); };
   switch (family) {
     case LedgerFamily::debtors:
     case LedgerFamily::creditors:
@@ -92,7 +92,7 @@ QString LedgerFamilyWords::rowWordFor(LedgerFamily family, const QString& kindWo
     case LedgerFamily::other: {
       struct KindWords {
         const char* kind;
-        Words words;
+        FamilyVerbs words;
       };
       static const KindWords kKinds[] = {
           {"sales", {"Billed", "Sales return"}},       {"purchase", {"Purchase return", "Bought"}},

@@ -15,41 +15,41 @@ constexpr std::array<const char*, 12> kLongMonths = {"January", "February", "Mar
                                                      "July",    "August",   "September", "October", "November", "December"};
 
 // Two ASCII digits as a number; none when either is something else.
-std::optional<int> twoDigits(const QString& text, int at) {
+std::optional<int> sheetTwoDigits(const QString& text, int at) {
   if (text.size() < at + 2) return std::nullopt;
   const QChar a = text.at(at), b = text.at(at + 1);
   if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0') || b > QLatin1Char('9')) return std::nullopt;
   return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
 
-std::optional<int> monthOf(const QString& ymd) {
-  const auto m = twoDigits(ymd, 4);
+std::optional<int> sheetMonthOf(const QString& ymd) {
+  const auto m = sheetTwoDigits(ymd, 4);
   if (!m || *m < 1 || *m > 12) return std::nullopt;
   return m;
 }
 
 // Day and month abbreviation of an eight-character date with a real month, else none.
-std::optional<QString> dayMonth(const QString& ymd) {
+std::optional<QString> sheetDayMonth(const QString& ymd) {
   if (ymd.size() != 8) return std::nullopt;
-  const auto month = monthOf(ymd);
+  const auto month = sheetMonthOf(ymd);
   if (!month) return std::nullopt;
-  return QStringLiteral("%1 %2").arg(twoDigits(ymd, 6).value_or(0)).arg(QLatin1String(kShortMonths[*month - 1]));
+  return QStringLiteral("%1 %2").arg(sheetTwoDigits(ymd, 6).value_or(0)).arg(QLatin1String(kShortMonths[*month - 1]));
 }
 
 }  // namespace
 
 QString ledgerSheetMonthName(const QString& ymd) {
   if (ymd.size() <= 5) return ymd;
-  const auto month = monthOf(ymd);
+  const auto month = sheetMonthOf(ymd);
   return month ? QString::fromLatin1(kLongMonths[*month - 1]) : ymd;
 }
 
 QString ledgerSheetLongDate(const QString& ymd) {
-  const auto dm = dayMonth(ymd);
+  const auto dm = sheetDayMonth(ymd);
   return dm ? *dm + QLatin1Char(' ') + ymd.left(4) : ymd;
 }
 
-QString ledgerSheetDayMonth(const QString& ymd) { return dayMonth(ymd).value_or(ymd); }
+QString ledgerSheetDayMonth(const QString& ymd) { return sheetDayMonth(ymd).value_or(ymd); }
 
 QString ledgerSheetAsOnYmd(const QString& periodEndYmd, const QDateTime& dataAsOn) {
   if (periodEndYmd.size() != 8 || !dataAsOn.isValid()) return periodEndYmd;

@@ -18,16 +18,16 @@ const QString kLedgerOpening = QStringLiteral("getLedgerOpeningBalance");
 const QString kLedgerVouchers = QStringLiteral("getLedgerVouchers");
 
 // A reply value as trimmed text: "" when absent or null, numbers in their text form.
-QString textOf(const Json& map, const char* key) { return json::textOf(map, key).trimmed(); }
+QString replyText(const Json& map, const char* key) { return json::textOf(map, key).trimmed(); }
 
-QString firstNonEmpty(std::initializer_list<QString> texts) {
+QString firstNonBlankText(std::initializer_list<QString> texts) {
   for (const QString& t : texts)
     if (!t.trimmed().isEmpty()) return t.trimmed();
   return {};
 }
 
 // A reply list of words: absent (null) is empty; anything but a list is a bad reply; blank words dropped.
-QStringList wordList(const Json& value, const char* what) {
+QStringList replyWords(const Json& value, const char* what) {
   QStringList out;
   if (value.is_null()) return out;
   if (!value.is_array()) throw FormatError(QStringLiteral("The ledger reply's %1 is not a list.").arg(QLatin1String(what)));
@@ -39,7 +39,7 @@ QStringList wordList(const Json& value, const char* what) {
 }
 
 // The key's value, or null when absent.
-const Json& member(const Json& map, const char* key) {
+const Json& replyMember(const Json& map, const char* key) {
   static const Json kNull;
   if (!map.is_object()) return kNull;
   const auto it = map.find(key);
@@ -48,7 +48,7 @@ const Json& member(const Json& map, const char* key) {
 
 // A stored time stamp ("2025-03-12T10:15:00.000", a space for the "T", a date alone, with or without a
 // zone); a stamp without a zone is local time.
-std::optional<QDateTime> stampOf(const QString& raw) {
+std::optional<QDateTime> storedStamp(const QString& raw) {
   QString text = raw.trimmed();
   if (text.isEmpty()) return std::nullopt;
   if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) text[10] = QLatin1Char('T');
@@ -61,7 +61,7 @@ std::optional<QDateTime> stampOf(const QString& raw) {
   return t.toLocalTime();
 }
 
-QString asciiLower(const QString& text) {
+QString asciiFolded(const QString& text) {
   QString out = text;
   for (QChar& c : out)
     if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
@@ -72,12 +72,12 @@ QString asciiLower(const QString& text) {
 // code-point order of its ASCII-folded text (as a case-blind store orders), at most `cap`; ties keep the
 // reply's order.
 QList<UniversalEntityOption> pickLedgerOptions(const QList<FinalHomeSearchRow>& rows, const QString& search, qsizetype cap) {
-  const QString needle = asciiLower(search.trimmed());
+  const QString needle = asciiFolded(search.trimmed());
   std::vector<std::pair<QList<uint>, UniversalEntityOption>> kept;
   for (const FinalHomeSearchRow& r : rows) {
     UniversalEntityOption o{r.entityGuid.trimmed(), r.label.trimmed(), r.subtitle.trimmed()};
-    if (!needle.isEmpty() && !asciiLower(o.name).contains(needle) && !asciiLower(o.parent).contains(needle)) continue;
-    kept.emplace_back(asciiLower(o.name).toUcs4(), std::move(o));
+    if (!needle.isEmpty() && !asciiFolded(o.name).contains(needle) && !asciiFolded(o.parent).contains(needle)) continue;
+    kept.emplace_back(asciiFolded(o.name).toUcs4(), std::move(o));
   }
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QList<UniversalEntityOption> out;
@@ -149,8 +149,8 @@ QCoro::Task<QDateTime> UniversalDrilldownService::dataAsOn(QString companyGuid) 
     row.reset();  // the stamp never fails: now instead
   }
   if (row) {
-    if (const auto t = stampOf(json::textOf(*row, "updated_at"))) co_return *t;
-    if (const auto t = stampOf(json::textOf(*row, "created_at"))) co_return *t;
+    if (const auto t = storedStamp(json::textOf(*row, "updated_at"))) co_return *t;
+    if (const auto t = storedStamp(json::textOf(*row, "created_at"))) co_return *t;
   }
   co_return Clock::instance().nowUtc().toLocalTime();
 }
@@ -158,13 +158,13 @@ QCoro::Task<QDateTime> UniversalDrilldownService::dataAsOn(QString companyGuid) 
 QCoro::Task<UniversalLedgerStatement> UniversalDrilldownService::loadLedgerStatement(UniversalLedgerRequest request) const {
   auto masterJob = call(kLedgerMaster, masterParams(request));
   const Json master = co_await std::move(masterJob);
-  const Json& ledger = member(master, "ledger");
+  const Json& ledger = replyMember(master, "ledger");
   if (!ledger.is_object()) throw LedgerNotFoundError();
-  const QString name = textOf(ledger, "name");
+  const QString name = replyText(ledger, "name");
 
   auto openingJob = call(kLedgerOpening, openingParams(request, name));
   const Json openingReply = co_await std::move(openingJob);
-  const double opening = amountOf(member(openingReply, "opening"));
+  const double opening = amountOf(replyMember(openingReply, "opening"));
 
   auto vouchersJob = call(kLedgerVouchers, vouchersParams(request, name));
   const Json vouchersReply = co_await std::move(vouchersJob);
@@ -172,8 +172,8 @@ QCoro::Task<UniversalLedgerStatement> UniversalDrilldownService::loadLedgerState
   auto stampJob = dataAsOn(request.companyGuid);
   const QDateTime stamp = co_await std::move(stampJob);
 
-  co_return buildLedgerStatement(member(master, "company"), ledger, stamp, member(master, "groupKinds"),
-                                 member(master, "groupPath"), request, opening, member(vouchersReply, "vouchers"));
+  co_return buildLedgerStatement(replyMember(master, "company"), ledger, stamp, replyMember(master, "groupKinds"),
+                                 replyMember(master, "groupPath"), request, opening, replyMember(vouchersReply, "vouchers"));
 }
 
 UniversalLedgerStatement UniversalDrilldownService::buildLedgerStatement(const Json& company, const Json& ledger,
@@ -187,15 +187,15 @@ UniversalLedgerStatement UniversalDrilldownService::buildLedgerStatement(const J
   UniversalLedgerStatement s;
   s.companyGuid = request.companyGuid;
   s.companyName = request.companyName;
-  s.ledgerName = textOf(ledger, "name");
-  s.groupPath = wordList(groupPath, "groupPath");
-  s.groupKinds = wordList(groupKinds, "groupKinds");
-  s.gstin = firstNonEmpty({textOf(ledger, "gstin"), textOf(ledger, "party_gstin")});
+  s.ledgerName = replyText(ledger, "name");
+  s.groupPath = replyWords(groupPath, "groupPath");
+  s.groupKinds = replyWords(groupKinds, "groupKinds");
+  s.gstin = firstNonBlankText({replyText(ledger, "gstin"), replyText(ledger, "party_gstin")});
   s.period = request.period;
   s.opening = opening;
   s.dataAsOn = dataAsOn;
-  s.mailingState = textOf(ledger, "mailing_state");
-  s.billCreditPeriod = textOf(ledger, "bill_credit_period");
+  s.mailingState = replyText(ledger, "mailing_state");
+  s.billCreditPeriod = replyText(ledger, "bill_credit_period");
 
   const qsizetype lines = vouchers.is_array() ? qsizetype(vouchers.size()) : 0;
   s.rows.reserve(lines + 2);
@@ -213,19 +213,19 @@ UniversalLedgerStatement UniversalDrilldownService::buildLedgerStatement(const J
     for (const Json& v : vouchers) {
       if (!v.is_object()) continue;
       UniversalLedgerRow row;
-      running += amountOf(member(v, "amount"));
-      row.debit = amountOf(member(v, "debit"));
-      row.credit = amountOf(member(v, "credit"));
+      running += amountOf(replyMember(v, "amount"));
+      row.debit = amountOf(replyMember(v, "debit"));
+      row.credit = amountOf(replyMember(v, "credit"));
       s.totalDebit += row.debit;
       s.totalCredit += row.credit;
       row.balance = running;
-      row.voucherGuid = textOf(v, "voucher_guid");
-      row.date = textOf(v, "date");
-      row.voucherNumber = textOf(v, "voucher_number");
-      row.voucherType = textOf(v, "voucher_type");
-      row.narration = textOf(v, "narration");
-      row.voucherKind = textOf(v, "voucher_kind");
-      row.particulars = textOf(v, "particulars");
+      row.voucherGuid = replyText(v, "voucher_guid");
+      row.date = replyText(v, "date");
+      row.voucherNumber = replyText(v, "voucher_number");
+      row.voucherType = replyText(v, "voucher_type");
+      row.narration = replyText(v, "narration");
+      row.voucherKind = replyText(v, "voucher_kind");
+      row.particulars = replyText(v, "particulars");
       s.rows << std::move(row);
       ++counted;
     }
@@ -242,8 +242,8 @@ UniversalLedgerStatement UniversalDrilldownService::buildLedgerStatement(const J
 
   // A company that is no map reads as an empty one.
   s.isOwnBranch = LedgerFamilyWords::isOwnBranch(
-      textOf(company, "gstin"), firstNonEmpty({textOf(company, "pan"), textOf(company, "income_tax_number")}),
-      s.gstin, firstNonEmpty({textOf(ledger, "pan"), textOf(ledger, "income_tax_number")}));
+      replyText(company, "gstin"), firstNonBlankText({replyText(company, "pan"), replyText(company, "income_tax_number")}),
+      s.gstin, firstNonBlankText({replyText(ledger, "pan"), replyText(ledger, "income_tax_number")}));
   return s;
 }
 
