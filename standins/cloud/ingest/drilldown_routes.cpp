@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -375,23 +376,29 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       throw IngestRefusalError(400, "invalid_request", "limit must be a whole number from 1 to 1000000");
   }
   // The lines of the period with their count; the other side is looked up for the lines kept only.
-  const std::vector<stored_rows::TextRow> rows = textRows(
-      conn,
-      "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row AS vrow,"
-      "   " VELMORA_PAISE("l") " AS paise, l.row->>'ledger_name' AS ledger"
+  static const char* const kSql =
+      "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_guid' AS guid,"
+      "   v.row->>'voucher_number' AS number, v.row->>'voucher_type' AS type, v.row->>'narration' AS narration,"
+      "   " VELMORA_PAISE("l") " AS paise"
       " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
       "   AND v.key = l.scope"
       " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
       "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND " VELMORA_COUNTS("v") "),"
-      " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint)"
-      " SELECT k.paise::text, k.vrow->>'voucher_guid', k.date, k.vrow->>'voucher_number', k.vrow->>'voucher_type',"
-      "   k.vrow->>'narration', p.name, (SELECT count(*) FROM m)::text"
-      " FROM kept k LEFT JOIN LATERAL (SELECT o.row->>'ledger_name' AS name FROM ingest_rows o"
-      "   WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = k.scope AND o.id <> k.lid"
-      "   AND CASE WHEN k.paise < 0 THEN " VELMORA_PAISE("o") " > 0 WHEN k.paise > 0 THEN " VELMORA_PAISE("o") " < 0"
-      "   ELSE o.row->>'ledger_name' IS DISTINCT FROM k.ledger END ORDER BY o.id LIMIT 1) p ON true"
-      " ORDER BY k.date, k.vid, k.lid",
-      {company, name, from, to, std::to_string(limit.value_or(kMaxLimit + 1))});
+      " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
+      // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
+      " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"
+      "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
+      "   AND o.scope IN (SELECT scope FROM kept)),"
+      " sides AS (SELECT scope, (array_agg(name ORDER BY id) FILTER (WHERE paise > 0))[1] AS credit,"
+      "   (array_agg(name ORDER BY id) FILTER (WHERE paise < 0))[1] AS debit,"
+      "   (array_agg(name ORDER BY id) FILTER (WHERE name IS DISTINCT FROM $2))[1] AS other"
+      "   FROM lines GROUP BY scope)"
+      " SELECT k.paise::text, k.guid, k.date, k.number, k.type, k.narration,"
+      "   CASE WHEN k.paise < 0 THEN s.credit WHEN k.paise > 0 THEN s.debit ELSE s.other END,"
+      "   (SELECT count(*) FROM m)::text"
+      " FROM kept k LEFT JOIN sides s ON s.scope = k.scope ORDER BY k.date, k.vid, k.lid";
+  const std::vector<stored_rows::TextRow> rows =
+      textRows(conn, kSql, {company, name, from, to, std::to_string(limit.value_or(std::numeric_limits<std::int64_t>::max()))});
   const VoucherTypes types(conn, company);
   Json lines = Json::array();
   for (const stored_rows::TextRow& r : rows) {
