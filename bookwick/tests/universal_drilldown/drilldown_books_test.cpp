@@ -1,9 +1,13 @@
-// End to end over the medium books synced into the cloud stand-in: a voucher read through the real detail
-// service agrees with the books, and each of the stand-in's switches reaches its path through the readers.
+// End to end over the medium books synced into the cloud stand-in: a ledger statement and a voucher read
+// through the real services agree with the books, and each of the stand-in's switches and queued faults
+// reaches its path through the readers.
 #include "core/errors.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_service.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -22,6 +26,32 @@ bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.
 
 QString inr(sb::Paise paise) { return VoucherDetailService::inr(double(paise) / 100.0); }
 
+sb::Paise paiseOf(double rupees) { return std::llround(rupees * 100.0); }
+
+QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QDate dayOf(const std::string& ymd) { return QDate::fromString(qs(ymd), QStringLiteral("yyyyMMdd")); }
+
+sb::Paise closingOf(const sb::Books& books, const std::string& ledger, const QString& day) {
+  const std::vector<sb::Paise> all = sb::ledgerClosings(books, json::toStd(day));
+  for (size_t i = 0; i < books.ledgers.size(); ++i)
+    if (books.ledgers[i].name == ledger) return all[i];
+  ADD_FAILURE() << "no ledger " << ledger;
+  return 0;
+}
+
+// The ledger under a group with the most lines in the books.
+std::string busiestUnder(const sb::Books& books, const std::string& group) {
+  std::map<std::string, int> lines;
+  for (const sb::Voucher& v : books.vouchers)
+    for (const sb::LedgerLine& l : v.ledgerLines) ++lines[l.ledgerName];
+  std::string best;
+  for (const sb::Ledger& l : books.ledgers)
+    if (l.parent == group && (best.empty() || lines[l.name] > lines[best])) best = l.name;
+  return best;
+}
+
+const std::string kBank = "HDFC Bank A/c 50100012345";
+
 class DrilldownBooks : public SalesBillCloud {
  public:
   DrilldownBooks() {
@@ -38,9 +68,113 @@ class DrilldownBooks : public SalesBillCloud {
   std::optional<VoucherDetail> open(const std::string& voucher) {
     return run(VoucherDetailService::instance().fromDb(request(voucher)));
   }
+  // The financial year starting `years` after the books start.
+  UniversalDrilldownPeriod year(int years) const {
+    const QDate first = dayOf(mediumBooks().company.startingFrom).addYears(years);
+    return {ymd(first), ymd(first.addYears(1).addDays(-1))};
+  }
+  UniversalLedgerRequest ledger(const std::string& name, const UniversalDrilldownPeriod& period) const {
+    const sb::Books& books = mediumBooks();
+    const auto l = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& x) { return x.name == name; });
+    UniversalLedgerRequest r;
+    r.companyGuid = company;
+    r.companyName = QStringLiteral("Sahyadri Trading & Co.");
+    if (l != books.ledgers.end()) r.ledgerGuid = qs(l->guid);
+    r.ledgerName = qs(name);
+    r.period = period;
+    r.sourceLabel = QStringLiteral("Customer and supplier");
+    return r;
+  }
+  UniversalLedgerStatement statement(const UniversalLedgerRequest& r) { return run(UniversalDrilldownService().loadLedgerStatement(r)); }
 
   std::shared_ptr<cloud_standin::DrilldownSwitches> switches = std::make_shared<cloud_standin::DrilldownSwitches>();
 };
+
+// For a customer, a supplier, the bank, a sales ledger and a tax ledger over both years: the opening and the
+// closing are the books' closings of the day before the period and of its last day, the lines are the books'
+// lines on the ledger in date order, and the totals are the books' sums.
+TEST_F(DrilldownBooks, StatementMatchesBooks) {
+  const sb::Books& books = mediumBooks();
+  for (const std::string& name : {busiestUnder(books, "Sundry Debtors"), busiestUnder(books, "Sundry Creditors"), kBank,
+                                  std::string("Sales - GST Local"), std::string("Output CGST")})
+    for (int y : {0, 1}) {
+      const UniversalDrilldownPeriod period = year(y);
+      SCOPED_TRACE(name + " from " + json::toStd(period.fromYmd));
+      const UniversalLedgerStatement s = statement(ledger(name, period));
+      EXPECT_EQ(s.ledgerName, qs(name));
+      EXPECT_EQ(paiseOf(s.opening), closingOf(books, name, ymd(dayOf(json::toStd(period.fromYmd)).addDays(-1))));
+      EXPECT_EQ(paiseOf(s.closing), closingOf(books, name, period.toYmd));
+
+      std::vector<std::pair<std::string, sb::Paise>> want, got;
+      sb::Paise debit = 0, credit = 0;
+      for (const sb::Voucher& v : books.vouchers)
+        if (counts(v) && qs(v.date) >= period.fromYmd && qs(v.date) <= period.toYmd)
+          for (const sb::LedgerLine& l : v.ledgerLines)
+            if (l.ledgerName == name) {
+              want.push_back({v.guid, l.amount});
+              (l.amount < 0 ? debit : credit) += l.amount;
+            }
+      ASSERT_GT(want.size(), 3u);
+      ASSERT_EQ(s.rows.size(), qsizetype(want.size() + 2));
+      EXPECT_EQ(s.rows.front().kind, UniversalBalanceRowKind::opening);
+      EXPECT_EQ(s.rows.back().kind, UniversalBalanceRowKind::closing);
+      EXPECT_EQ(s.rows.back().narration, QStringLiteral("Closing Balance · %1 vouchers in period").arg(want.size()));
+      QString lastDate;
+      for (qsizetype i = 1; i + 1 < s.rows.size(); ++i) {
+        const UniversalLedgerRow& r = s.rows[i];
+        got.push_back({json::toStd(r.voucherGuid.value_or(QStringLiteral("<none>"))), paiseOf(r.credit) - paiseOf(r.debit)});
+        EXPECT_GE(r.date, lastDate);
+        lastDate = r.date;
+      }
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(paiseOf(s.totalDebit), -debit);
+      EXPECT_EQ(paiseOf(s.totalCredit), credit);
+      EXPECT_EQ(paiseOf(s.rows[s.rows.size() - 2].balance), paiseOf(s.closing));
+    }
+}
+
+// The statement's paths through the stand-in's switches and faults: amounts and the opening as grouped text
+// read as numbers, stray list elements are skipped, echoes left out change nothing, `vouchers` as a map fails
+// the load; Slow only delays, Html502 ends the load with the client's error.
+TEST_F(DrilldownBooks, StatementSwitchesAndFaultsReachTheirPaths) {
+  const UniversalLedgerRequest r = ledger(kBank, year(1));
+  const UniversalLedgerStatement plain = statement(r);
+  ASSERT_GT(plain.voucherCount(), 20);
+  ASSERT_GT(std::abs(plain.opening), 1000.0);
+  const auto same = [&](const UniversalLedgerStatement& s) {
+    EXPECT_EQ(paiseOf(s.opening), paiseOf(plain.opening));
+    EXPECT_EQ(paiseOf(s.closing), paiseOf(plain.closing));
+    EXPECT_EQ(paiseOf(s.totalDebit), paiseOf(plain.totalDebit));
+    EXPECT_EQ(paiseOf(s.totalCredit), paiseOf(plain.totalCredit));
+    EXPECT_EQ(s.rows.size(), plain.rows.size());
+  };
+  for (bool cloud_standin::DrilldownSwitches::*flag : {&cloud_standin::DrilldownSwitches::amountsAsText,
+                                                       &cloud_standin::DrilldownSwitches::strayElements,
+                                                       &cloud_standin::DrilldownSwitches::echoesLeftOut}) {
+    *switches = {};
+    (*switches).*flag = true;
+    same(statement(r));
+  }
+  *switches = {};
+  switches->vouchersAsMap = true;
+  EXPECT_THROW(statement(r), FormatError);
+  *switches = {};
+
+  standin.queueFault(QStringLiteral("getLedgerOpeningBalance"), {cloud_standin::Fault::Slow, 400});
+  QElapsedTimer timer;
+  timer.start();
+  same(statement(r));
+  EXPECT_GE(timer.elapsed(), 390);
+
+  standin.queueFault(QStringLiteral("getLedgerVouchers"), {cloud_standin::Fault::Html502});
+  try {
+    statement(r);
+    ADD_FAILURE() << "the load did not fail";
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.statusCode(), 502);
+  }
+  same(statement(r));  // the fault was used up
+}
 
 // The first sales invoice whose New Ref bill one later receipt settles in full, and that receipt.
 std::pair<const sb::Voucher*, const sb::Voucher*> paidInFull(const sb::Books& books) {
