@@ -326,6 +326,27 @@ TEST_F(LedgerStatementTest, DataAsOnStamp) {
   EXPECT_EQ(load(other, r).dataAsOn, now);
 }
 
+// The dialog may let go of its service while a load waits on the cloud; the load still ends with its statement.
+TEST_F(LedgerStatementTest, ALoadOutlivesItsService) {
+  clock.setAutoAdvance(false);
+  const Json replies = fixture("ledger_customer.json");
+  std::vector<std::string> asked;
+  // The service holds the only reference to its route.
+  auto service = std::make_unique<UniversalDrilldownService>(
+      makeCallRoute([&asked, replies](QString name, Json) -> QCoro::Task<Json> {
+        asked.push_back(name.toStdString());
+        if (asked.size() == 1) co_await Clock::instance().sleep(std::chrono::milliseconds(50));
+        co_return replies[name.toStdString()];
+      }),
+      &db);
+  QCoro::Task<UniversalLedgerStatement> load = service->loadLedgerStatement(request("l-1", "Acme Traders"));
+  service.reset();
+  clock.advance(std::chrono::milliseconds(50));
+  const UniversalLedgerStatement st = run(std::move(load));
+  EXPECT_EQ(asked, (std::vector<std::string>{"getLedgerMaster", "getLedgerOpeningBalance", "getLedgerVouchers"}));
+  EXPECT_DOUBLE_EQ(st.closing, 100999.75);
+}
+
 TEST(LedgerStatementStamp, ADatabaseThatWillNotOpenGivesNow) {
   FakeClock clock(QDateTime(QDate(2025, 6, 1), QTime(9, 30), Qt::UTC));
   ScopedClock scoped{clock};

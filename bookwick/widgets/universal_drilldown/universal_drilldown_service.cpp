@@ -129,9 +129,8 @@ Json UniversalDrilldownService::vouchersParams(const UniversalLedgerRequest& req
   return params;
 }
 
-QCoro::Task<Json> UniversalDrilldownService::call(QString name, Json params) const {
-  if (call_) {
-    const CallRoutePtr route = call_;  // kept for the await
+QCoro::Task<Json> UniversalDrilldownService::call(CallRoutePtr route, QString name, Json params) {
+  if (route) {
     auto job = route->call(std::move(name), std::move(params));
     co_return co_await std::move(job);
   }
@@ -139,10 +138,10 @@ QCoro::Task<Json> UniversalDrilldownService::call(QString name, Json params) con
   co_return co_await std::move(job);
 }
 
-QCoro::Task<QDateTime> UniversalDrilldownService::dataAsOn(QString companyGuid) const {
+QCoro::Task<QDateTime> UniversalDrilldownService::dataAsOn(DatabaseHelper* database, QString companyGuid) {
   std::optional<Json> row;
   try {
-    DatabaseHelper& db = database_ ? *database_ : DatabaseHelper::instance();
+    DatabaseHelper& db = database ? *database : DatabaseHelper::instance();
     auto job = db.getCompanyByGuid(companyGuid);
     row = co_await std::move(job);
   } catch (...) {
@@ -156,20 +155,22 @@ QCoro::Task<QDateTime> UniversalDrilldownService::dataAsOn(QString companyGuid) 
 }
 
 QCoro::Task<UniversalLedgerStatement> UniversalDrilldownService::loadLedgerStatement(UniversalLedgerRequest request) const {
-  auto masterJob = call(kLedgerMaster, masterParams(request));
+  const CallRoutePtr route = call_;
+  DatabaseHelper* const database = database_;
+  auto masterJob = call(route, kLedgerMaster, masterParams(request));
   const Json master = co_await std::move(masterJob);
   const Json& ledger = replyMember(master, "ledger");
   if (!ledger.is_object()) throw LedgerNotFoundError();
   const QString name = replyText(ledger, "name");
 
-  auto openingJob = call(kLedgerOpening, openingParams(request, name));
+  auto openingJob = call(route, kLedgerOpening, openingParams(request, name));
   const Json openingReply = co_await std::move(openingJob);
   const double opening = amountOf(replyMember(openingReply, "opening"));
 
-  auto vouchersJob = call(kLedgerVouchers, vouchersParams(request, name));
+  auto vouchersJob = call(route, kLedgerVouchers, vouchersParams(request, name));
   const Json vouchersReply = co_await std::move(vouchersJob);
 
-  auto stampJob = dataAsOn(request.companyGuid);
+  auto stampJob = dataAsOn(database, request.companyGuid);
   const QDateTime stamp = co_await std::move(stampJob);
 
   co_return buildLedgerStatement(replyMember(master, "company"), ledger, stamp, replyMember(master, "groupKinds"),

@@ -110,8 +110,9 @@ class UniversalDrilldownService {
   static double amountOf(const Json& value);
 
  private:
-  QCoro::Task<Json> call(QString name, Json params) const;
-  QCoro::Task<QDateTime> dataAsOn(QString companyGuid) const;
+  // Static, over copies taken when a load starts: a load outlives the service that started it.
+  static QCoro::Task<Json> call(CallRoutePtr route, QString name, Json params);
+  static QCoro::Task<QDateTime> dataAsOn(DatabaseHelper* database, QString companyGuid);
 
   CallRoutePtr call_;
   DatabaseHelper* database_;
