@@ -219,6 +219,29 @@ TEST(VoucherDetailReply, StrayShapesAreAbsorbed) {
   EXPECT_EQ(d->dateYmd, QStringLiteral("20250405"));
 }
 
+TEST(VoucherDetailReply, LedgerMastersOnlyAsAMap) {
+  const struct {
+    const char* patch;
+    std::optional<QString> customerGroup;
+    QString partyName;
+  } cases[] = {
+      {"", QStringLiteral("Sundry Debtors"), QStringLiteral("Acme Buyer Pvt Ltd")},
+      // A list of the same masters is no map: no groups, and the party keeps its ledger name.
+      {R"({"ledgerMasters":[{"Customer A":{"mailing_name":"Acme Buyer Pvt Ltd","parent":"Sundry Debtors"}}]})",
+       std::nullopt, QStringLiteral("Customer A")},
+      {R"({"ledgerMasters":{"Customer A":"Sundry Debtors"}})", std::nullopt, QStringLiteral("Customer A")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patch);
+    const auto d = V::fromPayload(fixture("detail_masters_shape.json", c.patch), kRequest);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->ledgerLines.size(), 2);
+    EXPECT_EQ(d->ledgerLines[0].group, c.customerGroup);
+    ASSERT_FALSE(d->parties.isEmpty());
+    EXPECT_EQ(d->parties[0].name, c.partyName);
+  }
+}
+
 TEST(VoucherDetailReply, LedgerMastersByFlatName) {
   const Json voucher = Json::object();
   const Json masters = Json::parse(R"({"Customer A":{"parent":"Sundry Debtors"},"Cash":"not a map",
