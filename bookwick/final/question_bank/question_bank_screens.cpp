@@ -1,5 +1,6 @@
 #include "final/question_bank/question_bank_screens.h"
 
+#include "final/question_bank/paying_speed_question_screen.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/sales_order_snapshot_screen.h"
@@ -23,4 +24,7 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestion
                                  QStringLiteral("Choose"));
   ScreenRegistry::registerScreen(ScreenIds::appScreenDoor,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/AppScreenDoorPage.qml")));
+  ScreenRegistry::registerScreen(ScreenIds::payingSpeedQuestion,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/PayingSpeedQuestionScreen.qml")),
+                                 QStringLiteral("Paying speed"));
 }

@@ -1,0 +1,154 @@
+#pragma once
+// Which customers are paying faster, or slower: a thin frame (the question's wording, the company, a period
+// the user can change) around the receivables section that reads and shows the customers whose paying speed
+// changed in that direction. A new period replaces the section with a fresh one that loads the new period.
+#include "core/call_route.h"
+#include "final/shared/final_date_api.h"
+#include "final/shared/final_date_control.h"
+#include "screens/kit/keyed_list_model.h"
+#include "screens/kit/screen_state.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class FinalQuestionApi;
+
+// ---- the section: customers paying faster or slower ---------------------------------------------------------
+
+struct PayingSpeedRow {
+  QString key;  // the ledger's GUID
+  QString name;
+  QString change;  // "12.5 days faster"
+  QString detail;  // "Was 30 days, now 17.5 days"
+  bool operator==(const PayingSpeedRow&) const = default;
+};
+
+// The checked reply of one period.
+struct PayingSpeedReply {
+  QString asOnYmd;
+  qint64 compared = 0;
+  qint64 needsHistory = 0;
+  std::optional<QString> unavailableReason;
+  std::vector<PayingSpeedRow> rows;
+};
+
+namespace paying_speed {
+inline constexpr int kPage = 10;
+QString callName(bool faster);
+QString title(bool faster);
+// Throws FormatError "Payment history could not be read." for a reply that is not this request's.
+PayingSpeedReply read(const Json& reply, bool faster, const QString& companyGuid, const QString& fromYmd,
+                      const QString& toYmd);
+// "01-Apr-2025 to 30-Jun-2025 · Change"
+QString periodLine(const QString& fromYmd, const QString& toYmd);
+// "paying-faster-20250401-20250630": the section's identity, so a new period makes a new one.
+QString sectionKey(bool faster, const QString& fromYmd, const QString& toYmd);
+}  // namespace paying_speed
+
+class CustomersPayingSlowerSectionState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString view READ view NOTIFY changed)  // "loading", "failed", "unavailable" or "ready"
+  Q_PROPERTY(QString unavailableReason READ unavailableReason NOTIFY changed)
+  Q_PROPERTY(QStringList counts READ counts NOTIFY changed)
+  Q_PROPERTY(QString loadMoreLabel READ loadMoreLabel NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
+
+ public:
+  explicit CustomersPayingSlowerSectionState(QObject* parent = nullptr);
+
+  // companyGuid, companyName, fromYmd, toYmd, faster, api (a FinalQuestionApi or a call route; none: the
+  // shared API). Loads at once.
+  Q_INVOKABLE void start(const QVariantMap& properties);
+  void start(QString companyGuid, QString fromYmd, QString toYmd, bool faster, CallRoutePtr rpc);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void loadMore();
+  QCoro::Task<void> load();
+
+  QString title() const { return paying_speed::title(faster_); }
+  QString view() const { return view_; }
+  QString unavailableReason() const { return reply_ ? reply_->unavailableReason.value_or(QString()) : QString(); }
+  QStringList counts() const;
+  QString loadMoreLabel() const;
+  KeyedListModelBase* rows() const { return rows_; }
+  // What was asked, for tests.
+  QString fromYmd() const { return fromYmd_; }
+  QString toYmd() const { return toYmd_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void showRows();
+
+  QString companyGuid_, fromYmd_, toYmd_;
+  bool faster_ = false;
+  CallRoutePtr rpc_;
+  QString view_ = QStringLiteral("loading");
+  std::optional<PayingSpeedReply> reply_;
+  int shownCount_ = paying_speed::kPage;
+  KeyedListModel<PayingSpeedRow>* rows_;
+};
+
+// ---- the screen ------------------------------------------------------------------------------------------
+
+struct PayingSpeedQuestionInputs {
+  QString wording;
+  QString companyGuid;
+  QString companyName;
+  QString fromYmd;
+  QString toYmd;
+  bool faster = false;
+  std::shared_ptr<const FinalQuestionApi> api;  // none: the shared API
+};
+Q_DECLARE_METATYPE(PayingSpeedQuestionInputs)
+
+namespace paying_speed {
+QVariantMap properties(const PayingSpeedQuestionInputs& inputs);
+}
+
+class PayingSlowerQuestionScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
+  Q_PROPERTY(QString sectionKey READ sectionKey NOTIFY changed)
+  Q_PROPERTY(QVariantMap sectionProperties READ sectionProperties NOTIFY changed)
+
+ public:
+  explicit PayingSlowerQuestionScreenState(QObject* parent = nullptr);
+  ~PayingSlowerQuestionScreenState() override;
+
+  // The period selector's opener (a test's, or the program's own).
+  void setServices(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void open(PayingSpeedQuestionInputs inputs);
+  Q_INVOKABLE void choosePeriod();
+  QCoro::Task<void> choosePeriodFlow();
+
+  QString title() const { return in_.wording; }
+  QString companyName() const { return in_.companyName; }
+  QString periodLine() const { return paying_speed::periodLine(period_.fromYmd, period_.toYmd); }
+  QString sectionKey() const { return paying_speed::sectionKey(in_.faster, period_.fromYmd, period_.toYmd); }
+  QVariantMap sectionProperties() const;
+  const FinalDateSelection& period() const { return period_; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  FinalDateApi& dateApi();
+
+  PayingSpeedQuestionInputs in_;
+  FinalDateSelection period_;
+  std::unique_ptr<FinalDateApi> dateApi_;
+  FinalDatePickerOpener opener_ = FinalDatePickerOpener::defaults();
+};

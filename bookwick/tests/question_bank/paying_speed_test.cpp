@@ -1,0 +1,140 @@
+// The paying-speed screen and its section: the period line and the section's identity, the section's call
+// against the stand-in after a sync, replies that are not the request's, and a new period replacing the section.
+#include "final/question_bank/final_question_api.h"
+#include "final/question_bank/paying_speed_question_screen.h"
+#include "final/shared/final_date_selector.h"
+#include "standins/cloud/ingest/final_master_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace paying_speed_test {
+
+using namespace sales_bill_cloud;
+using testing_support::run;
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+struct Recorded : CallRoute {
+  explicit Recorded(ApiClient* c) : client(c) {}
+  QCoro::Task<Json> call(QString name, Json params) const override {
+    calls.push_back({name, params});
+    auto job = client->rpc(name, params);
+    co_return co_await std::move(job);
+  }
+  ApiClient* client;
+  mutable std::vector<std::pair<QString, Json>> calls;
+};
+
+class PayingCloud : public SalesBillCloud {
+ public:
+  PayingCloud() { cloud_standin::registerFinalMasterRoutes(standin, cloud); }
+  std::shared_ptr<Recorded> route = std::make_shared<Recorded>(client.get());
+};
+
+TEST(PayingSpeedTexts, PeriodLineAndSectionKey) {
+  EXPECT_EQ(paying_speed::periodLine(u"20250401"_qs, u"20250630"_qs), u"01-Apr-2025 to 30-Jun-2025 · Change"_qs);
+  EXPECT_EQ(paying_speed::sectionKey(true, u"20250401"_qs, u"20250630"_qs), u"paying-faster-20250401-20250630"_qs);
+  EXPECT_EQ(paying_speed::sectionKey(false, u"20250401"_qs, u"20250630"_qs), u"paying-slower-20250401-20250630"_qs);
+  EXPECT_EQ(paying_speed::title(true), u"Customers paying faster"_qs);
+  EXPECT_EQ(paying_speed::callName(false), u"getFinalCustomersPayingSlower"_qs);
+
+  const Json good{{"page_id", "receivables.customers_paying_faster"},
+                  {"selection", {{"company_guid", "C1"}, {"from_date", "20250401"}, {"to_date", "20250630"}}},
+                  {"as_on", "20250630"}, {"compared_count", 4}, {"needs_history_count", 1},
+                  {"rows", Json::array({Json{{"ledger_guid", "L1"}, {"label", "Acme"}, {"days_before", 30}, {"days_now", 17.5}, {"change_days", 12.5}}})}};
+  const PayingSpeedReply r = paying_speed::read(good, true, u"C1"_qs, u"20250401"_qs, u"20250630"_qs);
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0].change, u"12.5 days faster"_qs);
+  EXPECT_EQ(r.rows[0].detail, u"Was 30 days, now 17.5 days"_qs);
+  struct Case {
+    const char* name;
+    std::function<void(Json&)> change;
+  };
+  for (const Case& c : std::vector<Case>{{"slower page", [](Json& j) { j["page_id"] = "receivables.customers_paying_slower"; }},
+                                         {"another company", [](Json& j) { j["selection"]["company_guid"] = "C2"; }},
+                                         {"another end", [](Json& j) { j["selection"]["to_date"] = "20250731"; }},
+                                         {"no rows", [](Json& j) { j.erase("rows"); }},
+                                         {"change as text", [](Json& j) { j["rows"][0]["change_days"] = "12"; }}}) {
+    Json bad = good;
+    c.change(bad);
+    EXPECT_THROW(paying_speed::read(bad, true, u"C1"_qs, u"20250401"_qs, u"20250630"_qs), FormatError) << c.name;
+  }
+}
+
+TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesTheSection) {
+  const sb::Books& books = smallBooks();
+  company = qs(books.company.guid);
+  uploadMasters(books);
+  uploadVouchers(books);
+  const QString from = qs(books.company.startingFrom);  // 1 April
+  const QString to = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addMonths(3).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  ASSERT_TRUE(to.endsWith(u"0630"_qs));
+
+  PayingSlowerQuestionScreenState screen;
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalDateSelection> answer;
+  screen.setServices(FinalDatePickerOpener{[&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    asked.push_back(in);
+    co_return answer;
+  }});
+  PayingSpeedQuestionInputs in{u"Which customers are paying faster?"_qs, company, qs(books.company.name), from, to, true,
+                               std::make_shared<FinalQuestionApi>(route)};
+  screen.open(in);
+  const QString year = from.left(4);
+  EXPECT_EQ(screen.periodLine(), u"01-Apr-"_qs + year + u" to 30-Jun-"_qs + year + u" · Change"_qs);
+  EXPECT_EQ(screen.title(), in.wording);
+
+  // The section as the view makes it, from the screen's properties.
+  const auto section = [&] {
+    auto s = std::make_unique<CustomersPayingSlowerSectionState>();
+    s->start(screen.sectionProperties());
+    EXPECT_TRUE(waitFor([&] { return s->view() != u"loading"_qs; }));
+    return s;
+  };
+  auto first = section();
+  ASSERT_FALSE(route->calls.empty());
+  EXPECT_EQ(route->calls.back().first, u"getFinalCustomersPayingFaster"_qs);
+  EXPECT_EQ(route->calls.back().second,
+            (Json{{"company_guid", company.toStdString()}, {"from_date", from.toStdString()}, {"to_date", to.toStdString()}}));
+  EXPECT_NE(first->view(), u"failed"_qs);
+  if (first->view() == u"ready"_qs) EXPECT_EQ(first->counts().value(0), u"As on 30-Jun-"_qs + year);
+
+  // Closing the selector without a choice changes nothing.
+  const QString key = screen.sectionKey();
+  run(screen.choosePeriodFlow());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initial.fromYmd, from);
+  EXPECT_EQ(asked[0].initial.toYmd, to);
+  EXPECT_EQ(asked[0].initial.key, u"custom"_qs);
+  EXPECT_EQ(screen.sectionKey(), key);
+
+  // Another period: a new section key, and a new section that asks for the new dates.
+  const QString to2 = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  answer = FinalDateSelection{from, to2};
+  run(screen.choosePeriodFlow());
+  EXPECT_NE(screen.sectionKey(), key);
+  EXPECT_EQ(screen.sectionKey(), paying_speed::sectionKey(true, from, to2));
+  EXPECT_TRUE(screen.periodLine().contains(u"31-Mar-"_qs));
+  auto second = section();
+  EXPECT_EQ(route->calls.back().second["to_date"], to2.toStdString());
+  ASSERT_EQ(second->view(), u"ready"_qs);
+  EXPECT_EQ(second->toYmd(), to2);
+
+  // A failure from the fault queue shows the section's own failure, and "Try again" reads again.
+  standin.queueFault(QStringLiteral("getFinalCustomersPayingFaster"), {cloud_standin::Fault::NonJson});
+  auto failed = section();
+  EXPECT_EQ(failed->view(), u"failed"_qs);
+  EXPECT_EQ(failed->errorText(), u"Payment history could not be read."_qs);
+  failed->retry();
+  EXPECT_TRUE(waitFor([&] { return failed->view() == u"ready"_qs; }));
+}
+
+}  // namespace paying_speed_test
