@@ -233,7 +233,9 @@ struct Speed {
 
 // Per customer, the days from each bill to the receipt that settled it, for receipts in each of two windows.
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster) {
-  const std::string company = companyOf(request);
+  // These two calls name their keys as the receivables calls do.
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
   const std::string from = json::toStd(json::textOf(request, "from_date")), to = json::toStd(json::textOf(request, "to_date"));
   if (!isYmd(from) || !isYmd(to) || from > to) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd, from before to");
   const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
