@@ -6,54 +6,32 @@ import Velmora.Final.QuestionBank
 
 // Which customers pay faster or slower: the wording (up to three lines), the company, the period with
 // " · Change", and the section for that period; a new period makes a new section.
-//   inputs: PayingSpeedQuestionInputs from C++.
+//   wording, companyGuid, companyName, fromYmd, toYmd, faster, api: as the question's router opens it.
 Rectangle {
     id: screen
     objectName: "payingSpeedQuestionScreen"
     property alias screenState: viewState
-    property var inputs
+    property string wording
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property bool faster
+    property var api
     color: OnbPalette.page
 
     PayingSlowerQuestionScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
-    Component.onCompleted: viewState.open({ inputs: inputs })
+    Component.onCompleted: viewState.open({ wording: wording, companyGuid: companyGuid, companyName: companyName,
+                                            fromYmd: fromYmd, toYmd: toYmd, faster: faster, api: api })
 
     // The bar grows with the text scale, up to twice its height, so three lines fit.
-    Rectangle {
+    QbPageBar {
         id: bar
-        width: parent.width
-        height: Math.min(112, Math.max(56, titleText.implicitHeight + 20))
-        color: OnbPalette.page
-        z: 2
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-        Item {
-            id: back
-            objectName: "backButton"
-            x: 8
-            width: backLabel.implicitWidth + 20
-            height: 44
-            anchors.verticalCenter: parent.verticalCenter
-            VText {
-                id: backLabel
-                anchors.centerIn: parent
-                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                text: "‹ Back"; font: style.font; color: style.color
-            }
-            VTapArea { Accessible.name: "Back"; onTapped: Navigator.back() }
-        }
-        VText {
-            id: titleText
-            objectName: "payingSpeedTitle"
-            x: back.x + back.width + 8
-            width: parent.width - x - 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: viewState.title
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            readonly property var style: OnbPalette.title(OnbPalette.context)
-            font: style.font; color: style.color
-        }
+        title: viewState.title
+        titleName: "payingSpeedTitle"
+        titleLines: 3
+        titleStyle: OnbPalette.title(OnbPalette.context)
     }
 
     Flickable {
@@ -85,12 +63,11 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 8
                     spacing: 8
-                    // A small calendar: the date-range icon.
-                    Rectangle {
-                        width: 16 * AppTypography.scale; height: width; radius: 3
-                        color: "transparent"; border.width: 1.5; border.color: OnbPalette.accent
+                    QbGlyph {
+                        kind: "calendar"
+                        width: 18 * AppTypography.scale; height: width
+                        color: OnbPalette.accent
                         anchors.verticalCenter: parent.verticalCenter
-                        Rectangle { width: parent.width; height: parent.height * 0.3; color: OnbPalette.accent; radius: 2 }
                     }
                     VText {
                         id: periodText
@@ -104,7 +81,7 @@ Rectangle {
                 VTapArea { Accessible.name: viewState.periodLine; onTapped: viewState.choosePeriod() }
             }
             Repeater {
-                model: [viewState.sectionKey]
+                model: viewState.sectionKey === "" ? [] : [viewState.sectionKey]
                 CustomersPayingSlowerSection {
                     required property string modelData
                     objectName: modelData

@@ -1,7 +1,8 @@
 import QtQuick
 
 // The kit's drawn icons: "share" (three joined dots), "info" (an i in a ring), "open" (an arrow out of a
-// box: open in a new view), "receipt" (a slip with a torn foot and lines).
+// box: open in a new view), "receipt" (a slip with a torn foot and lines), "calendar" (a date range), "pause"
+// (two bars in a ring: a question that cannot be asked yet).
 Canvas {
     id: root
     property string kind: "share"
@@ -40,6 +41,24 @@ Canvas {
             ctx.moveTo(w * 0.45, h * 0.55); ctx.lineTo(w * 0.88, h * 0.12)
             ctx.moveTo(w * 0.6, h * 0.12); ctx.lineTo(w * 0.88, h * 0.12); ctx.lineTo(w * 0.88, h * 0.4)
             ctx.stroke()
+            return
+        }
+        if (root.kind === "calendar") {
+            ctx.beginPath()
+            ctx.rect(w * 0.14, h * 0.22, w * 0.72, h * 0.64)
+            ctx.moveTo(w * 0.14, h * 0.42); ctx.lineTo(w * 0.86, h * 0.42)
+            ctx.moveTo(w * 0.34, h * 0.1); ctx.lineTo(w * 0.34, h * 0.3)
+            ctx.moveTo(w * 0.66, h * 0.1); ctx.lineTo(w * 0.66, h * 0.3)
+            ctx.stroke()
+            ctx.fillRect(w * 0.3, h * 0.56, w * 0.4, h * 0.14)
+            return
+        }
+        if (root.kind === "pause") {
+            ctx.beginPath()
+            ctx.arc(w / 2, h / 2, w / 2 - ctx.lineWidth, 0, 2 * Math.PI)
+            ctx.stroke()
+            ctx.fillRect(w * 0.36, h * 0.32, w * 0.09, h * 0.36)
+            ctx.fillRect(w * 0.55, h * 0.32, w * 0.09, h * 0.36)
             return
         }
         if (root.kind === "receipt") {

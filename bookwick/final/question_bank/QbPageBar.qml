@@ -5,17 +5,21 @@ import Velmora.Report
 import Velmora.Final.QuestionBank
 
 // The bar of a Question Bank page: back, the title (one line, elided) and icon actions at the right.
-//   title; titleName (the title's objectName); actions: [{ name, label, kind }] where kind is a QbGlyph kind
-//   and name the action's objectName; triggered(name) when one is tapped.
+//   title; titleName (the title's objectName); titleLines (1: one elided line; more: wrapped up to that many,
+//   the bar growing to at most twice its height); titleStyle; actions: [{ name, label, kind }] where kind is a
+//   QbGlyph kind and name the action's objectName; triggered(name) when one is tapped.
 Rectangle {
     id: bar
     property string title
     property string titleName: "qbPageTitle"
+    property int titleLines: 1
+    property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
     property var actions: []
     signal triggered(string name)
     width: parent ? parent.width : implicitWidth
-    height: Math.max(56, titleText.implicitHeight + 20)
+    height: Math.max(56, Math.min(titleLines > 1 ? 112 : 1e6, titleText.implicitHeight + 20))
     color: OnbPalette.page
+    clip: titleLines > 1
     z: 2
 
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
@@ -42,15 +46,15 @@ Rectangle {
     VText {
         id: titleText
         objectName: bar.titleName
-        readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
         x: back.x + back.width + 8
         width: Math.max(0, actionRow.x - x - 8)
         anchors.verticalCenter: parent.verticalCenter
+        wrapMode: bar.titleLines > 1 ? Text.Wrap : Text.NoWrap
         elide: Text.ElideRight
-        maximumLineCount: 1
+        maximumLineCount: bar.titleLines
         text: bar.title
-        font: style.font
-        color: style.color
+        font: bar.titleStyle.font
+        color: bar.titleStyle.color
     }
     Row {
         id: actionRow

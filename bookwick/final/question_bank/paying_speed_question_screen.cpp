@@ -66,7 +66,13 @@ QString sectionKey(bool faster, const QString& fromYmd, const QString& toYmd) {
 }
 
 QVariantMap properties(const PayingSpeedQuestionInputs& inputs) {
-  return {{QStringLiteral("inputs"), QVariant::fromValue(inputs)}};
+  return {{QStringLiteral("wording"), inputs.wording},
+          {QStringLiteral("companyGuid"), inputs.companyGuid},
+          {QStringLiteral("companyName"), inputs.companyName},
+          {QStringLiteral("fromYmd"), inputs.fromYmd},
+          {QStringLiteral("toYmd"), inputs.toYmd},
+          {QStringLiteral("faster"), inputs.faster},
+          {QStringLiteral("api"), QVariant::fromValue(inputs.api)}};
 }
 
 }  // namespace paying_speed
@@ -172,16 +178,29 @@ QString CustomersPayingSlowerSectionState::loadMoreLabel() const {
 PayingSlowerQuestionScreenState::PayingSlowerQuestionScreenState(QObject* parent) : ScreenState(parent) {}
 PayingSlowerQuestionScreenState::~PayingSlowerQuestionScreenState() = default;
 
-void PayingSlowerQuestionScreenState::open(const QVariantMap& properties) {
-  open(properties.value(QStringLiteral("inputs")).value<PayingSpeedQuestionInputs>());
+void PayingSlowerQuestionScreenState::open(const QVariantMap& p) {
+  PayingSpeedQuestionInputs in;
+  in.wording = p.value(QStringLiteral("wording")).toString();
+  in.companyGuid = p.value(QStringLiteral("companyGuid")).toString();
+  in.companyName = p.value(QStringLiteral("companyName")).toString();
+  in.fromYmd = p.value(QStringLiteral("fromYmd")).toString();
+  in.toYmd = p.value(QStringLiteral("toYmd")).toString();
+  in.faster = p.value(QStringLiteral("faster")).toBool();
+  in.api = p.value(QStringLiteral("api")).value<std::shared_ptr<const FinalQuestionApi>>();
+  open(std::move(in));
 }
 
 void PayingSlowerQuestionScreenState::open(PayingSpeedQuestionInputs inputs) {
   in_ = std::move(inputs);
   if (!in_.api) in_.api = FinalQuestionApi::shared();
-  period_ = FinalDateSelection{in_.fromYmd, in_.toYmd};
+  period_ = FinalDateSelection{in_.fromYmd, in_.toYmd, QStringLiteral("Custom range"), QStringLiteral("custom"), QString(), false};
+  opened_ = true;
   setShown(true);
   Q_EMIT changed();
+}
+
+QString PayingSlowerQuestionScreenState::sectionKey() const {
+  return opened_ ? paying_speed::sectionKey(in_.faster, period_.fromYmd, period_.toYmd) : QString();
 }
 
 QVariantMap PayingSlowerQuestionScreenState::sectionProperties() const {

@@ -107,9 +107,9 @@ struct PayingSpeedQuestionInputs {
   bool faster = false;
   std::shared_ptr<const FinalQuestionApi> api;  // none: the shared API
 };
-Q_DECLARE_METATYPE(PayingSpeedQuestionInputs)
 
 namespace paying_speed {
+// What the question's router pushes the screen with.
 QVariantMap properties(const PayingSpeedQuestionInputs& inputs);
 }
 
@@ -129,6 +129,7 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   // The period selector's opener (a test's, or the program's own).
   void setServices(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
 
+  // The router's properties: wording, companyGuid, companyName, fromYmd, toYmd, faster, api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(PayingSpeedQuestionInputs inputs);
   Q_INVOKABLE void choosePeriod();
@@ -137,7 +138,8 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   QString title() const { return in_.wording; }
   QString companyName() const { return in_.companyName; }
   QString periodLine() const { return paying_speed::periodLine(period_.fromYmd, period_.toYmd); }
-  QString sectionKey() const { return paying_speed::sectionKey(in_.faster, period_.fromYmd, period_.toYmd); }
+  // Empty until the screen is opened: no section reads before it knows what to read.
+  QString sectionKey() const;
   QVariantMap sectionProperties() const;
   const FinalDateSelection& period() const { return period_; }
 
@@ -148,6 +150,7 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   FinalDateApi& dateApi();
 
   PayingSpeedQuestionInputs in_;
+  bool opened_ = false;
   FinalDateSelection period_;
   std::unique_ptr<FinalDateApi> dateApi_;
   FinalDatePickerOpener opener_ = FinalDatePickerOpener::defaults();

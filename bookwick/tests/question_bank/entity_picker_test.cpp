@@ -104,7 +104,9 @@ class PickerCloud : public SalesBillCloud {
     in.scope = scope;
     in.flags = flags;
     p->open(in);
-    if (qep::listable(kind)) EXPECT_TRUE(waitFor([&] { return !p->progress(); }));
+    if (qep::listable(kind)) {
+      EXPECT_TRUE(waitFor([&] { return !p->progress(); }));
+    }
     return p;
   }
   // Fires the pending search and waits until its reply is in.

@@ -105,7 +105,9 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   EXPECT_EQ(route->calls.back().second,
             (Json{{"company_guid", company.toStdString()}, {"from_date", from.toStdString()}, {"to_date", to.toStdString()}}));
   EXPECT_NE(first->view(), u"failed"_qs);
-  if (first->view() == u"ready"_qs) EXPECT_EQ(first->counts().value(0), u"As on 30-Jun-"_qs + year);
+  if (first->view() == u"ready"_qs) {
+    EXPECT_EQ(first->counts().value(0), u"As on 30-Jun-"_qs + year);
+  }
 
   // Closing the selector without a choice changes nothing.
   const QString key = screen.sectionKey();
@@ -118,7 +120,7 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
 
   // Another period: a new section key, and a new section that asks for the new dates.
   const QString to2 = QDate::fromString(from, QStringLiteral("yyyyMMdd")).addYears(1).addDays(-1).toString(QStringLiteral("yyyyMMdd"));
-  answer = FinalDateSelection{from, to2};
+  answer = FinalDateSelection{from, to2, u"Custom range"_qs, u"custom"_qs, QString(), false};
   run(screen.choosePeriodFlow());
   EXPECT_NE(screen.sectionKey(), key);
   EXPECT_EQ(screen.sectionKey(), paying_speed::sectionKey(true, from, to2));
