@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-OnbRpc cloudRpc() {
+OnbRpc onbCloudRpc() {
   return [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
     auto call = ApiClient::instance().rpc(std::move(name), std::move(args));
     co_return co_await std::move(call);
   };
 }
+
+namespace {
 
 OnbRpc cloudLongRpc() {
   return [](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
@@ -20,18 +20,13 @@ OnbRpc cloudLongRpc() {
   };
 }
 
-OnbRpc& runwayLoader() {
-  static OnbRpc loader = cloudRpc();
-  return loader;
-}
-
 }  // namespace
 
 OnbRemoteDb::OnbRemoteDb(QString companyGuid, OnbRpc read, OnbRpc longRead)
     : companyGuid_(std::move(companyGuid)), read_(std::move(read)), longRead_(std::move(longRead)) {}
 
 std::shared_ptr<OnbRemoteDb> OnbRemoteDb::overCloud(const QString& companyGuid) {
-  return std::make_shared<OnbRemoteDb>(companyGuid, cloudRpc(), cloudLongRpc());
+  return std::make_shared<OnbRemoteDb>(companyGuid, onbCloudRpc(), cloudLongRpc());
 }
 
 QCoro::Task<Json> OnbRemoteDb::finalAnswer(QString name, Json args) const {
@@ -58,16 +53,3 @@ bool onbOffersStock(const Json& reply, const QString& companyGuid) {
   return count != reply.end() && count->is_number() && count->get<double>() > 0;
 }
 
-OnbRpc OnbRunwayHost::loader() { return runwayLoader(); }
-void OnbRunwayHost::setLoader(OnbRpc rpc) { runwayLoader() = rpc ? std::move(rpc) : cloudRpc(); }
-
-std::optional<Json>& OnbCollectionsHold::held() {
-  static std::optional<Json> hold;
-  return hold;
-}
-
-void wireOnbRunway(OnbRpc rpc) { OnbRunwayHost::setLoader(std::move(rpc)); }
-
-void wireOnbCollections(OnbRpc) { OnbCollectionsHold::clear(); }
-
-void OnbCollectionsHold::clear() { held().reset(); }

@@ -47,22 +47,5 @@ class OnbSalesRepository : public QObject {
 // True only for a reply about this company whose "stock_item_count" is a number above 0.
 bool onbOffersStock(const Json& reply, const QString& companyGuid);
 
-// The outflow deck's loader and the collections deck's held read, which a prebuild rewires for its run.
-class OnbRunwayHost {
- public:
-  OnbRunwayHost() = delete;
-  static OnbRpc loader();
-  static void setLoader(OnbRpc rpc);
-};
-
-class OnbCollectionsHold {
- public:
-  OnbCollectionsHold() = delete;
-  static std::optional<Json>& held();
-  static void clear();
-};
-
-// Points the outflow deck's loader at `rpc` (the cloud client's rpc when none).
-void wireOnbRunway(OnbRpc rpc = {});
-// Drops the collections deck's held read; the function given is not used.
-void wireOnbCollections(OnbRpc rpc = {});
+// The plain call: the cloud client's rpc.
+OnbRpc onbCloudRpc();

@@ -10,6 +10,14 @@
 #include <QQuickWindow>
 #include <memory>
 
+namespace {
+int modalsOpen = 0;
+}  // namespace
+
+int openModalCount() { return modalsOpen; }
+ModalOpen::ModalOpen() { ++modalsOpen; }
+ModalOpen::~ModalOpen() { --modalsOpen; }
+
 bool ModalAnswer::listen(QObject* dialog, const QByteArray& name) {
   const QMetaObject* dialogMeta = dialog->metaObject();
   const QMetaObject* own = metaObject();
@@ -80,6 +88,7 @@ QCoro::Task<std::optional<QVariant>> awaitModal(QQuickItem* owner, ModalRequest 
   }
   QObject::connect(dialog, &QObject::destroyed, carrier.get(), &ModalAnswer::abandon, Qt::QueuedConnection);
   if (request.prepare) request.prepare(dialog);
+  const ModalOpen up;
   if (dialog->metaObject()->indexOfMethod("open()") >= 0)
     QMetaObject::invokeMethod(dialog, "open");
   else

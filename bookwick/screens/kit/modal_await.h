@@ -26,6 +26,18 @@ struct ModalRequest {
   std::function<QUrl(QSizeF window)> viewFor;
 };
 
+// How many dialogs and notices are up now (opened through awaitModal or Navigator::showNotice): what opens
+// by itself (a first-time deck) waits until none is.
+int openModalCount();
+// Counts one up for as long as it lives.
+class ModalOpen {
+ public:
+  ModalOpen();
+  ~ModalOpen();
+  ModalOpen(const ModalOpen&) = delete;
+  ModalOpen& operator=(const ModalOpen&) = delete;
+};
+
 // Makes the dialog over `owner`'s window, owned by `owner` (it goes when the page goes), and gives its
 // first answer, one event-loop turn after the signal. None at once when `owner` has no window or the
 // view cannot be made, and none when the dialog or `owner` is destroyed before it answered. The dialog

@@ -5,6 +5,7 @@
 #include "screen_ids.h"
 #include "screen_registry.h"
 #include "screen_state.h"
+#include "modal_await.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -47,6 +48,16 @@ void Navigator::setHost(QObject* host) {
 QString Navigator::currentId() const { return pages_.empty() ? QString() : pages_.back().id; }
 
 QObject* Navigator::currentPage() const { return pages_.empty() ? nullptr : pages_.back().item.data(); }
+
+QObject* Navigator::pageHolding(const QObject* object) const {
+  for (const QObject* o = object; o;) {
+    for (const Page& p : pages_)
+      if (p.item == o) return p.item.data();
+    const auto* item = qobject_cast<const QQuickItem*>(o);
+    o = item && item->parentItem() ? item->parentItem() : o->parent();
+  }
+  return nullptr;
+}
 
 QVariantMap Navigator::currentProperties() const { return pages_.empty() ? QVariantMap() : pages_.back().properties; }
 
@@ -246,6 +257,7 @@ bool Navigator::back() {
 }
 
 QCoro::Task<void> Navigator::showNotice(QString title, QString text) {
+  const ModalOpen up;
   Q_EMIT noticeRequested(title, text);
   co_await waitForSignal(this, &Navigator::noticeClosed, std::chrono::milliseconds(-1));
 }

@@ -35,6 +35,9 @@ class Navigator : public QObject {
 
   QString currentId() const;
   QObject* currentPage() const;
+  // The page on the stack that `object` is part of (itself, or an ancestor by item or by owner); null when
+  // it is part of none.
+  QObject* pageHolding(const QObject* object) const;
   // What the current page was opened with (before a placeholder stood in for it).
   QVariantMap currentProperties() const;
   int depth() const { return static_cast<int>(pages_.size()); }

@@ -42,6 +42,7 @@
   X(onbStockDeck)             \
   X(onbBurnDeck)              \
   X(onbRunwayDeck)            \
+  X(onbDeckLaunch)            \
   X(salesBillSnapshot)        \
   X(customerSnapshot)         \
   X(universalVoucherDrilldown) \

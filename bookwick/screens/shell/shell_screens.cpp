@@ -61,6 +61,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::onbStockDeck, "Stock"},
       {ScreenIds::onbBurnDeck, "Burn Report"},
       {ScreenIds::onbRunwayDeck, "Outflow"},
+      {ScreenIds::onbDeckLaunch, "Insights"},
       {ScreenIds::salesBillSnapshot, "Sales Bill Snapshot"},
       {ScreenIds::customerSnapshot, "Customer snapshot"},
       {ScreenIds::universalVoucherDrilldown, "Voucher"},

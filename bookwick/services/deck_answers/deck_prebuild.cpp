@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "onboarding/onb_preload.h"
+#include "onboarding/onb_runway_host.h"
 #include "services/api/api_client.h"
 
 #include <nlohmann/json.hpp>
@@ -114,15 +115,15 @@ QCoro::Task<DeckPrebuildResult> DeckPrebuild::run(QString companyGuid) {
     co_return co_await std::move(tracked);
   };
 
-  const OnbRpc runwayBefore = OnbRunwayHost::loader();
   std::unique_ptr<QTimer> frames;
+  // The run's own wiring: released at the end, it takes away only itself, whatever was wired meanwhile.
+  OnbHostWiring wiring;
   DeckPrebuildResult result;
   // The job is published, so cleaning up is owed whatever happens from here.
   self.job_.reset();
   try {
     const nanoseconds started = Clock::instance().monotonic();
-    wireOnbRunway(prebuild);
-    wireOnbCollections(prebuild);
+    wiring = wireOnbRunway(prebuild);
     OnbPreload::reset();
     OnbPreload::enterCompany(companyGuid);
     auto db = std::make_shared<OnbRemoteDb>(companyGuid, prebuild, prebuild);
@@ -147,8 +148,7 @@ QCoro::Task<DeckPrebuildResult> DeckPrebuild::run(QString companyGuid) {
   const bool hadJob = self.job_.has_value();
   self.job_.reset();
   if (hadJob) Q_EMIT self.jobChanged();
-  OnbRunwayHost::setLoader(runwayBefore);
-  OnbCollectionsHold::clear();
+  wiring.release();
   OnbPreload::reset();
   co_return result;
 }

@@ -3,6 +3,7 @@
 // answers under the keys the phone looks them up by.
 #include "core/clock.h"
 #include "onboarding/onb_preload.h"
+#include "onboarding/onb_runway_host.h"
 #include "services/deck_answers/deck_answer_key.h"
 #include "services/deck_answers/deck_answer_set.h"
 #include "services/deck_answers/deck_prebuild.h"
@@ -105,14 +106,11 @@ TEST_F(DeckPrebuildTest, TwelveReadsTwoFailingEndAfterThreeQuietSeconds) {
     if (i == 3 || i == 7) throw std::runtime_error("refused");
     co_return Json::object();
   });
-  const OnbRpc runwayBefore = OnbRunwayHost::loader();
-  OnbCollectionsHold::held() = Json{{"held", true}};
   bool runwayRewired = false;
   TestHost host([&](const DeckPrebuildJob& job) {
     EXPECT_EQ(job.companyGuid, "g-1");
     EXPECT_EQ(OnbPreload::currentCompany(), QStringLiteral("g-1"));
-    EXPECT_FALSE(OnbCollectionsHold::held()) << "the collections deck's held read is dropped";
-    runwayRewired = OnbRunwayHost::loader().target_type() != runwayBefore.target_type();
+    runwayRewired = OnbRunwayHost::outflow().wiringCount() == 1 && OnbRunwayHost::burn().wiringCount() == 1;
     for (int i = 0; i < 12; ++i)
       readQuietly(job.sales->db(), QStringLiteral("getFinalSalesDashboard"), Json{{"companyGuid", "g-1"}, {"i", i}});
   });
@@ -125,7 +123,9 @@ TEST_F(DeckPrebuildTest, TwelveReadsTwoFailingEndAfterThreeQuietSeconds) {
   EXPECT_LE(r.elapsed, 7250ms) << "the last read's end plus 3 s of quiet, to the next 250 ms poll";
   EXPECT_EQ(sent.size(), 12);
   EXPECT_TRUE(runwayRewired);
-  EXPECT_EQ(OnbRunwayHost::loader().target_type(), runwayBefore.target_type()) << "the outflow loader is put back";
+  EXPECT_EQ(OnbRunwayHost::outflow().wiringCount(), 0) << "the run takes its own wiring away";
+  EXPECT_EQ(OnbRunwayHost::burn().wiringCount(), 0);
+  EXPECT_TRUE(OnbRunwayHost::outflow().hasPlain()) << "and leaves the plain call under it";
   EXPECT_FALSE(OnbPreload::currentCompany()) << "the read cache is reset after the run";
 }
 

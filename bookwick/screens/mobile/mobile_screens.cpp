@@ -1,0 +1,16 @@
+#include "screens/mobile/mobile_screens.h"
+
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+#include <QUrl>
+
+namespace {
+QUrl mobileView(const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Mobile/") + QLatin1String(file)); }
+}  // namespace
+
+void registerMobileScreens() {
+  ScreenRegistry::registerScreen(ScreenIds::analyticsDeck, mobileView("AnalyticsDeckTab.qml"), QStringLiteral("Analytics"));
+  ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
+                                 QStringLiteral("Insights"));
+}

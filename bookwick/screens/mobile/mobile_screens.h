@@ -1,0 +1,3 @@
+#pragma once
+// The phone's own pages: registered with the screen registry at start-up.
+void registerMobileScreens();
