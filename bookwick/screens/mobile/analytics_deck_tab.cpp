@@ -99,6 +99,8 @@ void AnalyticsDeckTabState::onLocalCopyChanged() {
 void AnalyticsDeckTabState::rebuilt(bool wasActive) {
   const std::optional<AppCompany>& selected = AppState::selectedCompany();
   std::optional<AppCompany>& ref = shown_ ? shown_ : noted_;
+  // Another company: the shell gives it a tab of its own (a new key), so this one reads nothing for it.
+  if ((selected ? selected->companyGuid : QString()) != (ref ? ref->companyGuid : QString())) return;
   if (selected && ref && selected->companyGuid == ref->companyGuid && selected->lastSyncedAt != ref->lastSyncedAt) {
     ref = selected;
     markStale();

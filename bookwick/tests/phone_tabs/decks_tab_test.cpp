@@ -200,6 +200,27 @@ TEST_F(DecksTabTest, ANewSyncTimeOfTheSameCompanyMarksItStaleBeforeTheFirstShowi
   EXPECT_EQ(st->generation(), 0);
 }
 
+// The shell gives another company a tab of its own; the one going away neither reopens nor reads.
+TEST_F(DecksTabTest, AnotherCompanySelectedLeavesTheTabAsItIs) {
+  QmlHarness h;
+  AnalyticsDeckTabState* st = load(h, true);
+  ASSERT_TRUE(st && until(h, [&] { return stockChecks() == 1; }));
+  QObject* repository = st->repositoryObject();
+  AppState::setSelectedCompany(company(kOther, QStringLiteral("Konkan Spices"), QStringLiteral("2026-03-31T09:00:00")));
+  h.settle(100);
+  EXPECT_EQ(st->companyGuid(), kGuid);
+  EXPECT_EQ(st->repositoryObject(), repository);
+  EXPECT_FALSE(st->stale());
+  AppState::setSelectedCompany(std::nullopt);
+  QmlHarness blank;
+  AnalyticsDeckTabState* none = load(blank, true);
+  ASSERT_TRUE(none);
+  AppState::setSelectedCompany(company(kOther, QStringLiteral("Konkan Spices"), QString()));
+  blank.settle(100);
+  EXPECT_FALSE(none->opened());
+  EXPECT_EQ(stockChecks(), 1);
+}
+
 TEST_F(DecksTabTest, APullRefreshesOnlyFromOneListBelowTheRefreshArea) {
   EXPECT_TRUE(analyticsDeckPullPredicate(1));
   for (const int depth : {0, 2, 3}) EXPECT_FALSE(analyticsDeckPullPredicate(depth)) << depth;
