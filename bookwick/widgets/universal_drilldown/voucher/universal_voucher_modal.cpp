@@ -1,0 +1,151 @@
+#include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "platform/print_service.h"
+#include "platform/share_sheet.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace voucher_view {
+
+bool useDesktopHost(double width, double height) { return width >= 720 && std::min(width, height) >= 500; }
+
+double pagedOffset(double offset, int direction, double viewport, double maxExtent) {
+  return std::clamp(offset + direction * 0.85 * viewport, 0.0, std::max(0.0, maxExtent));
+}
+
+bool fadeWanted(double maxExtent, double offset) { return std::max(0.0, maxExtent - offset) > 1; }
+
+}  // namespace voucher_view
+
+VoucherViewServices VoucherViewServices::defaults() {
+  VoucherViewServices s;
+  s.openLedger = [](const UniversalLedgerRequest& r) {
+    Navigator::instance().open(ScreenIds::universalLedgerDrilldown,
+                               {{QStringLiteral("companyGuid"), r.companyGuid},
+                                {QStringLiteral("companyName"), r.companyName},
+                                {QStringLiteral("ledgerName"), r.ledgerName},
+                                {QStringLiteral("fromYmd"), r.period.fromYmd},
+                                {QStringLiteral("toYmd"), r.period.toYmd},
+                                {QStringLiteral("sourceLabel"), r.sourceLabel},
+                                {QStringLiteral("movementLedger"), r.movementLedger}});
+  };
+  return s;
+}
+
+UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent) : ScreenState(parent) {}
+
+void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString companyGuid, QString companyName) {
+  detail_ = std::move(detail);
+  companyGuid_ = std::move(companyGuid);
+  companyName_ = std::move(companyName);
+  emit detailChanged();
+}
+
+QString UniversalVoucherModalState::routeName() const { return voucher_view::routeName(detail_); }
+
+QVariantList UniversalVoucherModalState::actions() const {
+  QVariantList out;
+  for (const VoucherAction& a : detail_.actions)
+    out << QVariantMap{{QStringLiteral("label"), a.label},
+                       {QStringLiteral("icon"), a.icon},
+                       {QStringLiteral("kind"), int(a.kind)},
+                       {QStringLiteral("filled"), a.kind == VoucherActionKind::save}};
+  return out;
+}
+
+void UniversalVoucherModalState::setNoticeArea(bool on) {
+  if (noticeArea_ == on) return;
+  noticeArea_ = on;
+  emit noticeAreaChanged();
+}
+
+void UniversalVoucherModalState::notify(const QString& text, int ms) {
+  if (noticeArea_) emit notice(text, ms);
+}
+
+void UniversalVoucherModalState::runAction(int kind) {
+  if (kind < int(VoucherActionKind::share) || kind > int(VoucherActionKind::print)) return;
+  // Not awaited: each press is its own run with its own notices.
+  launchAndLog(runLogged(VoucherActionKind(kind)), QStringLiteral("voucher share failed: "));
+}
+
+QCoro::Task<void> UniversalVoucherModalState::runLogged(VoucherActionKind kind) {
+  QPointer<UniversalVoucherModalState> self(this);
+  std::exception_ptr failure;
+  try {
+    auto run = shareVoucherPdf(kind);
+    co_await std::move(run);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  QString what;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    what = QString::fromUtf8(e.what());
+  } catch (...) {
+    what = QStringLiteral("unknown error");
+  }
+  vlog::print(QStringLiteral("voucher share failed: ") + what + QLatin1Char('\n'));
+  if (self) self->notify(kFailed, 4000);
+}
+
+QCoro::Task<void> UniversalVoucherModalState::shareVoucherPdf(VoucherActionKind kind) {
+  QPointer<ScreenState> self(this);
+  auto* me = this;
+  notify(kPreparing, 1000);
+  VoucherDocuments& documents = services_.documents ? *services_.documents : VoucherDocuments::instance();
+  ShareSheet* share = services_.share ? services_.share : &ShareSheet::instance();
+  PrintService* printer = services_.printer ? services_.printer : &PrintService::instance();
+  auto building = documents.build(companyGuid_, companyName_, detail_);
+  std::optional<VlPdfDoc> doc = co_await std::move(building);
+  if (!doc) {
+    if (self) me->notify(kNoDocument, 4000);
+    co_return;
+  }
+  switch (kind) {
+    case VoucherActionKind::share: {
+      auto sharing = share->shareFile(doc->bytes, QStringLiteral("application/pdf"), doc->fileName);
+      const std::optional<QString> refusal = co_await std::move(sharing);
+      if (refusal && self) me->notify(*refusal, 4000);
+      break;
+    }
+    case VoucherActionKind::save: {
+      // A document ready after the view closed is not saved.
+      if (!ScreenState::stillShown(self)) co_return;
+      ExportSaver::Context context{me->dialogs(), [self] { return ScreenState::stillShown(self); },
+                                   [self, me](const QString& text, int ms) {
+                                     if (self) me->notify(text, ms);
+                                   }};
+      auto saving = ExportSaver::saveWithToast(std::move(context), doc->bytes, doc->fileName);
+      co_await std::move(saving);
+      break;
+    }
+    case VoucherActionKind::print: {
+      auto printing = printer->printPdf(doc->bytes, doc->fileName);
+      const std::optional<QString> refusal = co_await std::move(printing);
+      if (refusal && self) me->notify(*refusal, 4000);
+      break;
+    }
+  }
+}
+
+void UniversalVoucherModalState::openLedger(const QString& ledgerName) {
+  if (!services_.openLedger) return;
+  services_.openLedger(UniversalLedgerRequest{companyGuid_, companyName_, std::nullopt, ledgerName, fyToToday(),
+                                              QStringLiteral("Voucher"), false});
+}
+
+UniversalDrilldownPeriod UniversalVoucherModalState::fyToToday() {
+  const QDate today = Clock::instance().nowUtc().toLocalTime().date();
+  const int startYear = today.month() >= 4 ? today.year() : today.year() - 1;
+  return UniversalDrilldownPeriod{QDate(startYear, 4, 1).toString(QStringLiteral("yyyyMMdd")),
+                                  today.toString(QStringLiteral("yyyyMMdd"))};
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The read-only view of one loaded voucher: which host it takes (the card or the phone sheet), the label
+// that names its route, keyboard paging of the shared scroll, and Share, Save PDF and Print.
+#include "screens/kit/screen_state.h"
+#include "widgets/universal_drilldown/ledger_sheet_periods.h"
+#include "widgets/universal_drilldown/universal_drilldown_service.h"
+#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+#include "widgets/universal_drilldown/voucher/voucher_documents.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class ShareSheet;
+class PrintService;
+
+namespace voucher_view {
+// The card when at least 720 wide with a short side of at least 500; else the bottom sheet.
+bool useDesktopHost(double width, double height);
+// One page (0.85 of the viewport) in `direction`, bounded to 0..maxExtent.
+double pagedOffset(double offset, int direction, double viewport, double maxExtent);
+// The fade shows while more than 1 of the body is still below the viewport.
+bool fadeWanted(double maxExtent, double offset);
+}  // namespace voucher_view
+
+// What the view reaches outside itself; tests give their own.
+struct VoucherViewServices {
+  VoucherDocuments* documents = nullptr;  // null: the program's
+  ShareSheet* share = nullptr;            // null: the platform's
+  PrintService* printer = nullptr;        // null: the platform's
+  // Opens the ledger door with the request; the program's opens its registry id.
+  std::function<void(const UniversalLedgerRequest&)> openLedger;
+  static VoucherViewServices defaults();
+};
+
+class UniversalVoucherModalState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString routeName READ routeName NOTIFY detailChanged)
+  Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY detailChanged)
+  Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY detailChanged)
+  Q_PROPERTY(QVariantList actions READ actions NOTIFY detailChanged)
+  Q_PROPERTY(bool noticeArea READ noticeArea WRITE setNoticeArea NOTIFY noticeAreaChanged)
+
+ public:
+  static inline const QString kPreparing = QStringLiteral("Preparing PDF…");
+  static inline const QString kNoDocument = QStringLiteral("Could not build the PDF from the synced books.");
+  static inline const QString kFailed = QStringLiteral("Could not prepare the PDF. Please try again.");
+
+  explicit UniversalVoucherModalState(QObject* parent = nullptr);
+
+  void setServices(VoucherViewServices services) { services_ = std::move(services); }
+  void setDetail(VoucherDetail detail, QString companyGuid, QString companyName);
+  const VoucherDetail& detail() const { return detail_; }
+
+  QString routeName() const;
+  QString auditTrail() const { return detail_.auditTrail; }
+  QString sourceNote() const { return detail_.sourceNote; }
+  QVariantList actions() const;  // {label, icon, kind, filled}
+  bool noticeArea() const { return noticeArea_; }
+  void setNoticeArea(bool on);
+
+  // Starts a run of the action and returns at once; a second press starts a second run.
+  Q_INVOKABLE void runAction(int kind);
+  // Builds the PDF and shares, saves or prints it; completes when it was handed on. Public for tests.
+  QCoro::Task<void> shareVoucherPdf(VoucherActionKind kind);
+  // The phone sheet's ledger rows: the ledger door for this company, this financial year.
+  Q_INVOKABLE void openLedger(const QString& ledgerName);
+
+  // 1 April of the current financial year to today, from the clock's local day.
+  static UniversalDrilldownPeriod fyToToday();
+
+ Q_SIGNALS:
+  void detailChanged();
+  void noticeAreaChanged();
+  // A notice for the card's own notice area.
+  void notice(const QString& text, int ms);
+
+ private:
+  void notify(const QString& text, int ms);
+  QCoro::Task<void> runLogged(VoucherActionKind kind);
+
+  VoucherViewServices services_ = VoucherViewServices::defaults();
+  VoucherDetail detail_;
+  QString companyGuid_;
+  QString companyName_;
+  bool noticeArea_ = false;
+};

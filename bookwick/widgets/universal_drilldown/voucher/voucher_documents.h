@@ -1,0 +1,53 @@
+#pragma once
+// The voucher's documents as the card's Share, Save PDF and Print reach them: one interface over the
+// voucher-record and invoice builders. Until the documents area fills it, the program's one gives no
+// document, and the card says it could not build the PDF.
+#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class DialogHost;
+
+// A built PDF and the file name it goes by (ends with ".pdf").
+struct VlPdfDoc {
+  QByteArray bytes;
+  QString fileName;
+};
+
+enum class VoucherDocumentBuilder { voucherRecord, invoice };
+// Receipt, payment, contra, journal and stock journal: the voucher record of the loaded detail; the eight
+// other kinds: the invoice builder, which reads the voucher again.
+VoucherDocumentBuilder documentBuilderFor(VoucherKind kind);
+
+class VoucherDocuments {
+ public:
+  virtual ~VoucherDocuments() = default;
+  virtual QCoro::Task<std::optional<VlPdfDoc>> voucherPdf(QString companyGuid, QString companyName,
+                                                          VoucherDetail detail);
+  virtual QCoro::Task<std::optional<VlPdfDoc>> invoiceDocument(QString companyGuid, QString companyName,
+                                                               QString voucherGuid);
+  // The builder the voucher's kind takes.
+  QCoro::Task<std::optional<VlPdfDoc>> build(QString companyGuid, QString companyName, VoucherDetail detail);
+
+  static VoucherDocuments& instance();
+  static void setInstance(VoucherDocuments* documents);  // caller keeps ownership; nullptr restores the program's
+};
+
+// The least save of the documents area: a save dialog through the dialog host, the bytes written to the
+// chosen path, and a notice of the outcome while the asker is still shown.
+class ExportSaver {
+ public:
+  static inline const QUrl kSaveDialog{QStringLiteral("qrc:/Velmora/Drilldown/VoucherSaveDialog.qml")};
+  struct Context {
+    DialogHost* dialogs = nullptr;
+    std::function<bool()> mounted;                         // still shown
+    std::function<void(const QString&, int ms)> notify;    // a notice, when there is a notice area
+  };
+  // True when saved; false when cancelled or on an error (logged, and worded for the user).
+  static QCoro::Task<bool> saveWithToast(Context context, QByteArray bytes, QString fileName);
+};
