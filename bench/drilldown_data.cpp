@@ -9,6 +9,7 @@
 // of reply takes 6.7 µs per line, building the statement 0.65; (b) 5.7 ms, 9.1 times the 100-line voucher: met.
 //
 //   bench_drilldown_data   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
+#include "services/api/fast_json.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
   request.period = {qs(from), qs(to)};
   std::int64_t rows = 0;
   const double statementMs = medianMs(runs, [&] {
-    const Json data = json::parse(bytes);
+    // The cloud client reads replies with its fast reader; read them the same way here.
+    const Json data = fast_json::parse(std::string_view(bytes));
     const UniversalLedgerStatement s = UniversalDrilldownService::buildLedgerStatement(
         master["company"], master["ledger"], QDateTime::currentDateTime(), master["groupKinds"], master["groupPath"], request,
         opening["opening"].get<double>(), data["vouchers"]);
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
   });
   // The two halves apart: reading the bytes, and building the statement from what was read.
   Json parsed;
-  const double parseMs = medianMs(runs, [&] { parsed = json::parse(bytes); });
+  const double parseMs = medianMs(runs, [&] { parsed = fast_json::parse(std::string_view(bytes)); });
   const double buildMs = medianMs(runs, [&] {
     rows = UniversalDrilldownService::buildLedgerStatement(master["company"], master["ledger"], QDateTime::currentDateTime(),
                                                            master["groupKinds"], master["groupPath"], request,
