@@ -163,7 +163,9 @@ std::optional<AccessRefusal> refuseUnlessMember(const WorkspaceBook& book, const
     return std::nullopt;
   }
   if (right == WorkspaceRight::ManageCompanies) {
-    if (!hasRole(m, {"owner", "admin", "data_operator"}) && !granted(m, "manage_company_data"))
+    // The shared demo-viewer login is refused whatever role its membership names.
+    const bool demoViewer = request.user.trimmed().toLower().toStdString() == book.demoViewerEmail;
+    if (demoViewer || (!hasRole(m, {"owner", "admin", "data_operator"}) && !granted(m, "manage_company_data")))
       return AccessRefusal{403, refusal("role_restricted",
                                         "You don’t have access to manage company data in this workspace. Ask an "
                                         "owner or admin of this workspace to do it for you.")};
@@ -251,6 +253,14 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
          if (!mayDeleteWorkspace(caller)) return forbidden();
          if (visibleTo(b.accounts, r.user).size() == 1)
            return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
+         // The cloud copy of every company in it goes with it, as the app's warning says.
+         if (b.dropCompaniesOf) {
+           try {
+             b.dropCompaniesOf(id);
+           } catch (const std::exception&) {
+             return std::pair{500, refusal("internal", "The workspace's companies could not be removed.")};
+           }
+         }
          for (Json* list : {&b.accounts, &b.invitations})
            for (auto it = list->begin(); it != list->end();)
              it = it->is_object() && it->value("account_id", std::string()) == id ? list->erase(it) : it + 1;

@@ -26,6 +26,11 @@ struct WorkspaceBook {
   std::string inviteEmailError;  // carried with a mail that did not go out
   // The workspace holding a company ("": none), where the stand-in keeps uploaded books; may throw.
   std::function<std::string(const std::string& companyGuid)> companyHolder;
+  // Removes the cloud copy (the uploaded books) of every company a workspace holds, as deleting the
+  // workspace does; none: the stand-in keeps no books.
+  std::function<void(const std::string& accountId)> dropCompaniesOf;
+  // The shared demo-viewer login (lower case): it may read a workspace but never remove a company's copy.
+  std::string demoViewerEmail = "demo.viewer@velmora.app";
 };
 
 // The user's own active membership of a workspace; null when they have none.
@@ -35,7 +40,8 @@ const Json* membershipOf(const WorkspaceBook& book, const QString& user, const s
 enum class WorkspaceRight {
   Read,  // any active member, a viewer too
   Sync,  // owner, admin, data operator, or a custom role granted "sync_data"
-  ManageCompanies,  // owner, admin, data operator, or a custom role granted "manage_company_data"
+  // owner, admin, data operator, or a custom role granted "manage_company_data"; never the demo viewer
+  ManageCompanies,
 };
 
 struct AccessRefusal {

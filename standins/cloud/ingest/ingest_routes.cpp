@@ -31,6 +31,11 @@ std::optional<AccessRefusal> refuseCaller(const IngestCloud& cloud, const Record
 }  // namespace
 
 void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
+  // Deleting a workspace takes its companies' uploaded books with it.
+  if (cloud->workspaces && !cloud->workspaces->dropCompaniesOf)
+    cloud->workspaces->dropCompaniesOf = [weak = std::weak_ptr<IngestCloud>(cloud)](const std::string& accountId) {
+      if (const auto c = weak.lock(); c && c->store) c->store->deleteCompaniesOf(accountId);
+    };
   standin.addRoute("POST", "/v1/ingest/", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
     ++cloud->served;
     const std::string what = request.path.mid(int(sizeof("/v1/ingest/") - 1)).toStdString();
