@@ -42,36 +42,45 @@ Rectangle {
             spacing: 12
         }
     }
+    // maxWidth: the room it may take; a longer title wraps.
     component SectionHeader: Row {
+        id: header
         property string title
         property string icon
+        property real maxWidth: 100000
         spacing: 10
         Rectangle {
+            id: headerMark
             width: 28 * screen.s
             height: width
             radius: 8
+            anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(0.18, 0.55, 0.88, 0.12)
-            WsIcon { anchors.centerIn: parent; name: parent.parent.icon; size: 16 * screen.s; color: WsPaint.accentInk }
+            WsIcon { anchors.centerIn: parent; name: header.icon; size: 16 * screen.s; color: WsPaint.accentInk }
         }
         VText {
+            id: headerTitle
             anchors.verticalCenter: parent.verticalCenter
-            text: parent.title
+            width: Math.min(headerMetrics.advanceWidth + 2, header.maxWidth - headerMark.width - header.spacing)
+            text: header.title
             color: AppColors.textPrimary
             font.pixelSize: 15 * screen.s
             font.weight: Font.Bold
+            wrapMode: Text.Wrap
         }
+        TextMetrics { id: headerMetrics; font: headerTitle.font; text: header.title }
     }
     component Divider: Rectangle { width: parent ? parent.width : 0; height: 1; color: AppColors.divider }
     // One action row: the tinted mark, the label with its subtitle, and a chevron (a lock when disabled).
     component ActionRow: Item {
         id: row
-        property var data: ({})
+        property var spec: ({})
         property var onTap: null
-        readonly property bool live: data.enabled !== false
-        readonly property color tone: live ? data.color : AppColors.textSecondary
+        readonly property bool live: spec.enabled !== false
+        readonly property color tone: live ? spec.color : AppColors.textSecondary
         width: parent ? parent.width : 0
         height: Math.max(52 * screen.s, texts.implicitHeight + 16)
-        objectName: data.key || ""
+        objectName: spec.key || ""
         Rectangle {
             id: mark
             width: 36 * screen.s
@@ -79,8 +88,8 @@ Rectangle {
             radius: 10
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, row.live ? 0.1 : 0.07)
-            WsIcon { anchors.centerIn: parent; visible: !row.data.loading; name: row.data.icon || ""; size: 18 * screen.s; color: row.tone }
-            WsSpinner { anchors.centerIn: parent; visible: !!row.data.loading }
+            WsIcon { anchors.centerIn: parent; visible: !row.spec.loading; name: row.spec.icon || ""; size: 18 * screen.s; color: row.tone }
+            WsSpinner { anchors.centerIn: parent; visible: !!row.spec.loading }
         }
         Column {
             id: texts
@@ -91,10 +100,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             VText {
-                objectName: (row.data.key || "") + "-label"
+                objectName: (row.spec.key || "") + "-label"
                 width: parent.width
-                text: row.data.label || ""
-                color: !row.live ? AppColors.textSecondary : (row.data.labelColor !== undefined ? row.data.labelColor : AppColors.textPrimary)
+                text: row.spec.label || ""
+                color: !row.live ? AppColors.textSecondary : (row.spec.labelColor !== undefined ? row.spec.labelColor : AppColors.textPrimary)
                 font.pixelSize: 14.5 * screen.s
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -102,7 +111,7 @@ Rectangle {
             VText {
                 width: parent.width
                 visible: text !== ""
-                text: row.data.subtitle || ""
+                text: row.spec.subtitle || ""
                 color: AppColors.textSecondary
                 font.pixelSize: 12 * screen.s
                 wrapMode: Text.Wrap
@@ -119,8 +128,8 @@ Rectangle {
             color: AppColors.textSecondary
         }
         VTapArea {
-            enabled: row.live && row.data.tappable !== false && typeof row.onTap === "function"
-            Accessible.name: row.data.label || ""
+            enabled: row.live && row.spec.tappable !== false && typeof row.onTap === "function"
+            Accessible.name: row.spec.label || ""
             onTapped: row.onTap()
         }
     }
@@ -358,8 +367,15 @@ Rectangle {
                     objectName: "profileTypeHeader"
                     width: parent.width
                     height: Math.max(typeHeader.implicitHeight, typePill.height, 28 * screen.s)
-                    SectionHeader { id: typeHeader; title: "Business Type"; icon: "tune"; anchors.verticalCenter: parent.verticalCenter }
+                    SectionHeader {
+                        id: typeHeader
+                        title: "Business Type"
+                        icon: "tune"
+                        maxWidth: parent.width - typeEnd.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Row {
+                        id: typeEnd
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
@@ -541,7 +557,7 @@ Rectangle {
                         required property int index
                         width: parent.width
                         Divider { visible: index > 0 }
-                        ActionRow { data: modelData; onTap: function() { viewState.tapAction(modelData.key) } }
+                        ActionRow { spec: modelData; onTap: function() { viewState.tapAction(modelData.key) } }
                     }
                 }
             }
