@@ -1,0 +1,116 @@
+// The three figure sections laid out in a page: what a reader and a screen reader find, in order, and
+// screenshots for a person to look at (card widths, text scales, app themes).
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/theme_mode_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "voucher_fixture.h"
+#include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace voucher_sections_view_test {
+
+using namespace voucher_fixture;
+
+QUrl page() { return QUrl::fromLocalFile(QStringLiteral(VELMORA_DRILLDOWN_TEST_DIR "/VoucherSectionsPage.qml")); }
+
+VoucherDetail unbalancedJournal() {
+  VoucherDetail d;
+  d.ledgerLines = {VoucherLedgerLine{QStringLiteral("Cr"), QStringLiteral("Sales Account"), QStringLiteral("990.00"),
+                                     QStringLiteral("Sales Accounts")},
+                   VoucherLedgerLine{QStringLiteral("Dr"), QStringLiteral("Sharma Traders and Distributors Private Limited"),
+                                     QStringLiteral("1,000.00"), QStringLiteral("Sundry Debtors")},
+                   VoucherLedgerLine{QStringLiteral("Cr"), QStringLiteral("Round Off"), QStringLiteral("0.00"), {}}};
+  d.debitTotal = QStringLiteral("1,000.00");
+  d.creditTotal = QStringLiteral("990.00");
+  d.balanced = false;
+  d.difference = QStringLiteral("10.00");
+  return d;
+}
+
+struct View {
+  QmlHarness harness;
+  VoucherSectionsState state;
+  QObject* root = nullptr;
+  View(const VoucherDetail& detail, QSize size) {
+    state.setDetail(detail);
+    root = harness.load(page(), {{QStringLiteral("sections"), QVariant::fromValue<QObject*>(&state)}}, size);
+    harness.settleLayout();
+  }
+  // Through the visual tree: a Repeater's rows are not QObject children of the page.
+  static QQuickItem* visual(QQuickItem* from, const QString& name) {
+    if (!from) return nullptr;
+    if (from->objectName() == name) return from;
+    for (QQuickItem* child : from->childItems())
+      if (QQuickItem* found = visual(child, name)) return found;
+    return nullptr;
+  }
+  QQuickItem* item(const QString& name) const { return visual(qobject_cast<QQuickItem*>(root), name); }
+};
+
+TEST(VoucherSectionsView, AccountingRowsInOrderWithTotalsAndNotice) {
+  View v(unbalancedJournal(), QSize(1280, 800));
+  ASSERT_NE(v.root, nullptr);
+  EXPECT_TRUE(v.harness.warnings().isEmpty()) << v.harness.warnings().join('\n').toStdString();
+  QQuickItem* title = v.item(QStringLiteral("vch:accounting"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->property("text").toString(), "ACCOUNTING");
+  QQuickItem* r0 = v.item(QStringLiteral("vch:accounting:row:0"));
+  QQuickItem* r1 = v.item(QStringLiteral("vch:accounting:row:1"));
+  QQuickItem* r2 = v.item(QStringLiteral("vch:accounting:row:2"));
+  ASSERT_TRUE(r0 && r1 && r2);
+  const qreal y0 = r0->mapToScene({0, 0}).y(), y1 = r1->mapToScene({0, 0}).y(), y2 = r2->mapToScene({0, 0}).y();
+  EXPECT_LT(y0, y1);
+  EXPECT_LT(y1, y2);
+  QQuickItem* notice = v.item(QStringLiteral("vch:accounting:notice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_GT(notice->height(), 0);
+  QQuickItem* total = v.item(QStringLiteral("vch:accounting:total"));
+  ASSERT_NE(total, nullptr);
+  EXPECT_GT(total->mapToScene({0, 0}).y(), y2);
+  EXPECT_GT(notice->mapToScene({0, 0}).y(), total->mapToScene({0, 0}).y());
+  EXPECT_EQ(v.item(QStringLiteral("vch:accounting:totalLabel"))->property("text").toString(), "TOTAL");
+  EXPECT_EQ(v.item(QStringLiteral("vch:accounting:count"))->property("text").toString(), "3 ledgers");
+
+  VoucherDetail balanced = unbalancedJournal();
+  balanced.balanced = true;
+  v.state.setDetail(balanced);
+  v.harness.settleLayout();
+  EXPECT_FALSE(v.item(QStringLiteral("vch:accounting:notice"))->isVisible());
+}
+
+void shoot(const char* name, const VoucherDetail& detail) {
+  for (bool dark : {false, true})
+    for (double scale : {1.0, 1.3})
+      for (QSize size : {QSize(1280, 800), QSize(720, 844)}) {
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+        AppBrightness::instance().syncBrightness();
+        View v(detail, size);
+        v.harness.settle(300);  // colour changes animate
+        ASSERT_NE(v.root, nullptr);
+        EXPECT_TRUE(v.harness.warnings().isEmpty()) << v.harness.warnings().join('\n').toStdString();
+        const QString file = QStringLiteral("voucher_sections_%1_%2_%3%4")
+                                 .arg(QLatin1String(name), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(size.width())
+                                 .arg(scale > 1 ? QStringLiteral("_x1.3") : QString());
+        EXPECT_FALSE(v.harness.savePng(file).isEmpty());
+      }
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  ThemeModeNotifier::instance().publish(ThemeModeNotifier::Mode::System);
+  AppBrightness::instance().syncBrightness();
+}
+
+TEST(VoucherSectionsView, Screenshots) {
+  VoucherDetail sales = detailOf(reply("sales_invoice.json"));
+  shoot("sales", sales);
+  VoucherDetail stock = detailOf(reply("stock_items.json"));
+  shoot("stock", stock);
+  shoot("journal", unbalancedJournal());
+}
+
+}  // namespace voucher_sections_view_test

@@ -1,0 +1,36 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// One figure cell: right-aligned on one line, one glyph kept free on the right unless the figure closes
+// with a parenthesis; shrinks (never grows) when the figure is still wider than the cell.
+Item {
+    id: cell
+    property var value                 // the money text, or undefined for none (shows a muted dash)
+    property bool paren: false         // the text ends in ")": no right inset
+    property real size: 13             // before text scaling
+    property real inset: 0             // one glyph at this cell's size
+    property bool bold: false
+    property color color: VoucherViewStyle.ink
+    property bool blank: false         // an empty space of the cell's width, no dash
+    readonly property bool missing: value === undefined || value === null
+
+    implicitHeight: figure.implicitHeight
+    VText {
+        id: figure
+        visible: !cell.blank
+        anchors.right: parent.right
+        anchors.rightMargin: cell.paren && !cell.missing ? 0 : cell.inset
+        width: Math.max(0, cell.width - anchors.rightMargin)
+        horizontalAlignment: Text.AlignRight
+        text: cell.missing ? "\u2014" : cell.value
+        color: cell.missing ? VoucherViewStyle.muted : cell.color
+        font.family: VoucherViewStyle.mono
+        font.pixelSize: cell.size * AppTypography.scale
+        font.weight: cell.bold ? Font.DemiBold : Font.Normal
+        lineHeight: 1.2
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 4
+        wrapMode: Text.NoWrap
+    }
+}

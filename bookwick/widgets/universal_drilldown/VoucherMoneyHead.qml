@@ -1,0 +1,16 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// A money column's heading: right-aligned, kept clear of the figures' one-glyph inset.
+VText {
+    property real size: 10   // before text scaling
+    property real inset: 0
+    horizontalAlignment: Text.AlignRight
+    rightPadding: inset
+    font.pixelSize: size * AppTypography.scale
+    font.weight: Font.Bold
+    font.letterSpacing: 0.6
+    color: VoucherViewStyle.muted
+    elide: Text.ElideRight
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// The tax breakup: label, optional rate and value, the closing total under a heavy rule.
+Item {
+    id: section
+    objectName: "vch:tax"
+    property VoucherSectionsState sections
+    readonly property var lay: sections ? sections.taxLayout : ({})
+    readonly property real pad: lay.padding || 0
+    visible: sections !== null && sections.hasTax
+    implicitHeight: visible ? body.implicitHeight + 32 : 0
+
+    Column {
+        id: body
+        x: section.pad
+        y: 16
+        width: section.lay.content || 0
+
+        VoucherSectionTitle { text: "TAX BREAKUP" }
+        Item { width: 1; height: 8 }
+        Row {
+            width: parent.width
+            Accessible.ignored: true
+            Item { width: section.lay.labelWidth || 0; height: 1 }
+            VText {
+                visible: (section.lay.rateWidth || 0) > 0
+                width: section.lay.rateWidth || 0
+                horizontalAlignment: Text.AlignRight
+                text: "Rate"
+                font.pixelSize: 10 * AppTypography.scale
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.6
+                color: VoucherViewStyle.muted
+            }
+            Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
+            VoucherMoneyHead {
+                width: section.lay.valueWidth || 0
+                text: "Value (\u20B9)"
+                size: section.lay.headSize || 10
+                inset: section.lay.inset || 0
+            }
+        }
+        Item { width: 1; height: 8 }
+        Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+
+        Repeater {
+            model: section.sections ? section.sections.taxRows : []
+            delegate: Column {
+                required property var modelData
+                width: body.width
+                Item {
+                    visible: modelData.heavyRule
+                    width: parent.width; height: 18
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
+                }
+                Item {
+                    width: parent.width
+                    height: taxRow.height + 16
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData.a11y
+                    Row {
+                        id: taxRow
+                        y: 8
+                        VText {
+                            width: section.lay.labelWidth || 0
+                            text: modelData.label
+                            wrapMode: Text.Wrap
+                            color: VoucherViewStyle.ink
+                            font.pixelSize: 13 * AppTypography.scale
+                            font.weight: modelData.labelWeight === 700 ? Font.Bold : Font.Medium
+                            font.letterSpacing: modelData.labelSpacing
+                            Accessible.ignored: true
+                        }
+                        VText {
+                            visible: (section.lay.rateWidth || 0) > 0
+                            width: section.lay.rateWidth || 0
+                            horizontalAlignment: Text.AlignRight
+                            text: modelData.rate
+                            font.family: VoucherViewStyle.mono
+                            font.pixelSize: 11 * AppTypography.scale
+                            lineHeight: 1.2
+                            color: VoucherViewStyle.muted
+                            Accessible.ignored: true
+                        }
+                        Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
+                        VoucherMoneyCell {
+                            width: section.lay.valueWidth || 0
+                            value: modelData.amount
+                            paren: modelData.paren
+                            size: section.lay.moneySize || 13
+                            inset: section.lay.inset || 0
+                            bold: modelData.bold
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+                Rectangle { visible: modelData.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The voucher card's figure sections (items, tax breakup, accounting): their widths for a width and a text
+// scale, worked out once per width and scale, and each row's texts, worked out once per voucher. The views
+// (VoucherItemsSection.qml, VoucherTaxSection.qml, VoucherAccountingSection.qml) only lay these out.
+#include "voucher/voucher_detail_models.h"
+#include "voucher/voucher_money_columns.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+struct TaxSectionLayout {
+  double padding = 28;
+  double content = 0;     // clamped to 0..900
+  double valueWidth = 0;  // from the unclamped content
+  double rateWidth = 0;   // 0 without rates
+  double rateGap = 0;     // 16 with rates
+  double labelWidth = 0;
+  double moneySize = 13;  // the document money size
+  double headSize = 10;
+  double inset = 0;       // one glyph at the document money size
+};
+
+struct AccountingLayout {
+  double padding = 28;
+  double content = 0;
+  bool stacked = false;
+  MoneyColumnFit sideBySide{};
+  double moneyWidth = 0;
+  double figureSize = 13;
+  double headSize = 10;  // moneyHead at the side-by-side fit's size
+  double particularsWidth = 0;  // also the stacked rows' lead
+  double tagWidth = 0;
+  double inset = 0;
+};
+
+struct ItemsLayout {
+  bool wide = true;
+  double padding = 28;
+  double content = 0;
+  double numWidth = 0;
+  MoneyColumnFit qty{}, rate{}, amount{};
+  double figureSize = 13;
+  double headSize = 10;
+  double particularsWidth = 0;
+  double inset = 0;
+};
+
+class VoucherSections {
+ public:
+  VoucherSections() = delete;
+  static TaxSectionLayout taxLayout(const VoucherDetail& detail, double textScale, double width);
+  static AccountingLayout accountingLayout(const VoucherDetail& detail, double textScale, double width);
+  static ItemsLayout itemsLayout(const VoucherDetail& detail, double textScale, double width);
+
+  static bool isDebit(const VoucherLedgerLine& line);
+  static bool isNeither(const VoucherLedgerLine& line);
+  // "1 ledger", "<n> ledgers": distinct names after trimming, letter case kept.
+  static QString ledgerCount(const QList<VoucherLedgerLine>& lines);
+  static QString accountingRowLabel(const VoucherLedgerLine& line);
+  static QString accountingTotalLabel(const VoucherDetail& detail);
+  static bool allNeither(const QList<VoucherLedgerLine>& lines);
+
+  static QString qtyWithUnit(const std::optional<QString>& qty, const std::optional<QString>& unit);
+  static bool unitIsInQty(const std::optional<QString>& qty, const std::optional<QString>& unit);
+  static QString itemParticulars(const VoucherItem& item, bool wide);
+  static QString itemLabel(const VoucherItem& item, int number);
+  static QString taxRowLabel(const VoucherTaxLine& line);
+};
+
+// What the section views bind to: the detail's rows, and the layouts for the width and text scale the
+// frame gives. Rows are built when the detail changes (the items' particulars also when the layout turns
+// wide or narrow); the layouts when the width or the scale changes.
+class VoucherSectionsState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool hasItems READ hasItems NOTIFY rowsChanged)
+  Q_PROPERTY(bool hasTax READ hasTax NOTIFY rowsChanged)
+  Q_PROPERTY(bool hasAccounting READ hasAccounting NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantMap taxLayout READ taxLayout NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap accountingLayout READ accountingLayout NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap itemsLayout READ itemsLayout NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantList taxRows READ taxRows NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantList accountingRows READ accountingRows NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantMap accountingFooter READ accountingFooter NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantList itemRows READ itemRows NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantMap itemsFooter READ itemsFooter NOTIFY rowsChanged)
+ public:
+  explicit VoucherSectionsState(QObject* parent = nullptr);
+
+  void setDetail(const VoucherDetail& detail);
+  const VoucherDetail& detail() const { return detail_; }
+  double availableWidth() const { return width_; }
+  void setAvailableWidth(double width);
+  double textScale() const { return scale_; }
+  void setTextScale(double scale);
+
+  bool hasItems() const { return !detail_.items.isEmpty(); }
+  bool hasTax() const { return !detail_.taxLines.isEmpty(); }
+  bool hasAccounting() const { return !detail_.ledgerLines.isEmpty(); }
+  QVariantMap taxLayout() const { return taxLayout_; }
+  QVariantMap accountingLayout() const { return accountingLayout_; }
+  QVariantMap itemsLayout() const { return itemsLayout_; }
+  QVariantList taxRows() const { return taxRows_; }
+  QVariantList accountingRows() const { return accountingRows_; }
+  QVariantMap accountingFooter() const { return accountingFooter_; }
+  QVariantList itemRows() const { return itemRows_; }
+  QVariantMap itemsFooter() const { return itemsFooter_; }
+  // How many times the layouts were worked out: once per width and scale, never per row.
+  int layoutRuns() const { return layoutRuns_; }
+
+ Q_SIGNALS:
+  void layoutChanged();
+  void rowsChanged();
+
+ private:
+  void relayout();
+  void buildRows();
+  void buildItemRows();
+
+  VoucherDetail detail_{};
+  double width_ = 0;
+  double scale_ = 1;
+  bool itemsWide_ = true;
+  int layoutRuns_ = 0;
+  QVariantMap taxLayout_, accountingLayout_, itemsLayout_, accountingFooter_, itemsFooter_;
+  QVariantList taxRows_, accountingRows_, itemRows_;
+};
