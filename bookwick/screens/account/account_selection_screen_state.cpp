@@ -11,6 +11,7 @@
 #include "services/api/user_messages.h"
 
 #include <QHash>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QPointer>
 #include <exception>
@@ -42,8 +43,10 @@ QVariantMap chip(const QString& label, const QColor& fill, const QColor& ink) {
   return {{QStringLiteral("label"), label}, {QStringLiteral("fill"), fill}, {QStringLiteral("ink"), ink}};
 }
 
-std::vector<AccountMembership> membershipsFrom(const QVariant& list) {
+std::vector<AccountMembership> membershipsFrom(const QVariant& given) {
   std::vector<AccountMembership> out;
+  // A list handed through a page's `var` property arrives as a script value.
+  const QVariant list = given.canConvert<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
   const QByteArray bytes = QJsonDocument::fromVariant(list).toJson(QJsonDocument::Compact);
   const Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
   if (!parsed.is_array()) return out;
