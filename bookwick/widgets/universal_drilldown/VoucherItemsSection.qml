@@ -66,16 +66,17 @@ Item {
                 id: block
                 required property var modelData
                 required property int index
+                readonly property var row: modelData   // read once: each modelData read converts the whole row
                 width: body.width
                 Item { width: 1; height: 8 }
                 Row {
                     objectName: "vch:items:row:" + block.index
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: block.modelData.a11y
+                    Accessible.name: block.row.a11y
                     VText {
                         visible: section.wide
                         width: section.n
-                        text: block.modelData.number
+                        text: block.row.number
                         font.family: VoucherViewStyle.mono
                         font.pixelSize: 11 * AppTypography.scale
                         lineHeight: 1.2
@@ -84,7 +85,7 @@ Item {
                     }
                     VText {
                         width: section.u
-                        text: block.modelData.name
+                        text: block.row.name
                         wrapMode: Text.Wrap
                         lineHeight: 1.35
                         font.pixelSize: 13 * AppTypography.scale
@@ -94,8 +95,8 @@ Item {
                     VoucherMoneyCell {
                         visible: section.wide
                         width: section.lay.qtyWidth || 0
-                        value: block.modelData.qty
-                        paren: block.modelData.qtyParen
+                        value: block.row.qty
+                        paren: block.row.qtyParen
                         size: section.lay.qtySize || 13
                         inset: section.lay.qtyInset || 0
                     }
@@ -103,40 +104,40 @@ Item {
                     VoucherMoneyCell {
                         visible: section.wide
                         width: section.lay.rateWidth || 0
-                        value: block.modelData.rate
-                        paren: block.modelData.rateParen
+                        value: block.row.rate
+                        paren: block.row.rateParen
                         size: section.s
                         inset: section.inset
                     }
                     Item { visible: section.wide; width: 12; height: 1 }
                     VoucherMoneyCell {
                         width: section.a
-                        value: block.modelData.amount
-                        paren: block.modelData.amountParen
+                        value: block.row.amount
+                        paren: block.row.amountParen
                         size: section.s
                         inset: section.inset
                         bold: true
                     }
                 }
-                Item { visible: block.modelData.particulars.length > 0; width: 1; height: 3 }
+                Item { visible: block.row.particulars.length > 0; width: 1; height: 3 }
                 VText {
-                    visible: block.modelData.particulars.length > 0
+                    visible: block.row.particulars.length > 0
                     x: section.n
                     width: Math.max(0, body.width - section.n)
-                    text: block.modelData.particulars
+                    text: block.row.particulars
                     wrapMode: Text.Wrap
                     lineHeight: 1.45
                     font.pixelSize: 11 * AppTypography.scale
                     font.weight: Font.Medium
                     color: VoucherViewStyle.muted
                 }
-                Item { visible: block.modelData.taxes.length > 0; width: 1; height: 4 }
+                Item { visible: block.row.taxes.length > 0; width: 1; height: 4 }
                 Column {
-                    visible: block.modelData.taxes.length > 0
+                    visible: block.row.taxes.length > 0
                     anchors.right: parent.right
                     spacing: 2
                     Repeater {
-                        model: block.modelData.taxes
+                        model: block.row.taxes
                         delegate: Row {
                             required property var modelData
                             anchors.right: parent.right
@@ -160,7 +161,7 @@ Item {
                     }
                 }
                 Item { width: 1; height: 8 }
-                Rectangle { visible: block.modelData.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+                Rectangle { visible: block.row.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
             }
         }
 

@@ -26,11 +26,11 @@ Item {
         text: cell.missing ? "\u2014" : cell.value
         color: cell.missing ? VoucherViewStyle.muted : cell.color
         font.family: VoucherViewStyle.mono
-        font.pixelSize: cell.size * AppTypography.scale
+        // Every glyph of the figure face is 0.6 em, so the size that fits is plain arithmetic.
+        font.pixelSize: Math.max(4, Math.min(cell.size * AppTypography.scale,
+                                             width / (Math.max(1, text.length) * 0.6)))
         font.weight: cell.bold ? Font.DemiBold : Font.Normal
         lineHeight: 1.2
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 4
         wrapMode: Text.NoWrap
     }
 }
