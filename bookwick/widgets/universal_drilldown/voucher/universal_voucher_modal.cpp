@@ -4,9 +4,12 @@
 #include "core/log.h"
 #include "platform/print_service.h"
 #include "platform/share_sheet.h"
+#include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/voucher/voucher_card_model.h"
 #include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+#include "widgets/universal_drilldown/voucher/voucher_money_columns.h"
 
 #include <algorithm>
 #include <exception>
@@ -38,13 +41,65 @@ VoucherViewServices VoucherViewServices::defaults() {
   return s;
 }
 
-UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent) : ScreenState(parent) {}
+UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent)
+    : ScreenState(parent), keyMeasure_(&voucher_view::measureInfoKey) {}
+
+void UniversalVoucherModalState::setHostWidth(double w) {
+  if (qFuzzyCompare(hostWidth_ + 1, w + 1)) return;
+  hostWidth_ = w;
+  relayout();
+}
+
+void UniversalVoucherModalState::setHostHeight(double h) {
+  if (qFuzzyCompare(hostHeight_ + 1, h + 1)) return;
+  hostHeight_ = h;
+  relayout();
+}
+
+void UniversalVoucherModalState::setTextScale(double scale) {
+  if (scale <= 0 || qFuzzyCompare(textScale_, scale)) return;
+  textScale_ = scale;
+  relayout();
+}
+
+void UniversalVoucherModalState::setKeyMeasure(KeyMeasure measure) {
+  keyMeasure_ = std::move(measure);
+  relayout();
+}
+
+bool UniversalVoucherModalState::useCard() const { return voucher_view::useDesktopHost(hostWidth_, hostHeight_); }
+
+double UniversalVoucherModalState::cardWidth() const { return std::clamp(hostWidth_ - 64, 0.0, 956.0); }
+
+double UniversalVoucherModalState::cardMaxHeight() const { return std::clamp(hostHeight_ - 56, 0.0, 900.0); }
+
+double UniversalVoucherModalState::pageTarget(double offset, int direction, double viewport, double maxExtent) const {
+  return voucher_view::pagedOffset(offset, direction, viewport, maxExtent);
+}
+
+bool UniversalVoucherModalState::fadeWanted(double maxExtent, double offset) const {
+  return voucher_view::fadeWanted(maxExtent, offset);
+}
+
+// Everything the card shows at this width and scale, worked out once here, never per row in the view.
+void UniversalVoucherModalState::relayout() {
+  if (useCard()) {
+    const voucher_view::CardGeometry g{cardWidth(), textScale_,
+                                       VoucherColumns::documentMoneySize(detail_, textScale_, cardWidth())};
+    documentMoneySize_ = g.documentMoneySize;
+    masthead_ = voucher_view::mastheadData(detail_, g);
+    strip_ = voucher_view::stripData(detail_, g);
+    sections_ = voucher_view::textSectionsData(detail_, g, keyMeasure_);
+  }
+  emit layoutChanged();
+}
 
 void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString companyGuid, QString companyName) {
   detail_ = std::move(detail);
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
   emit detailChanged();
+  relayout();
 }
 
 QString UniversalVoucherModalState::routeName() const { return voucher_view::routeName(detail_); }
@@ -148,4 +203,22 @@ UniversalDrilldownPeriod UniversalVoucherModalState::fyToToday() {
   const int startYear = today.month() >= 4 ? today.year() : today.year() - 1;
   return UniversalDrilldownPeriod{QDate(startYear, 4, 1).toString(QStringLiteral("yyyyMMdd")),
                                   today.toString(QStringLiteral("yyyyMMdd"))};
+}
+
+QCoro::Task<void> showVoucherModal(DialogHost* host, VoucherDetail detail, QString companyGuid, QString companyName,
+                                   std::optional<VoucherViewServices> services) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Drilldown/UniversalVoucherModal.qml"));
+  QPointer<DialogHost> saveHost(host);
+  request.prepare = [detail = std::move(detail), guid = std::move(companyGuid), name = std::move(companyName),
+                     services = std::move(services), saveHost](QObject* dialog) mutable {
+    auto* state = dialog->property("viewState").value<UniversalVoucherModalState*>();
+    if (!state) return;
+    if (services) state->setServices(*services);
+    state->setDialogs(saveHost.data());
+    state->setDetail(std::move(detail), std::move(guid), std::move(name));
+  };
+  auto opening = host->open(std::move(request));
+  co_await std::move(opening);
 }

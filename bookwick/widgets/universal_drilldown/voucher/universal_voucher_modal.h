@@ -6,6 +6,7 @@
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
+#include "widgets/universal_drilldown/voucher/voucher_party_info.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -14,6 +15,7 @@
 
 class ShareSheet;
 class PrintService;
+class DialogHost;
 
 namespace voucher_view {
 // The card when at least 720 wide with a short side of at least 500; else the bottom sheet.
@@ -42,6 +44,17 @@ class UniversalVoucherModalState : public ScreenState {
   Q_PROPERTY(QString sourceNote READ sourceNote NOTIFY detailChanged)
   Q_PROPERTY(QVariantList actions READ actions NOTIFY detailChanged)
   Q_PROPERTY(bool noticeArea READ noticeArea WRITE setNoticeArea NOTIFY noticeAreaChanged)
+  // The space the route offers and the user's text scale; the view binds them, the rest follows.
+  Q_PROPERTY(double hostWidth READ hostWidth WRITE setHostWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double hostHeight READ hostHeight WRITE setHostHeight NOTIFY layoutChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY layoutChanged)
+  Q_PROPERTY(bool useCard READ useCard NOTIFY layoutChanged)
+  Q_PROPERTY(double cardWidth READ cardWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double cardMaxHeight READ cardMaxHeight NOTIFY layoutChanged)
+  Q_PROPERTY(double documentMoneySize READ documentMoneySize NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap masthead READ masthead NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap strip READ strip NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap sections READ sections NOTIFY layoutChanged)
 
  public:
   static inline const QString kPreparing = QStringLiteral("Preparing PDF…");
@@ -61,6 +74,26 @@ class UniversalVoucherModalState : public ScreenState {
   bool noticeArea() const { return noticeArea_; }
   void setNoticeArea(bool on);
 
+  double hostWidth() const { return hostWidth_; }
+  void setHostWidth(double w);
+  double hostHeight() const { return hostHeight_; }
+  void setHostHeight(double h);
+  double textScale() const { return textScale_; }
+  void setTextScale(double scale);
+  bool useCard() const;
+  // At most 956 wide and 900 high, 32 from the sides and 28 from the top and bottom.
+  double cardWidth() const;
+  double cardMaxHeight() const;
+  double documentMoneySize() const { return documentMoneySize_; }
+  QVariantMap masthead() const { return masthead_; }
+  QVariantMap strip() const { return strip_; }
+  QVariantMap sections() const { return sections_; }
+  // Where a paging key moves the shared scroll: one page (0.85 of the viewport) up or down.
+  Q_INVOKABLE double pageTarget(double offset, int direction, double viewport, double maxExtent) const;
+  Q_INVOKABLE bool fadeWanted(double maxExtent, double offset) const;
+  // How a key name measures (tests give their own; the program measures with the faces' metrics).
+  void setKeyMeasure(KeyMeasure measure);
+
   // Starts a run of the action and returns at once; a second press starts a second run.
   Q_INVOKABLE void runAction(int kind);
   // Builds the PDF and shares, saves or prints it; completes when it was handed on. Public for tests.
@@ -73,12 +106,14 @@ class UniversalVoucherModalState : public ScreenState {
 
  Q_SIGNALS:
   void detailChanged();
+  void layoutChanged();
   void noticeAreaChanged();
   // A notice for the card's own notice area.
   void notice(const QString& text, int ms);
 
  private:
   void notify(const QString& text, int ms);
+  void relayout();
   QCoro::Task<void> runLogged(VoucherActionKind kind);
 
   VoucherViewServices services_ = VoucherViewServices::defaults();
@@ -86,4 +121,17 @@ class UniversalVoucherModalState : public ScreenState {
   QString companyGuid_;
   QString companyName_;
   bool noticeArea_ = false;
+  double hostWidth_ = 0;
+  double hostHeight_ = 0;
+  double textScale_ = 1;
+  double documentMoneySize_ = 13;
+  QVariantMap masthead_;
+  QVariantMap strip_;
+  QVariantMap sections_;
+  KeyMeasure keyMeasure_;
 };
+
+// Opens the view of a loaded voucher as one modal route through the dialog host and completes when it
+// closes. `services` none: the program's.
+QCoro::Task<void> showVoucherModal(DialogHost* host, VoucherDetail detail, QString companyGuid, QString companyName,
+                                   std::optional<VoucherViewServices> services = std::nullopt);

@@ -1,0 +1,248 @@
+// The voucher view offscreen: the card or the sheet by window size and across a resize, closing by Escape
+// and by a tap outside, paging keys on the shared scroll, the fade, and screenshots of four vouchers.
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_support.h"
+#include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace voucher_view_screen_test {
+
+const QUrl kView(QStringLiteral("qrc:/Velmora/Drilldown/UniversalVoucherModal.qml"));
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+VoucherLedgerLine line(const char* side, const char* name, const char* amount) {
+  return VoucherLedgerLine{u(side), u(name), u(amount), std::nullopt};
+}
+
+VoucherDetail gstSalesInvoice() {
+  VoucherDetail d;
+  d.kind = VoucherKind::salesInvoice;
+  d.voucherNumber = u("SI/2025-26/0142");
+  d.customTypeName = u("GST Sales");
+  d.chips = {{u("Round-off"), VoucherTone::neutral}};
+  d.companyName = u("Sharma Traders Pvt Ltd");
+  d.idFields = {{u("Date"), u("5 Apr 2025")}, {u("Ref"), u("PO-7781")}, {u("Effective"), u("5 Apr 2025")}};
+  d.summary = {{u("Taxable (₹)"), u("42,372.88")}, {u("GST (₹)"), u("7,627.12")}, {u("Round-off (₹)"), u("0.00")},
+               {u("Total (₹)"), u("50,000.00"), true}};
+  d.amountInWords = u("Indian Rupee Fifty Thousand Only");
+  d.parties = {VoucherParty{u("Bill To · Buyer"), u("Mehta Hardware & Sons"), u("12 MG Road · Pune · 411001"),
+                            {{u("GSTIN"), u("27AABCM1234F1Z5")}, {u("State"), u("Maharashtra")}}}};
+  d.items = {VoucherItem{u("Steel hinge 4in"), std::nullopt, u("8302"), u("Main godown · Batch B-12"), u("120 nos"),
+                         std::nullopt, u("nos"), u("250.00"), std::nullopt, u("30,000.00")},
+             VoucherItem{u("Door closer"), std::nullopt, u("8302"), std::nullopt, u("10 nos"), std::nullopt, u("nos"),
+                         u("1,237.29"), std::nullopt, u("12,372.88")}};
+  d.taxLines = {{u("Taxable Value"), std::nullopt, u("42,372.88"), true},
+                {u("CGST"), u("9%"), u("3,813.56")},
+                {u("SGST"), u("9%"), u("3,813.56")},
+                {u("Round Off"), std::nullopt, u("0.00")},
+                {u("TOTAL"), std::nullopt, u("50,000.00"), false, true}};
+  d.ledgerLines = {line("Dr", "Mehta Hardware & Sons", "50,000.00"), line("Cr", "Sales GST 18%", "42,372.88"),
+                   line("Cr", "Output CGST", "3,813.56"), line("Cr", "Output SGST", "3,813.56")};
+  d.debitTotal = u("50,000.00");
+  d.creditTotal = u("50,000.00");
+  d.balanced = true;
+  d.infoBlocks = {{u("GST & transport"), {{u("Place of supply"), u("Maharashtra")}, {u("Vehicle"), u("MH12AB1234"), true}}},
+                  {u("Bill-wise details"), {{u("SI/0142"), u("New Ref · 50,000.00"), false, true}}},
+                  {u("Bill status"), {}, u("Unpaid — due on 5 May 2025.")}};
+  d.narration = u("Being goods sold as per order PO-7781.");
+  d.sourceNote = u("Figures are read from the synced books as Tally last sent them.");
+  d.auditTrail = u("Entered by Admin · 5 Apr 2025 10:42");
+  d.voucherGuid = u("g-si");
+  return d;
+}
+
+VoucherDetail unbalancedJournal() {
+  VoucherDetail d;
+  d.kind = VoucherKind::journal;
+  d.voucherNumber = u("JV-88");
+  d.chips = {{u("Unbalanced"), VoucherTone::danger}};
+  d.idFields = {{u("Date"), u("31 Mar 2025")}};
+  d.summary = {{u("Debit (₹)"), u("1,000.00")}, {u("Credit (₹)"), u("990.00")}, {u("Difference (₹)"), u("10.00")}};
+  d.ledgerLines = {line("Dr", "Depreciation", "1,000.00"), line("Cr", "Furniture & Fixtures", "990.00")};
+  d.debitTotal = u("1,000.00");
+  d.creditTotal = u("990.00");
+  d.balanced = false;
+  d.difference = u("10.00");
+  d.narration = u("Depreciation for the year.");
+  d.sourceNote = u("Figures are read from the synced books.");
+  d.auditTrail = u("Entered by Accounts");
+  return d;
+}
+
+VoucherDetail cancelledReceipt() {
+  VoucherDetail d;
+  d.kind = VoucherKind::receipt;
+  d.voucherNumber = u("RC-19");
+  d.chips = {{u("Cancelled"), VoucherTone::danger}};
+  d.reason = VoucherReasonCallout{u("Cancelled"), u("This receipt was cancelled in Tally. It stays in the day book "
+                                                  "but moves no money and settles no bill.")};
+  d.parties = {VoucherParty{u("Received From"), u("Kapoor Electricals")}};
+  d.idFields = {{u("Date"), u("12 Jun 2025")}};
+  d.summary = {{u("Amount (₹)"), u("0.00"), true}};
+  d.ledgerLines = {line("Dr", "HDFC Bank", "0.00"), line("Cr", "Kapoor Electricals", "0.00")};
+  d.infoBlocks = {{u("Money movement"), {{u("Mode"), u("Cheque")}, {u("Instrument"), u("004512"), true}}}};
+  d.sourceNote = u("Figures are read from the synced books.");
+  d.auditTrail = u("Cancelled by Admin");
+  return d;
+}
+
+VoucherDetail stockJournalWithBatches() {
+  VoucherDetail d;
+  d.kind = VoucherKind::stockJournal;
+  d.voucherNumber = u("SJ-4");
+  d.idFields = {{u("Date"), u("2 May 2025")}};
+  d.summary = {{u("Consumed (₹)"), u("8,400.00")}, {u("Produced (₹)"), u("8,400.00")}};
+  for (int i = 0; i < 6; ++i)
+    d.items << VoucherItem{u("Copper wire 2.5 sq mm"), std::nullopt, std::nullopt,
+                           QStringLiteral("Godown %1 · Batch CW-%2 · Mfg 1 Apr 2025").arg(i % 2 + 1).arg(100 + i),
+                           u("14 kg"), std::nullopt, u("kg"), u("100.00"), std::nullopt, u("1,400.00")};
+  d.itemsTotal = u("8,400.00");
+  d.narration = u("Transfer of wire between godowns for the Pune order.");
+  d.sourceNote = u("Figures are read from the synced books.");
+  d.auditTrail = u("Entered by Stores");
+  return d;
+}
+
+struct Opened {
+  QObject* root = nullptr;
+  UniversalVoucherModalState* state = nullptr;
+};
+
+Opened open(QmlHarness& h, const VoucherDetail& d, QSize size) {
+  Opened o;
+  o.root = h.load(kView, {}, size, [&](QObject* s) {
+    auto* st = qobject_cast<UniversalVoucherModalState*>(s);
+    if (st) st->setDetail(d, u("cg"), u("Sharma Traders"));
+  });
+  if (o.root) o.state = o.root->property("viewState").value<UniversalVoucherModalState*>();
+  h.settleLayout();
+  return o;
+}
+
+bool shown(QmlHarness& h, const char* name) {
+  auto* item = qobject_cast<QQuickItem*>(h.find(u(name)));
+  return item && item->isVisible();
+}
+
+TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
+  struct Case {
+    QSize size;
+    bool card;
+  };
+  for (const Case& c : {Case{{719, 1000}, false}, Case{{720, 499}, false}, Case{{720, 500}, true}}) {
+    QmlHarness h;
+    Opened o = open(h, gstSalesInvoice(), c.size);
+    ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
+    EXPECT_EQ(shown(h, "voucher-card"), c.card) << c.size.width() << "x" << c.size.height();
+    EXPECT_EQ(shown(h, "voucher-sheet-host"), !c.card) << c.size.width() << "x" << c.size.height();
+  }
+  QmlHarness h;
+  Opened o = open(h, gstSalesInvoice(), {390, 844});
+  ASSERT_TRUE(shown(h, "voucher-sheet-host"));
+  h.window()->resize(1280, 800);
+  h.settleLayout();
+  EXPECT_TRUE(shown(h, "voucher-card"));
+  EXPECT_FALSE(h.find(u("voucher-sheet-host")));
+  h.window()->resize(700, 800);
+  h.settleLayout();
+  EXPECT_TRUE(shown(h, "voucher-sheet-host"));
+}
+
+TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
+  QmlHarness h;
+  Opened o = open(h, cancelledReceipt(), {1280, 800});
+  ASSERT_TRUE(o.state);
+  EXPECT_EQ(o.state->routeName(), u("Receipt, RC-19, Cancelled, Kapoor Electricals, Amount 0.00 rupees"));
+  QSignalSpy answered(o.root, SIGNAL(answered()));
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(640, 400));  // on the card
+  h.settle();
+  EXPECT_EQ(answered.count(), 0);
+  QTest::keyClick(h.window(), Qt::Key_Escape);
+  h.settle();
+  EXPECT_EQ(answered.count(), 1);
+  EXPECT_FALSE(o.state->isShown());
+
+  QmlHarness h2;
+  Opened o2 = open(h2, cancelledReceipt(), {1280, 800});
+  QSignalSpy answered2(o2.root, SIGNAL(answered()));
+  QTest::mouseClick(h2.window(), Qt::LeftButton, {}, QPoint(8, 8));  // outside the card
+  h2.settle();
+  EXPECT_EQ(answered2.count(), 1);
+}
+
+TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
+  QmlHarness h;
+  Opened o = open(h, stockJournalWithBatches(), {1280, 520});  // a short card: the body scrolls
+  auto* body = h.find(u("voucher-body"));
+  ASSERT_TRUE(body);
+  const double viewport = body->property("height").toDouble();
+  const double max = body->property("contentHeight").toDouble() - viewport;
+  ASSERT_GT(max, 100);
+  EXPECT_TRUE(shown(h, "voucher-scroll-fade"));
+  QTest::keyClick(h.window(), Qt::Key_End);
+  h.settle();
+  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), max);
+  EXPECT_FALSE(shown(h, "voucher-scroll-fade"));
+  QTest::keyClick(h.window(), Qt::Key_PageUp);
+  h.settle();
+  EXPECT_NEAR(body->property("contentY").toDouble(), max - 0.85 * viewport, 1e-6);
+  QTest::keyClick(h.window(), Qt::Key_Home);
+  h.settle();
+  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+  QTest::keyClick(h.window(), Qt::Key_PageUp);
+  h.settle();
+  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+
+  QmlHarness fits;
+  open(fits, unbalancedJournal(), {1280, 800});
+  EXPECT_FALSE(shown(fits, "voucher-scroll-fade"));
+}
+
+TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
+  QmlHarness h;
+  Opened o = open(h, gstSalesInvoice(), {1280, 800});
+  ASSERT_TRUE(o.state);
+  EXPECT_TRUE(shown(h, "voucher-summary-strip"));
+  EXPECT_TRUE(shown(h, "voucher-parties"));  // the masthead party has an address and ids
+  EXPECT_TRUE(shown(h, "voucher-info-blocks"));
+  EXPECT_FALSE(shown(h, "voucher-reason-callout"));
+  EXPECT_EQ(o.state->strip().value(u("cells")).toList().size(), 3);
+  EXPECT_EQ(o.state->masthead().value(u("headlineValue")).toString(), u("50,000.00"));
+}
+
+// The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3.
+TEST(VoucherViewScreen, Screenshots) {
+  const struct {
+    const char* name;
+    VoucherDetail detail;
+  } vouchers[] = {{"sales_invoice", gstSalesInvoice()},
+                  {"unbalanced_journal", unbalancedJournal()},
+                  {"cancelled_receipt", cancelledReceipt()},
+                  {"stock_journal", stockJournalWithBatches()}};
+  for (const auto& v : vouchers)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3})
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+          if (size.width() < 720 && std::string(v.name) != "sales_invoice" && std::string(v.name) != "cancelled_receipt")
+            continue;
+          LookScope look(dark, scale);
+          QmlHarness h;
+          Opened o = open(h, v.detail, size);
+          ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
+          h.settle(100);
+          EXPECT_FALSE(h.savePng(QStringLiteral("voucher_%1_%2_%3_x%4")
+                                     .arg(v.name, size.width() < 720 ? "phone" : "desktop", dark ? "dark" : "light")
+                                     .arg(scale))
+                           .isEmpty());
+        }
+}
+
+}  // namespace voucher_view_screen_test

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Drilldown
+
+// The read-only view of one voucher over the window: a centred card when the window is at least 720
+// wide with a short side of at least 500, else a bottom sheet. Escape, a tap outside, or Close end it.
+// Page Up/Down, Home and End move whichever body is shown.
+Item {
+    id: root
+    objectName: "voucher-view"
+    anchors.fill: parent
+    focus: true
+    signal answered()
+    property alias viewState: st
+    // The body the paging keys move: the card's or the sheet's list.
+    property Flickable scroller: host.item ? host.item.scroller : null
+
+    UniversalVoucherModalState {
+        id: st
+        hostWidth: root.width
+        hostHeight: root.height
+        textScale: AppTypography.scale
+        noticeArea: true
+        onNotice: (text, ms) => notices.show(text, ms)
+    }
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: st.routeName
+
+    function close() {
+        if (!st.shown) return
+        st.setShown(false)
+        root.answered()
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape) {
+            event.accepted = true
+            root.close()
+            return
+        }
+        const f = root.scroller
+        if (!f) return
+        const max = Math.max(0, f.contentHeight - f.height)
+        let to = -1
+        if (event.key === Qt.Key_PageDown) to = st.pageTarget(f.contentY, 1, f.height, max)
+        else if (event.key === Qt.Key_PageUp) to = st.pageTarget(f.contentY, -1, f.height, max)
+        else if (event.key === Qt.Key_Home) to = 0
+        else if (event.key === Qt.Key_End) to = max
+        if (to < 0) return
+        event.accepted = true
+        f.contentY = to
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: VoucherFrameStyle.barrier
+    }
+    // Behind the card or sheet: a tap anywhere closes the view.
+    MouseArea {
+        objectName: "voucher-dismiss"
+        anchors.fill: parent
+        Accessible.role: Accessible.Button
+        Accessible.name: "Close this voucher"
+        Accessible.onPressAction: root.close()
+        onClicked: root.close()
+    }
+
+    Loader {
+        id: host
+        anchors.fill: parent
+        sourceComponent: st.useCard ? cardHost : sheetHost
+        onLoaded: root.forceActiveFocus()
+    }
+
+    Component {
+        id: cardHost
+        VoucherCard {
+            viewState: st
+            onCloseRequested: root.close()
+        }
+    }
+    Component {
+        id: sheetHost
+        VoucherSheetHost {
+            viewState: st
+            onCloseRequested: root.close()
+        }
+    }
+
+    VoucherCardNotice {
+        id: notices
+        objectName: "voucher-notice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: host.item ? host.item.noticeBottom - height - 16 : parent.height - height - 16
+    }
+
+    Component.onCompleted: {
+        st.setShown(true)
+        root.forceActiveFocus()
+    }
+}

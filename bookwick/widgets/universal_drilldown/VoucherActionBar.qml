@@ -1,0 +1,97 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// The foot of the card: the audit trail on the left; Share, Save PDF, Print and Close on the right.
+Rectangle {
+    id: bar
+    objectName: "voucher-action-bar"
+    required property UniversalVoucherModalState viewState
+    signal closeRequested()
+    readonly property real s: AppTypography.scale
+    readonly property real inset: width >= 520 ? 28 : 20
+    height: Math.max(trail.implicitHeight, buttons.height) + 22 + 1
+    color: VoucherViewStyle.paper
+
+    Rectangle { width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+    Item {
+        x: bar.inset
+        y: 11
+        width: bar.width - 2 * bar.inset
+        height: parent.height - 23
+        Row {
+            id: trailRow
+            width: parent.width / 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            VText {
+                id: clock
+                text: "◷"
+                font.pixelSize: 14
+                color: VoucherViewStyle.muted
+                Accessible.ignored: true
+            }
+            VText {
+                id: trail
+                objectName: "voucher-audit-trail"
+                width: trailRow.width - clock.width - 8
+                elide: Text.ElideRight
+                text: bar.viewState.auditTrail
+                font.pixelSize: 12 * bar.s
+                color: VoucherViewStyle.muted
+            }
+        }
+        Flow {
+            id: buttons
+            x: parent.width / 2
+            width: parent.width / 2
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            // Right to left: Close first, then the actions in reverse.
+            Rectangle {
+                objectName: "voucher-close"
+                width: closeLabel.implicitWidth + 20
+                height: Math.max(32, closeLabel.implicitHeight + 12)
+                radius: 8
+                color: "transparent"
+                VText {
+                    id: closeLabel
+                    anchors.centerIn: parent
+                    text: "Close"
+                    font.pixelSize: 13 * bar.s
+                    font.weight: Font.DemiBold
+                    color: VoucherViewStyle.ink
+                }
+                VTapArea { onTapped: bar.closeRequested() }
+            }
+            Repeater {
+                model: bar.viewState.actions.slice().reverse()
+                Rectangle {
+                    id: button
+                    required property var modelData
+                    objectName: "voucher-action-" + modelData.kind
+                    width: actionLabel.implicitWidth + 24
+                    height: Math.max(32, actionLabel.implicitHeight + 12)
+                    radius: 8
+                    color: modelData.filled ? VoucherFrameStyle.actionFill : VoucherViewStyle.paper
+                    border.width: modelData.filled ? 0 : (tap.activeFocus ? 2 : 1)
+                    border.color: tap.activeFocus ? VoucherViewStyle.focus : VoucherViewStyle.hairline
+                    VText {
+                        id: actionLabel
+                        anchors.centerIn: parent
+                        text: button.modelData.label
+                        font.pixelSize: 13 * bar.s
+                        font.weight: Font.DemiBold
+                        color: button.modelData.filled ? VoucherFrameStyle.onAction : VoucherViewStyle.ink
+                    }
+                    VTapArea {
+                        id: tap
+                        Accessible.name: button.modelData.label
+                        onTapped: bar.viewState.runAction(button.modelData.kind)
+                    }
+                }
+            }
+        }
+    }
+}

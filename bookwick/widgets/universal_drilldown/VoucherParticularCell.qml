@@ -1,0 +1,51 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// One particular: the caption upper-cased, then the value (figures selectable, words as prose).
+Item {
+    id: cellItem
+    property var cell: ({})
+    property real proseCap: 0
+    readonly property real s: AppTypography.scale
+    implicitHeight: col.implicitHeight + 16
+
+    Column {
+        id: col
+        x: 12
+        y: 8
+        width: cellItem.width - 24
+        spacing: 4
+        VText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: cellItem.cell.caption || ""
+            font.pixelSize: 10 * cellItem.s
+            font.weight: Font.DemiBold
+            font.letterSpacing: 0.6
+            color: VoucherViewStyle.muted
+            Accessible.ignored: true
+        }
+        TextEdit {
+            visible: cellItem.cell.mono === true && cellItem.cell.empty !== true
+            width: parent.width
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.WrapAnywhere
+            text: visible ? (cellItem.cell.value || "") : ""
+            font.family: VoucherViewStyle.mono
+            font.pixelSize: 13 * cellItem.s
+            color: VoucherViewStyle.ink
+            Accessible.name: cellItem.cell.spoken || ""
+        }
+        VText {
+            visible: cellItem.cell.mono !== true || cellItem.cell.empty === true
+            width: cellItem.cell.prose ? Math.min(parent.width, cellItem.proseCap) : parent.width
+            wrapMode: Text.Wrap
+            text: visible ? (cellItem.cell.value || "") : ""
+            font.pixelSize: 13 * cellItem.s
+            color: cellItem.cell.empty ? VoucherViewStyle.muted : VoucherViewStyle.ink
+        }
+    }
+}

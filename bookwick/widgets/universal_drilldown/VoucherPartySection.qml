@@ -1,0 +1,77 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// "Parties": one card per party at equal widths; the masthead's party card has no name line.
+VoucherSection {
+    id: partySection
+    objectName: "voucher-parties"
+    property var m: ({})
+    readonly property real s: AppTypography.scale
+    readonly property var parties: m.parties || []
+    title: "Parties"
+
+    Row {
+        width: partySection.contentWidth
+        spacing: 12
+        Repeater {
+            model: partySection.parties
+            Column {
+                objectName: "voucher-party-card"
+                required property var modelData
+                width: (partySection.contentWidth - 12 * (partySection.parties.length - 1)) / partySection.parties.length
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.spoken
+                VText {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: modelData.role
+                    font.pixelSize: 10 * partySection.s
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.6
+                    color: VoucherViewStyle.muted
+                    Accessible.ignored: true
+                }
+                Item { width: 1; height: 4 }
+                VText {
+                    visible: modelData.name !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: modelData.name
+                    font.pixelSize: 14 * partySection.s
+                    font.weight: Font.DemiBold
+                    color: VoucherViewStyle.ink
+                    Accessible.ignored: true
+                }
+                Item { visible: modelData.address !== ""; width: 1; height: 4 }
+                VText {
+                    visible: modelData.address !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: modelData.address
+                    font.pixelSize: 12 * partySection.s
+                    color: VoucherViewStyle.ink
+                    Accessible.ignored: true
+                }
+                Item { visible: modelData.ids.length > 0; width: 1; height: 8 }
+                Flow {
+                    width: parent.width
+                    spacing: 16
+                    Repeater {
+                        model: modelData.ids
+                        VText {
+                            required property var modelData
+                            width: Math.min(implicitWidth, parent.width)
+                            wrapMode: Text.WrapAnywhere
+                            text: modelData.text
+                            font.family: modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                            font.pixelSize: 11 * partySection.s
+                            color: VoucherViewStyle.ink
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// Why the voucher is not in the books: the title after an ink rule, the body beside it from 520 wide
+// or under it below.
+VoucherSection {
+    id: callout
+    objectName: "voucher-reason-callout"
+    property var m: ({})
+    readonly property real s: AppTypography.scale
+    title: m.reasonEyebrow || ""
+    fill: m.reasonTint || "transparent"
+
+    Item {
+        width: callout.contentWidth
+        height: m.reasonStacks ? titleBlock.height + 8 + body.height : Math.max(titleBlock.height, body.height)
+        Item {
+            id: titleBlock
+            width: m.reasonStacks ? parent.width : reasonTitle.implicitWidth + 15
+            height: reasonTitle.implicitHeight
+            Rectangle { width: 3; height: parent.height; color: m.reasonInk || VoucherViewStyle.ink }
+            VText {
+                id: reasonTitle
+                x: 15
+                text: m.reasonTitle || ""
+                font.pixelSize: 13 * callout.s
+                font.weight: Font.Bold
+                font.letterSpacing: 0.6
+                color: VoucherViewStyle.ink
+            }
+        }
+        VText {
+            id: body
+            objectName: "voucher-reason-body"
+            x: m.reasonStacks ? 0 : titleBlock.width + 12
+            y: m.reasonStacks ? titleBlock.height + 8 : 0
+            width: Math.min(m.reasonBodyWidth || 0, parent.width - x)
+            wrapMode: Text.Wrap
+            text: m.reasonBody || ""
+            font.pixelSize: 13 * callout.s
+            color: VoucherViewStyle.ink
+        }
+    }
+}

@@ -1,0 +1,146 @@
+#include "widgets/universal_drilldown/voucher/voucher_card_model.h"
+
+#include "widgets/universal_drilldown/voucher/voucher_masthead.h"
+
+#include <QColor>
+#include <algorithm>
+
+namespace voucher_view {
+namespace {
+
+QString shown(const QString& value) {
+  const QString t = value.trimmed();
+  return t.isEmpty() ? QStringLiteral("—") : t;
+}
+
+QVariantMap particularMap(const VoucherParticular& p) {
+  return {{QStringLiteral("caption"), p.label.toUpper()},
+          {QStringLiteral("value"), shown(p.value)},
+          {QStringLiteral("empty"), p.value.trimmed().isEmpty()},
+          {QStringLiteral("mono"), p.mono},
+          {QStringLiteral("prose"), p.prose},
+          {QStringLiteral("spoken"), p.semanticsLabel.value_or(p.label)}};
+}
+
+}  // namespace
+
+QVariantMap mastheadData(const VoucherDetail& detail, const CardGeometry& g) {
+  QVariantMap m;
+  const QString kind = detail.typeLabel();
+  m[QStringLiteral("kind")] = (kind.isEmpty() ? QStringLiteral("Voucher") : kind).toUpper();
+  m[QStringLiteral("useCase")] = detail.customTypeName ? detail.customTypeName->toUpper() : QString();
+  const VoucherAccent accent = detail.accent();
+  m[QStringLiteral("useCaseInk")] = QColor::fromRgba(accent.ink);
+  m[QStringLiteral("useCaseBorder")] = QColor::fromRgba(accent.border);
+  QStringList chips;
+  for (const VoucherChip& c : detail.chips) chips << c.label.toUpper();
+  m[QStringLiteral("chips")] = chips;
+  m[QStringLiteral("company")] = detail.companyName.value_or(QString());
+  const bool titleIsNumber = detail.parties.isEmpty();
+  m[QStringLiteral("titleIsNumber")] = titleIsNumber;
+  m[QStringLiteral("title")] = titleIsNumber ? detail.voucherNumber : detail.parties.first().name;
+  const auto headline = headlineCell(detail);
+  m[QStringLiteral("hasHeadline")] = bool(headline);
+  const QString label = headline ? headlineLabel(*headline) : QString();
+  m[QStringLiteral("headlineLabel")] = label.toUpper();
+  m[QStringLiteral("headlineValue")] = headline ? headline->value : QString();
+  m[QStringLiteral("headlineSpoken")] = label + QStringLiteral(" in rupees");
+  m[QStringLiteral("reserve")] = parenReserveAt(g.textScale, g.documentMoneySize);
+  m[QStringLiteral("stacks")] = mastheadStacks(g.width);
+  m[QStringLiteral("inset")] = standardInset(g.width);
+  const double content = contentWidth(g.width);
+  m[QStringLiteral("contentWidth")] = content;
+  m[QStringLiteral("amountMaxWidth")] = 0.55 * content;
+
+  const QList<VoucherParticular> cells = particulars(detail);
+  const ParticularGrid grid = particularGrid(cells, content);
+  QVariantList rows;
+  for (const ParticularRow& r : grid.rows) {
+    QVariantMap row{{QStringLiteral("first"), particularMap(cells[r.first])},
+                    {QStringLiteral("wide"), r.wide},
+                    {QStringLiteral("hasSecond"), r.second >= 0}};
+    if (r.second >= 0) row[QStringLiteral("second")] = particularMap(cells[r.second]);
+    rows << row;
+  }
+  m[QStringLiteral("gridRows")] = rows;
+  m[QStringLiteral("gridWidth")] = grid.width;
+  m[QStringLiteral("proseCap")] = std::clamp(grid.width, 0.0, 620.0);
+  m[QStringLiteral("gridGap")] = !detail.idFields.isEmpty() || (detail.amountInWords && headline);
+  return m;
+}
+
+QVariantMap stripData(const VoucherDetail& detail, const CardGeometry& g) {
+  const QList<VoucherSummaryCell> cells = stripCells(detail);
+  QVariantList list;
+  for (const VoucherSummaryCell& c : cells)
+    list << QVariantMap{{QStringLiteral("label"), c.label.toUpper()}, {QStringLiteral("value"), c.value}};
+  return {{QStringLiteral("cells"), list},
+          {QStringLiteral("stacks"), stripStacks(cells, g.width, g.textScale)},
+          {QStringLiteral("inset"), standardInset(g.width)},
+          {QStringLiteral("contentWidth"), contentWidth(g.width)}};
+}
+
+QVariantMap textSectionsData(const VoucherDetail& detail, const CardGeometry& g, const KeyMeasure& measure) {
+  QVariantMap m;
+  const double inset = standardInset(g.width);
+  const double content = contentWidth(g.width);
+  m[QStringLiteral("inset")] = inset;
+  m[QStringLiteral("contentWidth")] = content;
+  m[QStringLiteral("hasReason")] = bool(detail.reason);
+  if (detail.reason) {
+    m[QStringLiteral("reasonEyebrow")] = detail.reason->eyebrow.toUpper();
+    m[QStringLiteral("reasonTitle")] = detail.reason->title.toUpper();
+    m[QStringLiteral("reasonBody")] = detail.reason->body;
+    m[QStringLiteral("reasonStacks")] = reasonCalloutStacks(content);
+    m[QStringLiteral("reasonBodyWidth")] = reasonBodyWidth(content);
+    m[QStringLiteral("reasonTint")] = QColor::fromRgba(detail.accent().tint);
+    m[QStringLiteral("reasonInk")] = QColor::fromRgba(detail.accent().ink);
+  }
+  m[QStringLiteral("partiesShown")] = partySectionShown(detail);
+  QVariantList parties;
+  for (qsizetype i = 0; i < detail.parties.size(); ++i) {
+    const VoucherParty& p = detail.parties.at(i);
+    QVariantList ids;
+    for (const VoucherIdField& id : p.ids)
+      ids << QVariantMap{{QStringLiteral("text"), id.label + QLatin1Char(' ') + id.value},
+                         {QStringLiteral("mono"), isCodeIdLabel(id.label)}};
+    parties << QVariantMap{{QStringLiteral("role"), p.role.toUpper()},
+                           {QStringLiteral("name"), namedInMasthead(detail, i) ? QString() : p.name},
+                           {QStringLiteral("address"), p.address.value_or(QString())},
+                           {QStringLiteral("ids"), ids},
+                           {QStringLiteral("spoken"), partySpokenLabel(p)}};
+  }
+  m[QStringLiteral("parties")] = parties;
+  m[QStringLiteral("partyRowWidth")] = content;
+
+  const InfoBlockLayout layout = infoBlockLayout(g.width);
+  const double cap = infoKeyCap(layout.blockWidth);
+  QVariantList blocks;
+  for (const VoucherInfoBlock& b : rowBlocks(detail)) {
+    QVariantList rows;
+    for (const VoucherInfoRow& r : b.rows)
+      rows << QVariantMap{{QStringLiteral("label"), r.label},
+                          {QStringLiteral("value"), r.value},
+                          {QStringLiteral("mono"), r.mono},
+                          {QStringLiteral("monoKey"), r.monoKey}};
+    blocks << QVariantMap{{QStringLiteral("title"), b.title.toUpper()},
+                          {QStringLiteral("rows"), rows},
+                          {QStringLiteral("keyWidth"), infoKeyWidth(b.rows, g.textScale, cap, measure)}};
+  }
+  m[QStringLiteral("infoBlocks")] = blocks;
+  m[QStringLiteral("infoColumns")] = layout.columns;
+  m[QStringLiteral("infoBlockWidth")] = layout.blockWidth;
+  QVariantList prose;
+  for (const VoucherInfoBlock& b : proseBlocks(detail))
+    prose << QVariantMap{{QStringLiteral("label"), b.title.toUpper()}, {QStringLiteral("text"), *b.narration}};
+  m[QStringLiteral("proseBlocks")] = prose;
+  m[QStringLiteral("narration")] = detail.narration.value_or(QString());
+  m[QStringLiteral("hasNarration")] = bool(detail.narration);
+  m[QStringLiteral("proseWidth")] = std::clamp(content, 0.0, 620.0);
+  m[QStringLiteral("hasItems")] = !detail.items.isEmpty();
+  m[QStringLiteral("hasTax")] = !detail.taxLines.isEmpty();
+  m[QStringLiteral("hasLedgerLines")] = !detail.ledgerLines.isEmpty();
+  return m;
+}
+
+}  // namespace voucher_view
