@@ -145,7 +145,7 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
     EXPECT_EQ(shown(h, "voucher-sheet-host"), !c.card) << c.size.width() << "x" << c.size.height();
   }
   QmlHarness h;
-  Opened o = open(h, gstSalesInvoice(), {390, 844});
+  open(h, gstSalesInvoice(), {390, 844});
   ASSERT_TRUE(shown(h, "voucher-sheet-host"));
   h.window()->resize(1280, 800);
   h.settleLayout();
@@ -180,12 +180,12 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
 
 TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
   QmlHarness h;
-  Opened o = open(h, stockJournalWithBatches(), {1280, 520});  // a short card: the body scrolls
+  open(h, gstSalesInvoice(), {1280, 500});  // a short card: the body scrolls
   auto* body = h.find(u("voucher-body"));
   ASSERT_TRUE(body);
   const double viewport = body->property("height").toDouble();
   const double max = body->property("contentHeight").toDouble() - viewport;
-  ASSERT_GT(max, 100);
+  ASSERT_GT(max, 0.85 * viewport + 20);
   EXPECT_TRUE(shown(h, "voucher-scroll-fade"));
   QTest::keyClick(h.window(), Qt::Key_End);
   h.settle();

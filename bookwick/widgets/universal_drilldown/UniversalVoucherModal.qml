@@ -13,6 +13,7 @@ Item {
     focus: true
     signal answered()
     property alias viewState: st
+    property alias screenState: st
     // The body the paging keys move: the card's or the sheet's list.
     property Flickable scroller: host.item ? host.item.scroller : null
 

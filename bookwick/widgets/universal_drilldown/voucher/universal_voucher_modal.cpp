@@ -62,7 +62,7 @@ void UniversalVoucherModalState::setTextScale(double scale) {
   relayout();
 }
 
-void UniversalVoucherModalState::setKeyMeasure(KeyMeasure measure) {
+void UniversalVoucherModalState::setKeyMeasure(voucher_view::KeyMeasure measure) {
   keyMeasure_ = std::move(measure);
   relayout();
 }

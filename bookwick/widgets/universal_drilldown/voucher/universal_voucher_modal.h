@@ -92,7 +92,7 @@ class UniversalVoucherModalState : public ScreenState {
   Q_INVOKABLE double pageTarget(double offset, int direction, double viewport, double maxExtent) const;
   Q_INVOKABLE bool fadeWanted(double maxExtent, double offset) const;
   // How a key name measures (tests give their own; the program measures with the faces' metrics).
-  void setKeyMeasure(KeyMeasure measure);
+  void setKeyMeasure(voucher_view::KeyMeasure measure);
 
   // Starts a run of the action and returns at once; a second press starts a second run.
   Q_INVOKABLE void runAction(int kind);
@@ -128,7 +128,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap masthead_;
   QVariantMap strip_;
   QVariantMap sections_;
-  KeyMeasure keyMeasure_;
+  voucher_view::KeyMeasure keyMeasure_;
 };
 
 // Opens the view of a loaded voucher as one modal route through the dialog host and completes when it

@@ -1,0 +1,132 @@
+// The voucher card from a loaded detail to its first frame, offscreen: the voucher with the most item
+// lines in the large sample books (a detail of as many lines), and details of 100 and 1,000 item lines.
+// Goals: under 0.25 ms per item line, and the 1,000-line voucher at most 12 times the 100-line one (the
+// card works its widths out once per width and scale, never per row).
+// Build and run in a Release folder of its own:
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench --target bench_voucher_view
+//   build-bench/bench_voucher_view
+#include "standins/sample_books/sample_books.h"
+#include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+Q_IMPORT_QML_PLUGIN(Velmora_DrilldownPlugin)
+
+namespace {
+namespace sb = sample_books;
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+VoucherDetail invoiceOf(int lines) {
+  VoucherDetail d;
+  d.kind = VoucherKind::salesInvoice;
+  d.voucherNumber = QStringLiteral("BENCH/%1").arg(lines);
+  d.companyName = QStringLiteral("Bench company");
+  d.parties = {VoucherParty{QStringLiteral("Bill To · Buyer"), QStringLiteral("Mehta Hardware & Sons"),
+                            QStringLiteral("12 MG Road · Pune · 411001")}};
+  d.idFields = {{QStringLiteral("Date"), QStringLiteral("5 Apr 2025")}};
+  double total = 0;
+  for (int i = 0; i < lines; ++i) {
+    const double amount = 1000 + i;
+    total += amount;
+    d.items << VoucherItem{QStringLiteral("Stock item %1").arg(i), std::nullopt, QStringLiteral("8302"),
+                           QStringLiteral("Godown %1 · Batch B-%2").arg(i % 3).arg(i), QStringLiteral("10 nos"),
+                           std::nullopt, QStringLiteral("nos"), money(amount / 10), std::nullopt, money(amount)};
+  }
+  d.itemsTotal = money(total);
+  d.itemCountText = QStringLiteral("%1 lines").arg(lines);
+  d.summary = {{QStringLiteral("Taxable (₹)"), money(total)}, {QStringLiteral("Total (₹)"), money(total * 1.18), true}};
+  d.taxLines = {{QStringLiteral("Taxable Value"), std::nullopt, money(total), true},
+                {QStringLiteral("IGST"), QStringLiteral("18%"), money(total * 0.18)},
+                {QStringLiteral("TOTAL"), std::nullopt, money(total * 1.18), false, true}};
+  d.ledgerLines = {{QStringLiteral("Dr"), QStringLiteral("Mehta Hardware & Sons"), money(total * 1.18)},
+                   {QStringLiteral("Cr"), QStringLiteral("Sales"), money(total)},
+                   {QStringLiteral("Cr"), QStringLiteral("Output IGST"), money(total * 0.18)}};
+  d.debitTotal = money(total * 1.18);
+  d.creditTotal = money(total * 1.18);
+  d.balanced = true;
+  d.sourceNote = QStringLiteral("Read from the synced books.");
+  d.auditTrail = QStringLiteral("Entered by Admin");
+  return d;
+}
+
+// Loaded detail to the first frame of the card at 1280 by 800, in milliseconds.
+double firstFrameMs(QQmlEngine& engine, const VoucherDetail& detail) {
+  QQuickWindow window;
+  window.resize(1280, 800);
+  window.show();
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velmora/Drilldown/UniversalVoucherModal.qml")));
+  bool framed = false;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
+  QElapsedTimer t;
+  t.start();
+  QObject* made = component.beginCreate(engine.rootContext());
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return -1;
+  }
+  auto* item = qobject_cast<QQuickItem*>(made);
+  item->setParentItem(window.contentItem());
+  if (auto* state = made->property("viewState").value<UniversalVoucherModalState*>())
+    state->setDetail(detail, QStringLiteral("cg"), QStringLiteral("Bench company"));
+  component.completeCreate();
+  while (!framed) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double ms = t.nsecsElapsed() / 1e6;
+  delete made;
+  return ms;
+}
+
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QSG_RENDER_LOOP", "basic");
+  QGuiApplication app(argc, argv);
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+
+  const sb::Books books = sb::generate(1, sb::Size::Large);
+  const sb::Voucher* most = nullptr;
+  for (const sb::Voucher& v : books.vouchers)
+    if (!most || v.stockLines.size() > most->stockLines.size()) most = &v;
+  const int mostLines = most ? int(most->stockLines.size()) : 0;
+  std::printf("large books: %zu vouchers; most item lines: %s %s (%s), %d lines\n", books.vouchers.size(),
+              most ? most->voucherType.c_str() : "-", most ? most->voucherNumber.c_str() : "-",
+              most ? most->date.c_str() : "-", mostLines);
+
+  // The engine's first loads of the module's views and fonts.
+  for (int i = 0; i < 3; ++i) firstFrameMs(engine, invoiceOf(10));
+  struct Row {
+    const char* what;
+    int lines;
+    double ms;
+  };
+  std::vector<Row> rows{{"most in the books", std::max(1, mostLines), 0}, {"100 lines", 100, 0}, {"1,000 lines", 1000, 0}};
+  for (Row& r : rows) {
+    const VoucherDetail d = invoiceOf(r.lines);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(firstFrameMs(engine, d));
+    r.ms = medianOf(times);
+    std::printf("  %-18s %5d item lines: %8.2f ms to the first frame, %.4f ms per line (goal < 0.25): %s\n", r.what,
+                r.lines, r.ms, r.ms / r.lines, r.ms / r.lines < 0.25 ? "met" : "NOT met");
+  }
+  const double ratio = rows[2].ms / rows[1].ms;
+  std::printf("  1,000 lines are %.1f times 100 lines (goal at most 12): %s\n", ratio, ratio <= 12 ? "met" : "NOT met");
+  return 0;
+}
