@@ -14,6 +14,9 @@ Item {
     readonly property real s: AppTypography.scale
     anchors.fill: parent
 
+    Binding { target: host.viewState.figureSections; property: "availableWidth"; value: card.width }
+    Binding { target: host.viewState.figureSections; property: "textScale"; value: AppTypography.scale }
+
     Rectangle {
         id: card
         objectName: "voucher-card"
@@ -50,6 +53,16 @@ Item {
                     visible: host.viewState.sections.partiesShown === true
                     m: host.viewState.sections
                 }
+                VoucherItemsSection {
+                    visible: host.viewState.figureSections.hasItems
+                    width: content.width
+                    sections: host.viewState.figureSections
+                }
+                VoucherTaxSection {
+                    visible: host.viewState.figureSections.hasTax
+                    width: content.width
+                    sections: host.viewState.figureSections
+                }
                 VoucherInfoBlockRow {
                     visible: (host.viewState.sections.infoBlocks || []).length > 0
                     m: host.viewState.sections
@@ -73,6 +86,11 @@ Item {
                         text: host.viewState.sections.narration || ""
                         maxWidth: parent.width
                     }
+                }
+                VoucherAccountingSection {
+                    visible: host.viewState.figureSections.hasAccounting
+                    width: content.width
+                    sections: host.viewState.figureSections
                 }
                 VoucherCaveat { note: host.viewState.sourceNote }
             }

@@ -42,7 +42,7 @@ VoucherViewServices VoucherViewServices::defaults() {
 }
 
 UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent)
-    : ScreenState(parent), keyMeasure_(&voucher_view::measureInfoKey) {}
+    : ScreenState(parent), keyMeasure_(&voucher_view::measureInfoKey), figureSections_(new VoucherSectionsState(this)) {}
 
 void UniversalVoucherModalState::setHostWidth(double w) {
   if (qFuzzyCompare(hostWidth_ + 1, w + 1)) return;
@@ -98,6 +98,7 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
   detail_ = std::move(detail);
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
+  figureSections_->setDetail(detail_);
   emit detailChanged();
   relayout();
 }

@@ -7,6 +7,7 @@
 #include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 #include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -55,6 +56,8 @@ class UniversalVoucherModalState : public ScreenState {
   Q_PROPERTY(QVariantMap masthead READ masthead NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap strip READ strip NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap sections READ sections NOTIFY layoutChanged)
+  // The items, tax and accounting sections' own state, given the same detail.
+  Q_PROPERTY(VoucherSectionsState* figureSections READ figureSections CONSTANT)
 
  public:
   static inline const QString kPreparing = QStringLiteral("Preparing PDF…");
@@ -88,6 +91,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap masthead() const { return masthead_; }
   QVariantMap strip() const { return strip_; }
   QVariantMap sections() const { return sections_; }
+  VoucherSectionsState* figureSections() const { return figureSections_; }
   // Where a paging key moves the shared scroll: one page (0.85 of the viewport) up or down.
   Q_INVOKABLE double pageTarget(double offset, int direction, double viewport, double maxExtent) const;
   Q_INVOKABLE bool fadeWanted(double maxExtent, double offset) const;
@@ -129,6 +133,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap strip_;
   QVariantMap sections_;
   voucher_view::KeyMeasure keyMeasure_;
+  VoucherSectionsState* figureSections_ = nullptr;
 };
 
 // Opens the view of a loaded voucher as one modal route through the dialog host and completes when it
