@@ -2,7 +2,7 @@ import QtQuick
 
 // The kit's drawn icons: "share" (three joined dots), "info" (an i in a ring), "open" (an arrow out of a
 // box: open in a new view), "receipt" (a slip with a torn foot and lines), "calendar" (a date range), "pause"
-// (two bars in a ring: a question that cannot be asked yet).
+// (two bars in a ring: a question that cannot be asked yet), "search" (a magnifier).
 Canvas {
     id: root
     property string kind: "share"
@@ -51,6 +51,13 @@ Canvas {
             ctx.moveTo(w * 0.66, h * 0.1); ctx.lineTo(w * 0.66, h * 0.3)
             ctx.stroke()
             ctx.fillRect(w * 0.3, h * 0.56, w * 0.4, h * 0.14)
+            return
+        }
+        if (root.kind === "search") {
+            ctx.beginPath()
+            ctx.arc(w * 0.43, h * 0.43, w * 0.27, 0, 2 * Math.PI)
+            ctx.moveTo(w * 0.63, h * 0.63); ctx.lineTo(w * 0.88, h * 0.88)
+            ctx.stroke()
             return
         }
         if (root.kind === "pause") {

@@ -7,7 +7,8 @@
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
-void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer) {
+void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
+                                 FinalQuestionBankServices bank) {
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
                                  QStringLiteral("Answer"),
@@ -27,4 +28,8 @@ void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestion
   ScreenRegistry::registerScreen(ScreenIds::payingSpeedQuestion,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/PayingSpeedQuestionScreen.qml")),
                                  QStringLiteral("Paying speed"));
+  ScreenRegistry::registerScreen(ScreenIds::finalQuestionBank,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionBankScreen.qml")),
+                                 QStringLiteral("Question Bank"),
+                                 ScreenRegistry::givingServices<FinalQuestionBankScreenState>(std::move(bank)));
 }

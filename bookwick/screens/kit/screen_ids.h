@@ -57,6 +57,7 @@
   X(gstBooksMatch)            \
   X(questionEntityPicker) \
   X(payingSpeedQuestion) \
+  X(finalQuestionBank) \
   X(finalQuestionAnswer) \
   X(customerPicker) \
   X(supplierPicker) \

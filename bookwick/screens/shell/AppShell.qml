@@ -84,6 +84,28 @@ Rectangle {
                         onTapped: Navigator.open(ScreenIds.gstReturns)
                     }
                 }
+                // The Question Bank of the open company, until the assistant that hosts it is built.
+                Item {
+                    objectName: "questionBankButton"
+                    visible: viewState.canViewBooks && viewState.companyGuid !== ""
+                    Layout.leftMargin: 4
+                    Layout.preferredWidth: questionBankLabel.implicitWidth + 24
+                    Layout.preferredHeight: Math.max(36, questionBankLabel.implicitHeight + 14)
+                    VText {
+                        id: questionBankLabel
+                        anchors.centerIn: parent
+                        text: "Question Bank"
+                        color: AppColors.brandInk
+                        font.pixelSize: 13.5 * AppTypography.scale
+                        font.weight: Font.DemiBold
+                    }
+                    VTapArea {
+                        radius: 8
+                        Accessible.name: "Question Bank"
+                        onTapped: Navigator.open(ScreenIds.finalQuestionBank, { companyGuid: viewState.companyGuid,
+                                                                                companyName: viewState.companyName })
+                    }
+                }
                 Item { Layout.preferredWidth: 12 }
                 CompanySwitcherChip {
                     objectName: "companySwitcherChip"

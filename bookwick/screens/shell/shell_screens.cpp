@@ -77,6 +77,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::questionEntityPicker, "Choose"},
       {ScreenIds::payingSpeedQuestion, "Paying speed"},
       {ScreenIds::finalQuestionAnswer, "Answer"},
+      {ScreenIds::finalQuestionBank, "Question Bank"},
       // Where questions of the Question Bank lead (pickers, reports of later areas, the app doors' targets).
       {ScreenIds::customerPicker, "Choose a customer"},
       {ScreenIds::supplierPicker, "Choose a supplier"},

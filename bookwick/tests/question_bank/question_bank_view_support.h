@@ -57,6 +57,14 @@ inline QString textOf(QmlHarness& h, const QString& name) {
   return i ? i->property("text").toString() : u"<none>"_s;
 }
 
+// The page's warnings, less the offscreen fonts' lack of shaping for the books' Devanagari names.
+inline QStringList pageWarnings(const QmlHarness& h) {
+  QStringList out;
+  for (const QString& w : h.warnings())
+    if (!w.contains(u"OpenType support missing for"_s)) out << w;
+  return out;
+}
+
 // "<base>_<light|dark>_<w>x<h>[_x1.3]"
 inline QString shotName(const QString& base, bool dark, QSize size, double scale) {
   return u"%1_%2_%3x%4%5"_s.arg(base, dark ? u"dark"_s : u"light"_s)

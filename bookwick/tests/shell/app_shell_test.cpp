@@ -72,10 +72,11 @@ TEST_F(AppShellTest, DesktopWithACompanyAtBothTextScales) {
     EXPECT_EQ(textOf(QStringLiteral("brandTitle")), QStringLiteral("Velmora"));
     EXPECT_EQ(textOf(QStringLiteral("chipButtonLabel")), QStringLiteral("Shree Ganesh Trading Company <b>Pvt</b> Ltd"));
     EXPECT_EQ(findOnPage(QStringLiteral("chipButtonLabel"))->property("textFormat").toInt(), 0) << "plain text";
-    expectWhole({"brandTitle", "gstDataButton", "companySwitcherChip", "notificationBell", "desktopTab_Sync Process",
-                 "desktopTab_Profile"});
+    expectWhole({"brandTitle", "gstDataButton", "questionBankButton", "companySwitcherChip", "notificationBell",
+                 "desktopTab_Sync Process", "desktopTab_Profile"});
     expectApart(QStringLiteral("brandTitle"), QStringLiteral("gstDataButton"));
-    expectApart(QStringLiteral("gstDataButton"), QStringLiteral("companySwitcherChip"));
+    expectApart(QStringLiteral("gstDataButton"), QStringLiteral("questionBankButton"));
+    expectApart(QStringLiteral("questionBankButton"), QStringLiteral("companySwitcherChip"));
     expectApart(QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"));
     expectApart(QStringLiteral("desktopTab_Sync Process"), QStringLiteral("desktopTab_Profile"));
     EXPECT_EQ(sceneRect(findOnPage(QStringLiteral("topBar"))).height(), 64);

@@ -151,11 +151,11 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
   harness->settle();
   EXPECT_TRUE(shownRings().isEmpty()) << "no ring before the keyboard is used";
 
-  const QStringList order = {QStringLiteral("gstDataButton"), QStringLiteral("companySwitcherChip"),
-                             QStringLiteral("notificationBell"), QStringLiteral("desktopTab_Sync Process"),
-                             QStringLiteral("desktopTab_Profile")};
+  const QStringList order = {QStringLiteral("gstDataButton"), QStringLiteral("questionBankButton"),
+                             QStringLiteral("companySwitcherChip"), QStringLiteral("notificationBell"),
+                             QStringLiteral("desktopTab_Sync Process"), QStringLiteral("desktopTab_Profile")};
   walk(order + QStringList{order.first()}, false, order);  // round once, back to the first
-  walk({order[4], order[3], order[2], order[1], order[0]}, true, order);
+  walk({order[5], order[4], order[3], order[2], order[1], order[0]}, true, order);
   harness->savePng(QStringLiteral("shell_focus_chip_desktop"));
 
   // The chip opens the company picker and the bell its sheet over the shell (Escape closes either); GST
@@ -169,7 +169,8 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
                  {"notificationBell", Qt::Key_Space, "notificationSheetTitle", QString()},
                  {"companySwitcherChip", Qt::Key_Enter, "companySearchTitle", QString()},
                  {"notificationBell", Qt::Key_Return, "notificationSheetTitle", QString()},
-                 {"gstDataButton", Qt::Key_Space, nullptr, ScreenIds::gstReturns}};
+                 {"gstDataButton", Qt::Key_Space, nullptr, ScreenIds::gstReturns},
+                 {"questionBankButton", Qt::Key_Return, nullptr, ScreenIds::finalQuestionBank}};
   for (const auto& p : presses) {
     SCOPED_TRACE(p.control);
     ASSERT_TRUE(tabTo(QString::fromLatin1(p.control), order));
@@ -193,10 +194,10 @@ TEST_F(NavigationTest, TheKeyboardWalksTheDesktopShellInReadingOrderAndPressesIt
     harness->settle();
   }
   for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Enter, Qt::Key_Return}) {
-    ASSERT_TRUE(tabTo(order[4], order));
+    ASSERT_TRUE(tabTo(order[5], order));
     QTest::keyClick(window(), key);
     EXPECT_EQ(state->currentTab(), 1) << key;
-    ASSERT_TRUE(tabTo(order[3], order));
+    ASSERT_TRUE(tabTo(order[4], order));
     QTest::keyClick(window(), key);
     EXPECT_EQ(state->currentTab(), 0) << key;
   }

@@ -1,0 +1,339 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.Loading
+import Velmora.Final.QuestionBank
+
+// The Question Bank: the company card, the count, the search field and the registry's shelves as the
+// state lays them out; the loading panel while the registry is on its way and a retry when it failed.
+//   companyGuid, companyName, fromYmd, toYmd; standalone (false: hosted in another page, no bar of its own).
+Rectangle {
+    id: screen
+    objectName: "ai-ask-question-bank"
+    property alias screenState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property bool standalone: true
+    readonly property real bodyWidth: Math.min(width, 760) - 32
+    readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
+    readonly property real bodyTop: bar.visible ? bar.height : 0
+    color: OnbPalette.page
+
+    FinalQuestionBankScreenState { id: viewState }
+    Component.onCompleted: viewState.start({ companyGuid: companyGuid, companyName: companyName,
+                                             fromYmd: fromYmd, toYmd: toYmd })
+
+    QbPageBar {
+        id: bar
+        visible: screen.standalone
+        title: "Question Bank"
+        titleName: "questionBankTitle"
+    }
+
+    // ---- failed ----
+    Column {
+        objectName: "question-bank-failed"
+        visible: viewState.view === "failed"
+        x: screen.bodyX
+        width: screen.bodyWidth
+        y: screen.bodyTop + Math.max(16, (screen.height - screen.bodyTop - height) / 2)
+        spacing: 10
+        VText {
+            objectName: "question-bank-failed-text"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "The questions could not be loaded."
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            font: style.font; color: style.color
+        }
+        Item {
+            objectName: "question-bank-retry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: retryText.implicitWidth + 24
+            height: Math.max(44, retryText.implicitHeight + 16)
+            property real radius: 8
+            VText {
+                id: retryText
+                anchors.centerIn: parent
+                text: "Try again"
+                readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                font: style.font; color: style.color
+            }
+            VTapArea { Accessible.name: "Try again"; onTapped: viewState.retry() }
+        }
+    }
+
+    // ---- loading ----
+    Flickable {
+        id: loadingView
+        visible: viewState.view === "loading"
+        y: screen.bodyTop
+        width: screen.width
+        height: Math.max(0, screen.height - y)
+        contentHeight: Math.max(height, loadingHolder.height)
+        clip: true
+        Item {
+            id: loadingHolder
+            width: loadingView.width
+            height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
+            // Made only while the registry loads: leaving gives its message back to the deck.
+            Loader {
+                id: loadingLoader
+                active: viewState.view === "loading"
+                width: Math.min(parent.width - 32, 560)
+                anchors.centerIn: parent
+                sourceComponent: LoadingMessagePanel {
+                    objectName: "question-bank-loading"
+                    width: loadingLoader.width
+                    label: "Preparing your questions…"
+                    topic: "question_bank"
+                    companyGuid: viewState.companyGuid
+                    fromDate: viewState.fromYmd
+                    toDate: viewState.toYmd
+                    prepared: null
+                    compact: false
+                }
+            }
+        }
+    }
+
+    // ---- loaded: one list, the company, count and search above the shelves ----
+    ListView {
+        id: list
+        objectName: "question-bank-list"
+        visible: viewState.view === "loaded"
+        y: screen.bodyTop
+        width: screen.width
+        height: Math.max(0, screen.height - y)
+        clip: true
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        model: viewState.blocks
+
+        header: Column {
+            x: screen.bodyX
+            width: screen.bodyWidth
+            topPadding: 16
+            bottomPadding: 12
+            spacing: 12
+            OnbCard {
+                objectName: "question-bank-company"
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    VText {
+                        width: parent.width
+                        text: "Ask your books"
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.kicker(OnbPalette.context)
+                        font: style.font; color: style.color
+                    }
+                    OnbLedgerName {
+                        objectName: "question-bank-company-name"
+                        width: parent.width
+                        name: viewState.companyName
+                        style: OnbPalette.title(OnbPalette.context)
+                    }
+                    VText {
+                        objectName: "question-bank-period"
+                        width: parent.width
+                        text: viewState.periodLine
+                        wrapMode: Text.Wrap
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        font: style.font; color: style.color
+                    }
+                }
+            }
+            VText {
+                objectName: "question-bank-count"
+                width: parent.width
+                text: viewState.countLine
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                font: style.font; color: style.color
+            }
+            TextField {
+                id: search
+                objectName: "question-bank-search"
+                width: parent.width
+                height: Math.max(48, contentHeight + 20)
+                leftPadding: 16 + searchGlyph.width + 8
+                placeholderText: "Find a question"
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                font.pixelSize: 15 * AppTypography.scale
+                selectByMouse: true
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                Accessible.name: "Find a question"
+                onTextChanged: viewState.setQuery(text)
+                QbGlyph {
+                    id: searchGlyph
+                    kind: "search"
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18 * AppTypography.scale
+                    height: width
+                    color: OnbPalette.muted
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: OnbPalette.card
+                    border.width: search.activeFocus ? 2 : 1
+                    border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                }
+            }
+        }
+
+        delegate: Item {
+            id: block
+            required property string blockKey
+            required property string kind
+            required property string title
+            required property var questions
+            x: screen.bodyX
+            width: screen.bodyWidth
+            height: kind === "heading" ? heading.implicitHeight + 16 : card.height + 12
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
+
+            VText {
+                id: heading
+                objectName: "question-bank-heading"
+                visible: block.kind === "heading"
+                y: 4
+                width: parent.width
+                text: block.kind === "heading" ? block.title : ""
+                wrapMode: Text.Wrap
+                readonly property var style: OnbPalette.title(OnbPalette.context)
+                font: style.font; color: style.color
+            }
+            QbListCard {
+                id: card
+                visible: block.kind === "card"
+                height: visible ? implicitHeight : 0
+                title: block.title
+                Repeater {
+                    // A card holds one shelf's own questions: a handful, all made with their card.
+                    model: block.kind === "card" ? block.questions : []
+                    Item {
+                        id: row
+                        required property int index
+                        required property var modelData
+                        readonly property bool callable: modelData.callable
+                        readonly property real numberWidth: 28 * AppTypography.scale
+                        objectName: "qb-question-" + modelData.listingId
+                        width: card.width
+                        height: lines.implicitHeight + 24
+                        property real radius: 0
+                        Rectangle {
+                            visible: row.index > 0
+                            x: 16 + row.numberWidth
+                            width: parent.width - x
+                            height: 1
+                            color: OnbPalette.border
+                        }
+                        VText {
+                            objectName: "qb-question-number"
+                            x: 16
+                            y: 12
+                            width: row.numberWidth
+                            text: row.modelData.number
+                            readonly property var style: OnbPalette.caption(OnbPalette.context)
+                            font: style.font; color: style.color
+                        }
+                        Column {
+                            id: lines
+                            x: 16 + row.numberWidth
+                            y: 12
+                            width: Math.max(0, mark.x - 8 - x)
+                            spacing: 2
+                            VText {
+                                objectName: "qb-question-location"
+                                width: parent.width
+                                text: row.modelData.location
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "qb-question-wording"
+                                width: parent.width
+                                text: row.modelData.wording
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.rowName(OnbPalette.context)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "qb-question-basis"
+                                width: parent.width
+                                text: row.modelData.basis
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "qb-question-reason"
+                                visible: !row.callable
+                                width: parent.width
+                                text: row.modelData.reason
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                font: style.font; color: style.color
+                            }
+                        }
+                        Item {
+                            id: mark
+                            x: parent.width - 16 - width
+                            y: 12
+                            width: 20
+                            height: 20
+                            InfoSheetGlyph {
+                                objectName: "qb-question-chevron"
+                                visible: row.callable
+                                anchors.fill: parent
+                                kind: "chevronRight"
+                                color: OnbPalette.accent
+                            }
+                            QbGlyph {
+                                objectName: "qb-question-paused"
+                                visible: !row.callable
+                                anchors.fill: parent
+                                kind: "pause"
+                                color: OnbPalette.muted
+                            }
+                        }
+                        VTapArea {
+                            enabled: row.callable
+                            Accessible.name: row.modelData.wording
+                            onTapped: viewState.openQuestion(block.blockKey, row.index)
+                        }
+                    }
+                }
+            }
+        }
+
+        footer: Item {
+            width: list.width
+            height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
+            VText {
+                id: noMatch
+                objectName: "question-bank-no-match"
+                visible: viewState.noMatch
+                x: screen.bodyX
+                y: 8
+                width: screen.bodyWidth
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "No questions match this search."
+                readonly property var style: OnbPalette.caption(OnbPalette.context)
+                font: style.font; color: style.color
+            }
+        }
+    }
+}

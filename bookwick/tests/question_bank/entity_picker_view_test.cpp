@@ -1,0 +1,119 @@
+// The ledger picker drawn offscreen over the stand-in's synced books: the whole list, a name's local matches
+// and, for one letter, the server's rows, each pictured in every look with its texts measured.
+#include "final/question_bank/final_question_api.h"
+#include "final/question_bank/question_entity_picker.h"
+#include "final/question_bank/question_bank_screens.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "standins/cloud/ingest/final_master_routes.h"
+#include "tests/question_bank/question_bank_view_support.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace entity_picker_view_test {
+
+using namespace sales_bill_cloud;
+using namespace qb_view_support;
+using testing_support::run;
+
+// The server search fired by the test, not by a timer.
+class HeldSearch : public PickerDebounce {
+ public:
+  explicit HeldSearch(std::shared_ptr<std::function<void()>> slot) : slot_(std::move(slot)) {}
+  void start(int, std::function<void()> fire) override { *slot_ = std::move(fire); }
+  void cancel() override { *slot_ = nullptr; }
+
+ private:
+  std::shared_ptr<std::function<void()>> slot_;
+};
+
+class PickerPictures : public SalesBillCloud {
+ public:
+  PickerPictures() {
+    cloud_standin::registerFinalMasterRoutes(standin, cloud);
+    registerQuestionBankScreens();
+    const sb::Books& books = smallBooks();
+    company = qs(books.company.guid);
+    uploadMasters(books);
+    uploadVouchers(books);
+    scope = {company, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s),
+             QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s)};
+    // A name in plain letters: the offscreen fonts have no shaping for other scripts.
+    for (const sb::Ledger& l : books.ledgers) {
+      const bool plain = std::all_of(l.name.begin(), l.name.end(), [](char c) { return c > 0 && c < 127; });
+      if (l.parent == "Sundry Debtors" && l.name.size() > 8 && plain && name.isEmpty()) name = qs(l.name);
+    }
+  }
+  ~PickerPictures() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+
+  QuestionEntityPickerState* load(QSize size) {
+    QuestionEntityPickerInputs in;
+    in.kind = u"ledger"_s;
+    in.api = std::make_shared<FinalQuestionApi>();
+    in.scope = scope;
+    QuestionEntityPickerState* state = nullptr;
+    h.load(*ScreenRegistry::viewFor(ScreenIds::questionEntityPicker), question_entity_picker::properties(in), size,
+           [&](QObject* s) {
+             state = qobject_cast<QuestionEntityPickerState*>(s);
+             if (state) state->setDebounce(std::make_unique<HeldSearch>(held));
+           });
+    if (state) pumpUntil([&] { return !state->progress() && !state->shown().empty(); });
+    h.settle(60);
+    return state;
+  }
+
+  QmlHarness h;
+  HomeSearchScope scope;
+  QString name;
+  std::shared_ptr<std::function<void()>> held = std::make_shared<std::function<void()>>();
+};
+
+TEST_F(PickerPictures, ListLocalMatchesAndServerRowsInEveryLook) {
+  ASSERT_FALSE(name.isEmpty());
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        auto* p = load(size);
+        ASSERT_TRUE(p);
+        const auto measured = [&](const char* what) {
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << what << "\n" << contrast.describe().join('\n').toStdString();
+          EXPECT_FALSE(h.savePng(shotName(u"qb_entity_picker_"_s + QLatin1String(what), dark, size, scale)).isEmpty());
+        };
+        EXPECT_GT(p->shown().size(), 5u);
+        measured("list");
+
+        p->setText(name.left(5));
+        h.settle(60);
+        ASSERT_TRUE(p->hasLocalMatches());
+        EXPECT_EQ(p->shown().front().label, name);
+        measured("local");
+
+        p->setText(name.left(1));
+        ASSERT_TRUE(*held);
+        const auto fire = *held;
+        *held = nullptr;
+        fire();
+        pumpUntil([&] { return !p->searching(); });
+        h.settle(60);
+        EXPECT_FALSE(p->hasLocalMatches());
+        EXPECT_FALSE(p->shown().empty());
+        measured("server");
+        EXPECT_TRUE(pageWarnings(h).isEmpty()) << pageWarnings(h).join('\n').toStdString();
+        h.clearWarnings();
+      }
+}
+
+}  // namespace entity_picker_view_test

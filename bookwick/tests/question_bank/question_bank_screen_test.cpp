@@ -1,0 +1,375 @@
+// The Question Bank screen: its shelf layout as a table (depth-first order, headings, renumbering, the
+// location label searched, a tree deeper than any stack would take by recursion), then the page drawn over
+// the stand-in's registry: a listing on two shelves shown twice and counted once, a paused listing that does
+// nothing, "R2" through the built router, the empty registry, a failed and a slow registry call, the row
+// actions' snack bars, a generic listing answered by the stand-in, and the page pictured in every look.
+#include "final/question_bank/final_question_bank_screen.h"
+#include "final/question_bank/final_question_route.h"
+#include "final/question_bank/question_bank_screens.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/question_bank/answer_screen_fixture.h"
+#include "tests/question_bank/question_bank_view_support.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace question_bank_screen_test {
+
+using namespace qb_answer_screen_test;
+using namespace qb_view_support;
+using qb_view_support::pumpUntil;
+using testing_support::run;
+
+Json listing(const char* id, Json extra = Json::object()) {
+  Json q = {{"id", id}, {"wording", std::string("Question ") + id}, {"family", "Family"}, {"basis_line", "Basis."}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) q[it.key()] = it.value();
+  return q;
+}
+Json shelf(const char* title, Json questions, Json sections = Json::array()) {
+  return {{"title", title}, {"sections", std::move(sections)}, {"questions", std::move(questions)}};
+}
+
+// The ids shown, card by card: "card title: id id".
+QStringList shownCards(const question_bank::Layout& l) {
+  QStringList out;
+  for (const QuestionBankBlock& b : l.blocks) {
+    if (b.kind == u"heading") {
+      out << u"# "_s + b.title;
+      continue;
+    }
+    QStringList ids;
+    for (const QVariant& q : b.questions) ids << q.toMap().value(u"number"_s).toString() + u'.' + q.toMap().value(u"listingId"_s).toString();
+    out << b.title + u": "_s + ids.join(u' ');
+  }
+  return out;
+}
+
+TEST(QuestionBankLayout, ShelvesDepthFirstWithHeadingsAndSearchRenumbering) {
+  const FinalQuestionShelf root = FinalQuestionShelf::fromJson(shelf(
+      "Root", Json::array({listing("a", {{"wired_at", {"Sales dashboard"}}})}),
+      Json::array({shelf("Customers", Json::array({listing("b", {{"wired_at", Json::array()}}), listing("c")}),
+                         Json::array({shelf("Dues", Json::array({listing("d", {{"wired_at", Json::array()}}),
+                                                                 listing("a", {{"wired_at", {"Sales dashboard"}}})}))})),
+                   shelf("Stock", Json::array(), Json::array({shelf("Items", Json::array({listing("e", {{"state", "built_not_verified"}, {"wired_at", Json::array()}})}))}))})));
+  EXPECT_EQ(question_bank::allQuestions(root).size(), 6u);
+  // a twice, e not callable: four different callable ids.
+  EXPECT_EQ(question_bank::questionCount(root), 4);
+  EXPECT_EQ(question_bank::countLine(4), u"4 questions · repeated shelf entries counted once"_s);
+
+  struct Case {
+    const char* query;
+    QStringList cards;
+  };
+  const std::vector<Case> cases = {
+      {"", {u"Root: 1.a"_s, u"# Customers"_s, u"Customers: 1.b 2.c"_s, u"Dues: 1.d 2.a"_s, u"# Stock"_s, u"Items: 1.e"_s}},
+      // The location label is searched, trimmed and whatever the case.
+      {"  Only In Question BANK ", {u"# Customers"_s, u"Customers: 1.b"_s, u"Dues: 1.d"_s, u"# Stock"_s, u"Items: 1.e"_s}},
+      {"also in", {u"Root: 1.a"_s, u"# Customers"_s, u"Dues: 1.a"_s}},
+      {"other locations not supplied", {u"# Customers"_s, u"Customers: 1.c"_s}},
+      // A section whose own questions do not match shows its heading, then its sub-shelves' cards.
+      {"question d", {u"# Customers"_s, u"Dues: 1.d"_s}},
+      {"family", {u"Root: 1.a"_s, u"# Customers"_s, u"Customers: 1.b 2.c"_s, u"Dues: 1.d 2.a"_s, u"# Stock"_s, u"Items: 1.e"_s}},
+      {"nothing like this", {}},
+  };
+  for (const Case& c : cases) {
+    const question_bank::Layout l = question_bank::layout(root, question_bank::normalisedQuery(QString::fromUtf8(c.query)));
+    EXPECT_EQ(shownCards(l), c.cards) << c.query;
+    EXPECT_EQ(l.anyMatch, !c.cards.isEmpty()) << c.query;
+  }
+}
+
+TEST(QuestionBankLayout, ADeepRegistryIsWalkedWithoutRecursion) {
+  Json deep = shelf("Leaf", Json::array({listing("deep")}));
+  for (int i = 0; i < FinalQuestionShelf::kMaxDepth - 1; ++i) deep = shelf("Level", Json::array(), Json::array({deep}));
+  const FinalQuestionShelf root = FinalQuestionShelf::fromJson(deep);
+  EXPECT_EQ(question_bank::questionCount(root), 1);
+  const question_bank::Layout l = question_bank::layout(root, u"deep"_s);
+  ASSERT_EQ(l.blocks.size(), 2u);  // the top-level heading and the leaf's card
+  EXPECT_EQ(l.blocks[0].kind, u"heading"_s);
+  EXPECT_EQ(l.blocks[1].title, u"Leaf"_s);
+}
+
+class QuestionBankPage : public AnswerScreenCloud {
+ public:
+  QuestionBankPage() {
+    company = u"co-qb-1"_s;
+    from = u"20250401"_s;
+    to = u"20260331"_s;
+    registerQuestionBankScreens();
+  }
+  ~QuestionBankPage() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+
+  FinalQuestionBankServices bankServices() {
+    FinalQuestionBankServices s;
+    s.api = std::make_shared<FinalQuestionApi>();
+    s.push = [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
+      opened.push_back({id, props});
+      co_return pickerAnswer;
+    };
+    s.snack = [this](QString text) { snacks.push_back(text); };
+    return s;
+  }
+
+  FinalQuestionBankScreenState* load(QSize size = QSize(390, 844), bool settle = true) {
+    state = nullptr;
+    QObject* root = h.load(*ScreenRegistry::viewFor(ScreenIds::finalQuestionBank),
+                           {{u"companyGuid"_s, company}, {u"companyName"_s, u"Sahyadri Trading & Co."_s},
+                            {u"fromYmd"_s, from}, {u"toYmd"_s, to}},
+                           size, [&](QObject* s) {
+                             state = qobject_cast<FinalQuestionBankScreenState*>(s);
+                             if (state) state->setServices(bankServices());
+                           });
+    EXPECT_TRUE(root) << h.warnings().join('\n').toStdString();
+    if (state && settle) {
+      pumpUntil([&] { return state->view() != u"loading"_s; });
+      h.settle(60);
+    }
+    return state;
+  }
+  void click(QQuickItem* item) {
+    ASSERT_TRUE(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    h.settle(40);
+  }
+  void type(const QString& text) {
+    auto* field = itemNamed(h, u"question-bank-search"_s);
+    ASSERT_TRUE(field);
+    field->setProperty("text", text);
+    h.settle(60);
+  }
+  QStringList warnings() const {
+    QStringList out;
+    for (const QString& w : h.warnings())
+      if (!w.contains(u"OpenType support missing for"_s)) out << w;
+    return out;
+  }
+  void TearDown() override {
+    if (warnings().isEmpty()) h.clearWarnings();
+  }
+
+  QmlHarness h;
+  FinalQuestionBankScreenState* state = nullptr;
+  QVariant pickerAnswer;
+};
+
+TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
+  // Tall enough that every row of the sample is made and can be tapped.
+  auto* s = load(QSize(430, 2400));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->view(), u"loaded"_s);
+  // The sample: the top customers on the root and on "Follow-up"; the overdue bills and the chase rule paused.
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"6 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
+  EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
+  EXPECT_TRUE(shown(h, u"question-bank-search"_s));
+  EXPECT_FALSE(shown(h, u"question-bank-no-match"_s));
+  EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 2);
+
+  QQuickItem* paused = itemNamed(h, u"qb-question-receivables.overdue"_s);
+  ASSERT_TRUE(paused);
+  const auto childNamed = [](QQuickItem* under, const QString& name) -> QQuickItem* {
+    QList<QQuickItem*> todo{under};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (i->objectName() == name) return i;
+      todo.append(i->childItems());
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(childNamed(paused, u"qb-question-reason"_s));
+  EXPECT_TRUE(childNamed(paused, u"qb-question-reason"_s)->isVisible());
+  EXPECT_EQ(childNamed(paused, u"qb-question-reason"_s)->property("text").toString(),
+            u"This answer is being checked against the books."_s);
+  EXPECT_TRUE(childNamed(paused, u"qb-question-paused"_s)->isVisible());
+  EXPECT_FALSE(childNamed(paused, u"qb-question-chevron"_s)->isVisible());
+  click(paused);
+  pumpUntil([&] { return false; }, 100);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(snacks.empty());
+
+  // "R2", callable, goes to the built ageing through the router.
+  QQuickItem* r2 = itemNamed(h, u"qb-question-R2"_s);
+  ASSERT_TRUE(r2);
+  EXPECT_FALSE(childNamed(r2, u"qb-question-reason"_s)->isVisible());
+  EXPECT_TRUE(childNamed(r2, u"qb-question-chevron"_s)->isVisible());
+  EXPECT_EQ(childNamed(r2, u"qb-question-location"_s)->property("text").toString(), u"Only in Question Bank"_s);
+  click(r2);
+  pumpUntil([&] { return !opened.empty(); });
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::receivablesAgeing);
+  EXPECT_EQ(opened[0].properties.value(u"companyGuid"_s).toString(), company);
+
+  // Searching for "only in question bank": every listing with an empty wired_at, and only those.
+  type(u" Only in Question Bank"_s);
+  EXPECT_EQ(shownCount(h, u"qb-question-R2"_s), 1);
+  EXPECT_EQ(shownCount(h, u"qb-question-sales.customers.top"_s), 0);
+  EXPECT_EQ(shownCount(h, u"qb-question-receivables.overdue"_s), 0);
+  // The count is the whole registry's, whatever the query.
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"6 questions · repeated shelf entries counted once"_s);
+  type(u"nothing asks this"_s);
+  EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
+  EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(QuestionBankPage, AnEmptyRegistry) {
+  standin.questions().registry() = Json{{"directory", shelf("Question Bank", Json::array())}};
+  ASSERT_TRUE(load());
+  EXPECT_TRUE(shown(h, u"question-bank-company"_s));
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"0 questions · repeated shelf entries counted once"_s);
+  EXPECT_TRUE(shown(h, u"question-bank-search"_s));
+  EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
+  EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(QuestionBankPage, AFailedRegistryCallOffersTryAgainAndASlowOneShowsTheLoadingPanel) {
+  standin.queueFault(u"getFinalQuestions"_s, {cloud_standin::Fault::Html502});
+  auto* s = load();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->view(), u"failed"_s);
+  EXPECT_TRUE(shown(h, u"question-bank-failed"_s));
+  EXPECT_EQ(textOf(h, u"question-bank-failed-text"_s), u"The questions could not be loaded."_s);
+  EXPECT_TRUE(shown(h, u"question-bank-retry"_s));
+  EXPECT_FALSE(shown(h, u"question-bank-list"_s));
+  // Try again, answered slowly: the loading panel with its title, then the shelves.
+  standin.queueFault(u"getFinalQuestions"_s, {cloud_standin::Fault::Slow, 1500});
+  click(itemNamed(h, u"question-bank-retry"_s));
+  EXPECT_EQ(s->view(), u"loading"_s);
+  ASSERT_TRUE(pumpUntil([&] { return shown(h, u"question-bank-loading"_s); }, 1000));
+  EXPECT_EQ(itemNamed(h, u"question-bank-loading"_s)->property("label").toString(), u"Preparing your questions…"_s);
+  EXPECT_FALSE(shown(h, u"question-bank-retry"_s));
+  pumpUntil([&] { return s->view() == u"loaded"_s; });
+  h.settle(60);
+  EXPECT_FALSE(shown(h, u"question-bank-loading"_s));
+  EXPECT_TRUE(shown(h, u"question-bank-count"_s));
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(QuestionBankPage, RowActionsAndTheirSnackBars) {
+  const Json customers = listing("cust.report", {{"destination", "customer_sales_directory"}});
+  const Json supplier = listing("sup.closing", {{"destination", "supplier_closing_composition"}});
+  const Json built = listing("ledger.statement", {{"destination", "ledger_statement"}});
+  const Json business = listing("sales.movement_drivers");
+  standin.questions().registry() =
+      Json{{"directory", shelf("Question Bank", Json::array({customers, supplier, built, business}))}};
+  auto* s = load();
+  ASSERT_TRUE(s);
+  const auto tap = [&](const char* id) {
+    opened.clear();
+    snacks.clear();
+    click(itemNamed(h, u"qb-question-"_s + QLatin1String(id)));
+    pumpUntil([&] { return !opened.empty(); });
+    h.settle(40);
+  };
+  const QString otherCompany = u"co-other"_s;
+
+  // The customer step: another company's customer, then all sales parties.
+  pickerAnswer = QVariantMap{{u"company_guid"_s, otherCompany}, {u"ledger_guid"_s, u"L1"_s}};
+  tap("cust.report");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::customerPicker);
+  EXPECT_TRUE(opened[0].properties.value(u"allSalesPartiesAction"_s).toBool());
+  EXPECT_EQ(snacks, std::vector<QString>{u"This customer question could not be opened. Please try again."_s});
+  pickerAnswer = QVariantMap{{u"all_sales_parties"_s, true}};
+  tap("cust.report");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].id, ScreenIds::customerSalesQuestion);
+  EXPECT_EQ(opened[1].properties.value(u"reportId"_s).toString(), u"cust.report"_s);
+  EXPECT_TRUE(snacks.empty());
+  pickerAnswer = QVariantMap{{u"company_guid"_s, company}, {u"ledger_guid"_s, u"L1"_s}};
+  tap("cust.report");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].id, ScreenIds::customerAnalysis);
+  EXPECT_EQ(opened[1].properties.value(u"keepDates"_s).toBool(), false);
+
+  // A payables road adds no message of its own, even when the pick does not fit.
+  pickerAnswer = QVariantMap{{u"company_guid"_s, otherCompany}, {u"ledger_guid"_s, u"S1"_s}};
+  tap("sup.closing");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::supplierPicker);
+  EXPECT_TRUE(snacks.empty());
+
+  // A built destination whose pick is another company's: the question's own snack bar.
+  FinalHomeSearchRow foreign{otherCompany, u"ledger"_s, u"L9"_s, u"Elsewhere"_s, {}, {}};
+  pickerAnswer = QVariant::fromValue(foreign);
+  tap("ledger.statement");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::questionEntityPicker);
+  EXPECT_EQ(snacks, std::vector<QString>{kQuestionNotOpened});
+
+  // The business question screen also gets a period API.
+  pickerAnswer = QVariant();
+  tap("sales.movement_drivers");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].id, ScreenIds::businessQuestionBank);
+  EXPECT_TRUE(opened[0].properties.value(u"periodApi"_s).toBool());
+  EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+TEST_F(QuestionBankPage, AGenericListingOpensTheAnswerScreenOnTheStandInsAnswer) {
+  syncMediumBooks();
+  const Json netSales = {{"id", "sales.customers.net_sales"},
+                         {"wording", "Which customers bought the most?"},
+                         {"family", "Sales by customer"},
+                         {"basis_line", "Net sales of each customer."},
+                         {"wired_at", Json::array()}};
+  standin.questions().registry() = Json{{"directory", shelf("Question Bank", Json::array({netSales}))}};
+  ASSERT_TRUE(load());
+  click(itemNamed(h, u"qb-question-sales.customers.net_sales"_s));
+  pumpUntil([&] { return !opened.empty(); });
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(opened[0].id, ScreenIds::finalQuestionAnswer);
+
+  // The page it pushed, as the navigator would make it.
+  QmlHarness answerPage;
+  FinalQuestionAnswerScreenState* answer = nullptr;
+  ASSERT_TRUE(answerPage.load(*ScreenRegistry::viewFor(ScreenIds::finalQuestionAnswer), opened[0].properties, QSize(390, 844),
+                              [&](QObject* st) {
+                                answer = qobject_cast<FinalQuestionAnswerScreenState*>(st);
+                                if (answer) answer->setServices(services());
+                              }));
+  ASSERT_TRUE(answer);
+  pumpUntil([&] { return !answer->loading(); });
+  EXPECT_EQ(answer->body(), u"answer"_s);
+  EXPECT_EQ(answer->companyGuid(), company);
+  EXPECT_EQ(answer->barTitle(), u"Sales by customer"_s);
+  EXPECT_GT(answer->filteredCount(), 0);
+  const std::vector<Json> asked = calls("getFinalQuestionAnswer");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back()["questionId"], "sales.customers.net_sales");
+  EXPECT_EQ(asked.back()["fromDate"], from.toStdString());
+  for (const QString& w : answerPage.warnings())
+    if (!w.contains(u"OpenType support missing for"_s)) ADD_FAILURE() << w.toStdString();
+  answerPage.clearWarnings();
+}
+
+TEST_F(QuestionBankPage, PicturedSearchedAndUnsearchedInEveryLook) {
+  for (const bool dark : {false, true})
+    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        ASSERT_TRUE(load(size));
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();
+        EXPECT_FALSE(h.savePng(shotName(u"qb_question_bank"_s, dark, size, scale)).isEmpty());
+        type(u"customer"_s);
+        EXPECT_FALSE(h.savePng(shotName(u"qb_question_bank_searched"_s, dark, size, scale)).isEmpty());
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+      }
+}
+
+}  // namespace question_bank_screen_test
