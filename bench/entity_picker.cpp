@@ -116,11 +116,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Cold: a fresh picker over the loaded list, its first keystrokes (the second is the first ranking).
+  // Cold: a fresh picker over the loaded list, its keystrokes one by one (the first is the cold one; one
+  // letter ranks nothing, so the second is the first ranking).
   Cloud& c = cloud();
   auto p = c.picker();
   const QString name = qs(c.typed);
-  double worst = 0, first = 0, firstRanking = 0;
+  double worst = 0, first = 0, firstRanking = 0, total = 0;
   for (int n = 1; n <= name.size(); ++n) {
     QElapsedTimer t;
     t.start();
@@ -129,10 +130,13 @@ int main(int argc, char** argv) {
     if (n == 1) first = ms;
     if (n == 2) firstRanking = ms;
     worst = std::max(worst, ms);
+    total += ms;
   }
+  const double average = total / double(name.size());
   std::printf("\nentity picker over %zu ledgers, typing \"%s\" (%lld keystrokes)\n", c.ledgers, c.typed.c_str(),
               static_cast<long long>(name.size()));
-  std::printf("  cold first keystroke: %.2f ms; first ranked keystroke: %.2f ms; worst: %.2f ms\n", first, firstRanking, worst);
+  std::printf("  cold first keystroke: %.2f ms; first ranked keystroke: %.2f ms; slowest: %.2f ms; average: %.2f ms\n",
+              first, firstRanking, worst, average);
   std::printf("  goal under 16 ms per keystroke: %s\n", worst < 16.0 ? "met" : "NOT met");
   return 0;
 }
