@@ -1,0 +1,232 @@
+// The phone voucher sheet's frame: its money and date texts, which cards show, and the sheet drawn.
+#include "tests/account_screens/kit_taps.h"
+#include "tests/support/qml_harness.h"
+#include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using S = VoucherSheetMobileState;
+
+namespace {
+
+const QString kMinus = QString(QChar(0x2212));
+
+TEST(VoucherSheetTexts, InrIsTheMagnitudeInIndianGroups) {
+  const struct {
+    double x;
+    const char16_t* want;
+  } cases[] = {
+      {-1234.5, u"₹1,234.50"},       {1234567, u"₹12,34,567"},      {100000.25, u"₹1,00,000.25"},
+      {999.996, u"₹1,000"},          {0, u"₹0"},                    {999, u"₹999"},
+      {12.004, u"₹12"},              {12.006, u"₹12.01"},           {123456789012.5, u"₹1,23,45,67,89,012.50"},
+      {-0.4, u"₹0.40"},              {std::nan(""), u"₹0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(S::inr(c.x), QString::fromUtf16(c.want)) << c.x;
+}
+
+TEST(VoucherSheetTexts, TidyNotesTheMinusOfParenthesesAndDashes) {
+  const struct {
+    std::optional<QString> in;
+    QString want;
+  } cases[] = {
+      {u"(1,234.00)"_s, kMinus + u"₹1,234"_s},
+      {u"12,500.50"_s, u"₹12,500.50"_s},
+      {u"-75.00"_s, kMinus + u"₹75"_s},
+      {kMinus + u"₹ 75.00"_s, kMinus + u"₹75"_s},
+      {u"  ₹1,00,000.00 "_s, u"₹1,00,000"_s},
+      {u"(₹5.50)"_s, kMinus + u"₹5.50"_s},
+      {std::nullopt, QString()},
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(S::tidy(c.in), c.want) << c.in.value_or(u"<none>"_s).toStdString();
+}
+
+TEST(VoucherSheetTexts, NumKeepsDigitsPointAndMinus) {
+  const struct {
+    std::optional<QString> in;
+    double want;
+  } cases[] = {
+      {u"1,23,456.78"_s, 123456.78}, {u"—"_s, 0},        {std::nullopt, 0}, {u"₹-75.5 Dr"_s, -75.5},
+      {u"1.2.3"_s, 0},                {u"abc"_s, 0},     {u"-"_s, 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(S::num(c.in), c.want) << c.in.value_or(u"<none>"_s).toStdString();
+}
+
+TEST(VoucherSheetTexts, PlainDateAndPlainDates) {
+  const struct {
+    QString in, plainDate, plainDates;
+  } cases[] = {
+      {u"05-Apr-2025"_s, u"5 Apr 2025"_s, u"5 Apr 2025"_s},
+      {u"5-Apr-2025"_s, u"5 Apr 2025"_s, u"5-Apr-2025"_s},
+      {u"—"_s, u"—"_s, u"—"_s},
+      {u"Due 05-Apr-2025"_s, u"Due 05-Apr-2025"_s, u"Due 5 Apr 2025"_s},
+      {u"Due 05-Apr-2025, paid 31-Mar-2026"_s, u"Due 05-Apr-2025, paid 31-Mar-2026"_s,
+       u"Due 5 Apr 2025, paid 31 Mar 2026"_s},
+      {u"x05-Apr-2025"_s, u"x05-Apr-2025"_s, u"x05-Apr-2025"_s},
+      {u"105-Apr-2025"_s, u"105 Apr 2025"_s, u"105-Apr-2025"_s},
+      {u"2025-04-05"_s, u"2025 04 05"_s, u"2025-04-05"_s},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(S::plainDate(c.in), c.plainDate) << c.in.toStdString();
+    EXPECT_EQ(S::plainDates(c.in), c.plainDates) << c.in.toStdString();
+  }
+}
+
+VoucherDetail receipt(bool cancelled) {
+  VoucherDetail d;
+  d.kind = VoucherKind::receipt;
+  d.reservedTypeName = u"Receipt"_s;
+  d.voucherNumber = u"RC / 12"_s;
+  d.idFields = {{u"Ref"_s, u"R-9"_s}, {u"Date"_s, u"09-Jan-2026"_s}};
+  if (cancelled) d.chips = {{u"Cancelled"_s, VoucherTone::danger}};
+  d.ledgerLines = {{}, {}};
+  d.narration = u"Cheque 4471 from Mehra Traders against bills of December"_s;
+  d.auditTrail = u"Uploaded 9 Jan 2026"_s;
+  return d;
+}
+
+TEST(VoucherSheetFrame, KindWordCancelledAndMoney) {
+  S s;
+  VoucherDetail d = receipt(false);
+  s.setDetail(d, d.auditTrail);
+  EXPECT_EQ(s.kindWord(), u"Receipt"_s);
+  EXPECT_FALSE(s.cancelled());
+  EXPECT_TRUE(s.isMoney());
+  EXPECT_EQ(s.date(), u"9 Jan 2026"_s);
+  d.chips = {{u"Due 05-Apr-2025"_s, VoucherTone::progress}, {u"UNCANCELLED?"_s, VoucherTone::neutral}};
+  s.setDetail(d, {});
+  EXPECT_TRUE(s.cancelled());  // any letter case, anywhere in the label
+  EXPECT_EQ(S::kindWord(VoucherKind::contra), u"Contra transfer"_s);
+  EXPECT_EQ(S::kindWord(VoucherKind::salesInvoice), u"Sales bill"_s);
+}
+
+TEST(VoucherSheetFrame, NarrationEqualToTheNumberGivesNoCard) {
+  const struct {
+    std::optional<QString> narration;
+    std::optional<QString> card;
+  } cases[] = {
+      {u"RC / 12"_s, std::nullopt},
+      {u"  RC/12 "_s, std::nullopt},
+      {u"R C /1 2"_s, std::nullopt},
+      {u"RC / 13"_s, u"RC / 13"_s},
+      {u"   "_s, std::nullopt},
+      {std::nullopt, std::nullopt},
+      {u"  Paid in cash  "_s, u"Paid in cash"_s},
+  };
+  S s;
+  for (const auto& c : cases) {
+    VoucherDetail d = receipt(false);
+    d.narration = c.narration;
+    s.setDetail(d, {});
+    EXPECT_EQ(s.narrationCard(), c.card) << c.narration.value_or(u"<none>"_s).toStdString();
+  }
+}
+
+TEST(VoucherSheetFrame, CancelledReceiptOffersOnlyPdf) {
+  S s;
+  std::vector<VoucherActionKind> asked;
+  s.setOnAction([&](VoucherAction a) { asked.push_back(a.kind); });
+  s.setDetail(receipt(true), {});
+  ASSERT_EQ(s.sharePills().size(), 1);
+  EXPECT_EQ(s.sharePills()[0].toMap().value(u"label"_s).toString(), u"PDF"_s);
+  s.tapAction(0);
+  s.tapAction(1);  // no second pill: nothing asked
+  EXPECT_EQ(asked, std::vector<VoucherActionKind>{VoucherActionKind::save});
+
+  s.setDetail(receipt(false), {});
+  QStringList words;
+  for (const QVariant& p : s.sharePills()) words << p.toMap().value(u"label"_s).toString();
+  EXPECT_EQ(words, (QStringList{u"WhatsApp"_s, u"PDF"_s, u"Print"_s}));
+  s.tapAction(2);
+  EXPECT_EQ(asked.back(), VoucherActionKind::print);
+}
+
+TEST(VoucherSheetFrame, ReadMoreFrom161Characters) {
+  EXPECT_FALSE(S::clampFolds(QString(160, u'a')));
+  EXPECT_TRUE(S::clampFolds(QString(161, u'a')));
+  // Counted in UTF-16 units: 80 rupee signs and one letter are 161 units.
+  EXPECT_TRUE(S::clampFolds(QString(80, QChar(0x20B9)) + QString(81, u'a')));
+  EXPECT_FALSE(S::clampFolds(QString(80, QChar(0x20B9)) + QString(80, u'a')));
+}
+
+// The sheet drawn over a state: which cards show, the pills tap through, Read more unfolds.
+class VoucherSheetView : public ::testing::Test {
+ protected:
+  QQuickItem* load(VoucherDetail d, QSize size = QSize(390, 844)) {
+    state.setDetail(d, d.auditTrail);
+    auto* root = qobject_cast<QQuickItem*>(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
+                                                  {{u"sheetState"_s, QVariant::fromValue(&state)}}, size));
+    h.settleLayout();
+    return root;
+  }
+  QQuickItem* item(const QString& name) { return findItem(qobject_cast<QQuickItem*>(h.root()), name); }
+  // Repeater rows have no QObject parent: walk the visual tree.
+  static QQuickItem* findItem(QQuickItem* at, const QString& name) {
+    if (!at) return nullptr;
+    if (at->objectName() == name) return at;
+    for (QQuickItem* c : at->childItems())
+      if (QQuickItem* f = findItem(c, name)) return f;
+    return nullptr;
+  }
+  S state;
+  QmlHarness h;
+};
+
+TEST_F(VoucherSheetView, CardsPillsAndReadMore) {
+  VoucherDetail d = receipt(true);
+  d.narration = QString(170, u'n');
+  std::vector<VoucherActionKind> asked;
+  state.setOnAction([&](VoucherAction a) { asked.push_back(a.kind); });
+  ASSERT_NE(load(d), nullptr);
+  ASSERT_NE(h.find(u"voucher-sheet"_s), nullptr);
+  EXPECT_EQ(h.find(u"voucherSheetKind"_s)->property("text").toString(), u"Receipt"_s);
+  EXPECT_TRUE(item(u"voucherSheetNarration"_s)->isVisible());
+  QQuickItem* toggle = item(u"clampedToggle"_s);
+  ASSERT_TRUE(toggle && toggle->isVisible());
+  EXPECT_EQ(toggle->property("label").toString(), u"Read more"_s);
+  const double folded = item(u"clampedText"_s)->height();
+  tapItem(toggle);
+  h.settle();
+  EXPECT_EQ(toggle->property("label").toString(), u"Show less"_s);
+  EXPECT_GT(item(u"clampedText"_s)->height(), folded);
+  QQuickItem* pill = item(u"voucherSheetPill"_s);
+  ASSERT_NE(pill, nullptr);
+  tapItem(pill);
+  EXPECT_EQ(asked, std::vector<VoucherActionKind>{VoucherActionKind::save});
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(VoucherSheetView, NoNarrationCardForTheNumber) {
+  VoucherDetail d = receipt(false);
+  d.narration = u" RC/12 "_s;
+  ASSERT_NE(load(d), nullptr);
+  EXPECT_FALSE(item(u"voucherSheetNarration"_s)->isVisible());
+  EXPECT_FALSE(item(u"clampedToggle"_s)->isVisible());
+}
+
+TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3}) {
+      LookScope look(dark, scale);
+      S state;
+      VoucherDetail d = receipt(true);
+      d.narration = u"Cheque 4471 from Mehra Traders against the December bills, deposited at the Karol Bagh "
+                    u"branch on the ninth; the bank's charges of ₹35 are booked separately in the next voucher."_s;
+      state.setDetail(d, d.auditTrail);
+      QmlHarness h;
+      ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
+                       {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),
+                nullptr);
+      h.settleLayout();
+      EXPECT_FALSE(h.savePng(QStringLiteral("voucher_sheet_frame_%1_390x844%2")
+                                 .arg(dark ? u"dark"_s : u"light"_s, scale > 1 ? u"_x1.3"_s : QString()))
+                       .isEmpty());
+      EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+    }
+}
+
+}  // namespace

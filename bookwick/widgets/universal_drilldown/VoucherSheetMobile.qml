@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Drilldown
+
+// The phone voucher sheet: one scrolling list of cards under the kind's word and a close button.
+Rectangle {
+    id: root
+    required property VoucherSheetMobileState sheetState
+    // The list's scroll position, for a host that pages it with keys.
+    readonly property alias flickable: list
+    signal closeRequested()
+    color: OnbPalette.page
+
+    Flickable {
+        id: list
+        objectName: "voucher-sheet"
+        anchors.fill: parent
+        anchors.bottomMargin: 0
+        contentWidth: width
+        contentHeight: body.height + 30
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: 16
+            y: 12
+            width: list.width - 32
+            spacing: 12
+
+            Item {
+                objectName: "voucherSheetHeader"
+                width: parent.width
+                height: Math.max(40, heading.implicitHeight)
+                VText {
+                    id: heading
+                    objectName: "voucherSheetKind"
+                    readonly property var style: OnbPalette.title(OnbPalette.context)
+                    anchors.left: parent.left
+                    anchors.right: close.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.sheetState.kindWord
+                    font: style.font
+                    color: style.color
+                    elide: Text.ElideRight
+                }
+                Item {
+                    id: close
+                    objectName: "voucherSheetClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 40
+                    height: 40
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                    ToolTip.visible: hover.hovered
+                    ToolTip.text: "Close"
+                    ToolTip.delay: 500
+                    HoverHandler { id: hover }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: hover.hovered ? OnbPalette.fill : "transparent"
+                    }
+                    InfoSheetGlyph {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        kind: "close"
+                        color: OnbPalette.muted
+                    }
+                    TapHandler { onTapped: root.closeRequested() }
+                }
+            }
+
+            OnbCard {
+                objectName: "voucherSheetNarration"
+                visible: root.sheetState.hasNarration
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    OnbKicker { label: "Narration" }
+                    VoucherSheetClamped {
+                        width: parent.width
+                        text: root.sheetState.narration
+                        folds: root.sheetState.narrationFolds
+                    }
+                }
+            }
+
+            OnbCard {
+                objectName: "voucherSheetShare"
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: root.sheetState.sharePills
+                            delegate: Rectangle {
+                                id: pill
+                                required property var modelData
+                                objectName: "voucherSheetPill"
+                                readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, 700,
+                                                                              OnbPalette.accent)
+                                width: word.implicitWidth + 28
+                                height: Math.max(32, word.implicitHeight + 14)
+                                radius: height / 2
+                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                Accessible.role: Accessible.Button
+                                Accessible.name: pill.modelData.label
+                                VText {
+                                    id: word
+                                    anchors.centerIn: parent
+                                    text: pill.modelData.label
+                                    font: pill.style.font
+                                    color: pill.style.color
+                                }
+                                TapHandler { onTapped: root.sheetState.tapAction(pill.modelData.index) }
+                            }
+                        }
+                    }
+                    VText {
+                        objectName: "voucherSheetAuditTrail"
+                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                        width: parent.width
+                        visible: text.length > 0
+                        text: root.sheetState.auditTrail
+                        font: style.font
+                        color: style.color
+                        lineHeight: style.lineHeight
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+}
