@@ -1,6 +1,8 @@
 #pragma once
 // What the sales-bill page hands to the pages it opens: the customer snapshot's scope and the voucher the
 // universal drill-down opens.
+#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+
 #include <QString>
 
 struct CustomerSnapshotScope {
@@ -8,12 +10,6 @@ struct CustomerSnapshotScope {
   QString ledgerGuid;
   QString fromDate;  // yyyyMMdd
   QString toDate;    // yyyyMMdd
-};
-
-struct UniversalVoucherRequest {
-  QString companyGuid;
-  QString companyName;
-  QString voucherGuid;
 };
 
 // Throws FormatError for blank or space-padded GUIDs, or dates that are not real yyyyMMdd days in order.

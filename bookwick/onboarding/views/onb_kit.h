@@ -36,6 +36,11 @@ class OnbKit : public QObject {
   // `dark`: the theme's brightness (OnbPalette.isDark), so the chip follows a change of theme.
   Q_INVOKABLE QVariantMap deltaChip(const QVariant& change, int family, const QString& basis, bool dark) const;
   Q_INVOKABLE double rankBarFraction(double share) const;
+  // A name and its figure share one line up to text scale 1.3 and from a width of 260; else they stack.
+  static bool movementPairSideBySide(double textScale, double width) { return textScale <= 1.3 && width >= 260; }
+  Q_INVOKABLE bool movementPairInline(double textScale, double width) const {
+    return movementPairSideBySide(textScale, width);
+  }
   Q_INVOKABLE bool rowCountWorthShowing(int total) const;
   Q_INVOKABLE QString rowCountButton(int total, int shown) const;
   // [{label, value, current}] in the menu's order; value -1 is "All".

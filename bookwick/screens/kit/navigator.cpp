@@ -150,6 +150,13 @@ QObject* Navigator::fillSlot(QObject* slotObject, const QString& id, const QVari
 }
 
 QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
+  if (ScreenRegistry::Door door = ScreenRegistry::doorFor(id)) {
+    launchAndLog([](ScreenRegistry::Door d, QVariantMap p) -> QCoro::Task<void> {
+      auto job = d(std::move(p));
+      co_await std::move(job);
+    }(std::move(door), std::move(properties)), QStringLiteral("[NAV] ") + id + QStringLiteral(": "));
+    return nullptr;
+  }
   if (!host_) {
     vlog::print(QStringLiteral("[NAV] no navigator host for ") + id);
     return nullptr;
@@ -189,6 +196,10 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
 }
 
 QCoro::Task<QVariant> Navigator::push(QString id, QVariantMap properties) {
+  if (ScreenRegistry::Door door = ScreenRegistry::doorFor(id)) {
+    auto job = door(std::move(properties));
+    co_return co_await std::move(job);
+  }
   QPointer<QObject> page = show(Mode::Push, id, std::move(properties));
   if (!page) co_return QVariant();
   QObject* key = page.data();

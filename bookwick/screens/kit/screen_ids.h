@@ -46,6 +46,15 @@
   X(salesBillSnapshot)        \
   X(customerSnapshot)         \
   X(universalVoucherDrilldown) \
+  X(voucherView) \
+  X(ledgerVoucherPresentation) \
+  X(purchaseVoucherSnapshot) \
+  X(paymentVoucherSnapshot) \
+  X(receiptVoucherSnapshot) \
+  X(stockJournalVoucherSnapshot) \
+  X(journalVoucherSnapshot) \
+  X(contraVoucherSnapshot) \
+  X(noteVoucherSnapshot) \
   X(sqlLabStock)              \
   X(stockSnapshot)            \
   X(finalQuestionDrill)       \

@@ -7,6 +7,7 @@ struct Entry {
   std::optional<QUrl> view;
   QString title;
   ScreenRegistry::StateSetup setup;
+  ScreenRegistry::Door door;
 };
 QHash<QString, Entry>& entries() {
   static QHash<QString, Entry> table;
@@ -20,6 +21,15 @@ void ScreenRegistry::registerScreen(const QString& id, const QUrl& view, const Q
 
 void ScreenRegistry::registerPlaceholder(const QString& id, const QString& title) {
   entries().insert(id, Entry{std::nullopt, title, {}});
+}
+
+void ScreenRegistry::registerDoor(const QString& id, const QString& title, Door door) {
+  entries().insert(id, Entry{std::nullopt, title, {}, std::move(door)});
+}
+
+ScreenRegistry::Door ScreenRegistry::doorFor(const QString& id) {
+  const auto it = entries().constFind(id);
+  return it == entries().cend() ? Door() : it->door;
 }
 
 std::optional<QUrl> ScreenRegistry::viewFor(const QString& id) {

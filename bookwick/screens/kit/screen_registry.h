@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class ScreenRegistry {
  public:
@@ -17,6 +20,11 @@ class ScreenRegistry {
   static void registerScreen(const QString& id, const QUrl& view, const QString& title = {}, StateSetup setup = {});
   // Names a screen that will come later: opening it shows the "not built yet" page with this title.
   static void registerPlaceholder(const QString& id, const QString& title);
+  // An id that runs a flow in place of showing a page (it opens what it decides itself); its task gives
+  // what an awaited push gives. A later registerScreen or registerPlaceholder of the id replaces it.
+  using Door = std::function<QCoro::Task<QVariant>(QVariantMap properties)>;
+  static void registerDoor(const QString& id, const QString& title, Door door);
+  static Door doorFor(const QString& id);
   static std::optional<QUrl> viewFor(const QString& id);
   // Registered, as a screen or a placeholder.
   static bool isKnown(const QString& id);

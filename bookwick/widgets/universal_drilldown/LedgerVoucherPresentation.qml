@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+import Velmora.Drilldown
+
+// One voucher as one ledger sees it. Always light: every colour and style comes from the light palette.
+Rectangle {
+    id: screen
+    objectName: "ledger-voucher-presentation"
+    property alias screenState: viewState
+    property var presentation: ({})
+    readonly property var ctx: OnbPalette.lightContext
+    color: viewState.page
+
+    LedgerVoucherPresentationState { id: viewState; presentation: screen.presentation }
+
+    Rectangle {
+        id: bar
+        width: parent.width
+        height: 56
+        color: viewState.card
+        z: 1
+        Item {
+            id: back
+            objectName: "presentationBack"
+            width: 48
+            height: 48
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            OnbGlyph {
+                anchors.centerIn: parent
+                kind: "back"
+                width: 22
+                height: 22
+                color: viewState.accent
+            }
+            TapHandler { onTapped: Navigator.pop() }
+        }
+        VText {
+            readonly property var style: OnbPalette.reportSection(screen.ctx)
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * back.width - 16)
+            elide: Text.ElideRight
+            text: "Voucher"
+            font: style.font
+            color: style.color
+        }
+    }
+
+    Flickable {
+        id: list
+        objectName: "presentationList"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: body.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: 16
+            y: 16
+            width: list.width - 32
+
+            VText {
+                objectName: "presentationDate"
+                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: viewState.dateText
+                font: style.font
+                color: style.color
+            }
+            Item { width: 1; height: 4 }
+            VText {
+                objectName: "presentationTitle"
+                readonly property var style: OnbPalette.reportTitle(screen.ctx)
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: viewState.typeAndNumber
+                font: style.font
+                color: style.color
+            }
+            Item { width: 1; height: 18 }
+
+            PresentationCard {
+                objectName: "presentationPosting"
+                state_: viewState
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    VText {
+                        objectName: "presentationPostedTo"
+                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.postedTo
+                        font: style.font
+                        color: style.color
+                    }
+                    QbExactAmount {
+                        objectName: "presentationAmount"
+                        width: parent.width
+                        text: viewState.amountText
+                        wrap: true
+                        style: OnbPalette.reportMetric(screen.ctx, undefined, 24)
+                    }
+                    VText {
+                        objectName: "presentationSide"
+                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                        width: parent.width
+                        text: viewState.sideLine
+                        font: style.font
+                        color: style.color
+                    }
+                }
+            }
+            Item { width: 1; height: 18 }
+
+            VText {
+                readonly property var style: OnbPalette.reportSection(screen.ctx)
+                text: "Voucher entries"
+                font: style.font
+                color: style.color
+            }
+            Item { width: 1; height: 12 }
+
+            PresentationCard {
+                objectName: "presentationEntries"
+                state_: viewState
+                padX: 8
+                padY: 0
+                Column {
+                    width: parent.width
+                    Repeater {
+                        model: viewState.entries
+                        delegate: Column {
+                            id: entry
+                            required property var modelData
+                            width: parent.width
+                            Rectangle {
+                                objectName: "presentationDivider"
+                                visible: !entry.modelData.first
+                                width: parent.width
+                                height: visible ? 1 : 0
+                                color: viewState.border
+                            }
+                            Rectangle {
+                                objectName: "presentationEntry"
+                                readonly property bool selected: entry.modelData.selected
+                                width: parent.width
+                                height: pair.implicitHeight + 28
+                                radius: 8
+                                color: selected ? viewState.selectedRow : "transparent"
+                                LedgerMovementPair {
+                                    id: pair
+                                    x: 8
+                                    y: 14
+                                    width: parent.width - 16
+                                    name: VText {
+                                        readonly property var style: OnbPalette.caption(screen.ctx, viewState.ink)
+                                        text: entry.modelData.name
+                                        wrapMode: Text.Wrap
+                                        font.family: "Inter"
+                                        font.pixelSize: 14 * AppTypography.scale
+                                        font.weight: style.font.weight
+                                        color: viewState.ink
+                                    }
+                                    figure: Item {
+                                        implicitWidth: Math.max(amount.implicitWidth, side.implicitWidth)
+                                        implicitHeight: amount.height + 2 + side.height
+                                        QbExactAmount {
+                                            id: amount
+                                            objectName: "presentationEntryAmount"
+                                            width: parent.width
+                                            text: entry.modelData.amount
+                                            align: pair.inline ? Text.AlignRight : Text.AlignLeft
+                                            wrap: true
+                                            style: OnbPalette.reportMetric(screen.ctx)
+                                        }
+                                        VText {
+                                            id: side
+                                            readonly property var style: OnbPalette.chartMeta(screen.ctx, false)
+                                            y: amount.height + 2
+                                            width: parent.width
+                                            horizontalAlignment: pair.inline ? Text.AlignRight : Text.AlignLeft
+                                            text: entry.modelData.side
+                                            font.family: "Inter"
+                                            font.pixelSize: 12 * AppTypography.scale
+                                            font.weight: style.font.weight
+                                            color: viewState.support
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

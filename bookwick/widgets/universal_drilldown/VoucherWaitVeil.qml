@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+
+// Covers the window while a voucher loads: every pointer event stops here.
+Rectangle {
+    id: veil
+    objectName: "voucher-wait-veil"
+    property color tint
+    anchors.fill: parent
+    color: tint
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: "Opening the voucher"
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        preventStealing: true
+        onWheel: wheel => wheel.accepted = true
+    }
+    BusyIndicator {
+        anchors.centerIn: parent
+        width: 24
+        height: 22
+        running: true
+    }
+}

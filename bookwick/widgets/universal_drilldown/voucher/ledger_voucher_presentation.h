@@ -1,0 +1,61 @@
+#pragma once
+// One voucher as seen from one ledger: which ledger the figure went to, how much and on which side, and every
+// ledger entry of the voucher with that ledger's entry marked. Always drawn light, whatever the app theme.
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class LedgerVoucherPresentationState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The presentation map as the caller's loader gave it; the page reads copies and never changes it.
+  Q_PROPERTY(QVariantMap presentation READ presentation WRITE setPresentation NOTIFY changed)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+  Q_PROPERTY(QString typeAndNumber READ typeAndNumber NOTIFY changed)
+  Q_PROPERTY(QString postedTo READ postedTo NOTIFY changed)
+  Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
+  Q_PROPERTY(QString sideLine READ sideLine NOTIFY changed)
+  // {name, amount, side, selected, first} per entry, in the reply's order.
+  Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+  // The light report palette, whatever the app theme.
+  Q_PROPERTY(QColor page READ page CONSTANT)
+  Q_PROPERTY(QColor card READ card CONSTANT)
+  Q_PROPERTY(QColor border READ border CONSTANT)
+  Q_PROPERTY(QColor accent READ accent CONSTANT)
+  Q_PROPERTY(QColor ink READ ink CONSTANT)
+  Q_PROPERTY(QColor selectedRow READ selectedRow CONSTANT)
+  Q_PROPERTY(QColor support READ support CONSTANT)
+ public:
+  explicit LedgerVoucherPresentationState(QObject* parent = nullptr);
+
+  const QVariantMap& presentation() const { return presentation_; }
+  void setPresentation(const QVariantMap& presentation);
+
+  // "Debit" for "Dr", "Credit" for "Cr", "Nil" for anything else.
+  static QString sideWord(const QVariant& direction);
+
+  QString dateText() const;
+  QString typeAndNumber() const;
+  QString postedTo() const;
+  QString amountText() const;
+  QString sideLine() const;
+  QVariantList entries() const;
+
+  QColor page() const;
+  QColor card() const;
+  QColor border() const;
+  QColor accent() const;
+  QColor ink() const;
+  QColor selectedRow() const { return QColor::fromRgba(0xFFF2F6FC); }
+  QColor support() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QVariantMap selected() const;
+  QVariantMap presentation_;
+};
