@@ -113,6 +113,8 @@ TEST_F(VoucherEntry, VeilFrom150msForASlowLoadNoneForAQuickOne) {
   step(1ms);
   ASSERT_TRUE(veilShown());
   EXPECT_EQ(veil()->property("tint").value<QColor>(), QColor::fromRgba(0x140F172A));
+  EXPECT_EQ(veil()->property("width").toDouble(), h.window()->width());
+  EXPECT_FALSE(h.savePng(u"voucher_wait_veil_390x844"_s).isEmpty());
   step(840ms);
   EXPECT_TRUE(veilShown());
   step(10ms);
