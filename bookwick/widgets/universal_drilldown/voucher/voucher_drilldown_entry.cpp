@@ -5,7 +5,9 @@
 #include "core/latch.h"
 #include "core/log.h"
 #include "final/sales_bill/sales_bill_screens.h"
+#include "screens/kit/dialog_host.h"
 #include "screens/kit/navigator.h"
+#include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_state.h"
 #include "services/api/api_client.h"
@@ -180,8 +182,15 @@ VoucherSnapshotLoader voucherSnapshotLoader(QString callName, CallRoutePtr rpc) 
       });
 }
 
-QCoro::Task<void> showVoucherModal(QPointer<QObject> /*context*/, VoucherDetail detail, QString companyGuid,
+QCoro::Task<void> showVoucherModal(QPointer<QObject> context, VoucherDetail detail, QString companyGuid,
                                    QString companyName) {
+  // The view opens through the caller's dialog host; a caller without one gets it as a page.
+  auto* state = qobject_cast<ScreenState*>(context.data());
+  if (DialogHost* host = state ? state->dialogs() : nullptr) {
+    auto job = showVoucherModal(host, std::move(detail), std::move(companyGuid), std::move(companyName));
+    co_await std::move(job);
+    co_return;
+  }
   const QString voucherGuid = detail.voucherGuid;
   auto job = Navigator::instance().push(ScreenIds::voucherView, {{u"detail"_s, QVariant::fromValue(std::move(detail))},
                                                                  {u"companyGuid"_s, companyGuid},
