@@ -173,7 +173,11 @@
   X(supplierDueNow) \
   X(supplierBilling) \
   X(supplierClosing) \
-  X(addVoucherWizard)
+  X(addVoucherWizard) \
+  X(profitLoss) \
+  X(reportView) \
+  X(voucherList) \
+  X(gstPhoneHome)
 
 namespace ScreenIds {
 #define VELMORA_SCREEN_ID_CONSTANT(name) inline const QString name = QStringLiteral(#name);

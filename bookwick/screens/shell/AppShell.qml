@@ -8,6 +8,8 @@ import Velmora.NotificationBell
 import Velmora.Mobile
 import Velmora.Report
 import Velmora.Support
+import Velmora.BottomTabRow
+import Velmora.DemoTour
 
 // The frame around the signed-in app: the desktop and the phone layouts over one state.
 Rectangle {
@@ -20,7 +22,12 @@ Rectangle {
     AppShellState { id: viewState; isMobile: shell.isMobile }
     // Builds the synced company's phone decks out of sight while a full sync's prebuild runs.
     DeckPrebuildHost {}
-    Component.onCompleted: viewState.start()
+    // Where the sample books' tour runs: over this page.
+    DemoTourHost { id: tourHost; page: shell; blurSource: phone }
+    Component.onCompleted: {
+        viewState.setTourContext(tourHost)
+        viewState.start()
+    }
 
     readonly property var icons: ({
         "Sync Process": "↻", "Profile": "☺", "Home": "⌂", "Analytics": "◔", "Reports": "▤"
@@ -182,7 +189,6 @@ Rectangle {
         objectName: "phoneLayout"
         visible: viewState.isMobile
         anchors.fill: parent
-        readonly property int barHeight: Math.max(64, 40 + 12 * AppTypography.scale)
 
         SyncProgressStrip {
             id: phoneStrip
@@ -201,13 +207,15 @@ Rectangle {
             sourceComponent: Component { SyncOnlyPhoneScreen {} }
         }
 
+        // The pages end at the bar proper: only the raised part of the Ask disc overlaps them.
         StackLayout {
             objectName: "phoneContent"
             visible: viewState.canViewBooks
             anchors.top: phoneStrip.bottom
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.bottom: bottomBar.top
+            anchors.bottom: tabBar.top
+            anchors.bottomMargin: -tabBar.rise
             currentIndex: Math.max(0, Math.min(viewState.currentTab, 3))
             Repeater {
                 model: viewState.isMobile ? 4 : 0
@@ -220,84 +228,29 @@ Rectangle {
             }
         }
 
-        Rectangle {
-            id: bottomBar
-            objectName: "phoneTabBar"
+        RaisedTabBar {
+            id: tabBar
             visible: viewState.canViewBooks
             anchors.bottom: parent.bottom
             width: parent.width
-            height: phone.barHeight
-            color: AppColors.surface
-            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: AppColors.line }
-
-            // With the Ask button the middle of the bar is left free for it.
-            readonly property real gap: viewState.showAskButton ? 72 : 0
-            readonly property real tabWidth: (width - gap) / 4
-            Repeater {
-                model: viewState.isMobile ? viewState.tabLabels : []
-                Item {
-                    id: phoneTab
-                    objectName: "phoneTab_" + modelData
-                    readonly property bool selected: viewState.currentTab === index
-                    readonly property color tint: selected ? AppColors.brandInk : AppColors.mutedText
-                    x: index * bottomBar.tabWidth + (index >= 2 ? bottomBar.gap : 0)
-                    width: bottomBar.tabWidth
-                    height: bottomBar.height
-                    Column {
-                        width: parent.width
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        VText { anchors.horizontalCenter: parent.horizontalCenter; text: shell.icons[modelData]; font.family: "DejaVu Sans"; font.pixelSize: 20; color: phoneTab.tint }
-                        VText {
-                            width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideRight
-                            text: modelData
-                            font.pixelSize: 11 * AppTypography.scale
-                            font.weight: phoneTab.selected ? Font.DemiBold : Font.Medium
-                            color: phoneTab.tint
-                        }
-                    }
-                    VTapArea {
-                        objectName: "phoneTabTap"
-                        radius: 6
-                        Accessible.name: modelData
-                        onTapped: viewState.onBottomNavTapped(index)
-                    }
-                }
-            }
-        }
-
-        // The raised Ask button in the middle of the bar, while a company is open.
-        Rectangle {
-            objectName: "askVelmoraTabButton"
-            visible: viewState.canViewBooks && viewState.showAskButton
-            width: 60; height: 60; radius: 30
-            color: AppTheme.dark ? "#1E1E2A" : "white"
-            x: (parent.width - width) / 2
-            y: bottomBar.y - viewState.rise - 4
-            Rectangle {
-                anchors.centerIn: parent
-                width: 52; height: 52; radius: 26
-                color: AppColors.brand
-                VText { anchors.centerIn: parent; text: "✦"; font.family: "DejaVu Sans"; color: "white"; font.pixelSize: 22 }
-            }
-            VTapArea {
-                objectName: "askVelmoraTap"
-                Accessible.name: "Ask Velmora"
-                onTapped: Navigator.open(ScreenIds.assistant, {})
-            }
+            height: implicitHeight
+            tabs: viewState.isMobile ? viewState.tabLabels.map(label => ({ "label": label, "objectName": "phoneTab_" + label })) : []
+            currentIndex: viewState.currentTab
+            hasAskButton: viewState.showAskButton
+            onTabTapped: (index) => viewState.onBottomNavTapped(index)
+            onAskTapped: viewState.askVelmora()
         }
 
         // The floating buttons: WhatsApp support above the shell's own (on Home: add a voucher, or ask about
-        // the sample books), and alone where the shell has none.
+        // the sample books), and alone where the shell has none. They sit level with the bar proper, clear
+        // of the raised disc.
         WhatsAppFabAbove {
             id: floatingButtons
             objectName: "phoneFloatingButtons"
             visible: viewState.canViewBooks
             anchors.right: parent.right
             anchors.rightMargin: 16
-            y: bottomBar.y - height - viewState.rise - 8
+            y: tabBar.y + tabBar.rise - height - 16
 
             Rectangle {
                 id: fab
@@ -319,7 +272,10 @@ Rectangle {
                 VTapArea {
                     objectName: "floatingButtonTap"
                     Accessible.name: fabText.text
-                    onTapped: Navigator.open(viewState.floatingButtonScreen, {})
+                    onTapped: {
+                        if (viewState.floatingButton === "askVelmora") viewState.askVelmora()
+                        else Navigator.open(viewState.floatingButtonScreen, {})
+                    }
                 }
             }
         }

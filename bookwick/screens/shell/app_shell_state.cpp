@@ -1,6 +1,9 @@
 #include "app_shell_state.h"
 
 #include "screens/kit/screen_ids.h"
+#include "screens/shell/ask_velmora_entry.h"
+#include "widgets/bottom_tab_row/bottom_tab_row.h"
+#include "widgets/demo_tour/demo_tour.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_state.h"
 #include "services/workspaces/account_service.h"
@@ -10,6 +13,8 @@
 #include "core/value_notifier.h"
 #include "utils/secure_storage.h"
 
+#include <QTimer>
+
 namespace {
 // Sent back to the set-up flow at most once per run.
 bool onboardingPrompted = false;
@@ -18,6 +23,9 @@ bool onboardingPrompted = false;
 AppShellState::AppShellState(QObject* parent) : ScreenState(parent) {
   connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this, &AppShellState::readCompany);
   connect(&DemoMode::isActiveNotifier(), &DemoModeNotifier::changed, this, &AppShellState::readCompany);
+  connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this, [this] {
+    if (isMobile_ && started_) launchAndLog(onSelectedCompanyChanged(), QStringLiteral("[SHELL] "));
+  });
   connect(&AccountService::instance(), &AccountService::selectedAccountChanged, this, [this] {
     readCompany();
     if (!isMobile_ && currentTab_ >= desktopTabs().size()) setCurrentTab(0);
@@ -37,6 +45,8 @@ const ShellServices& AppShellState::services() {
   return *services_;
 }
 
+int AppShellState::riseFor(bool hasButton) { return RaisedTabBar::riseFor(hasButton); }
+
 QStringList AppShellState::desktopTabs() { return {QStringLiteral("Sync Process"), QStringLiteral("Profile")}; }
 
 QStringList AppShellState::phoneTabs() {
@@ -55,7 +65,7 @@ void AppShellState::setIsMobile(bool mobile) {
 
 void AppShellState::readCompany() {
   const auto& selected = AppState::selectedCompany();
-  const auto sample = DemoMode::active();
+  const auto sample = activeSample();
   canViewBooks_ = services().canViewBooks();
   sampleActive_ = sample.has_value();
   if (selected) {
@@ -70,6 +80,11 @@ void AppShellState::readCompany() {
   }
   Q_EMIT booksChanged();
   Q_EMIT floatingButtonChanged();
+}
+
+std::optional<DemoCompany> AppShellState::activeSample() {
+  const auto& ask = services().activeSample;
+  return ask ? ask() : DemoMode::active();
 }
 
 QString AppShellState::floatingButton() const {
@@ -145,8 +160,12 @@ void AppShellState::goToTab(const QString& label) {
 
 void AppShellState::onBottomNavTapped(int index) {
   if (index < 0 || index >= tabLabels().size()) return;
+  ++taps_[index];
   setCurrentTab(index);
+  if (isMobile_ && index == 0) launchAndLog(maybeStartDemoTour(), QStringLiteral("[SHELL] "));
 }
+
+void AppShellState::askVelmora() { ask_velmora_entry::openAiAskFromHome(this); }
 
 void AppShellState::start() {
   if (started_) return;
@@ -155,6 +174,10 @@ void AppShellState::start() {
   if (!isMobile_) launchAndLog(ConnectorAnalytics::noteScreen(desktopTabs().constFirst()), QStringLiteral("[ANALYTICS] "));
   launchAndLog(maybeShowOnboarding(), QStringLiteral("[SHELL] "));
   launchAndLog(ensureBooksToShow(), QStringLiteral("[SHELL] "));
+  // After the first frame: the page is on the window by then.
+  if (isMobile_) {
+    QTimer::singleShot(0, this, [this] { launchAndLog(onSelectedCompanyChanged(), QStringLiteral("[SHELL] ")); });
+  }
 }
 
 void AppShellState::openCompany(const QString& companyGuid) {
@@ -189,4 +212,40 @@ QCoro::Task<void> AppShellState::refreshCompanies() {
   // The app state publishes the list and the pick; this state follows its notifiers.
   auto job = services().initializeAppState();
   co_await std::move(job);
+}
+
+void AppShellState::setTourContext(QObject* context) { tourContext_ = context; }
+
+QCoro::Task<void> AppShellState::onSelectedCompanyChanged() {
+  QPointer<AppShellState> self(this);
+  const auto& selected = AppState::selectedCompany();
+  if (deckOpening_ || !services().canViewBooks() || !selected || selected->companyGuid.isEmpty()) co_return;
+  deckOpening_ = true;
+  if (!isShown()) {
+    deckOpening_ = false;
+    co_return;
+  }
+  // The first-insight deck opens here once the deck launcher is in the program.
+  deckOpening_ = false;
+  auto tour = maybeStartDemoTour();
+  co_await std::move(tour);
+}
+
+bool AppShellState::tourWanted() {
+  const auto& selected = AppState::selectedCompany();
+  return isShown() && !deckOpening_ && services().canViewBooks() && activeSample().has_value() && selected &&
+         !selected->companyGuid.isEmpty() && currentTab_ == 0;
+}
+
+QCoro::Task<void> AppShellState::maybeStartDemoTour() {
+  QPointer<AppShellState> self(this);
+  if (!isMobile_ || !tourWanted()) co_return;
+  auto* context = qobject_cast<DemoTourContext*>(tourContext_.data());
+  if (!context) co_return;
+  auto steps = [] {
+    return DemoTour::steps(analyticsAnchor(), askAnchor(), homeAnchor(), reportsAnchor());
+  };
+  auto stillWanted = [self] { return self && self->tourWanted(); };
+  auto showing = DemoTour::showIfFirstTime(context, steps, stillWanted);
+  co_await std::move(showing);
 }

@@ -4,6 +4,8 @@
 #include "screens/kit/screen_state.h"
 #include "services/app/shell_services.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 
@@ -32,7 +34,7 @@ class AppShellState : public ScreenState {
   static QStringList desktopTabs();
   static QStringList phoneTabs();
   // The raised button lifts the bar by this much; nothing without it.
-  static int riseFor(bool hasButton) { return hasButton ? 15 : 0; }
+  static int riseFor(bool hasButton);
 
   bool isMobile() const { return isMobile_; }
   void setIsMobile(bool mobile);
@@ -62,11 +64,29 @@ class AppShellState : public ScreenState {
   void setServices(ShellServices services);
   const ShellServices& services();
   Q_INVOKABLE void goToTab(const QString& label);
+  // A tab of the phone's bottom bar was tapped (also the one already shown).
   Q_INVOKABLE void onBottomNavTapped(int index);
+  // The phone's Ask buttons: the assistant for the company shown, or a notice without one.
+  Q_INVOKABLE void askVelmora();
+  // How often a tab was tapped, by position (the selected tab counts again).
+  int tapsOn(int index) const { return taps_.value(index); }
   // After the user fetched companies or chose sample books.
   Q_INVOKABLE void companiesChanged();
   // A notification's company: it becomes the selected one everywhere.
   Q_INVOKABLE void openCompany(const QString& companyGuid);
+
+  // Where the demo tour runs (the shell's view gives its DemoTourHost; a test its own).
+  Q_INVOKABLE void setTourContext(QObject* context);
+  // The tour's anchors: the objectNames of the controls its steps point at.
+  static QString homeAnchor() { return QStringLiteral("phoneTab_Home"); }
+  static QString analyticsAnchor() { return QStringLiteral("phoneTab_Analytics"); }
+  static QString reportsAnchor() { return QStringLiteral("phoneTab_Reports"); }
+  static QString askAnchor() { return QStringLiteral("askVelmoraFab"); }
+  bool deckOpening() const { return deckOpening_; }
+  // A newly selected company's first-insight deck, then the tour (also run once after the first frame).
+  QCoro::Task<void> onSelectedCompanyChanged();
+  // The demo tour, when a sample company is open on Home and its deck was dealt with.
+  QCoro::Task<void> maybeStartDemoTour();
 
  Q_SIGNALS:
   void layoutChanged();
@@ -76,6 +96,8 @@ class AppShellState : public ScreenState {
 
  private:
   void readCompany();
+  std::optional<DemoCompany> activeSample();
+  bool tourWanted();
   void setCurrentTab(int index);
   QCoro::Task<void> maybeShowOnboarding();
   QCoro::Task<void> ensureBooksToShow();
@@ -89,4 +111,7 @@ class AppShellState : public ScreenState {
   QString companyGuid_;
   QString companyName_;
   std::optional<ShellServices> services_;
+  QHash<int, int> taps_;
+  bool deckOpening_ = false;
+  QPointer<QObject> tourContext_;
 };

@@ -194,6 +194,11 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::supplierBilling, "Supplier billing"},
       {ScreenIds::supplierClosing, "Supplier closing"},
       {ScreenIds::addVoucherWizard, "Add Voucher"},
+      // The reports tab's rows.
+      {ScreenIds::profitLoss, "Profit & Loss A/c"},
+      {ScreenIds::reportView, "Report"},
+      {ScreenIds::voucherList, "Vouchers"},
+      {ScreenIds::gstPhoneHome, "GST Returns"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));

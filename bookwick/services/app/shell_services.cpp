@@ -72,6 +72,7 @@ ShellServices ShellServices::defaults() {
   s.onboardingComplete = [] { return OnboardingState::isComplete(); };
   s.openIfNoBooks = [] { return DemoMode::openIfNoBooks(); };
   s.canViewBooks = [] { return AccountService::instance().canViewBooks(); };
+  s.activeSample = [] { return DemoMode::active(); };
   return s;
 }
 

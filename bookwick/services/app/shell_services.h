@@ -1,6 +1,8 @@
 #pragma once
 // What the splash and the shell ask of sign-in, workspaces, set-up and sample books, in one place so a
 // screen test can script every answer. The defaults call the program's services.
+#include "models/demo_catalogue.h"
+
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -22,6 +24,7 @@ struct ShellServices {
   Call<bool> onboardingComplete;     // set-up completed for the current user
   Call<bool> openIfNoBooks;          // opens sample books when there are none; true when it did
   std::function<bool()> canViewBooks;
+  std::function<std::optional<DemoCompany>()> activeSample;  // the sample company open now, if any
   std::chrono::milliseconds splashDelay{2000};
 
   static ShellServices defaults();

@@ -1,0 +1,153 @@
+#include "tab_bar_fixture.h"
+
+#include "app_info.h"
+#include "app_state/app_state.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_screens.h"
+#include "screens/shell/app_shell_state.h"
+#include "screens/shell/shell_screens.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "screens/theme/theme_mode_notifier.h"
+#include "widgets/message_helper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QTest>
+#include <vector>
+
+namespace {
+template <typename T>
+ShellServices::Call<T> gives(T value) {
+  return [value]() -> QCoro::Task<T> { co_return value; };
+}
+}  // namespace
+
+void TabBarFixture::SetUp() {
+  home = std::make_unique<testing_support::TempHome>();
+  scopedPrefs = std::make_unique<ScopedPreferences>(prefs);
+  scopedSecrets = std::make_unique<ScopedSecureStore>(secrets);
+  db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
+  DatabaseHelper::setInstance(db.get());
+  registerShellScreens(script);
+  registerMobileScreens();
+  ShellServices& s = *script;
+  s.sessionTokenStored = gives(false);
+  s.authSessionValid = gives(false);
+  s.completeProfile = gives(true);
+  s.logout = []() -> QCoro::Task<void> { co_return; };
+  s.loadAccounts = gives(true);
+  s.initializeAppState = []() -> QCoro::Task<void> { co_return; };
+  s.onboardingEntry = gives(std::optional<QString>());
+  s.mobileOnboardingEntry = gives(std::optional<QString>());
+  s.onboardingComplete = gives(true);
+  s.openIfNoBooks = gives(false);
+  s.canViewBooks = [] { return true; };
+  s.splashDelay = std::chrono::milliseconds(0);
+  ShellServices::setInstance(script.get());
+  AppState::setSelectedCompany(std::nullopt);
+  MessageHelper::instance().clear();
+  AppInfo::setPhone(true);
+}
+
+void TabBarFixture::TearDown() {
+  if (harness) {
+    EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(QLatin1Char('\n')).toStdString();
+    harness.reset();
+  }
+  setTextScale(1.0);
+  setDark(false);
+  MessageHelper::instance().clear();
+  AppInfo::setPhone(false);
+  AppState::setSelectedCompany(std::nullopt);
+  ShellServices::setInstance(nullptr);
+  testing_support::run(db->close());
+  DatabaseHelper::setInstance(nullptr);
+  db.reset();
+  scopedSecrets.reset();
+  scopedPrefs.reset();
+  home.reset();
+}
+
+QObject* TabBarFixture::openPhoneShell(QSize size) {
+  harness = std::make_unique<QmlHarness>();
+  if (!harness->load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")))) return nullptr;
+  harness->window()->resize(size);
+  harness->window()->show();
+  harness->settle();
+  Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
+  waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; });
+  harness->settleLayout();
+  return Navigator::instance().currentPage();
+}
+
+AppShellState* TabBarFixture::shellState() const {
+  QObject* page = Navigator::instance().currentPage();
+  if (!page || Navigator::instance().currentId() != ScreenIds::appShell) return nullptr;
+  return qobject_cast<AppShellState*>(page->property("screenState").value<QObject*>());
+}
+
+bool TabBarFixture::waitFor(const std::function<bool()>& done, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+QObject* TabBarFixture::find(const QString& name, QObject* from) const {
+  QObject* start = from ? from : Navigator::instance().currentPage();
+  if (!start) return nullptr;
+  std::vector<QObject*> pending{start};
+  while (!pending.empty()) {
+    QObject* o = pending.back();
+    pending.pop_back();
+    if (auto* item = qobject_cast<QQuickItem*>(o); item && !item->isVisible() && o != start) continue;
+    if (o->objectName() == name) return o;
+    for (QObject* child : o->children()) pending.push_back(child);
+    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+      for (QQuickItem* child : item->childItems())
+        if (child->parent() != o) pending.push_back(child);
+    }
+  }
+  return nullptr;
+}
+
+QString TabBarFixture::textOf(const QString& name) const {
+  QObject* o = find(name);
+  return o ? o->property("text").toString() : QString();
+}
+
+QRectF TabBarFixture::sceneRect(QObject* o) {
+  auto* item = qobject_cast<QQuickItem*>(o);
+  if (!item) return {};
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+void TabBarFixture::click(QObject* o, std::optional<QPointF> at) {
+  auto* item = qobject_cast<QQuickItem*>(o);
+  ASSERT_NE(item, nullptr);
+  const QPointF local = at.value_or(QPointF(item->width() / 2, item->height() / 2));
+  const QPoint p = item->mapToScene(local).toPoint();
+  QTest::mouseClick(harness->window(), Qt::LeftButton, Qt::NoModifier, p);
+  harness->settle();
+}
+
+void TabBarFixture::setTextScale(double scale) { testing_support::run(FontScaleNotifier::instance().setScale(scale)); }
+
+void TabBarFixture::setDark(bool dark) {
+  ThemeModeNotifier::instance().publish(dark ? ThemeModeNotifier::Mode::Dark : ThemeModeNotifier::Mode::Light);
+  AppBrightness::instance().syncBrightness();
+}
+
+void TabBarFixture::selectCompany(const QString& guid, const QString& name, std::optional<QString> gstin) {
+  AppCompany c;
+  c.companyGuid = guid;
+  c.companyName = name;
+  c.gsttin = std::move(gstin);
+  AppState::setSelectedCompany(c);
+}
