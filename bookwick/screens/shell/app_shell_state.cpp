@@ -4,6 +4,7 @@
 #include "screens/shell/ask_velmora_entry.h"
 #include "widgets/bottom_tab_row/bottom_tab_row.h"
 #include "widgets/demo_tour/demo_tour.h"
+#include "screens/mobile/onb_deck_launcher.h"
 #include "screens/kit/navigator.h"
 #include "app_state/app_state.h"
 #include "services/workspaces/account_service.h"
@@ -225,7 +226,18 @@ QCoro::Task<void> AppShellState::onSelectedCompanyChanged() {
     deckOpening_ = false;
     co_return;
   }
-  // The first-insight deck opens here once the deck launcher is in the program.
+  auto current = [self]() -> std::optional<AppCompany> {
+    if (!self || !self->services().canViewBooks()) return std::nullopt;
+    return AppState::selectedCompany();
+  };
+  try {
+    auto deck = OnbDeckLauncher::openIfFirstTime(QPointer<QObject>(this), current);
+    co_await std::move(deck);
+  } catch (...) {
+    if (self) self->deckOpening_ = false;
+    throw;
+  }
+  if (!self) co_return;
   deckOpening_ = false;
   auto tour = maybeStartDemoTour();
   co_await std::move(tour);
@@ -240,6 +252,9 @@ bool AppShellState::tourWanted() {
 QCoro::Task<void> AppShellState::maybeStartDemoTour() {
   QPointer<AppShellState> self(this);
   if (!isMobile_ || !tourWanted()) co_return;
+  // Only once the company's first-insight deck was dealt with.
+  auto opened = OnbDeckLauncher::hasOpened(AppState::selectedCompany()->companyGuid);
+  if (!co_await std::move(opened) || !self || !self->isShown() || !self->tourWanted()) co_return;
   auto* context = qobject_cast<DemoTourContext*>(tourContext_.data());
   if (!context) co_return;
   auto steps = [] {

@@ -3,6 +3,7 @@
 #include "platform/preferences_store.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
+#include "screens/mobile/onb_deck_launcher.h"
 #include "screens/shell/app_shell_state.h"
 #include "tab_bar_fixture.h"
 #include "widgets/demo_tour/demo_tour.h"
@@ -352,6 +353,23 @@ TEST_F(DemoTourShellTest, StepsOneAndFourAtPhoneSizes) {
       }
     }
   }
+}
+
+}  // namespace demo_tour_test
+
+namespace demo_tour_test {
+
+TEST_F(DemoTourShellTest, TheFirstInsightDeckComesFirstAndTheTourAfterIt) {
+  prefs.remove(OnbDeckLauncher::kOpenedKey);
+  openPhoneShell();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::onbDeckLaunch; }))
+      << "a company seen for the first time opens its deck";
+  harness->settle(400);
+  EXPECT_FALSE(DemoTour::hasSeen()) << "no tour while the deck is open";
+  Navigator::instance().back();
+  ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; }));
+  host_ = Navigator::instance().currentPage()->findChild<DemoTourHost*>();
+  ASSERT_TRUE(waitFor([&] { return overlay() != nullptr; })) << "the tour follows once the deck has been dealt with";
 }
 
 }  // namespace demo_tour_test

@@ -5,6 +5,7 @@
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/mobile/mobile_screens.h"
+#include "screens/mobile/onb_deck_launcher.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/theme/app_brightness.h"
@@ -50,6 +51,9 @@ void TabBarFixture::SetUp() {
   AppState::setSelectedCompany(std::nullopt);
   MessageHelper::instance().clear();
   AppInfo::setPhone(true);
+  // The companies these tests select have had their first-insight deck: the shell opens none over the tabs.
+  for (const char* guid : {"guid-7", "g-1", "g-2", "sample-guid"})
+    testing_support::run(OnbDeckLauncher::markOpened(QString::fromLatin1(guid)));
 }
 
 void TabBarFixture::TearDown() {
