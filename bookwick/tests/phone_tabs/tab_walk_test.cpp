@@ -1,0 +1,103 @@
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/shell/app_shell_state.h"
+#include "tab_bar_fixture.h"
+
+#include <QMetaMethod>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <vector>
+
+namespace tab_walk_test {
+
+// The controls under `root` that take a tap: the kit's tap areas and the views that forward one (a tapped()
+// signal), shown and sized. Scrolled out of sight counts: a tap is sent to the control itself.
+QList<QQuickItem*> tappables(QQuickItem* root) {
+  QList<QQuickItem*> out;
+  std::vector<QQuickItem*> pending{root};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible()) continue;
+    if (item->width() > 0 && item->height() > 0 &&
+        item->metaObject()->indexOfSignal("tapped()") >= 0)
+      out << item;
+    const auto children = item->childItems();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
+  }
+  return out;
+}
+
+QString nameOf(QQuickItem* item) {
+  for (QQuickItem* p = item; p; p = p->parentItem())
+    if (!p->objectName().isEmpty()) return p->objectName();
+  return QStringLiteral("(unnamed)");
+}
+
+class TabWalkTest : public TabBarFixture {
+ protected:
+  // Taps each control of `area` in turn; a control that pushes a page must land on one with a back
+  // control, and Escape must bring the shell back on the same tab. Gives how many pushed a page.
+  int walk(const QString& area, int tab) {
+    AppShellState* state = shellState();
+    int pushed = 0;
+    for (int i = 0;; ++i) {
+      auto* root = qobject_cast<QQuickItem*>(find(area));
+      if (!root) {
+        ADD_FAILURE() << area.toStdString() << " is not shown";
+        return pushed;
+      }
+      const QList<QQuickItem*> controls = tappables(root);
+      if (i >= controls.size()) return pushed;
+      QQuickItem* control = controls[i];
+      const QString name = nameOf(control);
+      SCOPED_TRACE(name.toStdString());
+      const int depth = Navigator::instance().depth();
+      QMetaObject::invokeMethod(control, "tapped");
+      waitFor([&] { return Navigator::instance().depth() > depth; }, 300);
+      harness->settle();
+      if (Navigator::instance().depth() > depth) {
+        ++pushed;
+        const QString opened = Navigator::instance().currentId();
+        QObject* back = find(QStringLiteral("backButton"));
+        EXPECT_NE(back, nullptr) << opened.toStdString() << " has no back control";
+        QTest::keyClick(harness->window(), Qt::Key_Escape);
+        EXPECT_TRUE(waitFor([&] { return Navigator::instance().depth() == depth; }))
+            << "Escape leaves " << opened.toStdString();
+        harness->settle();
+        if (Navigator::instance().depth() > depth) {
+          while (Navigator::instance().depth() > depth) Navigator::instance().back();
+          harness->settle();
+        }
+        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::appShell);
+        EXPECT_EQ(state->currentTab(), tab) << "back on the tab it left";
+      } else {
+        // A sheet or dialog: Escape closes it, and nothing else happens.
+        QTest::keyClick(harness->window(), Qt::Key_Escape);
+        harness->settle();
+      }
+    }
+  }
+};
+
+TEST_F(TabWalkTest, FromEveryTabEachPushedPageHasAWayBackAndEscapeReturns) {
+  selectCompany(QStringLiteral("g-1"), QStringLiteral("Shree Traders"), QStringLiteral("27ABCDE1234F1Z5"));
+  ASSERT_NE(openPhoneShell(), nullptr);
+  AppShellState* state = shellState();
+  ASSERT_NE(state, nullptr);
+  int total = 0;
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE(tab);
+    state->onBottomNavTapped(tab);
+    harness->settleLayout();
+    total += walk(QStringLiteral("phoneTabContent_") + QString::number(tab), tab);
+    // The shell's own buttons over the tab: the Ask disc and label, the floating buttons.
+    total += walk(QStringLiteral("phoneFloatingButtons"), tab);
+    total += walk(QStringLiteral("askVelmoraTabButton"), tab);
+  }
+  // At least every reports row, the Ask button from each tab and Add Voucher on Home.
+  EXPECT_GE(total, 12 + 4 + 1);
+}
+
+}  // namespace tab_walk_test
