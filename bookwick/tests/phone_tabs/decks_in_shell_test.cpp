@@ -13,6 +13,7 @@
 #include "screens/kit/screen_ids.h"
 #include "screens/mobile/analytics_deck_tab.h"
 #include "screens/mobile/mobile_screens.h"
+#include "screens/mobile/onb_deck_launcher.h"
 #include "screens/shell/app_shell_state.h"
 #include "screens/shell/shell_screens.h"
 #include "services/app/shell_services.h"
@@ -64,6 +65,8 @@ class DecksInShellTest : public ::testing::Test {
     c.companyGuid = kGuid;
     c.companyName = QStringLiteral("Sahyadri Trading & Co.");
     c.lastSyncedAt = QStringLiteral("2026-03-30T10:00:00");
+    // Its first-insight deck was seen before: the shell opens none over the tabs.
+    prefs.setValue(OnbDeckLauncher::kOpenedKey, QStringList{kGuid});
     AppState::setSelectedCompany(c);
     AppInfo::setPhone(true);
     harness = std::make_unique<QmlHarness>();
