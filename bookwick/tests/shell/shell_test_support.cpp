@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 
 #include "screens/kit/navigator.h"
+#include "screens/mobile/onb_deck_launcher.h"
 #include "app_state/app_state.h"
 #include "screens/shell/shell_screens.h"
 #include "screens/theme/font_scale_notifier.h"
@@ -34,6 +35,10 @@ void ShellFixture::SetUp() {
   // Start-up's own steps (signing a revoked device out) still reach the services this way.
   ShellServices::setInstance(&services);
   AppState::setSelectedCompany(std::nullopt);
+  // The companies these tests select had their first-insight deck: the phone shell opens none over its tabs.
+  QStringList seen;
+  for (int i = 0; i < 100; ++i) seen << QStringLiteral("guid-%1").arg(i);
+  prefs.setValue(OnbDeckLauncher::kOpenedKey, seen);
 }
 
 void ShellFixture::TearDown() {
