@@ -4,6 +4,7 @@
 #include "app_state/app_state.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
+#include "screens/mobile/mobile_profile_services.h"
 #include "screens/mobile/mobile_screens.h"
 #include "screens/mobile/onb_deck_launcher.h"
 #include "screens/shell/app_shell_state.h"
@@ -51,6 +52,27 @@ void TabBarFixture::SetUp() {
   AppState::setSelectedCompany(std::nullopt);
   MessageHelper::instance().clear();
   AppInfo::setPhone(true);
+  // The profile tab publishes the app database's companies as it starts: here, the one a test selected.
+  MobileProfileServices profile = MobileProfileServices::defaults();
+  auto rows = []() -> QCoro::Task<QList<Json>> {
+    QList<Json> out;
+    if (const auto& c = AppState::selectedCompany()) {
+      Json row = Json::object();
+      row["company_guid"] = c->companyGuid.toStdString();
+      row["company_name"] = c->companyName.toStdString();
+      if (c->gsttin) row["gsttin"] = c->gsttin->toStdString();
+      out << row;
+    }
+    co_return out;
+  };
+  profile.companyRows = rows;
+  profile.listMyCompanies = rows;
+  profile.replaceCompaniesFromCloud = [](QList<Json>) -> QCoro::Task<QStringList> { co_return QStringList(); };
+  profile.storedCompanyGuid = []() -> QCoro::Task<std::optional<QString>> {
+    const auto& c = AppState::selectedCompany();
+    co_return c ? std::optional<QString>(c->companyGuid) : std::nullopt;
+  };
+  registerMobileProfileServices(profile);
   // The companies these tests select have had their first-insight deck: the shell opens none over the tabs.
   for (const char* guid : {"guid-7", "g-1", "g-2", "sample-guid"})
     testing_support::run(OnbDeckLauncher::markOpened(QString::fromLatin1(guid)));
@@ -65,6 +87,7 @@ void TabBarFixture::TearDown() {
   setDark(false);
   MessageHelper::instance().clear();
   AppInfo::setPhone(false);
+  registerMobileProfileServices(MobileProfileServices::defaults());
   AppState::setSelectedCompany(std::nullopt);
   ShellServices::setInstance(nullptr);
   testing_support::run(db->close());

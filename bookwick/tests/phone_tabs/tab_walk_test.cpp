@@ -1,3 +1,5 @@
+#include "platform/desktop/url_launcher.h"
+#include "screens/account/account_screens.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/shell/app_shell_state.h"
@@ -35,8 +37,29 @@ QString nameOf(QQuickItem* item) {
   return QStringLiteral("(unnamed)");
 }
 
+// Links that leave the app are only counted here: nothing opens outside.
+class CountingLauncher final : public UrlLauncher {
+ public:
+  QCoro::Task<bool> open(QUrl url) override {
+    opened << url;
+    co_return true;
+  }
+  QList<QUrl> opened;
+};
+
 class TabWalkTest : public TabBarFixture {
  protected:
+  void SetUp() override {
+    TabBarFixture::SetUp();
+    registerAccountScreens();  // the profile's devices and account pages, as the program has them
+    UrlLauncher::setInstance(&links);
+  }
+  void TearDown() override {
+    TabBarFixture::TearDown();
+    UrlLauncher::setInstance(nullptr);
+  }
+  CountingLauncher links;
+
   // Taps each control of `area` in turn; a control that pushes a page must land on one with a back
   // control, and Escape must bring the shell back on the same tab. Gives how many pushed a page.
   int walk(const QString& area, int tab) {
@@ -60,7 +83,9 @@ class TabWalkTest : public TabBarFixture {
       if (Navigator::instance().depth() > depth) {
         ++pushed;
         const QString opened = Navigator::instance().currentId();
+        // The kit's page bar, or the workspace pages' back chip.
         QObject* back = find(QStringLiteral("backButton"));
+        if (!back) back = find(QStringLiteral("wsBackChip"));
         EXPECT_NE(back, nullptr) << opened.toStdString() << " has no back control";
         QTest::keyClick(harness->window(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return Navigator::instance().depth() == depth; }))
