@@ -74,13 +74,13 @@ Rectangle {
     // One action row: the tinted mark, the label with its subtitle, and a chevron (a lock when disabled).
     component ActionRow: Item {
         id: row
-        property var spec: ({})
+        property var entry: ({})
         property var onTap: null
-        readonly property bool live: spec.enabled !== false
-        readonly property color tone: live ? spec.color : AppColors.textSecondary
+        readonly property bool live: entry.enabled !== false
+        readonly property color tone: live ? entry.color : AppColors.textSecondary
         width: parent ? parent.width : 0
         height: Math.max(52 * screen.s, texts.implicitHeight + 16)
-        objectName: spec.key || ""
+        objectName: entry.key || ""
         Rectangle {
             id: mark
             width: 36 * screen.s
@@ -88,8 +88,8 @@ Rectangle {
             radius: 10
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, row.live ? 0.1 : 0.07)
-            WsIcon { anchors.centerIn: parent; visible: !row.spec.loading; name: row.spec.icon || ""; size: 18 * screen.s; color: row.tone }
-            WsSpinner { anchors.centerIn: parent; visible: !!row.spec.loading }
+            WsIcon { anchors.centerIn: parent; visible: !row.entry.loading; name: row.entry.icon || ""; size: 18 * screen.s; color: row.tone }
+            WsSpinner { anchors.centerIn: parent; visible: !!row.entry.loading }
         }
         Column {
             id: texts
@@ -100,10 +100,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             VText {
-                objectName: (row.spec.key || "") + "-label"
+                objectName: (row.entry.key || "") + "-label"
                 width: parent.width
-                text: row.spec.label || ""
-                color: !row.live ? AppColors.textSecondary : (row.spec.labelColor !== undefined ? row.spec.labelColor : AppColors.textPrimary)
+                text: row.entry.label || ""
+                color: !row.live ? AppColors.textSecondary : (row.entry.labelColor !== undefined ? row.entry.labelColor : AppColors.textPrimary)
                 font.pixelSize: 14.5 * screen.s
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
@@ -111,7 +111,7 @@ Rectangle {
             VText {
                 width: parent.width
                 visible: text !== ""
-                text: row.spec.subtitle || ""
+                text: row.entry.subtitle || ""
                 color: AppColors.textSecondary
                 font.pixelSize: 12 * screen.s
                 wrapMode: Text.Wrap
@@ -128,8 +128,8 @@ Rectangle {
             color: AppColors.textSecondary
         }
         VTapArea {
-            enabled: row.live && row.spec.tappable !== false && typeof row.onTap === "function"
-            Accessible.name: row.spec.label || ""
+            enabled: row.live && row.entry.tappable !== false && typeof row.onTap === "function"
+            Accessible.name: row.entry.label || ""
             onTapped: row.onTap()
         }
     }
@@ -557,7 +557,7 @@ Rectangle {
                         required property int index
                         width: parent.width
                         Divider { visible: index > 0 }
-                        ActionRow { spec: modelData; onTap: function() { viewState.tapAction(modelData.key) } }
+                        ActionRow { entry: modelData; onTap: function() { viewState.tapAction(modelData.key) } }
                     }
                 }
             }
