@@ -86,3 +86,24 @@ void buildIdFields(VoucherBuild& b);
 void buildBillStatus(VoucherBuild& b);
 // "Bills settled" or "Bill allocations" with the count, for a receipt, payment or contra naming two or more bills.
 std::optional<VoucherSummaryCell> billsSummaryCell(const VoucherBuild& b);
+
+// Lenient lookups into one reply map, shared by the steps' files.
+namespace voucher_reply {
+
+// The value under `key`, or null when the map lacks it or is not a map.
+inline const Json& val(const Json& obj, const char* key) {
+  static const Json kNull;
+  if (!obj.is_object()) return kNull;
+  const auto it = obj.find(key);
+  return it == obj.end() ? kNull : *it;
+}
+
+inline QString str(const Json& obj, const char* key) { return VoucherDetailService::s(val(obj, key)); }
+
+// "01-May-2025", or empty when the value is no date.
+inline QString dateText(const Json& obj, const char* key) {
+  const QString t = VoucherDetailService::dMY(str(obj, key));
+  return t == QStringLiteral("—") ? QString() : t;
+}
+
+}  // namespace voucher_reply

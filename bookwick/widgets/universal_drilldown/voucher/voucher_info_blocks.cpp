@@ -8,19 +8,9 @@ namespace voucher_info_blocks {
 
 using S = VoucherDetailService;
 
-const Json& val(const Json& obj, const char* key) {
-  static const Json kNull;
-  if (!obj.is_object()) return kNull;
-  const auto it = obj.find(key);
-  return it == obj.end() ? kNull : *it;
-}
-
-QString str(const Json& obj, const char* key) { return S::s(val(obj, key)); }
-
-QString dateText(const Json& obj, const char* key) {
-  const QString t = S::dMY(str(obj, key));
-  return t == QStringLiteral("—") ? QString() : t;
-}
+using voucher_reply::val;
+using voucher_reply::str;
+using voucher_reply::dateText;
 
 bool sameText(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 

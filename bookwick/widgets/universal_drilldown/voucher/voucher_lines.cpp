@@ -12,14 +12,8 @@ namespace voucher_lines {
 
 using S = VoucherDetailService;
 
-const Json& val(const Json& obj, const char* key) {
-  static const Json kNull;
-  if (!obj.is_object()) return kNull;
-  const auto it = obj.find(key);
-  return it == obj.end() ? kNull : *it;
-}
-
-QString str(const Json& obj, const char* key) { return S::s(val(obj, key)); }
+using voucher_reply::val;
+using voucher_reply::str;
 
 bool balancedSums(const VoucherBuild& b) { return std::fabs(b.debitSum - b.creditSum) <= 0.01; }
 double totalTax(const VoucherBuild& b) { return b.cgstSum + b.sgstSum + b.igstSum + b.cessSum; }

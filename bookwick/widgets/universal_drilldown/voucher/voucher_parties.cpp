@@ -10,12 +10,7 @@ namespace voucher_parties {
 
 using S = VoucherDetailService;
 
-const Json& val(const Json& obj, const char* key) {
-  static const Json kNull;
-  if (!obj.is_object()) return kNull;
-  const auto it = obj.find(key);
-  return it == obj.end() ? kNull : *it;
-}
+using voucher_reply::val;
 
 QString text(const Json* obj, const char* key) { return obj ? S::s(val(*obj, key)) : QString(); }
 
