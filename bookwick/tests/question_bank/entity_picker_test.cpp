@@ -3,6 +3,7 @@
 #include "final/question_bank/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QCoreApplication>
@@ -16,21 +17,8 @@ using namespace sales_bill_cloud;
 using testing_support::run;
 namespace qep = question_entity_picker;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool under(const sb::Books& books, std::string group, const std::string& top) {
-  for (int step = 0; step < 16 && !group.empty(); ++step) {
-    if (group == top) return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == top) return true;
-    group = it->parent;
-  }
-  return false;
-}
+using qb_books::mediumBooks;
+using qb_books::under;
 
 // A search the test fires by hand: it records how long it was set for.
 class HandDebounce : public PickerDebounce {

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "final/records/final_home_search.h"
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "tests/question_bank/medium_books_groups.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,8 @@ namespace home_search_test {
 using namespace sales_bill_cloud;
 using testing_support::run;
 
-const sb::Books& mediumBooks() {
-  static const sb::Books b = sb::generate(11, sb::Size::Medium);
-  return b;
-}
-
-bool under(const sb::Books& books, std::string group, const std::string& top) {
-  for (int step = 0; step < 16 && !group.empty(); ++step) {
-    if (group == top) return true;
-    const auto it = std::find_if(books.groups.begin(), books.groups.end(), [&](const sb::Group& g) { return g.name == group; });
-    if (it == books.groups.end()) return false;
-    if (it->reservedName == top) return true;
-    group = it->parent;
-  }
-  return false;
-}
+using qb_books::mediumBooks;
+using qb_books::under;
 
 // A call route over the process's cloud client that counts and can hold the calls it makes.
 class ClientRoute : public CallRoute {

@@ -1,0 +1,28 @@
+#pragma once
+// The medium books the master-list tests sync, and where a group stands in their tree.
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qb_books {
+
+inline const sample_books::Books& mediumBooks() {
+  static const sample_books::Books b = sample_books::generate(11, sample_books::Size::Medium);
+  return b;
+}
+
+// Whether `group` is `top` or lies under it (by name or reserved name), within 16 steps up the tree.
+inline bool under(const sample_books::Books& books, std::string group, const std::string& top) {
+  for (int step = 0; step < 16 && !group.empty(); ++step) {
+    if (group == top) return true;
+    const auto it = std::find_if(books.groups.begin(), books.groups.end(),
+                                 [&](const sample_books::Group& g) { return g.name == group; });
+    if (it == books.groups.end()) return false;
+    if (it->reservedName == top) return true;
+    group = it->parent;
+  }
+  return false;
+}
+
+}  // namespace qb_books
