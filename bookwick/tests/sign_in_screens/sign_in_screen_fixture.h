@@ -27,6 +27,7 @@
 #include "services/auth/join_reasons_service.h"
 #include "services/auth/signup_password_handoff.h"
 #include "services/auth/user_profile_service.h"
+#include "services/notifications/notifications_service.h"
 #include "services/workspaces/account_service.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/user_pool_routes.h"
@@ -127,6 +128,9 @@ class SignInScreenFixture : public ::testing::Test {
       EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(QLatin1Char('\n')).toStdString();
       harness.reset();
     }
+    // The shell's bell may still be listing notifications through this test's client: let it end while the
+    // stand-in answers, or its retry would wake in the next test on a freed client.
+    EXPECT_TRUE(waitFor([] { return !NotificationsService::instance().refreshing(); }, 15000));
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     MessageHelper::instance().clear();
