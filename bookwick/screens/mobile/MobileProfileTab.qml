@@ -261,13 +261,15 @@ Rectangle {
                             color: Qt.rgba(viewState.pillColor.r, viewState.pillColor.g, viewState.pillColor.b, 0.14)
                             Row {
                                 id: pillRow
+                                // The pill's tone where it reads on its own tint.
+                                readonly property color ink: AppColors.inkOn(viewState.pillColor, Qt.tint(AppColors.surface, parent.color))
                                 anchors.centerIn: parent
                                 spacing: 4
-                                WsIcon { name: viewState.verified ? "check" : "warning"; size: 13 * screen.s; color: viewState.pillColor; anchors.verticalCenter: parent.verticalCenter }
+                                WsIcon { name: viewState.verified ? "check" : "warning"; size: 13 * screen.s; color: pillRow.ink; anchors.verticalCenter: parent.verticalCenter }
                                 VText {
                                     objectName: "profilePillText"
                                     text: viewState.pillText
-                                    color: viewState.pillColor
+                                    color: pillRow.ink
                                     font.pixelSize: 12 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -394,7 +396,7 @@ Rectangle {
                                 objectName: "profileTypesPillText"
                                 anchors.centerIn: parent
                                 text: viewState.typesPillText
-                                color: viewState.typesPillColor
+                                color: AppColors.inkOn(viewState.typesPillColor, Qt.tint(AppColors.surface, typePill.color))
                                 font.pixelSize: 12 * screen.s
                                 font.weight: Font.DemiBold
                             }

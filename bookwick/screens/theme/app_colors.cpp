@@ -95,3 +95,18 @@ double AppColors::contrast(const QColor& a, const QColor& b) {
   const double la = relativeLuminance(a), lb = relativeLuminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+QColor AppColors::inkOn(const QColor& tone, const QColor& ground, double needed) {
+  const QColor opaque = QColor(tone.rgb());
+  if (contrast(opaque, ground) >= needed) return opaque;
+  const bool lightGround = relativeLuminance(ground) > 0.18;
+  float h = 0, s = 0, l = 0;
+  opaque.getHslF(&h, &s, &l);
+  // Small steps keep the shade as close to the tone as the ground allows; black or white always reach it.
+  for (int step = 1; step <= 100; ++step) {
+    const float shade = lightGround ? l * float(1.0 - step / 100.0) : l + (1.0f - l) * float(step / 100.0);
+    const QColor c = QColor::fromHslF(h, s, shade);
+    if (contrast(c, ground) >= needed) return c;
+  }
+  return lightGround ? QColor(Qt::black) : QColor(Qt::white);
+}

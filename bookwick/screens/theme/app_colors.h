@@ -129,6 +129,9 @@ class AppColors : public QObject {
 
   // Contrast of two opaque colours as the accessibility guidelines measure it: 1 (same) to 21.
   static double contrast(const QColor& a, const QColor& b);
+  // `tone` where it is text or an icon on `ground`: the tone itself when it reads at `needed`:1 there,
+  // else the nearest shade of its hue (darker on a light ground, lighter on a dark one) that does.
+  Q_INVOKABLE static QColor inkOn(const QColor& tone, const QColor& ground, double needed = 4.5);
 
  Q_SIGNALS:
   void changed();

@@ -210,4 +210,31 @@ TEST(ThemeContrast, RatioMatchesKnownValues) {
   EXPECT_DOUBLE_EQ(AppColors::contrast(QColor(0xFF1A6FD8u), Qt::white), AppColors::contrast(Qt::white, QColor(0xFF1A6FD8u)));
 }
 
+// A tone kept for a pill's tint reads as text there: itself when it already does, else a shade of its own
+// hue that just reaches the ratio, darker on light grounds and lighter on dark ones.
+TEST(ThemeContrast, InkOnKeepsTheHueAndJustReachesTheRatio) {
+  struct Case {
+    const char* what;
+    QRgb tone, ground;
+  };
+  const Case cases[] = {
+      {"amber on its tint", 0xFFFFA000u, 0xFFFFF2DBu}, {"teal on its tint", 0xFF00C9A7u, 0xFFDBF7F3u},
+      {"grey on white", 0xFF8A8F98u, 0xFFFFFFFFu},      {"blue on the dark card", 0xFF1A6FD8u, 0xFF1E1E2Au},
+      {"amber on the dark card", 0xFFFFA000u, 0xFF1E1E2Au}, {"yellow on white", 0xFFFFFF00u, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    const QColor tone = QColor::fromRgba(c.tone), ground = QColor::fromRgba(c.ground);
+    const QColor ink = AppColors::inkOn(tone, ground);
+    EXPECT_GE(AppColors::contrast(ink, ground), 4.5) << c.what;
+    if (AppColors::contrast(tone, ground) >= 4.5) {
+      EXPECT_EQ(ink, tone) << c.what;
+      continue;
+    }
+    EXPECT_LT(AppColors::contrast(ink, ground), 5.2) << c.what << ": no darker than it needs";
+    EXPECT_NEAR(ink.hslHueF(), tone.hslHueF(), 0.02) << c.what;
+    const bool lightGround = ground.lightnessF() > 0.5;
+    EXPECT_EQ(ink.lightnessF() < tone.lightnessF(), lightGround) << c.what;
+  }
+}
+
 }  // namespace theme_contrast_test

@@ -5,6 +5,7 @@
 #include "tests/account_screens/kit_taps.h"
 #include "tests/phone_tabs/profile_tab_fixture.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "widgets/company_fetch/company_fetch_services.h"
 
 #include <QQuickItem>
@@ -126,6 +127,11 @@ TEST_F(ProfileTabView, OwnerPageAndItsSheetsInEveryLook) {
         EXPECT_EQ(text(*h, u"profileWorkspaceName"_s), u"Sharma Traders"_s);
         EXPECT_EQ(text(*h, u"profileTypesPillText"_s), u"2 not set"_s);
         EXPECT_EQ(text(*h, u"profile-font-size-label"_s), u"Font Size  ·  Large"_s);
+        {
+          const text_contrast::Report seen = text_contrast::measure(h->window());
+          EXPECT_GE(seen.measured, 5) << l.toStdString();
+          EXPECT_TRUE(seen.faults.empty()) << l.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
+        }
         h->savePng(u"profile_owner_"_s + l);
         scrollTo(*h, 0.5);
         h->savePng(u"profile_owner_"_s + l + u"_middle"_s);
@@ -160,6 +166,11 @@ TEST_F(ProfileTabView, UnverifiedUserAndDemoViewer) {
           EXPECT_TRUE(item(*h, u"profileVerifyBanner"_s));
           EXPECT_EQ(text(*h, u"profilePillText"_s), u"Not Verified"_s);
           EXPECT_TRUE(item(*h, u"profile-verify-email"_s));
+          {
+            const text_contrast::Report seen = text_contrast::measure(h->window());
+            EXPECT_GE(seen.measured, 5) << l.toStdString();
+            EXPECT_TRUE(seen.faults.empty()) << l.toStdString() << "\n" << seen.describe().join(u'\n').toStdString();
+          }
           h->savePng(u"profile_unverified_"_s + l);
         }
         {

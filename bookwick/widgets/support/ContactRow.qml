@@ -50,13 +50,26 @@ Item {
             wrapMode: Text.Wrap
         }
         VText {
+            id: valueText
             objectName: row.objectName + "-value"
             width: parent.width
             text: row.value
             font.pixelSize: 15 * row.s
             font.weight: Font.DemiBold
             color: AppColors.textPrimary
-            wrapMode: Text.WrapAnywhere
+            // An address or number reads whole on one line, a little smaller where it must; only one too
+            // long even at the smallest size is broken, anywhere.
+            readonly property bool fitsSmall: smallest.advanceWidth <= width
+            fontSizeMode: fitsSmall ? Text.HorizontalFit : Text.FixedSize
+            minimumPixelSize: Math.round(12 * row.s)
+            wrapMode: fitsSmall ? Text.NoWrap : Text.WrapAnywhere
+            TextMetrics {
+                id: smallest
+                font.family: valueText.font.family
+                font.weight: Font.DemiBold
+                font.pixelSize: Math.round(12 * row.s)
+                text: row.value
+            }
         }
     }
     Item {
