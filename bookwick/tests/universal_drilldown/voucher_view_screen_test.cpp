@@ -127,8 +127,20 @@ Opened open(QmlHarness& h, const VoucherDetail& d, QSize size) {
   return o;
 }
 
+// By name through the visual tree: rows made by repeaters and lists have no QObject parent to find them by.
+QQuickItem* visual(QmlHarness& h, const QString& name) {
+  QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
 bool shown(QmlHarness& h, const char* name) {
-  auto* item = qobject_cast<QQuickItem*>(h.find(u(name)));
+  QQuickItem* item = visual(h, u(name));
   return item && item->isVisible();
 }
 
@@ -150,7 +162,7 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
   h.window()->resize(1280, 800);
   h.settleLayout();
   EXPECT_TRUE(shown(h, "voucher-card"));
-  EXPECT_FALSE(h.find(u("voucher-sheet-host")));
+  EXPECT_FALSE(visual(h, u("voucher-sheet-host")));
   h.window()->resize(700, 800);
   h.settleLayout();
   EXPECT_TRUE(shown(h, "voucher-sheet-host"));
@@ -216,6 +228,60 @@ TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
   EXPECT_FALSE(shown(h, "voucher-reason-callout"));
   EXPECT_EQ(o.state->strip().value(u("cells")).toList().size(), 3);
   EXPECT_EQ(o.state->masthead().value(u("headlineValue")).toString(), u("50,000.00"));
+}
+
+// The phone host holds the phone voucher sheet over the view's detail: its kind word, its pills run the
+// view's actions (the program's documents give none, so the view says so inside the sheet), its ledger rows
+// reach the ledger door with this company and financial year, and the paging keys move the sheet's list.
+TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
+  QmlHarness h;
+  std::vector<UniversalLedgerRequest> ledgers;
+  VoucherViewServices services;
+  services.openLedger = [&](const UniversalLedgerRequest& r) { ledgers.push_back(r); };
+  QObject* root = h.load(kView, {}, {390, 844}, [&](QObject* s) {
+    auto* st = qobject_cast<UniversalVoucherModalState*>(s);
+    if (!st) return;
+    st->setServices(services);
+    st->setDetail(stockJournalWithBatches(), u("cg"), u("Sharma Traders"));
+  });
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  h.settleLayout();
+  auto* state = root->property("viewState").value<UniversalVoucherModalState*>();
+  ASSERT_TRUE(state);
+  auto* list = qobject_cast<QQuickItem*>(h.find(u("voucher-sheet")));
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_FALSE(h.find(u("voucher-card")));
+  EXPECT_EQ(h.find(u("voucherSheetKind"))->property("text").toString(), u("Stock journal"));
+  EXPECT_EQ(state->sheet()->narrationText(), u("Transfer of wire between godowns for the Pune order."));
+
+  QQuickItem* pill = visual(h, u("voucherSheetPill"));
+  ASSERT_TRUE(pill);
+  tapItem(pill);
+  for (int i = 0; i < 50 && h.find(u("voucher-notice-text"))->property("text").toString() != UniversalVoucherModalState::kNoDocument; ++i)
+    h.settle(10);
+  EXPECT_EQ(h.find(u("voucher-notice-text"))->property("text").toString(), UniversalVoucherModalState::kNoDocument);
+
+  state->sheet()->openLedger(u("Stock in hand"));
+  ASSERT_EQ(ledgers.size(), 1u);
+  EXPECT_EQ(ledgers[0].companyGuid, u("cg"));
+  EXPECT_EQ(ledgers[0].companyName, u("Sharma Traders"));
+  EXPECT_EQ(ledgers[0].ledgerName, u("Stock in hand"));
+  EXPECT_EQ(ledgers[0].sourceLabel, u("Voucher"));
+  EXPECT_FALSE(ledgers[0].movementLedger);
+  EXPECT_EQ(ledgers[0].period.toYmd, UniversalVoucherModalState::fyToToday().toYmd);
+
+  // A short window: the sheet's list scrolls, and End and Home move it.
+  h.window()->resize(390, 240);
+  h.settleLayout();
+  const double max = list->property("contentHeight").toDouble() - list->height();
+  ASSERT_GT(max, 0);
+  QTest::keyClick(h.window(), Qt::Key_End);
+  h.settle();
+  EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), max);
+  QTest::keyClick(h.window(), Qt::Key_Home);
+  h.settle();
+  EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 // The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3.

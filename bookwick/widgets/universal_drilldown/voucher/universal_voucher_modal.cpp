@@ -42,7 +42,13 @@ VoucherViewServices VoucherViewServices::defaults() {
 }
 
 UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent)
-    : ScreenState(parent), keyMeasure_(&voucher_view::measureInfoKey), figureSections_(new VoucherSectionsState(this)) {}
+    : ScreenState(parent),
+      keyMeasure_(&voucher_view::measureInfoKey),
+      figureSections_(new VoucherSectionsState(this)),
+      sheet_(new VoucherSheetMobileState(this)) {
+  sheet_->setOnAction([this](VoucherAction a) { runAction(int(a.kind)); });
+  sheet_->setOnOpenLedger([this](const QString& name) { openLedger(name); });
+}
 
 void UniversalVoucherModalState::setHostWidth(double w) {
   if (qFuzzyCompare(hostWidth_ + 1, w + 1)) return;
@@ -99,6 +105,7 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
   figureSections_->setDetail(detail_);
+  sheet_->setDetail(detail_, detail_.auditTrail);
   emit detailChanged();
   relayout();
 }
