@@ -190,32 +190,83 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   EXPECT_EQ(answered2.count(), 1);
 }
 
+// The body's scroll position measured from its top (a list's origin sits above its first row).
+double offsetOf(QObject* body) { return body->property("contentY").toDouble() - body->property("originY").toDouble(); }
+
 TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
   QmlHarness h;
   open(h, gstSalesInvoice(), {1280, 500});  // a short card: the body scrolls
   auto* body = h.find(u("voucher-body"));
   ASSERT_TRUE(body);
   const double viewport = body->property("height").toDouble();
-  const double max = body->property("contentHeight").toDouble() - viewport;
-  ASSERT_GT(max, 0.85 * viewport + 20);
+  ASSERT_GT(body->property("contentHeight").toDouble() - viewport, 0.85 * viewport + 20);
   EXPECT_TRUE(shown(h, "voucher-scroll-fade"));
   QTest::keyClick(h.window(), Qt::Key_End);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), max);
+  // At the end the list knows every row's height: the maximum is read again.
+  const double max = body->property("contentHeight").toDouble() - viewport;
+  EXPECT_DOUBLE_EQ(offsetOf(body), max);
   EXPECT_FALSE(shown(h, "voucher-scroll-fade"));
   QTest::keyClick(h.window(), Qt::Key_PageUp);
   h.settle();
-  EXPECT_NEAR(body->property("contentY").toDouble(), max - 0.85 * viewport, 1e-6);
+  EXPECT_NEAR(offsetOf(body), max - 0.85 * viewport, 1e-6);
   QTest::keyClick(h.window(), Qt::Key_Home);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(offsetOf(body), 0);
   QTest::keyClick(h.window(), Qt::Key_PageUp);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(offsetOf(body), 0);
+  QTest::keyClick(h.window(), Qt::Key_PageDown);
+  h.settle();
+  EXPECT_NEAR(offsetOf(body), 0.85 * viewport, 1e-6);
 
   QmlHarness fits;
   open(fits, unbalancedJournal(), {1280, 800});
   EXPECT_FALSE(shown(fits, "voucher-scroll-fade"));
+}
+
+// A voucher of 400 item lines and 400 ledger entries: the card makes the rows in sight, not every row;
+// End reaches the last entry and the totals, Home the first line again, and the rows keep their order.
+TEST(VoucherViewScreen, LongVouchersMakeOnlyTheRowsInSight) {
+  VoucherDetail d = gstSalesInvoice();
+  const VoucherItem first = d.items.front();
+  d.items.clear();
+  d.ledgerLines.clear();
+  for (int i = 0; i < 400; ++i) {
+    VoucherItem item = first;
+    item.name = QStringLiteral("Steel hinge %1").arg(i + 1);
+    d.items << item;
+    d.ledgerLines << line(i % 2 ? "Cr" : "Dr", "Sales GST 18%", "125.00");
+  }
+  QmlHarness h;
+  Opened o = open(h, d, {1280, 800});
+  ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
+  auto rowsMade = [&](const char* prefix) {
+    int n = 0;
+    for (int i = 0; i < 400; ++i) n += visual(h, QString::fromUtf8(prefix) + QString::number(i)) != nullptr;
+    return n;
+  };
+  EXPECT_TRUE(visual(h, u("vch:items:row:0")));
+  EXPECT_FALSE(visual(h, u("vch:items:row:399")));
+  EXPECT_LT(rowsMade("vch:items:row:"), 60);
+  EXPECT_EQ(rowsMade("vch:accounting:row:"), 0);
+  QTest::keyClick(h.window(), Qt::Key_End);
+  h.settleLayout();
+  QQuickItem* last = visual(h, u("vch:accounting:row:399"));
+  ASSERT_TRUE(last);
+  QQuickItem* total = visual(h, u("vch:accounting:total"));
+  ASSERT_TRUE(total && total->isVisible());
+  EXPECT_GT(total->mapToScene({0, 0}).y(), last->mapToScene({0, 0}).y());
+  EXPECT_FALSE(visual(h, u("vch:items:row:0")));
+  EXPECT_LT(rowsMade("vch:accounting:row:"), 60);
+  QQuickItem* before = visual(h, u("vch:accounting:row:398"));
+  ASSERT_TRUE(before);
+  EXPECT_LT(before->mapToScene({0, 0}).y(), last->mapToScene({0, 0}).y());
+  QTest::keyClick(h.window(), Qt::Key_Home);
+  h.settleLayout();
+  EXPECT_TRUE(visual(h, u("vch:items:row:0")));
+  EXPECT_TRUE(visual(h, u("voucher-summary-strip")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
