@@ -39,7 +39,11 @@ Item {
             readonly property var itemsLay: fs.itemsLayout
             readonly property var ledgerLay: fs.accountingLayout
             width: parent.width
-            height: parent.height - bar.height
+            // As tall as the tallest card allows, whatever the rows: the card's height follows the list's
+            // content, so the list's must not follow the card's. While the content fits, the list takes no
+            // presses, so a tap below a short card still reaches the area behind it.
+            height: Math.max(0, host.viewState.cardMaxHeight - bar.height)
+            interactive: contentHeight > height + 0.5
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
