@@ -4,6 +4,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
 #include <QQuickItem>
@@ -335,7 +336,8 @@ TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
-// The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3.
+// The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3, with
+// the contrast of every text measured.
 TEST(VoucherViewScreen, Screenshots) {
   const struct {
     const char* name;
@@ -348,13 +350,15 @@ TEST(VoucherViewScreen, Screenshots) {
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3})
         for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-          if (size.width() < 720 && std::string(v.name) != "sales_invoice" && std::string(v.name) != "cancelled_receipt")
-            continue;
           LookScope look(dark, scale);
           QmlHarness h;
           Opened o = open(h, v.detail, size);
           ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
           h.settle(100);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << v.name << (dark ? " dark " : " light ") << scale << "\n"
+                                               << contrast.describe().join('\n').toStdString();
+          EXPECT_GT(contrast.measured, 0);
           EXPECT_FALSE(h.savePng(QStringLiteral("voucher_%1_%2_%3_x%4")
                                      .arg(v.name, size.width() < 720 ? "phone" : "desktop", dark ? "dark" : "light")
                                      .arg(scale))

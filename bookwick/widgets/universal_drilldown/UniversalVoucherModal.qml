@@ -54,6 +54,7 @@ Item {
         else if (event.key === Qt.Key_End) to = max
         if (to < 0) return
         event.accepted = true
+        if (f.keepTop !== undefined) f.keepTop = to === 0
         f.contentY = origin + to
         // A list estimates the height of the rows it has not made: at either end, settle on its real one.
         if ((event.key === Qt.Key_End || event.key === Qt.Key_Home) && f.forceLayout) {

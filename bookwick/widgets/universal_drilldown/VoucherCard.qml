@@ -48,6 +48,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: fs.cardRows
+            // The list stays at its top, through the header's growing as the layout arrives, until the reader
+            // moves it.
+            property bool keepTop: true
+            onMovementStarted: keepTop = false
             // No current row: a list keeps its current row made even far out of sight, and makes the first
             // row current again whenever its rows are replaced.
             currentIndex: -1
@@ -55,6 +59,7 @@ Item {
 
             header: Column {
                 width: body.width
+                onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
                 VoucherMasthead { m: host.viewState.masthead }
                 VoucherSummaryStrip { m: host.viewState.strip }
                 VoucherReasonCallout {
