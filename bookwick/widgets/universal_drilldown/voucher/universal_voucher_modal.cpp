@@ -90,6 +90,9 @@ bool UniversalVoucherModalState::fadeWanted(double maxExtent, double offset) con
 // Everything the card shows at this width and scale, worked out once here, never per row in the view.
 void UniversalVoucherModalState::relayout() {
   if (useCard()) {
+    // The figure sections take the card's width now, before the card is made, so its rows are made once.
+    figureSections_->setAvailableWidth(cardWidth());
+    figureSections_->setTextScale(textScale_);
     const voucher_view::CardGeometry g{cardWidth(), textScale_,
                                        VoucherColumns::documentMoneySize(detail_, textScale_, cardWidth())};
     documentMoneySize_ = g.documentMoneySize;
