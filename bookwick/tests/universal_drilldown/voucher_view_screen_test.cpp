@@ -189,6 +189,21 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   QTest::mouseClick(h2.window(), Qt::LeftButton, {}, QPoint(8, 8));  // outside the card
   h2.settle();
   EXPECT_EQ(answered2.count(), 1);
+
+  // Below a short card: the card's list reaches no further than the card for a tap.
+  QmlHarness h3;
+  VoucherDetail small;
+  small.kind = VoucherKind::journal;
+  small.voucherNumber = u("JV-1");
+  Opened o3 = open(h3, small, {1280, 800});
+  auto* card = visual(h3, u("voucher-card"));
+  ASSERT_TRUE(card);
+  const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+  ASSERT_LT(box.bottom() + 40, 800);
+  QSignalSpy answered3(o3.root, SIGNAL(answered()));
+  QTest::mouseClick(h3.window(), Qt::LeftButton, {}, QPoint(640, int(box.bottom()) + 20));
+  h3.settle();
+  EXPECT_EQ(answered3.count(), 1);
 }
 
 // The body's scroll position measured from its top (a list's origin sits above its first row).
@@ -334,6 +349,14 @@ TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
   h.settle();
   EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  // The sheet's own close button closes the view.
+  QSignalSpy answered(root, SIGNAL(answered()));
+  QQuickItem* close = visual(h, u("voucherSheetClose"));
+  ASSERT_TRUE(close);
+  tapItem(close);
+  h.settle();
+  EXPECT_EQ(answered.count(), 1);
 }
 
 // The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3, with
