@@ -3,6 +3,7 @@
 #include "onboarding/views/onb_kit.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/text_contrast.h"
 #include "widgets/universal_drilldown/voucher/ledger_voucher_presentation.h"
 
 #include <QImage>
@@ -135,6 +136,9 @@ TEST(LedgerVoucherPresentationView, LightUnderTheDarkTheme) {
         const QImage shot = h.window()->grabWindow();
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(QColor(shot.pixel(shot.width() / 2, shot.height() - 4)).lightness(), 200);
+        const auto contrast = text_contrast::measure(h.window());
+        EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join(u'\n').toStdString();
+        EXPECT_GT(contrast.measured, 0);
         EXPECT_FALSE(h.savePng(QStringLiteral("ledger_voucher_presentation_%1_%2x%3%4")
                                    .arg(dark ? u"dark"_s : u"light"_s)
                                    .arg(size.width())

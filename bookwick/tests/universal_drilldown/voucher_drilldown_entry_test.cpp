@@ -8,6 +8,7 @@
 #include "screens/kit/screen_registry.h"
 #include "screens/kit/screen_state.h"
 #include "services/api/api_client.h"
+#include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/message_helper.h"
 #include "widgets/universal_drilldown/drilldown_screens.h"
@@ -132,6 +133,38 @@ TEST_F(VoucherEntry, VeilFrom150msForASlowLoadNoneForAQuickOne) {
   h.settle(20);
   EXPECT_FALSE(veilShown());
   EXPECT_EQ(current(), ScreenIds::voucherView);
+}
+
+// The veil over the window at phone and desktop size, light and dark, text 1.0 and 1.3: it covers the whole
+// window whatever its size.
+TEST_F(VoucherEntry, VeilScreenshots) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
+        LookScope look(dark, scale);
+        h.window()->resize(size);
+        if (auto* root = qobject_cast<QQuickItem*>(h.root())) root->setSize(size);
+        h.settleLayout();
+        VoucherDrilldownOptions o;
+        o.load = slow(detailOf(VoucherKind::journal, u"Memorandum"_s), 1000ms);
+        auto run = start(o);
+        step(150ms);
+        ASSERT_TRUE(veilShown());
+        EXPECT_EQ(veil()->width(), size.width());
+        EXPECT_EQ(veil()->height(), size.height());
+        EXPECT_FALSE(h.savePng(QStringLiteral("voucher_wait_veil_%1_%2x%3%4")
+                                   .arg(dark ? u"dark"_s : u"light"_s)
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(scale > 1 ? u"_x1.3"_s : QString()))
+                         .isEmpty());
+        step(1000ms);
+        h.settle(20);
+        ASSERT_EQ(current(), ScreenIds::voucherView);
+        Navigator::instance().pop();
+        h.settle(20);
+      }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }
 
 TEST_F(VoucherEntry, ASecondTapWhileLoadingDoesNothing) {

@@ -230,6 +230,29 @@ TEST(VoucherViewFrame, HostBySize) {
     EXPECT_EQ(useDesktopHost(c.w, c.h), c.card) << c.w << "x" << c.h;
 }
 
+// The figure sections take the card's width and scale as soon as the host's size is known, before the card
+// is made, so the card makes its rows once and with the wide layout.
+TEST(VoucherViewFrame, FigureSectionsFollowTheCardBeforeItIsMade) {
+  UniversalVoucherModalState st;
+  VoucherDetail d;
+  d.kind = VoucherKind::salesInvoice;
+  d.items = {VoucherItem{QStringLiteral("Hinge"), std::nullopt, QStringLiteral("8302"), QStringLiteral("Batch B-1"),
+                         QStringLiteral("1 nos"), std::nullopt, QStringLiteral("nos"), QStringLiteral("10.00"),
+                         std::nullopt, QStringLiteral("10.00")}};
+  st.setDetail(d, QStringLiteral("cg"), QStringLiteral("Co"));
+  int rows = 0;
+  QObject::connect(st.figureSections(), &VoucherSectionsState::rowsChanged, [&] { ++rows; });
+  st.setTextScale(1.3);
+  st.setHostWidth(1280);
+  st.setHostHeight(800);
+  EXPECT_DOUBLE_EQ(st.figureSections()->availableWidth(), st.cardWidth());
+  EXPECT_DOUBLE_EQ(st.figureSections()->textScale(), 1.3);
+  EXPECT_TRUE(st.figureSections()->itemsLayout().value(QStringLiteral("wide")).toBool());
+  EXPECT_EQ(rows, 1);  // narrow to wide once
+  st.setHostHeight(700);
+  EXPECT_EQ(rows, 1);
+}
+
 TEST(VoucherViewFrame, PagingStaysInsideTheScroll) {
   const double viewport = 600, max = 2000;
   const double end = max;

@@ -4,6 +4,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_contrast.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
 #include <QQuickItem>
@@ -127,8 +128,20 @@ Opened open(QmlHarness& h, const VoucherDetail& d, QSize size) {
   return o;
 }
 
+// By name through the visual tree: rows made by repeaters and lists have no QObject parent to find them by.
+QQuickItem* visual(QmlHarness& h, const QString& name) {
+  QList<QQuickItem*> todo{h.window() ? h.window()->contentItem() : nullptr};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
 bool shown(QmlHarness& h, const char* name) {
-  auto* item = qobject_cast<QQuickItem*>(h.find(u(name)));
+  QQuickItem* item = visual(h, u(name));
   return item && item->isVisible();
 }
 
@@ -150,7 +163,7 @@ TEST(VoucherViewScreen, HostBySizeAndAcrossAResize) {
   h.window()->resize(1280, 800);
   h.settleLayout();
   EXPECT_TRUE(shown(h, "voucher-card"));
-  EXPECT_FALSE(h.find(u("voucher-sheet-host")));
+  EXPECT_FALSE(visual(h, u("voucher-sheet-host")));
   h.window()->resize(700, 800);
   h.settleLayout();
   EXPECT_TRUE(shown(h, "voucher-sheet-host"));
@@ -176,7 +189,25 @@ TEST(VoucherViewScreen, ClosingByEscapeOrATapOutsideButNotOnTheCard) {
   QTest::mouseClick(h2.window(), Qt::LeftButton, {}, QPoint(8, 8));  // outside the card
   h2.settle();
   EXPECT_EQ(answered2.count(), 1);
+
+  // Below a short card: the card's list reaches no further than the card for a tap.
+  QmlHarness h3;
+  VoucherDetail small;
+  small.kind = VoucherKind::journal;
+  small.voucherNumber = u("JV-1");
+  Opened o3 = open(h3, small, {1280, 800});
+  auto* card = visual(h3, u("voucher-card"));
+  ASSERT_TRUE(card);
+  const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+  ASSERT_LT(box.bottom() + 40, 800);
+  QSignalSpy answered3(o3.root, SIGNAL(answered()));
+  QTest::mouseClick(h3.window(), Qt::LeftButton, {}, QPoint(640, int(box.bottom()) + 20));
+  h3.settle();
+  EXPECT_EQ(answered3.count(), 1);
 }
+
+// The body's scroll position measured from its top (a list's origin sits above its first row).
+double offsetOf(QObject* body) { return body->property("contentY").toDouble() - body->property("originY").toDouble(); }
 
 TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
   QmlHarness h;
@@ -184,26 +215,74 @@ TEST(VoucherViewScreen, PagingKeysMoveTheBodyAndTheFadeFollows) {
   auto* body = h.find(u("voucher-body"));
   ASSERT_TRUE(body);
   const double viewport = body->property("height").toDouble();
-  const double max = body->property("contentHeight").toDouble() - viewport;
-  ASSERT_GT(max, 0.85 * viewport + 20);
+  ASSERT_GT(body->property("contentHeight").toDouble() - viewport, 0.85 * viewport + 20);
   EXPECT_TRUE(shown(h, "voucher-scroll-fade"));
   QTest::keyClick(h.window(), Qt::Key_End);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), max);
+  // At the end the list knows every row's height: the maximum is read again.
+  const double max = body->property("contentHeight").toDouble() - viewport;
+  EXPECT_DOUBLE_EQ(offsetOf(body), max);
   EXPECT_FALSE(shown(h, "voucher-scroll-fade"));
   QTest::keyClick(h.window(), Qt::Key_PageUp);
   h.settle();
-  EXPECT_NEAR(body->property("contentY").toDouble(), max - 0.85 * viewport, 1e-6);
+  EXPECT_NEAR(offsetOf(body), max - 0.85 * viewport, 1e-6);
   QTest::keyClick(h.window(), Qt::Key_Home);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(offsetOf(body), 0);
   QTest::keyClick(h.window(), Qt::Key_PageUp);
   h.settle();
-  EXPECT_DOUBLE_EQ(body->property("contentY").toDouble(), 0);
+  EXPECT_DOUBLE_EQ(offsetOf(body), 0);
+  QTest::keyClick(h.window(), Qt::Key_PageDown);
+  h.settle();
+  EXPECT_NEAR(offsetOf(body), 0.85 * viewport, 1e-6);
 
   QmlHarness fits;
   open(fits, unbalancedJournal(), {1280, 800});
   EXPECT_FALSE(shown(fits, "voucher-scroll-fade"));
+}
+
+// A voucher of 400 item lines and 400 ledger entries: the card makes the rows in sight, not every row;
+// End reaches the last entry and the totals, Home the first line again, and the rows keep their order.
+TEST(VoucherViewScreen, LongVouchersMakeOnlyTheRowsInSight) {
+  VoucherDetail d = gstSalesInvoice();
+  const VoucherItem first = d.items.front();
+  d.items.clear();
+  d.ledgerLines.clear();
+  for (int i = 0; i < 400; ++i) {
+    VoucherItem item = first;
+    item.name = QStringLiteral("Steel hinge %1").arg(i + 1);
+    d.items << item;
+    d.ledgerLines << line(i % 2 ? "Cr" : "Dr", "Sales GST 18%", "125.00");
+  }
+  QmlHarness h;
+  Opened o = open(h, d, {1280, 800});
+  ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
+  auto rowsMade = [&](const char* prefix) {
+    int n = 0;
+    for (int i = 0; i < 400; ++i) n += visual(h, QString::fromUtf8(prefix) + QString::number(i)) != nullptr;
+    return n;
+  };
+  EXPECT_TRUE(visual(h, u("vch:items:row:0")));
+  EXPECT_FALSE(visual(h, u("vch:items:row:399")));
+  EXPECT_LT(rowsMade("vch:items:row:"), 60);
+  EXPECT_EQ(rowsMade("vch:accounting:row:"), 0);
+  QTest::keyClick(h.window(), Qt::Key_End);
+  h.settleLayout();
+  QQuickItem* last = visual(h, u("vch:accounting:row:399"));
+  ASSERT_TRUE(last);
+  QQuickItem* total = visual(h, u("vch:accounting:total"));
+  ASSERT_TRUE(total && total->isVisible());
+  EXPECT_GT(total->mapToScene({0, 0}).y(), last->mapToScene({0, 0}).y());
+  EXPECT_FALSE(visual(h, u("vch:items:row:0")));
+  EXPECT_LT(rowsMade("vch:accounting:row:"), 60);
+  QQuickItem* before = visual(h, u("vch:accounting:row:398"));
+  ASSERT_TRUE(before);
+  EXPECT_LT(before->mapToScene({0, 0}).y(), last->mapToScene({0, 0}).y());
+  QTest::keyClick(h.window(), Qt::Key_Home);
+  h.settleLayout();
+  EXPECT_TRUE(visual(h, u("vch:items:row:0")));
+  EXPECT_TRUE(visual(h, u("voucher-summary-strip")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
 TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
@@ -218,7 +297,70 @@ TEST(VoucherViewScreen, MastheadStripAndSectionsOfAnInvoice) {
   EXPECT_EQ(o.state->masthead().value(u("headlineValue")).toString(), u("50,000.00"));
 }
 
-// The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3.
+// The phone host holds the phone voucher sheet over the view's detail: its kind word, its pills run the
+// view's actions (the program's documents give none, so the view says so inside the sheet), its ledger rows
+// reach the ledger door with this company and financial year, and the paging keys move the sheet's list.
+TEST(VoucherViewScreen, ThePhoneHostHoldsTheVoucherSheet) {
+  QmlHarness h;
+  std::vector<UniversalLedgerRequest> ledgers;
+  VoucherViewServices services;
+  services.openLedger = [&](const UniversalLedgerRequest& r) { ledgers.push_back(r); };
+  QObject* root = h.load(kView, {}, {390, 844}, [&](QObject* s) {
+    auto* st = qobject_cast<UniversalVoucherModalState*>(s);
+    if (!st) return;
+    st->setServices(services);
+    st->setDetail(stockJournalWithBatches(), u("cg"), u("Sharma Traders"));
+  });
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  h.settleLayout();
+  auto* state = root->property("viewState").value<UniversalVoucherModalState*>();
+  ASSERT_TRUE(state);
+  auto* list = qobject_cast<QQuickItem*>(h.find(u("voucher-sheet")));
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_FALSE(h.find(u("voucher-card")));
+  EXPECT_EQ(h.find(u("voucherSheetKind"))->property("text").toString(), u("Stock journal"));
+  EXPECT_EQ(state->sheet()->narrationText(), u("Transfer of wire between godowns for the Pune order."));
+
+  QQuickItem* pill = visual(h, u("voucherSheetPill"));
+  ASSERT_TRUE(pill);
+  tapItem(pill);
+  for (int i = 0; i < 50 && h.find(u("voucher-notice-text"))->property("text").toString() != UniversalVoucherModalState::kNoDocument; ++i)
+    h.settle(10);
+  EXPECT_EQ(h.find(u("voucher-notice-text"))->property("text").toString(), UniversalVoucherModalState::kNoDocument);
+
+  state->sheet()->openLedger(u("Stock in hand"));
+  ASSERT_EQ(ledgers.size(), 1u);
+  EXPECT_EQ(ledgers[0].companyGuid, u("cg"));
+  EXPECT_EQ(ledgers[0].companyName, u("Sharma Traders"));
+  EXPECT_EQ(ledgers[0].ledgerName, u("Stock in hand"));
+  EXPECT_EQ(ledgers[0].sourceLabel, u("Voucher"));
+  EXPECT_FALSE(ledgers[0].movementLedger);
+  EXPECT_EQ(ledgers[0].period.toYmd, UniversalVoucherModalState::fyToToday().toYmd);
+
+  // A short window: the sheet's list scrolls, and End and Home move it.
+  h.window()->resize(390, 240);
+  h.settleLayout();
+  const double max = list->property("contentHeight").toDouble() - list->height();
+  ASSERT_GT(max, 0);
+  QTest::keyClick(h.window(), Qt::Key_End);
+  h.settle();
+  EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), max);
+  QTest::keyClick(h.window(), Qt::Key_Home);
+  h.settle();
+  EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), 0);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  // The sheet's own close button closes the view.
+  QSignalSpy answered(root, SIGNAL(answered()));
+  QQuickItem* close = visual(h, u("voucherSheetClose"));
+  ASSERT_TRUE(close);
+  tapItem(close);
+  h.settle();
+  EXPECT_EQ(answered.count(), 1);
+}
+
+// The four vouchers on the desktop card and the phone sheet, light and dark, text scale 1.0 and 1.3, with
+// the contrast of every text measured.
 TEST(VoucherViewScreen, Screenshots) {
   const struct {
     const char* name;
@@ -231,13 +373,15 @@ TEST(VoucherViewScreen, Screenshots) {
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3})
         for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
-          if (size.width() < 720 && std::string(v.name) != "sales_invoice" && std::string(v.name) != "cancelled_receipt")
-            continue;
           LookScope look(dark, scale);
           QmlHarness h;
           Opened o = open(h, v.detail, size);
           ASSERT_TRUE(o.state) << h.warnings().join('\n').toStdString();
           h.settle(100);
+          const auto contrast = text_contrast::measure(h.window());
+          EXPECT_TRUE(contrast.faults.empty()) << v.name << (dark ? " dark " : " light ") << scale << "\n"
+                                               << contrast.describe().join('\n').toStdString();
+          EXPECT_GT(contrast.measured, 0);
           EXPECT_FALSE(h.savePng(QStringLiteral("voucher_%1_%2_%3_x%4")
                                      .arg(v.name, size.width() < 720 ? "phone" : "desktop", dark ? "dark" : "light")
                                      .arg(scale))

@@ -43,15 +43,28 @@ Item {
         }
         const f = root.scroller
         if (!f) return
+        // The card's list starts at its origin (its header sits above its first row); the sheet's at 0.
+        const origin = f.originY
         const max = Math.max(0, f.contentHeight - f.height)
+        const at = f.contentY - origin
         let to = -1
-        if (event.key === Qt.Key_PageDown) to = st.pageTarget(f.contentY, 1, f.height, max)
-        else if (event.key === Qt.Key_PageUp) to = st.pageTarget(f.contentY, -1, f.height, max)
+        if (event.key === Qt.Key_PageDown) to = st.pageTarget(at, 1, f.height, max)
+        else if (event.key === Qt.Key_PageUp) to = st.pageTarget(at, -1, f.height, max)
         else if (event.key === Qt.Key_Home) to = 0
         else if (event.key === Qt.Key_End) to = max
         if (to < 0) return
         event.accepted = true
-        f.contentY = to
+        if (f.keepTop !== undefined) f.keepTop = to === 0
+        f.contentY = origin + to
+        // A list estimates the height of the rows it has not made: at either end, settle on its real one.
+        if ((event.key === Qt.Key_End || event.key === Qt.Key_Home) && f.forceLayout) {
+            for (let i = 0; i < 4; ++i) {
+                f.forceLayout()
+                const edge = event.key === Qt.Key_Home ? f.originY : f.originY + Math.max(0, f.contentHeight - f.height)
+                if (f.contentY === edge) break
+                f.contentY = edge
+            }
+        }
     }
 
     Rectangle {

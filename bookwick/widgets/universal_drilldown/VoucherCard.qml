@@ -21,7 +21,7 @@ Item {
         id: card
         objectName: "voucher-card"
         width: host.viewState.cardWidth
-        height: Math.min(host.viewState.cardMaxHeight, content.height + 14 + bar.height)
+        height: Math.min(host.viewState.cardMaxHeight, body.contentHeight + bar.height)
         anchors.centerIn: parent
         radius: 14
         color: VoucherViewStyle.paper
@@ -29,20 +29,37 @@ Item {
         // Taps on the card stay on the card.
         MouseArea { anchors.fill: parent }
 
-        Flickable {
+        // One list from the masthead to the caveat: the item lines and the ledger entries are its rows, made
+        // only as they come into sight; what stands above, between and below them is its header, its one
+        // middle row and its footer.
+        ListView {
             id: body
             objectName: "voucher-body"
+            readonly property VoucherSectionsState fs: host.viewState.figureSections
+            readonly property var itemsLay: fs.itemsLayout
+            readonly property var ledgerLay: fs.accountingLayout
             width: parent.width
-            height: parent.height - bar.height
-            contentWidth: width
-            contentHeight: content.height + 14
+            // As tall as the tallest card allows, whatever the rows: the card's height follows the list's
+            // content, so the list's must not follow the card's. While the content fits, the list takes no
+            // presses, so a tap below a short card still reaches the area behind it.
+            height: Math.max(0, host.viewState.cardMaxHeight - bar.height)
+            interactive: contentHeight > height + 0.5
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            model: fs.cardRows
+            // The list stays at its top, through the header's growing as the layout arrives, until the reader
+            // moves it.
+            property bool keepTop: true
+            onMovementStarted: keepTop = false
+            // No current row: a list keeps its current row made even far out of sight, and makes the first
+            // row current again whenever its rows are replaced.
+            currentIndex: -1
+            onCurrentIndexChanged: if (currentIndex !== -1) currentIndex = -1
 
-            Column {
-                id: content
+            header: Column {
                 width: body.width
+                onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
                 VoucherMasthead { m: host.viewState.masthead }
                 VoucherSummaryStrip { m: host.viewState.strip }
                 VoucherReasonCallout {
@@ -53,15 +70,66 @@ Item {
                     visible: host.viewState.sections.partiesShown === true
                     m: host.viewState.sections
                 }
-                VoucherItemsSection {
-                    visible: host.viewState.figureSections.hasItems
-                    width: content.width
-                    sections: host.viewState.figureSections
+                VoucherItemsHead {
+                    visible: body.fs.hasItems
+                    width: body.width
+                    sections: body.fs
+                    lay: body.itemsLay
+                }
+            }
+
+            delegate: Loader {
+                required property var modelData
+                readonly property var entry: modelData
+                sourceComponent: modelData.kind === "item" ? itemRow : modelData.kind === "ledger" ? ledgerRow : middle
+            }
+
+            footer: Column {
+                width: body.width
+                VoucherAccountingFoot {
+                    visible: body.fs.hasAccounting
+                    width: body.width
+                    sections: body.fs
+                    lay: body.ledgerLay
+                }
+                VoucherCaveat { note: host.viewState.sourceNote }
+                Item { width: 1; height: 14 }
+            }
+        }
+
+        Component {
+            id: itemRow
+            VoucherItemRow {
+                width: body.width
+                row: parent && parent.entry ? parent.entry.row : ({})
+                rowIndex: parent && parent.entry ? parent.entry.index : 0
+                lay: body.itemsLay
+            }
+        }
+        Component {
+            id: ledgerRow
+            VoucherLedgerRow {
+                width: body.width
+                row: parent && parent.entry ? parent.entry.row : ({})
+                rowIndex: parent && parent.entry ? parent.entry.index : 0
+                lay: body.ledgerLay
+            }
+        }
+        // Between the item lines and the ledger entries.
+        Component {
+            id: middle
+            Column {
+                width: body.width
+                VoucherItemsFoot {
+                    visible: body.fs.hasItems
+                    width: body.width
+                    sections: body.fs
+                    lay: body.itemsLay
                 }
                 VoucherTaxSection {
-                    visible: host.viewState.figureSections.hasTax
-                    width: content.width
-                    sections: host.viewState.figureSections
+                    visible: body.fs.hasTax
+                    width: body.width
+                    sections: body.fs
                 }
                 VoucherInfoBlockRow {
                     visible: (host.viewState.sections.infoBlocks || []).length > 0
@@ -87,19 +155,19 @@ Item {
                         maxWidth: parent.width
                     }
                 }
-                VoucherAccountingSection {
-                    visible: host.viewState.figureSections.hasAccounting
-                    width: content.width
-                    sections: host.viewState.figureSections
+                VoucherAccountingHead {
+                    visible: body.fs.hasAccounting
+                    width: body.width
+                    sections: body.fs
+                    lay: body.ledgerLay
                 }
-                VoucherCaveat { note: host.viewState.sourceNote }
             }
         }
 
         // More below: a white fade over the bottom of the body, letting taps through.
         Rectangle {
             objectName: "voucher-scroll-fade"
-            visible: host.viewState.fadeWanted(body.contentHeight - body.height, body.contentY)
+            visible: host.viewState.fadeWanted(body.originY + body.contentHeight - body.height, body.contentY)
             anchors.bottom: body.bottom
             width: body.width
             height: 28

@@ -107,8 +107,9 @@ Rectangle {
                                 id: pill
                                 required property var modelData
                                 objectName: "voucherSheetPill"
+                                // The accent's deeper ink: the accent itself reads below 4.5:1 on its tint.
                                 readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, 700,
-                                                                              OnbPalette.accent)
+                                                                              OnbPalette.selectedInk)
                                 width: word.implicitWidth + 28
                                 height: Math.max(32, word.implicitHeight + 14)
                                 radius: height / 2

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velmora
 
 // Covers the window while a voucher loads: every pointer event stops here.
 Rectangle {
@@ -23,5 +24,7 @@ Rectangle {
         width: 24
         height: 22
         running: true
+        // The spinner in the theme's text colour, so it shows on a dark window as on a light one.
+        palette.dark: AppColors.text
     }
 }

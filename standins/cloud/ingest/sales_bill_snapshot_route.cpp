@@ -177,7 +177,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   const std::string date = voucher ? text(*voucher, "date") : std::string();
   const std::string root = voucher ? rootType(store, company, text(*voucher, "voucher_type")) : std::string();
   const bool salesFamily = root == "Sales" || root == "Credit Note" || root == "Debit Note";
-  if (!voucher || !salesFamily || !isYmd(date) || date < from || date > to) {
+  if (switches.stateUnavailable || !voucher || !salesFamily || !isYmd(date) || date < from || date > to) {
     reply["state"] = "unavailable";
     return reply;
   }

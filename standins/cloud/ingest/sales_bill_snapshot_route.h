@@ -20,6 +20,7 @@ struct SalesBillSwitches {
   bool foreignItem = false;     // the first item row names another voucher
   bool amountAsText = false;    // bill_summary.final_total as text
   bool stateError = false;      // state "error" without sections
+  bool stateUnavailable = false;  // state "unavailable" without sections, as for a bill it cannot read
 };
 
 // The reply's data for one request, already admitted. Throws IngestRefusalError (400) for a request

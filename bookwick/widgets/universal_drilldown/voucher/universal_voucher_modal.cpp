@@ -42,7 +42,13 @@ VoucherViewServices VoucherViewServices::defaults() {
 }
 
 UniversalVoucherModalState::UniversalVoucherModalState(QObject* parent)
-    : ScreenState(parent), keyMeasure_(&voucher_view::measureInfoKey), figureSections_(new VoucherSectionsState(this)) {}
+    : ScreenState(parent),
+      keyMeasure_(&voucher_view::measureInfoKey),
+      figureSections_(new VoucherSectionsState(this)),
+      sheet_(new VoucherSheetMobileState(this)) {
+  sheet_->setOnAction([this](VoucherAction a) { runAction(int(a.kind)); });
+  sheet_->setOnOpenLedger([this](const QString& name) { openLedger(name); });
+}
 
 void UniversalVoucherModalState::setHostWidth(double w) {
   if (qFuzzyCompare(hostWidth_ + 1, w + 1)) return;
@@ -84,6 +90,9 @@ bool UniversalVoucherModalState::fadeWanted(double maxExtent, double offset) con
 // Everything the card shows at this width and scale, worked out once here, never per row in the view.
 void UniversalVoucherModalState::relayout() {
   if (useCard()) {
+    // The figure sections take the card's width now, before the card is made, so its rows are made once.
+    figureSections_->setAvailableWidth(cardWidth());
+    figureSections_->setTextScale(textScale_);
     const voucher_view::CardGeometry g{cardWidth(), textScale_,
                                        VoucherColumns::documentMoneySize(detail_, textScale_, cardWidth())};
     documentMoneySize_ = g.documentMoneySize;
@@ -99,6 +108,7 @@ void UniversalVoucherModalState::setDetail(VoucherDetail detail, QString company
   companyGuid_ = std::move(companyGuid);
   companyName_ = std::move(companyName);
   figureSections_->setDetail(detail_);
+  sheet_->setDetail(detail_, detail_.auditTrail);
   emit detailChanged();
   relayout();
 }

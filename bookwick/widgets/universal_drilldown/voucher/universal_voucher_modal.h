@@ -7,6 +7,7 @@
 #include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
 #include "widgets/universal_drilldown/voucher/voucher_documents.h"
 #include "widgets/universal_drilldown/voucher/voucher_party_info.h"
+#include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
 #include "widgets/universal_drilldown/voucher/voucher_view_sections.h"
 
 #include <QString>
@@ -58,6 +59,8 @@ class UniversalVoucherModalState : public ScreenState {
   Q_PROPERTY(QVariantMap sections READ sections NOTIFY layoutChanged)
   // The items, tax and accounting sections' own state, given the same detail.
   Q_PROPERTY(VoucherSectionsState* figureSections READ figureSections CONSTANT)
+  // The phone host's sheet, given the same detail; its actions and ledger rows come back here.
+  Q_PROPERTY(VoucherSheetMobileState* sheet READ sheet CONSTANT)
 
  public:
   static inline const QString kPreparing = QStringLiteral("Preparing PDF…");
@@ -92,6 +95,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap strip() const { return strip_; }
   QVariantMap sections() const { return sections_; }
   VoucherSectionsState* figureSections() const { return figureSections_; }
+  VoucherSheetMobileState* sheet() const { return sheet_; }
   // Where a paging key moves the shared scroll: one page (0.85 of the viewport) up or down.
   Q_INVOKABLE double pageTarget(double offset, int direction, double viewport, double maxExtent) const;
   Q_INVOKABLE bool fadeWanted(double maxExtent, double offset) const;
@@ -134,6 +138,7 @@ class UniversalVoucherModalState : public ScreenState {
   QVariantMap sections_;
   voucher_view::KeyMeasure keyMeasure_;
   VoucherSectionsState* figureSections_ = nullptr;
+  VoucherSheetMobileState* sheet_ = nullptr;
 };
 
 // Opens the view of a loaded voucher as one modal route through the dialog host and completes when it

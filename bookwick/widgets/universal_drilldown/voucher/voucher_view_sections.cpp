@@ -251,6 +251,7 @@ void VoucherSectionsState::relayout() {
   if (i.wide != itemsWide_ && hasItems()) {
     itemsWide_ = i.wide;
     buildItemRows();
+    buildCardRows();
     Q_EMIT rowsChanged();
   }
   itemsWide_ = i.wide;
@@ -309,7 +310,21 @@ void VoucherSectionsState::buildRows() {
       {QStringLiteral("difference"), detail_.difference.value_or(QString())},
   };
   buildItemRows();
+  buildCardRows();
   Q_EMIT rowsChanged();
+}
+
+void VoucherSectionsState::buildCardRows() {
+  cardRows_.clear();
+  cardRows_.reserve(itemRows_.size() + accountingRows_.size() + 1);
+  const QString item = QStringLiteral("item"), ledger = QStringLiteral("ledger");
+  for (qsizetype k = 0; k < itemRows_.size(); ++k)
+    cardRows_.append(QVariantMap{{QStringLiteral("kind"), item}, {QStringLiteral("row"), itemRows_.at(k)},
+                                 {QStringLiteral("index"), int(k)}});
+  cardRows_.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("middle")}});
+  for (qsizetype k = 0; k < accountingRows_.size(); ++k)
+    cardRows_.append(QVariantMap{{QStringLiteral("kind"), ledger}, {QStringLiteral("row"), accountingRows_.at(k)},
+                                 {QStringLiteral("index"), int(k)}});
 }
 
 void VoucherSectionsState::buildItemRows() {

@@ -90,6 +90,10 @@ class VoucherSectionsState : public QObject {
   Q_PROPERTY(QVariantMap accountingFooter READ accountingFooter NOTIFY rowsChanged)
   Q_PROPERTY(QVariantList itemRows READ itemRows NOTIFY rowsChanged)
   Q_PROPERTY(QVariantMap itemsFooter READ itemsFooter NOTIFY rowsChanged)
+  // The card's list, in reading order: each item line {kind "item", row, index}, then one {kind "middle"}
+  // (what stands between the items and the ledger entries), then each ledger entry {kind "ledger", row,
+  // index}. The card makes only the entries in sight.
+  Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY rowsChanged)
  public:
   explicit VoucherSectionsState(QObject* parent = nullptr);
 
@@ -111,6 +115,7 @@ class VoucherSectionsState : public QObject {
   QVariantMap accountingFooter() const { return accountingFooter_; }
   QVariantList itemRows() const { return itemRows_; }
   QVariantMap itemsFooter() const { return itemsFooter_; }
+  QVariantList cardRows() const { return cardRows_; }
   // How many times the layouts were worked out: once per width and scale, never per row.
   int layoutRuns() const { return layoutRuns_; }
 
@@ -122,6 +127,7 @@ class VoucherSectionsState : public QObject {
   void relayout();
   void buildRows();
   void buildItemRows();
+  void buildCardRows();
 
   VoucherDetail detail_{};
   double width_ = 0;
@@ -129,5 +135,5 @@ class VoucherSectionsState : public QObject {
   bool itemsWide_ = true;
   int layoutRuns_ = 0;
   QVariantMap taxLayout_, accountingLayout_, itemsLayout_, accountingFooter_, itemsFooter_;
-  QVariantList taxRows_, accountingRows_, itemRows_;
+  QVariantList taxRows_, accountingRows_, itemRows_, cardRows_;
 };

@@ -1,0 +1,124 @@
+import QtQuick
+import Velmora
+import Velmora.Drilldown
+
+// One inventory line, full width with the standard inset: "#", particulars, quantity, rate and amount when
+// wide; particulars and amount when narrow. Its quantity and rate, when narrow, and its batches stand
+// under the name; GST splits under the amount.
+Item {
+    id: line
+    // The row's texts, worked out once per voucher.
+    property var row: ({})
+    property int rowIndex: 0
+    // The items' layout for the card's width and scale.
+    property var lay: ({})
+    readonly property bool wide: lay.wide === true
+    readonly property real n: wide ? (lay.numWidth || 0) : 0
+    readonly property real a: lay.amountWidth || 0
+    readonly property real s: lay.figureSize || 13
+    readonly property real inset: lay.figureInset || 0
+    readonly property string particulars: row.particulars || ""
+    readonly property var taxes: row.taxes || []
+    width: parent ? parent.width : 0
+    implicitHeight: block.implicitHeight
+
+    Column {
+        id: block
+        x: line.lay.padding || 0
+        width: line.lay.content || 0
+        Item { width: 1; height: 8 }
+        Row {
+            objectName: "vch:items:row:" + line.rowIndex
+            Accessible.role: Accessible.StaticText
+            Accessible.name: line.row.a11y || ""
+            VText {
+                visible: line.wide
+                width: line.n
+                text: line.row.number || ""
+                font.family: VoucherViewStyle.mono
+                font.pixelSize: 11 * AppTypography.scale
+                lineHeight: 1.2
+                topPadding: 2 * AppTypography.scale
+                color: VoucherViewStyle.muted
+            }
+            VText {
+                width: line.lay.particularsWidth || 0
+                text: line.row.name || ""
+                wrapMode: Text.Wrap
+                lineHeight: 1.35
+                font.pixelSize: 13 * AppTypography.scale
+                font.weight: Font.DemiBold
+                color: VoucherViewStyle.ink
+            }
+            VoucherMoneyCell {
+                visible: line.wide
+                width: line.lay.qtyWidth || 0
+                value: line.row.qty
+                paren: line.row.qtyParen === true
+                size: line.lay.qtySize || 13
+                inset: line.lay.qtyInset || 0
+            }
+            Item { visible: line.wide; width: 12; height: 1 }
+            VoucherMoneyCell {
+                visible: line.wide
+                width: line.lay.rateWidth || 0
+                value: line.row.rate
+                paren: line.row.rateParen === true
+                size: line.s
+                inset: line.inset
+            }
+            Item { visible: line.wide; width: 12; height: 1 }
+            VoucherMoneyCell {
+                width: line.a
+                value: line.row.amount
+                paren: line.row.amountParen === true
+                size: line.s
+                inset: line.inset
+                bold: true
+            }
+        }
+        Item { visible: line.particulars.length > 0; width: 1; height: 3 }
+        VText {
+            visible: line.particulars.length > 0
+            x: line.n
+            width: Math.max(0, block.width - line.n)
+            text: line.particulars
+            wrapMode: Text.Wrap
+            lineHeight: 1.45
+            font.pixelSize: 11 * AppTypography.scale
+            font.weight: Font.Medium
+            color: VoucherViewStyle.muted
+        }
+        Item { visible: line.taxes.length > 0; width: 1; height: 4 }
+        Column {
+            visible: line.taxes.length > 0
+            anchors.right: parent.right
+            spacing: 2
+            Repeater {
+                model: line.taxes
+                delegate: Row {
+                    required property var modelData
+                    anchors.right: parent.right
+                    spacing: 8
+                    VText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        font.pixelSize: 10 * AppTypography.scale
+                        font.weight: Font.Medium
+                        color: VoucherViewStyle.muted
+                    }
+                    VoucherMoneyCell {
+                        width: line.a
+                        value: modelData.amount
+                        paren: modelData.paren
+                        size: line.s
+                        inset: line.inset
+                        color: VoucherViewStyle.secondaryFigure
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 8 }
+        Rectangle { visible: line.row.hairline === true; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+    }
+}
