@@ -4,8 +4,10 @@
 // cipher library's own page code and with OpenSSL's, where the encrypted copy's extra time goes, and the
 // cost of the statement exchange over 12 rounds.
 //
-//   bench_route_runner [--keep DIR]   prints one report; the goals are checked at the end. With --keep the
-//                                     two copies stay in DIR and later runs reuse them.
+//   bench_route_runner [--keep DIR] [--dump FILE]   prints one report; the goals are checked at the end. With
+//                                     --keep the two copies stay in DIR and later runs reuse them; with --dump
+//                                     the statement runner's rows of the dashboard and the exchange's answer
+//                                     are written to FILE, to compare runs.
 #include "core/async.h"
 #include "services/local_store/copy_connection.h"
 #include "services/local_store/copy_page_cipher.h"
@@ -130,6 +132,29 @@ double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements, std:
   return double(t.nsecsElapsed()) / 1e6;
 }
 
+// One line per row, values in column order, doubles with all their digits.
+void dumpRows(std::FILE* out, const LocalResult& result) {
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    std::fprintf(out, "statement %zu: %zu rows\n", i + 1, result[i].size());
+    for (const LocalRow& row : result[i]) {
+      for (const auto& [name, value] : row) {
+        std::fprintf(out, " %s=", qPrintable(name));
+        if (const auto* n = std::get_if<qint64>(&value))
+          std::fprintf(out, "%lld", static_cast<long long>(*n));
+        else if (const auto* d = std::get_if<double>(&value))
+          std::fprintf(out, "%.17g", *d);
+        else if (const auto* t = std::get_if<QString>(&value))
+          std::fprintf(out, "'%s'", t->toUtf8().constData());
+        else if (const auto* b = std::get_if<QByteArray>(&value))
+          std::fprintf(out, "x'%s'", b->toHex().constData());
+        else
+          std::fprintf(out, "NULL");
+      }
+      std::fprintf(out, "\n");
+    }
+  }
+}
+
 QCoro::Task<Json> inProcessCall(cloud_standin::LocalRouteCloud* cloud, std::vector<qint64>* sent, Json request) {
   // What the client does with a request: one compact encoding of the whole body.
   const QByteArray body = json::dump(request);
@@ -226,9 +251,11 @@ double readWhole(const QString& path, const std::optional<QString>& key, const Q
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // --keep DIR: keep the two copies in DIR and reuse them on the next run (for comparing settings).
-  QString keepDir;
-  for (int i = 1; i + 1 < argc; ++i)
+  QString keepDir, dumpPath;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (QString::fromLatin1(argv[i]) == QLatin1String("--keep")) keepDir = QString::fromLocal8Bit(argv[i + 1]);
+    if (QString::fromLatin1(argv[i]) == QLatin1String("--dump")) dumpPath = QString::fromLocal8Bit(argv[i + 1]);
+  }
   QTemporaryDir tmp;
   const QString folder = keepDir.isEmpty() ? tmp.path() : keepDir;
   QDir().mkpath(folder);
@@ -356,9 +383,10 @@ int main(int argc, char** argv) {
 
   // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
   std::vector<double> encBatch;
+  LocalResult batchRows;
   for (int i = 0; i < 5; ++i) {
     t.restart();
-    runLocalStatements(encPath, key, statements);
+    batchRows = runLocalStatements(encPath, key, statements);
     encBatch.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 
@@ -387,6 +415,14 @@ int main(int argc, char** argv) {
   qint64 totalSent = 0;
   for (qint64 s : sent) totalSent += s;
 
+  if (!dumpPath.isEmpty()) {
+    std::FILE* out = std::fopen(qPrintable(dumpPath), "w");
+    if (out) {
+      dumpRows(out, batchRows);
+      std::fprintf(out, "exchange answer: %s\n", answer.dump().c_str());
+      std::fclose(out);
+    }
+  }
   const double openMs = median(encOpen);
   const double ratio = atDevice.enc / atDevice.plain;
   std::printf("\nopen (key derivation + proof + schema): encrypted %.1f ms, plain %.1f ms (median of %zu)\n", openMs,
