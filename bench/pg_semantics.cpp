@@ -5,8 +5,8 @@
 // as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
 // use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
-// page cache, which also bounds what a sort holds in memory before it merges runs), and the plan SQLite
-// chose for the monthly query is shown.
+// page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
+// which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown.
 //
 //   bench_pg_semantics [rows [--default-cache]] [--dump FILE]   (default 1000000 rows; --dump writes the
 //                                                                device's rows of every query to FILE)
@@ -87,8 +87,10 @@ void sqliteExec(sqlite3* db, const char* sql) {
 }
 
 sqlite3* sqliteFill(const std::vector<Entry>& rows) {
+  // Opened as a copy connection is, through the private file layer (its sorts' runs in memory).
   sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                  gDefaultCache ? nullptr : sqlitePrivateVfsName());
   sqliteExec(db, "CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL); BEGIN");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?, ?, ?)", -1, &ins, nullptr);
