@@ -5,10 +5,11 @@
 // as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
 // use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
-// page cache, which also bounds what a sort holds in memory before it merges runs), and the plan SQLite
-// chose for the monthly query is shown.
+// page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
+// which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown.
 //
-//   bench_pg_semantics [rows [--default-cache]]   (default 1000000 rows)
+//   bench_pg_semantics [rows [--default-cache]] [--dump FILE]   (default 1000000 rows; --dump writes the
+//                                                                device's rows of every query to FILE)
 #include "services/local_store/copy_connection.h"
 #include "services/server_sql/local_route_reader.h"
 #include "services/server_sql/pg_functions.h"
@@ -86,8 +87,10 @@ void sqliteExec(sqlite3* db, const char* sql) {
 }
 
 sqlite3* sqliteFill(const std::vector<Entry>& rows) {
+  // Opened as a copy connection is, through the private file layer (its sorts' runs in memory).
   sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                  gDefaultCache ? nullptr : sqlitePrivateVfsName());
   sqliteExec(db, "CREATE TABLE entries(ledger TEXT NOT NULL, amount REAL NOT NULL, date TEXT NOT NULL); BEGIN");
   sqlite3_stmt* ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?, ?, ?)", -1, &ins, nullptr);
@@ -196,9 +199,39 @@ double best(int runs, F f) {
 
 }  // namespace
 
+// Every row of a query on the device, one line each, in the order SQLite gives them.
+void dumpQuery(std::FILE* out, sqlite3* db, const char* name, const std::string& sql) {
+  std::fprintf(out, "%s\n", name);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(out, "  failed: %s\n", sqlite3_errmsg(db));
+    return;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      if (sqlite3_column_type(st, c) == SQLITE_FLOAT)
+        std::fprintf(out, " %.17g", sqlite3_column_double(st, c));
+      else if (sqlite3_column_type(st, c) == SQLITE_NULL)
+        std::fprintf(out, " NULL");
+      else
+        std::fprintf(out, " '%s'", reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    }
+    std::fprintf(out, "\n");
+  }
+  sqlite3_finalize(st);
+}
+
 int main(int argc, char** argv) {
-  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  gDefaultCache = argc > 2 && std::string(argv[2]) == "--default-cache";
+  std::string dumpPath;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--dump" && i + 1 < argc)
+      dumpPath = argv[++i];
+    else
+      args.push_back(argv[i]);
+  }
+  const int rows = args.size() > 0 ? std::atoi(args[0].c_str()) : 1000000;
+  gDefaultCache = args.size() > 1 && args[1] == "--default-cache";
   std::printf("generating %d ledger entries\n", rows);
   const auto entries = generate(rows);
   sqlite3* ours = sqliteFill(entries);
@@ -255,6 +288,9 @@ int main(int argc, char** argv) {
        "SELECT ledger, amount FROM entries ORDER BY amount DESC, ledger LIMIT 50", false, true, 0, topGuard},
   };
   const std::string plainOrder = "SELECT ledger, amount FROM entries ORDER BY ledger";
+  std::FILE* dump = dumpPath.empty() ? nullptr : std::fopen(dumpPath.c_str(), "w");
+  if (dump)
+    for (const Query& q : queries) dumpQuery(dump, ours, q.name, q.device);
 
   std::printf("\n%-30s %14s %14s %14s %10s\n", "query", "ours rows/s", "sqlite rows/s", "pg rows/s", "ours/pg");
   bool allWithin = true;
@@ -338,6 +374,10 @@ int main(int argc, char** argv) {
     const double tPg = best(3, [&] { return pgTime(pg, monthly.pg); });
     std::printf("%-30s %14.0f %14.0f %14.0f %9.2fx\n", "  same, (ledger, date) index", rows / tOurs, rows / tBuiltin,
                 rows / tPg, tPg > 0 ? tOurs / tPg : 0);
+  }
+  if (dump) {
+    dumpQuery(dump, ours, "monthly sum, (ledger, date) index", monthly.device);
+    std::fclose(dump);
   }
   sqlite3_close(ours);
   sqlite3_close(builtin);

@@ -4,8 +4,10 @@
 // cipher library's own page code and with OpenSSL's, where the encrypted copy's extra time goes, and the
 // cost of the statement exchange over 12 rounds.
 //
-//   bench_route_runner [--keep DIR]   prints one report; the goals are checked at the end. With --keep the
-//                                     two copies stay in DIR and later runs reuse them.
+//   bench_route_runner [--keep DIR] [--dump FILE]   prints one report; the goals are checked at the end. With
+//                                     --keep the two copies stay in DIR and later runs reuse them; with --dump
+//                                     the statement runner's rows of the dashboard and the exchange's answer
+//                                     are written to FILE, to compare runs.
 #include "core/async.h"
 #include "services/local_store/copy_connection.h"
 #include "services/local_store/copy_page_cipher.h"
@@ -130,6 +132,29 @@ double runOpen(SqliteDb& db, const std::vector<LocalStatement>& statements, std:
   return double(t.nsecsElapsed()) / 1e6;
 }
 
+// One line per row, values in column order, doubles with all their digits.
+void dumpRows(std::FILE* out, const LocalResult& result) {
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    std::fprintf(out, "statement %zu: %zu rows\n", i + 1, result[i].size());
+    for (const LocalRow& row : result[i]) {
+      for (const auto& [name, value] : row) {
+        std::fprintf(out, " %s=", qPrintable(name));
+        if (const auto* n = std::get_if<qint64>(&value))
+          std::fprintf(out, "%lld", static_cast<long long>(*n));
+        else if (const auto* d = std::get_if<double>(&value))
+          std::fprintf(out, "%.17g", *d);
+        else if (const auto* t = std::get_if<QString>(&value))
+          std::fprintf(out, "'%s'", t->toUtf8().constData());
+        else if (const auto* b = std::get_if<QByteArray>(&value))
+          std::fprintf(out, "x'%s'", b->toHex().constData());
+        else
+          std::fprintf(out, "NULL");
+      }
+      std::fprintf(out, "\n");
+    }
+  }
+}
+
 QCoro::Task<Json> inProcessCall(cloud_standin::LocalRouteCloud* cloud, std::vector<qint64>* sent, Json request) {
   // What the client does with a request: one compact encoding of the whole body.
   const QByteArray body = json::dump(request);
@@ -143,19 +168,32 @@ QCoro::Task<Json> inProcessCall(cloud_standin::LocalRouteCloud* cloud, std::vect
 
 namespace {
 
-// How a sample's connection is set up: the page cache in KiB (0: SQLite's default of 2 MB), a memory map
-// in bytes, and whether the device's copy settings apply.
+// How a sample's connection is set up: the decrypted pages it may hold in bytes, as a copy connection
+// holds them (0: SQLite's default cache of 2 MB and nothing kept), a memory map in bytes, whether one
+// connection stays open across the samples, and whether the bytes go to SQLite's own cache alone with
+// sorts held in memory by SQLite (how copy connections were set up before their files kept pages).
 struct Setup {
   const char* name;
   std::int64_t cacheBytes = 0;
   std::int64_t mmapBytes = 0;
   bool warm = false;
+  bool pagerOnly = false;
 };
 
 void prepareConnection(SqliteDb& db, const Setup& s) {
-  if (s.cacheBytes > 0) applyCopyConnectionSettings(db.handle(), s.cacheBytes);
+  if (s.pagerOnly)
+    db.exec(QStringLiteral("PRAGMA cache_size = -%1; PRAGMA temp_store = MEMORY").arg(s.cacheBytes / 1024));
+  else if (s.cacheBytes > 0)
+    applyCopyConnectionSettings(db.handle(), s.cacheBytes);
   if (s.mmapBytes > 0) db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(s.mmapBytes));
 }
+
+// The plain copy goes through the same file layer as an encrypted one, so both get the same settings.
+const SqliteDb::Options kPlainOptions = [] {
+  SqliteDb::Options o;
+  o.privateFiles = true;
+  return o;
+}();
 
 struct Sampled {
   double enc = 0, plain = 0;
@@ -170,7 +208,7 @@ Sampled sample(const QString& encPath, const QString& plainPath, const QString& 
   std::optional<SqliteDb> warmEnc, warmPlain;
   if (setup.warm) {
     warmEnc.emplace(encPath, SqliteDb::Options{.key = key});
-    warmPlain.emplace(plainPath);
+    warmPlain.emplace(plainPath, kPlainOptions);
     prepareConnection(*warmEnc, setup);
     prepareConnection(*warmPlain, setup);
     runOpen(*warmEnc, statements);
@@ -192,7 +230,7 @@ Sampled sample(const QString& encPath, const QString& plainPath, const QString& 
       encPer.push_back(per);
     }
     {
-      SqliteDb db(plainPath);
+      SqliteDb db(plainPath, kPlainOptions);
       prepareConnection(db, setup);
       plain.push_back(runOpen(db, statements, &per));
       plainPer.push_back(per);
@@ -210,15 +248,20 @@ Sampled sample(const QString& encPath, const QString& plainPath, const QString& 
   return out;
 }
 
-// Milliseconds to read every row of a table on a cold connection whose cache holds it all.
-double readWhole(const QString& path, const std::optional<QString>& key, const QString& table) {
-  SqliteDb db(path, SqliteDb::Options{.key = key});
+// Milliseconds to read every row of a table on a cold connection whose file keeps it all, and the pages read.
+struct WholeRead {
+  double ms = 0;
+  std::int64_t pages = 0;
+};
+
+WholeRead readWhole(const QString& path, const std::optional<QString>& key, const QString& table) {
+  SqliteDb db(path, SqliteDb::Options{.key = key, .privateFiles = true});
   applyCopyConnectionSettings(db.handle(), std::int64_t(1) << 30);
   QElapsedTimer t;
   t.start();
   auto st = db.prepare(QStringLiteral("SELECT count(amount) FROM %1").arg(table));
   st.step();
-  return double(t.nsecsElapsed()) / 1e6;
+  return {double(t.nsecsElapsed()) / 1e6, sqliteKeptPages(db.handle()).misses};
 }
 
 }  // namespace
@@ -226,9 +269,11 @@ double readWhole(const QString& path, const std::optional<QString>& key, const Q
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // --keep DIR: keep the two copies in DIR and reuse them on the next run (for comparing settings).
-  QString keepDir;
-  for (int i = 1; i + 1 < argc; ++i)
+  QString keepDir, dumpPath;
+  for (int i = 1; i + 1 < argc; ++i) {
     if (QString::fromLatin1(argv[i]) == QLatin1String("--keep")) keepDir = QString::fromLocal8Bit(argv[i + 1]);
+    if (QString::fromLatin1(argv[i]) == QLatin1String("--dump")) dumpPath = QString::fromLocal8Bit(argv[i + 1]);
+  }
   QTemporaryDir tmp;
   const QString folder = keepDir.isEmpty() ? tmp.path() : keepDir;
   QDir().mkpath(folder);
@@ -271,7 +316,9 @@ int main(int argc, char** argv) {
   // The dashboard on a cold connection per sample, under each setting; both copies get the same one. First
   // with the cipher library's own page code, then with OpenSSL's (what a copy connection uses).
   const auto statements = dashboard(guid);
-  const Setup device{"device settings (64 MB cache)", kCopyPageCacheBytes};
+  const std::int64_t deviceBytes = copyPageCacheBytes();
+  const std::string deviceName = "device settings (" + std::to_string(deviceBytes >> 20) + " MB in all)";
+  const Setup device{deviceName.c_str(), deviceBytes};
   const std::vector<Setup> librarySetups = {
       {"SQLite's default cache (2 MB)", 0},
       device,
@@ -279,12 +326,13 @@ int main(int argc, char** argv) {
   };
   const std::vector<Setup> setups = {
       {"SQLite's default cache (2 MB)", 0},
-      {"cache 16 MB", std::int64_t(16) << 20},
-      {"cache 32 MB", std::int64_t(32) << 20},
+      {"SQLite's cache 64 MB alone, sorts by SQLite", kCopyPageCacheBytes, 0, false, true},
+      {"16 MB in all", std::int64_t(16) << 20},
+      {"32 MB in all", std::int64_t(32) << 20},
       device,
-      {"64 MB cache + 256 MB memory map", kCopyPageCacheBytes, std::int64_t(256) << 20},
-      {"cache 256 MB (whole copy)", std::int64_t(256) << 20},
-      {"64 MB cache, warm connection", kCopyPageCacheBytes, 0, true},
+      {"device settings + 256 MB memory map", deviceBytes, std::int64_t(256) << 20},
+      {"256 MB in all (the whole copy)", std::int64_t(256) << 20},
+      {"device settings, warm connection", deviceBytes, 0, true},
   };
   const auto runSetups = [&](const std::vector<Setup>& list) {
     Sampled atDevice;
@@ -297,16 +345,27 @@ int main(int argc, char** argv) {
     return atDevice;
   };
   // The cipher's own cost: every row of each big table read once, cold, into a cache that holds it all.
+  // Gives the cipher's time per page read, in microseconds.
   const auto readTables = [&] {
+    double extraMs = 0;
+    std::int64_t pages = 0;
     for (const char* table : {"vouchers", "voucher_ledger_entries"}) {
       std::vector<double> e, p;
+      std::int64_t n = 0;
       for (int i = 0; i < 5; ++i) {
-        e.push_back(readWhole(encPath, key, QString::fromLatin1(table)));
-        p.push_back(readWhole(plainPath, std::nullopt, QString::fromLatin1(table)));
+        const WholeRead r = readWhole(encPath, key, QString::fromLatin1(table));
+        e.push_back(r.ms);
+        n = r.pages;
+        p.push_back(readWhole(plainPath, std::nullopt, QString::fromLatin1(table)).ms);
       }
-      std::printf("  %-24s encrypted %6.1f ms, plain %6.1f ms: %.1f ms more\n", table, median(e), median(p),
-                  median(e) - median(p));
+      std::printf("  %-24s encrypted %6.1f ms, plain %6.1f ms: %.1f ms more for %lld pages\n", table, median(e),
+                  median(p), median(e) - median(p), static_cast<long long>(n));
+      extraMs += median(e) - median(p);
+      pages += n;
     }
+    const double perPage = pages > 0 ? extraMs * 1000 / double(pages) : 0;
+    std::printf("  the cipher: %.2f us a page\n", perPage);
+    return perPage;
   };
   std::printf("\ndashboard, %zu statements, median of 5 (encrypted / plain), the cipher library's own page code:\n",
               statements.size());
@@ -321,8 +380,22 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < statements.size(); ++i)
     std::printf("  %zu. %7.1f / %7.1f  %.2fx  %s\n", i + 1, atDevice.encPer[i], atDevice.plainPer[i],
                 atDevice.encPer[i] / atDevice.plainPer[i], qPrintable(statements[i].sql.left(60)));
+  // What the encrypted copy's file kept over one batch at the device settings.
+  SqliteKeptPages kept;
+  {
+    SqliteDb db(encPath, SqliteDb::Options{.key = key});
+    applyCopyConnectionSettings(db.handle(), deviceBytes);
+    runOpen(db, statements);
+    kept = sqliteKeptPages(db.handle());
+    std::printf("  pages kept by the encrypted copy's file after the batch: %.1f MB, %lld reads from them, %lld through the "
+                "cipher\n",
+                double(kept.bytes) / 1048576.0, static_cast<long long>(kept.hits), static_cast<long long>(kept.misses));
+  }
   std::printf("\nreading a whole table once (cold, median of 5), OpenSSL's page code:\n");
-  readTables();
+  const double cipherUs = readTables();
+  std::printf("  so the batch's %lld pages through the cipher take about %.0f ms of the encrypted copy's %.0f ms more "
+              "than the plain one's\n",
+              static_cast<long long>(kept.misses), cipherUs * double(kept.misses) / 1000, atDevice.enc - atDevice.plain);
 
   // Preparing the seven statements on a fresh connection (the schema read included): what keeping
   // prepared statements between batches could save at most.
@@ -331,7 +404,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 9; ++i) {
       for (const bool encrypted : {true, false}) {
         SqliteDb db(encrypted ? encPath : plainPath,
-                    SqliteDb::Options{.key = encrypted ? std::optional<QString>(key) : std::nullopt});
+                    SqliteDb::Options{.key = encrypted ? std::optional<QString>(key) : std::nullopt,
+                                      .privateFiles = true});
         applyCopyConnectionSettings(db.handle());
         t.restart();
         for (const auto& s : statements) (void)db.prepare(s.sql);
@@ -356,9 +430,10 @@ int main(int argc, char** argv) {
 
   // The statement runner's whole batch (its own worker and connection, PostgreSQL semantics installed).
   std::vector<double> encBatch;
+  LocalResult batchRows;
   for (int i = 0; i < 5; ++i) {
     t.restart();
-    runLocalStatements(encPath, key, statements);
+    batchRows = runLocalStatements(encPath, key, statements);
     encBatch.push_back(double(t.nsecsElapsed()) / 1e6);
   }
 
@@ -387,6 +462,14 @@ int main(int argc, char** argv) {
   qint64 totalSent = 0;
   for (qint64 s : sent) totalSent += s;
 
+  if (!dumpPath.isEmpty()) {
+    std::FILE* out = std::fopen(qPrintable(dumpPath), "w");
+    if (out) {
+      dumpRows(out, batchRows);
+      std::fprintf(out, "exchange answer: %s\n", answer.dump().c_str());
+      std::fclose(out);
+    }
+  }
   const double openMs = median(encOpen);
   const double ratio = atDevice.enc / atDevice.plain;
   std::printf("\nopen (key derivation + proof + schema): encrypted %.1f ms, plain %.1f ms (median of %zu)\n", openMs,
@@ -398,8 +481,8 @@ int main(int argc, char** argv) {
   std::printf("  bytes per round:");
   for (qint64 s : sent) std::printf(" %lld", static_cast<long long>(s));
   std::printf("\n\nat the device settings, the library's page code: %.2fx\n", libraryAtDevice.enc / libraryAtDevice.plain);
-  std::printf("goal: encrypted within 1.3x of plain, %lld MB cache: %.2fx -> %s\n",
-              static_cast<long long>(kCopyPageCacheBytes >> 20), ratio, ratio <= 1.3 ? "met" : "NOT met");
+  std::printf("goal: encrypted within 1.3x of plain, %lld MB of pages in all: %.2fx -> %s\n",
+              static_cast<long long>(deviceBytes >> 20), ratio, ratio <= 1.3 && deviceBytes <= kCopyPageCacheBytes ? "met" : "NOT met");
   std::printf("goal: opening under 100 ms: %.1f ms -> %s\n", openMs, openMs < 100 ? "met" : "NOT met");
   return 0;
 }

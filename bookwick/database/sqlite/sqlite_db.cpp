@@ -1,5 +1,7 @@
 #include "database/sqlite/sqlite_db.h"
 
+#include "database/sqlite/sqlite_private_vfs.h"
+
 #include <QAtomicInteger>
 #include <limits>
 #include <sqlite3.h>
@@ -82,7 +84,8 @@ SqliteDb::SqliteDb(const QString& path, const Options& options) : path_(path) {
   else
     flags |= SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+  const bool privateFiles = options.privateFiles || options.key.has_value();
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, privateFiles ? sqlitePrivateVfsName() : nullptr);
   if (rc != SQLITE_OK) {
     const QString why = messageOf(db, rc);
     const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -96,9 +99,8 @@ SqliteDb::SqliteDb(const QString& path, const Options& options) : path_(path) {
       const QByteArray key = options.key->toUtf8();
       const int krc = sqlite3_key_v2(db_, "main", key.constData(), int(key.size()));
       if (krc != SQLITE_OK) fail(krc);
-      // The cipher covers the file, not SQLite's temporary files: sorts and temporary tables of an
-      // encrypted database stay in memory so no decrypted row reaches the disk.
-      exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+      // The cipher covers the file, not SQLite's temporary files: those of an encrypted database are
+      // made in memory by the private layer, so no decrypted row reaches the disk.
     }
     sqlite3_busy_timeout(db_, options.busyTimeoutMs);
     // Reading the schema proves the file is a database (and the key right) before anyone relies on it.

@@ -50,8 +50,12 @@ class SqliteDb {
     bool readOnly = false;
     // Create the file when missing (ignored for read-only opens).
     bool create = true;
-    // A key for an encrypted file; applied before anything is read.
+    // A key for an encrypted file; applied before anything is read. A keyed file is always opened as
+    // with privateFiles.
     std::optional<QString> key;
+    // Open through the private file layer (sqlite_private_vfs.h): the connection's temporary files stay in
+    // memory, and its main file can keep the pages it reads.
+    bool privateFiles = false;
     // Switch the file to write-ahead logging (not for read-only opens).
     bool wal = false;
     // How long a statement waits for another connection's lock.

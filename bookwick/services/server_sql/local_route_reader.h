@@ -62,8 +62,8 @@ struct LocalRunOptions {
   int maxValueBytes = 200'000'000;
   // What SQLite itself may take for the batch (sorts, groups and temporary tables are kept in memory).
   std::int64_t maxSqliteBytes = 512'000'000;
-  // The connection's page cache of decrypted pages (within maxSqliteBytes).
-  std::int64_t pageCacheBytes = kCopyPageCacheBytes;
+  // The connection's decrypted pages, SQLite's cache and the pages its file keeps (within maxSqliteBytes).
+  std::int64_t pageCacheBytes = copyPageCacheBytes();
   // How long the caller waits for the worker before it stops it.
   std::chrono::milliseconds wait = std::chrono::seconds(14);
   const Clock* clock = nullptr;

@@ -2,6 +2,7 @@
 // handles and the listing and deleting of copies.
 #include "core/log.h"
 #include "core/value_notifier.h"
+#include "services/local_store/copy_connection.h"
 #include "services/local_store/mobile_company_database.h"
 #include "services/local_store/mobile_company_schema.h"
 #include "database/sqlite/sqlite_db.h"
@@ -124,8 +125,9 @@ TEST_F(LocalStore, NewCopyHasTheWholeSchemaIsEncryptedAndKeepsItsRowsWhenOpenedA
   EXPECT_THROW(SqliteDb(pathOf(QStringLiteral("ACME-1"))), SqliteNotADatabaseError);
 }
 
-// A table read twice on a copy's connection is decrypted once: its pages stay in the connection's cache,
-// which is bounded for a phone, and sorts stay in memory.
+// A table read twice on a copy's connection is decrypted once: its file keeps the pages it has read, within
+// a bound sized to the device, while SQLite's own cache (which also sizes a sort's runs) stays small and
+// sorts go to memory, not to temporary files.
 TEST_F(LocalStore, CopyConnectionKeepsDecryptedPagesWithinItsBound) {
   auto db = openCopy(QStringLiteral("ACME-1"));
   db->exec(QStringLiteral("CREATE TABLE bulk(x BLOB)"));
@@ -133,28 +135,36 @@ TEST_F(LocalStore, CopyConnectionKeepsDecryptedPagesWithinItsBound) {
                           "INSERT INTO bulk SELECT randomblob(1000) FROM n"));  // about 4 MB, past SQLite's 2 MB
   db->close();
   db = openCopy(QStringLiteral("ACME-1"));
-  const auto misses = [&] {
-    int now = 0, high = 0;
-    sqlite3_db_status(db->handle(), SQLITE_DBSTATUS_CACHE_MISS, &now, &high, 0);
-    return now;
-  };
+  ASSERT_TRUE(sqliteUsesPrivateVfs(db->handle()));
   const auto readAll = [&] {
     auto st = db->prepare(QStringLiteral("SELECT sum(length(x)) FROM bulk"));
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.columnInt64(0), 4'000'000);
   };
   readAll();
-  const int afterFirst = misses();
-  EXPECT_GT(afterFirst, 900);
+  const SqliteKeptPages first = sqliteKeptPages(db->handle());
+  EXPECT_GT(first.misses, 900);
   readAll();
-  EXPECT_EQ(misses(), afterFirst) << "pages read again from the file";
+  const SqliteKeptPages second = sqliteKeptPages(db->handle());
+  EXPECT_EQ(second.misses, first.misses) << "pages read again through the cipher";
+  EXPECT_GT(second.hits, 900);
+  EXPECT_LE(second.bytes, copyPageCacheBytes() - kCopyPagerCacheBytes);
   const auto pragma = [&](const char* name) {
     auto st = db->prepare(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
     EXPECT_TRUE(st.step());
     return st.columnInt64(0);
   };
-  EXPECT_EQ(pragma("cache_size"), -65536);  // 64 MB, in KiB
-  EXPECT_EQ(pragma("temp_store"), 2);       // memory
+  EXPECT_EQ(pragma("cache_size"), -2048);  // 2 MB, in KiB
+  EXPECT_EQ(pragma("mmap_size"), 0);
+}
+
+// The bound follows the device's memory: a 64th of it, never under 16 MB nor over 64 MB.
+TEST(CopyConnection, PageBoundFollowsTheDevicesMemory) {
+  const std::int64_t mb = std::int64_t(1) << 20;
+  const std::pair<std::int64_t, std::int64_t> cases[] = {
+      {0, 16 * mb}, {512 * mb, 16 * mb}, {2048 * mb, 32 * mb}, {3072 * mb, 48 * mb}, {8192 * mb, 64 * mb}, {65536 * mb, 64 * mb}};
+  for (const auto& [device, bound] : cases) EXPECT_EQ(copyPageCacheBytes(device), bound) << device;
+  EXPECT_LE(copyPageCacheBytes(), kCopyPageCacheBytes);
 }
 
 TEST_F(LocalStore, UnsafeGuidIsRefusedBeforeAnyFileOrKeyIsTouched) {

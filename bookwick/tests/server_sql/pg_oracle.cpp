@@ -1,5 +1,6 @@
 #include "tests/server_sql/pg_oracle.h"
 
+#include "services/local_store/copy_connection.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_values.h"
 #include "services/server_sql/register_pg_semantics.h"
@@ -54,7 +55,10 @@ void judge(const QString& label, const PgOutcome& pg, const DeviceOutcome& dev, 
 
 DeviceDb::DeviceDb(bool anyGuard) {
   PgSemantics::beginWorkerRun();
-  if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("cannot open SQLite");
+  // Set up as the runner sets up a copy's connection: its file layer (sort runs in memory) and its sizes.
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, sqlitePrivateVfsName()) != SQLITE_OK)
+    throw std::runtime_error("cannot open SQLite");
+  applyCopyConnectionSettings(db_);
   registerPgSemantics(db_, semantics_, anyGuard);
   registerPgFunctions(db_, semantics_);
 }
