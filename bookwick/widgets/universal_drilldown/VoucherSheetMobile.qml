@@ -78,6 +78,20 @@ Rectangle {
                 }
             }
 
+            VoucherSheetHeroCard {
+                objectName: "voucher-sheet-hero"
+                hero: root.sheetState.hero
+            }
+
+            Repeater {
+                model: root.sheetState.cards
+                delegate: VoucherSheetCard {
+                    required property var modelData
+                    card: modelData
+                    sheetState: root.sheetState
+                }
+            }
+
             OnbCard {
                 objectName: "voucherSheetNarration"
                 visible: root.sheetState.hasNarration
