@@ -46,7 +46,10 @@ OnbCard {
                 rotation: root.card.open ? -90 : 0
                 color: OnbPalette.muted
             }
-            TapHandler { onTapped: root.sheetState.toggleLedgers() }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.sheetState.toggleLedgers()
+            }
         }
         Item { width: 1; height: 4; visible: root.card.summary.length > 0 }
         VText {

@@ -88,8 +88,10 @@ Item {
         height: 1
         color: OnbPalette.border
     }
-    TapHandler {
+    // A mouse area takes the press: the sheet may sit in a popup over another page.
+    MouseArea {
+        anchors.fill: parent
         enabled: root.tappable
-        onTapped: root.tapped()
+        onClicked: root.tapped()
     }
 }
