@@ -100,16 +100,18 @@ class LedgerSheetHost : public SalesBillCloud {
     tap(item(u"ledger-sheet-more"_s));
     tap(any(u"ledger-menu-"_s + entry));
   }
-  // Entry rows that exist as items (the list builds only those on screen).
-  int builtRows() {
-    QList<QQuickItem*> rows;
-    collectPrefix(list(), u"ledger-row-"_s, rows);
-    int n = 0;
-    for (QQuickItem* r : rows)
-      if (!r->objectName().startsWith(u"ledger-row-amount-"_s) && !r->objectName().startsWith(u"ledger-row-side-"_s) &&
-          r->objectName() != u"ledger-row-name"_s)
-        ++n;
-    return n;
+  // Entry rows that exist as items, and those of them whose area meets the view.
+  std::pair<int, int> builtAndSeen() {
+    QQuickItem* l = list();
+    const QQuickItem* content = l->property("contentItem").value<QQuickItem*>();
+    const double top = l->property("contentY").toDouble(), bottom = top + l->height();
+    int built = 0, seen = 0;
+    for (const QQuickItem* c : content->childItems()) {
+      if (!c->objectName().startsWith(u"ledger-row-"_s) || !c->isVisible()) continue;
+      ++built;
+      if (c->y() <= bottom && c->y() + c->height() >= top) ++seen;
+    }
+    return {built, seen};
   }
   void tap(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
@@ -253,12 +255,16 @@ TEST_F(LedgerSheetHost, OnlyRowsOnScreenAreBuilt) {
   show({year(0).fromYmd, year(1).toYmd}, false, std::nullopt);
   ASSERT_NE(load(), nullptr);
   ASSERT_GT(count(), 200);
-  const int first = builtRows();
-  EXPECT_GT(first, 0);
-  EXPECT_LT(first, 20);
+  auto [built, seen] = builtAndSeen();
+  EXPECT_GT(seen, 3);
+  EXPECT_EQ(built, seen);
+  showRow(120);
+  std::tie(built, seen) = builtAndSeen();
+  EXPECT_EQ(built, seen);
   toEnd();
-  EXPECT_GT(builtRows(), 0);
-  EXPECT_LT(builtRows(), 20);
+  std::tie(built, seen) = builtAndSeen();
+  EXPECT_GT(seen, 3);
+  EXPECT_EQ(built, seen);  // the first row is not kept as a current item
   EXPECT_TRUE(item(u"ledger-closing"_s)->isVisible());
   // Recent mode of the same statement: five rows.
   state.setSheet(shown, true, false, std::nullopt);

@@ -31,6 +31,9 @@ Rectangle {
         anchors.fill: parent
         clip: true
         cacheBuffer: 0
+        // No current item: a list keeps its current row's delegate alive even when scrolled far away.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         boundsBehavior: Flickable.StopAtBounds
         model: root.sheetState.entries
         ScrollBar.vertical: ScrollBar {}

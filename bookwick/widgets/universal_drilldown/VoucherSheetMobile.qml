@@ -74,7 +74,11 @@ Rectangle {
                         kind: "close"
                         color: OnbPalette.muted
                     }
-                    TapHandler { onTapped: root.closeRequested() }
+                    // Mouse areas take their presses: the sheet may sit in a popup over another page.
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.closeRequested()
+                    }
                 }
             }
 
@@ -136,7 +140,10 @@ Rectangle {
                                     font: pill.style.font
                                     color: pill.style.color
                                 }
-                                TapHandler { onTapped: root.sheetState.tapAction(pill.modelData.index) }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: root.sheetState.tapAction(pill.modelData.index)
+                                }
                             }
                         }
                     }

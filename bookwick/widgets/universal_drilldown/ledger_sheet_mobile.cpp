@@ -52,18 +52,81 @@ QVariantList storyRowMaps(const QList<LedgerStoryRow>& rows) {
 
 }  // namespace
 
-S::LedgerSheetMobileState(QObject* parent)
-    : QObject(parent),
-      model_({{"rowKey", &LedgerSheetEntry::key},
-              {"guid", &LedgerSheetEntry::guid},
-              {"day", &LedgerSheetEntry::day},
-              {"dayRest", &LedgerSheetEntry::dayRest},
-              {"particulars", &LedgerSheetEntry::particulars},
-              {"ledgerName", &LedgerSheetEntry::ledgerName},
-              {"title", &LedgerSheetEntry::title},
-              {"amount", &LedgerSheetEntry::amount},
-              {"side", &LedgerSheetEntry::side}},
-             [](const LedgerSheetEntry& e) { return e.key; }, this) {}
+// ---- Entries model -------------------------------------------------------------------------------------
+
+namespace {
+enum EntryRole { rowKeyRole = Qt::UserRole, guidRole, dayRole, dayRestRole, particularsRole, ledgerNameRole, titleRole,
+                 amountRole, sideRole };
+}
+
+QHash<int, QByteArray> LedgerSheetEntries::roleNames() const {
+  return {{rowKeyRole, "rowKey"}, {guidRole, "guid"},   {dayRole, "day"},       {dayRestRole, "dayRest"},
+          {particularsRole, "particulars"}, {ledgerNameRole, "ledgerName"}, {titleRole, "title"},
+          {amountRole, "amount"}, {sideRole, "side"}};
+}
+
+LedgerSheetEntry LedgerSheetEntries::at(int row) const {
+  if (!statement_ || row < 0 || row >= shown_) return {};
+  const int position = order_[std::size_t(row)];
+  return S::entryOf(statement_->rows[position], position);
+}
+
+std::vector<LedgerSheetEntry> LedgerSheetEntries::rows() const {
+  std::vector<LedgerSheetEntry> out;
+  for (int i = 0; i < shown_; ++i) out.push_back(at(i));
+  return out;
+}
+
+QVariant LedgerSheetEntries::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shown_) return {};
+  const LedgerSheetEntry e = at(index.row());
+  switch (role) {
+    case rowKeyRole: return e.key;
+    case guidRole: return e.guid;
+    case dayRole: return e.day;
+    case dayRestRole: return e.dayRest;
+    case particularsRole: return e.particulars;
+    case ledgerNameRole: return e.ledgerName;
+    case titleRole: return e.title;
+    case amountRole: return e.amount;
+    case sideRole: return e.side;
+    default: return {};
+  }
+}
+
+void LedgerSheetEntries::reset(std::shared_ptr<const UniversalLedgerStatement> statement, std::vector<int> order,
+                               int shown) {
+  const int next = statement ? std::clamp(shown, 0, int(order.size())) : 0;
+  const int before = shown_;
+  changingCount([&] {
+    // Rows past the new count go first, while the old rows are still there to be read.
+    if (next < before) {
+      beginRemoveRows({}, next, before - 1);
+      shown_ = next;
+      endRemoveRows();
+    }
+    statement_ = std::move(statement);
+    order_ = std::move(order);
+    if (const int kept = std::min(before, next); kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
+    if (next > before) {
+      beginInsertRows({}, before, next - 1);
+      shown_ = next;
+      endInsertRows();
+    }
+  });
+}
+
+void LedgerSheetEntries::grow(int shown) {
+  const int next = std::clamp(shown, 0, int(order_.size()));
+  if (next <= shown_) return;
+  changingCount([&] {
+    beginInsertRows({}, shown_, next - 1);
+    shown_ = next;
+    endInsertRows();
+  });
+}
+
+S::LedgerSheetMobileState(QObject* parent) : QObject(parent), model_(this) {}
 
 const UniversalLedgerStatement& S::statement() const { return statement_ ? *statement_ : emptyStatement(); }
 
@@ -71,6 +134,7 @@ void S::setSheet(std::shared_ptr<const UniversalLedgerStatement> statement, bool
                  std::optional<QString> periodLabel) {
   const bool fresh = statement != statement_ || recentOnly != recentOnly_;
   const bool reorder = fresh || !statement_;
+  if (statement != statement_) orders_.clear();
   statement_ = std::move(statement);
   recentOnly_ = recentOnly;
   movementLedger_ = movementLedger;
@@ -80,7 +144,7 @@ void S::setSheet(std::shared_ptr<const UniversalLedgerStatement> statement, bool
     monthFilter_.reset();
   }
   if (reorder) rebuildOrder();
-  refreshRows();
+  refreshRows(true);
   Q_EMIT changed();
 }
 
@@ -153,14 +217,26 @@ QString S::monthOf(const QString& date) { return date.size() < 6 ? date : date.l
 std::vector<int> S::entriesShown(const UniversalLedgerStatement& s, bool recentOnly,
                                  const std::optional<QString>& monthFilter, int visibleCount) {
   std::vector<int> out;
+  out.reserve(std::size_t(s.rows.size()));
   for (int i = 0; i < int(s.rows.size()); ++i)
     if (isEntry(s.rows[i]) && (!monthFilter || monthOf(s.rows[i].date) == *monthFilter)) out.push_back(i);
-  // Equal dates keep the statement's order in both directions.
-  if (recentOnly)
-    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return s.rows[a].date > s.rows[b].date; });
-  else
-    std::stable_sort(out.begin(), out.end(), [&](int a, int b) { return s.rows[a].date < s.rows[b].date; });
-  if (recentOnly && int(out.size()) > visibleCount) out.resize(std::max(0, visibleCount));
+  // Equal dates keep the statement's order in both directions. The service gives its lines in date order,
+  // so the common case is a check and, for Recent, a walk of the runs of one date from the end.
+  const auto before = [&](int a, int b) { return s.rows[a].date < s.rows[b].date; };
+  if (!std::is_sorted(out.begin(), out.end(), before)) std::stable_sort(out.begin(), out.end(), before);
+  if (recentOnly) {
+    std::vector<int> latest;
+    latest.reserve(out.size());
+    for (std::size_t end = out.size(); end > 0;) {
+      std::size_t start = end - 1;
+      while (start > 0 && s.rows[out[start - 1]].date == s.rows[out[end - 1]].date) --start;
+      latest.insert(latest.end(), out.begin() + std::ptrdiff_t(start), out.begin() + std::ptrdiff_t(end));
+      end = start;
+      if (int(latest.size()) >= visibleCount) break;
+    }
+    out = std::move(latest);
+    if (int(out.size()) > visibleCount) out.resize(std::size_t(std::max(0, visibleCount)));
+  }
   return out;
 }
 
@@ -223,19 +299,29 @@ QString S::totalDebitText() const { return OnbFmt::money(std::fabs(statement().t
 QString S::totalCreditText() const { return OnbFmt::money(std::fabs(statement().totalCredit)); }
 QString S::closingText() const { return revenue() ? OnbFmt::money(std::fabs(figure())) : sideMoney(statement().closing); }
 
+const std::vector<int> S::kNoOrder;
+
 void S::rebuildOrder() {
-  // The whole sorted list once; Recent mode's count only cuts it.
-  order_ = entriesShown(statement(), recentOnly_, monthFilter_, std::numeric_limits<int>::max());
+  for (const Order& o : orders_)
+    if (o.recent == recentOnly_ && o.month == monthFilter_) {
+      order_ = &o.positions;
+      return;
+    }
+  // The whole sorted list once; Recent mode's count only cuts it. A few orders are kept (modes, months).
+  if (orders_.size() >= 8) {
+    orders_.clear();
+  }
+  orders_.push_back({recentOnly_, monthFilter_,
+                     entriesShown(statement(), recentOnly_, monthFilter_, std::numeric_limits<int>::max())});
+  order_ = &orders_.back().positions;
 }
 
-void S::refreshRows() {
-  const UniversalLedgerStatement& s = statement();
-  const std::size_t n = recentOnly_ ? std::min<std::size_t>(order_.size(), std::size_t(std::max(0, visibleCount_)))
-                                    : order_.size();
-  std::vector<LedgerSheetEntry> rows;
-  rows.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) rows.push_back(entryOf(s.rows[order_[i]], order_[i]));
-  model_.setRows(std::move(rows));
+void S::refreshRows(bool reset) {
+  const int shown = recentOnly_ ? visibleCount_ : int(order_->size());
+  if (reset)
+    model_.reset(statement_, *order_, shown);
+  else
+    model_.grow(shown);
 }
 
 // ---- Story ---------------------------------------------------------------------------------------------
@@ -433,7 +519,7 @@ void S::share() {
 void S::loadMore() {
   if (!canLoadMore()) return;
   visibleCount_ += 5;
-  refreshRows();
+  refreshRows(false);
   Q_EMIT changed();
 }
 
@@ -441,7 +527,7 @@ void S::clearMonth() {
   if (!monthFilter_) return;
   monthFilter_.reset();
   rebuildOrder();
-  refreshRows();
+  refreshRows(true);
   Q_EMIT changed();
 }
 
@@ -449,7 +535,7 @@ void S::chooseMonth(const QString& key) {
   monthFilter_ = key;
   visibleCount_ = 5;
   rebuildOrder();
-  refreshRows();
+  refreshRows(true);
   Q_EMIT changed();
 }
 

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,31 @@ struct LedgerStory {
   QList<LedgerStoryRow> months{};
   QList<LedgerStoryRow> biggest{};
   bool operator==(const LedgerStory&) const = default;
+};
+
+// The entries shown, as the kit's list model: rows are made only when the view asks for them, from the
+// statement and the order the state worked out, so a statement of tens of thousands of lines costs the
+// list only the rows on screen. A new order changes the rows in place (the view keeps its delegates and
+// takes their new values) and adds or removes the difference; Load more appends.
+class LedgerSheetEntries : public KeyedListModelBase {
+ public:
+  explicit LedgerSheetEntries(QObject* parent = nullptr) : KeyedListModelBase(parent) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // Shows the first `shown` of `order` (positions in the statement's rows, copied), a new list.
+  void reset(std::shared_ptr<const UniversalLedgerStatement> statement, std::vector<int> order, int shown);
+  // More of the same order.
+  void grow(int shown);
+
+  LedgerSheetEntry at(int row) const;
+  std::vector<LedgerSheetEntry> rows() const;
+
+ private:
+  std::shared_ptr<const UniversalLedgerStatement> statement_;
+  std::vector<int> order_;
+  int shown_ = 0;
 };
 
 class LedgerSheetMobileState : public QObject {
@@ -129,10 +155,10 @@ class LedgerSheetMobileState : public QObject {
   QVariantList segments() const;
   QString booksSynced() const;
   QObject* entries() { return &model_; }
-  const KeyedListModel<LedgerSheetEntry>& model() const { return model_; }
+  const LedgerSheetEntries& model() const { return model_; }
   bool openingShown() const { return !recentOnly_ && !monthFilter_ && !revenue(); }
   QString openingText() const;
-  bool canLoadMore() const { return recentOnly_ && int(order_.size()) > visibleCount_; }
+  bool canLoadMore() const { return recentOnly_ && int(order_->size()) > visibleCount_; }
   bool totalsShown() const { return !recentOnly_ && !monthFilter_; }
   QString totalDebitText() const;
   QString totalCreditText() const;
@@ -175,7 +201,7 @@ class LedgerSheetMobileState : public QObject {
 
  private:
   void rebuildOrder();
-  void refreshRows();
+  void refreshRows(bool reset);
 
   std::shared_ptr<const UniversalLedgerStatement> statement_;
   bool recentOnly_ = false;
@@ -183,9 +209,18 @@ class LedgerSheetMobileState : public QObject {
   std::optional<QString> periodLabel_;
   int visibleCount_ = 5;
   std::optional<QString> monthFilter_;
-  std::vector<int> order_;  // every entry shown before Recent mode's count, worked out once per statement, mode, filter
+  // Every entry shown before Recent mode's count, worked out once per statement, mode and filter: the orders
+  // of this statement are kept, so going back to a mode or a month costs nothing.
+  struct Order {
+    bool recent = false;
+    std::optional<QString> month;
+    std::vector<int> positions;
+  };
+  std::deque<Order> orders_;  // a deque: order_ points into it
+  const std::vector<int>* order_ = &kNoOrder;
+  static const std::vector<int> kNoOrder;
   std::optional<LedgerStory> story_;
-  KeyedListModel<LedgerSheetEntry> model_;
+  LedgerSheetEntries model_;
   std::function<void(QString)> onOpenVoucher_, onOpenLedgerByName_;
   std::function<void()> onChangePeriod_, onShare_, onRecent_, onThisYear_, onLastYear_;
 };
