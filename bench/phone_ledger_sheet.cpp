@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   // (c) Mode changes and Load more, each to its next frame.
   QMetaObject::invokeMethod(sheet.list(), "positionViewAtBeginning");
   sheet.frame();
-  std::vector<double> toRecent, toPeriod, more, own;
+  std::vector<double> toRecent, toPeriod, more, own, polished;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer t;
     t.start();
@@ -193,7 +193,9 @@ int main(int argc, char** argv) {
     t.restart();
     state.setSheet(statement, false, false, std::nullopt);
     own.push_back(msSince(t));
-    sheet.frame();
+    QQuickTest::qWaitForPolish(sheet.window.get());
+    polished.push_back(msSince(t));
+    (void)sheet.window->grabWindow();
     toPeriod.push_back(msSince(t));
   }
   const double recentMs = median(toRecent), periodMs = median(toPeriod), moreMs = median(more);
@@ -206,9 +208,9 @@ int main(int argc, char** argv) {
     sheet.frame();
     idle.push_back(msSince(t));
   }
-  std::printf("\n(c) to Recent %.2f ms, back to the whole period %.2f ms (of which the state and the list's reset %.2f ms), "
+  std::printf("\n(c) to Recent %.2f ms, back to the whole period %.2f ms (of which the state and the list's update %.2f ms, then laid out by %.2f ms), "
               "Load more %.2f ms (goal < 16 ms each): %s; an unchanged frame %.2f ms\n",
-              recentMs, periodMs, median(own), moreMs, std::max({recentMs, periodMs, moreMs}) < 16 ? "met" : "NOT met", median(idle));
+              recentMs, periodMs, median(own), median(polished), moreMs, std::max({recentMs, periodMs, moreMs}) < 16 ? "met" : "NOT met", median(idle));
 
   // (d) The story's figures.
   std::vector<double> story;

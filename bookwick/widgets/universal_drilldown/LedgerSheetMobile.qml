@@ -44,7 +44,7 @@ Rectangle {
             width: list.width - 32
             spacing: 0
             // The header grew or shrank (the month chip) while shown: keep its top in view.
-            onHeightChanged: if (list.contentY < 0) Qt.callLater(list.positionViewAtBeginning)
+            onHeightChanged: if (list.contentY < 0) list.contentY = -height
 
             // Top bar: back, and the menu of the story's sections.
             Item {
