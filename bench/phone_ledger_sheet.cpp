@@ -7,6 +7,9 @@
 //       goal: under 16 ms;
 //   (d) the story's figures; goal: under 50 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (15 cores shared with other builds, load 6 to 14): Round Off, 53,212 entries; (a) 19.5 ms, met (the
+// first sheet of the process, its QML types loaded, 65 to 191 ms across runs); (b) 8, 13 and 10 delegates for
+// 8, 13 and 10 rows on screen, met; (c) to Recent 11.8 ms, back 10.6 ms, Load more 4.5 ms, met; (d) 32.9 ms, met.
 //
 //   bench_phone_ledger_sheet   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"

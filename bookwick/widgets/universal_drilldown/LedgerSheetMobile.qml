@@ -475,7 +475,8 @@ Rectangle {
                             text: action.modelData.label
                             size: 14
                             weight: Font.DemiBold
-                            tint: action.modelData.primary ? "white" : OnbPalette.accent
+                            // The card colour on the accent: white in the light theme, dark on the dark theme's lighter accent.
+                            tint: action.modelData.primary ? OnbPalette.card : OnbPalette.accent
                             wrapMode: Text.Wrap
                         }
                         TapHandler { onTapped: root.sheetState.share() }
