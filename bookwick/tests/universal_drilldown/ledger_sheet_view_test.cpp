@@ -319,8 +319,25 @@ TEST_F(LedgerSheetHost, Shots) {
       QMetaObject::invokeMethod(list, "positionViewAtBeginning");
       shots.settleLayout();
       EXPECT_FALSE(shots.savePng(u"ledger_sheet_month_390x844_"_s + tail).isEmpty());
+      EXPECT_FALSE(sheet->property("stackEntries").toBool());  // 15 at 1.3 is 19.5, not above 22
       EXPECT_TRUE(shots.warnings().isEmpty()) << shots.warnings().join(u'\n').toStdString();
     }
+  // Past the reader's threshold (15 drawn above 22) the amount goes under the entry's texts.
+  LookScope large(false, 1.6);
+  state.setSheet(yearStatement, true, false, std::nullopt);
+  QmlHarness shots;
+  auto* sheet = qobject_cast<QQuickItem*>(shots.load(QUrl(u"qrc:/Velmora/Drilldown/LedgerSheetMobile.qml"_s),
+                                                     {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)));
+  ASSERT_NE(sheet, nullptr);
+  shots.settleLayout();
+  EXPECT_TRUE(sheet->property("stackEntries").toBool());
+  const LedgerSheetEntry newest = state.model().at(0);
+  QQuickItem* amount = findIn(sheet, u"ledger-row-amount-"_s + newest.guid);
+  QQuickItem* name = findIn(findIn(sheet, u"ledger-row-"_s + newest.key), u"ledger-row-name"_s);
+  ASSERT_TRUE(amount && name);
+  EXPECT_GE(sceneRect(amount).top(), sceneRect(name).bottom());
+  EXPECT_FALSE(shots.savePng(u"ledger_sheet_recent_390x844_light_x1.6"_s).isEmpty());
+  EXPECT_TRUE(shots.warnings().isEmpty()) << shots.warnings().join(u'\n').toStdString();
 }
 
 }  // namespace ledger_sheet_view_test

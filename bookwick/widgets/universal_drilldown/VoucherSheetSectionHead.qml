@@ -2,36 +2,35 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// A card's heading line: the title as a kicker at the left, a caption at the right, bottoms aligned.
+// A card's heading line: the title as a kicker at the left, a caption at the right, bottoms aligned. When
+// the two do not fit on one line (large text), the caption goes under the title, so neither is cut.
 Item {
     id: root
     property string title
     property string trailing
+    readonly property bool oneLine: head.implicitWidth + tail.implicitWidth + 10 <= width
     width: parent ? parent.width : implicitWidth
-    implicitHeight: Math.max(head.implicitHeight, tail.implicitHeight) + 6
+    implicitHeight: (oneLine ? Math.max(head.height, tail.height) : head.height + tail.height) + 6
 
     OnbKicker {
         id: head
         objectName: "sheetSectionTitle"
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 6
-        width: Math.min(implicitWidth, root.width - Math.min(tail.implicitWidth, root.width / 2) - 10)
+        y: root.oneLine ? Math.max(0, tail.height - height) : 0
+        width: root.oneLine ? implicitWidth : root.width
         label: root.title
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
     VText {
         id: tail
         objectName: "sheetSectionTrailing"
         readonly property var style: OnbPalette.caption(OnbPalette.context)
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 6
-        width: Math.min(implicitWidth, root.width - head.width - 10)
+        x: root.width - width
+        y: root.oneLine ? Math.max(0, head.height - height) : head.height
+        width: root.oneLine ? implicitWidth : root.width
         horizontalAlignment: Text.AlignRight
         text: root.trailing
         font: style.font
         color: style.color
-        elide: Text.ElideLeft
+        wrapMode: Text.Wrap
     }
 }
