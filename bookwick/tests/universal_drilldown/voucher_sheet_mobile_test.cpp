@@ -1,6 +1,7 @@
 // The phone voucher sheet's frame: its money and date texts, which cards show, and the sheet drawn.
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
+#include "tests/universal_drilldown/voucher_sheet_samples.h"
 #include "widgets/universal_drilldown/voucher/voucher_sheet_mobile.h"
 
 #include <QDir>
@@ -172,9 +173,78 @@ class VoucherSheetView : public ::testing::Test {
       if (QQuickItem* f = findItem(c, name)) return f;
     return nullptr;
   }
+  // Visible items of a name under one card, in the visual tree.
+  static void collect(QQuickItem* at, const QString& name, QList<QQuickItem*>& out) {
+    if (!at || !at->isVisible()) return;
+    if (at->objectName() == name) out << at;
+    for (QQuickItem* c : at->childItems()) collect(c, name, out);
+  }
+  QList<QQuickItem*> under(const QString& card, const QString& name) {
+    QList<QQuickItem*> out;
+    collect(item(u"voucher-sheet-card-"_s + card), name, out);
+    return out;
+  }
+  // Scrolls the sheet so `target` is on screen, then taps it.
+  void tapShown(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    QQuickItem* list = item(u"voucher-sheet"_s);
+    const QPointF inList = target->mapToItem(list->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    list->setProperty("contentY", std::max(0.0, inList.y() - 200));
+    h.settleLayout();
+    tapItem(target);
+    h.settleLayout();
+  }
   S state;
   QmlHarness h;
 };
+
+TEST_F(VoucherSheetView, GoodsCardLoadsTenAndShowsLess) {
+  ASSERT_NE(load(sheet_samples::gstSalesBill()), nullptr);
+  EXPECT_EQ(h.find(u"voucher-sheet-title"_s)->property("text").toString(), u"Mehra Traders Private Limited, Karol Bagh"_s);
+  EXPECT_EQ(h.find(u"voucher-sheet-figure"_s)->property("text").toString(), state.heroCard().figure);
+  EXPECT_EQ(under(u"goods"_s, u"voucher-sheet-row"_s).size(), 3);
+  EXPECT_TRUE(under(u"goods"_s, u"Show less"_s).isEmpty());
+  tapShown(under(u"goods"_s, u"voucher-sheet-load-items"_s).value(0));
+  EXPECT_EQ(state.goodsShown, 13);
+  EXPECT_EQ(under(u"goods"_s, u"voucher-sheet-row"_s).size(), 13);
+  tapShown(under(u"goods"_s, u"Show less"_s).value(0));
+  EXPECT_EQ(under(u"goods"_s, u"voucher-sheet-row"_s).size(), 3);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(VoucherSheetView, JournalSidesOpenTogetherAndRowsOpenLedgers) {
+  QStringList opened;
+  state.setOnOpenLedger([&](QString name) { opened << name; });
+  ASSERT_NE(load(sheet_samples::salaryJournal()), nullptr);
+  EXPECT_EQ(under(u"debited"_s, u"voucher-sheet-row"_s).size(), 3);
+  EXPECT_EQ(under(u"credited"_s, u"voucher-sheet-row"_s).size(), 2);
+  tapShown(under(u"debited"_s, u"Load more"_s).value(0));
+  EXPECT_EQ(under(u"debited"_s, u"voucher-sheet-row"_s).size(), 5);
+  EXPECT_EQ(under(u"debited"_s, u"Show less"_s).size(), 1);
+  tapShown(under(u"credited"_s, u"voucher-sheet-row"_s).value(1));
+  EXPECT_EQ(opened, QStringList{u"TDS on Salary"_s});
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(VoucherSheetView, LedgerCardOpensFromItsHeader) {
+  ASSERT_NE(load(sheet_samples::receiptSettlingBills()), nullptr);
+  EXPECT_TRUE(under(u"ledger"_s, u"voucher-sheet-row"_s).isEmpty());
+  tapShown(under(u"ledger"_s, u"voucher-sheet-ledger-toggle"_s).value(0));
+  EXPECT_EQ(under(u"ledger"_s, u"voucher-sheet-row"_s).size(), 3);
+  EXPECT_EQ(under(u"bills"_s, u"voucher-sheet-row"_s).size(), 3);
+  EXPECT_EQ(under(u"bills"_s, u"Load more"_s).value(0)->property("label").toString(), u"Load 1 more · 1 left"_s);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
+TEST_F(VoucherSheetView, CancelledBillKeepsHeroNarrationAndPdf) {
+  ASSERT_NE(load(sheet_samples::cancelledPurchaseBill()), nullptr);
+  EXPECT_EQ(h.find(u"voucher-sheet-title"_s)->property("text").toString(), u"Cancelled purchase bill"_s);
+  EXPECT_TRUE(item(u"voucher-sheet-cancelled"_s)->isVisible());
+  EXPECT_FALSE(item(u"voucher-sheet-figure"_s)->isVisible());
+  EXPECT_EQ(item(u"voucher-sheet-card-ledger"_s), nullptr);
+  EXPECT_TRUE(item(u"voucherSheetNarration"_s)->isVisible());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
 
 TEST_F(VoucherSheetView, CardsPillsAndReadMore) {
   VoucherDetail d = receipt(true);
@@ -227,6 +297,44 @@ TEST(VoucherSheetShots, FrameInBothThemesAndScales) {
                        .isEmpty());
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
     }
+}
+
+// Each sample voucher opened out (every list loaded, the ledger card open), page by page down the sheet.
+TEST(VoucherSheetShots, CardsInBothThemesAndScales) {
+  const std::pair<const char*, VoucherDetail> samples[] = {
+      {"sales25", sheet_samples::gstSalesBill()},     {"receipt", sheet_samples::receiptSettlingBills()},
+      {"journal", sheet_samples::salaryJournal()},    {"stock", sheet_samples::stockJournal()},
+      {"cancelled", sheet_samples::cancelledPurchaseBill()}};
+  for (const auto& [name, d] : samples)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) {
+        LookScope look(dark, scale);
+        S state;
+        state.setDetail(d, d.auditTrail);
+        state.goodsShown = 13;
+        state.ledgersOpen = true;
+        state.stockOpen = true;
+        QmlHarness h;
+        ASSERT_NE(h.load(QUrl(u"qrc:/Velmora/Drilldown/VoucherSheetMobile.qml"_s),
+                         {{u"sheetState"_s, QVariant::fromValue(&state)}}, QSize(390, 844)),
+                  nullptr);
+        h.settleLayout();
+        auto* list = qobject_cast<QQuickItem*>(h.find(u"voucher-sheet"_s));
+        ASSERT_NE(list, nullptr);
+        const double end = list->property("contentHeight").toDouble() - list->height();
+        int page = 0;
+        for (double y = 0;; y += 700, ++page) {
+          list->setProperty("contentY", std::min(std::max(0.0, end), y));
+          h.settleLayout();
+          EXPECT_FALSE(h.savePng(QStringLiteral("voucher_sheet_%1_%2_390x844%3_p%4")
+                                     .arg(QString::fromLatin1(name), dark ? u"dark"_s : u"light"_s,
+                                          scale > 1 ? u"_x1.3"_s : QString())
+                                     .arg(page))
+                           .isEmpty());
+          if (y >= end || page >= 6) break;
+        }
+        EXPECT_TRUE(h.warnings().isEmpty()) << name << ": " << h.warnings().join(u'\n').toStdString();
+      }
 }
 
 }  // namespace

@@ -74,7 +74,25 @@ Rectangle {
                         kind: "close"
                         color: OnbPalette.muted
                     }
-                    TapHandler { onTapped: root.closeRequested() }
+                    // Mouse areas take their presses: the sheet may sit in a popup over another page.
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.closeRequested()
+                    }
+                }
+            }
+
+            VoucherSheetHeroCard {
+                objectName: "voucher-sheet-hero"
+                hero: root.sheetState.hero
+            }
+
+            Repeater {
+                model: root.sheetState.cards
+                delegate: VoucherSheetCard {
+                    required property var modelData
+                    card: modelData
+                    sheetState: root.sheetState
                 }
             }
 
@@ -123,7 +141,10 @@ Rectangle {
                                     font: pill.style.font
                                     color: pill.style.color
                                 }
-                                TapHandler { onTapped: root.sheetState.tapAction(pill.modelData.index) }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    onClicked: root.sheetState.tapAction(pill.modelData.index)
+                                }
                             }
                         }
                     }

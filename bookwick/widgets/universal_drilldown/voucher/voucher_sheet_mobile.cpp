@@ -93,8 +93,7 @@ void VoucherSheetMobileState::openLedger(const QString& name) {
   if (onOpenLedger_) onOpenLedger_(name);
 }
 
-// Digits of a whole number grouped the Indian way: the last three, then pairs.
-static QString indianGroups(QString digits) {
+QString VoucherSheetMobileState::indianGroups(QString digits) {
   if (digits.size() <= 3) return digits;
   QString head = digits.left(digits.size() - 3);
   const QString tail = digits.right(3);

@@ -5,10 +5,96 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+
+// One line of a card: a name at the left, a figure at the right. A row with a ledger opens it when tapped.
+struct VoucherSheetRow {
+  QString label{};
+  QString sub{};
+  QString value{};
+  bool muted = false;
+  bool total = false;
+  std::optional<QString> ledger{};
+  bool operator==(const VoucherSheetRow&) const = default;
+};
+
+// One card of the sheet below the hero: its heading, rows, paging controls, secondary rows and total.
+struct VoucherSheetCard {
+  QString key{};  // "parties", "bills", "ledger", "debited", "credited", "goods", "produced", "consumed"
+  QString title{};
+  QString trailing{};
+  QString toggle{};   // the ledger card's tap-to-open header; empty elsewhere
+  bool open = false;  // the ledger card's rows are shown
+  QString summary{};  // the ledger card's caption under its header
+  QString note{};     // "All Shirt." over the goods
+  QList<VoucherSheetRow> rows{};
+  QString load{};     // "Load 10 more · 12 left", ... ; empty when there is nothing to load
+  QString left{};     // the goods card's caption of what is not shown
+  bool less = false;  // "Show less" is offered
+  QList<VoucherSheetRow> secondary{};
+  std::optional<VoucherSheetRow> total{};
+  bool operator==(const VoucherSheetCard&) const = default;
+};
+
+// The first card: what the voucher is, whom it is about, what it came to and its state pills.
+struct VoucherSheetHero {
+  QString kicker{};
+  QString title{};
+  QString caption{};
+  QString figure{};
+  double figureSize = 34;
+  QString figureLabel{};
+  QList<VoucherChip> pills{};
+  QString billStatus{};
+  QString sentence{};  // a cancelled voucher's explanation; empty otherwise
+  bool operator==(const VoucherSheetHero&) const = default;
+};
+
+// Several items of one name folded, or one item.
+struct VoucherItemLine {
+  std::optional<QString> amount{};
+  std::optional<QString> cap{};
+  int lines = 1;
+  QString name{};
+  bool operator==(const VoucherItemLine&) const = default;
+};
+
+struct VoucherPartyGroup {
+  double amount = 0;
+  int lines = 0;
+  QString name{};
+  bool operator==(const VoucherPartyGroup&) const = default;
+};
+
+// One allocation read back from a "Bill-wise Details" row.
+struct VoucherSheetBill {
+  double amount = 0;
+  QString credit{};
+  QString dated{};
+  QString datedYmd{};
+  QString name{};
+  QString side{};
+  QString type{};
+  bool unallocated = false;  // the service's "Not allocated" remainder of a bill ledger
+  bool operator==(const VoucherSheetBill&) const = default;
+};
+
+// One side of a goods-only voucher.
+struct VoucherStockSide {
+  QString title{};
+  QString heading{};
+  QString caption{};
+  bool produced = false;
+  QList<VoucherItem> items{};
+  QString totalLabel{};
+  QString totalAmount{};
+  bool operator==(const VoucherStockSide&) const = default;
+};
 
 class VoucherSheetMobileState : public QObject {
   Q_OBJECT
@@ -22,6 +108,14 @@ class VoucherSheetMobileState : public QObject {
   Q_PROPERTY(QVariantList sharePills READ sharePills NOTIFY changed)
   Q_PROPERTY(QString auditTrail READ auditTrail NOTIFY changed)
   Q_PROPERTY(QString dateText READ date NOTIFY changed)
+  // The hero card and the cards under it, in the sheet's order, as the QML cards bind them.
+  Q_PROPERTY(QVariantMap hero READ heroMap NOTIFY changed)
+  Q_PROPERTY(QVariantList cards READ cardMaps NOTIFY changed)
+  Q_PROPERTY(int goodsShown MEMBER goodsShown NOTIFY changed)
+  Q_PROPERTY(int billsShown MEMBER billsShown NOTIFY changed)
+  Q_PROPERTY(int partiesShown MEMBER partiesShown NOTIFY changed)
+  Q_PROPERTY(bool ledgersOpen MEMBER ledgersOpen NOTIFY changed)
+  Q_PROPERTY(bool stockOpen MEMBER stockOpen NOTIFY changed)
  public:
   explicit VoucherSheetMobileState(QObject* parent = nullptr);
 
@@ -52,9 +146,60 @@ class VoucherSheetMobileState : public QObject {
 
   Q_INVOKABLE void tapAction(int index);
   Q_INVOKABLE void openLedger(const QString& name);
+  // A card's controls by its key: load more rows, fall back to three, open or close the ledger card.
+  Q_INVOKABLE void loadMore(const QString& card);
+  Q_INVOKABLE void showLess(const QString& card);
+  Q_INVOKABLE void toggleLedgers();
+
+  // Item lines and quantities.
+  static QString group(double x);
+  static QString tidyQty(const QString& text);
+  static QString tidyRate(const QString& text);
+  static std::optional<QString> itemCap(const VoucherItem& item);
+  static QString sumQty(const QList<VoucherItem>& items);
+  static QString totalQty(const QList<VoucherItem>& items);
+  static QString sharedPrefix(const QStringList& names);
+  static QList<VoucherItemLine> groupItems(const QList<VoucherItem>& items);
+
+  // Parties, bills and ledger lines.
+  static bool isPartyGroup(const std::optional<QString>& group);
+  QList<VoucherLedgerLine> partyLegs() const;
+  QList<VoucherPartyGroup> partyGroups() const;
+  VoucherSheetCard partiesCard() const;
+  static VoucherSheetBill parseBill(const VoucherInfoRow& row);
+  static QString referenceWord(const QString& text);
+  static QString ymdOf(const QString& text);
+  std::optional<VoucherSheetCard> billsCard() const;
+  // One card, or for a journal the debited and the credited side cards.
+  QList<VoucherSheetCard> ledgerCards() const;
+  VoucherSheetCard sideCard(const QString& key, const QString& title, QList<VoucherLedgerLine> lines,
+                            const std::optional<QString>& total) const;
+
+  // Goods and stock.
+  std::optional<VoucherSummaryCell> hero() const;
+  std::optional<QString> billTotal() const;
+  bool isGoodsOnly() const;
+  QList<VoucherStockSide> sides() const;
+  VoucherSheetCard goodsCard() const;
+  QList<VoucherSheetCard> stockCards() const;
+  QString totalWord(const QString& label) const;
+  static QString sentence(const QString& text);
+
+  // The hero card, and every card under it in the sheet's order (none of them for a cancelled voucher).
+  VoucherSheetHero heroCard() const;
+  QString heroTitle() const;
+  QStringList heroCaption() const;
+  QString heroFigure() const;
+  QString figureLabel() const;
+  static double figureSize(const QString& figure) { return figure.size() >= 12 ? 27 : 34; }
+  QList<VoucherSheetCard> cards() const;
+  QVariantMap heroMap() const;
+  QVariantList cardMaps() const;
 
   // The sheet's money and date texts.
   static QString inr(double x);
+  // Digits of a whole number grouped the Indian way: the last three, then pairs.
+  static QString indianGroups(QString digits);
   static QString tidy(const std::optional<QString>& text);
   static double num(const std::optional<QString>& text);
   QString date() const;

@@ -1,0 +1,70 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// One row of the ledger story: a name with an optional caption at the left, the value at the right; the
+// total row in the strong styles. A row that leads somewhere reacts to a tap.
+Item {
+    id: row
+    property string name
+    property string caption
+    property string value
+    property bool total: false
+    property bool divider: true
+    property bool tappable: false
+    signal tapped()
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: Math.max(texts.implicitHeight, valueText.implicitHeight) + 20 + (divider ? 1 : 0)
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: name + " " + value
+
+    Column {
+        id: texts
+        y: 10
+        width: row.width - valueText.width - 12
+        VText {
+            readonly property var style: row.total ? OnbPalette.labelStrong(OnbPalette.context)
+                                                   : OnbPalette.weighted(OnbPalette.rowName(OnbPalette.context), 500)
+            width: parent.width
+            text: row.name
+            font: style.font
+            color: style.color
+            wrapMode: Text.Wrap
+        }
+        VText {
+            readonly property var style: OnbPalette.caption(OnbPalette.context)
+            width: parent.width
+            visible: row.caption.length > 0
+            text: row.caption
+            font: style.font
+            color: style.color
+            wrapMode: Text.Wrap
+        }
+    }
+    VText {
+        id: valueText
+        objectName: "ledger-story-value"
+        readonly property var style: OnbPalette.metric(OnbPalette.context, undefined, row.total ? 17 : 14.5)
+        x: row.width - width
+        y: 10
+        width: Math.min(implicitWidth, row.width * 0.55)
+        horizontalAlignment: Text.AlignRight
+        text: row.value
+        font: style.font
+        color: style.color
+        wrapMode: Text.Wrap
+    }
+    Rectangle {
+        visible: row.divider
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: OnbPalette.border
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: row.tappable
+        onClicked: row.tapped()
+    }
+}

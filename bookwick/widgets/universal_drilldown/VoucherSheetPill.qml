@@ -1,0 +1,37 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+
+// A voucher state pill: "● " and the label in the tone's ink on the tone's tint, fully rounded.
+Rectangle {
+    id: root
+    property string label
+    property string tone: "neutral"
+    readonly property color ink: tone === "positive" ? "#FF166534"
+                               : tone === "progress" ? "#FFB26A00"
+                               : tone === "danger" ? OnbPalette.dangerInk
+                               : OnbPalette.ink
+    readonly property color tint: tone === "positive" ? "#FFDCFCE7"
+                                : tone === "progress" ? "#FFFFF4E0"
+                                : tone === "danger" ? Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g,
+                                                              OnbPalette.dangerInk.b, 0.12)
+                                : OnbPalette.track
+    implicitWidth: Math.min(word.implicitWidth + 22, parent ? parent.width : word.implicitWidth + 22)
+    implicitHeight: word.implicitHeight + 10
+    width: implicitWidth
+    height: implicitHeight
+    radius: height / 2
+    color: tint
+    VText {
+        id: word
+        objectName: "sheetPillLabel"
+        readonly property var style: OnbPalette.chip(OnbPalette.context, root.ink)
+        x: 11
+        y: 5
+        width: root.width - 22
+        text: "● " + root.label
+        font: style.font
+        color: root.ink
+        elide: Text.ElideRight
+    }
+}
