@@ -65,7 +65,7 @@ QByteArray fromUtf16(QByteArray bytes, bool littleEndian) {
     for (qsizetype i = 0; i < units; ++i) std::swap(d[2 * i], d[2 * i + 1]);
   QStringView text(reinterpret_cast<const char16_t*>(d), units);
   if (!text.isEmpty() && text.front() == QChar(0xFEFF)) text = text.mid(1);
-  QStringEncoder encoder(QStringEncoder::Utf8);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);  // Stateless: a last lone half too
   return encoder.encode(text);
 }
 

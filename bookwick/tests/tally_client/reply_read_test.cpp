@@ -103,6 +103,18 @@ TEST(ReplyRead, ReadsAsTheClientsTextOfTheSameBytes) {
   }
 }
 
+// Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
+TEST(ReplyRead, UnpairedHalvesInUtf16ReadAsReplacementCharacters) {
+  QByteArray bytes = utf16(envelope(voucher(kGuidA, "x@y@") + voucher(kGuidB, "z")), true, true);
+  for (qsizetype at = bytes.indexOf(QByteArray("@\0", 2)); at >= 0; at = bytes.indexOf(QByteArray("@\0", 2), at))
+    bytes.replace(at, 2, QByteArray("\x00\xD8", 2));  // a high half with no low half after it
+  for (const qsizetype from : {kWhole, kByRecords}) {
+    const QList<Voucher> read = TallyXmlParser::parseVouchers(TallyReply::read(bytes, QStringLiteral("VoucherBatch"), from));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].narration.value_or(QString()), QStringLiteral("x\uFFFDy\uFFFD"));
+  }
+}
+
 TEST(ReplyRead, RefusedExactlyWhereTheTextsCheckRefuses) {
   const QByteArray good = envelope(voucher(kGuidA, "fine"));
   struct Case {
