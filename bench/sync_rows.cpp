@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "standins/tally/tally_parse_render.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/sync_rows.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Timer = std::chrono::steady_clock;
 const QString kCompany = QStringLiteral("1a2b3c4d-0000-4a5b-8c6d-0123456789ab");
 
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double seconds(Timer::time_point from) { return std::chrono::duration<double>(Timer::now() - from).count(); }
 
 // The request bodies of one batch's rows, as the ingest client cuts and writes them; gives the bytes.
 std::size_t writeBodies(SyncRows::VoucherRows& rows) {
@@ -113,31 +114,35 @@ int main(int argc, char** argv) {
   double raw = 0, parse = 0, rowsTime = 0, plain = 0, whole = 0;
   std::size_t done = 0;
   std::ofstream dump;
-  if (qEnvironmentVariableIsSet("VELMORA_BENCH_DUMP")) dump.open(qgetenv("VELMORA_BENCH_DUMP").toStdString());
+  FakeClock fixed;  // rows carry their build time: a fixed one keeps two runs' dumps byte for byte alike
+  if (qEnvironmentVariableIsSet("VELMORA_BENCH_DUMP")) {
+    dump.open(qgetenv("VELMORA_BENCH_DUMP").toStdString());
+    ::Clock::setInstance(&fixed);
+  }
   for (const auto& b : batches) {
     // The whole path first, on a reply no other step has touched (the others then run on warm bytes, which
     // can only flatter the baseline): readers, rows and request bodies, everything freed before the clock stops.
-    auto t0 = Clock::now();
+    auto t0 = Timer::now();
     done += wholePath(b);
     whole += seconds(t0);
 
-    t0 = Clock::now();
+    t0 = Timer::now();
     {
       pugi::xml_document doc;
       doc.load_buffer(b.data(), b.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     }
     raw += seconds(t0);
 
-    t0 = Clock::now();
+    t0 = Timer::now();
     const QList<Voucher> vouchers = readReply(b);
     parse += seconds(t0);
 
     SyncRows::VoucherRows rows;
-    t0 = Clock::now();
+    t0 = Timer::now();
     for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, kCompany, rows);
     rowsTime += seconds(t0);
 
-    t0 = Clock::now();
+    t0 = Timer::now();
     for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
                              &rows.billAllocations, &rows.udfValues}) {
       const std::string text = list->dump();

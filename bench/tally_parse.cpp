@@ -12,6 +12,7 @@
 // After the benchmarks it measures the peak memory of reading one 150-voucher batch in a fresh process.
 #include <benchmark/benchmark.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 
 #include "standins/tally/tally_parse_render.h"
 #include "core/async.h"
+#include "core/clock.h"
 #include "models/field_table.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
@@ -220,12 +222,15 @@ QByteArray readFileBytes(const char* path) {
 void dumpVouchers(const QList<Voucher>& vouchers) {
   const QByteArray file = qgetenv("VELMORA_BENCH_DUMP");
   if (file.isEmpty()) return;
+  FakeClock fixed;  // rows carry their build time: a fixed one keeps two runs' dumps byte for byte alike
+  ::Clock::setInstance(&fixed);
   SyncRows::VoucherRows rows;
   for (const Voucher& v : vouchers) SyncRows::appendVoucher(v, QStringLiteral("dump"), rows);
   std::ofstream out(file.toStdString(), std::ios::binary);
   for (const Json* list : {&rows.vouchers, &rows.ledgerEntries, &rows.inventoryEntries, &rows.batchAllocations,
                            &rows.billAllocations, &rows.udfValues})
     out << list->dump(1) << '\n';
+  ::Clock::setInstance(nullptr);
 }
 
 // What the client and the readers do with a voucher reply's bytes, as the program does it.
@@ -300,10 +305,15 @@ int httpChild(const char* port, const char* guidFile) {
   const QList<Voucher> vouchers = waitForTask(httpPath(service, company, from, to, guids));
   const double ms = msSince(t0);
   const long peak = statusKb("VmHWM:");
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const double ratio = double(peak) * 1024 / replyBytes;
   std::printf("over HTTP: %lld vouchers from a %.1f MB reply in %.0f ms; process peak %.1f MB = %.2fx the reply "
-              "(resident %.1f MB before the request; growth %.2fx the reply)\n",
-              (long long)vouchers.size(), replyBytes / 1e6, ms, double(peak) / 1024, double(peak) * 1024 / replyBytes,
-              double(before) / 1024, double(peak - before) * 1024 / replyBytes);
+              "(resident %.1f MB before the request; growth %.2fx the reply; maxrss %.1f MB)\n",
+              (long long)vouchers.size(), replyBytes / 1e6, ms, double(peak) / 1024, ratio, double(before) / 1024,
+              double(peak - before) * 1024 / replyBytes, double(usage.ru_maxrss) / 1024);
+  std::printf("peak memory over HTTP %.2fx the reply's size (goal within 2x): %s\n", ratio,
+              ratio <= 2.0 ? "met" : "NOT met");
   return 0;
 }
 

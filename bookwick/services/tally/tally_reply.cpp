@@ -1,6 +1,14 @@
 #include "services/tally/tally_reply.h"
 
 #include <QByteArrayView>
+#include <QStringEncoder>
+#include <QSysInfo>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
@@ -34,33 +42,239 @@ void checkExportReply(const pugi::xml_parse_result& parsed, const pugi::xml_docu
 
 }  // namespace tally_xml
 
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
+
+// Whether the bytes are UTF-16 and in which order: a byte-order mark, or "<" as the first unit (a NUL byte
+// is never part of UTF-8 XML). nullopt: not UTF-16.
+std::optional<bool> utf16LittleEndian(const QByteArray& bytes) {
+  if (bytes.size() < 2) return std::nullopt;
+  const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+  if ((b0 == 0xFF && b1 == 0xFE) || (b0 == '<' && b1 == 0)) return true;
+  if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 == '<')) return false;
+  return std::nullopt;
+}
+
+// UTF-16 to UTF-8 in one step into the buffer the parser reads. The units are put in this machine's order
+// where they lie (the bytes are ours); an unpaired surrogate reads as U+FFFD and a last odd byte is dropped.
+QByteArray fromUtf16(QByteArray bytes, bool littleEndian) {
+  const qsizetype units = bytes.size() / 2;
+  char* const d = bytes.data();
+  if (littleEndian != (QSysInfo::ByteOrder == QSysInfo::LittleEndian))
+    for (qsizetype i = 0; i < units; ++i) std::swap(d[2 * i], d[2 * i + 1]);
+  QStringView text(reinterpret_cast<const char16_t*>(d), units);
+  if (!text.isEmpty() && text.front() == QChar(0xFEFF)) text = text.mid(1);
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);  // Stateless: a last lone half too
+  return encoder.encode(text);
+}
+
+// ---- the structure of a reply of records ------------------------------------------------------------
+
+// Records are the elements at this depth (the document element is at 1), below containers only.
+constexpr std::size_t kRecordDepth = 5;
+// Anything nested deeper is read as one document, where the depth check judges it.
+constexpr std::size_t kMaxScanDepth = 64;
+
+inline bool rrBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool rrNameStart(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
+inline bool rrNameChar(char c) { return rrNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool rrContainer(std::string_view name) {
+  static constexpr std::string_view names[] = {"ENVELOPE",   "BODY",        "DATA",      "COLLECTION",
+                                               "IMPORTDATA", "REQUESTDATA", "EXPORTDATA", "TALLYMESSAGE"};
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+struct Split {
+  std::string skeleton;  // the text with every record cut out
+  std::vector<std::pair<qsizetype, qsizetype>> records;  // [begin, end) of each record in the text
+};
+
+// One pass over the text checking its structure (names, attributes, end tags matching their start tags)
+// and finding the records. nullopt where the text is not of the plain shape of a reply of records:
+// comments, character data, instructions other than the declaration, text or elements outside the records
+// after the first one, NUL bytes, deep nesting, or anything malformed (the whole reply is then parsed as
+// one document, which judges it as it judges every reply).
+std::optional<Split> splitRecords(const char* const begin, const char* const end) {
+  if (begin == end || std::memchr(begin, 0, std::size_t(end - begin))) return std::nullopt;
+  Split out;
+  std::vector<std::string_view> open;
+  const char* p = begin;
+  if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+  while (p < end && rrBlank(*p)) ++p;
+  if (end - p > 5 && std::memcmp(p, "<?xml", 5) == 0 && rrBlank(p[5])) {
+    const std::string_view rest(p, std::size_t(end - p));
+    const std::size_t close = rest.find("?>");
+    if (close == std::string_view::npos) return std::nullopt;
+    p += close + 2;
+  }
+  const char* copiedTo = begin;  // the skeleton holds the text up to here
+  const char* record = nullptr;  // the start of the record being passed over
+  bool recordsBegan = false;
+  for (;;) {
+    const char* lt = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+    const char* textEnd = lt ? lt : end;
+    if (open.size() < kRecordDepth && (open.empty() || recordsBegan)) {
+      for (const char* t = p; t < textEnd; ++t)
+        if (!rrBlank(*t)) return std::nullopt;
+    }
+    if (!lt) break;
+    p = lt + 1;
+    if (p >= end) return std::nullopt;
+    if (*p == '/') {
+      const char* name = ++p;
+      while (p < end && rrNameChar(*p)) ++p;
+      const std::string_view closing(name, std::size_t(p - name));
+      while (p < end && rrBlank(*p)) ++p;
+      if (p >= end || *p != '>' || open.empty() || open.back() != closing) return std::nullopt;
+      ++p;
+      open.pop_back();
+      if (record && open.size() == kRecordDepth - 1) {
+        out.records.emplace_back(record - begin, p - begin);
+        copiedTo = p;
+        record = nullptr;
+      }
+      continue;
+    }
+    if (!rrNameStart(*p)) return std::nullopt;
+    const char* name = p;
+    while (p < end && rrNameChar(*p)) ++p;
+    const std::string_view element(name, std::size_t(p - name));
+    bool empty = false;
+    for (;;) {
+      const char* blanks = p;
+      while (p < end && rrBlank(*p)) ++p;
+      if (p >= end) return std::nullopt;
+      if (*p == '>') {
+        ++p;
+        break;
+      }
+      if (*p == '/') {
+        if (p + 1 >= end || p[1] != '>') return std::nullopt;
+        p += 2;
+        empty = true;
+        break;
+      }
+      if (p == blanks || !rrNameStart(*p)) return std::nullopt;
+      while (p < end && rrNameChar(*p)) ++p;
+      while (p < end && rrBlank(*p)) ++p;
+      if (p >= end || *p != '=') return std::nullopt;
+      ++p;
+      while (p < end && rrBlank(*p)) ++p;
+      if (p >= end || (*p != '"' && *p != '\'')) return std::nullopt;
+      const char quote = *p++;
+      const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
+      if (!close || std::memchr(p, '<', std::size_t(close - p))) return std::nullopt;
+      p = close + 1;
+    }
+    const std::size_t depth = open.size() + 1;
+    if (depth > kMaxScanDepth) return std::nullopt;
+    if (depth < kRecordDepth) {
+      if (recordsBegan) return std::nullopt;
+    } else if (depth == kRecordDepth) {
+      for (std::string_view above : open)
+        if (!rrContainer(above)) return std::nullopt;
+      out.skeleton.append(copiedTo, lt);
+      recordsBegan = true;
+      if (empty) {
+        out.records.emplace_back(lt - begin, p - begin);
+        copiedTo = p;
+        continue;
+      }
+      record = lt;
+    }
+    if (!empty) open.push_back(element);
+  }
+  if (!open.empty() || out.records.empty()) return std::nullopt;
+  out.skeleton.append(copiedTo, end);
+  return out;
+}
+
+}  // namespace
+
 struct TallyReply::Parsed {
-  QByteArray buffer;  // the document's text lies here, parsed in place
-  pugi::xml_document doc;
+  QByteArray buffer;  // the reply's text: parsed in place, or kept as it came when read by records
+  pugi::xml_document doc;  // the reply, or the part around its records
+  std::string skeleton;  // the part around the records, parsed in place
+  std::vector<std::pair<qsizetype, qsizetype>> records;
+  mutable std::once_flag wholeOnce;
+  mutable pugi::xml_document whole;  // a reply read by records, as one document, for readers that ask
+
+  bool byRecords() const { return !records.empty(); }
 };
 
 TallyReply::TallyReply() = default;
 
 TallyReply::TallyReply(std::shared_ptr<const Parsed> parsed) : parsed_(std::move(parsed)) {}
 
-TallyReply TallyReply::read(QByteArray bytes, const QString& label) {
+TallyReply TallyReply::read(QByteArray bytes, const QString& label, qsizetype recordsFrom) {
   auto parsed = std::make_shared<Parsed>();
-  // Text that is not UTF-8 is read as the client's text of it reads: malformed sequences become U+FFFD.
-  if (QByteArrayView(bytes).isValidUtf8())
+  if (const std::optional<bool> little = utf16LittleEndian(bytes))
+    parsed->buffer = fromUtf16(std::exchange(bytes, QByteArray()), *little);
+  else if (QByteArrayView(bytes).isValidUtf8())
     parsed->buffer = std::move(bytes);
-  else
+  else  // read as the client's text of it reads: malformed sequences become U+FFFD
     parsed->buffer = QString::fromUtf8(std::exchange(bytes, QByteArray())).toUtf8();
+
+  if (parsed->buffer.size() >= recordsFrom) {
+    const char* const text = parsed->buffer.constData();  // kept as it is: each record is parsed from it
+    if (std::optional<Split> split = splitRecords(text, text + parsed->buffer.size())) {
+      parsed->skeleton = std::move(split->skeleton);
+      const pugi::xml_parse_result result = parsed->doc.load_buffer_inplace(
+          parsed->skeleton.data(), parsed->skeleton.size(), kParseOptions, pugi::encoding_utf8);
+      if (result) {
+        tally_xml::checkExportReply(result, parsed->doc, label);
+        parsed->records = std::move(split->records);
+        return TallyReply(std::move(parsed));
+      }
+      parsed->doc.reset();
+      parsed->skeleton = std::string();
+    }
+  }
+
   char* const text = parsed->buffer.data();  // a buffer of our own: the parse writes into it
-  const pugi::xml_parse_result result = parsed->doc.load_buffer_inplace(
-      text, std::size_t(parsed->buffer.size()),
-      pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      parsed->doc.load_buffer_inplace(text, std::size_t(parsed->buffer.size()), kParseOptions, pugi::encoding_utf8);
   tally_xml::checkExportReply(result, parsed->doc, label);
   return TallyReply(std::move(parsed));
 }
 
 const pugi::xml_document& TallyReply::document() const {
   static const pugi::xml_document empty;
-  return parsed_ ? parsed_->doc : empty;
+  if (!parsed_) return empty;
+  if (!parsed_->byRecords()) return parsed_->doc;
+  const Parsed& p = *parsed_;
+  std::call_once(p.wholeOnce, [&p] {
+    p.whole.load_buffer(p.buffer.constData(), std::size_t(p.buffer.size()), kParseOptions, pugi::encoding_utf8);
+  });
+  return p.whole;
 }
+
+void TallyReply::forEachDocument(const std::function<void(const pugi::xml_document&)>& f) const {
+  if (!parsed_ || !parsed_->byRecords()) {
+    f(document());
+    return;
+  }
+  f(parsed_->doc);
+  pugi::xml_document record;
+  const char* const text = parsed_->buffer.constData();
+  for (const auto& [from, to] : parsed_->records) {
+    const pugi::xml_parse_result result =
+        record.load_buffer(text + from, std::size_t(to - from), kParseOptions, pugi::encoding_utf8);
+    if (!result)
+      tally_xml::throwNotXml(QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(from + result.offset));
+    f(record);
+  }
+}
+
+bool TallyReply::byRecords() const { return parsed_ && parsed_->byRecords(); }
+
+qsizetype TallyReply::recordCount() const { return parsed_ ? qsizetype(parsed_->records.size()) : 0; }
 
 qsizetype TallyReply::size() const { return parsed_ ? parsed_->buffer.size() : 0; }

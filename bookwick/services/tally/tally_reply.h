@@ -1,8 +1,15 @@
 #pragma once
-// One Tally reply, read once: its bytes become the one buffer the XML parser reads in place, and the reply
-// check and the readers share that parsed document. Nothing else keeps the bytes. Copies share the document.
+// One Tally reply, read once: its bytes become the one buffer the XML parser reads, and the reply check
+// and the readers share what was parsed. Nothing else keeps the bytes. Copies share the reply.
+//
+// A large reply of many records (vouchers, masters) is not held as one parsed document: its structure is
+// checked in one pass over the text, the part around the records is parsed and checked as a document of
+// its own, and each record is parsed only while a reader reads it, so the memory held is the text and one
+// record's document. Anything unusual in the text (comments, character data, instructions, deep nesting,
+// Tally's error lines) reads the whole reply as one document, as a small reply always is.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace pugi {
@@ -11,17 +18,29 @@ class xml_document;
 
 class TallyReply {
  public:
+  // Replies of at least this many bytes are read record by record.
+  static constexpr qsizetype kRecordsFrom = 16 * 1024 * 1024;
+
   // An empty reply: no document element, so the readers find no records in it.
   TallyReply();
 
-  // The bytes as Tally sent them. Well-formed UTF-8 is parsed where it lies; other bytes are decoded first,
-  // every malformed sequence reading as U+FFFD, exactly as the client's text of the reply reads. Throws
+  // The bytes as Tally sent them: UTF-16 (with a byte-order mark, or plainly so from its first "<") is
+  // decoded to UTF-8; well-formed UTF-8 is read where it lies; other bytes are decoded first, every
+  // malformed sequence reading as U+FFFD, exactly as the client's text of the reply reads. Throws
   // TallyReplyError, naming `label`, when the bytes are not complete, well-formed XML or hold Tally's error
-  // reply.
-  static TallyReply read(QByteArray bytes, const QString& label);
+  // reply. `recordsFrom`: the size from which the reply is read record by record.
+  static TallyReply read(QByteArray bytes, const QString& label, qsizetype recordsFrom = kRecordsFrom);
 
+  // The reply as one document (parsed from the kept text on first use when the reply is read by records).
   const pugi::xml_document& document() const;
-  // The bytes of the parsed buffer.
+  // Calls `f` with documents that together hold every element of the reply once, in document order: the
+  // one document, or the part around the records and then each record in turn. A record that cannot be
+  // parsed throws TallyReplyError.
+  void forEachDocument(const std::function<void(const pugi::xml_document&)>& f) const;
+  // Whether the reply is read record by record, and how many records it has (0 when it is not).
+  bool byRecords() const;
+  qsizetype recordCount() const;
+  // The bytes of the parsed text.
   qsizetype size() const;
 
  private:

@@ -54,9 +54,11 @@ QString localIsoNow() {
 // reply, so attributes (Tally writes TYPE="String"), line breaks and references read as Tally meant them.
 QStringList guidsOf(const TallyReply& reply) {
   QStringList out;
-  tally_xml::forEachDescendant(reply.document(), "GUID", [&](pugi::xml_node n) {
-    const QString g = tally_xml::innerText(n).trimmed();
-    if (!g.isEmpty()) out << g;
+  reply.forEachDocument([&](const pugi::xml_document& doc) {
+    tally_xml::forEachDescendant(doc, "GUID", [&](pugi::xml_node n) {
+      const QString g = tally_xml::innerText(n).trimmed();
+      if (!g.isEmpty()) out << g;
+    });
   });
   return out;
 }
@@ -65,7 +67,7 @@ QStringList guidsOf(const TallyReply& reply) {
 // none) reads 0, a voucher without a GUID is passed over, and a later voucher with the same GUID wins.
 QMap<QString, qint64> guidAlterIdsOf(const TallyReply& reply) {
   QMap<QString, qint64> out;
-  tally_xml::forEachDescendant(reply.document(), "VOUCHER", [&](pugi::xml_node voucher) {
+  const auto read = [&](pugi::xml_node voucher) {
     const pugi::xml_node guidNode = tally_xml::firstDescendant(voucher, "GUID");
     if (tally_xml::isNull(guidNode)) return;
     const QString guid = tally_xml::innerText(guidNode).trimmed();
@@ -79,7 +81,9 @@ QMap<QString, qint64> guidAlterIdsOf(const TallyReply& reply) {
       if (ok) alterId = v;
     }
     out.insert(guid, alterId);
-  });
+  };
+  reply.forEachDocument(
+      [&](const pugi::xml_document& doc) { tally_xml::forEachDescendant(doc, "VOUCHER", read); });
   return out;
 }
 
@@ -137,11 +141,16 @@ namespace tally_transport {
 
 enum class Ended { No, Stalled, TimedOut, TooLarge };
 
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr qint64 kMostReserved = qint64(1) << 30;
+
 // One request's reply under its limits. Ends the exchange when a limit is passed and, however the request
 // ends (a limit, a throw, a caller that stopped waiting), aborts it on the way out so its connection goes.
 class Exchange {
  public:
   Exchange(QNetworkReply* reply, const TallyPostLimits& limits) : reply_(reply), limits_(limits) {
+    // Qt holds little of the reply ahead of us: the body is gathered here, so it is held once.
+    reply_->setReadBufferSize(kReadBufferBytes);
     // A stall is measured from the last byte that arrived, not from the start: a big reply may take long.
     stall_.setSingleShot(true);
     stall_.setInterval(limits_.stall);
@@ -184,7 +193,22 @@ class Exchange {
   void take() {
     if (ended_ != Ended::No) return;
     stillLive();
-    received_ += reply_->readAll();
+    // Read straight into the body (its whole length reserved once the headers give it), never through a
+    // second buffer.
+    const qint64 available = reply_->bytesAvailable();
+    if (available > 0) {
+      if (received_.isEmpty()) {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 declared = length.isValid() ? length.toLongLong() : 0;
+        // A length past the limit is refused as the bytes arrive; past kMostReserved it is not trusted.
+        if (declared > 0 && (!limits_.maxReplyBytes || declared <= *limits_.maxReplyBytes))
+          received_.reserve(qsizetype(std::min(declared, kMostReserved)));
+      }
+      const qsizetype at = received_.size();
+      received_.resize(at + qsizetype(available));
+      const qint64 got = reply_->read(received_.data() + at, available);
+      received_.resize(at + qsizetype(std::max<qint64>(got, 0)));
+    }
     if (tooLarge()) {
       received_ = QByteArray();
       end(Ended::TooLarge);

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "services/tally/tally_reply.h"
+
 namespace tally_xml {
 
 // A parsed reply. The reply is encoded into a per-thread buffer that is reused from one reply to the
@@ -28,6 +30,15 @@ struct Reply {
   bool shared = false;
   pugi::xml_document doc;
 };
+
+// What a reader gives over each document of the reply, in order (see TallyReply::forEachDocument).
+template <class List, class Read>
+List readParts(const TallyReply& reply, Read&& read) {
+  List out;
+  out.reserve(reply.recordCount());  // most replies read by records give one item a record
+  reply.forEachDocument([&](const pugi::xml_document& doc) { out.append(read(doc)); });
+  return out;
+}
 
 // Parses the reply. Throws TallyReplyError when it is not well-formed XML or when Tally reports an error
 // in it.

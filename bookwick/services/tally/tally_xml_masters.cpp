@@ -71,7 +71,7 @@ QList<Group> TallyXmlParser::parseGroups(const QString& xml, const QString& comp
 }
 
 QList<Group> TallyXmlParser::parseGroups(const TallyReply& reply, const QString& companyGuid) {
-  return groupsIn(reply.document(), companyGuid);
+  return tally_xml::readParts<QList<Group>>(reply, [&](const Document& doc) { return groupsIn(doc, companyGuid); });
 }
 
 QList<Group> TallyXmlParser::groupsIn(const Document& doc, const QString& companyGuid) {
@@ -127,7 +127,7 @@ QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
 }
 
 QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
-  return ledgersIn(reply.document());
+  return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc); });
 }
 
 QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
@@ -373,7 +373,7 @@ QList<StockGroup> TallyXmlParser::parseStockGroups(const QString& xml, const QSt
 }
 
 QList<StockGroup> TallyXmlParser::parseStockGroups(const TallyReply& reply, const QString& companyGuid) {
-  return stockGroupsIn(reply.document(), companyGuid);
+  return tally_xml::readParts<QList<StockGroup>>(reply, [&](const Document& doc) { return stockGroupsIn(doc, companyGuid); });
 }
 
 QList<StockGroup> TallyXmlParser::stockGroupsIn(const Document& doc, const QString& companyGuid) {
@@ -408,7 +408,7 @@ QList<StockItem> TallyXmlParser::parseStockItems(const QString& xml) {
 }
 
 QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
-  return stockItemsIn(reply.document());
+  return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc); });
 }
 
 QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
@@ -584,7 +584,7 @@ QList<Unit> TallyXmlParser::parseUnits(const QString& xml, const QString& compan
 }
 
 QList<Unit> TallyXmlParser::parseUnits(const TallyReply& reply, const QString& companyGuid) {
-  return unitsIn(reply.document(), companyGuid);
+  return tally_xml::readParts<QList<Unit>>(reply, [&](const Document& doc) { return unitsIn(doc, companyGuid); });
 }
 
 QList<Unit> TallyXmlParser::unitsIn(const Document& doc, const QString& companyGuid) {
@@ -634,7 +634,7 @@ QList<Godown> TallyXmlParser::parseGodowns(const QString& xml, const QString& co
 }
 
 QList<Godown> TallyXmlParser::parseGodowns(const TallyReply& reply, const QString& companyGuid) {
-  return godownsIn(reply.document(), companyGuid);
+  return tally_xml::readParts<QList<Godown>>(reply, [&](const Document& doc) { return godownsIn(doc, companyGuid); });
 }
 
 QList<Godown> TallyXmlParser::godownsIn(const Document& doc, const QString& companyGuid) {
@@ -668,7 +668,7 @@ QList<VoucherType> TallyXmlParser::parseVoucherTypes(const QString& xml) {
 }
 
 QList<VoucherType> TallyXmlParser::parseVoucherTypes(const TallyReply& reply) {
-  return voucherTypesIn(reply.document());
+  return tally_xml::readParts<QList<VoucherType>>(reply, [&](const Document& doc) { return voucherTypesIn(doc); });
 }
 
 QList<VoucherType> TallyXmlParser::voucherTypesIn(const Document& doc) {

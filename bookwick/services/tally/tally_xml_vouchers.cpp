@@ -78,7 +78,9 @@ QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
   return vouchersIn(reply.doc);
 }
 
-QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) { return vouchersIn(reply.document()); }
+QList<Voucher> TallyXmlParser::parseVouchers(const TallyReply& reply) {
+  return tally_xml::readParts<QList<Voucher>>(reply, [](const Document& doc) { return vouchersIn(doc); });
+}
 
 QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc) {
   QList<Voucher> out;
@@ -129,7 +131,7 @@ QStringList TallyXmlParser::parseVoucherGuidEntries(const QString& xml) {
 }
 
 QStringList TallyXmlParser::parseVoucherGuidEntries(const TallyReply& reply) {
-  return voucherGuidEntriesIn(reply.document());
+  return tally_xml::readParts<QStringList>(reply, [](const Document& doc) { return voucherGuidEntriesIn(doc); });
 }
 
 QStringList TallyXmlParser::voucherGuidEntriesIn(const Document& doc) {
@@ -745,7 +747,8 @@ QList<Json> TallyXmlParser::parseEntityUdfs(const QString& xml, const QString& e
 
 QList<Json> TallyXmlParser::parseEntityUdfs(const TallyReply& reply, const QString& elementName,
                                             const QString& parentTable, const QString& companyGuid) {
-  return entityUdfsIn(reply.document(), elementName, parentTable, companyGuid);
+  return tally_xml::readParts<QList<Json>>(
+      reply, [&](const Document& doc) { return entityUdfsIn(doc, elementName, parentTable, companyGuid); });
 }
 
 QList<Json> TallyXmlParser::entityUdfsIn(const Document& doc, const QString& elementName, const QString& parentTable,

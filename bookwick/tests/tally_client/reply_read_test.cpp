@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "models/field_table.h"
 #include "services/tally/tally_service.h"
 #include "standins/sample_books/sample_books.h"
+#include "standins/tally/tally_parse_render.h"
 #include "standins/tally/tally_reply_render.h"
 #include "tally_test_support.h"
 
@@ -40,32 +42,76 @@ QStringList summary(const QList<Voucher>& vouchers) {
   return out;
 }
 
+// UTF-16 as Tally may send it, from UTF-8 text.
+QByteArray utf16(const QByteArray& utf8, bool littleEndian, bool mark) {
+  QString text = QString::fromUtf8(utf8);
+  if (mark) text.prepend(QChar(0xFEFF));
+  QByteArray out;
+  for (const QChar c : std::as_const(text)) {
+    const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+    out += littleEndian ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+  }
+  return out;
+}
+
+// Each reply read as one document and read record by record (from 0 bytes on), where its shape allows.
+constexpr qsizetype kWhole = TallyReply::kRecordsFrom;
+constexpr qsizetype kByRecords = 0;
+
 TEST(ReplyRead, ReadsAsTheClientsTextOfTheSameBytes) {
   struct Case {
     const char* name;
     QByteArray bytes;
     QString firstNarration;
+    bool byRecords;     // read record by record when asked to
+    QByteArray asText;  // the text whose reading it matches, when not the bytes themselves
   };
+  const QByteArray plain = envelope(voucher(kGuidA, "Paid \xE2\x82\xB9 500") + voucher(kGuidB, "Second"));
+  const QString rupee = QStringLiteral("Paid \u20B9 500");
   const Case cases[] = {
-      {"plain UTF-8", envelope(voucher(kGuidA, "Paid \xE2\x82\xB9 500") + voucher(kGuidB, "Second")),
-       QStringLiteral("Paid \u20B9 500")},
+      {"plain UTF-8", plain, rupee, true, {}},
       {"a byte-order mark", "\xEF\xBB\xBF" + envelope(voucher(kGuidA, "With a mark") + voucher(kGuidB, "x")),
-       QStringLiteral("With a mark")},
+       QStringLiteral("With a mark"), true, {}},
       // Not UTF-8: a Latin-1 byte and a broken sequence read as U+FFFD, as the text does.
       {"bytes that are not UTF-8", envelope(voucher(kGuidA, "Caf\xE9 \xC3\x28 end") + voucher(kGuidB, "ok")),
-       QStringLiteral("Caf\uFFFD \uFFFD( end")},
+       QStringLiteral("Caf\uFFFD \uFFFD( end"), true, {}},
       {"a declaration and character data", "<?xml version=\"1.0\"?>" +
            envelope(voucher(kGuidA, "<![CDATA[a < b]]> &#8377;") + voucher(kGuidB, "y")),
-       QStringLiteral("a < b \u20B9")},
+       QStringLiteral("a < b \u20B9"), false, {}},
+      {"a declaration, a comment and an empty record", "<?xml version=\"1.0\"?>\n" +
+           envelope(voucher(kGuidA, "Paid \xE2\x82\xB9 500") + "<VOUCHER/>\n<!-- end -->" + voucher(kGuidB, "z")),
+       rupee, false, {}},
+      {"UTF-16, little-endian with a mark", utf16(plain, true, true), rupee, true, plain},
+      {"UTF-16, big-endian with a mark", utf16(plain, false, true), rupee, true, plain},
+      {"UTF-16, little-endian without a mark", utf16(plain, true, false), rupee, true, plain},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QList<Voucher> fromText = TallyXmlParser::parseVouchers(TallyService::decodeTally(c.bytes));
-    const QList<Voucher> once = TallyXmlParser::parseVouchers(TallyReply::read(c.bytes, QStringLiteral("VoucherBatch")));
-    ASSERT_EQ(once.size(), 2);
-    EXPECT_EQ(once[0].narration.value_or(QString()), c.firstNarration);
-    EXPECT_EQ(once[0].partyLedgerName.value_or(QString()), QStringLiteral("Ravi & Sons"));
-    EXPECT_EQ(summary(once), summary(fromText));
+    for (const qsizetype from : {kWhole, kByRecords}) {
+      SCOPED_TRACE(std::string(c.name) + (from == kWhole ? " (whole)" : " (by records)"));
+      const QByteArray& textBytes = c.asText.isEmpty() ? c.bytes : c.asText;
+      const QList<Voucher> fromText = TallyXmlParser::parseVouchers(TallyService::decodeTally(textBytes));
+      const TallyReply reply = TallyReply::read(c.bytes, QStringLiteral("VoucherBatch"), from);
+      EXPECT_EQ(reply.byRecords(), from == kByRecords && c.byRecords);
+      const QList<Voucher> once = TallyXmlParser::parseVouchers(reply);
+      ASSERT_EQ(once.size(), 2);
+      EXPECT_EQ(once[0].narration.value_or(QString()), c.firstNarration);
+      EXPECT_EQ(once[0].partyLedgerName.value_or(QString()), QStringLiteral("Ravi & Sons"));
+      EXPECT_EQ(summary(once), summary(fromText));
+      EXPECT_EQ(TallyXmlParser::parseVoucherGuidEntries(reply),
+                TallyXmlParser::parseVoucherGuidEntries(TallyService::decodeTally(textBytes)));
+    }
+  }
+}
+
+// Half of a surrogate pair in UTF-16 text reads as U+FFFD, as malformed UTF-8 does.
+TEST(ReplyRead, UnpairedHalvesInUtf16ReadAsReplacementCharacters) {
+  QByteArray bytes = utf16(envelope(voucher(kGuidA, "x@y@") + voucher(kGuidB, "z")), true, true);
+  for (qsizetype at = bytes.indexOf(QByteArray("@\0", 2)); at >= 0; at = bytes.indexOf(QByteArray("@\0", 2), at))
+    bytes.replace(at, 2, QByteArray("\x00\xD8", 2));  // a high half with no low half after it
+  for (const qsizetype from : {kWhole, kByRecords}) {
+    const QList<Voucher> read = TallyXmlParser::parseVouchers(TallyReply::read(bytes, QStringLiteral("VoucherBatch"), from));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].narration.value_or(QString()), QStringLiteral("x\uFFFDy\uFFFD"));
   }
 }
 
@@ -78,39 +124,59 @@ TEST(ReplyRead, RefusedExactlyWhereTheTextsCheckRefuses) {
   };
   const Case cases[] = {
       {"cut off", good.left(good.size() / 2), TallyReplyError::Kind::NotXml},
+      {"cut off after a whole record", envelope(voucher(kGuidA, "a") + voucher(kGuidB, "b")).chopped(30),
+       TallyReplyError::Kind::NotXml},
       {"empty", QByteArray(), TallyReplyError::Kind::NotXml},
       {"cut off inside bytes that are not UTF-8", envelope(voucher(kGuidA, "\xFF\xFE")).left(150),
        TallyReplyError::Kind::NotXml},
+      {"an end tag that does not match inside a record",
+       envelope(voucher(kGuidA, "a") + "<VOUCHER><GUID>x</GUIDS></VOUCHER>"), TallyReplyError::Kind::NotXml},
+      {"an attribute without quotes inside a record",
+       envelope(voucher(kGuidA, "a") + "<VOUCHER A=1><GUID>x</GUID></VOUCHER>"), TallyReplyError::Kind::NotXml},
       {"Tally's line error",
        "<ENVELOPE><BODY><DATA><LINEERROR>Could not find Company 'X'</LINEERROR></DATA></BODY></ENVELOPE>",
+       TallyReplyError::Kind::TallyReportedError},
+      {"Tally's line error before the records",
+       "<ENVELOPE><BODY><DATA><LINEERROR>Could not find Company 'X'</LINEERROR><COLLECTION>" +
+           voucher(kGuidA, "a") + "</COLLECTION></DATA></BODY></ENVELOPE>",
        TallyReplyError::Kind::TallyReportedError},
       {"a bare response", "<RESPONSE>Unknown Request, cannot be processed</RESPONSE>",
        TallyReplyError::Kind::TallyReportedError},
       {"status 0", "<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY/></ENVELOPE>",
        TallyReplyError::Kind::TallyReportedError},
+      {"status 0 before records",
+       "<ENVELOPE><HEADER><STATUS>0</STATUS></HEADER><BODY><DATA><COLLECTION>" + voucher(kGuidA, "a") +
+           "</COLLECTION></DATA></BODY></ENVELOPE>",
+       TallyReplyError::Kind::TallyReportedError},
       {"nested too deep", QByteArray("<A>").repeated(300) + QByteArray("</A>").repeated(300),
+       TallyReplyError::Kind::NotXml},
+      {"nested too deep inside a record",
+       envelope("<VOUCHER>" + QByteArray("<A>").repeated(300) + QByteArray("</A>").repeated(300) + "</VOUCHER>"),
        TallyReplyError::Kind::NotXml},
   };
   const QString label = QStringLiteral("VoucherBatch");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     QString expected;
     try {
       TallyService::checkExportReply(c.bytes, label);
-      ADD_FAILURE() << "the text's check took it";
+      ADD_FAILURE() << c.name << ": the text's check took it";
     } catch (const TallyReplyError& e) {
-      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_EQ(e.kind(), c.kind) << c.name;
       expected = e.userMessage();
     }
-    try {
-      TallyReply::read(c.bytes, label);
-      ADD_FAILURE() << "read once, it was taken";
-    } catch (const TallyReplyError& e) {
-      EXPECT_EQ(e.kind(), c.kind);
-      EXPECT_EQ(e.userMessage(), expected);
+    for (const qsizetype from : {kWhole, kByRecords}) {
+      SCOPED_TRACE(std::string(c.name) + (from == kWhole ? " (whole)" : " (by records)"));
+      try {
+        TallyReply::read(c.bytes, label, from);
+        ADD_FAILURE() << "read once, it was taken";
+      } catch (const TallyReplyError& e) {
+        EXPECT_EQ(e.kind(), c.kind);
+        EXPECT_EQ(e.userMessage(), expected);
+      }
     }
   }
   EXPECT_NO_THROW(TallyReply::read(good, label));
+  EXPECT_TRUE(TallyReply::read(good, label, kByRecords).byRecords());
 }
 
 TEST(ReplyRead, ACapturedVoucherBatchKeepsTheBytesAsTheyCameAndReplaysTheSameVouchers) {
@@ -219,6 +285,71 @@ TEST(ReplyRead, EveryReaderReadsTheReplyReadOnceAsItReadsTheText) {
     fromText << r.stockItemName + u'|' + r.godownName + u'|' + QString::number(r.amount, 'f', 2);
   EXPECT_GT(once.size(), 10);
   EXPECT_EQ(once, fromText);
+}
+
+// The books' replies read record by record give exactly what they give read as one document, and hold
+// no whole document while the readers read them.
+TEST(ReplyRead, RecordByRecordReadsEveryReplyOfTheBooksAsOneDocument) {
+  const sample_books::Books books = sample_books::generate(3, sample_books::Size::Small);
+  const QString co = QString::fromStdString(books.company.guid);
+  const auto both = [](const std::string& xml) {
+    const QByteArray bytes = QByteArray::fromStdString(xml);
+    std::pair<TallyReply, TallyReply> out{TallyReply::read(bytes, u"Whole"_s, kWhole),
+                                          TallyReply::read(bytes, u"Records"_s, kByRecords)};
+    EXPECT_FALSE(out.first.byRecords());
+    EXPECT_TRUE(out.second.byRecords());
+    return out;
+  };
+  const auto rows = [](const auto& list) {
+    Json all = Json::array();
+    for (const auto& r : list) all.push_back(r.toJson());
+    return all.dump();
+  };
+
+  const std::size_t n = std::min<std::size_t>(books.vouchers.size(), 600);
+  const auto [wholeVouchers, recordVouchers] = both(tally_render::voucherBatch(books, 0, n));
+  const QList<Voucher> read = TallyXmlParser::parseVouchers(recordVouchers);
+  EXPECT_EQ(read.size(), qsizetype(n));
+  // Every field of every voucher and of its lines, as upload rows.
+  const auto voucherRows = [&](const QList<Voucher>& list) {
+    const QString stamp = u"2024-01-01T00:00:00.000"_s;
+    Json out = Json::array();
+    for (const Voucher& v : list) {
+      const fields::Context ctx{&co, &v.voucherGuid, nullptr, &stamp};
+      fields::appendRow(out, v, Voucher::columns(), ctx);
+      for (const LedgerEntry& e : v.ledgerEntries) {
+        fields::appendRow(out, e, LedgerEntry::columns(), ctx);
+        for (const BillAllocation& b : e.billAllocations) fields::appendRow(out, b, BillAllocation::columns(), ctx);
+      }
+      for (const InventoryEntry& e : v.inventoryEntries) {
+        fields::appendRow(out, e, InventoryEntry::columns(), ctx);
+        for (const BatchAllocation& b : e.batchAllocations) fields::appendRow(out, b, BatchAllocation::columns(), ctx);
+      }
+      for (const UdfValue& u : v.udfValues) fields::appendRow(out, u, UdfValue::columns(), ctx);
+    }
+    return out.dump();
+  };
+  EXPECT_EQ(voucherRows(read), voucherRows(TallyXmlParser::parseVouchers(wholeVouchers)));
+  EXPECT_EQ(TallyXmlParser::parseVoucherGuidEntries(recordVouchers),
+            TallyXmlParser::parseVoucherGuidEntries(wholeVouchers));
+
+  const auto [wholeLedgers, recordLedgers] = both(tally_render::ledgers(books));
+  EXPECT_EQ(rows(TallyXmlParser::parseLedgers(recordLedgers)), rows(TallyXmlParser::parseLedgers(wholeLedgers)));
+  EXPECT_EQ(TallyXmlParser::parseEntityUdfs(recordLedgers, u"LEDGER"_s, u"ledgers"_s, co),
+            TallyXmlParser::parseEntityUdfs(wholeLedgers, u"LEDGER"_s, u"ledgers"_s, co));
+  const auto [wholeItems, recordItems] = both(tally_render::stockItems(books));
+  EXPECT_EQ(rows(TallyXmlParser::parseStockItems(recordItems)), rows(TallyXmlParser::parseStockItems(wholeItems)));
+  // A reader that asks for the one document still gets it, parsed from the kept text.
+  EXPECT_EQ(rows(TallyXmlParser::parseStockItems(recordItems)), rows(TallyXmlParser::parseStockItems(wholeItems)));
+  const auto [wholeGroups, recordGroups] = both(tally_render::groups(books));
+  EXPECT_TRUE(TallyXmlParser::parseGroups(recordGroups, co) == TallyXmlParser::parseGroups(wholeGroups, co));
+  const auto [wholeUnits, recordUnits] = both(tally_render::units(books));
+  EXPECT_TRUE(TallyXmlParser::parseUnits(recordUnits, co) == TallyXmlParser::parseUnits(wholeUnits, co));
+  const auto [wholeGodowns, recordGodowns] = both(tally_render::godowns(books));
+  EXPECT_TRUE(TallyXmlParser::parseGodowns(recordGodowns, co) == TallyXmlParser::parseGodowns(wholeGodowns, co));
+  const auto [wholeTypes, recordTypes] = both(tally_render::voucherTypes(books));
+  EXPECT_TRUE(TallyXmlParser::parseVoucherTypes(recordTypes) == TallyXmlParser::parseVoucherTypes(wholeTypes));
+  EXPECT_FALSE(TallyXmlParser::parseVoucherTypes(recordTypes).isEmpty());
 }
 
 }  // namespace reply_read_test
