@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+[[noreturn]] void refuseExample(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
@@ -31,27 +31,27 @@ QList<FinalHomeSearchExample> FinalHomeSearchExamplesApi::read(const HomeSearchS
   if (!examples || json::string(reply, "company_guid") != scope.companyGuid ||
       json::string(reply, "from_date") != ymd(scope.fromDate) || json::string(reply, "to_date") != ymd(scope.toDate) ||
       examples->size() > 3)
-    refuse("Search examples changed company or period");
+    refuseExample("Search examples changed company or period");
   QList<FinalHomeSearchExample> out;
   QSet<QString> seen;
   for (const Json& e : *examples) {
-    if (!e.is_object()) refuse("Invalid search example");
+    if (!e.is_object()) refuseExample("Invalid search example");
     const QString kind = json::string(e, "kind").value_or(QString());
     const std::optional<QString> guid = json::string(e, "guid"), label = json::string(e, "label");
     if (json::string(e, "company_guid") != scope.companyGuid || (kind != u"ledger" && kind != u"item") || blank(guid) ||
         blank(label))
-      refuse("Invalid search example");
+      refuseExample("Invalid search example");
     const QString trimmed = label->trimmed();
     if (home_search::codePoints(trimmed) > home_search::kMaxQueryCodePoints || !home_search::hasLetterOrDigit(trimmed))
-      refuse("Invalid search example");
+      refuseExample("Invalid search example");
     const QString identity = kind + u'\x1f' + *guid;
-    if (seen.contains(identity)) refuse("Invalid search example");
+    if (seen.contains(identity)) refuseExample("Invalid search example");
     seen.insert(identity);
     out.append({kind, *label});
   }
   qsizetype ledgers = 0, items = 0;
   for (const FinalHomeSearchExample& e : out) (e.kind == u"ledger" ? ledgers : items) += 1;
-  if (ledgers > 2 || items > 1) refuse("Invalid example categories");
+  if (ledgers > 2 || items > 1) refuseExample("Invalid example categories");
   return out;
 }
 
