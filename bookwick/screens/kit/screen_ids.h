@@ -101,6 +101,9 @@
   X(investmentSnapshot) \
   X(depositsSnapshot) \
   X(loanLedger) \
+  X(supplierSnapshot) \
+  X(cashBankLedgerSnapshot) \
+  X(capitalLedger) \
   X(universalLedgerDrilldown) \
   X(ledgerClosingQuestion) \
   X(latestLedgerDay) \
