@@ -56,6 +56,12 @@ class Navigator : public QObject {
   Q_INVOKABLE void replace(const QString& id, const QVariantMap& properties = {});
   // The page becomes the only one on the stack.
   Q_INVOKABLE void replaceAll(const QString& id, const QVariantMap& properties = {});
+  // A page over the current one that lets it show through (the page draws its own see-through background),
+  // fading in and, when it closes, out; 0 ms: no fade. Awaitable as push is.
+  QCoro::Task<QVariant> pushOverlay(QString id, QVariantMap properties, int fadeInMs, int fadeOutMs);
+  QObject* openOverlay(const QString& id, const QVariantMap& properties, int fadeInMs, int fadeOutMs);
+  // Takes a page off the stack after the current frame wherever it stands; the pages above it stay.
+  Q_INVOKABLE void removePageLater(QObject* page);
   // Closes the top page with a result for whoever awaited it.
   Q_INVOKABLE void pop(const QVariant& result = {});
   // The user's back action (a back control, Escape, Alt+Left, the mouse's back button): closes the top
@@ -79,9 +85,12 @@ class Navigator : public QObject {
     QPointer<QObject> item;
     QString id;
     QVariantMap properties;
+    int fadeOutMs = -1;  // an overlay's fade when it closes; -1: a plain page
   };
-  enum class Mode { Push, Replace, ReplaceAll };
-  QObject* show(Mode mode, const QString& id, QVariantMap properties);
+  enum class Mode { Push, Replace, ReplaceAll, Overlay };
+  QObject* show(Mode mode, const QString& id, QVariantMap properties, int fadeInMs = 0, int fadeOutMs = -1);
+  QCoro::Task<QVariant> awaitClose(QPointer<QObject> page);
+  void remove(QObject* page);
   // Makes the page for `id`: its initial properties set, its state given its services, then completed.
   // Null when the view fails to build.
   QQuickItem* createPage(const QString& id, const QVariantMap& properties, QQuickItem* parent);

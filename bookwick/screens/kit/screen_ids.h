@@ -104,6 +104,7 @@
   X(supplierSnapshot) \
   X(cashBankLedgerSnapshot) \
   X(capitalLedger) \
+  X(homeSearchLayer) \
   X(universalLedgerDrilldown) \
   X(ledgerClosingQuestion) \
   X(latestLedgerDay) \
