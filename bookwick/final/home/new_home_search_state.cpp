@@ -110,7 +110,7 @@ void NewHomeSearchState::editingChanged(const QString& text, int composeStart, i
   if (text == lastText_ && composing == composing_) return;
   lastText_ = text;
   composing_ = composing;
-  changed(text);
+  change(text);
 }
 
 void NewHomeSearchState::emptyKeys() {
@@ -118,7 +118,7 @@ void NewHomeSearchState::emptyKeys() {
   moreFailed_.clear();
 }
 
-void NewHomeSearchState::changed(const QString& text) {
+void NewHomeSearchState::change(const QString& text) {
   billToken_ = 0;
   billGuid_.reset();
   cancelDebounce();

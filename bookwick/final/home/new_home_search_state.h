@@ -105,7 +105,7 @@ class NewHomeSearchState : public QObject {
 
   // The field's value changed: its text and its composing range (-1 when none).
   void editingChanged(const QString& text, int composeStart = -1, int composeEnd = -1);
-  void changed(const QString& text);
+  void change(const QString& text);
   static bool canSearch(const QString& trimmed);
   void submit();
   void loadSection(const QString& key);
@@ -115,7 +115,7 @@ class NewHomeSearchState : public QObject {
   void close();
   void toggleDetails();
   // The first page failed: search the field's text again from scratch.
-  void retry() { changed(text_); }
+  void retry() { change(text_); }
 
   // For the view and its tests.
   bool active() const { return active_; }

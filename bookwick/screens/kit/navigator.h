@@ -60,6 +60,8 @@ class Navigator : public QObject {
   // fading in and, when it closes, out; 0 ms: no fade. Awaitable as push is.
   QCoro::Task<QVariant> pushOverlay(QString id, QVariantMap properties, int fadeInMs, int fadeOutMs);
   QObject* openOverlay(const QString& id, const QVariantMap& properties, int fadeInMs, int fadeOutMs);
+  // Completes with the page's result once it has closed (at once for none).
+  QCoro::Task<QVariant> awaitClose(QPointer<QObject> page);
   // Takes a page off the stack after the current frame wherever it stands; the pages above it stay.
   Q_INVOKABLE void removePageLater(QObject* page);
   // Closes the top page with a result for whoever awaited it.
@@ -89,7 +91,6 @@ class Navigator : public QObject {
   };
   enum class Mode { Push, Replace, ReplaceAll, Overlay };
   QObject* show(Mode mode, const QString& id, QVariantMap properties, int fadeInMs = 0, int fadeOutMs = -1);
-  QCoro::Task<QVariant> awaitClose(QPointer<QObject> page);
   void remove(QObject* page);
   // Makes the page for `id`: its initial properties set, its state given its services, then completed.
   // Null when the view fails to build.
