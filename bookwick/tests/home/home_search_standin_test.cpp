@@ -2,6 +2,8 @@
 // with the books themselves, the matched masters of a voucher, narrations, and its two switches.
 #include "core/errors.h"
 #include "final/home/final_home_search_examples_api.h"
+#include "final/home/home_search_destinations.h"
+#include "screens/kit/screen_ids.h"
 #include "final/records/final_home_search.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
@@ -109,6 +111,19 @@ TEST_F(HomeBooksCloud, TotalsAndPagesAreTheBooksOwnMatches) {
   std::set<std::string> paged;
   for (const FinalHomeSearchRow& r : pagedToEnd(word, u"ledger"_s)) EXPECT_TRUE(paged.insert(r.entityGuid.toStdString()).second);
   EXPECT_EQ(paged, ledgers);
+  // A customer's row opens the customer snapshot with its GUID and the period.
+  const QList<FinalHomeSearchRow> customerRows = pagedToEnd(word, u"ledger"_s);
+  const auto customer = std::find_if(customerRows.begin(), customerRows.end(), [](const FinalHomeSearchRow& r) { return r.isCustomer && !r.isSupplier; });
+  ASSERT_NE(customer, customerRows.end());
+  {
+    const std::optional<home_search::Destination> d =
+        home_search::destination(home_search::rowOpener(*customer), *customer, scope);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->screenId, ScreenIds::customerSnapshot);
+    EXPECT_EQ(d->arguments.value(u"ledgerGuid"_s), customer->entityGuid);
+    EXPECT_EQ(d->arguments.value(u"fromYmd"_s), qs(books.company.startingFrom));
+    EXPECT_EQ(d->arguments.value(u"toYmd"_s), qs(books.company.endingAt));
+  }
 
   // Vouchers of the period whose number, party or an item holds the word; paged to the end, each once.
   std::vector<std::string> parties;

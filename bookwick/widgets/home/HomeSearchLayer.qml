@@ -5,7 +5,7 @@ import Velmora.Home
 
 // The full-screen search layer over the home screen: first the words, then the search view for them.
 FocusScope {
-    id: layer
+    id: searchLayer
     objectName: "homeSearchLayer"
     property string companyGuid: ""
     property string companyName: ""
@@ -49,7 +49,7 @@ FocusScope {
             width: ask.width - askBack.width - ask.spacing
             focus: !layerState.searching
             placeholderText: "Search your books"
-            font.pixelSize: 16 * layer.s
+            font.pixelSize: 16 * searchLayer.s
             color: AppColors.textPrimary
             placeholderTextColor: AppColors.textSecondary
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
@@ -57,7 +57,7 @@ FocusScope {
             rightPadding: 48
             topPadding: 10
             bottomPadding: 10
-            Accessible.name: "Search " + layer.companyName
+            Accessible.name: "Search " + searchLayer.companyName
             background: Rectangle {
                 radius: height / 2
                 color: AppColors.pillBg
@@ -116,7 +116,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Search your books"
                     elide: Text.ElideRight
-                    font.pixelSize: 18 * layer.s
+                    font.pixelSize: 18 * searchLayer.s
                     font.weight: Font.DemiBold
                     color: AppColors.textPrimary
                 }
@@ -127,10 +127,10 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 focus: true
-                companyGuid: layer.companyGuid
-                companyName: layer.companyName
-                fromDate: layer.fromDate
-                toDate: layer.toDate
+                companyGuid: searchLayer.companyGuid
+                companyName: searchLayer.companyName
+                fromDate: searchLayer.fromDate
+                toDate: searchLayer.toDate
                 initialQuery: layerState.submitted
             }
         }
