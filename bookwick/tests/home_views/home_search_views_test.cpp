@@ -236,6 +236,32 @@ TEST_F(ViewsTest, TheViewInEveryLook) {
       }
 }
 
+TEST_F(ViewsTest, TheCrossShowsForBlanksAndTheLengthLineFollowsCodePoints) {
+  ASSERT_NE(load(QSize(390, 844)), nullptr);
+  state->activate();
+  h->settle(30);
+  EXPECT_EQ(item(u"homeSearchClear"_s), nullptr) << "no cross while empty";
+  typeWords(u"   "_s);
+  h->settle(20);
+  QQuickItem* cross = item(u"homeSearchClear"_s);
+  ASSERT_NE(cross, nullptr) << "blanks count";
+  EXPECT_EQ(calls, 0) << "blanks are not searched";
+  QMetaObject::invokeMethod(cross, "clicked");
+  h->settle(30);
+  auto* field = item(u"home-search-editor"_s);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->property("text").toString(), QString());
+  EXPECT_TRUE(field->hasActiveFocus()) << "the keyboard stays up";
+  EXPECT_EQ(item(u"homeSearchClear"_s), nullptr);
+  typeWords(u"  "_s + QString(120, u'a') + u"  "_s);
+  h->settle(20);
+  EXPECT_EQ(item(u"homeSearchError"_s), nullptr);
+  typeWords(QString(121, u'a'));
+  h->settle(20);
+  EXPECT_EQ(textOf(u"homeSearchError"_s), u"Search is too long. Please shorten it."_s);
+  EXPECT_FALSE(state->searching());
+}
+
 TEST_F(ViewsTest, TheLayersFirstStageKeepsBlankWordsAndTrimsTheOthers) {
   HomeSearchLayerState layer;
   EXPECT_FALSE(layer.submit(u"   "_s));
