@@ -61,6 +61,12 @@ QObject* Navigator::pageHolding(const QObject* object) const {
   return nullptr;
 }
 
+QObject* Navigator::pageBelow(QObject* page) const {
+  for (size_t i = 1; i < pages_.size(); ++i)
+    if (pages_[i].item == page) return pages_[i - 1].item.data();
+  return nullptr;
+}
+
 QVariantMap Navigator::currentProperties() const { return pages_.empty() ? QVariantMap() : pages_.back().properties; }
 
 void Navigator::leave(QObject* page) {

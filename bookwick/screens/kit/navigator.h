@@ -38,6 +38,8 @@ class Navigator : public QObject {
   // The page on the stack that `object` is part of (itself, or an ancestor by item or by owner); null when
   // it is part of none.
   QObject* pageHolding(const QObject* object) const;
+  // The page right under `page` on the stack (null for the first page or one not on the stack).
+  Q_INVOKABLE QObject* pageBelow(QObject* page) const;
   // What the current page was opened with (before a placeholder stood in for it).
   QVariantMap currentProperties() const;
   int depth() const { return static_cast<int>(pages_.size()); }

@@ -67,6 +67,8 @@ TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {
   auto* page = qobject_cast<QQuickItem*>(nav.currentPage());
   ASSERT_NE(named(page, u"homeSearchLayerField"_s), nullptr);
   EXPECT_TRUE(named(page, u"homeSearchLayerField"_s)->hasActiveFocus());
+  h.settle(50);
+  EXPECT_FALSE(h.savePng(u"home_search_layer_over_home_light_390"_s).isEmpty());
   QTest::keyClick(h.window(), Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return nav.depth() == 1 && !bar.layerOpen(); }));
 

@@ -20,7 +20,16 @@ FocusScope {
 
     Keys.onEscapePressed: (event) => { event.accepted = true; Navigator.back() }
 
-    // The home screen shows through the page colour.
+    // The home screen shows through, blurred: drawn small and stretched back, under the page colour.
+    ShaderEffectSource {
+        anchors.fill: parent
+        visible: !layerState.searching && sourceItem !== null
+        sourceItem: { Navigator.depth; return Navigator.pageBelow(searchLayer) }
+        textureSize: Qt.size(Math.max(1, Math.round(width / 14)), Math.max(1, Math.round(height / 14)))
+        smooth: true
+        live: true
+        hideSource: false
+    }
     Rectangle {
         anchors.fill: parent
         color: AppTheme.dark ? AppColors.background : "#ffffff"
