@@ -54,10 +54,9 @@ void HomeSearchBarState::start() {
 #define VELMORA_BAR_SCOPE_SETTER(name, member, Type)         \
   void HomeSearchBarState::name(const Type& v) {             \
     if (member == v) return;                                 \
-    const HomeSearchScope before = scope();                  \
     member = v;                                              \
     Q_EMIT inputsChanged();                                  \
-    inputsMoved(before, examples_.isValid(), examples_);     \
+    restartLabels();                                         \
   }
 VELMORA_BAR_SCOPE_SETTER(setCompanyGuid, companyGuid_, QString)
 VELMORA_BAR_SCOPE_SETTER(setCompanyName, companyName_, QString)
@@ -67,17 +66,14 @@ VELMORA_BAR_SCOPE_SETTER(setToDate, toDate_, QDate)
 
 void HomeSearchBarState::setExamples(const QVariant& v) {
   if (examples_ == v) return;
-  const QVariant before = examples_;
   examples_ = v;
   Q_EMIT inputsChanged();
   Q_EMIT changed();  // the labels shown are these now
-  inputsMoved(scope(), true, before);
+  restartLabels();
 }
 
-void HomeSearchBarState::inputsMoved(const HomeSearchScope& before, bool, const QVariant&) {
+void HomeSearchBarState::restartLabels() {
   if (!started_) return;
-  (void)before;
-  // Other books or other labels: start again from the first label.
   index_ = 0;
   cycleDone_ = false;
   loadedExamples_ = {QStringLiteral("your books")};

@@ -94,7 +94,8 @@ class HomeSearchBarState : public QObject {
   void openRequested();
 
  private:
-  void inputsMoved(const HomeSearchScope& before, bool examplesGiven, const QVariant& examplesBefore);
+  // Other books or other labels: the labels start again from the first.
+  void restartLabels();
   QCoro::Task<void> loadExamples();
   void startRotation();
   void closeStaleLayer();

@@ -185,10 +185,6 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
   return out;
 }
 
-bool holds(const std::string& haystack, const QString& needle) {
-  return json::toQString(haystack).contains(needle, Qt::CaseInsensitive);
-}
-
 std::string rootType(const std::map<std::string, Json>& types, std::string name) {
   for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
     const auto it = types.find(name);
