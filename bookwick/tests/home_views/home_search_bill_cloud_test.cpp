@@ -4,6 +4,8 @@
 #include "widgets/home/home_search_view_state.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace home_search_bill_cloud_test {
@@ -63,8 +65,17 @@ class BillCloud : public SalesBillCloud {
     for (const standin_http::RecordedRequest& r : standin.requests()) n += r.path.endsWith("getFinalSalesBillSnapshot");
     return n;
   }
-  bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // A nested event loop (deferred deletes included, which the client's connections wait on) until done.
+  bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     return done();
   }
 
