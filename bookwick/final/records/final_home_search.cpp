@@ -16,39 +16,6 @@ const std::array<const char*, 7> kCategories = {"ledger", "item", "group", "stoc
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-// A flag's reply key, its member and the kind it needs when true (nullptr: not checked).
-struct FlagKey {
-  const char* key;
-  bool FinalHomeSearchRow::*member;
-  const char* kind;
-};
-const std::array<FlagKey, 24> kFlags = {{
-    {"is_sales_ledger", &FinalHomeSearchRow::isSalesLedger, "ledger"},
-    {"is_sales_group", &FinalHomeSearchRow::isSalesGroup, "group"},
-    {"is_purchase_ledger", &FinalHomeSearchRow::isPurchaseLedger, "ledger"},
-    {"is_purchase_group", &FinalHomeSearchRow::isPurchaseGroup, "group"},
-    {"is_fixed_asset_group", &FinalHomeSearchRow::isFixedAssetGroup, nullptr},
-    {"is_debtors_group", &FinalHomeSearchRow::isDebtorsGroup, nullptr},
-    {"is_creditors_group", &FinalHomeSearchRow::isCreditorsGroup, nullptr},
-    {"is_duties_tax", &FinalHomeSearchRow::isDutiesTax, nullptr},
-    {"is_duties_tax_group", &FinalHomeSearchRow::isDutiesTaxGroup, "group"},
-    {"is_advances_ledger", &FinalHomeSearchRow::isAdvancesLedger, "ledger"},
-    {"is_advances_group", &FinalHomeSearchRow::isAdvancesGroup, "group"},
-    {"is_investment_ledger", &FinalHomeSearchRow::isInvestmentLedger, "ledger"},
-    {"is_investment_group", &FinalHomeSearchRow::isInvestmentGroup, "group"},
-    {"is_deposits_ledger", &FinalHomeSearchRow::isDepositsLedger, "ledger"},
-    {"is_deposits_group", &FinalHomeSearchRow::isDepositsGroup, "group"},
-    {"is_income_ledger", &FinalHomeSearchRow::isIncomeLedger, "ledger"},
-    {"is_income_group", &FinalHomeSearchRow::isIncomeGroup, "group"},
-    {"is_customer", &FinalHomeSearchRow::isCustomer, "ledger"},
-    {"is_supplier", &FinalHomeSearchRow::isSupplier, "ledger"},
-    {"is_cash_bank", &FinalHomeSearchRow::isCashBank, "ledger"},
-    {"is_loan_liability", &FinalHomeSearchRow::isLoanLiability, "ledger"},
-    {"is_fixed_asset", &FinalHomeSearchRow::isFixedAsset, "ledger"},
-    {"is_capital", &FinalHomeSearchRow::isCapital, "ledger"},
-    {"is_expense", &FinalHomeSearchRow::isExpense, "ledger"},
-}};
-
 bool nonBlankText(const Json& obj, const char* key) {
   const std::optional<QString> t = json::string(obj, key);
   return t && !t->trimmed().isEmpty();
@@ -68,9 +35,93 @@ bool isCategory(const QString& key) {
 
 bool isMasterKind(const QString& key) { return isCategory(key) && key != u"voucher" && key != u"narration"; }
 
+#define VELMORA_FLAG(key, kind, member) {key, kind, &FinalHomeSearchRow::member, &FinalHomeSearchEntity::member}
+const std::array<FlagField, 24>& flagFields() {
+  static const std::array<FlagField, 24> fields = {{
+      VELMORA_FLAG("is_sales_ledger", "ledger", isSalesLedger),
+      VELMORA_FLAG("is_sales_group", "group", isSalesGroup),
+      VELMORA_FLAG("is_purchase_ledger", "ledger", isPurchaseLedger),
+      VELMORA_FLAG("is_purchase_group", "group", isPurchaseGroup),
+      VELMORA_FLAG("is_fixed_asset_group", nullptr, isFixedAssetGroup),
+      VELMORA_FLAG("is_debtors_group", nullptr, isDebtorsGroup),
+      VELMORA_FLAG("is_creditors_group", nullptr, isCreditorsGroup),
+      VELMORA_FLAG("is_duties_tax", nullptr, isDutiesTax),
+      VELMORA_FLAG("is_duties_tax_group", "group", isDutiesTaxGroup),
+      VELMORA_FLAG("is_advances_ledger", "ledger", isAdvancesLedger),
+      VELMORA_FLAG("is_advances_group", "group", isAdvancesGroup),
+      VELMORA_FLAG("is_investment_ledger", "ledger", isInvestmentLedger),
+      VELMORA_FLAG("is_investment_group", "group", isInvestmentGroup),
+      VELMORA_FLAG("is_deposits_ledger", "ledger", isDepositsLedger),
+      VELMORA_FLAG("is_deposits_group", "group", isDepositsGroup),
+      VELMORA_FLAG("is_income_ledger", "ledger", isIncomeLedger),
+      VELMORA_FLAG("is_income_group", "group", isIncomeGroup),
+      VELMORA_FLAG("is_customer", "ledger", isCustomer),
+      VELMORA_FLAG("is_supplier", "ledger", isSupplier),
+      VELMORA_FLAG("is_cash_bank", "ledger", isCashBank),
+      VELMORA_FLAG("is_loan_liability", "ledger", isLoanLiability),
+      VELMORA_FLAG("is_fixed_asset", "ledger", isFixedAsset),
+      VELMORA_FLAG("is_capital", "ledger", isCapital),
+      VELMORA_FLAG("is_expense", "ledger", isExpense),
+  }};
+  return fields;
+}
+#undef VELMORA_FLAG
+
+const std::array<FlagField, 24>& entityFlagFields() {
+  static const std::array<FlagField, 24> fields = [] {
+    std::array<FlagField, 24> out{};
+    size_t n = 0;
+    const FlagField* supplier = nullptr;
+    for (const FlagField& f : flagFields()) {
+      if (f.entity == &FinalHomeSearchEntity::isSupplier) supplier = &f;
+      else out[n++] = f;
+    }
+    out[n] = *supplier;
+    return out;
+  }();
+  return fields;
+}
+
+bool anyFlag(const FinalHomeSearchEntity& entity) {
+  for (const FlagField& f : flagFields())
+    if (entity.*f.entity) return true;
+  return false;
+}
+
 }  // namespace home_search
 
 using namespace home_search;
+
+namespace {
+
+// A checked flag is absent, null or a bool, and true only on its kind; the unchecked ones pass as they are.
+bool flagsFit(const Json& r, const QString& kind) {
+  for (const FlagField& f : flagFields()) {
+    if (!f.kind) continue;
+    const std::optional<bool> value = json::boolean(r, f.key);
+    if (json::field(r, f.key) == json::Field::Present && !value) return false;
+    if (value.value_or(false) && kind != QLatin1String(f.kind)) return false;
+  }
+  return true;
+}
+
+template <typename Record>
+void readFlags(const Json& r, Record& out, bool Record::*FlagField::*member) {
+  for (const FlagField& f : flagFields()) out.*(f.*member) = json::boolean(r, f.key).value_or(false);
+}
+
+bool textList(const Json& list, bool distinct) {
+  QSet<QString> seen;
+  for (const Json& a : list) {
+    const std::optional<QString> t = json::asString(a);
+    if (!t || t->trimmed().isEmpty()) return false;
+    if (distinct && seen.contains(*t)) return false;
+    seen.insert(*t);
+  }
+  return true;
+}
+
+}  // namespace
 
 QList<FinalHomeSearchRow> parseFinalHomeSearchRows(const HomeSearchScope& scope, const Json& rows) {
   if (!rows.is_array()) refuse("Search reply has an unidentified result");
@@ -83,25 +134,14 @@ QList<FinalHomeSearchRow> parseFinalHomeSearchRows(const HomeSearchScope& scope,
     const QString kind = json::string(r, "kind").value_or(QString());
     if (!isCategory(kind) || !nonBlankText(r, "entity_guid") || !nonBlankText(r, "label") || !json::string(r, "subtitle"))
       refuse("Search reply has an unidentified result");
-    FinalHomeSearchRow row;
-    for (const FlagKey& f : kFlags) {
-      const json::Field field = json::field(r, f.key);
-      const std::optional<bool> value = json::boolean(r, f.key);
-      if (f.kind) {
-        if (field == json::Field::Present && !value) refuse("Search customer identity is invalid");
-        if (value.value_or(false) && kind != QLatin1String(f.kind)) refuse("Search customer identity is invalid");
-      }
-      row.*f.member = value.value_or(false);
-    }
+    const bool dated = kind == u"voucher" || kind == u"narration";
+    if (!flagsFit(r, kind)) refuse("Search customer identity is invalid");
+
     QStringList aliases;
     if (!absentOrNull(r, "aliases")) {
       const Json* list = json::array(r, "aliases");
-      if (!list) refuse("Search result has invalid master wordings");
-      for (const Json& a : *list) {
-        const std::optional<QString> t = json::asString(a);
-        if (!t || t->trimmed().isEmpty()) refuse("Search result has invalid master wordings");
-        aliases << *t;
-      }
+      if (!list || !textList(*list, false)) refuse("Search result has invalid master wordings");
+      for (const Json& a : *list) aliases << *json::asString(a);
     }
     std::optional<QString> family;
     if (!absentOrNull(r, "voucher_family")) {
@@ -111,13 +151,46 @@ QList<FinalHomeSearchRow> parseFinalHomeSearchRows(const HomeSearchScope& scope,
     std::optional<QString> narration;
     if (!absentOrNull(r, "narration")) {
       narration = json::string(r, "narration");
-      if ((kind != u"voucher" && kind != u"narration") || !narration) refuse("Narration result has no recorded text");
+      if (!dated || !narration) refuse("Narration result has no recorded text");
     }
     if (kind == u"narration" && (!narration || narration->trimmed().isEmpty())) refuse("Narration result has no recorded text");
-    if (!absentOrNull(r, "matched_entities") && kind != u"voucher" && kind != u"narration")
-      refuse("Matched participants have no identities");
+    if (kind == u"narration") {
+      const Json* matches = json::array(r, "text_matches");
+      if (!matches || matches->empty() || !textList(*matches, true)) refuse("Narration has no distinct text witnesses");
+    } else if (!absentOrNull(r, "text_matches")) {
+      refuse("Narration has no distinct text witnesses");
+    }
+
+    QList<FinalHomeSearchEntity> entities;
+    if (!absentOrNull(r, "matched_entities")) {
+      const Json* list = json::array(r, "matched_entities");
+      if (!dated || !list) refuse("Matched participants have no identities");
+      QSet<QString> seenEntities;
+      for (const Json& e : *list) {
+        const QString ekind = e.is_object() ? json::string(e, "kind").value_or(QString()) : QString();
+        if (!e.is_object() || json::string(e, "company_guid") != scope.companyGuid || !isMasterKind(ekind) ||
+            !nonBlankText(e, "entity_guid") || !nonBlankText(e, "label"))
+          refuse("Matched participant has no scoped identity");
+        const QString identity = ekind + u'\x1f' + *json::string(e, "entity_guid");
+        if (seenEntities.contains(identity)) refuse("Matched participant has no scoped identity");
+        seenEntities.insert(identity);
+        if (!flagsFit(e, ekind)) refuse("Matched customer identity is invalid");
+        FinalHomeSearchEntity entity{scope.companyGuid, ekind, *json::string(e, "entity_guid"), *json::string(e, "label")};
+        readFlags(e, entity, &FlagField::entity);
+        entities.append(std::move(entity));
+      }
+    }
+    std::optional<FinalHomeSearchItem> item;
+    if (!absentOrNull(r, "matched_item")) {
+      const Json* m = json::object(r, "matched_item");
+      if (kind != u"voucher" || !m || json::string(*m, "company_guid") != scope.companyGuid ||
+          !nonBlankText(*m, "stock_item_guid") || !nonBlankText(*m, "label"))
+        refuse("Matched item has no scoped identity");
+      item = FinalHomeSearchItem{*json::string(*m, "stock_item_guid"), *json::string(*m, "label")};
+    }
+
     std::optional<QDate> date;
-    if (kind == u"voucher" || kind == u"narration") {
+    if (dated) {
       const QString d = json::string(r, "date").value_or(QString());
       bool digits = d.size() == 8;
       for (const QChar c : d) digits = digits && c >= u'0' && c <= u'9';
@@ -129,15 +202,20 @@ QList<FinalHomeSearchRow> parseFinalHomeSearchRows(const HomeSearchScope& scope,
     const QString entityGuid = *json::string(r, "entity_guid");
     if (seen.contains(kind + u'\x1f' + entityGuid)) refuse("Search reply repeats an identity");
     seen.insert(kind + u'\x1f' + entityGuid);
+
+    FinalHomeSearchRow row;
     row.companyGuid = scope.companyGuid;
     row.kind = kind;
     row.entityGuid = entityGuid;
     row.label = *json::string(r, "label");
     row.subtitle = *json::string(r, "subtitle");
     row.aliases = aliases;
-    row.voucherFamily = family;
-    row.narration = narration;
     row.date = date;
+    row.voucherFamily = family;
+    readFlags(r, row, &FlagField::row);
+    row.matchedItem = item;
+    row.matchedEntities = std::move(entities);
+    row.narration = narration;
     out.append(std::move(row));
   }
   return out;
@@ -214,7 +292,7 @@ FinalHomeSearchSections FinalHomeSearchSectionsApi::read(const HomeSearchScope& 
       const std::optional<qint64> total = json::integer(s, "total");
       const bool complete = total && *total >= 0 && *total >= offset && rows == std::min(*total - offset, pageSize) &&
                             section.hasMore == (offset + rows < *total) &&
-                            section.nextCount == std::clamp<qint64>(*total - offset - rows, 0, pageSize) &&
+                            section.nextCount == std::clamp<qint64>(*total - offset - rows, 0, kSectionPageSize) &&
                             (section.hasMore ? section.nextOffset == offset + rows : !section.nextOffset);
       if (!complete) refuse("Search category has an incomplete page");
       section.total = total;

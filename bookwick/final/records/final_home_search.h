@@ -1,7 +1,8 @@
 #pragma once
-// The home search as the entity picker asks it: one category of a company's books in picker mode
-// ("searchFinalHome"), and whole master kinds ("listFinalMasters"). Every reply is checked whole against the
-// request before anything of it is used; a reply that breaks a rule is refused with a FormatError naming it.
+// The home search call ("searchFinalHome": the overview of all seven categories, one category's next page,
+// or one master kind in picker mode) and whole master kinds ("listFinalMasters"). Every reply is checked whole
+// against the request before anything of it is used; a reply that breaks a rule is refused with a FormatError
+// naming it.
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
@@ -55,9 +56,9 @@ namespace home_search {
 // "ledger", "item", "group", "stock_group", "godown", "voucher", "narration"; the first five are masters.
 bool isCategory(const QString& key);
 bool isMasterKind(const QString& key);
-// Page size of one category page, and of the overview.
-inline constexpr qint64 kSectionPageSize = 10;
-inline constexpr qint64 kOverviewPageSize = 6;
+// Page size of one category page, and of the overview; a category's next page never brings more than a page.
+inline constexpr qint64 kSectionPageSize = 5;
+inline constexpr qint64 kOverviewPageSize = 3;
 }  // namespace home_search
 
 class FinalHomeSearchSectionsApi {

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 Navigator& Navigator::instance() {
   static Navigator* navigator = new Navigator();  // lives as long as the process; QML never owns it
   return *navigator;
@@ -56,6 +58,12 @@ QObject* Navigator::pageHolding(const QObject* object) const {
     const auto* item = qobject_cast<const QQuickItem*>(o);
     o = item && item->parentItem() ? item->parentItem() : o->parent();
   }
+  return nullptr;
+}
+
+QObject* Navigator::pageBelow(QObject* page) const {
+  for (size_t i = 1; i < pages_.size(); ++i)
+    if (pages_[i].item == page) return pages_[i - 1].item.data();
   return nullptr;
 }
 
@@ -149,7 +157,7 @@ QObject* Navigator::fillSlot(QObject* slotObject, const QString& id, const QVari
   return page;
 }
 
-QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
+QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties, int fadeInMs, int fadeOutMs) {
   if (ScreenRegistry::Door door = ScreenRegistry::doorFor(id)) {
     launchAndLog([](ScreenRegistry::Door d, QVariantMap p) -> QCoro::Task<void> {
       auto job = d(std::move(p));
@@ -173,9 +181,14 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
   }
   // Gone with the StackView at the latest, in its order (after it lets go of its items).
   page->setParent(host_);
-  const char* method = mode == Mode::Push ? "openPage" : mode == Mode::Replace ? "replaceTop" : "replaceAllWith";
   QVariant shown;
-  QMetaObject::invokeMethod(host_, method, Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QVariant::fromValue(page)));
+  if (mode == Mode::Overlay) {
+    QMetaObject::invokeMethod(host_, "openOverlayPage", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QVariant::fromValue(page)),
+                              Q_ARG(QVariant, fadeInMs));
+  } else {
+    const char* method = mode == Mode::Push ? "openPage" : mode == Mode::Replace ? "replaceTop" : "replaceAllWith";
+    QMetaObject::invokeMethod(host_, method, Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QVariant::fromValue(page)));
+  }
   opening_ = false;
   releaseLeft();
   if (shown.value<QObject*>() != page) {
@@ -189,7 +202,7 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties) {
     leave(page);
     return nullptr;
   }
-  pages_.push_back(Page{page, id, asked});
+  pages_.push_back(Page{page, id, asked, mode == Mode::Overlay ? std::max(0, fadeOutMs) : -1});
   vlog::print(QStringLiteral("[NAV] showing ") + id);
   Q_EMIT currentChanged();
   return page;
@@ -200,7 +213,43 @@ QCoro::Task<QVariant> Navigator::push(QString id, QVariantMap properties) {
     auto job = door(std::move(properties));
     co_return co_await std::move(job);
   }
-  QPointer<QObject> page = show(Mode::Push, id, std::move(properties));
+  auto job = awaitClose(show(Mode::Push, id, std::move(properties)));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QVariant> Navigator::pushOverlay(QString id, QVariantMap properties, int fadeInMs, int fadeOutMs) {
+  auto job = awaitClose(show(Mode::Overlay, id, std::move(properties), fadeInMs, fadeOutMs));
+  co_return co_await std::move(job);
+}
+
+QObject* Navigator::openOverlay(const QString& id, const QVariantMap& properties, int fadeInMs, int fadeOutMs) {
+  return show(Mode::Overlay, id, properties, fadeInMs, fadeOutMs);
+}
+
+void Navigator::removePageLater(QObject* page) {
+  QTimer::singleShot(0, this, [this, p = QPointer<QObject>(page)] {
+    if (p) remove(p);
+  });
+}
+
+void Navigator::remove(QObject* page) {
+  const auto it = std::find_if(pages_.begin(), pages_.end(), [page](const Page& p) { return p.item == page; });
+  if (it == pages_.end() || !host_) return;
+  if (it + 1 == pages_.end()) {
+    pop();
+    return;
+  }
+  // The first page is the app itself: it is replaced, never taken away from under the others.
+  if (it == pages_.begin()) return;
+  const Page gone = *it;
+  pages_.erase(it);
+  QMetaObject::invokeMethod(host_, "removePage", Q_ARG(QVariant, QVariant::fromValue(gone.item.data())));
+  leave(gone.item);
+  releaseLeft();
+  Q_EMIT currentChanged();
+}
+
+QCoro::Task<QVariant> Navigator::awaitClose(QPointer<QObject> page) {
   if (!page) co_return QVariant();
   QObject* key = page.data();
   awaited_.insert(key);
@@ -254,7 +303,10 @@ void Navigator::pop(const QVariant& result) {
   pages_.pop_back();
   if (awaited_.contains(top.item.data())) results_.insert(top.item.data(), result);
   leave(top.item);
-  QMetaObject::invokeMethod(host_, "closeTop");
+  if (top.fadeOutMs >= 0)
+    QMetaObject::invokeMethod(host_, "closeTopFaded", Q_ARG(QVariant, top.fadeOutMs));
+  else
+    QMetaObject::invokeMethod(host_, "closeTop");
   releaseLeft();
   Q_EMIT currentChanged();
 }

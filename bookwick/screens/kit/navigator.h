@@ -38,6 +38,8 @@ class Navigator : public QObject {
   // The page on the stack that `object` is part of (itself, or an ancestor by item or by owner); null when
   // it is part of none.
   QObject* pageHolding(const QObject* object) const;
+  // The page right under `page` on the stack (null for the first page or one not on the stack).
+  Q_INVOKABLE QObject* pageBelow(QObject* page) const;
   // What the current page was opened with (before a placeholder stood in for it).
   QVariantMap currentProperties() const;
   int depth() const { return static_cast<int>(pages_.size()); }
@@ -56,6 +58,14 @@ class Navigator : public QObject {
   Q_INVOKABLE void replace(const QString& id, const QVariantMap& properties = {});
   // The page becomes the only one on the stack.
   Q_INVOKABLE void replaceAll(const QString& id, const QVariantMap& properties = {});
+  // A page over the current one that lets it show through (the page draws its own see-through background),
+  // fading in and, when it closes, out; 0 ms: no fade. Awaitable as push is.
+  QCoro::Task<QVariant> pushOverlay(QString id, QVariantMap properties, int fadeInMs, int fadeOutMs);
+  QObject* openOverlay(const QString& id, const QVariantMap& properties, int fadeInMs, int fadeOutMs);
+  // Completes with the page's result once it has closed (at once for none).
+  QCoro::Task<QVariant> awaitClose(QPointer<QObject> page);
+  // Takes a page off the stack after the current frame wherever it stands; the pages above it stay.
+  Q_INVOKABLE void removePageLater(QObject* page);
   // Closes the top page with a result for whoever awaited it.
   Q_INVOKABLE void pop(const QVariant& result = {});
   // The user's back action (a back control, Escape, Alt+Left, the mouse's back button): closes the top
@@ -79,9 +89,11 @@ class Navigator : public QObject {
     QPointer<QObject> item;
     QString id;
     QVariantMap properties;
+    int fadeOutMs = -1;  // an overlay's fade when it closes; -1: a plain page
   };
-  enum class Mode { Push, Replace, ReplaceAll };
-  QObject* show(Mode mode, const QString& id, QVariantMap properties);
+  enum class Mode { Push, Replace, ReplaceAll, Overlay };
+  QObject* show(Mode mode, const QString& id, QVariantMap properties, int fadeInMs = 0, int fadeOutMs = -1);
+  void remove(QObject* page);
   // Makes the page for `id`: its initial properties set, its state given its services, then completed.
   // Null when the view fails to build.
   QQuickItem* createPage(const QString& id, const QVariantMap& properties, QQuickItem* parent);

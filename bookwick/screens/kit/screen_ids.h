@@ -101,6 +101,10 @@
   X(investmentSnapshot) \
   X(depositsSnapshot) \
   X(loanLedger) \
+  X(supplierSnapshot) \
+  X(cashBankLedgerSnapshot) \
+  X(capitalLedger) \
+  X(homeSearchLayer) \
   X(universalLedgerDrilldown) \
   X(ledgerClosingQuestion) \
   X(latestLedgerDay) \

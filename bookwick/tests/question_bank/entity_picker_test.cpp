@@ -191,7 +191,7 @@ TEST_F(PickerCloud, OneLetterShowsTheServerRowsAndAnOlderReplyIsIgnored) {
   p->loadMore();
   ASSERT_TRUE(waitFor([&] { return !p->searching(); }));
   const Json& more = route->calls.back().second;
-  EXPECT_EQ(more["offset"], 10);
+  EXPECT_EQ(more["offset"], 5);
   EXPECT_EQ(more["snapshot"], firstSnapshot);
   EXPECT_EQ(labels(p->shown()).mid(0, first.size()), first);
   EXPECT_GT(p->shown().size(), size_t(first.size()));

@@ -105,16 +105,16 @@ TEST_F(HomeSearchCloud, SearchPagesEchoTheRequestAndKeepTheirSnapshot) {
   const Json& sent = route->calls.back().second;
   EXPECT_EQ(sent, (Json{{"companyGuid", company.toStdString()}, {"query", letter.toUpper().toStdString()},
                         {"fromDate", books.company.startingFrom}, {"toDate", books.company.endingAt}, {"view", "sections"},
-                        {"pageSize", 10}, {"offset", 0}, {"section", "ledger"}, {"pick", "ledger"}}));
+                        {"pageSize", 5}, {"offset", 0}, {"section", "ledger"}, {"pick", "ledger"}}));
   ASSERT_EQ(first.sections.size(), 1);
-  EXPECT_EQ(first.sections[0].rows.size(), 10);
+  EXPECT_EQ(first.sections[0].rows.size(), 5);
   EXPECT_EQ(first.sections[0].total, best->second);
   ASSERT_TRUE(first.sections[0].hasMore);
   const FinalHomeSearchSections second =
       run(api.search(scope, letter, QStringLiteral("ledger"), *first.sections[0].nextOffset, first.snapshot, true));
   EXPECT_EQ(route->calls.back().second["snapshot"], first.snapshot.toStdString());
   EXPECT_EQ(second.snapshot, first.snapshot);
-  EXPECT_EQ(second.sections[0].offset, 10);
+  EXPECT_EQ(second.sections[0].offset, 5);
   std::set<QString> seen;
   for (const auto* page : {&first, &second})
     for (const FinalHomeSearchRow& r : page->sections[0].rows) {
@@ -159,9 +159,9 @@ Json page(Json rows, qint64 total, qint64 offset = 0, Json section = "ledger") {
   const qint64 n = qint64(rows.size());
   const bool more = offset + n < total;
   return Json{{"company_guid", "C1"}, {"pick", "ledger"}, {"query", "ac"}, {"from_date", "20250401"}, {"to_date", "20260331"},
-              {"view", "sections"}, {"section", section}, {"offset", offset}, {"page_size", 10}, {"snapshot", "s1"},
+              {"view", "sections"}, {"section", section}, {"offset", offset}, {"page_size", 5}, {"snapshot", "s1"},
               {"sections", Json::array({Json{{"key", "ledger"}, {"rows", std::move(rows)}, {"total", total}, {"offset", offset},
-                                             {"next_count", std::clamp<qint64>(total - offset - n, 0, 10)}, {"has_more", more},
+                                             {"next_count", std::clamp<qint64>(total - offset - n, 0, 5)}, {"has_more", more},
                                              {"next_offset", more ? Json(offset + n) : Json(nullptr)}}})}};
 }
 
@@ -184,7 +184,7 @@ TEST(HomeSearchChecks, RequestsAndRepliesThatAreNotTheRequestsFailWithTheirSente
       {"another pick", [](Json& r) { r["pick"] = "group"; }, "Search categories changed their scope"},
       {"no section key", [](Json& r) { r.erase("section"); }, "Search categories changed their scope"},
       {"blank snapshot", [](Json& r) { r["snapshot"] = "  "; }, "Search categories changed their scope"},
-      {"page size", [](Json& r) { r["page_size"] = 5; }, "Search categories changed their scope"},
+      {"page size", [](Json& r) { r["page_size"] = 3; }, "Search categories changed their scope"},
       {"row of another kind", [](Json& r) { r["sections"][0]["rows"][1]["kind"] = "group"; }, "Search row changed its category"},
       {"total too small", [](Json& r) { r["sections"][0]["total"] = 0; }, "Search category has an incomplete page"},
       {"has more wrong", [](Json& r) { r["sections"][0]["has_more"] = true; }, "Search category has an incomplete page"},

@@ -357,6 +357,46 @@ TEST_F(NavigationTest, PagesAreDeletedOnceTheyLeaveHoweverOftenTheyOpen) {
   expectNoWarnings("many pages");
 }
 
+// A page over another that lets it show through fades in, closes faded, and can be taken out from under
+// a page opened over it.
+TEST_F(NavigationTest, AnOverlayShowsThePageBelowAndComesOutFromUnderOthers) {
+  ASSERT_NE(loadRoot(QSize(390, 844)), nullptr);
+  QObject* root = openScreen(ScreenIds::universalVoucherDrilldown);
+  auto* below = qobject_cast<QQuickItem*>(root);
+  ASSERT_NE(below, nullptr);
+  auto* overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(ScreenIds::companySwitcher, {}, 180, 220));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(Navigator::instance().depth(), 2);
+  EXPECT_TRUE(below->isVisible()) << "the page below shows through";
+  EXPECT_LT(overlay->opacity(), 1.0);
+  EXPECT_TRUE(waitFor([&] { return overlay->opacity() == 1.0; }));
+  // Closed: it fades out, then the page below is the current one.
+  Navigator::instance().pop();
+  EXPECT_EQ(Navigator::instance().currentPage(), root);
+  QPointer<QQuickItem> gone(overlay);
+  EXPECT_TRUE(waitFor([&] { return !gone || gone->opacity() == 0.0; }));
+
+  // Without a fade it shows at once; a page opened over it stays when it is taken out.
+  overlay = qobject_cast<QQuickItem*>(Navigator::instance().openOverlay(ScreenIds::companySwitcher, {}, 0, 0));
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->opacity(), 1.0);
+  Navigator::instance().open(ScreenIds::assistant);
+  QObject* top = Navigator::instance().currentPage();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  Navigator::instance().removePageLater(overlay);
+  EXPECT_EQ(Navigator::instance().depth(), 3) << "not before the frame";
+  EXPECT_TRUE(waitFor([&] { return Navigator::instance().depth() == 2; }));
+  EXPECT_EQ(Navigator::instance().currentPage(), top);
+  auto* stack = qobject_cast<QQuickItem*>(Navigator::instance().host());
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(stack->property("depth").toInt(), 2);
+  EXPECT_EQ(stack->property("currentItem").value<QObject*>(), top);
+  Navigator::instance().back();
+  EXPECT_EQ(Navigator::instance().currentPage(), root);
+  EXPECT_EQ(stack->property("currentItem").value<QObject*>(), root);
+  expectNoWarnings("overlay");
+}
+
 // A page that could not be built over another is left like any other.
 TEST_F(NavigationTest, TheErrorPageInPlaceOfAPageOverAnotherLeadsBack) {
   ASSERT_NE(loadRoot(), nullptr);

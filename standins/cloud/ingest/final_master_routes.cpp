@@ -5,6 +5,7 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
+#include "final/records/final_home_search_row.h"
 
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -116,11 +117,27 @@ const std::vector<Role>& groupRoles() {
 }
 
 void setRoles(Json& row, const std::vector<Role>& roles, const std::set<std::string>& names) {
+  // Every class flag the client reads is sent, false unless a role below sets it.
+  for (const home_search::FlagField& f : home_search::flagFields()) row[f.key] = false;
   for (const Role& role : roles) {
     bool on = false;
     for (const char* g : role.under) on = on || names.count(g);
     row[role.key] = on;
   }
+}
+
+// The other names of a master: its language names (a list, or a list written as JSON text) past its own.
+Json aliasesOf(const Json& stored) {
+  Json names = stored.contains("language_names") ? stored.at("language_names") : Json();
+  if (names.is_string()) names = Json::parse(names.get<std::string>(), nullptr, false);
+  Json out = Json::array();
+  if (!names.is_array()) return out;
+  const std::string own = text(stored, "name");
+  for (const Json& n : names)
+    if (n.is_string() && n.get<std::string>() != own && !json::toQString(n.get<std::string>()).trimmed().isEmpty() &&
+        std::find(out.begin(), out.end(), n) == out.end())
+      out.push_back(n);
+  return out;
 }
 
 Json masterRow(const std::string& company, const char* kind, const Json& stored, const char* guidKey) {
@@ -129,7 +146,7 @@ Json masterRow(const std::string& company, const char* kind, const Json& stored,
               {"entity_guid", text(stored, guidKey)},
               {"label", text(stored, "name")},
               {"subtitle", text(stored, "parent")},
-              {"aliases", Json::array()}};
+              {"aliases", aliasesOf(stored)}};
 }
 
 // Every master of one kind, by name.
@@ -168,10 +185,6 @@ std::vector<Json> masters(pg_conn* conn, const std::string& company, const std::
   return out;
 }
 
-bool holds(const std::string& haystack, const QString& needle) {
-  return json::toQString(haystack).contains(needle, Qt::CaseInsensitive);
-}
-
 std::string rootType(const std::map<std::string, Json>& types, std::string name) {
   for (int step = 0; step < kMaxChain && !name.empty(); ++step) {
     const auto it = types.find(name);
@@ -188,32 +201,6 @@ std::map<std::string, Json> voucherTypes(pg_conn* conn, const std::string& compa
   std::map<std::string, Json> types;
   for (const Json& t : rowsOf(conn, company, "voucher_types")) types[text(t, "name")] = t;
   return types;
-}
-
-// Sales vouchers dated in the window whose number or party holds the text, by date then number.
-std::vector<Json> salesVouchers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                                const QString& needle) {
-  const std::map<std::string, Json> types = voucherTypes(conn, company);
-  std::vector<Json> out;
-  for (const Json& v : jsonRows(conn,
-                             "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
-                             {company, from, to})) {
-    if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
-    if (rootType(types, text(v, "voucher_type")) != "Sales") continue;
-    const std::string number = text(v, "voucher_number"), party = text(v, "party_ledger_name");
-    if (!holds(number, needle) && !holds(party, needle)) continue;
-    const std::string guid = text(v, "voucher_guid");
-    if (guid.empty()) continue;
-    out.push_back(Json{{"company_guid", company},
-                       {"kind", "voucher"},
-                       {"entity_guid", guid},
-                       {"label", number.empty() ? text(v, "voucher_type") : text(v, "voucher_type") + " " + number},
-                       {"subtitle", party},
-                       {"date", text(v, "date")},
-                       {"voucher_family", "Sales"}});
-  }
-  return out;
 }
 
 // Days between two yyyyMMdd texts; none when either is not a date.
@@ -338,75 +325,15 @@ Json listFinalMasters(pg_conn* conn, const Json& request) {
   return Json{{"company_guid", company}, {"kind", kind}, {"rows", std::move(rows)}};
 }
 
-Json searchFinalHome(pg_conn* conn, const Json& request) {
-  const std::string company = fm::companyOf(request);
-  const std::string from = json::toStd(json::textOf(request, "fromDate")), to = json::toStd(json::textOf(request, "toDate"));
-  if (!fm::isYmd(from) || !fm::isYmd(to)) throw IngestRefusalError(400, "invalid_request", "dates must be yyyyMMdd");
-  const QString needle = json::textOf(request, "query").trimmed();
-  const std::int64_t offset = json::integer(request, "offset").value_or(0);
-  const std::int64_t pageSize = json::integer(request, "pageSize").value_or(6);
-  if (offset < 0 || pageSize < 1 || pageSize > fm::kMaxPageSize)
-    throw IngestRefusalError(400, "invalid_request", "offset and pageSize are out of range");
-  const std::optional<QString> section = json::string(request, "section");
-  const std::optional<QString> snapshot = json::string(request, "snapshot");
-  static const std::vector<std::string> categories = {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"};
-  if (section && std::find(categories.begin(), categories.end(), json::toStd(*section)) == categories.end())
-    throw IngestRefusalError(400, "invalid_request", "section is not a search category");
-  if (offset > 0 && (!section || !snapshot)) throw IngestRefusalError(400, "invalid_request", "a later page needs its snapshot");
+std::vector<Json> finalMasters(pg_conn* conn, const std::string& company, const std::string& kind) {
+  return fm::masters(conn, company, kind);
+}
 
-  Json sections = Json::array();
-  for (const std::string& key : categories) {
-    if (section && json::toStd(*section) != key) continue;
-    Json s{{"key", key}};
-    if (key == "narration") {
-      s["rows"] = Json::array();
-      s["total"] = nullptr;
-      s["offset"] = offset;
-      s["next_count"] = 0;
-      s["has_more"] = false;
-      s["next_offset"] = nullptr;
-      s["unavailable_reason"] = "Narrations are not searched here.";
-      sections.push_back(std::move(s));
-      continue;
-    }
-    std::vector<Json> hits;
-    if (!needle.isEmpty()) {
-      if (key == "voucher") {
-        hits = fm::salesVouchers(conn, company, from, to, needle);
-      } else {
-        for (Json& m : fm::masters(conn, company, key))
-          if (fm::holds(m["label"].get<std::string>(), needle)) hits.push_back(std::move(m));
-      }
-    }
-    const std::int64_t total = std::int64_t(hits.size());
-    const std::int64_t start = std::min(offset, total), end = std::min(total, offset + pageSize);
-    Json rows = Json::array();
-    for (std::int64_t i = start; i < end; ++i) rows.push_back(std::move(hits[size_t(i)]));
-    const bool more = end < total;
-    s["rows"] = std::move(rows);
-    s["total"] = total;
-    s["offset"] = offset;
-    s["next_count"] = std::clamp<std::int64_t>(total - end, 0, pageSize);
-    s["has_more"] = more;
-    s["next_offset"] = more ? Json(end) : Json(nullptr);
-    sections.push_back(std::move(s));
-  }
-  // One search, one id: a later page sends it back and gets it echoed.
-  const std::string snap = snapshot ? json::toStd(*snapshot)
-                                    : "snap-" + std::to_string(std::hash<std::string>{}(company + '\x1f' + json::toStd(needle) +
-                                                                                        '\x1f' + from + '\x1f' + to));
-  Json reply{{"company_guid", company},
-             {"query", json::toStd(needle)},
-             {"from_date", from},
-             {"to_date", to},
-             {"view", json::toStd(json::textOf(request, "view"))},
-             {"section", section ? Json(json::toStd(*section)) : Json(nullptr)},
-             {"offset", offset},
-             {"page_size", pageSize},
-             {"snapshot", snap},
-             {"sections", std::move(sections)}};
-  if (const std::optional<QString> pick = json::string(request, "pick")) reply["pick"] = json::toStd(*pick);
-  return reply;
+std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::string& company) {
+  const std::map<std::string, Json> types = fm::voucherTypes(conn, company);
+  std::map<std::string, std::string> out;
+  for (const auto& [name, row] : types) out[name] = fm::rootType(types, name);
+  return out;
 }
 
 Json customersPayingFaster(pg_conn* conn, const Json& request) { return fm::payingSpeed(conn, request, true); }
@@ -441,6 +368,7 @@ void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   };
   route("listFinalMasters", &listFinalMasters);
   route("searchFinalHome", &searchFinalHome);
+  route("getFinalHomeSearchExamples", &finalHomeSearchExamples);
   route("getFinalCustomersPayingFaster", &customersPayingFaster);
   route("getFinalCustomersPayingSlower", &customersPayingSlower);
 }

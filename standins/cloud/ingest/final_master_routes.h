@@ -3,13 +3,15 @@
 // - "listFinalMasters": every ledger, group, stock group, godown or item of a company, each ledger's and
 //   group's role flags worked out from the group tree (under Sundry Debtors a customer, Sales Accounts a sales
 //   ledger, ...), echoing company and kind;
-// - "searchFinalHome": masters and sales vouchers whose name (or number, or party) holds the trimmed query, in
-//   pages of `pageSize` from `offset` with `has_more`, `next_offset` and a snapshot id, echoing every request key;
+// - "searchFinalHome" and "getFinalHomeSearchExamples": the home search (home_search_routes.cpp);
 // - "getFinalCustomersPayingFaster" / "...Slower": per customer the average days from bill to receipt in the
 //   period against the period of the same length before it, echoing company and dates.
 #include "core/json.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -21,10 +23,15 @@ struct IngestCloud;
 // The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
 Json listFinalMasters(pg_conn* conn, const Json& request);
 Json searchFinalHome(pg_conn* conn, const Json& request);
+Json finalHomeSearchExamples(pg_conn* conn, const Json& request);
+// Every master of one kind with its class flags and other names, by name; what the search looks through.
+std::vector<Json> finalMasters(pg_conn* conn, const std::string& company, const std::string& kind);
+// Each voucher type's name to the reserved type at the root of its chain ("Sales", "Receipt", ...).
+std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::string& company);
 Json customersPayingFaster(pg_conn* conn, const Json& request);
 Json customersPayingSlower(pg_conn* conn, const Json& request);
 
-// The four calls, checked as the other reads of a company are; their faults come from the fault queue.
+// The five calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
 }  // namespace cloud_standin

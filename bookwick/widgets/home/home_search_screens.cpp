@@ -1,0 +1,11 @@
+#include "widgets/home/home_search_screens.h"
+
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+#include <QUrl>
+
+void registerHomeSearchScreens() {
+  ScreenRegistry::registerScreen(ScreenIds::homeSearchLayer, QUrl(QStringLiteral("qrc:/Velmora/Home/HomeSearchLayer.qml")),
+                                 QStringLiteral("Search your books"));
+}

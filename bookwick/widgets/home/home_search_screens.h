@@ -1,0 +1,3 @@
+#pragma once
+// The home search's pages: the search layer the home search bar opens.
+void registerHomeSearchScreens();

@@ -1,0 +1,166 @@
+#pragma once
+// The home search view over its state: the lines it draws (category headings, rows and footers in one list
+// updated by key, so a page that lands inserts only its rows), its texts, and what a tapped row opens.
+#include "final/home/home_search_destinations.h"
+#include "final/home/new_home_search_state.h"
+#include "final/sales_bill/sales_bill_snapshot_api.h"
+#include "screens/kit/keyed_list_model.h"
+#include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+// One line of the results: a category's heading, one of its rows, or its footer.
+struct HomeSearchLine {
+  QString lineKey;
+  QString type;  // "heading", "row", "footer"
+  QString sectionKey;
+  QString heading;
+  QString totalText;
+  bool firstRow = false;
+  QString rowKey;
+  QString kind;
+  QString title;
+  QString dateText;
+  bool isNarration = false;
+  QString narration;
+  QString subtitle;
+  QVariantList masters;  // {label, entityGuid}
+  QString participants;
+  bool spinning = false;
+  QString footerKind;  // "unavailable", "moreFailed", "loadNext"
+  QString footerText;
+  bool footerEnabled = true;
+  bool operator==(const HomeSearchLine&) const = default;
+};
+
+// What the openers reach outside the view; the program's own by default.
+struct HomeSearchOpenServices {
+  std::function<QCoro::Task<void>(QString screenId, QVariantMap arguments)> push;
+  std::function<QCoro::Task<Json>(SalesBillSnapshotScope scope, int itemLimit)> loadBill;
+  std::function<QCoro::Task<void>(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader)> showSalesBill;
+  std::function<QCoro::Task<void>(UniversalVoucherRequest request, std::function<bool()> canPresent)> showVoucher;
+  std::function<void(QString message)> notice;
+  static HomeSearchOpenServices defaults(QPointer<QObject> context);
+};
+
+class HomeSearchViewState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
+  Q_PROPERTY(QDate fromDate READ fromDate WRITE setFromDate NOTIFY inputsChanged)
+  Q_PROPERTY(QDate toDate READ toDate WRITE setToDate NOTIFY inputsChanged)
+  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY inputsChanged)
+  Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY inputsChanged)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY inputsChanged)
+  Q_PROPERTY(bool active READ active NOTIFY changed)
+  Q_PROPERTY(bool searching READ searching NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+  Q_PROPERTY(bool refreshFailed READ refreshFailed NOTIFY changed)
+  Q_PROPERTY(bool detailsExpanded READ detailsExpanded NOTIFY changed)
+  Q_PROPERTY(QStringList exampleLabels READ exampleLabels NOTIFY changed)
+  Q_PROPERTY(QString errorLine READ errorLine NOTIFY changed)
+  Q_PROPERTY(bool hasText READ hasText NOTIFY changed)
+  Q_PROPERTY(bool showHint READ showHint NOTIFY changed)
+  Q_PROPERTY(bool hintFolded READ hintFolded NOTIFY changed)
+  Q_PROPERTY(QString hintLine READ hintLine NOTIFY changed)
+  Q_PROPERTY(QString hintDetails READ hintDetails NOTIFY changed)
+  Q_PROPERTY(QString periodHint READ periodHint NOTIFY changed)
+  Q_PROPERTY(bool noResults READ noResults NOTIFY changed)
+  Q_PROPERTY(bool showResults READ showResults NOTIFY changed)
+  Q_PROPERTY(double arrival READ arrival NOTIFY changed)
+  Q_PROPERTY(bool dateBeside READ dateBeside NOTIFY changed)
+  Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY inputsChanged)
+  Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
+
+ public:
+  explicit HomeSearchViewState(QObject* parent = nullptr);
+  ~HomeSearchViewState() override;
+
+  NewHomeSearchState& search() { return search_; }
+  void setServices(HomeSearchOpenServices services) { services_ = std::move(services); }
+
+  Q_INVOKABLE void start(const QString& initialQuery);
+  Q_INVOKABLE void dispose();
+  Q_INVOKABLE void editingChanged(const QString& text, int composeStart, int composeEnd) { search_.editingChanged(text, composeStart, composeEnd); }
+  Q_INVOKABLE void submit() { search_.submit(); }
+  Q_INVOKABLE void activate() { search_.activate(); }
+  Q_INVOKABLE void close() { search_.close(); }
+  Q_INVOKABLE void clearFromControl();
+  Q_INVOKABLE void retry() { search_.retry(); }
+  Q_INVOKABLE void refresh() { search_.refreshSections(); }
+  Q_INVOKABLE void loadNext(const QString& key) { search_.loadSection(key); }
+  Q_INVOKABLE void toggleDetails() { search_.toggleDetails(); }
+  Q_INVOKABLE void openRow(const QString& rowKey);
+  Q_INVOKABLE void openMaster(const QString& rowKey, const QString& entityGuid);
+  // Back on this view's page: closes an open search that was not opened for a query; true when it did.
+  Q_INVOKABLE bool backCloses();
+
+  QString companyGuid() const { return scope_.companyGuid; }
+  QString companyName() const { return scope_.companyName; }
+  QDate fromDate() const { return scope_.fromDate; }
+  QDate toDate() const { return scope_.toDate; }
+  void setCompanyGuid(const QString& v);
+  void setCompanyName(const QString& v);
+  void setFromDate(const QDate& v);
+  void setToDate(const QDate& v);
+  bool reduceMotion() const { return reduceMotion_; }
+  void setReduceMotion(bool v);
+  double columnWidth() const { return columnWidth_; }
+  void setColumnWidth(double v);
+  double textScale() const { return textScale_; }
+  void setTextScale(double v);
+
+  bool active() const { return search_.active(); }
+  bool searching() const { return search_.searching(); }
+  bool failed() const { return search_.failed(); }
+  bool refreshing() const { return search_.refreshing(); }
+  bool refreshFailed() const { return search_.refreshFailed(); }
+  bool detailsExpanded() const { return search_.detailsExpanded(); }
+  QStringList exampleLabels() const { return search_.exampleLabels(); }
+  QString errorLine() const;
+  bool hasText() const { return !search_.text().isEmpty(); }
+  bool showHint() const;
+  bool hintFolded() const;
+  QString hintLine() const;
+  QString hintDetails() const;
+  QString periodHint() const;
+  bool noResults() const;
+  bool showResults() const { return search_.active() && !search_.searching() && !search_.failed(); }
+  double arrival() const { return search_.arrival(); }
+  bool dateBeside() const;
+  QString accessibleName() const { return QStringLiteral("Search ") + scope_.companyName; }
+  KeyedListModelBase* lines() const { return lines_; }
+
+  // The voucher opener, awaitable for tests.
+  QCoro::Task<void> openBill(FinalHomeSearchRow row);
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+  void focusFieldRequested();
+  void unfocusFieldRequested();
+  void fieldCleared();
+
+ private:
+  void rebuildLines();
+  void moveScope();
+  std::optional<FinalHomeSearchRow> rowFor(const QString& rowKey) const;
+  void openWith(HomeSearchOpener opener, const FinalHomeSearchRow& row);
+
+  NewHomeSearchState search_;
+  HomeSearchScope scope_;
+  HomeSearchOpenServices services_;
+  bool started_ = false;
+  bool reduceMotion_ = false;
+  double columnWidth_ = 320;
+  double textScale_ = 1.0;
+  QString initialQuery_;
+  KeyedListModel<HomeSearchLine>* lines_;
+};
