@@ -278,11 +278,27 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
             const size_t x = byValue[a].second, y = it->second;
             tryIt({m[std::min(x, y)], m[std::max(x, y)]});
           }
-          for (size_t b = a + 1; b < g && fitsFound.size() < 2; ++b) {
+          // With every value a number (no NaN among them), a second member so small that the third would have
+          // to exceed the largest finds no third, so the search starts past those; and the third's first place
+          // only moves down as the second grows, so it is walked down rather than looked up afresh (the same
+          // places `from` finds).
+          const double largest = byValue[g - 1].first;
+          size_t b = a + 1;
+          if (allNonNegative)
+            b = size_t(std::partition_point(byValue.begin() + std::ptrdiff_t(a + 1), byValue.end(),
+                                            [&](const auto& e) { return V - va - e.first - slack > largest; }) -
+                       byValue.begin());
+          size_t third = g;
+          for (; b < g && fitsFound.size() < 2; ++b) {
             const double vb = byValue[b].first;
             if (va + 2 * vb > V + slack + 0.01) break;  // the third is no smaller than the second
             const double need = V - va - vb;
-            for (auto it = from(b + 1, need); it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
+            if (!allNonNegative || third == g)
+              third = size_t(from(b + 1, need) - byValue.begin());
+            else
+              while (third > b + 1 && byValue[third - 1].first >= need - slack) --third;
+            for (auto it = byValue.begin() + std::ptrdiff_t(std::max(third, b + 1));
+                 it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
               size_t idx[3] = {byValue[a].second, byValue[b].second, it->second};
               std::sort(idx, idx + 3);
               tryIt({m[idx[0]], m[idx[1]], m[idx[2]]});
