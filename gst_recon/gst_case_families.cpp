@@ -386,7 +386,13 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     for (qsizetype i = 0; i + 5 <= text.size(); ++i) file(textGrams, pan, QStringView(text).mid(i, 5), j);
   };
   std::vector<std::pair<double, int>> noGstinByValue;   // vouchers without a GSTIN, by total
-  std::vector<std::pair<qint64, int>> noGstinByDay;     // and by day
+  struct DayGst {
+    qint64 day;
+    double gst;
+    int j;
+    bool operator<(const DayGst& o) const { return day != o.day ? day < o.day : gst != o.gst ? gst < o.gst : j < o.j; }
+  };
+  std::vector<DayGst> noGstinByDay;  // and by day, each day's by GST
   constexpr int kNoGstinPan = -1;                       // their texts' key in the text indices
   for (int j : eligible) {
     const PairSide& v = side[size_t(j)];
@@ -405,7 +411,7 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       // A voucher without a GSTIN passes a bill of another only on its total, on its GST within three days, or
       // on a reference that could read 0.7: it is kept by value, by day and by its texts, as the PANs' are.
       if (!std::isnan(v.value)) noGstinByValue.emplace_back(v.value, j);
-      if (v.day != 0) noGstinByDay.emplace_back(v.day, j);
+      if (v.day != 0) noGstinByDay.push_back({v.day, v.gst, j});
       fileTexts(kNoGstinPan);
       continue;
     }
@@ -499,10 +505,16 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
              it != noGstinByValue.end() && it->first <= target + w; ++it)
           add(it->second);
       }
-      if (p.day != 0)
-        for (auto it = std::lower_bound(noGstinByDay.begin(), noGstinByDay.end(), std::make_pair(p.day - 3, -1));
-             it != noGstinByDay.end() && it->first <= p.day + 3; ++it)
-          add(it->second);
+      // Within three days only a GST within the 0.75 reading's band of the bill's tax can pass (every voucher
+      // read here has GST above 0, and so has the bill); the band is widened a little, the gate decides exactly.
+      if (p.day != 0) {
+        const double base = std::fabs(p.gst) <= 1 ? 1 : std::fabs(p.gst);
+        const double w = std::max(0.005 * base, 2.0) * (1 + 1e-9) + 1e-9;
+        for (qint64 d = p.day - 3; d <= p.day + 3; ++d)
+          for (auto it = std::lower_bound(noGstinByDay.begin(), noGstinByDay.end(), DayGst{d, p.gst - w, INT_MIN});
+               it != noGstinByDay.end() && it->day == d && it->gst <= p.gst + w; ++it)
+            add(it->j);
+      }
       addTexts(kNoGstinPan);
     }
     std::optional<double> total;  // read once a pair passes
