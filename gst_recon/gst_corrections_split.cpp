@@ -235,8 +235,23 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     std::vector<int> members;
     std::vector<std::pair<double, size_t>> byValue;  // (value, place in members), for a window of 11 to 60
   };
-  std::unordered_map<qint64, Window> windows;  // by party and day
   std::vector<int> partyVersion(byParty.size(), 0);  // bumped when one of the party's vouchers is taken
+  // A bill reads a party's window only for a voucher of it within 30 days, so its day lies within 30 of a
+  // searched voucher's: the windows of the searched parties are kept by party and day in one table when it is
+  // small, else by their key.
+  std::vector<int> slotOf(byParty.size(), -1);
+  int searchedParties = 0;
+  for (size_t party = 0; party < byParty.size(); ++party)
+    if (!listed[party]) slotOf[party] = searchedParties++;
+  const qint64 firstDay = scanDays.empty() ? 0 : scanDays.front() - 30;
+  const qint64 span = scanDays.empty() ? 0 : scanDays.back() - scanDays.front() + 61;
+  std::vector<Window> table(qint64(searchedParties) * span <= (qint64(1) << 20) ? size_t(qint64(searchedParties) * span) : 0);
+  std::unordered_map<qint64, Window> windows;
+  auto windowOf = [&](int party, qint64 D) -> Window& {
+    const int slot = slotOf[size_t(party)];
+    if (!table.empty() && slot >= 0 && D >= firstDay && D < firstDay + span) return table[size_t(qint64(slot) * span + (D - firstDay))];
+    return windows[(qint64(party) << 32) | qint64(quint32(D))];
+  };
   std::vector<GstRcmExplained> out;
   std::vector<std::vector<int>> groups;
   for (int p : biggestFirst(rest)) {
@@ -373,7 +388,7 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
           seen[size_t(party)] = p;
           // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
           // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
-          Window& w = windows[(qint64(party) << 32) | qint64(quint32(D))];
+          Window& w = windowOf(party, D);
           if (w.version != partyVersion[size_t(party)]) {
             w.version = partyVersion[size_t(party)];
             const auto& list = byParty[size_t(party)];
