@@ -385,28 +385,45 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   auto fileGrams = [&](int pan, const QString& text, int j) {
     for (qsizetype i = 0; i + 5 <= text.size(); ++i) file(textGrams, pan, QStringView(text).mid(i, 5), j);
   };
-  std::vector<int> noGstin;
+  std::vector<std::pair<double, int>> noGstinByValue;   // vouchers without a GSTIN, by total
+  struct DayGst {
+    qint64 day;
+    double gst;
+    int j;
+    bool operator<(const DayGst& o) const { return day != o.day ? day < o.day : gst != o.gst ? gst < o.gst : j < o.j; }
+  };
+  std::vector<DayGst> noGstinByDay;  // and by day, each day's by GST
+  constexpr int kNoGstinPan = -1;                       // their texts' key in the text indices
   for (int j : eligible) {
     const PairSide& v = side[size_t(j)];
     if (!v.gstin.isEmpty() && !std::isnan(v.value)) byValue.emplace_back(v.value, j);
+    auto fileTexts = [&](int pan) {
+      for (const CrDocNo& r : v.docs) {
+        if (r.normalized.isEmpty()) continue;
+        file(refWhole, pan, r.normalized, j);
+        if (!r.core().isEmpty()) file(refCore, pan, r.core(), j);
+        if (r.normalized.size() >= 5) file(refFirst5, pan, QStringView(r.normalized).left(5), j);
+        fileGrams(pan, r.normalized, j);
+      }
+      fileGrams(pan, v.narration, j);
+    };
     if (v.gstin.isEmpty()) {
-      noGstin.push_back(j);
+      // A voucher without a GSTIN passes a bill of another only on its total, on its GST within three days, or
+      // on a reference that could read 0.7: it is kept by value, by day and by its texts, as the PANs' are.
+      if (!std::isnan(v.value)) noGstinByValue.emplace_back(v.value, j);
+      if (v.day != 0) noGstinByDay.push_back({v.day, v.gst, j});
+      fileTexts(kNoGstinPan);
       continue;
     }
     if (v.panId == 0) continue;
     if (size_t(v.panId) >= panDays.size()) panDays.resize(size_t(v.panId) + 1);
     if (v.day != 0) panDays[size_t(v.panId)].emplace_back(v.day, j);
-    for (const CrDocNo& r : v.docs) {
-      if (r.normalized.isEmpty()) continue;
-      file(refWhole, v.panId, r.normalized, j);
-      if (!r.core().isEmpty()) file(refCore, v.panId, r.core(), j);
-      if (r.normalized.size() >= 5) file(refFirst5, v.panId, QStringView(r.normalized).left(5), j);
-      fileGrams(v.panId, r.normalized, j);
-    }
-    fileGrams(v.panId, v.narration, j);
+    fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
   std::sort(byValue.begin(), byValue.end());
+  std::sort(noGstinByValue.begin(), noGstinByValue.end());
+  std::sort(noGstinByDay.begin(), noGstinByDay.end());
   std::vector<int> stamp(bookRows.size(), -1);
   int billNo = 0;
   for (const Json& row : portalRows) {
@@ -447,11 +464,12 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       auto add = [&](int j) {
         if (stamp[size_t(j)] != billNo) stamp[size_t(j)] = billNo, reads.push_back(j);
       };
+      // The agreeing band, widened a little so rounding cannot drop a voucher; the gate decides exactly.
+      auto band = [](double target) { return std::max(0.01, crValueTol(target)) + 1e-6 * (1 + std::fabs(target)); };
       if (p.day != 0)
         for (const double target : {p.sum, p.filed}) {
           if (std::isnan(target)) continue;
-          // The agreeing band, widened a little so rounding cannot drop a voucher; the gate decides exactly.
-          const double w = std::max(0.01, crValueTol(target)) + 1e-6 * (1 + std::fabs(target));
+          const double w = band(target);
           auto it = std::lower_bound(byValue.begin(), byValue.end(), std::make_pair(target - w, -1));
           for (; it != byValue.end() && it->first <= target + w; ++it) {
             const PairSide& v = side[size_t(it->second)];
@@ -459,14 +477,10 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
             if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
           }
         }
-      if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
-        const auto& days = panDays[size_t(p.panId)];
-        if (p.day != 0)
-          for (auto it = std::lower_bound(days.begin(), days.end(), std::make_pair(p.day - 31, -1)); it != days.end() && it->first <= p.day + 31;
-               ++it)
-            add(it->second);
+      // The vouchers of a key whose references or narration could read 0.7 against the bill's number.
+      auto addTexts = [&](int pan) {
         auto addAll = [&](const TextIndex& index, QStringView text) {
-          if (const auto it = index.find(refKey(p.panId, text)); it != index.end())
+          if (const auto it = index.find(refKey(pan, text)); it != index.end())
             for (int j : it->second) add(j);
         };
         if (!p.number.isEmpty()) addAll(refWhole, p.number);
@@ -475,8 +489,33 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
           addAll(textGrams, QStringView(p.number).left(5));  // a reference or narration holding the number
           for (qsizetype i = 0; i + 5 <= p.number.size(); ++i) addAll(refFirst5, QStringView(p.number).mid(i, 5));  // one inside it
         }
+      };
+      if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
+        const auto& days = panDays[size_t(p.panId)];
+        if (p.day != 0)
+          for (auto it = std::lower_bound(days.begin(), days.end(), std::make_pair(p.day - 31, -1)); it != days.end() && it->first <= p.day + 31;
+               ++it)
+            add(it->second);
+        addTexts(p.panId);
       }
-      for (int j : noGstin) add(j);
+      for (const double target : {p.sum, p.filed}) {
+        if (std::isnan(target)) continue;
+        const double w = band(target);
+        for (auto it = std::lower_bound(noGstinByValue.begin(), noGstinByValue.end(), std::make_pair(target - w, -1));
+             it != noGstinByValue.end() && it->first <= target + w; ++it)
+          add(it->second);
+      }
+      // Within three days only a GST within the 0.75 reading's band of the bill's tax can pass (every voucher
+      // read here has GST above 0, and so has the bill); the band is widened a little, the gate decides exactly.
+      if (p.day != 0) {
+        const double base = std::fabs(p.gst) <= 1 ? 1 : std::fabs(p.gst);
+        const double w = std::max(0.005 * base, 2.0) * (1 + 1e-9) + 1e-9;
+        for (qint64 d = p.day - 3; d <= p.day + 3; ++d)
+          for (auto it = std::lower_bound(noGstinByDay.begin(), noGstinByDay.end(), DayGst{d, p.gst - w, INT_MIN});
+               it != noGstinByDay.end() && it->day == d && it->gst <= p.gst + w; ++it)
+            add(it->j);
+      }
+      addTexts(kNoGstinPan);
     }
     std::optional<double> total;  // read once a pair passes
     for (int j : reads) {
@@ -610,6 +649,51 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   return out;
 }
 
+namespace {
+// Marking the vouchers from a group's combinations costs a small part of reading a voucher against the group.
+constexpr qint64 kCombosPerVoucher = 24;
+
+// The least of each place's value, so the places of a range whose value is at or under a bound are found
+// without reading the others.
+class GstLeastTree {
+ public:
+  void build(const std::vector<double>& values) {
+    n_ = values.size();
+    size_ = 1;
+    while (size_ < n_) size_ *= 2;
+    tree_.assign(2 * size_, std::numeric_limits<double>::infinity());
+    std::copy(values.begin(), values.end(), tree_.begin() + std::ptrdiff_t(size_));
+    for (size_t k = size_ - 1; k >= 1; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+  }
+  // The places in [from, to) whose value is at or under `bound`, in ascending order, appended to `out`.
+  void collect(size_t from, size_t to, double bound, std::vector<size_t>& out) {
+    if (from >= to) return;
+    stack_.clear();
+    stack_.push_back({1, 0, size_});
+    while (!stack_.empty()) {
+      const Node nd = stack_.back();
+      stack_.pop_back();
+      if (nd.hi <= from || nd.lo >= to || !(tree_[nd.k] <= bound)) continue;
+      if (nd.hi - nd.lo == 1) {
+        out.push_back(nd.lo);
+        continue;
+      }
+      const size_t mid = (nd.lo + nd.hi) / 2;
+      stack_.push_back({2 * nd.k + 1, mid, nd.hi});  // the right half after the left
+      stack_.push_back({2 * nd.k, nd.lo, mid});
+    }
+  }
+
+ private:
+  struct Node {
+    size_t k, lo, hi;
+  };
+  size_t n_ = 0, size_ = 1;
+  std::vector<double> tree_;
+  std::vector<Node> stack_;
+};
+}  // namespace
+
 std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
@@ -649,8 +733,11 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   // The identity of one supplier's first bill against one party repeats across vouchers: read it once.
   QHash<QString, int> supplierIds;
   QHash<qint64, GstIdentityPoints> identities;
-  std::vector<size_t> window;
+  std::vector<size_t> window, openDays;
   std::vector<double> sums;
+  GstLeastTree leastTax;
+  std::vector<int> marked(bookRows.size(), 0);  // the group that last marked each voucher
+  int groupNo = 0;
   for (const auto& group : groups) {
     if (group.size() < 2) continue;
     const QString supplierKey = s(*group[0], "gstin") + QChar(0x1f) + s(*group[0], "supplier");
@@ -690,6 +777,36 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         if (leastPair - bg > crGstTol(bg) + 0.01) continue;
         books.push_back(it->second);
       }
+      // A combination passes only with its GST within a rupee and a paisa of the voucher's and its total within
+      // two rupees and a paisa of the voucher's, its bills within 45 days of each other. When the group has fewer
+      // such pairs and triples than there are vouchers to read, each marks the vouchers it could pass (with a
+      // little room for the order of additions) and only those are read. A total that is not a number passes
+      // the first money test, so such a group reads every voucher.
+      const bool totalsRead = std::all_of(byDay.begin(), byDay.end(), [&](const auto& e) { return std::isfinite(tot[e.second]); });
+      qint64 combos = 0;
+      for (size_t a = 0, b = 0; a < byDay.size() && combos <= kCombosPerVoucher * qint64(books.size()); ++a) {
+        b = std::max(b, a + 1);
+        while (b < byDay.size() && byDay[b].first - byDay[a].first <= 45) ++b;
+        const qint64 w = qint64(b - a - 1);
+        combos += w + w * (w - 1) / 2;
+      }
+      if (totalsRead && combos <= kCombosPerVoucher * qint64(books.size())) {
+        ++groupNo;
+        auto mark = [&](double taxSum, double totSum) {
+          const double taxReach = 1.02 + 1e-9 * std::fabs(taxSum), totReach = 2.02 + 1e-9 * std::fabs(totSum);
+          for (auto it = std::lower_bound(booksByGst.begin(), booksByGst.end(), std::make_pair(taxSum - taxReach, size_t(0)));
+               it != booksByGst.end() && it->first <= taxSum + taxReach; ++it)
+            if (std::fabs(facts[it->second].bv - totSum) <= totReach) marked[it->second] = groupNo;
+        };
+        for (size_t a = 0; a < byDay.size(); ++a)
+          for (size_t b = a + 1; b < byDay.size() && byDay[b].first - byDay[a].first <= 45; ++b) {
+            const size_t x = byDay[a].second, y = byDay[b].second;
+            mark(tax[x] + tax[y], tot[x] + tot[y]);
+            for (size_t c = b + 1; c < byDay.size() && byDay[c].first - byDay[a].first <= 45; ++c)
+              mark(tax[x] + tax[y] + tax[byDay[c].second], tot[x] + tot[y] + tot[byDay[c].second]);
+          }
+        std::erase_if(books, [&](size_t bi) { return marked[bi] != groupNo; });
+      }
     } else {
       // A small group's pairs and triples within 45 days of each other are few: only a voucher whose GST one of
       // their sums reaches (the money test allows at most a rupee and a paisa) can take one.
@@ -719,6 +836,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     std::vector<qint64> days;
     std::vector<size_t> dayStart;
     std::vector<std::pair<double, size_t>> dayBills;  // (tax, bill), by day then tax
+    std::vector<double> dayTot;                        // each of those bills' total, beside it
     if (crowded) {
       for (size_t k = 0; k < byDay.size(); ++k) {
         if (k == 0 || byDay[k].first != byDay[k - 1].first) {
@@ -730,8 +848,22 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       dayStart.push_back(dayBills.size());
       for (size_t d = 0; d + 1 < dayStart.size(); ++d)
         std::sort(dayBills.begin() + std::ptrdiff_t(dayStart[d]), dayBills.begin() + std::ptrdiff_t(dayStart[d + 1]));
+      dayTot.resize(dayBills.size());
+      for (size_t e = 0; e < dayBills.size(); ++e) dayTot[e] = tot[dayBills[e].second];
+      std::vector<double> least(days.size());
+      for (size_t d = 0; d < days.size(); ++d) least[d] = dayBills[dayStart[d]].first;
+      leastTax.build(least);
     }
     std::vector<size_t> level;
+    // The fitting bills first (cheap); the identity reading only when two or more fit.
+    struct Fit {
+      qint64 gap;
+      size_t i;
+      bool sameMonth;
+    };
+    std::vector<Fit> fitting;  // each voucher's, in room kept from the last
+    std::vector<signed char> monthRead;
+    std::vector<std::pair<double, int>> byTax;
     for (size_t bi : books) {
       const Json& book = bookRows[bi];
       const double bg = facts[bi].bg;
@@ -739,13 +871,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       const double bv = facts[bi].bv;
       const QString& bd = facts[bi].bd;
       const qint64 bday = facts[bi].bday;
-      // The fitting bills first (cheap); the identity reading only when two or more fit.
-      struct Fit {
-        qint64 gap;
-        size_t i;
-        bool sameMonth;
-      };
-      std::vector<Fit> fitting;
+      fitting.clear();
       if (bday == 0) continue;
       const double taxTop = bg + crGstTol(bg), totTop = bv + crValueTol(bv);
       if (!crowded) {
@@ -761,17 +887,25 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       } else {
         // Outward from the voucher's day, one distance at a time (bills of one distance in group order), until
         // the 36 nearest are in: the same bills in the same order as sorting the whole window by distance.
-        // The group's days around the voucher's, read outward: `right` from the voucher's day up, `left` below it.
-        size_t right = size_t(std::lower_bound(days.begin(), days.end(), bday) - days.begin());
+        // Only the days of the window holding a bill within the voucher's GST are read (the others add
+        // nothing), found by their least tax; `right` reads them from the voucher's day up, `left` below it.
+        const size_t from = size_t(std::lower_bound(days.begin(), days.end(), bday - 45) - days.begin());
+        const size_t to = size_t(std::upper_bound(days.begin(), days.end(), bday + 45) - days.begin());
+        openDays.clear();
+        leastTax.collect(from, to, taxTop, openDays);
+        size_t right = size_t(std::partition_point(openDays.begin(), openDays.end(), [&](size_t d) { return days[d] < bday; }) - openDays.begin());
         std::ptrdiff_t left = std::ptrdiff_t(right) - 1;
         auto take = [&](size_t k) {
           for (size_t e = dayStart[k]; e < dayStart[k + 1] && dayBills[e].first <= taxTop; ++e)
-            if (tot[dayBills[e].second] <= totTop) level.push_back(dayBills[e].second);
+            if (dayTot[e] <= totTop) level.push_back(dayBills[e].second);
         };
-        for (qint64 gap = 0; gap <= 45 && fitting.size() < 36; ++gap) {
+        while (fitting.size() < 36) {
+          const qint64 below = left >= 0 ? bday - days[openDays[size_t(left)]] : 46, above = right < openDays.size() ? days[openDays[right]] - bday : 46;
+          const qint64 gap = std::min(below, above);
+          if (gap > 45) break;
           level.clear();
-          if (left >= 0 && days[size_t(left)] == bday - gap) take(size_t(left--));
-          if (right < days.size() && days[right] == bday + gap) take(right++);
+          if (below == gap) take(openDays[size_t(left--)]);
+          if (above == gap) take(openDays[right++]);
           std::sort(level.begin(), level.end());
           for (size_t i : level) fitting.push_back({gap, i, false});
         }
@@ -780,7 +914,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       if (fitting.size() > 36) fitting.resize(36);
       // The month test, the book's reference and the identity reading only matter once a combination passes the
       // money tests, so they are read then (the identity adds the same points to every combination).
-      std::vector<signed char> monthRead(fitting.size(), -1);
+      monthRead.assign(fitting.size(), -1);
       auto sameMonthOf = [&](int x) {
         if (monthRead[size_t(x)] < 0) monthRead[size_t(x)] = crSameMonth(date[fitting[size_t(x)].i], bd) ? 1 : 0;
         return monthRead[size_t(x)] == 1;
@@ -833,7 +967,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       // The combinations are found by their GST, smallest bill first, with a paisa more slack than the money
       // test allows; each is then tried as the full search would try it (a triple only when its first two leave
       // room and its last one completes the GST), and the cases are put back in that search's order.
-      std::vector<std::pair<double, int>> byTax;
+      byTax.clear();
       for (int x = 0; x < nf; ++x) byTax.emplace_back(tax[fitting[size_t(x)].i], x);
       std::sort(byTax.begin(), byTax.end());
       const double taxSlack = crGstTol(bg) + 0.01, reach = taxSlack + 0.01;
@@ -849,10 +983,23 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
       for (size_t x = 0; x < size_t(nf); ++x) {
         const double tx = byTax[x].first;
         if (3 * tx > bg + reach) break;
-        for (size_t y = x + 1; y < size_t(nf); ++y) {
+        // A second bill so small that the third would have to pass the largest finds no third, so the search
+        // starts past those; the third's first place only moves down as the second grows, so it is walked
+        // down from the last one (the places `within` finds).
+        const double largest = byTax.back().first;
+        size_t y = size_t(std::partition_point(byTax.begin() + std::ptrdiff_t(x + 1), byTax.end(),
+                                               [&](const auto& e) { return bg - tx - e.first - reach > largest; }) -
+                          byTax.begin());
+        size_t third = size_t(nf);
+        for (; y < size_t(nf); ++y) {
           const double ty = byTax[y].first;
           if (tx + 2 * ty > bg + reach) break;
-          for (auto z = within(y + 1, bg - tx - ty); z != byTax.end() && z->first <= bg - tx - ty + reach; ++z) {
+          const double need = bg - tx - ty;
+          if (third == size_t(nf))
+            third = size_t(within(y + 1, need) - byTax.begin());
+          else
+            while (third > y + 1 && byTax[third - 1].first >= need - reach) --third;
+          for (auto z = byTax.begin() + std::ptrdiff_t(std::max(third, y + 1)); z != byTax.end() && z->first <= need + reach; ++z) {
             int idx[3] = {byTax[x].second, byTax[y].second, z->second};
             std::sort(idx, idx + 3);
             const double two = tax[fitting[size_t(idx[0])].i] + tax[fitting[size_t(idx[1])].i];

@@ -180,6 +180,12 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
   }
   for (GstinTwins& g : byGstin) std::sort(g.byValue.begin(), g.byValue.end());
   std::vector<int> reads;
+  struct ReadKey {
+    const GstinTwins* twins = nullptr;
+    size_t from = 0, to = 0;
+    bool operator==(const ReadKey&) const = default;
+  };
+  ReadKey lastRead;  // what `reads` holds
   // Each twin's two numbers as code points, as written and sorted, made when first needed.
   struct TwinPoints {
     std::vector<char32_t> text, sorted;
@@ -210,14 +216,20 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     const auto at = byGstin.constFind(G);
     if (at == byGstin.constEnd()) continue;
     if (std::isfinite(V)) {
-      reads = at->unordered;
       const double w = tol(V) * (1 + 1e-9) + 1e-9 * (1 + std::fabs(V));  // a little wide; the exact test follows
-      for (auto it = std::lower_bound(at->byValue.begin(), at->byValue.end(), std::make_pair(V - w, -1));
-           it != at->byValue.end() && it->first <= V + w; ++it)
-        reads.push_back(it->second);
-      std::sort(reads.begin(), reads.end());
+      const auto lo = std::lower_bound(at->byValue.begin(), at->byValue.end(), std::make_pair(V - w, -1));
+      const auto hi = std::upper_bound(lo, at->byValue.end(), V + w, [](double x, const auto& e) { return x < e.first; });
+      // Bills of one GSTIN and amount read the same twins: the list is made once for them.
+      const ReadKey key{&*at, size_t(lo - at->byValue.begin()), size_t(hi - at->byValue.begin())};
+      if (!(key == lastRead)) {
+        reads = at->unordered;
+        for (auto it = lo; it != hi; ++it) reads.push_back(it->second);
+        std::sort(reads.begin(), reads.end());
+        lastRead = key;
+      }
     } else {
       reads = at->all;
+      lastRead = {};
     }
     for (int jj : reads) {
       const size_t j = size_t(jj);

@@ -45,13 +45,42 @@ std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, cons
   return sameDocumentKeys(docDigitsAndLetters(booksNo), docDigitsAndLetters(portalNo));
 }
 
+namespace {
+// One date's numbers (reduced to letters and digits) in text order, each with its row, so a number finds the
+// rows sameDocumentKeys can pair it with (the same number, a prefix of it, or one it is a prefix of, from eight
+// characters) without reading the day's other rows.
+class DayNumbers {
+ public:
+  void add(const QString& key, int row) {
+    if (!key.isEmpty()) keys_.emplace_back(key, row);
+  }
+  void finish() { std::sort(keys_.begin(), keys_.end()); }
+  // Every row whose number the document test can pair with `key`, once each (in no particular order).
+  template <class Fn>
+  void forEachPartner(const QString& key, Fn&& fn) const {
+    if (key.isEmpty()) return;
+    auto byKey = [](const std::pair<QString, int>& e, QStringView k) { return QStringView(e.first) < k; };
+    // Numbers that are `key` itself or begin with it (the latter only from eight characters).
+    for (auto it = std::lower_bound(keys_.begin(), keys_.end(), QStringView(key), byKey);
+         it != keys_.end() && it->first.startsWith(key) && (key.size() >= 8 || it->first.size() == key.size()); ++it)
+      fn(it->second);
+    // Numbers of eight characters or more that `key` begins with.
+    for (qsizetype length = 8; length < key.size(); ++length) {
+      const QStringView prefix = QStringView(key).left(length);
+      for (auto it = std::lower_bound(keys_.begin(), keys_.end(), prefix, byKey); it != keys_.end() && QStringView(it->first) == prefix; ++it)
+        fn(it->second);
+    }
+  }
+
+ private:
+  std::vector<std::pair<QString, int>> keys_;
+};
+}  // namespace
+
 GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
   std::vector<char> pairedB(books.size(), 0), pairedP(portal.size(), 0);
   std::vector<GstWrongAmountPair> pairs;
   const std::vector<int> order = biggestFirst(portal);
-  QHash<QString, std::vector<int>> booksByDate, portalByDate;  // dates compare as text
-  for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].push_back(int(j));
-  for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].push_back(int(q));
   // What both sweeps compare, read once per row.
   // The numbers are kept reduced to their letters and digits, the form the document test compares.
   std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
@@ -59,8 +88,13 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
     bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(books[j], "booksInvoiceNo"));
   for (size_t q = 0; q < portal.size(); ++q)
     portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = docDigitsAndLetters(s(portal[q], "portalInvoiceNo"));
-  const std::vector<int> none;
-  auto onDate = [&](const QHash<QString, std::vector<int>>& byDate, const QString& date) -> const std::vector<int>& {
+  QHash<QString, DayNumbers> booksByDate, portalByDate;  // dates compare as text
+  for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].add(bookNo[j], int(j));
+  for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].add(portalNo[q], int(q));
+  for (DayNumbers& d : booksByDate) d.finish();
+  for (DayNumbers& d : portalByDate) d.finish();
+  const DayNumbers none;
+  auto onDate = [&](const QHash<QString, DayNumbers>& byDate, const QString& date) -> const DayNumbers& {
     const auto it = byDate.constFind(date);
     return it == byDate.constEnd() ? none : *it;
   };
@@ -73,31 +107,31 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
       if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
-      for (int jj : onDate(booksByDate, date)) {
+      onDate(booksByDate, date).forEachPartner(portalNo[size_t(pi)], [&](int jj) {
         const size_t j = size_t(jj);
-        if (pairedB[j]) continue;
-        if (matchGstin && bookGstin[j] != gstin) continue;
+        if (pairedB[j]) return;
+        if (matchGstin && bookGstin[j] != gstin) return;
         auto reason = sameDocumentKeys(bookNo[j], portalNo[size_t(pi)]);
-        if (!reason) continue;
+        if (!reason) return;
         if (!matchGstin) {
           const QString& digits = bookNo[j];
-          if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || allDigits(digits)) continue;
+          if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || allDigits(digits)) return;
           reason = GstWrongAmountReason::staleGstin;
         }
         cand = int(j);
         why = *reason;
         ++count;
-      }
+      });
       if (count != 1) continue;
       int back = -1, backCount = 0;
-      for (int qq : onDate(portalByDate, date)) {
+      onDate(portalByDate, date).forEachPartner(bookNo[size_t(cand)], [&](int qq) {
         const size_t q = size_t(qq);
-        if (pairedP[q]) continue;
-        if (matchGstin && portalGstin[q] != gstin) continue;
-        if (!sameDocumentKeys(bookNo[size_t(cand)], portalNo[q])) continue;
+        if (pairedP[q]) return;
+        if (matchGstin && portalGstin[q] != gstin) return;
+        if (!sameDocumentKeys(bookNo[size_t(cand)], portalNo[q])) return;
         back = int(q);
         ++backCount;
-      }
+      });
       if (backCount != 1 || back != pi) continue;
       pairedP[size_t(pi)] = 1;
       pairedB[size_t(cand)] = 1;
@@ -106,15 +140,23 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   };
   sweep(true);
   sweep(false);
-  for (size_t i = 0; i < pairs.size(); ++i)
-    for (size_t j = i + 1; j < pairs.size(); ++j) {
-      const Json &Pi = portal[size_t(pairs[i].portalIndex)], &Pj = portal[size_t(pairs[j].portalIndex)];
-      const Json &Bi = books[size_t(pairs[i].booksIndex)], &Bj = books[size_t(pairs[j].booksIndex)];
-      if (s(Pi, "gstin") != s(Pj, "gstin")) continue;
-      const double pvi = n(Pi, "portalValue"), pvj = n(Pj, "portalValue");
-      if (std::fabs(n(Bi, "booksValue") - pvj) <= tol(pvj) && std::fabs(n(Bj, "booksValue") - pvi) <= tol(pvi))
-        pairs[i].amountsSwapped = pairs[j].amountsSwapped = true;
+  // Two pairs of one GSTIN whose vouchers hold each other's amounts: only pairs of the same GSTIN text are compared.
+  QHash<QString, std::vector<size_t>> pairsByGstin;
+  for (size_t i = 0; i < pairs.size(); ++i) pairsByGstin[s(portal[size_t(pairs[i].portalIndex)], "gstin")].push_back(i);
+  for (const auto& same : pairsByGstin) {
+    if (same.size() < 2) continue;
+    std::vector<double> portalValue, booksValue;
+    for (size_t i : same) {
+      portalValue.push_back(n(portal[size_t(pairs[i].portalIndex)], "portalValue"));
+      booksValue.push_back(n(books[size_t(pairs[i].booksIndex)], "booksValue"));
     }
+    for (size_t a = 0; a < same.size(); ++a)
+      for (size_t b = a + 1; b < same.size(); ++b) {
+        const double pvi = portalValue[a], pvj = portalValue[b];
+        if (std::fabs(booksValue[a] - pvj) <= tol(pvj) && std::fabs(booksValue[b] - pvi) <= tol(pvi))
+          pairs[same[a]].amountsSwapped = pairs[same[b]].amountsSwapped = true;
+      }
+  }
   GstWrongAmountResult out;
   out.pairs = std::move(pairs);
   for (size_t j = 0; j < books.size(); ++j)

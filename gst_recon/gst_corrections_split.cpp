@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <climits>
 #include <map>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 namespace gst_recon {
@@ -229,17 +230,39 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
       std::sort(scan.begin() + std::ptrdiff_t(scanStart[d]), scan.begin() + std::ptrdiff_t(scanStart[d + 1]));
   }
   std::vector<int> seen(byParty.size(), -1), counted(byParty.size(), -1), freeInWindow(byParty.size(), 0);
+  struct Window {
+    int version = -1;  // the party's version it was gathered at
+    std::vector<int> members;
+    std::vector<std::pair<double, size_t>> byValue;  // (value, place in members), for a window of 11 to 60
+  };
+  std::vector<int> partyVersion(byParty.size(), 0);  // bumped when one of the party's vouchers is taken
+  // A bill reads a party's window only for a voucher of it within 30 days, so its day lies within 30 of a
+  // searched voucher's: the windows of the searched parties are kept by party and day in one table when it is
+  // small, else by their key.
+  std::vector<int> slotOf(byParty.size(), -1);
+  int searchedParties = 0;
+  for (size_t party = 0; party < byParty.size(); ++party)
+    if (!listed[party]) slotOf[party] = searchedParties++;
+  const qint64 firstDay = scanDays.empty() ? 0 : scanDays.front() - 30;
+  const qint64 span = scanDays.empty() ? 0 : scanDays.back() - scanDays.front() + 61;
+  std::vector<Window> table(qint64(searchedParties) * span <= (qint64(1) << 20) ? size_t(qint64(searchedParties) * span) : 0);
+  std::unordered_map<qint64, Window> windows;
+  auto windowOf = [&](int party, qint64 D) -> Window& {
+    const int slot = slotOf[size_t(party)];
+    if (!table.empty() && slot >= 0 && D >= firstDay && D < firstDay + span) return table[size_t(qint64(slot) * span + (D - firstDay))];
+    return windows[(qint64(party) << 32) | qint64(quint32(D))];
+  };
   std::vector<GstRcmExplained> out;
   std::vector<std::vector<int>> groups;
-  std::vector<int> members;
   for (int p : biggestFirst(rest)) {
     const Json& r = rest[size_t(p)];
     const double V = n(r, "portalValue"), T = n(r, "portalTax");
     const qint64 D = day(s(r, "portalDate"));
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     std::vector<std::vector<int>> fitsFound;
-    std::vector<std::pair<double, size_t>> byValue;
-    auto search = [&](const std::vector<int>& m) {
+    std::vector<std::pair<double, size_t>> ownByValue;
+    // `ordered`: the members by value, when the caller holds them so; else they are ordered here.
+    auto search = [&](const std::vector<int>& m, const std::vector<std::pair<double, size_t>>* ordered) {
       if (m.size() > 60) return;
       auto tryIt = [&](std::initializer_list<int> combo) {
         double sv = 0, sg = 0;
@@ -262,9 +285,12 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
       // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
       // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
       // try is then tested in full, its members in index order as they sit in the group.
-      byValue.clear();
-      for (size_t k = 0; k < m.size(); ++k) byValue.emplace_back(value[size_t(m[k])], k);
-      std::sort(byValue.begin(), byValue.end());
+      if (!ordered) {
+        ownByValue.clear();
+        for (size_t k = 0; k < m.size(); ++k) ownByValue.emplace_back(value[size_t(m[k])], k);
+        std::sort(ownByValue.begin(), ownByValue.end());
+      }
+      const std::vector<std::pair<double, size_t>>& byValue = ordered ? *ordered : ownByValue;
       const double slack = tol(V) + 0.01;
       const size_t g = byValue.size();
       const auto from = [&](size_t start, double need) {
@@ -278,11 +304,27 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
             const size_t x = byValue[a].second, y = it->second;
             tryIt({m[std::min(x, y)], m[std::max(x, y)]});
           }
-          for (size_t b = a + 1; b < g && fitsFound.size() < 2; ++b) {
+          // With every value a number (no NaN among them), a second member so small that the third would have
+          // to exceed the largest finds no third, so the search starts past those; and the third's first place
+          // only moves down as the second grows, so it is walked down rather than looked up afresh (the same
+          // places `from` finds).
+          const double largest = byValue[g - 1].first;
+          size_t b = a + 1;
+          if (allNonNegative)
+            b = size_t(std::partition_point(byValue.begin() + std::ptrdiff_t(a + 1), byValue.end(),
+                                            [&](const auto& e) { return V - va - e.first - slack > largest; }) -
+                       byValue.begin());
+          size_t third = g;
+          for (; b < g && fitsFound.size() < 2; ++b) {
             const double vb = byValue[b].first;
             if (va + 2 * vb > V + slack + 0.01) break;  // the third is no smaller than the second
             const double need = V - va - vb;
-            for (auto it = from(b + 1, need); it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
+            if (!allNonNegative || third == g)
+              third = size_t(from(b + 1, need) - byValue.begin());
+            else
+              while (third > b + 1 && byValue[third - 1].first >= need - slack) --third;
+            for (auto it = byValue.begin() + std::ptrdiff_t(std::max(third, b + 1));
+                 it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
               size_t idx[3] = {byValue[a].second, byValue[b].second, it->second};
               std::sort(idx, idx + 3);
               tryIt({m[idx[0]], m[idx[1]], m[idx[2]]});
@@ -344,25 +386,38 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
           const int party = index.party[size_t(c)];
           if (seen[size_t(party)] == p) continue;
           seen[size_t(party)] = p;
-          // The party's free vouchers in the window; more than 60 are never searched.
-          const auto& list = byParty[size_t(party)];
-          members.clear();
-          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
-               m != list.end() && m->first <= D + 30 && members.size() <= 60; ++m)
-            if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
-          if (members.size() < 2 || members.size() > 60) continue;
-          std::sort(members.begin(), members.end());
-          search(members);
+          // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
+          // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
+          Window& w = windowOf(party, D);
+          if (w.version != partyVersion[size_t(party)]) {
+            w.version = partyVersion[size_t(party)];
+            const auto& list = byParty[size_t(party)];
+            w.members.clear();
+            for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
+                 m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
+              if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
+            std::sort(w.members.begin(), w.members.end());
+            w.byValue.clear();
+            if (w.members.size() > 10 && w.members.size() <= 60) {
+              for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
+              std::sort(w.byValue.begin(), w.byValue.end());
+            }
+          }
+          if (w.members.size() < 2 || w.members.size() > 60) continue;
+          search(w.members, &w.byValue);
         }
       }
     } else {
       groups = bySupplier(taken, candidates, index, D, 30, true);
-      for (const auto& m : groups) search(m);
+      for (const auto& m : groups) search(m, nullptr);
     }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];
     std::sort(e.begin(), e.end());
-    for (int c : e) taken[size_t(c)] = 1;
+    for (int c : e) {
+      taken[size_t(c)] = 1;
+      if (index.party[size_t(c)] >= 0) ++partyVersion[size_t(index.party[size_t(c)])];
+    }
     out.push_back({e, p});
   }
   return out;

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <random>
 #include <nlohmann/json.hpp>
 
@@ -507,6 +509,79 @@ TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
   EXPECT_GE(refused, 20);
 }
 
+TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
+  // Several bills on two days against one crowded party (more than ten, sometimes past sixty, vouchers in a
+  // window, many of one amount) and a few small ones: bills read in value order, each taking its one fit, must
+  // find what a plain search over every party's free vouchers finds after the vouchers earlier bills took.
+  std::mt19937 rng(9090);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int taken = 0, refused = 0;
+  for (int round = 0; round < 80; ++round) {
+    std::vector<Json> bills;
+    const int billCount = 3 + pick(5);
+    for (int b = 0; b < billCount; ++b) {
+      const double V = std::vector<double>{11800, 11800, 9440, 5900, 17700}[size_t(pick(5))], T = std::round(V * 18 / 118 * 100) / 100;
+      bills.push_back(portal({.no = QString::number(b), .date = pick(2) ? "2024-06-15" : "2024-06-16", .value = V, .tax = T, .taxable = V - T}));
+    }
+    std::vector<BookSpec> specs;
+    auto add = [&](const QString& party, int dayOffset, double value) {
+      specs.push_back({.date = iso(14 + dayOffset), .value = value, .gst = std::round(value * 18 / 118 * 100) / 100, .supplier = party,
+                       .vno = QString::number(specs.size())});
+    };
+    const int crowd = 70 + pick(20);
+    for (int i = 0; i < crowd; ++i)  // days at and past the window's edges, amounts that add up to the bills
+      add("Crowd", pick(3) ? pick(91) - 45 : std::vector<int>{-31, -30, -29, 0, 1, 30, 31, 32}[size_t(pick(8))],
+          pick(10) == 0 ? std::vector<double>{2950, 5900, 4720, 8850}[size_t(pick(4))] : 7000 + double(pick(500000)) / 100);
+    for (int party = 0; party < 2; ++party)
+      for (int i = 0; i < 2 + pick(4); ++i) add(QStringLiteral("Party %1").arg(party), pick(61) - 30, std::vector<double>{5900, 2950, 8850, 3000}[size_t(pick(4))]);
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    // The plain search: bills by value, largest first (ties in place order); each party's free vouchers within 30
+    // days (two to sixty of them), every pair and triple in index order; a bill takes its fit when it has one.
+    std::vector<int> order(bills.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return n(bills[size_t(a)], "portalValue") > n(bills[size_t(b)], "portalValue"); });
+    std::vector<char> used(c.size(), 0);
+    std::vector<std::pair<std::vector<int>, int>> want;
+    for (int p : order) {
+      const double V = n(bills[size_t(p)], "portalValue"), T = n(bills[size_t(p)], "portalTax");
+      const qint64 D = day(s(bills[size_t(p)], "portalDate"));
+      std::map<QString, std::vector<int>> byParty;
+      for (int i = 0; i < int(c.size()); ++i)
+        if (!used[size_t(i)] && c[size_t(i)].day != 0 && std::llabs(c[size_t(i)].day - D) <= 30) byParty[c[size_t(i)].supplierKey].push_back(i);
+      std::vector<std::vector<int>> fits;
+      auto fit = [&](std::initializer_list<int> combo) {
+        double sv = 0, sg = 0;
+        for (int k : combo) sv += c[size_t(k)].booksValue, sg += c[size_t(k)].booksGst;
+        if (std::fabs(sv - V) <= tol(V) && std::fabs(sg - T) <= tol(T)) fits.emplace_back(combo);
+      };
+      for (const auto& [party, m] : byParty) {
+        if (m.size() < 2 || m.size() > 60) continue;
+        for (size_t i = 0; i < m.size(); ++i)
+          for (size_t j = i + 1; j < m.size(); ++j) {
+            fit({m[i], m[j]});
+            for (size_t k = j + 1; k < m.size(); ++k) fit({m[i], m[j], m[k]});
+          }
+      }
+      if (fits.size() != 1) {
+        refused += !fits.empty();
+        continue;
+      }
+      for (int k : fits[0]) used[size_t(k)] = 1;
+      want.emplace_back(fits[0], p);
+      ++taken;
+    }
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+    }
+  }
+  EXPECT_GE(taken, 30);  // both answers are reached
+  EXPECT_GE(refused, 30);
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
@@ -604,6 +679,94 @@ TEST(GstMiscExplainers, WrongAmountPairsAndSwaps) {
                                          {portal({.no = "A1", .value = 25000}), portal({.no = "A2", .value = 10000})});
   ASSERT_EQ(sw.pairs.size(), 2u);
   EXPECT_TRUE(sw.pairs[0].amountsSwapped && sw.pairs[1].amountsSwapped);
+}
+
+TEST(GstMiscExplainers, WrongAmountAgreesWithReadingEveryRowOfTheDay) {
+  // Numbers that are equal, prefixes of each other from seven to twelve characters, or written with other
+  // separators, on two days and three GSTINs: each day's partners found by number must be those a reading of
+  // every row of the day finds, in both sweeps and in the swap check.
+  std::mt19937 rng(777);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const std::vector<QString> bases{"GJ2024001571", "AB1234567890", "123456789012"};
+  auto number = [&] {
+    QString t = bases[size_t(pick(3))].left(6 + pick(7));
+    if (pick(3) == 0) t.insert(2, u'/');
+    if (pick(4) == 0) t = t.toLower();
+    return pick(12) == 0 ? QString() : t;
+  };
+  const std::vector<QString> gstins{G, H, ""};
+  const std::vector<QString> dates{"2024-03-05", "2024-03-06"};
+  const std::vector<double> values{10000, 25000, 10000, 25000};
+  int paired = 0, swapped = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Json> bk, pt;
+    for (int j = 0, count = 2 + pick(10); j < count; ++j)
+      bk.push_back(books({.gstin = gstins[size_t(pick(3))], .no = number(), .date = dates[size_t(pick(2))], .value = values[size_t(pick(4))],
+                          .vno = QString::number(j)}));
+    for (int q = 0, count = 2 + pick(10); q < count; ++q)
+      pt.push_back(portal({.gstin = gstins[size_t(pick(3))], .no = number(), .date = dates[size_t(pick(2))], .value = values[size_t(pick(4))]}));
+    // Every row of the day read against every other.
+    std::vector<char> pairedB(bk.size(), 0), pairedP(pt.size(), 0);
+    std::vector<GstWrongAmountPair> want;
+    const std::vector<int> order = biggestFirst(pt);
+    for (const bool matchGstin : {true, false})
+      for (int pi : order) {
+        if (pairedP[size_t(pi)]) continue;
+        const QString gstin = s(pt[size_t(pi)], "gstin").toUpper(), date = s(pt[size_t(pi)], "portalDate");
+        if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
+        int cand = -1, count = 0;
+        GstWrongAmountReason why{};
+        for (size_t j = 0; j < bk.size(); ++j) {
+          if (pairedB[j] || s(bk[j], "bookDate") != date || (matchGstin && s(bk[j], "gstin").toUpper() != gstin)) continue;
+          auto reason = gstSameDocument(s(bk[j], "booksInvoiceNo"), s(pt[size_t(pi)], "portalInvoiceNo"));
+          if (!reason) continue;
+          if (!matchGstin) {
+            const QString digits = docDigitsAndLetters(s(bk[j], "booksInvoiceNo"));
+            const bool numeric = std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); });
+            if (*reason != GstWrongAmountReason::sameDocumentNumber || digits.size() < 8 || numeric) continue;
+            reason = GstWrongAmountReason::staleGstin;
+          }
+          cand = int(j), why = *reason, ++count;
+        }
+        if (count != 1) continue;
+        int back = -1, backCount = 0;
+        for (size_t q = 0; q < pt.size(); ++q) {
+          if (pairedP[q] || s(pt[q], "portalDate") != date || (matchGstin && s(pt[q], "gstin").toUpper() != gstin)) continue;
+          if (gstSameDocument(s(bk[size_t(cand)], "booksInvoiceNo"), s(pt[q], "portalInvoiceNo"))) back = int(q), ++backCount;
+        }
+        if (backCount != 1 || back != pi) continue;
+        pairedP[size_t(pi)] = pairedB[size_t(cand)] = 1;
+        want.push_back({false, cand, pi, why});
+      }
+    for (size_t i = 0; i < want.size(); ++i)
+      for (size_t j = i + 1; j < want.size(); ++j) {
+        const Json &Pi = pt[size_t(want[i].portalIndex)], &Pj = pt[size_t(want[j].portalIndex)];
+        if (s(Pi, "gstin") != s(Pj, "gstin")) continue;
+        const double pvi = n(Pi, "portalValue"), pvj = n(Pj, "portalValue");
+        if (std::fabs(n(bk[size_t(want[i].booksIndex)], "booksValue") - pvj) <= tol(pvj) &&
+            std::fabs(n(bk[size_t(want[j].booksIndex)], "booksValue") - pvi) <= tol(pvi))
+          want[i].amountsSwapped = want[j].amountsSwapped = true;
+      }
+    const auto got = gstSameBillWrongAmount(bk, pt);
+    ASSERT_EQ(got.pairs.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got.pairs[k].booksIndex, want[k].booksIndex) << round << " pair " << k;
+      EXPECT_EQ(got.pairs[k].portalIndex, want[k].portalIndex) << round << " pair " << k;
+      EXPECT_EQ(got.pairs[k].reason, want[k].reason) << round << " pair " << k;
+      EXPECT_EQ(got.pairs[k].amountsSwapped, want[k].amountsSwapped) << round << " pair " << k;
+      swapped += want[k].amountsSwapped;
+    }
+    paired += int(want.size());
+    std::vector<int> restB, restP;
+    for (size_t j = 0; j < bk.size(); ++j)
+      if (!pairedB[j]) restB.push_back(int(j));
+    for (size_t q = 0; q < pt.size(); ++q)
+      if (!pairedP[q]) restP.push_back(int(q));
+    EXPECT_EQ(got.unpairedBooks, restB) << round;
+    EXPECT_EQ(got.unpairedPortal, restP) << round;
+  }
+  EXPECT_GE(paired, 100);
+  EXPECT_GE(swapped, 4);
 }
 
 TEST(GstMiscExplainers, SettlementsCreditWithoutGstinAmendmentsBillReferencesAndNotes) {

@@ -427,6 +427,103 @@ TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierAsOfItsNearBillsAlone) {
   }
 }
 
+TEST(GstCaseFamilies, ManyBillsOfASpreadCrowdedSupplierAsEachVoucherAgainstItsNearBills) {
+  // A crowded supplier whose bills spread over the year, with more vouchers than its near pairs and triples:
+  // the vouchers read are then only those a combination could pass. Each voucher's cases must be those it gets
+  // against only the bills within 45 days of it (too few to crowd the supplier), for sums at and just past the
+  // money test's reach.
+  std::mt19937 rng(31);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  const QDate base(2024, 4, 1);
+  int raised = 0;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Json> bills;
+    std::vector<qint64> billDay;
+    for (int i = 0; i < 90; ++i) {
+      const double tax = 5000.0 * (1 + pick(6)) + (pick(4) == 0 ? 0.5 : 0);  // large enough for a rupee's GST tolerance
+      const QDate d = base.addDays(pick(365));
+      bills.push_back(portalRow(QStringLiteral("S-%1").arg(i), d.toString(Qt::ISODate), tax * 6.5, tax));
+      billDay.push_back(day(d.toString(Qt::ISODate)));
+    }
+    std::vector<Json> vouchers;
+    for (int v = 0; v < 400; ++v) {
+      // Most vouchers add up two or three bills near them, some a rupee or two off; the rest are any amount.
+      const int a = pick(90);
+      std::vector<int> near;
+      for (int i = 0; i < 90; ++i)
+        if (i != a && std::llabs(billDay[size_t(i)] - billDay[size_t(a)]) <= 20) near.push_back(i);
+      double gst = 0, value = 0;
+      if (near.empty() || pick(5) == 0) {
+        gst = 5000.0 + pick(30000);
+        value = gst * 6.5;
+      } else {
+        std::vector<int> parts{a, near[size_t(pick(int(near.size())))]};
+        if (pick(2) && near.size() > 1) parts.push_back(near[size_t(pick(int(near.size())))]);
+        for (int i : parts) gst += n(bills[size_t(i)], "portalTax"), value += n(bills[size_t(i)], "portalValue");
+        gst += std::vector<double>{0, 0, 0.99, -1.0, 1.02, -1.5}[size_t(pick(6))];
+        value += std::vector<double>{0, 0, 1.99, -2.0, 2.03}[size_t(pick(5))];
+      }
+      Json b = Json::object();
+      b["voucherType"] = "Purchase";
+      b["voucherNumber"] = json::fromQString(QStringLiteral("V%1").arg(v));
+      b["bookDate"] = json::fromQString(base.addDays(int(billDay[size_t(a)] - day(base.toString(Qt::ISODate))) + pick(7) - 3).toString(QStringLiteral("yyyyMMdd")));
+      b["booksValue"] = value;
+      b["booksGst"] = gst;
+      b["supplier"] = "Acme Traders";
+      b["gstin"] = json::fromQString(G);
+      b["booksInvoiceNo"] = "";
+      vouchers.push_back(std::move(b));
+    }
+    const auto all = gstManyPortalsOneBookCases(bills, vouchers);
+    std::vector<Json> want;
+    for (const Json& v : vouchers) {
+      const qint64 d = day(s(v, "bookDate"));
+      std::vector<Json> nearBills;
+      for (size_t i = 0; i < bills.size(); ++i)
+        if (std::llabs(billDay[i] - d) <= 45) nearBills.push_back(bills[i]);
+      ASSERT_LE(nearBills.size(), 64u);  // the reference itself is never crowded
+      for (Json& c : gstManyPortalsOneBookCases(nearBills, {v})) want.push_back(std::move(c));
+    }
+    ASSERT_EQ(all.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(all[k], want[k]) << round << " case " << k;
+    raised += int(want.size());
+  }
+  EXPECT_GE(raised, 100);
+}
+
+TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
+  // A voucher without a GSTIN is found by its total, its GST within three days, or its texts: at and just past
+  // each edge the search must raise it exactly when the full pair evidence passes it.
+  int passed = 0, pairs = 0;
+  const QDate billDate(2024, 6, 10);
+  for (const int gap : {0, 1, 3, 4, 31, 32})
+    for (const double gstDelta : {0.0, 8.99, 9.0, 9.02, -9.02, 40.0})
+      for (const double valueDelta : {0.0, 1.99, 2.0, 2.03, -2.03, 500.0})
+        for (const char* party : {"Acme Traders", "HDFC Bank", "Zenith Steel"})
+          for (const char* ref : {"", "INV-0012", "ACME-INV-0012-77", "0012"}) {
+            const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
+            Json v = Json::object();
+            v["voucherType"] = "Purchase";
+            v["voucherNumber"] = "P1";
+            v["bookDate"] = json::fromQString(billDate.addDays(gap).toString(QStringLiteral("yyyyMMdd")));
+            v["booksValue"] = 11800 + valueDelta;
+            v["booksGst"] = 1800 + gstDelta;
+            v["gstin"] = "";
+            v["supplier"] = party;
+            v["booksInvoiceNo"] = ref;
+            const auto ev = crPairEvidence(bill, v);
+            const auto found = gstSingleVoucherCases({bill}, {v});
+            ++pairs;
+            ASSERT_EQ(found.cases.size(), ev ? 1u : 0u) << v.dump();
+            if (ev) {
+              ++passed;
+              EXPECT_EQ(found.cases[0].at("score").get<int>(), ev->score) << v.dump();
+            }
+          }
+  EXPECT_GT(passed, pairs / 10);
+  EXPECT_LT(passed, pairs - pairs / 10);
+}
+
 TEST(GstCaseFamilies, ManyBillsReachVouchersAtTheEdgeOfTheGstTolerance) {
   // A small supplier's bills: a voucher is read only when one of their pairs or triples reaches its GST, so
   // the reach must be the money test's own: a rupee at this size, no less.
