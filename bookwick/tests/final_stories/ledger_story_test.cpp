@@ -1,6 +1,7 @@
 // The ledger story's state: how many rows each level shows and the counts each branch keeps, the paths each
 // view keeps, headings and breadcrumbs, figures and endpoints, and when new inputs reset it.
 #include "final/shared/stories/ledger_story.h"
+#include "onboarding/views/onb_kit.h"
 #include "tests/support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,28 @@ TEST(LedgerStoryTaps, VoucherLinesGoToTheCaller) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]["voucher_guid"], "v-1");
   EXPECT_EQ(s.depth(), 0);
+}
+
+TEST(LedgerMovementPairPlace, HalvesAfterTheGapOrStacked) {
+  const struct {
+    double scale, width, figure;
+    bool side;
+    double lead, x, figureWidth;
+  } cases[] = {
+      {1.0, 260, 80, true, 124, 180, 80},    // the figure at the right end of the right half
+      {1.3, 260, 200, true, 124, 136, 124},  // a wide figure shrinks to the half
+      {1.0, 259, 80, false, 259, 0, 259},    // too narrow: stacked, both from the left
+      {1.31, 400, 80, false, 400, 0, 400},   // too large a text
+      {1.5, 1280, 80, false, 1280, 0, 1280},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const OnbKit::MovementPairPlace p = OnbKit::movementPairPlace(c.scale, c.width, c.figure);
+    EXPECT_EQ(p.sideBySide, c.side);
+    EXPECT_DOUBLE_EQ(p.leadWidth, c.lead);
+    EXPECT_DOUBLE_EQ(p.figureX, c.x);
+    EXPECT_DOUBLE_EQ(p.figureWidth, c.figureWidth);
+  }
 }
 
 }  // namespace ledger_story_test
