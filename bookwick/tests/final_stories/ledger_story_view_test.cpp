@@ -1,5 +1,6 @@
 // The ledger story drawn offscreen over its state: embedded and as a sheet three deep, the back control and
 // Escape going up a level before the sheet closes, and screenshots in every size, text scale and theme.
+#include "final/shared/stories/ledger_balance_chart.h"
 #include "final/shared/stories/ledger_story.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "screens/theme/app_brightness.h"
@@ -151,6 +152,51 @@ TEST_F(LedgerStoryView, Screenshots) {
           EXPECT_FALSE(h.savePng(name).isEmpty());
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
         }
+}
+
+// The chart with a pick, in every look: the plot, its labels and the detail of the day picked.
+TEST_F(LedgerStoryView, ChartWithAPick) {
+  Json points = Json::array(), daily = Json::array();
+  const double amounts[] = {120000, 95000, 180000, 180000, 60000, 140000};
+  for (int i = 0; i < 6; ++i) {
+    const Json p{{"date", "2024" + std::string(i + 4 < 10 ? "0" : "") + std::to_string(i + 4) + "01"},
+                 {"x_fraction", i / 5.0}, {"y_fraction", 1 - amounts[i] / 200000}, {"amount", amounts[i]},
+                 {"balance_side_label", "Cr · Payable"}};
+    points.push_back(p);
+    daily.push_back(p);
+  }
+  Json ticks = Json::array();
+  for (int k = 0; k <= 4; ++k) ticks.push_back({{"y_fraction", k / 4.0}, {"amount", 200000 - 50000 * k}});
+  const Json chart{{"points", points}, {"daily_points", daily}, {"ticks", ticks},
+                   {"maximum", {{"amount", 180000}, {"intervals", Json::array({{{"from_date", "20240601"}, {"to_date", "20240731"}}})}}}};
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        LedgerBalanceChartState s;
+        s.setChart(LedgerStoryGroupings::fromJson(chart), true,
+                   [](const Json& a) { return QStringLiteral("₹%1L").arg(a.get<double>() / 100000, 0, 'f', 1); });
+        QmlHarness h;
+        ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/ChartHost.qml")),
+                           {{QStringLiteral("chartState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, size));
+        h.settleLayout();
+        QQuickItem* plot = shown(h, "loan-balance-chart");
+        ASSERT_TRUE(plot);
+        EXPECT_FALSE(shown(h, "loan-chart-detail"));
+        const QPointF at = plot->mapToScene(QPointF(plot->width() * 0.41, plot->height() / 2));
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, at.toPoint());
+        h.settleLayout();
+        EXPECT_EQ(s.selected(), 2);
+        EXPECT_TRUE(shown(h, "loan-chart-detail"));
+        EXPECT_FALSE(h.savePng(QStringLiteral("ledger_balance_chart_%1x%2_%3_%4")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(scale == 1.0 ? u"s10" : u"s13")
+                                   .arg(dark ? u"dark" : u"light"))
+                         .isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
 }
 
 }  // namespace ledger_story_view_test

@@ -125,6 +125,11 @@ const Json& LedgerStoryGroupings::at(const std::string& key) const {
   return it == entries_.end() || !it->second ? n : *it->second;
 }
 
+StoryValue LedgerStoryGroupings::entry(const std::string& key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? StoryValue() : it->second;
+}
+
 bool LedgerStoryGroupings::sameAs(const LedgerStoryGroupings& other) const {
   if (entries_.size() != other.entries_.size()) return false;
   for (auto a = entries_.begin(), b = other.entries_.begin(); a != entries_.end(); ++a, ++b) {

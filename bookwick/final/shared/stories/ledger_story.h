@@ -28,6 +28,8 @@ class LedgerStoryGroupings {
   void set(const std::string& key, StoryValue value) { entries_[key] = std::move(value); }
   // The entry, or null (a shared null) when absent.
   const Json& at(const std::string& key) const;
+  // The shared entry itself; none when absent.
+  StoryValue entry(const std::string& key) const;
   // Same keys, texts and numbers equal by value, lists and maps the same objects. Walks no rows.
   bool sameAs(const LedgerStoryGroupings& other) const;
 
