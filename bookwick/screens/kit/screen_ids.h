@@ -60,6 +60,7 @@
   X(finalQuestionDrill)       \
   X(salesOrderSnapshot)       \
   X(billDueDateJourney)       \
+  X(billHabitHistory)         \
   X(gstReturns)               \
   X(gstRegister)              \
   X(gstReconciliation)        \
