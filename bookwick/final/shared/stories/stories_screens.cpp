@@ -1,0 +1,12 @@
+#include "final/shared/stories/stories_screens.h"
+
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+
+#include <QUrl>
+
+void registerStoriesScreens() {
+  ScreenRegistry::registerScreen(ScreenIds::billDueDateJourney,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")),
+                                 QStringLiteral("Bill due date journey"));
+}

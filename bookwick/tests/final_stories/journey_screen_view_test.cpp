@@ -1,0 +1,140 @@
+// The due-date journey page drawn offscreen: a recorded and an estimated journey, the explanation sheet,
+// the references list of a voucher with two, and a journey for another day; screenshots in every look.
+#include "final/shared/stories/bill_journey_screen.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace journey_screen_view_test {
+
+using testing_support::run;
+
+QQuickItem* findIn(QQuickItem* at, const QString& name) {
+  if (!at) return nullptr;
+  if (at->objectName() == name && at->isVisible()) return at;
+  for (QQuickItem* c : at->childItems())
+    if (QQuickItem* f = findIn(c, name)) return f;
+  return nullptr;
+}
+
+Json recordedJourney() {
+  return Json{{"as_on", "20250310"}, {"basis", "customerTerms"}, {"status", "overdue"}, {"status_label", "Late by 8 days"},
+              {"source_label", "Customer credit terms"}, {"clock_start_date", "20250131"}, {"clock_start_label", "Bill date"},
+              {"bill_date", "20250131"}, {"due_date", "20250302"}, {"due_date_label", "Due date"}, {"overdue_from", "20250303"},
+              {"overdue_from_label", "Late from"}, {"due_now_from", "20250224"}, {"due_now_to", "20250302"}, {"late_days", 8},
+              {"terms", "30 Days"}, {"selection_reason", "The bill records no credit terms; the customer's ledger gives 30 Days."},
+              {"reason", "It is due 30 days after the bill date, on 2 March 2025."}, {"reference_label", "SB/24-25/0412"},
+              {"voucher_number", "SB/24-25/0412"}, {"voucher_date", "20250131"}, {"lookup_request", nullptr}};
+}
+
+Json estimatedJourney() {
+  Json j = recordedJourney();
+  j["basis"] = "ownHabit";
+  j["status"] = "due_now";
+  j["status_label"] = "Due in 4 days";
+  j["as_on"] = "20250226";
+  j["source_label"] = "This party's payment habit";
+  j["habit_days"] = 30;
+  j["history"] = {{"line", "Paid 4 bills in full, usually in 25 days."}, {"sample_count", 4}, {"window_days", 365},
+                  {"invoices", Json::array({{{"reference", "KHT/1"}, {"bill_date", "20240601"}, {"weighted_days", 8.0}},
+                                            {{"reference", "KHT/2"}, {"bill_date", "20240721"}, {"weighted_days", 15.5}}})}};
+  j["history_request"] = {{"company_guid", "co"}, {"ledger_guid", "led"}, {"as_on", "20250226"}, {"party_role", "customer"},
+                          {"basis", "ownHabit"}, {"history_sample_fingerprint", "ab12"}, {"habit_days", 30}};
+  return j;
+}
+
+class JourneyScreenView : public ::testing::Test {
+ protected:
+  ~JourneyScreenView() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  QObject* load(QmlHarness& h, const Json& journey, const QString& asOn, QSize size, CallRoutePtr call = nullptr,
+                const QString& voucher = QStringLiteral("v-1")) {
+    QVariantMap p{{QStringLiteral("journey"), json::toQString(journey.dump())},
+                  {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                  {QStringLiteral("party"), QStringLiteral("Mehta Hardware")},
+                  {QStringLiteral("reference"), QStringLiteral("SB/24-25/0412")},
+                  {QStringLiteral("asOn"), asOn},
+                  {QStringLiteral("amount"), QStringLiteral("14040.5")},
+                  {QStringLiteral("companyGuid"), QStringLiteral("co")},
+                  {QStringLiteral("voucherGuid"), voucher}};
+    if (call) p.insert(QStringLiteral("call"), QVariant::fromValue(call));
+    QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")), p, size);
+    h.settleLayout();
+    return root;
+  }
+  QQuickItem* shown(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+};
+
+TEST_F(JourneyScreenView, RecordedEstimatedAndAnotherDay) {
+  QmlHarness h;
+  ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250311"), QSize(390, 844)));
+  EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reason")));  // a day off: not shown
+  EXPECT_FALSE(shown(h, QStringLiteral("due-journey-why")));
+  EXPECT_FALSE(shown(h, QStringLiteral("due-journey-bill")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  QmlHarness r;
+  ASSERT_TRUE(load(r, recordedJourney(), QStringLiteral("20250310"), QSize(390, 844)));
+  for (const char* key : {"due-journey-bill", "due-journey-due", "due-journey-overdue", "due-journey-report", "due-journey-why",
+                          "due-journey-voucher", "due-journey-status"})
+    EXPECT_TRUE(shown(r, QString::fromUtf8(key))) << key;
+  EXPECT_FALSE(shown(r, QStringLiteral("due-journey-paid-bills")));
+  EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join('\n').toStdString();
+}
+
+TEST_F(JourneyScreenView, Screenshots) {
+  Json twoRefs = recordedJourney();
+  twoRefs["lookup_request"] = {{"company_guid", "co"}, {"ledger_guid", "led"}, {"as_on", "20250310"},
+                               {"party_role", "customer"}, {"voucher_guid", "v-1"}};
+  const CallRoutePtr lookup = makeCallRoute([](QString, Json params) -> QCoro::Task<Json> {
+    Json element{{"label", "SB/9-A"}, {"reference", "SB/9-A"}, {"amount_remaining", 5000}, {"due_date_journey", recordedJourney()}};
+    Json second = element;
+    second["label"] = "SB/9-B";
+    second["amount_remaining"] = "2500.75";
+    co_return Json{{"question_id", "bill.due_date_journeys"}, {"scope", params}, {"state", "available"},
+                   {"journeys", Json::array({element, second})}};
+  });
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        const QString look = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light");
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, recordedJourney(), QStringLiteral("20250310"), size));
+          EXPECT_FALSE(h.savePng(QStringLiteral("journey_recorded_") + look).isEmpty());
+          QObject* sheet = h.find(QStringLiteral("due-journey-why-sheet"));
+          ASSERT_TRUE(sheet);
+          QMetaObject::invokeMethod(sheet, "open");
+          h.settleLayout();
+          h.settle(250);
+          EXPECT_FALSE(h.savePng(QStringLiteral("journey_why_") + look).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, estimatedJourney(), QStringLiteral("20250226"), size, nullptr, QString()));
+          EXPECT_TRUE(shown(h, QStringLiteral("due-journey-paid-bills")));
+          EXPECT_FALSE(h.savePng(QStringLiteral("journey_estimated_") + look).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+        {
+          QmlHarness h;
+          ASSERT_TRUE(load(h, twoRefs, QStringLiteral("20250310"), size, lookup));
+          EXPECT_TRUE(shown(h, QStringLiteral("due-journey-reference-1")));
+          EXPECT_FALSE(h.savePng(QStringLiteral("journey_references_") + look).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
+      }
+}
+
+}  // namespace journey_screen_view_test
