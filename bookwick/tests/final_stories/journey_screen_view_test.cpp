@@ -137,4 +137,48 @@ TEST_F(JourneyScreenView, Screenshots) {
       }
 }
 
+// The paid bills page with the first bill open, in every look.
+TEST_F(JourneyScreenView, HabitPageWithABillOpen) {
+  const Json request = estimatedJourney()["history_request"];
+  const CallRoutePtr evidence = makeCallRoute([](QString, Json params) -> QCoro::Task<Json> {
+    Json invoices = Json::array();
+    for (int i = 0; i < 12; ++i)
+      invoices.push_back({{"company_guid", "co"}, {"ledger_guid", "led"}, {"bill_date", "20240601"}, {"original_amount", 12345.5 + i},
+                          {"reference", i == 1 ? "ENTRY:9" : "KHT/" + std::to_string(i + 1)}, {"voucher_number", "KHT/" + std::to_string(i + 1)},
+                          {"party_name", "Kaveri Habit Traders"}, {"learning_date", "20240711"}, {"fully_paid", i != 2},
+                          {"remaining_amount", i == 2 ? 100 : 0}, {"counted_days", 40}, {"weighted_days", 32.5},
+                          {"voucher_guid", "v"}, {"due_date_journey", recordedJourney()},
+                          {"payments", Json::array({{{"company_guid", "co"}, {"date", "20240603"}, {"amount", 3000}, {"kind", "Receipt"},
+                                                     {"voucher_number", "RC/1"}, {"named_the_bill", true}, {"voucher_guid", "p"}},
+                                                    {{"company_guid", "co"}, {"date", "20240711"}, {"amount", 9345.5 + i}, {"kind", "Receipt"},
+                                                     {"voucher_number", "RC/2"}, {"named_the_bill", false}, {"voucher_guid", ""}}})}});
+    co_return Json{{"question_id", "bill.payment_habit_evidence"}, {"scope", params}, {"state", "available"},
+                   {"history", {{"habit_days", 30}, {"invoices", invoices}, {"sample_count", 12}, {"source_label", "This party's payment habit"},
+                                {"line", "Paid 12 bills in full, usually in 30 days."}, {"middle_days", 30}, {"cap_days", 180},
+                                {"uncapped_days", 30.5}, {"window_days", 365}, {"from", "20240227"}, {"to", "20250226"}}}};
+  });
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        run(FontScaleNotifier::instance().setScale(scale));
+        QmlHarness h;
+        ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
+                           {{QStringLiteral("request"), json::toQString(request.dump())},
+                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                            {QStringLiteral("party"), QStringLiteral("Kaveri Habit Traders")},
+                            {QStringLiteral("call"), QVariant::fromValue(evidence)}},
+                           size));
+        h.settleLayout();
+        QQuickItem* first = shown(h, QStringLiteral("habit-bill-0"));
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(shown(h, QStringLiteral("habit-show-more")));
+        first->setProperty("opened", true);
+        h.settleLayout();
+        EXPECT_FALSE(h.savePng(QStringLiteral("habit_history_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                   .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
 }  // namespace journey_screen_view_test

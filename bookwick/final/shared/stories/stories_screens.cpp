@@ -9,4 +9,7 @@ void registerStoriesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::billDueDateJourney,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")),
                                  QStringLiteral("Bill due date journey"));
+  ScreenRegistry::registerScreen(ScreenIds::billHabitHistory,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
+                                 QStringLiteral("Bills behind payment habit"));
 }
