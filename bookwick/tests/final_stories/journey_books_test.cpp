@@ -1,12 +1,14 @@
 // The bill journeys against the medium books synced into the cloud stand-in, with two parties added that
 // record no credit terms: one that paid four bills in full in the last year (its own habit) and one with a
 // single open bill (the books' habit). A journey's dates are the books' own, a voucher of two references is
-// read through the lookup, and the evidence is exactly the bills paid in the window.
+// read through the lookup, the evidence is exactly the bills paid in the window, and the bank ledger's story
+// is the books' own.
 #include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/shared/stories/bill_journey_api.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/ledger_story.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +239,40 @@ TEST_F(JourneyBooks, JourneyMatchesBooks) {
   EXPECT_GT(parties.size(), 3u);
   EXPECT_TRUE(parties.count(kHabitParty));
   EXPECT_EQ(fresh["due_date"], ymdPlus(asOn, -10 + fresh["habit_days"].get<int>()));
+
+  // The bank ledger's story over the last year opens and closes on the books' closings, and its lines, by
+  // month and by counter-ledger alike, sum to the movement; the chart ends on the closing.
+  {
+    const std::string bank = "HDFC Bank A/c 50100012345";
+    const std::string from = ymdPlus(asOn, -364);
+    const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), bank, from, asOn);
+    const auto closingOn = [&](const std::string& day) {
+      const std::vector<sb::Paise> all = sb::ledgerClosings(b, day);
+      for (size_t i = 0; i < b.ledgers.size(); ++i)
+        if (b.ledgers[i].name == bank) return all[i];
+      return sb::Paise(0);
+    };
+    const auto paise = [](const Json& v) { return sb::Paise(std::llround(v.get<double>() * 100)); };
+    EXPECT_EQ(paise(story["opening"]), closingOn(ymdPlus(from, -1)));
+    EXPECT_EQ(paise(story["closing"]), closingOn(asOn));
+    for (const char* view : {"voucher", "ledger"}) {
+      sb::Paise groups = 0, lines = 0;
+      size_t count = 0;
+      for (const Json& g : story["story_views"][view]["rows"]) {
+        groups += paise(g["amount"]);
+        for (const Json& l : g["children"]) {
+          lines += paise(l["amount"]);
+          ++count;
+        }
+      }
+      SCOPED_TRACE(view);
+      EXPECT_GT(count, 50u);
+      EXPECT_EQ(lines, paise(story["closing"]) - paise(story["opening"]));
+      EXPECT_EQ(groups, lines);
+    }
+    EXPECT_EQ(paise(story["chart"]["points"].back()["amount"]), closingOn(asOn));
+    EXPECT_EQ(story["chart"]["points"].back()["x_fraction"], 1.0);
+  }
 
   // Another fingerprint is stale; a company of another workspace is refused whatever the map says.
   Json changed = twoRefs["history_request"];

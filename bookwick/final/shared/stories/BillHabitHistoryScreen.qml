@@ -112,7 +112,7 @@ Rectangle {
                             VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
                             VTapArea { onTapped: card.opened = !card.opened }
                         }
-                        Action { visible: card.modelData.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
+                        Action { objectName: "habit-bill-journey-" + card.index; visible: card.modelData.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
                         Repeater { model: card.modelData.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
                         Line { text: card.modelData.amount; font: OnbPalette.reportExact(screen.ctx).font }
                         Line { visible: card.modelData.remaining !== ""; text: "Balance still remaining " + card.modelData.remaining; color: OnbPalette.dangerInk }

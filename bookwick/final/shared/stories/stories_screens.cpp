@@ -1,8 +1,10 @@
 #include "final/shared/stories/stories_screens.h"
 
+#include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
 
+#include <QJsonDocument>
 #include <QUrl>
 
 void registerStoriesScreens() {
@@ -12,4 +14,11 @@ void registerStoriesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::billHabitHistory,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
                                  QStringLiteral("Bills behind payment habit"));
+}
+
+void BillJourneyLinks::open(const QVariantMap& properties) const {
+  QVariantMap p = properties;
+  if (p.value(QStringLiteral("journey")).typeId() != QMetaType::QString)
+    p.insert(QStringLiteral("journey"), QString::fromUtf8(QJsonDocument::fromVariant(p.value(QStringLiteral("journey"))).toJson(QJsonDocument::Compact)));
+  Navigator::instance().open(ScreenIds::billDueDateJourney, p);
 }
