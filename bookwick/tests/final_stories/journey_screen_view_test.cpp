@@ -1,6 +1,7 @@
 // The due-date journey page drawn offscreen: a recorded and an estimated journey, the explanation sheet,
 // the references list of a voucher with two, and a journey for another day; screenshots in every look.
 #include "final/shared/stories/bill_journey_screen.h"
+#include "final/shared/stories/cash_bank_history.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
@@ -8,6 +9,8 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -177,6 +180,45 @@ TEST_F(JourneyScreenView, HabitPageWithABillOpen) {
         h.settleLayout();
         EXPECT_FALSE(h.savePng(QStringLiteral("habit_history_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                    .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
+// Both strips of the cash and bank history, five dates with one fraction that is not a number, and the
+// third pair's sheet: labels above their amounts at 300 wide, beside them at 400.
+TEST_F(JourneyScreenView, CashBankHistoryStrips) {
+  Json rows = Json::array();
+  const double held[] = {0.4, 1.0, 0.7, 0.0, 0.55}, credit[] = {0.1, 0.0, 0.35, 1.0, std::nan("")};
+  for (int i = 0; i < 5; ++i)
+    rows.push_back({{"date", "2025" + std::string("0") + std::to_string(i + 1) + "28"}, {"balance_amount", 100000 * held[i] + 1234.5},
+                    {"credit_amount", 20000 * (i + 1)}, {"balance_fraction", held[i]}, {"credit_fraction", credit[i]}});
+  const StoryValue shared = std::make_shared<const Json>(rows);
+  for (const int width : {300, 400, 1280})
+    for (const bool compact : {true, false})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        CashBankBalanceHistoryState s;
+        s.setRows(shared, compact);
+        QmlHarness h;
+        ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/HistoryHost.qml")),
+                           {{QStringLiteral("historyState"), QVariant::fromValue(static_cast<QObject*>(&s))}}, QSize(width, 600)));
+        h.settleLayout();
+        QQuickItem* third = shown(h, QStringLiteral("history-20250328"));
+        ASSERT_TRUE(third);
+        EXPECT_FALSE(shown(h, QStringLiteral("credit-bar-20250528")));  // not a number: no bar
+        EXPECT_FALSE(shown(h, QStringLiteral("balance-bar-20250428")));  // 0: the middle line alone
+        QQuickItem* full = shown(h, QStringLiteral("balance-bar-20250228"));
+        ASSERT_TRUE(full);
+        EXPECT_DOUBLE_EQ(full->height(), 55);
+        if (!compact) EXPECT_DOUBLE_EQ(full->width(), third->width() - 6);
+        const QPointF at = third->mapToScene(QPointF(third->width() / 2, 20));
+        QTest::mouseClick(h.window(), Qt::LeftButton, {}, at.toPoint());
+        h.settleLayout();
+        h.settle(250);
+        QObject* date = h.find(QStringLiteral("history-detail-date"));
+        ASSERT_TRUE(date);
+        EXPECT_EQ(date->property("text").toString(), QStringLiteral("28-Mar-2025"));
+        EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_history_%1_%2_%3").arg(width).arg(compact ? u"compact" : u"full").arg(dark ? u"dark" : u"light")).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
 }
