@@ -61,6 +61,7 @@
   X(salesOrderSnapshot)       \
   X(billDueDateJourney)       \
   X(billHabitHistory)         \
+  X(ledgerPartyMonthDrill)    \
   X(gstReturns)               \
   X(gstRegister)              \
   X(gstReconciliation)        \
