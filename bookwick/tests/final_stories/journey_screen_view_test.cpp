@@ -2,6 +2,7 @@
 // the references list of a voucher with two, and a journey for another day; screenshots in every look.
 #include "final/shared/stories/bill_journey_screen.h"
 #include "final/shared/stories/cash_bank_history.h"
+#include "final/shared/stories/ledger_party_month_drill.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
@@ -221,6 +222,45 @@ TEST_F(JourneyScreenView, CashBankHistoryStrips) {
         EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_history_%1_%2_%3").arg(width).arg(compact ? u"compact" : u"full").arg(dark ? u"dark" : u"light")).isEmpty());
         EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       }
+}
+
+// The drill's party and voucher pages, in every size and text scale, both brightnesses (drawn light).
+TEST_F(JourneyScreenView, PartyMonthDrillPages) {
+  Json vouchers = Json::array();
+  for (int i = 0; i < 4; ++i)
+    vouchers.push_back({{"key", "v" + std::to_string(i)}, {"voucher_guid", "g"}, {"signed_amount", 12500.5 * (i + 1)},
+                        {"voucher_date", "2024041" + std::to_string(i)}, {"voucher_type", "Receipt"}, {"voucher_number", "RC/" + std::to_string(i)},
+                        {"counter_ledger_names", Json::array({"Mehta Hardware", "TDS Receivable"})}});
+  Json month{{"key", "m"}, {"label", "Apr 2024"}, {"voucher_count", 4}, {"credit", 125005}, {"debit", 0}, {"rows", vouchers}};
+  Json parties = Json::array({{{"key", "p1"}, {"label", "Mehta Hardware"}, {"voucher_count", 12}, {"credit", 125005}, {"debit", 2500},
+                               {"months", Json::array({month})}},
+                              {{"key", "p2"}, {"label", "Kaveri Habit Traders"}, {"voucher_count", 1}, {"credit", 0}, {"debit", 880}}});
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true})
+        for (const int level : {0, 2}) {
+          AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+          run(FontScaleNotifier::instance().setScale(scale));
+          auto in = std::make_shared<LedgerPartyMonthInputs>();
+          in->companyName = QStringLiteral("Sahyadri Trading & Co.");
+          in->ledgerName = QStringLiteral("HDFC Bank A/c 50100012345");
+          in->fromDate = QStringLiteral("20240401");
+          in->toDate = QStringLiteral("20250331");
+          in->movementLabel = QStringLiteral("Receipts");
+          in->drillLevel = level;
+          in->groupLabel = level ? QStringLiteral("Mehta Hardware") : QString();
+          in->monthLabel = level ? QStringLiteral("Apr 2024") : QString();
+          const Json rows = level ? vouchers : parties;
+          in->loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+          QmlHarness h;
+          ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
+                             {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const LedgerPartyMonthInputs>(in))}}, size));
+          h.settleLayout();
+          EXPECT_TRUE(shown(h, level ? QStringLiteral("ledger-party-row-v0") : QStringLiteral("ledger-party-row-p1")));
+          EXPECT_FALSE(h.savePng(QStringLiteral("party_month_drill_level%1_%2x%3_%4_%5").arg(level).arg(size.width()).arg(size.height())
+                                     .arg(scale == 1.0 ? u"s10" : u"s13").arg(dark ? u"dark" : u"light")).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+        }
 }
 
 }  // namespace journey_screen_view_test

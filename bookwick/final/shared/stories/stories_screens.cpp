@@ -14,6 +14,9 @@ void registerStoriesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::billHabitHistory,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
                                  QStringLiteral("Bills behind payment habit"));
+  ScreenRegistry::registerScreen(ScreenIds::ledgerPartyMonthDrill,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
+                                 QStringLiteral("Ledger drill"));
 }
 
 void BillJourneyLinks::open(const QVariantMap& properties) const {
