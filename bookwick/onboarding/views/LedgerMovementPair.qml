@@ -2,31 +2,33 @@ import QtQuick
 import Velmora
 import Velmora.Report
 
-// A name and its figure: side by side (the name takes the free width, 12 apart, the figure right-aligned and
-// free to shrink), or stacked with the figure 12 below, both left-aligned, at large text or in a narrow place.
+// A label and its figure: side by side (the lead in the left half after the 12 gap, the figure at the right
+// end of the right half, shrinking to fit), or stacked with the figure 12 below, both from the left, at
+// large text or in a narrow place.
+//   lead, figure (components).
 Item {
     id: root
-    property Component name
+    property Component lead
     property Component figure
-    readonly property bool inline: OnbKit.movementPairInline(AppTypography.scale, width)
-    readonly property real figureWidth: inline ? Math.min(figureLoader.implicitWidth, Math.max(0, width - 12)) : width
-    implicitHeight: inline ? Math.max(nameLoader.height, figureLoader.height)
-                           : nameLoader.height + 12 + figureLoader.height
+    readonly property var place: OnbKit.movementPairGeometry(AppTypography.scale, width, figureLoader.implicitWidth)
+    readonly property bool inline: place.sideBySide
+    implicitHeight: inline ? Math.max(leadLoader.height, figureLoader.height)
+                           : leadLoader.height + 12 + figureLoader.height
 
     Loader {
-        id: nameLoader
-        objectName: "movementPairName"
+        id: leadLoader
+        objectName: "movementPairLead"
         x: 0
         y: 0
-        width: root.inline ? Math.max(0, root.width - 12 - root.figureWidth) : root.width
-        sourceComponent: root.name
+        width: root.place.leadWidth
+        sourceComponent: root.lead
     }
     Loader {
         id: figureLoader
         objectName: "movementPairFigure"
-        x: root.inline ? root.width - root.figureWidth : 0
-        y: root.inline ? 0 : nameLoader.height + 12
-        width: root.figureWidth
+        x: root.place.figureX
+        y: root.inline ? 0 : leadLoader.height + 12
+        width: root.place.figureWidth
         sourceComponent: root.figure
     }
 }

@@ -75,3 +75,27 @@ QString OnbKit::monthAxisText(const QVariant& key, double maxWidth, const QFont&
   const QFontMetricsF fm(font);
   return chartMonthAxisText(k, maxWidth, [&fm](const QString& t) { return fm.horizontalAdvance(t); });
 }
+
+OnbKit::MovementPairPlace OnbKit::movementPairPlace(double textScale, double width, double figureWidth) {
+  MovementPairPlace p;
+  const double w = std::max(0.0, width);
+  p.sideBySide = movementPairSideBySide(textScale, w);
+  if (!p.sideBySide) {
+    p.leadWidth = w;
+    p.figureWidth = w;
+    return p;
+  }
+  const double half = std::max(0.0, (w - 12) / 2);
+  p.leadWidth = half;
+  p.figureWidth = std::min(std::max(0.0, figureWidth), half);
+  p.figureX = w - p.figureWidth;
+  return p;
+}
+
+QVariantMap OnbKit::movementPairGeometry(double textScale, double width, double figureWidth) const {
+  const MovementPairPlace p = movementPairPlace(textScale, width, figureWidth);
+  return {{QStringLiteral("sideBySide"), p.sideBySide},
+          {QStringLiteral("leadWidth"), p.leadWidth},
+          {QStringLiteral("figureX"), p.figureX},
+          {QStringLiteral("figureWidth"), p.figureWidth}};
+}

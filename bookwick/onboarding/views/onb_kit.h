@@ -41,6 +41,15 @@ class OnbKit : public QObject {
   Q_INVOKABLE bool movementPairInline(double textScale, double width) const {
     return movementPairSideBySide(textScale, width);
   }
+  // Side by side the lead fills the left half of the width left after the 12 gap and the figure stands at the
+  // right end of the right half, shrinking to fit it; stacked, both take the width from the left.
+  struct MovementPairPlace {
+    bool sideBySide = false;
+    double leadWidth = 0, figureX = 0, figureWidth = 0;
+  };
+  static MovementPairPlace movementPairPlace(double textScale, double width, double figureWidth);
+  // {sideBySide, leadWidth, figureX, figureWidth} for QML.
+  Q_INVOKABLE QVariantMap movementPairGeometry(double textScale, double width, double figureWidth) const;
   Q_INVOKABLE bool rowCountWorthShowing(int total) const;
   Q_INVOKABLE QString rowCountButton(int total, int shown) const;
   // [{label, value, current}] in the menu's order; value -1 is "All".

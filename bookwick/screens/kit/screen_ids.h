@@ -60,6 +60,8 @@
   X(finalQuestionDrill)       \
   X(salesOrderSnapshot)       \
   X(billDueDateJourney)       \
+  X(billHabitHistory)         \
+  X(ledgerPartyMonthDrill)    \
   X(gstReturns)               \
   X(gstRegister)              \
   X(gstReconciliation)        \

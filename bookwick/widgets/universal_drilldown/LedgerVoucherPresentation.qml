@@ -166,7 +166,7 @@ Rectangle {
                                     x: 8
                                     y: 14
                                     width: parent.width - 16
-                                    name: VText {
+                                    lead: VText {
                                         readonly property var style: OnbPalette.caption(screen.ctx, viewState.ink)
                                         text: entry.modelData.name
                                         wrapMode: Text.Wrap

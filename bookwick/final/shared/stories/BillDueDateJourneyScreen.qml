@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.Stories
+
+// One open bill's dates at one report date: status, the amount open, the milestones, why the date is what
+// it is, the paid bills behind a habit and the original voucher. A voucher of several references is
+// resolved first: one opens at once, several are listed.
+Rectangle {
+    id: screen
+    objectName: "billDueDateJourneyScreen"
+    property alias screenState: viewState
+    property var journey
+    property string companyName
+    property string companyGuid
+    property string party
+    property string reference
+    property string asOn
+    property string amount
+    property string voucherGuid
+    property var call
+    readonly property var ctx: OnbPalette.context
+    color: OnbPalette.page
+
+    BillDueDateJourneyScreenState { id: viewState }
+    Component.onDestruction: viewState.setShown(false)
+    Component.onCompleted: {
+        viewState.setShown(true)
+        viewState.open({ journey: journey, companyName: companyName, companyGuid: companyGuid,
+                                            party: party, reference: reference, asOn: asOn, amount: amount,
+                                            voucherGuid: voucherGuid, call: call })
+    }
+
+    PageBar { id: bar; width: parent.width; title: "Bill due date journey" }
+
+    component Line: VText {
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.reportBody(screen.ctx).font
+        color: OnbPalette.ink
+    }
+    component Action: Rectangle {
+        id: action
+        property string label
+        signal tapped()
+        width: Math.min(parent.width, actionText.implicitWidth + 24)
+        height: Math.max(44, actionText.implicitHeight + 12)
+        radius: 10
+        color: hover.hovered ? OnbPalette.fill : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Keys.onReturnPressed: tapped()
+        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: OnbPalette.labelStrong(screen.ctx).font; color: OnbPalette.accent }
+        HoverHandler { id: hover }
+        VTapArea { onTapped: action.tapped() }
+        VFocusRing {}
+    }
+
+    Flickable {
+        id: page
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: Math.max(16, (page.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(page.width - 32, 728)
+            spacing: 10
+
+            VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+            Line { text: viewState.header.party || "" }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.header.bill || ""; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+            VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+
+            // The lookup of separate references.
+            BusyIndicator { visible: viewState.mode === "resolving"; running: visible }
+            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== "journey"; text: viewState.note }
+            Repeater {
+                model: viewState.mode === "references" ? viewState.references : []
+                delegate: Rectangle {
+                    required property var modelData
+                    required property int index
+                    objectName: "due-journey-reference-" + index
+                    width: body.width
+                    height: Math.max(52, refColumn.implicitHeight + 16)
+                    radius: 12
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    Column {
+                        id: refColumn
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 24
+                        Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                        VText { visible: text !== ""; text: modelData.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                    }
+                    VTapArea { onTapped: viewState.openReference(index) }
+                }
+            }
+            Action {
+                objectName: "due-journey-retry"
+                visible: viewState.mode === "failed"
+                label: "Try again"
+                onTapped: viewState.retry()
+            }
+
+            // The journey itself.
+            Column {
+                visible: viewState.mode === "journey"
+                width: parent.width
+                spacing: 10
+                VText {
+                    objectName: "due-journey-status"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: viewState.statusText
+                    font: OnbPalette.reportName(screen.ctx).font
+                    color: viewState.overdue ? OnbPalette.dangerInk : OnbPalette.ink
+                }
+                Column {
+                    visible: viewState.amountText !== ""
+                    VText { text: viewState.amountText; font: OnbPalette.hero(screen.ctx, 30).font; color: OnbPalette.ink }
+                    VText { text: "Amount remaining"; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                }
+                Line {
+                    objectName: "due-journey-reason"
+                    visible: !viewState.hasJourney
+                    text: "The due-date explanation is not available for this bill. Refresh the report and try again."
+                }
+                VText { objectName: "due-journey-basis"; visible: viewState.hasJourney && text !== ""; text: viewState.basisText; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                Column {
+                    width: parent.width
+                    Repeater {
+                        model: viewState.milestones
+                        delegate: Item {
+                            required property var modelData
+                            objectName: modelData.key
+                            width: body.width
+                            height: point.implicitHeight + (modelData.last ? 0 : 22)
+                            BillJourneyRail {
+                                anchors.fill: parent
+                                current: modelData.current
+                                upcoming: modelData.upcoming
+                                nextUpcoming: modelData.nextUpcoming
+                                last: modelData.last
+                                border: OnbPalette.border
+                                accent: OnbPalette.accent
+                                muted: OnbPalette.muted
+                                card: OnbPalette.card
+                            }
+                            Column {
+                                id: point
+                                x: 24
+                                width: parent.width - 24
+                                spacing: 5
+                                VText { text: modelData.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                Line { text: modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                            }
+                        }
+                    }
+                }
+                Action {
+                    objectName: "due-journey-why"
+                    visible: viewState.hasJourney
+                    label: "Why this date?"
+                    onTapped: why.open()
+                }
+                Action {
+                    objectName: "due-journey-paid-bills"
+                    visible: viewState.hasHabitHistory
+                    label: "See bills behind this payment habit"
+                    onTapped: viewState.openPaidBills()
+                }
+                Column {
+                    visible: (viewState.history.lines || []).length > 0
+                    width: parent.width
+                    spacing: 4
+                    VText { text: "Payment history behind this estimate"; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                    Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                    Repeater {
+                        model: viewState.history.invoices || []
+                        Column {
+                            required property var modelData
+                            width: parent.width
+                            Line { text: modelData.title }
+                            VText { visible: text !== ""; text: modelData.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                        }
+                    }
+                }
+                Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
+            }
+            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== "resolving"; text: viewState.voucherText; color: OnbPalette.muted }
+            Action {
+                objectName: "due-journey-voucher"
+                visible: viewState.canOpenVoucher && viewState.mode !== "resolving"
+                label: "Open original voucher"
+                onTapped: viewState.openVoucher()
+            }
+        }
+    }
+
+    // "Why this date?": the server's reasons line by line.
+    Popup {
+        id: why
+        objectName: "due-journey-why-sheet"
+        parent: Overlay.overlay
+        modal: true
+        width: parent ? parent.width : 0
+        height: parent ? parent.height * 0.8 : 0
+        y: parent ? parent.height - height : 0
+        padding: 16
+        background: Rectangle { color: OnbPalette.card; radius: 16 }
+        Flickable {
+            anchors.fill: parent
+            contentHeight: whyColumn.implicitHeight
+            clip: true
+            Column {
+                id: whyColumn
+                width: parent.width
+                spacing: 10
+                Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 36; height: 4; radius: 2; color: OnbPalette.border }
+                Item {
+                    width: parent.width
+                    height: 44
+                    VText { anchors.verticalCenter: parent.verticalCenter; text: "Why this date?"; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    Action { anchors.right: parent.right; label: "Close"; onTapped: why.close() }
+                }
+                Repeater {
+                    model: viewState.whyLines
+                    Line {
+                        required property var modelData
+                        objectName: modelData.key
+                        text: modelData.text
+                        font: modelData.kind === "heading" ? OnbPalette.reportName(screen.ctx).font : OnbPalette.reportBody(screen.ctx).font
+                        color: modelData.kind === "note" ? OnbPalette.muted : OnbPalette.ink
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Stories
+
+// The paid bills behind a payment-habit estimate: how the habit was measured and each bill of the sample,
+// opened to its payments; any bill or payment opens its voucher.
+Rectangle {
+    id: screen
+    objectName: "billHabitHistoryScreen"
+    property alias screenState: viewState
+    property var request
+    property string companyName
+    property string party
+    property var call
+    readonly property var ctx: OnbPalette.context
+    color: OnbPalette.page
+
+    BillHabitHistoryScreenState { id: viewState }
+    Component.onDestruction: viewState.setShown(false)
+    Component.onCompleted: {
+        viewState.setShown(true)
+        viewState.open({ request: request, companyName: companyName, party: party, call: call })
+    }
+
+    PageBar { id: bar; width: parent.width; title: "Bills behind payment habit" }
+
+    component Line: VText {
+        width: parent ? parent.width : implicitWidth
+        wrapMode: Text.Wrap
+        font: OnbPalette.reportBody(screen.ctx).font
+        color: OnbPalette.ink
+    }
+    component Action: Rectangle {
+        id: action
+        property string label
+        signal tapped()
+        width: Math.min(parent.width, actionText.implicitWidth + 24)
+        height: Math.max(44, actionText.implicitHeight + 12)
+        radius: 10
+        color: hover.hovered ? OnbPalette.fill : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Keys.onReturnPressed: tapped()
+        VText { id: actionText; anchors.centerIn: parent; text: action.label; font: OnbPalette.labelStrong(screen.ctx).font; color: OnbPalette.accent }
+        HoverHandler { id: hover }
+        VTapArea { onTapped: action.tapped() }
+        VFocusRing {}
+    }
+
+    Flickable {
+        id: page
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentHeight: body.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: Math.max(16, (page.width - 760) / 2 + 16)
+            y: 16
+            width: Math.min(page.width - 32, 728)
+            spacing: 10
+
+            VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+            Line { text: viewState.header.party || "" }
+            VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+            BusyIndicator { visible: viewState.mode === "loading"; running: visible }
+            Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
+            Action { objectName: "habit-retry"; visible: viewState.mode === "failed"; label: "Try again"; onTapped: viewState.retry() }
+
+            VText {
+                objectName: "habit-heading"
+                visible: viewState.mode === "available"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: viewState.heading
+                font: OnbPalette.reportSection(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            Line { visible: viewState.mode === "available" && text !== ""; text: viewState.line; color: OnbPalette.muted }
+            Repeater { model: viewState.facts; Line { required property string modelData; text: modelData } }
+
+            Repeater {
+                model: viewState.bills
+                delegate: OnbCard {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    property bool opened: false
+                    objectName: modelData.key
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: Math.max(44, title.implicitHeight)
+                            VText {
+                                id: title
+                                objectName: "habit-bill-title-" + card.index
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 28
+                                wrapMode: Text.Wrap
+                                text: card.modelData.title
+                                font: OnbPalette.reportName(screen.ctx).font
+                                color: OnbPalette.ink
+                            }
+                            VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
+                            VTapArea { onTapped: card.opened = !card.opened }
+                        }
+                        Action { objectName: "habit-bill-journey-" + card.index; visible: card.modelData.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
+                        Repeater { model: card.modelData.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                        Line { text: card.modelData.amount; font: OnbPalette.reportExact(screen.ctx).font }
+                        Line { visible: card.modelData.remaining !== ""; text: "Balance still remaining " + card.modelData.remaining; color: OnbPalette.dangerInk }
+                        Line { visible: text !== ""; text: card.modelData.countedDays }
+                        Column {
+                            visible: card.opened
+                            width: parent.width
+                            spacing: 6
+                            Line { visible: text !== ""; text: card.modelData.weightedDays }
+                            Action { visible: card.modelData.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
+                            Line { visible: !card.modelData.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
+                            Repeater {
+                                model: card.modelData.payments
+                                Column {
+                                    id: payment
+                                    required property var modelData
+                                    required property int index
+                                    width: parent.width
+                                    spacing: 2
+                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                    Line { text: payment.modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                                    Line { text: payment.modelData.date + " · " + payment.modelData.amount; color: OnbPalette.muted }
+                                    Line { text: payment.modelData.match; color: OnbPalette.muted }
+                                    Action { visible: payment.modelData.canOpen; label: "Open matched voucher"; onTapped: viewState.openVoucher(card.index, payment.index) }
+                                    Line { visible: !payment.modelData.canOpen; text: "The matched voucher is unavailable."; color: OnbPalette.muted }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Action { objectName: "habit-show-more"; visible: viewState.canShowMore; label: "Show more bills"; onTapped: viewState.showMore() }
+        }
+    }
+}

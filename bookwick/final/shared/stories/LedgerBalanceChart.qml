@@ -1,0 +1,102 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Stories
+
+// The daily closing balance as a step line with its tick labels, the time axis and the picked day's detail.
+//   chartState (LedgerBalanceChartState).
+Column {
+    id: chart
+    objectName: "ledgerBalanceChart"
+    property LedgerBalanceChartState chartState
+    readonly property var ctx: OnbPalette.context
+    readonly property real scale: AppTypography.scale
+    spacing: 8
+
+    VText {
+        text: chart.chartState.showHighest ? "Highest balance" : "Daily closing balance"
+        font: OnbPalette.reportSection(chart.ctx).font
+        color: OnbPalette.ink
+    }
+    Column {
+        visible: chart.chartState.showHighest
+        width: parent.width
+        spacing: 4
+        VText { text: chart.chartState.highestHeadline; font: OnbPalette.reportTitle(chart.ctx).font; color: OnbPalette.ink }
+        VText { text: chart.chartState.highestExact; font: OnbPalette.reportBody(chart.ctx).font; color: OnbPalette.ink }
+        Repeater {
+            model: chart.chartState.intervals
+            VText {
+                required property string modelData
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: modelData
+                font: OnbPalette.caption(chart.ctx).font
+                color: OnbPalette.muted
+            }
+        }
+        VText { text: "Based on each day’s closing balance"; font: OnbPalette.caption(chart.ctx).font; color: OnbPalette.muted }
+    }
+
+    Item {
+        width: parent.width
+        height: 150 * chart.scale
+        Item {
+            id: labels
+            width: 62 * chart.scale
+            height: parent.height
+            Repeater {
+                model: chart.chartState.ticks
+                VText {
+                    required property var modelData
+                    anchors.right: parent.right
+                    y: modelData.y * labels.height - 6 * chart.scale
+                    text: modelData.label
+                    font: OnbPalette.chartMeta(chart.ctx).font
+                    color: OnbPalette.reportSupport
+                }
+            }
+        }
+        LedgerBalanceChartPainter {
+            id: plot
+            objectName: "loan-balance-chart"
+            x: labels.width + 12
+            width: parent.width - x
+            height: parent.height
+            chart: chart.chartState
+            lineColor: OnbPalette.accent
+            gridColor: OnbPalette.border
+            TapHandler { onTapped: (point) => chart.chartState.select(point.position.x, plot.width) }
+            DragHandler {
+                target: null
+                xAxis.enabled: true
+                yAxis.enabled: false
+                onCentroidChanged: if (active) chart.chartState.select(centroid.position.x, plot.width)
+            }
+        }
+    }
+    Item {
+        visible: chart.chartState.firstDate !== ""
+        width: parent.width
+        height: first.implicitHeight
+        VText { id: first; x: 62 * chart.scale + 12; text: chart.chartState.firstDate; font: OnbPalette.chartMeta(chart.ctx).font; color: OnbPalette.reportSupport }
+        VText { anchors.right: parent.right; text: chart.chartState.lastDate; font: OnbPalette.chartMeta(chart.ctx).font; color: OnbPalette.reportSupport }
+    }
+    VText {
+        visible: chart.chartState.selected < 0
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: chart.chartState.hint
+        font: OnbPalette.caption(chart.ctx).font
+        color: OnbPalette.muted
+    }
+    Flow {
+        objectName: "loan-chart-detail"
+        visible: chart.chartState.selected >= 0
+        width: parent.width
+        spacing: 12
+        VText { text: chart.chartState.detail.date || ""; font: OnbPalette.reportName(chart.ctx).font; color: OnbPalette.ink }
+        VText { text: chart.chartState.detail.amount || ""; font: OnbPalette.reportBody(chart.ctx).font; color: OnbPalette.ink }
+        VText { visible: text !== ""; text: chart.chartState.detail.side || ""; font: OnbPalette.caption(chart.ctx).font; color: OnbPalette.muted }
+    }
+}

@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+import Velmora.Final.Stories
+
+// A ledger's story: the grouping switch, then the current level in a card between the opening and the
+// closing balance. Embedded, a Back button shows only inside a group and the system back is the host's;
+// as a sheet (`sheet`) a top bar always has Back, the header names the ledger and period, and Escape goes
+// up one level before it closes the page.
+//   storyState (LedgerStoryState), sheet, kicker, title, period (texts), closeRequested().
+Item {
+    id: story
+    objectName: "ledgerStory"
+    property LedgerStoryState storyState
+    property bool sheet: false
+    property string kicker
+    property string title
+    property string period
+    signal closeRequested()
+    signal informationRequested()
+    readonly property var ctx: OnbPalette.context
+    implicitHeight: column.implicitHeight
+    focus: true
+
+    function back() {
+        if (!story.storyState.back()) story.closeRequested()
+    }
+    Keys.onEscapePressed: back()
+    Keys.onBackPressed: back()
+
+    component Figures: Column {
+        property string single
+        property var lines: []
+        property bool prominent: true
+        spacing: 2
+        VText {
+            visible: parent.single !== ""
+            width: Math.min(implicitWidth, parent.width > 0 ? parent.width : implicitWidth)
+            anchors.right: parent.right
+            horizontalAlignment: Text.AlignRight
+            text: parent.single
+            wrapMode: Text.WrapAnywhere
+            font: OnbPalette.reportExact(story.ctx).font
+            color: OnbPalette.ink
+        }
+        Repeater {
+            model: parent.lines
+            VText {
+                required property string modelData
+                anchors.right: parent.right
+                text: modelData
+                font: OnbPalette.reportBody(story.ctx).font
+                color: OnbPalette.ink
+            }
+        }
+    }
+
+    component Endpoint: LedgerMovementPair {
+        id: endpoint
+        property var point: ({})
+        width: parent.width
+        lead: Column {
+            spacing: 2
+            VText { text: endpoint.point.name || ""; font: OnbPalette.reportName(story.ctx).font; color: OnbPalette.ink }
+            VText {
+                visible: (endpoint.point.side || "") !== ""
+                text: endpoint.point.side || ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                font: OnbPalette.caption(story.ctx).font
+                color: OnbPalette.muted
+            }
+        }
+        figure: VText {
+            horizontalAlignment: Text.AlignRight
+            text: endpoint.point.figure || ""
+            wrapMode: Text.WrapAnywhere
+            font: OnbPalette.reportExact(story.ctx).font
+            color: OnbPalette.ink
+        }
+    }
+
+    component Divider: Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 12
+
+        // The bar: Back (always in the sheet, only inside a group embedded), the sheet's title, information.
+        Item {
+            width: parent.width
+            height: 44
+            IconTextButton {
+                id: backButton
+                objectName: "ledger-story-back"
+                visible: story.sheet || !story.storyState.atTop
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "‹"
+                tip: "Back"
+                onTapped: story.back()
+            }
+            VText {
+                visible: story.sheet
+                anchors.centerIn: parent
+                text: "Ledger Story"
+                font: OnbPalette.reportTitle(story.ctx, 17).font
+                color: OnbPalette.ink
+            }
+            IconTextButton {
+                objectName: "ledger-story-info"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: "i"
+                tip: "How this story is grouped"
+                onTapped: story.informationRequested()
+            }
+        }
+
+        Column {
+            visible: story.sheet
+            width: parent.width
+            spacing: 4
+            VText { visible: story.kicker !== ""; text: story.kicker; font: OnbPalette.kicker(story.ctx).font; color: OnbPalette.muted }
+            VText { width: parent.width; wrapMode: Text.Wrap; text: story.title; font: OnbPalette.reportTitle(story.ctx).font; color: OnbPalette.ink }
+            VText { text: story.period; font: OnbPalette.caption(story.ctx).font; color: OnbPalette.muted }
+        }
+
+        OnbSegmented {
+            objectName: "ledger-story-switch"
+            values: ["ledger", "voucher"]
+            labels: ["Ledger-wise", "Voucher-wise"]
+            value: story.storyState.view
+            reportStyle: true
+            scrollable: AppTypography.scale > 1.3
+            onChanged: (choice) => story.storyState.view = choice
+        }
+
+        VText {
+            objectName: "ledger-story-breadcrumb"
+            visible: story.storyState.breadcrumb !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: story.storyState.breadcrumb
+            font: OnbPalette.caption(story.ctx).font
+            color: OnbPalette.muted
+        }
+        VText {
+            objectName: "ledger-story-heading"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: story.storyState.heading
+            font: OnbPalette.reportSection(story.ctx).font
+            color: OnbPalette.ink
+        }
+        VText {
+            visible: story.storyState.groupReason !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: story.storyState.groupReason
+            font: OnbPalette.caption(story.ctx).font
+            color: OnbPalette.muted
+        }
+        VText {
+            visible: story.storyState.viewReason !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: story.storyState.viewReason
+            font: OnbPalette.caption(story.ctx).font
+            color: OnbPalette.muted
+        }
+
+        OnbCard {
+            Column {
+                width: parent.width
+                spacing: 10
+                Endpoint {
+                    objectName: "ledger-story-opening"
+                    visible: story.storyState.atTop
+                    point: story.storyState.opening
+                }
+                LedgerMovementPair {
+                    objectName: "ledger-story-total"
+                    visible: story.storyState.hasTotal
+                    width: parent.width
+                    lead: VText { text: "Total"; font: OnbPalette.reportName(story.ctx).font; color: OnbPalette.ink }
+                    figure: Figures { single: story.storyState.totalFigure; lines: story.storyState.totalLines }
+                }
+                Divider { visible: story.storyState.atTop || story.storyState.hasTotal }
+                VText {
+                    objectName: "ledger-story-message"
+                    visible: story.storyState.message !== ""
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: story.storyState.message
+                    font: OnbPalette.reportBody(story.ctx).font
+                    color: OnbPalette.muted
+                }
+                Repeater {
+                    model: story.storyState.rows
+                    delegate: Column {
+                        id: row
+                        required property int index
+                        required property string identity
+                        required property string label
+                        required property string date
+                        required property string figure
+                        required property var lines
+                        required property string countLine
+                        required property string totalsReason
+                        required property string reason
+                        required property bool tappable
+                        required property bool voucherLine
+                        objectName: identity
+                        width: parent.width
+                        spacing: 4
+                        Divider { visible: row.index > 0 }
+                        Item {
+                            width: parent.width
+                            height: Math.max(44, content.implicitHeight + 8)
+                            Column {
+                                id: content
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - (row.tappable ? 22 : 0)
+                                spacing: 3
+                                VText {
+                                    visible: row.voucherLine
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: row.label
+                                    font: OnbPalette.reportName(story.ctx).font
+                                    color: OnbPalette.ink
+                                }
+                                LedgerMovementPair {
+                                    width: parent.width
+                                    lead: Column {
+                                        spacing: 2
+                                        VText {
+                                            width: parent.width
+                                            wrapMode: Text.Wrap
+                                            text: row.voucherLine ? row.date : row.label
+                                            font: row.voucherLine ? OnbPalette.caption(story.ctx).font : OnbPalette.reportName(story.ctx).font
+                                            color: row.voucherLine ? OnbPalette.muted : OnbPalette.ink
+                                        }
+                                        Repeater {
+                                            model: row.voucherLine ? [] : [row.countLine, row.totalsReason, row.reason].filter(t => t !== "")
+                                            VText {
+                                                required property string modelData
+                                                width: parent.width
+                                                wrapMode: Text.Wrap
+                                                text: modelData
+                                                font: OnbPalette.caption(story.ctx).font
+                                                color: OnbPalette.muted
+                                            }
+                                        }
+                                    }
+                                    figure: Figures { single: row.figure; lines: row.lines }
+                                }
+                                VText {
+                                    visible: row.voucherLine && row.reason !== ""
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: row.reason
+                                    font: OnbPalette.caption(story.ctx).font
+                                    color: OnbPalette.muted
+                                }
+                            }
+                            VText {
+                                visible: row.tappable
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "›"
+                                font.pixelSize: 20 * AppTypography.scale
+                                color: OnbPalette.muted
+                            }
+                            VTapArea {
+                                enabled: row.tappable
+                                onTapped: story.storyState.tap(row.index)
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "ledger-story-load-more"
+                    visible: story.storyState.loadMoreText !== ""
+                    width: parent.width
+                    height: Math.max(44, more.implicitHeight + 12)
+                    radius: 10
+                    color: OnbPalette.fill
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: story.storyState.loadMore()
+                    VText { id: more; anchors.centerIn: parent; text: story.storyState.loadMoreText; font: OnbPalette.labelStrong(story.ctx).font; color: OnbPalette.accent }
+                    VTapArea { onTapped: story.storyState.loadMore() }
+                    VFocusRing {}
+                }
+                Divider { visible: story.storyState.atTop }
+                Endpoint {
+                    objectName: "ledger-story-closing"
+                    visible: story.storyState.atTop
+                    point: story.storyState.closing
+                }
+            }
+        }
+    }
+
+    // A round text-glyph button of the story's bar, at least 44 square, with its tooltip.
+    component IconTextButton: Rectangle {
+        id: button
+        property string glyph
+        property string tip
+        signal tapped()
+        width: 44
+        height: 44
+        radius: 22
+        color: hover.hovered ? OnbPalette.fill : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: tip
+        Keys.onReturnPressed: tapped()
+        VText { anchors.centerIn: parent; text: button.glyph; font.pixelSize: 22 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
+        HoverHandler { id: hover }
+        ToolTip.visible: hover.hovered
+        ToolTip.text: tip
+        ToolTip.delay: 600
+        VTapArea { onTapped: button.tapped() }
+        VFocusRing {}
+    }
+}

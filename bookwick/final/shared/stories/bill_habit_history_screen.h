@@ -1,0 +1,79 @@
+#pragma once
+// The paid bills behind a payment-habit estimate: the habit in days, how it was measured, and each bill of
+// the sample with its payments, read once through the journey's "history_request", unchanged.
+#include "core/call_route.h"
+#include "final/shared/stories/ledger_story.h"
+#include "screens/kit/screen_state.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <qcoro/qcorotask.h>
+
+namespace habit_history {
+
+// 12 -> "12", 12.5 -> "12.50", not a number -> "—".
+QString days(const Json& value);
+// The bill's reference, or "Sales bill"/"Purchase bill" and its voucher number when the reference is blank or
+// a bare entry mark.
+QString billLabel(const Json& invoice, const QString& partyRole);
+
+}  // namespace habit_history
+
+class BillHabitHistoryScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString mode READ mode NOTIFY changed)  // "loading", "failed", "unavailable", "available"
+  Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
+  Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QString line READ line NOTIFY changed)
+  Q_PROPERTY(QStringList facts READ facts NOTIFY changed)
+  Q_PROPERTY(QVariantList bills READ bills NOTIFY changed)
+  Q_PROPERTY(bool canShowMore READ canShowMore NOTIFY changed)
+ public:
+  explicit BillHabitHistoryScreenState(QObject* parent = nullptr);
+
+  // From the navigator's properties: request (a JSON text or map), companyName, party, call.
+  Q_INVOKABLE void open(const QVariantMap& properties);
+  void openWith(StoryValue request, QString companyName, QString partyName, CallRoutePtr rpc);
+
+  QString mode() const { return mode_; }
+  QVariantMap header() const;
+  QString note() const { return note_; }
+  QString heading() const;
+  QString line() const;
+  QStringList facts() const;
+  QVariantList bills() const;
+  bool canShowMore() const { return shownCount_ < int(invoices_.size()); }
+  int shownCount() const { return std::min<int>(shownCount_, int(invoices_.size())); }
+
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void showMore();
+  // The bill's voucher (payment -1) or one of its payments' vouchers.
+  Q_INVOKABLE void openVoucher(int bill, int payment = -1);
+  Q_INVOKABLE void openJourney(int bill);
+
+  struct Services {
+    std::function<void(QString companyGuid, QString companyName, QString voucherGuid, CallRoutePtr rpc)> openVoucher;
+    std::function<void(QVariantMap journeyProperties)> openJourney;
+    static Services defaults();
+  };
+  void setServices(Services services) { services_ = std::move(services); }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QCoro::Task<void> load();
+  const Json& history() const;
+
+  StoryValue request_;
+  QString companyName_, partyName_;
+  CallRoutePtr rpc_;
+  QString mode_ = QStringLiteral("loading");
+  QString note_;
+  StoryValue reply_;
+  std::vector<const Json*> invoices_;
+  int shownCount_ = 10;
+  Services services_ = Services::defaults();
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The two reads a bill's due-date journey asks for: the journeys of a voucher's separate bill references
+// ("getFinalBillDueDateJourneys") and the paid bills behind a payment habit
+// ("getFinalBillPaymentHabitEvidence"). The client never composes either request: it checks the map the
+// server put in the journey, sends a copy of it unchanged, and refuses a reply that does not answer it.
+#include "core/call_route.h"
+#include "core/json.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace bill_journey {
+
+// Fixed sentences of the refusals (FormatError); the screens show their own notes instead.
+inline constexpr const char* kLookupIncomplete = "Incomplete original bill selection.";
+inline constexpr const char* kLookupOtherBill = "The journey belongs to a different bill.";
+inline constexpr const char* kLookupNoReason = "The missing bill explanation is unavailable.";
+inline constexpr const char* kLookupJourneys = "The separate bill-reference journeys are incomplete.";
+inline constexpr const char* kHistoryIncomplete = "The bill has no complete payment-history selection.";
+inline constexpr const char* kHistoryOtherBill = "Payment history does not match this bill.";
+inline constexpr const char* kHistoryNoReason = "Missing payment-history explanation.";
+inline constexpr const char* kHistorySample = "The supporting paid-bill sample is incomplete.";
+inline constexpr const char* kHistoryInvoice = "A supporting bill belongs to a different selection.";
+inline constexpr const char* kHistoryPayment = "A payment does not match the supporting bill cut.";
+
+// A value's text as the checks read it: "" for a missing key or null, else its text form.
+QString textAt(const Json& map, std::string_view key);
+// An amount reads when its trimmed text form is an integer or a decimal number ("null" does not).
+bool amountReads(const Json& value);
+bool isYmdText(const Json& value);  // a text of exactly eight digits
+
+}  // namespace bill_journey
+
+class BillDueDateJourneyApi {
+ public:
+  // Without a route the shared cloud client's rpc is used, looked up at each load.
+  explicit BillDueDateJourneyApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+
+  // The reply unchanged once it passes; FormatError with the first failed check's sentence (nothing sent
+  // for an incomplete request); the call's own failures pass through.
+  QCoro::Task<Json> load(Json request) const;
+  static void checkRequest(const Json& request);
+  static void validate(const Json& reply, const Json& request);
+
+  const CallRoutePtr& rpc() const { return rpc_; }
+
+ private:
+  CallRoutePtr rpc_;
+};
+
+class BillHabitHistoryApi {
+ public:
+  explicit BillHabitHistoryApi(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+
+  QCoro::Task<Json> load(Json request) const;
+  static void checkRequest(const Json& request);
+  static void validate(const Json& reply, const Json& request);
+
+  const CallRoutePtr& rpc() const { return rpc_; }
+
+ private:
+  CallRoutePtr rpc_;
+};

@@ -1,0 +1,157 @@
+#pragma once
+// A ledger's story over a period: the opening balance, the movements as the server grouped them (ledger-wise
+// and voucher-wise, each opened group by group), and the closing balance. It makes no call: the caller
+// hands in the story views of its own reply, the balances, the words for the two sides and what opens a
+// voucher. Each view keeps its own path; each level (branch) keeps how many of its rows are shown.
+#include "core/json.h"
+#include "screens/kit/keyed_list_model.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <qqmlintegration.h>
+#include <vector>
+
+// A reply value shared as it came: never changed, so its identity says whether it is the same value.
+using StoryValue = std::shared_ptr<const Json>;
+
+// The story views map, entry by entry.
+class LedgerStoryGroupings {
+ public:
+  LedgerStoryGroupings() = default;
+  // Each entry of the map becomes a shared value of its own.
+  static LedgerStoryGroupings fromJson(const Json& map);
+  void set(const std::string& key, StoryValue value) { entries_[key] = std::move(value); }
+  // The entry, or null (a shared null) when absent.
+  const Json& at(const std::string& key) const;
+  // The shared entry itself; none when absent.
+  StoryValue entry(const std::string& key) const;
+  // Same keys, texts and numbers equal by value, lists and maps the same objects. Walks no rows.
+  bool sameAs(const LedgerStoryGroupings& other) const;
+
+ private:
+  std::map<std::string, StoryValue> entries_;
+};
+
+struct LedgerStoryInputs {
+  QString storyId;
+  LedgerStoryGroupings groupings;
+  StoryValue openingBalance;  // number or decimal text; none when absent
+  StoryValue closingBalance;
+  QString aboveZeroLabel, belowZeroLabel, signNote;
+  QString initialView = QStringLiteral("ledger");  // "ledger" or "voucher"
+  std::function<void(const Json& row)> onVoucher;   // opens a voucher line's voucher
+};
+
+namespace ledger_story {
+
+// A row's figures: one signed amount, a dash, or a column of "+ credit" and "− debit" lines.
+struct Figures {
+  QString single;       // the figure alone (prominent); empty with `lines`
+  QStringList lines;    // the column's lines
+};
+Figures figuresOf(const Json& row);
+// "+ 1,500.00" above zero, "− 1,500.00" below, the exact text at zero.
+QString signedMoney(const Json& amount);
+struct Endpoint {
+  QString name, side, figure;
+};
+Endpoint endpoint(const QString& name, const Json& balance, const QString& above, const QString& below);
+QString labelOf(const Json& row);
+QString dateText(const QString& ymd);  // 5 Apr 2024
+QString countLine(const Json& row);    // "1 voucher", "2 vouchers"; empty without a count
+bool usable(const Json& view);
+std::optional<double> number(const Json& v);
+
+}  // namespace ledger_story
+
+struct LedgerStoryRow {
+  QString identity;
+  QString label;
+  QString date;        // a voucher line's date
+  QString figure;      // the figure alone
+  QStringList lines;   // or a column of lines
+  QString countLine, totalsReason, reason;
+  bool tappable = false;
+  bool voucherLine = false;
+};
+
+class LedgerStoryState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the screen that hosts the story")
+  Q_PROPERTY(QString view READ view WRITE setView NOTIFY changed)
+  Q_PROPERTY(bool atTop READ atTop NOTIFY changed)
+  Q_PROPERTY(QString heading READ heading NOTIFY changed)
+  Q_PROPERTY(QString breadcrumb READ breadcrumb NOTIFY changed)
+  Q_PROPERTY(QString groupReason READ groupReason NOTIFY changed)
+  Q_PROPERTY(QString viewReason READ viewReason NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString loadMoreText READ loadMoreText NOTIFY changed)
+  Q_PROPERTY(QString branch READ branch NOTIFY changed)
+  Q_PROPERTY(bool hasTotal READ hasTotal NOTIFY changed)
+  Q_PROPERTY(QString totalFigure READ totalFigure NOTIFY changed)
+  Q_PROPERTY(QStringList totalLines READ totalLines NOTIFY changed)
+  Q_PROPERTY(QVariantMap opening READ opening NOTIFY changed)
+  Q_PROPERTY(QVariantMap closing READ closing NOTIFY changed)
+  Q_PROPERTY(QVariantMap information READ information NOTIFY changed)
+  Q_PROPERTY(KeyedListModelBase* rows READ rowsModel CONSTANT)
+ public:
+  explicit LedgerStoryState(QObject* parent = nullptr);
+  ~LedgerStoryState() override;
+
+  // New inputs: another story id, or story views not the same entry by entry, empty every path and count.
+  void setInputs(LedgerStoryInputs inputs);
+  const LedgerStoryInputs& inputs() const { return inputs_; }
+
+  QString view() const { return view_; }
+  void setView(const QString& view);
+  bool atTop() const { return path().empty(); }
+  QString heading() const;
+  QString breadcrumb() const;
+  QString groupReason() const;
+  QString viewReason() const;
+  QString message() const { return message_; }
+  QString loadMoreText() const;
+  QString branch() const;
+  bool hasTotal() const;
+  QString totalFigure() const;
+  QStringList totalLines() const;
+  QVariantMap opening() const;
+  QVariantMap closing() const;
+  QVariantMap information() const;
+  KeyedListModelBase* rowsModel() const;
+  const std::vector<LedgerStoryRow>& rows() const;
+  int levelSize() const { return int(level_.size()); }
+  int depth() const { return int(path().size()); }
+
+  // A group opens one level down; a voucher line goes to the caller's onVoucher.
+  Q_INVOKABLE void tap(int index);
+  Q_INVOKABLE void loadMore();
+  // Up one level; false at the top, where the enclosing page should close.
+  Q_INVOKABLE bool back();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  const std::vector<const Json*>& path() const;
+  std::vector<const Json*>& path();
+  const Json& viewMap() const;
+  void rebuild();
+
+  LedgerStoryInputs inputs_;
+  bool given_ = false;
+  QString view_ = QStringLiteral("ledger");
+  std::vector<const Json*> ledgerPath_, voucherPath_;
+  QHash<QString, int> counts_;
+  std::vector<const Json*> level_;  // the current level's rows
+  int shown_ = 0;
+  QString message_;
+  struct Model;
+  std::unique_ptr<Model> model_;
+};

@@ -1,0 +1,148 @@
+// The party month drill's state: titles and figures by level, the next page each tap pushes, a voucher
+// opened once however fast the taps, its failure notice, children that are no list, and a failed loader.
+#include "core/errors.h"
+#include "core/latch.h"
+#include "final/shared/stories/ledger_party_month_drill.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace ledger_party_month_drill_test {
+
+using namespace party_month;
+using testing_support::run;
+
+TEST(PartyMonthRows, TitlesFiguresAndAmounts) {
+  EXPECT_EQ(figures(Json{{"credit", 10}, {"debit", 4}, {"has_credit", true}, {"has_debit", true}}),
+            (QStringList{QStringLiteral("+ ₹10.00"), QStringLiteral("− ₹4.00")}));
+  EXPECT_EQ(figures(Json{{"credit", 10}, {"debit", 4}, {"has_credit", false}, {"has_debit", false}}), QStringList{QStringLiteral("₹10.00")});
+  EXPECT_EQ(figures(Json{{"credit", 0}, {"debit", 250}}), QStringList{QStringLiteral("− ₹250.00")});
+  EXPECT_EQ(title(Json{{"counter_ledger_names", Json::array({"Cash", "HDFC Bank", "Round Off"})}}, 2), QStringLiteral("Cash · HDFC Bank · Round Off"));
+  EXPECT_EQ(title(Json{{"counter_ledger_names", Json::array()}}, 2), QStringLiteral("Original voucher"));
+  EXPECT_EQ(title(Json{{"counter_ledger_names", "Cash"}}, 2), QStringLiteral("Cash"));
+  EXPECT_EQ(title(Json{{"party_label", "Mehta"}}, 2), QStringLiteral("Mehta"));
+  EXPECT_EQ(voucherAmount(Json{{"signed_amount", -50}, {"amount_prefix", "Paid "}}), QStringLiteral("Paid -₹50.00"));
+  EXPECT_EQ(voucherAmount(Json{{"signed_amount", 50}}), QStringLiteral("+ ₹50.00"));
+  EXPECT_EQ(voucherAmount(Json{{"signed_amount", -50}}), QStringLiteral("-₹50.00"));
+  EXPECT_EQ(identity(Json{{"entry_id", "e7"}, {"voucher_guid", "v"}}), QStringLiteral("ledger-party-row-e7"));
+  EXPECT_EQ(countLine(Json{{"voucher_count", 12}}), QStringLiteral("12 vouchers"));
+  EXPECT_THROW(maps(Json::object()), FormatError);
+  EXPECT_THROW(maps(Json::array({1})), FormatError);
+  EXPECT_TRUE(pairSideBySide(1.3, 260));
+  EXPECT_FALSE(pairSideBySide(1.31, 400));
+}
+
+Json parties() {
+  Json voucher{{"key", "v1"}, {"voucher_guid", "v-1"}, {"signed_amount", 500}, {"voucher_date", "20240405"}};
+  Json month{{"key", "m4"}, {"label", "Apr 2024"}, {"voucher_count", 1}, {"credit", 500}, {"debit", 0}, {"rows", Json::array({voucher})}};
+  return Json::array({{{"key", "p1"}, {"label", "Mehta Hardware"}, {"voucher_count", 1}, {"credit", 500}, {"debit", 0},
+                       {"months", Json::array({month})}},
+                      {{"key", "p2"}, {"label", "Broken"}, {"months", "not a list"}}});
+}
+
+struct Drill {
+  explicit Drill(int level = 0, Json rows = parties()) {
+    in.companyName = QStringLiteral("Sahyadri");
+    in.ledgerName = QStringLiteral("HDFC Bank");
+    in.fromDate = QStringLiteral("20240401");
+    in.toDate = QStringLiteral("20250331");
+    in.movementLabel = QStringLiteral("Receipts");
+    in.drillLevel = level;
+    in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+    in.push = [this](std::shared_ptr<const LedgerPartyMonthInputs> next) { pushed.push_back(next); };
+  }
+  void start() {
+    state.setShown(true);
+    state.openWith(std::make_shared<const LedgerPartyMonthInputs>(in));
+  }
+  LedgerPartyMonthInputs in;
+  LedgerPartyMonthDrillState state;
+  std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pushed;
+};
+
+TEST(PartyMonthDrill, LevelsPushTheirChildren) {
+  Drill d;
+  d.start();
+  EXPECT_EQ(d.state.title(), QStringLiteral("Receipts"));
+  ASSERT_EQ(d.state.rows().size(), 2);
+  EXPECT_EQ(d.state.rows()[0].toMap().value("countLine").toString(), QStringLiteral("1 voucher"));
+  d.state.tap(0);
+  ASSERT_EQ(d.pushed.size(), 1u);
+  EXPECT_EQ(d.pushed[0]->drillLevel, 1);
+  EXPECT_EQ(d.pushed[0]->groupLabel, QStringLiteral("Mehta Hardware"));
+  // Children that are no list open nothing.
+  try {
+    run(d.state.openRow(1));
+    ADD_FAILURE() << "a row without a list of months opened";
+  } catch (const FormatError& e) {
+    EXPECT_EQ(e.userMessage(), QStringLiteral("Movement details unavailable"));
+  }
+  EXPECT_EQ(d.pushed.size(), 1u);
+
+  // The month page pushes the vouchers page with its month label and keeps the party.
+  LedgerPartyMonthDrillState months;
+  months.setShown(true);
+  auto monthInputs = std::make_shared<LedgerPartyMonthInputs>(*d.pushed[0]);
+  std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> next;
+  monthInputs->push = [&](std::shared_ptr<const LedgerPartyMonthInputs> n) { next.push_back(n); };
+  months.openWith(monthInputs);
+  EXPECT_EQ(months.title(), QStringLiteral("Month by month"));
+  months.tap(0);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0]->drillLevel, 2);
+  EXPECT_EQ(next[0]->groupLabel, QStringLiteral("Mehta Hardware"));
+  EXPECT_EQ(next[0]->monthLabel, QStringLiteral("Apr 2024"));
+}
+
+TEST(PartyMonthDrill, VouchersOpenOnceAndFailuresShowTheNotice) {
+  Drill d(2, Json::array({{{"key", "v1"}, {"voucher_guid", "v-1"}, {"signed_amount", 500}}}));
+  d.in.monthLabel = QStringLiteral("Apr 2024");
+  int calls = 0;
+  auto latch = std::make_shared<Latch>();
+  bool fail = false;
+  d.in.onVoucher = [&](Json) -> QCoro::Task<void> {
+    ++calls;
+    co_await waitFor(latch);
+    if (fail) throw FormatError(QStringLiteral("voucher not found"));
+  };
+  d.start();
+  EXPECT_EQ(d.state.title(), QStringLiteral("Vouchers"));
+  EXPECT_TRUE(d.state.headerLines().contains(QStringLiteral("Apr 2024")));
+  EXPECT_FALSE(d.state.rows()[0].toMap().contains("countLine"));
+  d.state.tap(0);
+  d.state.tap(0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(d.state.opening());
+  latch->fire();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(d.state.opening());
+  EXPECT_EQ(d.state.notice(), QString());
+
+  fail = true;
+  latch = std::make_shared<Latch>();
+  d.state.tap(0);
+  latch->fire();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(d.state.notice(), QStringLiteral("Refresh the snapshot before opening this voucher."));
+  EXPECT_FALSE(d.state.opening());
+}
+
+TEST(PartyMonthDrill, FailedLoaderAndEmptyLevel) {
+  Drill d;
+  d.in.loader = []() -> QCoro::Task<Json> {
+    throw FormatError(QStringLiteral("gone"));
+    co_return Json();
+  };
+  d.start();
+  EXPECT_TRUE(d.state.failed());
+  EXPECT_TRUE(d.state.rows().isEmpty());
+  Drill e(0, Json::array());
+  e.start();
+  EXPECT_FALSE(e.state.failed());
+  EXPECT_TRUE(e.state.rows().isEmpty());
+}
+
+}  // namespace ledger_party_month_drill_test

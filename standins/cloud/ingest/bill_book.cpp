@@ -1,0 +1,193 @@
+#include "standins/cloud/ingest/bill_book.h"
+
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+namespace bill_book_rows {
+
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+std::string kindOf(const std::optional<std::string>& billType) {
+  std::string s = billType.value_or("");
+  std::erase_if(s, [](unsigned char c) { return std::isspace(c); });
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtoll(s->c_str(), nullptr, 10) : 0; }
+
+// A voucher counts in the books unless it is cancelled, deleted or optional.
+#define VELMORA_BILL_COUNTS(v)                                             \
+  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
+  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
+  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
+#define VELMORA_BILL_PAISE(r, key)                                                                   \
+  "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric" \
+  " * 100) ELSE 0 END)"
+
+// The opening bills, then every bill line of a counting voucher up to the day, in the books' order. The
+// ledger filter is bound even when empty, so one statement serves both reads.
+const char* const kOpeningSql =
+    "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
+    " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
+    "   AND l.key = o.row->>'ledger_guid'"
+    " WHERE o.company_guid = $1 AND o.tbl = 'ledger_bill_allocations' AND ($2 = '' OR l.row->>'name' = $2)"
+    " ORDER BY o.row->>'bill_date', o.id";
+const char* const kLinesSql =
+    "SELECT b.row->>'ledger_name', b.row->>'bill_name', b.row->>'bill_type', " VELMORA_BILL_PAISE("b", "amount") "::text,"
+    "   v.row->>'date', b.row->>'bill_credit_period', v.key, v.row->>'voucher_number', v.row->>'voucher_type'"
+    " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope"
+    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.row->>'ledger_name' = $2)"
+    "   AND v.row->>'date' <= $3 AND " VELMORA_BILL_COUNTS("v") " ORDER BY v.row->>'date', v.id, b.id";
+
+#undef VELMORA_BILL_COUNTS
+#undef VELMORA_BILL_PAISE
+
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+
+}  // namespace bill_book_rows
+
+namespace cloud_standin {
+
+std::int64_t BookBill::remaining() const {
+  std::int64_t left = paise;
+  for (const BillSettlement& s : settlements) left -= s.paise;
+  return left;
+}
+
+std::string BookBill::paidOn() const {
+  if (remaining() > 0 || settlements.empty()) return {};
+  return settlements.back().date;
+}
+
+std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd) {
+  const QDate a = bill_book_rows::dayOf(fromYmd), b = bill_book_rows::dayOf(toYmd);
+  return a.isValid() && b.isValid() ? a.daysTo(b) : 0;
+}
+
+std::string addDays(const std::string& ymd, std::int64_t days) {
+  const QDate d = bill_book_rows::dayOf(ymd);
+  return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string();
+}
+
+int creditDays(const std::string& period) {
+  size_t i = 0;
+  while (i < period.size() && std::isspace(static_cast<unsigned char>(period[i]))) ++i;
+  size_t j = i;
+  while (j < period.size() && j - i < 5 && std::isdigit(static_cast<unsigned char>(period[j]))) ++j;
+  if (j == i) return -1;
+  std::string rest = period.substr(j);
+  std::erase_if(rest, [](unsigned char c) { return std::isspace(c); });
+  for (char& c : rest) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (!rest.empty() && rest != "days" && rest != "day") return -1;
+  return std::atoi(period.substr(i, j - i).c_str());
+}
+
+BillBook BillBook::read(pg_conn* conn, const std::string& company, const std::string& asOnYmd, const std::string& ledgerName) {
+  using namespace bill_book_rows;
+  BillBook book;
+  const auto add = [&book](BookBill bill) -> BookBill* {
+    const auto key = std::make_pair(bill.ledgerName, bill.name);
+    if (const auto it = book.byKey_.find(key); it != book.byKey_.end()) {
+      // A second New Ref of a known bill adds to it.
+      BookBill& known = book.bills_[it->second];
+      if (known.debit == bill.debit) known.paise += bill.paise;
+      return &known;
+    }
+    book.byKey_.emplace(key, book.bills_.size());
+    book.bills_.push_back(std::move(bill));
+    return &book.bills_.back();
+  };
+
+  for (const TextRow& r : textRows(conn, kOpeningSql, {company, ledgerName})) {
+    const std::int64_t signedPaise = toInt(r[3]);
+    if (signedPaise == 0 || r[2].value_or("") > asOnYmd) continue;
+    BookBill b;
+    b.ledgerName = r[0].value_or("");
+    b.name = r[1].value_or("");
+    b.date = r[2].value_or("");
+    b.opening = true;
+    b.debit = signedPaise < 0;
+    b.paise = std::llabs(signedPaise);
+    add(std::move(b));
+  }
+
+  // Money on account waits in date order for the oldest open bills of the other side.
+  const auto applyOnAccount = [&book](const std::string& ledger, bool settlesDebit, std::int64_t paise, BillSettlement s) {
+    std::vector<BookBill*> open;
+    for (BookBill& b : book.bills_)
+      if (b.ledgerName == ledger && b.debit == settlesDebit && b.date <= s.date && b.remaining() > 0) open.push_back(&b);
+    std::stable_sort(open.begin(), open.end(), [](const BookBill* x, const BookBill* y) { return x->date < y->date; });
+    for (BookBill* b : open) {
+      if (paise <= 0) break;
+      BillSettlement part = s;
+      part.paise = std::min(paise, b->remaining());
+      paise -= part.paise;
+      b->settlements.push_back(std::move(part));
+    }
+  };
+
+  for (const TextRow& r : textRows(conn, kLinesSql, {company, ledgerName, asOnYmd})) {
+    const std::string kind = kindOf(r[2]);
+    const std::int64_t signedPaise = toInt(r[3]);
+    if (signedPaise == 0) continue;
+    const std::string ledger = r[0].value_or(""), name = r[1].value_or("");
+    BillSettlement s;
+    s.date = r[4].value_or("");
+    s.voucherGuid = r[6].value_or("");
+    s.voucherNumber = r[7].value_or("");
+    s.voucherType = r[8].value_or("");
+    if (kind == "newref" && !name.empty()) {
+      BookBill b;
+      b.ledgerName = ledger;
+      b.name = name;
+      b.date = s.date;
+      b.creditPeriod = r[5].value_or("");
+      b.debit = signedPaise < 0;
+      b.paise = std::llabs(signedPaise);
+      b.voucherGuid = s.voucherGuid;
+      b.voucherNumber = s.voucherNumber;
+      add(std::move(b));
+      continue;
+    }
+    const bool settlesDebit = signedPaise > 0;
+    if ((kind == "agstref" || kind == "againstref") && !name.empty()) {
+      const auto it = book.byKey_.find({ledger, name});
+      if (it != book.byKey_.end()) {
+        BookBill& b = book.bills_[it->second];
+        if (b.debit == settlesDebit && b.remaining() > 0) {
+          s.namedTheBill = true;
+          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), b.remaining());
+          const std::int64_t over = std::int64_t(std::llabs(signedPaise)) - s.paise;
+          b.settlements.push_back(s);
+          if (over > 0) applyOnAccount(ledger, settlesDebit, over, s);
+        }
+        continue;
+      }
+    }
+    if (kind == "onaccount" || kind == "advance" || kind == "agstref" || kind == "againstref")
+      applyOnAccount(ledger, settlesDebit, std::llabs(signedPaise), s);
+  }
+  return book;
+}
+
+std::vector<const BookBill*> BillBook::billsOf(const std::string& ledgerName) const {
+  std::vector<const BookBill*> out;
+  for (const BookBill& b : bills_)
+    if (b.ledgerName == ledgerName) out.push_back(&b);
+  return out;
+}
+
+const BookBill* BillBook::find(const std::string& ledgerName, const std::string& billName) const {
+  const auto it = byKey_.find({ledgerName, billName});
+  return it == byKey_.end() ? nullptr : &bills_[it->second];
+}
+
+}  // namespace cloud_standin

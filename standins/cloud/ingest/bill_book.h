@@ -1,0 +1,61 @@
+#pragma once
+// A company's bills as its synced rows tell them: each party's bills (opening bills and New Refs, with
+// date, amount and credit period) and what settled each on which day (an Agst Ref naming the bill; On
+// Account money applied to the oldest open bills, naming none). Read once per call with bound parameters;
+// the journeys and later outstanding reads reuse it.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+struct BillSettlement {
+  std::string date;  // yyyyMMdd of the settling voucher
+  std::int64_t paise = 0;  // what it took off the bill (positive)
+  std::string voucherGuid, voucherNumber, voucherType;
+  bool namedTheBill = false;  // an Agst Ref naming the bill; false: On Account money applied to it
+};
+
+struct BookBill {
+  std::string ledgerName;
+  std::string name;          // the bill reference
+  std::string date;          // yyyyMMdd of the bill
+  std::string creditPeriod;  // as the bill records it ("30 Days"); empty for none
+  bool opening = false;      // an opening bill of the ledger, no voucher
+  bool debit = false;        // a debit bill (what a customer owes); else a credit bill (owed to a supplier)
+  std::int64_t paise = 0;    // the bill's amount (positive)
+  std::string voucherGuid, voucherNumber;
+  std::vector<BillSettlement> settlements;  // in date order
+  std::int64_t remaining() const;
+  // The day the last of it was settled; empty while some is open.
+  std::string paidOn() const;
+};
+
+class BillBook {
+ public:
+  // Every counting voucher's bills and settlements up to `asOnYmd` (inclusive), with the opening bills.
+  // `ledgerName` empty: every ledger of the company.
+  static BillBook read(pg_conn* conn, const std::string& company, const std::string& asOnYmd,
+                       const std::string& ledgerName = {});
+
+  const std::vector<BookBill>& bills() const { return bills_; }
+  // A ledger's bills in the order they were made; none for a ledger without bills.
+  std::vector<const BookBill*> billsOf(const std::string& ledgerName) const;
+  const BookBill* find(const std::string& ledgerName, const std::string& billName) const;
+
+ private:
+  std::vector<BookBill> bills_;
+  std::map<std::pair<std::string, std::string>, size_t> byKey_;
+};
+
+// Whole days from one yyyyMMdd to another (negative when `to` is earlier); 0 when either does not read.
+std::int64_t daysBetween(const std::string& fromYmd, const std::string& toYmd);
+std::string addDays(const std::string& ymd, std::int64_t days);
+// The days of a credit period text ("30 Days", "45"); -1 when it names none.
+int creditDays(const std::string& period);
+
+}  // namespace cloud_standin

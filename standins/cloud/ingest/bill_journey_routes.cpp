@@ -1,0 +1,424 @@
+#include "standins/cloud/ingest/bill_journey_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace bill_journey_rows {
+
+using cloud_standin::BillJourneyBuilder;
+using cloud_standin::BookBill;
+using cloud_standin::IngestRefusalError;
+
+constexpr size_t kMaxKeyBytes = 2048;
+
+std::string required(const Json& body, const char* key) {
+  const std::string value = json::toStd(json::textOf(body, key));
+  if (value.empty()) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is required");
+  if (value.size() > kMaxKeyBytes) throw IngestRefusalError(400, "invalid_request", std::string(key) + " is too long");
+  return value;
+}
+
+std::string ymdOf(const Json& body, const char* key) {
+  const std::string value = required(body, key);
+  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(value, 0) != value)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return value;
+}
+
+std::string role(const Json& body) {
+  const std::string r = required(body, "party_role");
+  if (r != "customer" && r != "supplier") throw IngestRefusalError(400, "invalid_request", "party_role must be customer or supplier");
+  return r;
+}
+
+Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+double oneDecimal(double v) { return std::round(v * 10.0) / 10.0; }
+
+std::string plural(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 || n == -1 ? one : many);
+}
+
+// The middle of a sorted list: its middle element, or the mean of the two middle ones.
+double middleOf(const std::vector<std::int64_t>& sorted) {
+  if (sorted.empty()) return 0;
+  const size_t n = sorted.size();
+  return n % 2 ? double(sorted[n / 2]) : (double(sorted[n / 2 - 1]) + double(sorted[n / 2])) / 2.0;
+}
+
+std::string fingerprintOf(const std::vector<const BookBill*>& bills) {
+  std::uint64_t h = 1469598103934665603ull;
+  const auto mix = [&h](const std::string& s) {
+    for (unsigned char c : s) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+    h ^= 0xff;
+    h *= 1099511628211ull;
+  };
+  for (const BookBill* b : bills) {
+    mix(b->ledgerName);
+    mix(b->name);
+    mix(b->date);
+    mix(b->paidOn());
+    mix(std::to_string(b->paise));
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+double weightedDays(const BookBill& b) {
+  if (b.paise <= 0) return 0;
+  double sum = 0;
+  for (const cloud_standin::BillSettlement& s : b.settlements)
+    sum += double(s.paise) * double(cloud_standin::daysBetween(b.date, s.date));
+  return oneDecimal(sum / double(b.paise));
+}
+
+// A ledger the company holds, or a 404.
+void requireLedger(const BillJourneyBuilder& builder, const std::string& guid) {
+  if (builder.ledgerNameOf(guid).empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the synced books.");
+}
+
+}  // namespace bill_journey_rows
+
+namespace cloud_standin {
+
+using namespace bill_journey_rows;
+
+BillJourneyBuilder::BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd)
+    : company_(std::move(company)), asOn_(std::move(asOnYmd)), book_(BillBook::read(conn, company_, asOn_)) {
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn,
+                             "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
+                             " WHERE company_guid = $1 AND tbl = 'ledgers'",
+                             {company_})) {
+    const std::string name = r[1].value_or("");
+    ledgers_[name] = {r[0].value_or(""), r[2].value_or("")};
+    names_[r[0].value_or("")] = name;
+  }
+}
+
+std::string BillJourneyBuilder::ledgerGuidOf(const std::string& name) const {
+  const auto it = ledgers_.find(name);
+  return it == ledgers_.end() ? std::string() : it->second.guid;
+}
+
+std::string BillJourneyBuilder::ledgerNameOf(const std::string& guid) const {
+  const auto it = names_.find(guid);
+  return it == names_.end() ? std::string() : it->second;
+}
+
+BillJourneyBuilder::Sample BillJourneyBuilder::sample(bool debitSide, const std::string& ledgerName) const {
+  Sample s;
+  s.to = asOn_;
+  s.from = addDays(asOn_, -(kWindowDays - 1));
+  for (const BookBill& b : book_.bills()) {
+    if (b.debit != debitSide || (!ledgerName.empty() && b.ledgerName != ledgerName)) continue;
+    const std::string paid = b.paidOn();
+    if (!paid.empty() && paid >= s.from && paid <= s.to) s.bills.push_back(&b);
+  }
+  std::stable_sort(s.bills.begin(), s.bills.end(),
+                   [](const BookBill* a, const BookBill* b) { return a->paidOn() < b->paidOn(); });
+  std::vector<std::int64_t> days, capped;
+  for (const BookBill* b : s.bills) {
+    const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b->date, b->paidOn()));
+    days.push_back(d);
+    capped.push_back(std::min<std::int64_t>(d, kCapDays));
+  }
+  std::sort(days.begin(), days.end());
+  std::sort(capped.begin(), capped.end());
+  s.uncappedDays = middleOf(days);
+  s.middleDays = middleOf(capped);
+  s.habitDays = std::llround(s.middleDays);
+  s.fingerprint = fingerprintOf(s.bills);
+  return s;
+}
+
+Json BillJourneyBuilder::journey(const std::string& ledgerName, const std::string& billName) const {
+  const BookBill* bill = book_.find(ledgerName, billName);
+  if (!bill || bill->date > asOn_) return nullptr;
+  const bool customer = bill->debit;
+  const std::string party = customer ? "customer" : "supplier";
+  const auto ledger = ledgers_.find(ledgerName);
+  const std::string ledgerGuid = ledger == ledgers_.end() ? std::string() : ledger->second.guid;
+
+  std::string basis, terms, selection;
+  std::int64_t days = creditDays(bill->creditPeriod);
+  std::optional<Sample> habit;
+  if (days >= 0) {
+    basis = "billTerms";
+    terms = bill->creditPeriod;
+    selection = "The bill records credit terms of " + terms + ".";
+  } else if (ledger != ledgers_.end() && (days = creditDays(ledger->second.creditPeriod)) >= 0) {
+    basis = customer ? "customerTerms" : "supplierTerms";
+    terms = ledger->second.creditPeriod;
+    selection = "The bill records no credit terms; the " + party + "'s ledger gives " + terms + ".";
+  } else {
+    Sample own = sample(customer, ledgerName);
+    if (own.bills.size() >= 3) {
+      basis = "ownHabit";
+      habit = std::move(own);
+      selection = "No credit terms are recorded; this " + party + " paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") +
+                  " in full in the last year.";
+    } else {
+      basis = "bookHabit";
+      habit = sample(customer, {});
+      selection = "No credit terms are recorded and this " + party + " has fewer than three bills paid in full in the last year; the books' " +
+                  party + "s as a whole are used.";
+    }
+    days = habit->habitDays;
+  }
+
+  const std::string due = addDays(bill->date, days);
+  const std::string lateFrom = addDays(due, 1);
+  Json j = Json::object();
+  j["as_on"] = asOn_;
+  // A voucher with several references for the party is read reference by reference.
+  std::set<std::string> refs;
+  if (!bill->voucherGuid.empty())
+    for (const BookBill& other : book_.bills())
+      if (other.voucherGuid == bill->voucherGuid && other.ledgerName == ledgerName) refs.insert(other.name);
+  j["lookup_request"] = refs.size() > 1 ? Json{{"company_guid", company_},
+                                               {"ledger_guid", ledgerGuid},
+                                               {"as_on", asOn_},
+                                               {"party_role", party},
+                                               {"voucher_guid", bill->voucherGuid}}
+                                        : Json(nullptr);
+  j["basis"] = basis;
+  std::string status, statusLabel;
+  const std::int64_t late = daysBetween(due, asOn_);
+  if (asOn_ >= lateFrom) {
+    status = "overdue";
+    statusLabel = "Late by " + plural(late, "day", "days");
+  } else if (asOn_ >= addDays(due, -6)) {
+    status = "due_now";
+    statusLabel = late == 0 ? "Due today" : "Due in " + plural(-late, "day", "days");
+  } else {
+    status = "upcoming";
+    statusLabel = "Due in " + plural(-late, "day", "days");
+  }
+  static const std::map<std::string, std::string> kSources = {
+      {"billTerms", "Bill credit terms"},         {"customerTerms", "Customer credit terms"},
+      {"supplierTerms", "Supplier credit terms"}, {"ownHabit", "This party's payment habit"},
+      {"bookHabit", "The books' payment habit"}};
+  const bool estimate = habit.has_value();
+  j["status"] = status;
+  j["status_label"] = statusLabel;
+  j["source_label"] = kSources.at(basis);
+  j["clock_start_date"] = bill->date;
+  j["clock_start_label"] = "Bill date";
+  j["bill_date"] = bill->date;
+  j["due_date"] = due;
+  j["due_date_label"] = estimate ? "Expected payment" : "Due date";
+  j["overdue_from"] = lateFrom;
+  j["overdue_from_label"] = "Late from";
+  j["due_now_from"] = addDays(due, -6);
+  j["due_now_to"] = due;
+  j["late_days"] = std::max<std::int64_t>(0, late);
+  if (!terms.empty()) j["terms"] = terms;
+  j["selection_reason"] = selection;
+  if (estimate) {
+    j["habit_days"] = habit->habitDays;
+    j["reason"] = selection + " Payment usually follows in " + plural(habit->habitDays, "day", "days") + ", so it is expected by " + due + ".";
+    j["window_line"] = "Bills paid in full from " + habit->from + " to " + habit->to + ".";
+    j["history_request"] = Json{{"company_guid", company_},
+                                {"ledger_guid", ledgerGuid},
+                                {"as_on", asOn_},
+                                {"party_role", party},
+                                {"basis", basis},
+                                {"history_sample_fingerprint", habit->fingerprint},
+                                {"habit_days", habit->habitDays}};
+    Json invoices = Json::array();
+    for (const BookBill* b : habit->bills)
+      invoices.push_back(Json{{"reference", b->name}, {"label", b->name}, {"bill_date", b->date}, {"weighted_days", weightedDays(*b)}});
+    j["history"] = Json{{"line", "Paid " + plural(std::int64_t(habit->bills.size()), "bill", "bills") + " in full, usually in " +
+                                     plural(habit->habitDays, "day", "days") + "."},
+                        {"sample_count", habit->bills.size()},
+                        {"window_days", kWindowDays},
+                        {"invoices", std::move(invoices)}};
+  } else {
+    j["reason"] = selection + " It is due " + plural(days, "day", "days") + " after the bill date, on " + due + ".";
+  }
+  j["reference_label"] = bill->name;
+  j["voucher_number"] = bill->voucherNumber;
+  j["voucher_date"] = bill->opening ? std::string() : bill->date;
+  if (bill->voucherGuid.empty()) j["original_voucher_unavailable_reason"] = "An opening bill has no voucher in the books.";
+  return j;
+}
+
+Json BillJourneyBuilder::evidence(const Sample& sample, const std::string& basis) const {
+  Json invoices = Json::array();
+  for (const BookBill* b : sample.bills) {
+    Json payments = Json::array();
+    for (const BillSettlement& s : b->settlements)
+      payments.push_back(Json{{"company_guid", company_},
+                              {"date", s.date},
+                              {"amount", rupees(s.paise)},
+                              {"kind", s.voucherType.empty() ? std::string("Payment") : s.voucherType},
+                              {"voucher_number", s.voucherNumber},
+                              {"named_the_bill", s.namedTheBill},
+                              {"voucher_guid", s.voucherGuid}});
+    const std::int64_t d = std::max<std::int64_t>(0, daysBetween(b->date, b->paidOn()));
+    invoices.push_back(Json{{"company_guid", company_},
+                            {"ledger_guid", ledgerGuidOf(b->ledgerName)},
+                            {"bill_date", b->date},
+                            {"original_amount", rupees(b->paise)},
+                            {"payments", std::move(payments)},
+                            {"reference", b->name},
+                            {"voucher_number", b->voucherNumber},
+                            {"party_name", b->ledgerName},
+                            {"learning_date", b->paidOn()},
+                            {"fully_paid", true},
+                            {"remaining_amount", rupees(b->remaining())},
+                            {"counted_days", std::min<std::int64_t>(d, kCapDays)},
+                            {"weighted_days", weightedDays(*b)},
+                            {"voucher_guid", b->voucherGuid}});
+  }
+  const std::int64_t n = std::int64_t(sample.bills.size());
+  return Json{{"habit_days", sample.habitDays},
+              {"invoices", std::move(invoices)},
+              {"sample_count", n},
+              {"source_label", basis == "ownHabit" ? "This party's payment habit" : "The books' payment habit"},
+              {"line", "Paid " + plural(n, "bill", "bills") + " in full, usually in " + plural(sample.habitDays, "day", "days") + "."},
+              {"middle_days", sample.middleDays},
+              {"cap_days", kCapDays},
+              {"uncapped_days", sample.uncappedDays},
+              {"window_days", kWindowDays},
+              {"from", sample.from},
+              {"to", sample.to}};
+}
+
+namespace {
+
+void echoScope(Json& reply, const Json& request, const BillJourneySwitches& switches) {
+  Json scope = request;
+  if (switches.asOnEchoAsNumber && scope.contains("as_on"))
+    scope["as_on"] = std::strtoll(json::textOf(request, "as_on").toStdString().c_str(), nullptr, 10);
+  reply["scope"] = std::move(scope);
+}
+
+}  // namespace
+
+Json billDueDateJourneys(pg_conn* conn, const Json& request, const BillJourneySwitches& switches) {
+  const std::string company = required(request, "company_guid");
+  const std::string ledgerGuid = required(request, "ledger_guid");
+  const std::string asOn = ymdOf(request, "as_on");
+  const std::string party = role(request);
+  const std::string voucher = required(request, "voucher_guid");
+  const BillJourneyBuilder builder(conn, company, asOn);
+  requireLedger(builder, ledgerGuid);
+  if (stored_rows::textRows(conn, "SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2",
+                            {company, voucher})
+          .empty())
+    throw IngestRefusalError(404, "voucher_not_found", "This voucher is not in the synced books.");
+  const std::string ledger = builder.ledgerNameOf(ledgerGuid);
+
+  Json reply{{"question_id", "bill.due_date_journeys"}};
+  echoScope(reply, request, switches);
+  Json journeys = Json::array();
+  for (const BookBill* b : builder.book().billsOf(ledger)) {
+    if (b->voucherGuid != voucher) continue;
+    Json j = builder.journey(ledger, b->name);
+    if (j.is_null()) continue;
+    j["lookup_request"] = nullptr;  // resolved: one journey per reference
+    journeys.push_back(Json{{"label", b->name},
+                            {"reference", b->name},
+                            {"amount_remaining", rupees(b->remaining())},
+                            {"due_date_journey", std::move(j)}});
+  }
+  if (switches.staleLookup) {
+    reply["state"] = "stale";
+    reply["reason"] = "The books changed since this report was made.";
+  } else if (journeys.empty()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "This voucher holds no bill of this party by the report date.";
+  } else {
+    reply["state"] = "available";
+    reply["journeys"] = std::move(journeys);
+  }
+  return reply;
+}
+
+Json billPaymentHabitEvidence(pg_conn* conn, const Json& request, const BillJourneySwitches& switches) {
+  const std::string company = required(request, "company_guid");
+  const std::string ledgerGuid = required(request, "ledger_guid");
+  const std::string asOn = ymdOf(request, "as_on");
+  const std::string party = role(request);
+  const std::string basis = required(request, "basis");
+  if (basis != "ownHabit" && basis != "bookHabit") throw IngestRefusalError(400, "invalid_request", "basis must be ownHabit or bookHabit");
+  const std::string fingerprint = required(request, "history_sample_fingerprint");
+  const std::optional<qint64> habitDays = json::integer(request, "habit_days");
+  if (!habitDays) throw IngestRefusalError(400, "invalid_request", "habit_days must be a whole number");
+  const BillJourneyBuilder builder(conn, company, asOn);
+  requireLedger(builder, ledgerGuid);
+
+  const BillJourneyBuilder::Sample sample =
+      builder.sample(party == "customer", basis == "ownHabit" ? builder.ledgerNameOf(ledgerGuid) : std::string());
+  Json reply{{"question_id", "bill.payment_habit_evidence"}};
+  echoScope(reply, request, switches);
+  if (sample.fingerprint != fingerprint || sample.habitDays != *habitDays) {
+    reply["state"] = "stale";
+    reply["reason"] = "The paid bills behind this estimate have changed since the report was made.";
+    return reply;
+  }
+  if (sample.bills.empty()) {
+    reply["state"] = "unavailable";
+    reply["reason"] = "No bill was paid in full in the year before the report date.";
+    return reply;
+  }
+  Json history = builder.evidence(sample, basis);
+  if (switches.sampleCountOffByOne) history["sample_count"] = history["sample_count"].get<std::int64_t>() + 1;
+  if (switches.billAfterReportDate) history["invoices"][0]["bill_date"] = addDays(asOn, 1);
+  reply["state"] = "available";
+  reply["history"] = std::move(history);
+  return reply;
+}
+
+void registerBillJourneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                               std::shared_ptr<BillJourneySwitches> switches) {
+  using Call = Json (*)(pg_conn*, const Json&, const BillJourneySwitches&);
+  const auto route = [&standin, cloud, switches](const char* name, Call call) {
+    standin.addRoute(
+        "POST", QByteArray("/v1/rpc/") + name,
+        [cloud, switches, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+          const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+            r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+          };
+          if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+          if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+            r->replyJson(refused->status, refused->envelope);
+            return;
+          }
+          const Json body = request.json();
+          if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
+          const std::string account = request.header("x-account-id").toStdString();
+          try {
+            // Only the workspace that holds the books reads them: an unknown company is no one's.
+            const std::string company = json::toStd(json::textOf(body, "company_guid"));
+            if (company.empty()) return refuse(400, "invalid_request", "company_guid is required");
+            if (cloud->store->holderOf(company) != account || account.empty())
+              return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+            r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body, switches ? *switches : BillJourneySwitches{})}});
+          } catch (const IngestRefusalError& e) {
+            refuse(e.status, e.code, e.what());
+          }
+        });
+  };
+  route("getFinalBillDueDateJourneys", &billDueDateJourneys);
+  route("getFinalBillPaymentHabitEvidence", &billPaymentHabitEvidence);
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,79 @@
+#pragma once
+// A bill's due-date journey, worked out from the bill book:
+// - due = the bill's date + its credit period ("billTerms"), else the ledger's ("customerTerms" or
+//   "supplierTerms"), else this party's habit ("ownHabit": the middle payment days of its bills paid in full
+//   in the year before the report date, when there are three), else the books' ("bookHabit": the same over
+//   every party on that side);
+// - due now the seven days ending on the due date, late from the day after;
+// - "lookup_request" when the bill's voucher holds several references for the party, "history_request"
+//   (with a fingerprint of the sample) for a habit.
+// BillJourneyBuilder gives the record report rows carry; "getFinalBillDueDateJourneys" and
+// "getFinalBillPaymentHabitEvidence" answer from it, echoing the request in "scope". Both refuse a company
+// outside the caller's workspace, or a ledger or voucher the company does not hold, whatever the map says.
+#include "core/json.h"
+#include "standins/cloud/ingest/bill_book.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct BillJourneySwitches {
+  bool asOnEchoAsNumber = false;     // "scope" gives as_on as a number
+  bool staleLookup = false;          // the lookup answers "stale"
+  bool sampleCountOffByOne = false;  // the evidence's sample_count one more than its bills
+  bool billAfterReportDate = false;  // the evidence's first bill dated the day after the report date
+};
+
+class BillJourneyBuilder {
+ public:
+  // The company's bills and ledgers up to the report date, read once.
+  BillJourneyBuilder(pg_conn* conn, std::string company, std::string asOnYmd);
+
+  // The journey of one bill of a ledger (by name); null for a bill the books do not hold by that day.
+  Json journey(const std::string& ledgerName, const std::string& billName) const;
+  // The habit sample for a side of the books: of one ledger, or every ledger's (`ledgerName` empty).
+  struct Sample {
+    std::vector<const BookBill*> bills;  // paid in full in the window, oldest payment first
+    double middleDays = 0, uncappedDays = 0;
+    std::int64_t habitDays = 0;
+    std::string from, to, fingerprint;
+  };
+  Sample sample(bool debitSide, const std::string& ledgerName) const;
+  Json evidence(const Sample& sample, const std::string& basis) const;
+
+  const BillBook& book() const { return book_; }
+  const std::string& company() const { return company_; }
+  const std::string& asOn() const { return asOn_; }
+  std::string ledgerGuidOf(const std::string& name) const;
+  std::string ledgerNameOf(const std::string& guid) const;
+
+  static constexpr int kWindowDays = 365;
+  static constexpr int kCapDays = 180;
+
+ private:
+  struct LedgerInfo {
+    std::string guid, creditPeriod;
+  };
+  std::string company_, asOn_;
+  BillBook book_;
+  std::map<std::string, LedgerInfo> ledgers_;  // by name
+  std::map<std::string, std::string> names_;   // guid -> name
+};
+
+// The reply data of one admitted request; IngestRefusalError for a request that is not well formed (400)
+// or names a ledger or voucher the company does not hold (404).
+Json billDueDateJourneys(pg_conn* conn, const Json& request, const BillJourneySwitches& switches = {});
+Json billPaymentHabitEvidence(pg_conn* conn, const Json& request, const BillJourneySwitches& switches = {});
+
+// Both calls; their faults and delays come from the fault queue.
+void registerBillJourneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                               std::shared_ptr<BillJourneySwitches> switches);
+
+}  // namespace cloud_standin

@@ -1,0 +1,171 @@
+#include "standins/cloud/ingest/ledger_story.h"
+
+#include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace ledger_story_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::TextRow;
+
+#define VELMORA_STORY_COUNTS(v)                                            \
+  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
+  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
+  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
+#define VELMORA_STORY_PAISE(r) \
+  "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
+
+// Every counting line of the ledger up to the period's end, with the first other ledger of its voucher.
+const char* const kLinesSql =
+    "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
+    "   v.row->>'voucher_type' AS type, " VELMORA_STORY_PAISE("l") " AS paise"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
+    "   AND v.row->>'date' <= $3 AND " VELMORA_STORY_COUNTS("v") "),"
+    " other AS (SELECT o.scope, (array_agg(o.row->>'ledger_name' ORDER BY o.id)"
+    "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))[1] AS name"
+    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
+    "   AND o.scope IN (SELECT scope FROM m WHERE date >= $4) GROUP BY o.scope)"
+    " SELECT m.paise::text, m.date, m.scope, m.number, m.type, other.name, m.lid::text"
+    " FROM m LEFT JOIN other ON other.scope = m.scope ORDER BY m.date, m.vid, m.lid";
+
+#undef VELMORA_STORY_COUNTS
+#undef VELMORA_STORY_PAISE
+
+struct Line {
+  std::int64_t paise = 0;
+  std::string date, voucher, number, type, other, id;
+};
+
+Json storyRupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+Json lineRow(const Line& l) {
+  return Json{{"key", l.voucher + ":" + l.id}, {"source_entry_id", l.id},
+              {"label", (l.type.empty() ? std::string("Voucher") : l.type) + (l.number.empty() ? "" : " " + l.number)},
+              {"voucher_guid", l.voucher}, {"voucher_date", l.date}, {"amount", storyRupees(l.paise)}};
+}
+
+std::string ymdOf(const std::string& value, const char* name) {
+  if (value.size() != 8 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      cloud_standin::addDays(value, 0) != value)
+    throw IngestRefusalError(400, "invalid_request", std::string(name) + " must be a yyyyMMdd day");
+  return value;
+}
+
+}  // namespace ledger_story_rows
+
+namespace cloud_standin {
+
+Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
+                 const std::string& toYmd) {
+  using namespace ledger_story_rows;
+  const std::string from = ymdOf(fromYmd, "fromDate"), to = ymdOf(toYmd, "toDate");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
+  std::int64_t opening = 0;
+  for (const TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
+           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2 ORDER BY id LIMIT 1",
+           {company, ledgerName}))
+    opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
+
+  std::vector<Line> lines;
+  for (const TextRow& r : stored_rows::textRows(conn, kLinesSql, {company, ledgerName, to, from})) {
+    Line l{std::strtoll(r[0].value_or("0").c_str(), nullptr, 10), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""),
+           r[4].value_or(""), r[5].value_or(""), r[6].value_or("")};
+    if (l.date < from) {
+      opening += l.paise;
+      continue;
+    }
+    lines.push_back(std::move(l));
+  }
+
+  // Voucher-wise: months, then lines; ledger-wise: counter-ledgers, then lines.
+  std::map<std::string, std::vector<const Line*>> months, ledgers;
+  std::vector<std::string> ledgerOrder;
+  std::int64_t movement = 0, turnover = 0;
+  for (const Line& l : lines) {
+    months[l.date.substr(0, 6)].push_back(&l);
+    const std::string other = l.other.empty() ? std::string("(no other ledger)") : l.other;
+    if (!ledgers.count(other)) ledgerOrder.push_back(other);
+    ledgers[other].push_back(&l);
+    movement += l.paise;
+    turnover += std::llabs(l.paise);
+  }
+  const auto group = [](const std::vector<const Line*>& ls, Json row) {
+    Json children = Json::array();
+    std::int64_t sum = 0;
+    std::set<std::string> vouchers;
+    for (const Line* l : ls) {
+      children.push_back(lineRow(*l));
+      sum += l->paise;
+      vouchers.insert(l->voucher);
+    }
+    row["amount"] = storyRupees(sum);
+    row["voucher_count"] = vouchers.size();
+    row["children"] = std::move(children);
+    return row;
+  };
+  Json monthRows = Json::array(), ledgerRows = Json::array();
+  for (const auto& [month, ls] : months) monthRows.push_back(group(ls, Json{{"kind", "month"}, {"month", month}, {"key", month}}));
+  for (const std::string& name : ledgerOrder) ledgerRows.push_back(group(ledgers[name], Json{{"label", name}, {"key", name}}));
+  const char* state = lines.empty() ? "no_activity" : "available";
+
+  // The chart: each day's closing, placed as fractions; ticks in five steps from the highest to the lowest.
+  const std::int64_t days = std::max<std::int64_t>(1, daysBetween(from, to));
+  std::vector<std::pair<std::string, std::int64_t>> closings{{from, opening}};
+  std::int64_t balance = opening;
+  for (const Line& l : lines) {
+    balance += l.paise;
+    if (closings.back().first == l.date)
+      closings.back().second = balance;
+    else
+      closings.emplace_back(l.date, balance);
+  }
+  if (closings.back().first != to) closings.emplace_back(to, balance);
+  std::int64_t high = closings.front().second, low = high;
+  for (const auto& c : closings) {
+    high = std::max(high, c.second);
+    low = std::min(low, c.second);
+  }
+  const double span = high == low ? 1.0 : double(high - low);
+  Json points = Json::array();
+  for (const auto& [date, paise] : closings)
+    points.push_back(Json{{"date", date},
+                          {"x_fraction", double(daysBetween(from, date)) / double(days)},
+                          {"y_fraction", high == low ? 0.5 : double(high - paise) / span},
+                          {"amount", storyRupees(paise)},
+                          {"balance_side_label", std::string(paise < 0 ? "Dr" : paise > 0 ? "Cr" : "")}});
+  Json ticks = Json::array();
+  for (int k = 0; k <= 4; ++k)
+    ticks.push_back(Json{{"y_fraction", k / 4.0}, {"amount", storyRupees(high - std::int64_t(std::llround((high - low) * (k / 4.0))))}});
+  Json intervals = Json::array();
+  for (size_t i = 0; i < closings.size(); ++i)
+    if (closings[i].second == high) {
+      const std::string until = i + 1 < closings.size() ? addDays(closings[i + 1].first, -1) : to;
+      intervals.push_back(Json{{"from_date", closings[i].first}, {"to_date", until}});
+    }
+
+  return Json{{"opening", storyRupees(opening)},
+              {"closing", storyRupees(opening + movement)},
+              {"story_views",
+               {{"ledger", {{"state", state}, {"rows", std::move(ledgerRows)}}},
+                {"voucher", {{"state", state}, {"rows", std::move(monthRows)}}},
+                {"basis", "Ledger-wise groups the lines by the other ledger of each voucher; voucher-wise by month."},
+                {"total_movement", storyRupees(turnover)},
+                {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
+              {"chart", {{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
+                         {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}}}};
+}
+
+}  // namespace cloud_standin

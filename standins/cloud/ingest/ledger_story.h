@@ -1,0 +1,20 @@
+#pragma once
+// A ledger's story over a period, from the synced rows: the opening and closing balance, the voucher-wise
+// view (months, then lines), the ledger-wise view (counter-ledgers, then lines) and the balance chart (daily
+// closings as fractions of the plot, its ticks, the highest balance with the days it held). Report routes
+// embed the maps; amounts are signed as the books keep them (debit negative).
+#include "core/json.h"
+
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+// {"opening", "closing", "story_views": {"ledger", "voucher", "basis", "total_movement", "navigation_info"},
+//  "chart": {"points", "daily_points", "ticks", "maximum"}}. IngestRefusalError (400) for dates that are not
+// yyyyMMdd or a period that ends before it starts.
+Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
+                 const std::string& toYmd);
+
+}  // namespace cloud_standin
