@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -120,16 +121,52 @@ struct Result {
   std::string text(int r, int c) const { return std::string(PQgetvalue(res, r, c), PQgetlength(res, r, c)); }
 };
 
+void throwIfFailed(pg_conn* conn, PGresult* res) {
+  const ExecStatusType st = PQresultStatus(res);
+  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+    const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+}
+
 std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
   r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  const ExecStatusType st = PQresultStatus(r->res);
-  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-    const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  throwIfFailed(conn, r->res);
+  return r;
+}
+
+// The statements every upload sends (its hold, its lease, the replacement and the insert of its rows) are
+// parsed and planned once per connection instead of once a request; their plans do not turn on the values.
+// Names are kept per connection and its server process, so a new connection at a freed address starts
+// afresh; the texts come from a fixed set, so the list stays small.
+std::unique_ptr<Result> runPrepared(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params) {
+  // Stores on other threads keep their own connections; the list of names is shared.
+  static std::mutex guard;
+  static std::map<std::pair<pg_conn*, int>, std::map<std::string, std::string>> prepared;
+  static std::uint64_t made = 0;
+  std::string name;
+  bool fresh = false;
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    auto& names = prepared[{conn, PQbackendPID(conn)}];
+    const auto it = names.find(sql);
+    fresh = it == names.end();
+    name = fresh ? "ingest_" + std::to_string(++made) : it->second;
   }
+  if (fresh) {
+    Result parsed{PQprepare(conn, name.c_str(), sql.c_str(), int(params.size()), nullptr)};
+    throwIfFailed(conn, parsed.res);
+    const std::lock_guard<std::mutex> lock(guard);
+    prepared[{conn, PQbackendPID(conn)}].emplace(sql, name);
+  }
+  std::vector<const char*> values;
+  for (const std::string& p : params) values.push_back(p.c_str());
+  auto r = std::make_unique<Result>();
+  r->res = PQexecPrepared(conn, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+  throwIfFailed(conn, r->res);
   return r;
 }
 
@@ -295,8 +332,19 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   // makes every write of a sync (each row is written twice: stored, then its references filled) cheaper.
   run(conn_,
       "CREATE UNLOGGED TABLE IF NOT EXISTS ingest_rows ("
-      " id bigserial PRIMARY KEY, company_guid text NOT NULL, tbl text NOT NULL, scope text, key text,"
-      " row jsonb NOT NULL)");
+      " id bigserial PRIMARY KEY, company_guid text COLLATE \"C\" NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
+      " scope text COLLATE \"C\", key text COLLATE \"C\", row jsonb NOT NULL)");
+  // The identities are only ever compared for equality by the store, and every row written goes into two
+  // indexes over them: byte order spares the en_US comparison that otherwise takes most of a write's time.
+  // A table made before keeps its rows and is turned over once. Reads that order by them say their order.
+  if (run(conn_,
+          "SELECT 1 FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid ="
+          " 'ingest_rows'::regclass AND a.attname IN ('company_guid', 'tbl', 'scope', 'key') AND c.collname <> 'C'")
+          ->rows() > 0)
+    run(conn_,
+        "ALTER TABLE ingest_rows ALTER COLUMN company_guid TYPE text COLLATE \"C\","
+        " ALTER COLUMN tbl TYPE text COLLATE \"C\", ALTER COLUMN scope TYPE text COLLATE \"C\","
+        " ALTER COLUMN key TYPE text COLLATE \"C\"");
   run(conn_,
       "CREATE UNIQUE INDEX IF NOT EXISTS ingest_rows_key ON ingest_rows (company_guid, tbl, key) "
       "WHERE key IS NOT NULL");
@@ -307,6 +355,11 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_named ON ingest_rows (company_guid, tbl, (row->>'name'))"
       " WHERE (row->>'name') IS NOT NULL");
+  // A godown closing upload replaces the rows of its dates, and the stock shelf reads one date's rows: by
+  // date, not over every row of every date sent so far.
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_godown_dates ON ingest_rows (company_guid, (row->>'as_on_date'))"
+      " WHERE tbl = 'godown_stock_closing'");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
@@ -414,8 +467,8 @@ void IngestStore::deleteCompaniesOf(const std::string& accountId) {
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
   if (accountId.empty()) throw IngestRefusalError(400, "no_workspace_selected", "Choose a workspace first.");
   if (company.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "company_guid is too long.");
-  const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
-                               "WHERE company_guid = $1 FOR UPDATE", {company});
+  const auto held = runPrepared(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
+                                       "WHERE company_guid = $1 FOR UPDATE", {company});
   if (held->rows() > 0 && !held->isNull(0, 0)) {
     if (held->text(0, 0) == accountId) return;
     Json details{{"reason", "company_claimed"},
@@ -453,7 +506,7 @@ void IngestStore::checkLease(const std::string& company, const Json& body) {
   const std::string mine = textOf(body, "syncLease");
   // A write under the live hold renews it: one statement for what every upload of a sync does.
   if (!mine.empty() &&
-      run(conn_,
+      runPrepared(conn_,
           "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $3::int)"
           " WHERE company_guid = $1 AND lease_id = $2 AND expires_at > clock_timestamp() RETURNING 1",
           {company, mine, std::to_string(leaseSeconds_)})
@@ -571,7 +624,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
       Json wanted = Json::array();
       for (std::string& sc : *scopes) wanted.push_back(std::move(sc));
       const std::string parents = textList(body, "parentKeys", true).value_or("[]");
-      run(conn_,
+      runPrepared(conn_,
           "WITH gone AS (DELETE FROM ingest_rows WHERE ctid = ANY(ARRAY("
           " SELECT r.ctid FROM (SELECT jsonb_array_elements_text($3::jsonb) UNION"
           "  SELECT jsonb_array_elements_text($4::jsonb)) s(scope)"
@@ -591,7 +644,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
           {company, table, rows, parents});
     }
     const auto [row, joins] = filledRow(table, "src");
-    run(conn_,
+    runPrepared(conn_,
         "WITH src AS MATERIALIZED (SELECT e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord))"
         " INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
         " SELECT $1, $2, " + scope + ", NULL, " + row + " FROM src" + joins + " ORDER BY ord",
@@ -599,7 +652,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
   } else {
     // A later row of the same identity wins, also within one request.
     const auto [row, joins] = filledRow(table, "d");
-    run(conn_,
+    runPrepared(conn_,
         "WITH d AS MATERIALIZED ("
         "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
         "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
@@ -699,6 +752,10 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
     const auto g = run(conn_, "SELECT DISTINCT tbl FROM ingest_rows WHERE id > $2 AND company_guid = $1", {company, *upto});
     for (int i = 0; i < g->rows(); ++i) grown.push_back(g->text(i, 0));
   }
+  // Each reference's rows meet the rows they point into by name: a hash of one side probed by the other
+  // costs one pass over both, where a loop over estimates taken before a sync's writes reads the targets
+  // once per row.
+  run(conn_, "SET LOCAL enable_nestloop = off");
   for (const Reference& r : references()) {
     const std::string label = std::string(r.table) + "." + r.guidColumn;
     bool whole = !upto || !lastCounts.contains(label) || !lastCounts[label].is_number_integer();
@@ -778,7 +835,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
                        " AND row->>'date' >= $2 AND row->>'date' <= $3"
                        " AND CASE jsonb_typeof(row->'capture_version') WHEN 'number' THEN"
                        "  (row->>'capture_version')::numeric ELSE 0 END < $4::numeric"
-                       " ORDER BY row->>'date', key LIMIT $5::bigint",
+                       " ORDER BY row->>'date', key COLLATE \"default\" LIMIT $5::bigint",
                        {company, textOf(body, "fromYmd"), textOf(body, "toYmd"), version->dump(), limit->dump()});
     Json guids = Json::array();
     for (int i = 0; i < r->rows(); ++i) guids.push_back(r->text(i, 0));
