@@ -764,7 +764,13 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
     std::string newer;
     if (!whole) {
       params.push_back(*upto);
-      newer = " AND r.id > $4";
+      // The rows written since were filled as they were written, from the same rows they point into (those
+      // did not change since): a reference filled then can differ from a pass now only where two of those
+      // rows share a name, and one left empty is still empty unless that is so. The pass reads the others'
+      // reference only, never joining them.
+      newer = std::string(" AND r.id > $4 AND ((r.row->>'") + r.guidColumn + "') IS NULL OR r.row->>'" + r.nameColumn +
+              "' IN (SELECT d.row->>'name' FROM ingest_rows d WHERE d.company_guid = $1 AND d.tbl = $3"
+              " AND d.row->>'name' IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
     }
     run(conn_, "SAVEPOINT fk");
     try {
