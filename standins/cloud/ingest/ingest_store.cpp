@@ -7,7 +7,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -134,38 +133,6 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
   r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  throwIfFailed(conn, r->res);
-  return r;
-}
-
-// The statements every upload sends (its hold, its lease, the replacement and the insert of its rows) are
-// parsed and planned once per connection instead of once a request; their plans do not turn on the values.
-// Names are kept per connection and its server process, so a new connection at a freed address starts
-// afresh; the texts come from a fixed set, so the list stays small.
-std::unique_ptr<Result> runPrepared(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params) {
-  // Stores on other threads keep their own connections; the list of names is shared.
-  static std::mutex guard;
-  static std::map<std::pair<pg_conn*, int>, std::map<std::string, std::string>> prepared;
-  static std::uint64_t made = 0;
-  std::string name;
-  bool fresh = false;
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    auto& names = prepared[{conn, PQbackendPID(conn)}];
-    const auto it = names.find(sql);
-    fresh = it == names.end();
-    name = fresh ? "ingest_" + std::to_string(++made) : it->second;
-  }
-  if (fresh) {
-    Result parsed{PQprepare(conn, name.c_str(), sql.c_str(), int(params.size()), nullptr)};
-    throwIfFailed(conn, parsed.res);
-    const std::lock_guard<std::mutex> lock(guard);
-    prepared[{conn, PQbackendPID(conn)}].emplace(sql, name);
-  }
-  std::vector<const char*> values;
-  for (const std::string& p : params) values.push_back(p.c_str());
-  auto r = std::make_unique<Result>();
-  r->res = PQexecPrepared(conn, name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
   throwIfFailed(conn, r->res);
   return r;
 }
@@ -467,8 +434,8 @@ void IngestStore::deleteCompaniesOf(const std::string& accountId) {
 void IngestStore::holdFor(const std::string& company, const std::string& accountId, bool claim) {
   if (accountId.empty()) throw IngestRefusalError(400, "no_workspace_selected", "Choose a workspace first.");
   if (company.size() > kMaxCompanyBytes) throw IngestRefusalError(400, "invalid_request", "company_guid is too long.");
-  const auto held = runPrepared(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
-                                       "WHERE company_guid = $1 FOR UPDATE", {company});
+  const auto held = run(conn_, "SELECT account_id, row->>'user_id', row->>'company_name' FROM ingest_companies "
+                               "WHERE company_guid = $1 FOR UPDATE", {company});
   if (held->rows() > 0 && !held->isNull(0, 0)) {
     if (held->text(0, 0) == accountId) return;
     Json details{{"reason", "company_claimed"},
@@ -506,7 +473,7 @@ void IngestStore::checkLease(const std::string& company, const Json& body) {
   const std::string mine = textOf(body, "syncLease");
   // A write under the live hold renews it: one statement for what every upload of a sync does.
   if (!mine.empty() &&
-      runPrepared(conn_,
+      run(conn_,
           "UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => $3::int)"
           " WHERE company_guid = $1 AND lease_id = $2 AND expires_at > clock_timestamp() RETURNING 1",
           {company, mine, std::to_string(leaseSeconds_)})
@@ -624,7 +591,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
       Json wanted = Json::array();
       for (std::string& sc : *scopes) wanted.push_back(std::move(sc));
       const std::string parents = textList(body, "parentKeys", true).value_or("[]");
-      runPrepared(conn_,
+      run(conn_,
           "WITH gone AS (DELETE FROM ingest_rows WHERE ctid = ANY(ARRAY("
           " SELECT r.ctid FROM (SELECT jsonb_array_elements_text($3::jsonb) UNION"
           "  SELECT jsonb_array_elements_text($4::jsonb)) s(scope)"
@@ -644,7 +611,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
           {company, table, rows, parents});
     }
     const auto [row, joins] = filledRow(table, "src");
-    runPrepared(conn_,
+    run(conn_,
         "WITH src AS MATERIALIZED (SELECT e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord))"
         " INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
         " SELECT $1, $2, " + scope + ", NULL, " + row + " FROM src" + joins + " ORDER BY ord",
@@ -652,7 +619,7 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
   } else {
     // A later row of the same identity wins, also within one request.
     const auto [row, joins] = filledRow(table, "d");
-    runPrepared(conn_,
+    run(conn_,
         "WITH d AS MATERIALIZED ("
         "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
         "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
