@@ -37,7 +37,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
+#include <vector>
 #include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -466,16 +469,34 @@ int main(int argc, char** argv) {
     double seconds = 0;
     double peakMb = 0;
     bool seen = false;
+    // Within the stage: waiting on Tally, reading its replies, building rows, waiting on the cloud.
+    double tallyWait = 0, parse = 0, rows = 0, cloudWait = 0;
   };
   Stage stages[] = {{"masters", 0.0},          {"vouchers", 0.4},         {"reference linking", 0.9},
                     {"stock closings", 0.94}, {"ledger closings", 0.96}, {"reports and the end", 0.98}};
   const int stageCount = int(std::size(stages));
   int stage = 0;
   double stageStart = 0;
+  // The waits and the program's own work at the stage's start, to give each stage its share.
+  struct Marks {
+    double tallyWait, parse, rows, cloudWait;
+  };
+  const auto marksNow = [&] {
+    return Marks{double(tallyTransport->nanos) / 1e9, stage_clock::seconds(stage_clock::TallyReplyReading),
+                 stage_clock::seconds(stage_clock::UploadRows), double(cloudTransport->nanos) / 1e9};
+  };
+  Marks stageMarks = marksNow();
   const auto enterStage = [&](int s) {
     if (s == stage) return;
     const double now = wall.elapsed() / 1000.0;
-    stages[stage].seconds += now - stageStart;
+    const Marks m = marksNow();
+    Stage& st = stages[stage];
+    st.seconds += now - stageStart;
+    st.tallyWait += m.tallyWait - stageMarks.tallyWait;
+    st.parse += m.parse - stageMarks.parse;
+    st.rows += m.rows - stageMarks.rows;
+    st.cloudWait += m.cloudWait - stageMarks.cloudWait;
+    stageMarks = m;
     stageStart = now;
     stage = s;
   };
@@ -529,8 +550,10 @@ int main(int argc, char** argv) {
   }
   double answerSeconds = 0, linkSeconds = 0;
   std::int64_t answered = 0, links = 0;
+  std::vector<std::tuple<double, std::int64_t, std::string>> byPath;
   if (cloudStats.is_object())
     for (const auto& [path, t] : cloudStats.items()) {
+      byPath.emplace_back(t.value("seconds", 0.0), t.value("count", std::int64_t(0)), path);
       answerSeconds += t.value("seconds", 0.0);
       answered += t.value("count", std::int64_t(0));
       if (path == "ops/resolveForeignKeys") {
@@ -551,9 +574,12 @@ int main(int argc, char** argv) {
   std::printf("  program CPU (all threads)    %.1f s = %.1f%% of wall\n", cpu, 100.0 * cpu / seconds);
   std::printf("  program peak memory (VmHWM)  %.0f MB   goal < 150 MB: %s\n", peakMb, peakMb < 150 ? "met" : "NOT met");
   std::printf("  memory peaked near            \"%s\" (%.0f MB sampled)\n", qPrintable(peakStep), sampledPeak);
-  std::printf("  run stages (wall seconds, sampled peak resident memory)\n");
+  std::printf("  run stages (wall seconds, sampled peak resident memory; within each: waiting on Tally, reading\n"
+              "  its replies, building rows, waiting on the cloud)\n");
   for (const Stage& st : stages)
-    if (st.seen) std::printf("    %-26s %6.1f s  %4.0f MB\n", st.name, st.seconds, st.peakMb);
+    if (st.seen)
+      std::printf("    %-26s %6.1f s  %4.0f MB   Tally %5.1f s, parse %4.1f s, rows %4.1f s, cloud %5.1f s\n", st.name,
+                  st.seconds, st.peakMb, st.tallyWait, st.parse, st.rows, st.cloudWait);
   std::printf("  stages (wall seconds; waits overlap the other side's work)\n");
   std::printf("    Tally reads (waiting)      %.1f s   %lld requests, %.0f MB\n", tallyWait,
               (long long)tallyTransport->requests, double(tallyTransport->bytes) / 1048576.0);
@@ -563,6 +589,10 @@ int main(int argc, char** argv) {
               (long long)cloudTransport->requests, double(cloudTransport->sent) / 1048576.0);
   std::printf("    stand-in answers (ingest)  %.1f s   %lld requests; reference linking %.1f s in %lld\n",
               answerSeconds, (long long)answered, linkSeconds, (long long)links);
+  std::sort(byPath.begin(), byPath.end(), std::greater<>());
+  for (size_t i = 0; i < byPath.size() && i < 6; ++i)
+    std::printf("      %-30s %6.1f s in %lld\n", std::get<2>(byPath[i]).c_str(), std::get<0>(byPath[i]),
+                (long long)std::get<1>(byPath[i]));
   std::printf("  stand-ins' CPU               Tally %.1f s, cloud %.1f s, PostgreSQL %.1f s\n", tallyCpu, cloudCpu,
               pgCpu);
   std::printf("  queue peak                   %d of %d batches\n", service.peakQueued(), SyncService::kQueueCapacity);

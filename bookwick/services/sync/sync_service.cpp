@@ -548,18 +548,10 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
       try {
         QList<Voucher> vouchers = std::move(batch->vouchers);
         const qsizetype size = vouchers.size();
-        const bool endsMonth = batch->endsMonth;
-        if (size == 0) {
-          // The month's last read gave nothing: its earlier slices are stored, their references not yet.
-          if (endsMonth) {
-            auto job = lock.run([&]() { return aws().resolveForeignKeys(run.guid); });
-            co_await std::move(job);
-          }
-          continue;
-        }
-        auto job = lock.run([&, v = std::move(vouchers)]() mutable {
-          return saveVoucherModels(run, std::move(v), endsMonth);
-        });
+        if (size == 0) continue;
+        // Not linked here: the run links every reference once after its last voucher month, in one pass
+        // over all that the months stored.
+        auto job = lock.run([&, v = std::move(vouchers)]() mutable { return saveVoucherModels(run, std::move(v), false); });
         co_await std::move(job);
         saved += size;
         vlog::print(u"[PIPE][SAVE] %1 vouchers in %2ms  (total saved %3)  %4"_s.arg(size)
@@ -632,15 +624,12 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         QElapsedTimer fetch;
         fetch.start();
         qsizetype parsed = 0;
-        bool queuedAny = false;
         for (qsizetype at = 0; at < wanted.size(); at += sliceSize) {
           auto job = t.fetchVouchersByGuids(run.name, wanted.mid(at, sliceSize), w.start, w.end);
           QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
-          const bool last = at + sliceSize >= wanted.size();
-          if (slice.isEmpty() && !(last && queuedAny)) continue;
-          queuedAny = true;
-          auto add = queue.add({std::move(slice), last});
+          if (slice.isEmpty()) continue;
+          auto add = queue.add({std::move(slice)});
           co_await std::move(add);
           peakQueued_ = std::max(peakQueued_, queue.size());
         }
@@ -656,7 +645,6 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         auto list = t.fetchVoucherGUIDs(run.name, w.start, w.end);
         const QStringList guids = co_await std::move(list);
         qsizetype parsed = 0;
-        bool queuedAny = false;
         for (qsizetype at = 0; at < guids.size(); at += sliceSize) {
           const QStringList part = guids.mid(at, sliceSize);
           auto job = t.fetchVouchersByGuids(run.name, part, w.start, w.end, [&, at](int done, int) {
@@ -664,10 +652,8 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
           });
           QList<Voucher> slice = co_await std::move(job);
           parsed += slice.size();
-          const bool last = at + sliceSize >= guids.size();
-          if (slice.isEmpty() && !(last && queuedAny)) continue;
-          queuedAny = true;
-          auto add = queue.add({std::move(slice), last});
+          if (slice.isEmpty()) continue;
+          auto add = queue.add({std::move(slice)});
           co_await std::move(add);
           peakQueued_ = std::max(peakQueued_, queue.size());
         }

@@ -139,11 +139,12 @@ class SyncService {
   // Godowns, units, groups, ledgers, stock items, stock groups and voucher types, each above its floor (the
   // cloud's highest alter id by table name; none: all). Gives how many changed.
   QCoro::Task<int> syncMasters(Run& run, QMap<QString, qint64> floors, bool incremental);
-  // Gives the number of vouchers it saved.
+  // Gives the number of vouchers it saved. The months' rows are not linked here: every caller links once
+  // after it (one pass over all the months stored instead of one a month).
   QCoro::Task<qint64> pipeline(Run& run, bool compare, QString startDate, Progress progress);
   QCoro::Task<void> reconcileMissingEntries(Run& run, QString startDate);
-  // `link`: the cloud then fills the references of what it holds (one pass over the company's rows, so
-  // a month's slices ask for it once, after the last).
+  // `link`: the cloud then fills the references of what it holds (one pass over the rows written since
+  // the last linking).
   QCoro::Task<void> saveVoucherModels(Run& run, QList<Voucher> vouchers, bool link = true);
   QCoro::Task<void> syncLedgerClosing(Run& run, QString startDate, Progress progress);
   QCoro::Task<void> syncStockClosing(Run& run, QString startDate);

@@ -35,9 +35,6 @@ class WaitList {
 // One slice of a month's vouchers.
 struct VoucherBatch {
   QList<Voucher> vouchers;
-  // The month's last slice: once it is stored, the cloud links the month's references. May come without
-  // vouchers when the month's last read gave none.
-  bool endsMonth = true;
 };
 
 class VoucherBatchQueue {

@@ -261,6 +261,65 @@ TEST_F(IngestStandinTest, OperationsReadWhatWasStored) {
   EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM ingest_companies")), QStringLiteral("0"));
 }
 
+// The identities are kept in byte order for speed, while what a read orders by them keeps the text order of
+// the server, in which "B-1" does not come first as in byte order. A table made with the server's order is
+// turned over with its rows.
+TEST_F(IngestStandinTest, IdentitiesKeepTheServersOrderAndAnOlderTableIsTurnedOver) {
+  cloud_standin::IngestStore& s = *store;
+  const std::string co = "co-order";
+  const auto handle = [&](const std::string& what, Json body) {
+    body["companyGuid"] = co;
+    return s.handle(what, body, "ws-1");
+  };
+  const auto voucher = [](const char* guid) {
+    return Json{{"voucher_guid", guid}, {"date", "20240401"}, {"capture_version", 1}};
+  };
+  handle("vouchers", Json{{"rows", Json::array({voucher("a1"), voucher("B-1"), voucher("a-2")})}});
+  const auto below = [&](int limit) {
+    QStringList out;
+    const Json reply = handle("ops/voucherGuidsBelowCaptureVersion", Json{{"fromYmd", "20240401"},
+                                                                          {"toYmd", "20240430"},
+                                                                          {"version", 3},
+                                                                          {"limit", limit}});
+    for (const Json& g : reply["guids"]) out << text(g.get<std::string>());
+    return out;
+  };
+  const auto ordered = [&](const char* collation) {
+    return value(QStringLiteral("SELECT string_agg(k, ',' ORDER BY k COLLATE \"%1\") FROM (VALUES ('a1'), ('B-1'), "
+                                "('a-2')) v(k)")
+                     .arg(QLatin1String(collation)))
+        .split(QLatin1Char(','));
+  };
+  const QStringList order = ordered("default");
+  ASSERT_NE(order, ordered("C"));
+  EXPECT_EQ(below(3), order);
+  EXPECT_EQ(below(1), order.mid(0, 1));
+  EXPECT_EQ(value(QStringLiteral("SELECT string_agg(c.collname, ',' ORDER BY a.attname) FROM pg_attribute a JOIN "
+                                 "pg_collation c ON c.oid = a.attcollation WHERE a.attrelid = 'ingest_rows'::regclass "
+                                 "AND a.attname IN ('company_guid', 'tbl', 'scope', 'key')")),
+            QStringLiteral("C,C,C,C"));
+
+  // A table made before, with the server's own order, keeps its rows and is answered as before.
+  store.reset();
+  PgCluster::shared().exec(QStringLiteral(
+      "ALTER TABLE ingest_rows ALTER COLUMN company_guid TYPE text COLLATE \"default\", ALTER COLUMN tbl TYPE text "
+      "COLLATE \"default\", ALTER COLUMN scope TYPE text COLLATE \"default\", ALTER COLUMN key TYPE text COLLATE "
+      "\"default\""));
+  store = std::make_unique<cloud_standin::IngestStore>(PgCluster::shared().connection());
+  cloud->store = store.get();
+  EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation "
+                                 "WHERE a.attrelid = 'ingest_rows'::regclass AND c.collname = 'C'")),
+            QStringLiteral("4"));
+  cloud_standin::IngestStore& again = *store;
+  const Json reply = again.handle("ops/voucherGuidsBelowCaptureVersion",
+                                  Json{{"companyGuid", co}, {"fromYmd", "20240401"}, {"toYmd", "20240430"},
+                                       {"version", 3}, {"limit", 3}},
+                                  "ws-1");
+  QStringList after;
+  for (const Json& g : reply["guids"]) after << text(g.get<std::string>());
+  EXPECT_EQ(after, order);
+}
+
 // A row whose references point at rows already stored is written once, with them filled: the linking then
 // finds nothing to change. Rows sent before their parent are filled by the linking, as always.
 TEST_F(IngestStandinTest, RowsWhoseParentsAreStoredAreWrittenOnceWithTheirReferencesFilled) {

@@ -193,7 +193,7 @@ TEST(SyncParts, TheBatchQueueHoldsAtMostThreeAndClosingStillHandsOutWhatWaits) {
     for (int i = 0; i < 5; ++i) {
       QList<Voucher> batch(1);
       batch[0].voucherGuid = QString::number(i);
-      auto job = queue.add({std::move(batch), true});
+      auto job = queue.add({std::move(batch)});
       co_await std::move(job);
       ++added;
     }

@@ -488,8 +488,8 @@ QStringList uploadedVoucherGuids(const QList<cloud_standin::RecordedRequest>& re
   return out;
 }
 
-// A month read in several slices is stored as when it comes in one, and its references are linked once
-// for the month, not once a slice.
+// A month read in several slices is stored as when it comes in one, and the references of every month are
+// linked once after the last, not once a slice or a month.
 TEST_F(SyncRunStandinTest, AMonthReadInSlicesIsStoredWholeAndLinkedOnce) {
   const auto requestsSince = [&](qsizetype from, const QByteArray& path) {
     int n = 0;
@@ -497,17 +497,33 @@ TEST_F(SyncRunStandinTest, AMonthReadInSlicesIsStoredWholeAndLinkedOnce) {
     for (qsizetype i = from; i < reqs.size(); ++i) n += reqs[i].path == path ? 1 : 0;
     return n;
   };
+  // Linking requests sent between the run's first and last voucher upload.
+  const auto linksAmongVouchers = [&](qsizetype from) {
+    const QList<cloud_standin::RecordedRequest> reqs = standin.requests();
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = from; i < reqs.size(); ++i)
+      if (reqs[i].path == "/v1/ingest/vouchers") {
+        if (first < 0) first = i;
+        last = i;
+      }
+    int n = 0;
+    for (qsizetype i = first; first >= 0 && i <= last; ++i) n += reqs[i].path == "/v1/ingest/ops/resolveForeignKeys";
+    return n;
+  };
   qsizetype from = standin.requests().size();
   ASSERT_FALSE(fullSync());
   const auto whole = tableDigest();
   const int links = requestsSince(from, "/v1/ingest/ops/resolveForeignKeys");
   const int uploads = requestsSince(from, "/v1/ingest/vouchers");
+  EXPECT_GT(uploads, 1);
+  EXPECT_EQ(linksAmongVouchers(from), 0);
 
   queueSlice = 1;
   from = standin.requests().size();
   ASSERT_FALSE(fullSync());
   EXPECT_EQ(tableDigest(), whole);
   EXPECT_EQ(requestsSince(from, "/v1/ingest/ops/resolveForeignKeys"), links);
+  EXPECT_EQ(linksAmongVouchers(from), 0);
   EXPECT_EQ(requestsSince(from, "/v1/ingest/vouchers"), sb::totals(books).vouchers);  // one a slice
   EXPECT_LT(uploads, sb::totals(books).vouchers);
 }

@@ -120,16 +120,20 @@ struct Result {
   std::string text(int r, int c) const { return std::string(PQgetvalue(res, r, c), PQgetlength(res, r, c)); }
 };
 
+void throwIfFailed(pg_conn* conn, PGresult* res) {
+  const ExecStatusType st = PQresultStatus(res);
+  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+    const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
+  }
+}
+
 std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::vector<std::string>& params = {}) {
   std::vector<const char*> values;
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
   r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  const ExecStatusType st = PQresultStatus(r->res);
-  if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-    const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
-    throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
-  }
+  throwIfFailed(conn, r->res);
   return r;
 }
 
@@ -295,8 +299,19 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   // makes every write of a sync (each row is written twice: stored, then its references filled) cheaper.
   run(conn_,
       "CREATE UNLOGGED TABLE IF NOT EXISTS ingest_rows ("
-      " id bigserial PRIMARY KEY, company_guid text NOT NULL, tbl text NOT NULL, scope text, key text,"
-      " row jsonb NOT NULL)");
+      " id bigserial PRIMARY KEY, company_guid text COLLATE \"C\" NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
+      " scope text COLLATE \"C\", key text COLLATE \"C\", row jsonb NOT NULL)");
+  // The identities are only ever compared for equality by the store, and every row written goes into two
+  // indexes over them: byte order spares the en_US comparison that otherwise takes most of a write's time.
+  // A table made before keeps its rows and is turned over once. Reads that order by them say their order.
+  if (run(conn_,
+          "SELECT 1 FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid ="
+          " 'ingest_rows'::regclass AND a.attname IN ('company_guid', 'tbl', 'scope', 'key') AND c.collname <> 'C'")
+          ->rows() > 0)
+    run(conn_,
+        "ALTER TABLE ingest_rows ALTER COLUMN company_guid TYPE text COLLATE \"C\","
+        " ALTER COLUMN tbl TYPE text COLLATE \"C\", ALTER COLUMN scope TYPE text COLLATE \"C\","
+        " ALTER COLUMN key TYPE text COLLATE \"C\"");
   run(conn_,
       "CREATE UNIQUE INDEX IF NOT EXISTS ingest_rows_key ON ingest_rows (company_guid, tbl, key) "
       "WHERE key IS NOT NULL");
@@ -307,6 +322,11 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_named ON ingest_rows (company_guid, tbl, (row->>'name'))"
       " WHERE (row->>'name') IS NOT NULL");
+  // A godown closing upload replaces the rows of its dates, and the stock shelf reads one date's rows: by
+  // date, not over every row of every date sent so far.
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_godown_dates ON ingest_rows (company_guid, (row->>'as_on_date'))"
+      " WHERE tbl = 'godown_stock_closing'");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
@@ -699,6 +719,10 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
     const auto g = run(conn_, "SELECT DISTINCT tbl FROM ingest_rows WHERE id > $2 AND company_guid = $1", {company, *upto});
     for (int i = 0; i < g->rows(); ++i) grown.push_back(g->text(i, 0));
   }
+  // Each reference's rows meet the rows they point into by name: a hash of one side probed by the other
+  // costs one pass over both, where a loop over estimates taken before a sync's writes reads the targets
+  // once per row.
+  run(conn_, "SET LOCAL enable_nestloop = off");
   for (const Reference& r : references()) {
     const std::string label = std::string(r.table) + "." + r.guidColumn;
     bool whole = !upto || !lastCounts.contains(label) || !lastCounts[label].is_number_integer();
@@ -707,7 +731,13 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
     std::string newer;
     if (!whole) {
       params.push_back(*upto);
-      newer = " AND r.id > $4";
+      // The rows written since were filled as they were written, from the same rows they point into (those
+      // did not change since): a reference filled then can differ from a pass now only where two of those
+      // rows share a name, and one left empty is still empty unless that is so. The pass reads the others'
+      // reference only, never joining them.
+      newer = std::string(" AND r.id > $4 AND ((r.row->>'") + r.guidColumn + "') IS NULL OR r.row->>'" + r.nameColumn +
+              "' IN (SELECT d.row->>'name' FROM ingest_rows d WHERE d.company_guid = $1 AND d.tbl = $3"
+              " AND d.row->>'name' IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
     }
     run(conn_, "SAVEPOINT fk");
     try {
@@ -778,7 +808,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
                        " AND row->>'date' >= $2 AND row->>'date' <= $3"
                        " AND CASE jsonb_typeof(row->'capture_version') WHEN 'number' THEN"
                        "  (row->>'capture_version')::numeric ELSE 0 END < $4::numeric"
-                       " ORDER BY row->>'date', key LIMIT $5::bigint",
+                       " ORDER BY row->>'date', key COLLATE \"default\" LIMIT $5::bigint",
                        {company, textOf(body, "fromYmd"), textOf(body, "toYmd"), version->dump(), limit->dump()});
     Json guids = Json::array();
     for (int i = 0; i < r->rows(); ++i) guids.push_back(r->text(i, 0));

@@ -105,7 +105,7 @@ class Books {
     for (const Json& v : jsonRows(conn_,
                                "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
                                " AND row->>'date' >= $2 AND row->>'date' <= $3"
-                               " ORDER BY row->>'date', row->>'voucher_number', key",
+                               " ORDER BY row->>'date', row->>'voucher_number', key COLLATE \"default\"",
                                {company_, from_, to_})) {
       if (flagged(v, "is_cancelled") || flagged(v, "is_optional") || flagged(v, "is_deleted")) continue;
       SaleVoucher s;

@@ -117,7 +117,7 @@ Json StockShelf::items(const StockShelfAsk& ask) {
                              " count(*) OVER () FROM c LEFT JOIN ingest_rows s ON s.company_guid = $1"
                              " AND s.tbl = 'stock_items' AND s.key = c.guid"
                              " WHERE $3 = '' OR strpos(lower(coalesce(s.row->>'name', '')), lower($3)) > 0"
-                             " ORDER BY c.v DESC NULLS LAST, s.row->>'name', c.guid OFFSET $4 LIMIT $5",
+                             " ORDER BY c.v DESC NULLS LAST, s.row->>'name', c.guid COLLATE \"default\" OFFSET $4 LIMIT $5",
                          {ask.company, closing, ask.search, std::to_string(ask.offset), std::to_string(ask.limit + 1)});
     for (int i = 0; i < r->count() && i < ask.limit; ++i) rows.push_back(itemRow(*r, i, 0));
     matched = r->count() > 0 ? std::atoll(r->text(0, 7).c_str()) : 0;
@@ -153,7 +153,7 @@ Json StockShelf::godownItems(const StockShelfAsk& ask) {
             " SELECT coalesce(b.guid, s.key), b.item, s.row->>'base_units', s.row->>'parent', b.q, b.v,"
             " CASE WHEN b.q <> 0 AND b.v IS NOT NULL THEN round(b.v / b.q, 4) ELSE b.rate END, count(*) OVER ()"
             " FROM b LEFT JOIN LATERAL (SELECT key, row FROM ingest_rows s WHERE s.company_guid = $1"
-            " AND s.tbl = 'stock_items' AND s.row->>'name' = b.item ORDER BY key LIMIT 1) s ON true"
+            " AND s.tbl = 'stock_items' AND s.row->>'name' = b.item ORDER BY key COLLATE \"default\" LIMIT 1) s ON true"
             " WHERE $4 = '' OR strpos(lower(coalesce(b.item, '')), lower($4)) > 0"
             " ORDER BY b.v DESC NULLS LAST, b.item OFFSET $5 LIMIT $6",
         {ask.company, closing, ask.godownGuid, ask.search, std::to_string(ask.offset), std::to_string(ask.limit + 1)});
@@ -182,7 +182,7 @@ Json StockShelf::godowns(const StockShelfAsk& ask) {
                              " SELECT g.key, t.name, t.v, count(*) OVER () FROM t JOIN ingest_rows g"
                              " ON g.company_guid = $1 AND g.tbl = 'godowns' AND g.row->>'name' = t.name"
                              " WHERE $3 = '' OR strpos(lower(t.name), lower($3)) > 0"
-                             " ORDER BY lower(t.name), g.key OFFSET $4 LIMIT $5",
+                             " ORDER BY lower(t.name), g.key COLLATE \"default\" OFFSET $4 LIMIT $5",
                          {ask.company, day->text(0, 0), ask.search, std::to_string(ask.offset),
                           std::to_string(ask.limit)});
     for (int i = 0; i < r->count(); ++i)
