@@ -79,6 +79,8 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::finalQuestionDrill, "Bills"},
       {ScreenIds::salesOrderSnapshot, "Sales Order snapshot"},
       {ScreenIds::billDueDateJourney, "Due-date journey"},
+      {ScreenIds::billHabitHistory, "Payment habit"},
+      {ScreenIds::ledgerPartyMonthDrill, "Movement details"},
       {ScreenIds::gstReturns, "GST Data"},
       {ScreenIds::gstRegister, "Purchase Register"},
       {ScreenIds::gstReconciliation, "2A / 2B Reconciliation"},
