@@ -20,6 +20,8 @@ class StatementRow {
   // The column's figure as shown and summed: none for no amount or one of at most 0.005 in size.
   std::optional<double> leftFigure() const { return figure(left_); }
   std::optional<double> rightFigure() const { return figure(right_); }
+  // No figure on either side: the sheet greys its name.
+  bool isBlank() const { return !leftFigure() && !rightFigure(); }
 
   static std::optional<double> figure(std::optional<double> amount);
 

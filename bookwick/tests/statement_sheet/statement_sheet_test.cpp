@@ -1,0 +1,177 @@
+// The sheet's money text, blank rows, the one column width (measured once per set of sections and text
+// scale), the tie sentence and the footnote.
+#include "widgets/statement_sheet/statement_sections.h"
+#include "widgets/statement_sheet/statement_sheet.h"
+
+#include <QVariantMap>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace statement_sheet_test {
+
+constexpr auto kNone = std::nullopt;
+
+TEST(StatementAmount, IndianGroupingWithoutSign) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1234, "1,234.00"},
+      {100000, "1,00,000.00"},
+      {1234567.891, "12,34,567.89"},
+      {-12345678.5, "1,23,45,678.50"},
+      {0, "0.00"},
+      {-0.0, "0.00"},
+      {0.004, "0.00"},
+      {-0.004, "0.00"},
+      {7, "7.00"},
+      {999, "999.00"},
+      {-1000, "1,000.00"},
+      {10000, "10,000.00"},
+      {99999.5, "99,999.50"},
+      // Rounded before grouping: the carry makes a new group.
+      {999999.999, "10,00,000.00"},
+      {12.345678, "12.35"},
+      {123456789.01, "12,34,56,789.01"},
+      {-98765432109.99, "98,76,54,32,109.99"},
+      {1e15, "1,00,00,00,00,00,00,000.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(statementAmount(c.value), QString::fromUtf8(c.text)) << c.value;
+  // No number to write.
+  EXPECT_EQ(statementAmount(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("—"));
+  EXPECT_EQ(statementAmount(-std::numeric_limits<double>::infinity()), QStringLiteral("—"));
+}
+
+TEST(StatementRow, BlankWhenNoFigureEitherSide) {
+  const struct {
+    std::optional<double> left, right;
+    bool blank;
+  } cases[] = {{kNone, kNone, true},   {0.004, kNone, true}, {0.004, -0.005, true}, {0, 0, true},
+               {0.006, kNone, false},  {kNone, -3, false},   {0.004, 12, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(StatementRow(QStringLiteral("Suspense"), c.left, c.right).isBlank(), c.blank)
+        << c.left.value_or(-1) << " " << c.right.value_or(-1);
+}
+
+// A measure that counts its calls and gives 10 a character, 20 for a total's.
+struct CountingMeasure {
+  int calls = 0;
+  QStringList seen;
+  StatementTextWidth operator()(double scale) {
+    return [this, scale](const QString& text, bool total) {
+      ++calls;
+      seen << (total ? QStringLiteral("T:") : QStringLiteral("F:")) + text;
+      return text.size() * (total ? 20.0 : 10.0) * scale / 10;
+    };
+  }
+};
+
+TEST(StatementColumnWidth, WidestTextPlusTwoHeldTo72And118) {
+  CountingMeasure m;
+  // Widest a total of 2 × 8 characters = 16 at scale 1: held up to 72.
+  const std::vector<StatementSection> small{StatementSection({StatementRow(QStringLiteral("Cash"), 1234, kNone)})};
+  EXPECT_EQ(statementColumnWidth(small, m(1.0)), 72);
+  EXPECT_EQ(m.seen, (QStringList{"F:1,234.00", "T:1,234.00", "T:0.00"}));
+
+  // At scale 10 a total of "1,234.00" is 160 wide; the row figure 80: held down to 118.
+  EXPECT_EQ(statementColumnWidth(small, m(10.0)), 118);
+  // Between the bounds: widest + 2.
+  EXPECT_EQ(statementColumnWidth(small, m(5.0)), 2 * 8 * 5 + 2);
+
+  // Absent and tiny figures are not measured; a section's zero totals always are.
+  m.seen.clear();
+  const std::vector<StatementSection> tiny{
+      StatementSection({StatementRow(QStringLiteral("Round off"), 0.004, kNone)}),
+      StatementSection({}, QStringLiteral("EMPTY"))};
+  statementColumnWidth(tiny, m(1.0));
+  EXPECT_EQ(m.seen, (QStringList{"T:0.00", "T:0.00", "T:0.00", "T:0.00"}));
+  // No sections at all: nothing to measure, the narrowest column.
+  EXPECT_EQ(statementColumnWidth({}, m(1.0)), 72);
+}
+
+TEST(StatementColumnWidth, TheHouseFontsFromSmallFiguresToCrores) {
+  const std::vector<StatementSection> small{StatementSection(
+      {StatementRow(QStringLiteral("Cash"), 120, kNone), StatementRow(QStringLiteral("Capital"), kNone, 120)})};
+  EXPECT_EQ(StatementSections(small).columnWidth(1.0), 72);
+  EXPECT_EQ(StatementSections(small).columnWidth(1.3), 72);
+
+  const std::vector<StatementSection> crores{StatementSection(
+      {StatementRow(QStringLiteral("Sundry Debtors"), 45678901.25, kNone),
+       StatementRow(QStringLiteral("Capital"), kNone, 45678901.25)})};
+  // Four and a half crore at the normal scale: between the bounds, the bold total the widest.
+  const double atOne = StatementSections(crores).columnWidth(1.0);
+  const double total = statementTextWidth(1.0)(QStringLiteral("4,56,78,901.25"), true);
+  EXPECT_GT(atOne, 72);
+  EXPECT_LT(atOne, 118);
+  EXPECT_DOUBLE_EQ(atOne, total + 2);
+  EXPECT_GT(total, statementTextWidth(1.0)(QStringLiteral("4,56,78,901.25"), false));
+  // Several crores at a large scale: stopped at 118, wider than that texts are.
+  const std::vector<StatementSection> many{StatementSection({StatementRow(QStringLiteral("Loans"), 987654321.5, kNone)})};
+  EXPECT_EQ(StatementSections(many).columnWidth(1.3), 118);
+  EXPECT_GT(statementTextWidth(1.3)(QStringLiteral("98,76,54,321.50"), true), 118);
+}
+
+TEST(StatementSections, MeasuresOncePerScaleAndCopiesShareIt) {
+  CountingMeasure m;
+  const StatementSections sections({StatementSection({StatementRow(QStringLiteral("Cash"), 500, 20)})},
+                                   [&m](double s) { return m(s); });
+  const double w = sections.columnWidth(1.3);
+  const int first = m.calls;
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(sections.columnWidth(1.3), w);
+  const StatementSections copy = sections;  // the same sections given to a sheet built again
+  EXPECT_EQ(copy.columnWidth(1.3), w);
+  EXPECT_TRUE(copy == sections);
+  EXPECT_EQ(m.calls, first);
+  sections.columnWidth(1.0);
+  EXPECT_EQ(m.calls, 2 * first);
+  sections.columnWidth(1.3);
+  sections.columnWidth(1.0);
+  EXPECT_EQ(m.calls, 2 * first);
+}
+
+TEST(StatementSections, RowTextsForTheView) {
+  const StatementSections sections({StatementSection(
+      {StatementRow(QStringLiteral("Round off"), 0.004, kNone), StatementRow(QStringLiteral("Drawings"), -2500, kNone),
+       StatementRow(QStringLiteral("Gross Profit"), kNone, 1234567.891, QStringLiteral("c/d"))},
+      QStringLiteral("TRADING ACCOUNT"))});
+  ASSERT_EQ(sections.count(), 1);
+  const QVariantMap s = sections.list().value(0).toMap();
+  EXPECT_EQ(s.value("heading").toString(), QStringLiteral("TRADING ACCOUNT"));
+  EXPECT_EQ(s.value("totalLabel").toString(), QStringLiteral("Total"));
+  EXPECT_EQ(s.value("leftTotal").toString(), QStringLiteral("2,500.00"));  // the 0.004 adds nothing
+  EXPECT_EQ(s.value("rightTotal").toString(), QStringLiteral("12,34,567.89"));
+  const QVariantList rows = s.value("rows").toList();
+  ASSERT_EQ(rows.size(), 3);
+  const QVariantMap tiny = rows[0].toMap(), negative = rows[1].toMap(), tagged = rows[2].toMap();
+  EXPECT_EQ(tiny.value("left").toString(), QStringLiteral("—"));
+  EXPECT_FALSE(tiny.value("leftShown").toBool());
+  EXPECT_TRUE(tiny.value("blank").toBool());
+  EXPECT_EQ(negative.value("left").toString(), QStringLiteral("2,500.00"));
+  EXPECT_TRUE(negative.value("leftShown").toBool());
+  EXPECT_FALSE(negative.value("blank").toBool());
+  EXPECT_EQ(negative.value("tag").toString(), QString());
+  EXPECT_EQ(tagged.value("tag").toString(), QStringLiteral("c/d"));
+  EXPECT_EQ(tagged.value("right").toString(), QStringLiteral("12,34,567.89"));
+  EXPECT_EQ(tagged.value("left").toString(), QStringLiteral("—"));
+  // No heading: an empty one, which the sheet does not draw.
+  EXPECT_EQ(StatementSections({StatementSection({})}).list().value(0).toMap().value("heading").toString(), QString());
+}
+
+TEST(StatementTexts, TieSentenceAndFootnote) {
+  const QString ties = QStringLiteral("The trial balance agrees at 4,52,300.00.");
+  EXPECT_EQ(statementTieSentence(ties, {}), ties);
+  EXPECT_EQ(statementTieSentence(ties, {QStringLiteral("The trial balance is out by 1,250.00")}),
+            QStringLiteral("The trial balance is out by 1,250.00."));
+  EXPECT_EQ(statementTieSentence(QStringLiteral("Both accounts balance."),
+                                 {QStringLiteral("Trading Account is out by 10.00"),
+                                  QStringLiteral("Profit & Loss Account is out by 2.50")}),
+            QStringLiteral("Trading Account is out by 10.00. Profit & Loss Account is out by 2.50."));
+
+  EXPECT_EQ(statementFootnote(kNone), QStringLiteral("A line reading “—” has no balance on that side."));
+  EXPECT_EQ(statementFootnote(QStringLiteral("Figures as on 31-03-2025.")),
+            QStringLiteral("A line reading “—” has no balance on that side. Figures as on 31-03-2025."));
+}
+
+}  // namespace statement_sheet_test

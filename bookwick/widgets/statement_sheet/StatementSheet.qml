@@ -1,0 +1,220 @@
+import QtQuick
+import Velmora
+import Velmora.StatementSheet
+
+// The two-column statement (debit and credit, or liabilities and assets) beside the particulars: the
+// column header, then each section's heading band, rows and total line, in one rounded card.
+Rectangle {
+    id: sheet
+    objectName: "statement-sheet"
+    property string leftHeading
+    property string rightHeading
+    property statementSections sections
+    // One width for both money columns of every section, measured once per text scale.
+    readonly property real columnWidth: sections.columnWidth(StatementLook.scale)
+    readonly property real sidePadding: 12
+    readonly property real gap: 5
+
+    implicitHeight: body.implicitHeight + 2
+    radius: 14
+    color: StatementLook.card
+    border.width: 1
+    border.color: StatementLook.border
+
+    Column {
+        id: body
+        x: 1
+        y: 1
+        width: sheet.width - 2
+
+        StatementBand {
+            id: header
+            objectName: "statement-header"
+            width: parent.width
+            height: headerRow.implicitHeight + 18
+            color: StatementLook.band
+            roundTop: true
+            roundBottom: sheet.sections.count === 0
+            Row {
+                id: headerRow
+                x: sheet.sidePadding
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: sheet.gap
+                VText {
+                    objectName: "statement-particulars"
+                    width: body.width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
+                    text: "PARTICULARS"
+                    font: StatementLook.caps.font
+                    color: StatementLook.blue
+                    elide: Text.ElideRight
+                }
+                VText {
+                    objectName: "statement-left-heading"
+                    width: sheet.columnWidth
+                    horizontalAlignment: Text.AlignRight
+                    text: sheet.leftHeading
+                    font: StatementLook.caps.font
+                    color: StatementLook.blue
+                    elide: Text.ElideLeft
+                }
+                VText {
+                    objectName: "statement-right-heading"
+                    width: sheet.columnWidth
+                    horizontalAlignment: Text.AlignRight
+                    text: sheet.rightHeading
+                    font: StatementLook.caps.font
+                    color: StatementLook.blue
+                    elide: Text.ElideLeft
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: StatementLook.divider }
+
+        Repeater {
+            model: sheet.sections.list
+            delegate: Column {
+                id: section
+                required property var modelData
+                required property int index
+                readonly property bool last: index === sheet.sections.count - 1
+                objectName: "statement-section-" + index
+                width: body.width
+
+                StatementBand {
+                    objectName: "statement-section-heading"
+                    visible: section.modelData.heading !== ""
+                    width: parent.width
+                    height: visible ? headingText.implicitHeight + 14 : 0
+                    color: StatementLook.headingBand
+                    VText {
+                        id: headingText
+                        x: sheet.sidePadding
+                        width: parent.width - 2 * sheet.sidePadding
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: section.modelData.heading
+                        font: StatementLook.caps.font
+                        color: StatementLook.grey
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Rectangle {
+                    visible: section.modelData.heading !== ""
+                    width: parent.width
+                    height: 1
+                    color: StatementLook.divider
+                }
+
+                Repeater {
+                    model: section.modelData.rows
+                    delegate: Column {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        objectName: "statement-row-" + section.index + "-" + index
+                        width: body.width
+
+                        Rectangle {
+                            visible: row.index > 0
+                            x: sheet.sidePadding
+                            width: parent.width - sheet.sidePadding
+                            height: 1
+                            color: StatementLook.divider
+                        }
+                        Item {
+                            width: parent.width
+                            height: Math.max(nameText.implicitHeight, leftCell.implicitHeight) + 16
+                            readonly property real free: width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
+                            readonly property real chipRoom: tagChip.visible ? tagChip.width + 6 : 0
+                            VText {
+                                id: nameText
+                                objectName: "statement-row-name"
+                                x: sheet.sidePadding
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.max(0, Math.min(implicitWidth, parent.free - parent.chipRoom))
+                                text: row.modelData.name
+                                font: StatementLook.name.font
+                                color: row.modelData.blank ? StatementLook.grey : StatementLook.ink
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                            Rectangle {
+                                id: tagChip
+                                objectName: "statement-row-chip"
+                                visible: row.modelData.tag !== ""
+                                x: nameText.x + nameText.width + 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: tagText.implicitWidth + 10
+                                height: tagText.implicitHeight + 4
+                                radius: 4
+                                color: StatementLook.tagPatch
+                                VText {
+                                    id: tagText
+                                    objectName: "statement-row-tag"
+                                    anchors.centerIn: parent
+                                    text: row.modelData.tag
+                                    font: StatementLook.tag.font
+                                    color: StatementLook.tagInk
+                                }
+                            }
+                            StatementAmountCell {
+                                id: leftCell
+                                objectName: "statement-amount-left"
+                                x: parent.width - sheet.sidePadding - 2 * sheet.columnWidth - sheet.gap
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: sheet.columnWidth
+                                text: row.modelData.left
+                                shown: row.modelData.leftShown
+                            }
+                            StatementAmountCell {
+                                objectName: "statement-amount-right"
+                                x: parent.width - sheet.sidePadding - sheet.columnWidth
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: sheet.columnWidth
+                                text: row.modelData.right
+                                shown: row.modelData.rightShown
+                            }
+                        }
+                    }
+                }
+
+                Rectangle { width: parent.width; height: 1; color: StatementLook.blueRule }
+                StatementBand {
+                    objectName: "statement-total-" + section.index
+                    width: parent.width
+                    height: Math.max(totalLabel.implicitHeight, leftTotal.implicitHeight) + 18
+                    color: StatementLook.band
+                    roundBottom: section.last
+                    VText {
+                        id: totalLabel
+                        objectName: "statement-total-label"
+                        x: sheet.sidePadding
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 2 * sheet.sidePadding - 2 * (sheet.columnWidth + sheet.gap)
+                        text: section.modelData.totalLabel
+                        font: StatementLook.totalLabel.font
+                        color: StatementLook.blue
+                        elide: Text.ElideRight
+                    }
+                    StatementAmountCell {
+                        id: leftTotal
+                        objectName: "statement-total-left"
+                        x: parent.width - sheet.sidePadding - 2 * sheet.columnWidth - sheet.gap
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: sheet.columnWidth
+                        bold: true
+                        text: section.modelData.leftTotal
+                    }
+                    StatementAmountCell {
+                        objectName: "statement-total-right"
+                        x: parent.width - sheet.sidePadding - sheet.columnWidth
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: sheet.columnWidth
+                        bold: true
+                        text: section.modelData.rightTotal
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Velmora
+import Velmora.StatementSheet
+
+// Whether the statement's sides agree, in one sentence beside a mark: the tie sentence in grey with a
+// check, or the issues in amber with an error outline.
+Item {
+    id: tie
+    objectName: "statement-tie-line"
+    property string sentence
+    property var issues: []
+    readonly property bool ties: !issues || issues.length === 0
+
+    implicitHeight: Math.max(mark.height, sentenceText.implicitHeight)
+    implicitWidth: mark.width + 8 + sentenceText.implicitWidth
+
+    StatementMark {
+        id: mark
+        objectName: "statement-tie-mark"
+        width: 15
+        height: 15
+        // Top-aligned with the sentence's first line.
+        y: Math.max(0, (sentenceText.font.pixelSize * 1.4 - height) / 2)
+        ties: tie.ties
+        color: tie.ties ? StatementLook.blue : StatementLook.amber
+    }
+    VText {
+        id: sentenceText
+        objectName: "statement-tie-text"
+        x: mark.width + 8
+        width: tie.width - x
+        text: StatementLook.tieSentence(tie.sentence, tie.issues || [])
+        font: StatementLook.tie.font
+        lineHeight: 1.4
+        wrapMode: Text.Wrap
+        color: tie.ties ? StatementLook.grey : StatementLook.amber
+    }
+}
