@@ -4,7 +4,9 @@
 #include "widgets/statement_sheet/statement_sheet.h"
 
 #include <QVariantMap>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -110,6 +112,39 @@ TEST(StatementColumnWidth, TheHouseFontsFromSmallFiguresToCrores) {
   const std::vector<StatementSection> many{StatementSection({StatementRow(QStringLiteral("Loans"), 987654321.5, kNone)})};
   EXPECT_EQ(StatementSections(many).columnWidth(1.3), 118);
   EXPECT_GT(statementTextWidth(1.3)(QStringLiteral("98,76,54,321.50"), true), 118);
+}
+
+// Only texts near the widest estimate are laid out; the width is the one laying out every text gives.
+TEST(StatementColumnWidth, TheEstimateSkipsNarrowTextsWithoutChangingTheWidth) {
+  std::vector<StatementRow> rows;
+  std::uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 400; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    // Sizes from paise to a few crores, both sides.
+    const double amount = double(x % 100000) / 100 * std::pow(10.0, double(i % 6));
+    rows.push_back(i % 2 ? StatementRow(QStringLiteral("L"), amount, kNone) : StatementRow(QStringLiteral("R"), kNone, amount));
+  }
+  // Sections of ten rows, so the totals stay near the figures' size.
+  std::vector<StatementSection> one;
+  for (std::size_t i = 0; i < rows.size(); i += 10)
+    one.emplace_back(std::vector<StatementRow>(rows.begin() + long(i), rows.begin() + long(i + 10)));
+  for (const double scale : {0.85, 1.0, 1.3, 2.0}) {
+    int laidOut = 0;
+    const StatementMeasure house = statementMeasure(scale);
+    const StatementMeasure counted([&](const QString& t, bool total) { ++laidOut; return house.width(t, total); },
+                                   house.estimate);
+    const double pruned = statementColumnWidth(one, counted);
+    EXPECT_EQ(pruned, statementColumnWidth(one, StatementMeasure(statementTextWidth(scale)))) << scale;
+    EXPECT_LT(laidOut, 200) << scale;
+    EXPECT_GT(laidOut, 0) << scale;
+  }
+  // Between the bounds: the widest laid-out text (here the bold total) plus 2.
+  const std::vector<StatementSection> lakhs{StatementSection({StatementRow(QStringLiteral("a"), 123456.78, kNone),
+                                                              StatementRow(QStringLiteral("b"), 987654.32, kNone)})};
+  const double exact = std::max({statementTextWidth(1.0)(QStringLiteral("1,23,456.78"), false),
+                                 statementTextWidth(1.0)(QStringLiteral("9,87,654.32"), false),
+                                 statementTextWidth(1.0)(QStringLiteral("11,11,111.10"), true)});
+  EXPECT_DOUBLE_EQ(statementColumnWidth(lakhs, statementMeasure(1.0)), std::clamp(exact + 2, 72.0, 118.0));
 }
 
 TEST(StatementSections, MeasuresOncePerScaleAndCopiesShareIt) {

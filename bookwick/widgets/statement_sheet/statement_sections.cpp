@@ -42,7 +42,7 @@ StatementSections::StatementSections() : StatementSections(std::vector<Statement
 StatementSections::StatementSections(std::vector<StatementSection> sections, MeasureFor measureFor)
     : d_(std::make_shared<Data>()) {
   d_->sections = std::move(sections);
-  d_->measureFor = measureFor ? std::move(measureFor) : MeasureFor(&statementTextWidth);
+  d_->measureFor = measureFor ? std::move(measureFor) : MeasureFor(&statementMeasure);
   d_->list.reserve(qsizetype(d_->sections.size()));
   for (const StatementSection& s : d_->sections) d_->list << sectionMap(s);
 }

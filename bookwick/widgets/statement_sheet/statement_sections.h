@@ -19,7 +19,7 @@ class StatementSections {
   Q_PROPERTY(int count READ count)
  public:
   // Gives the measure for one text scale; the house one unless a test counts its calls.
-  using MeasureFor = std::function<StatementTextWidth(double textScale)>;
+  using MeasureFor = std::function<StatementMeasure(double textScale)>;
 
   StatementSections();
   explicit StatementSections(std::vector<StatementSection> sections, MeasureFor measureFor = {});

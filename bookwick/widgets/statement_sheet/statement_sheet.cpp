@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 QString statementAmount(double value) {
   if (!std::isfinite(value)) return QStringLiteral("—");
@@ -41,6 +43,33 @@ QFont statementFont(double size, int weight, double textScale, double letterSpac
   return font;
 }
 
+namespace {
+
+// Advances of single characters, looked up once each: money texts use a dozen characters.
+class AdvanceTable {
+ public:
+  explicit AdvanceTable(const QFont& font) : metrics_(font) { ascii_.fill(-1); }
+  double of(const QString& text) {
+    double sum = 0;
+    for (const QChar c : text) {
+      const ushort u = c.unicode();
+      if (u < ascii_.size()) {
+        if (ascii_[u] < 0) ascii_[u] = metrics_.horizontalAdvance(c);
+        sum += ascii_[u];
+      } else {
+        sum += metrics_.horizontalAdvance(c);
+      }
+    }
+    return sum;
+  }
+
+ private:
+  QFontMetricsF metrics_;
+  std::array<double, 128> ascii_;
+};
+
+}  // namespace
+
 StatementTextWidth statementTextWidth(double textScale) {
   // The two metrics are made once per measure, not once per text.
   const QFontMetricsF figure(statementFont(11.5, 600, textScale));
@@ -50,15 +79,36 @@ StatementTextWidth statementTextWidth(double textScale) {
   };
 }
 
-double statementColumnWidth(const std::vector<StatementSection>& sections, const StatementTextWidth& width) {
-  double widest = 0;
+StatementMeasure statementMeasure(double textScale) {
+  auto figure = std::make_shared<AdvanceTable>(statementFont(11.5, 600, textScale));
+  auto total = std::make_shared<AdvanceTable>(statementFont(12, 700, textScale));
+  return StatementMeasure(statementTextWidth(textScale), [figure, total](const QString& text, bool isTotal) {
+    return (isTotal ? *total : *figure).of(text);
+  });
+}
+
+double statementColumnWidth(const std::vector<StatementSection>& sections, const StatementMeasure& measure) {
+  struct Text {
+    QString text;
+    bool total;
+    double estimate;
+  };
+  std::vector<Text> texts;
   for (const StatementSection& section : sections) {
-    for (const StatementRow& row : section.rows()) {
+    for (const StatementRow& row : section.rows())
       for (const std::optional<double>& f : {row.leftFigure(), row.rightFigure()})
-        if (f) widest = std::max(widest, width(statementAmount(*f), false));
-    }
-    widest = std::max(widest, width(statementAmount(section.leftTotal()), true));
-    widest = std::max(widest, width(statementAmount(section.rightTotal()), true));
+        if (f) texts.push_back({statementAmount(*f), false, 0});
+    texts.push_back({statementAmount(section.leftTotal()), true, 0});
+    texts.push_back({statementAmount(section.rightTotal()), true, 0});
   }
+  double floor = -1;
+  if (measure.estimate) {
+    double top = 0;
+    for (Text& t : texts) top = std::max(top, t.estimate = measure.estimate(t.text, t.total));
+    floor = top * 0.92;
+  }
+  double widest = 0;
+  for (const Text& t : texts)
+    if (t.estimate >= floor) widest = std::max(widest, measure.width(t.text, t.total));
   return std::clamp(widest + 2, kStatementColumnMin, kStatementColumnMax);
 }
