@@ -222,6 +222,23 @@ TEST_F(StatementSheetView, CroresAtALargeScaleShrinkIntoTheColumn) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
 }
 
+TEST_F(StatementSheetView, SmallFiguresKeepTheNarrowColumnAndWholeHeadings) {
+  LookScope look(false, 1.3);
+  QmlHarness h;
+  Statement s{u"small"_s, u"LIABILITIES ₹"_s, u"ASSETS ₹"_s,
+              {StatementSection({row("Capital", 120, kNone), row("Cash", kNone, 120)})}, u"Agrees."_s, {}, {}};
+  QQuickItem* root = load(h, s);
+  ASSERT_NE(root, nullptr);
+  QQuickItem* heading = one(root, u"statement-left-heading"_s);
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->width(), 72);
+  EXPECT_EQ(heading->property("text").toString(), u"LIABILITIES ₹"_s);
+  EXPECT_LE(heading->property("contentWidth").toDouble(), 72.5);
+  EXPECT_GE(sceneRect(heading).left(), sceneRect(one(root, u"statement-particulars"_s)).right());
+  EXPECT_EQ(one(one(root, u"statement-row-0-1"_s), u"statement-amount-right"_s)->width(), 72);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
+}
+
 TEST_F(StatementSheetView, ColoursFollowTheBrightness) {
   LookScope look(false, 1.0);
   QmlHarness h;
@@ -258,6 +275,14 @@ TEST_F(StatementSheetView, Screenshots) {
           EXPECT_TRUE(contrast.faults.empty()) << shot.toStdString() << "\n"
                                                << contrast.describe().join(u'\n').toStdString();
           EXPECT_FALSE(h.savePng(shot).isEmpty());
+          // A page taller than the window: its end as well, scrolled to.
+          QQuickItem* page = one(root, u"statement-page"_s);
+          const double below = page->property("contentHeight").toDouble() - page->height();
+          if (below > 0) {
+            page->setProperty("contentY", below);
+            ASSERT_TRUE(h.settleLayout());
+            EXPECT_FALSE(h.savePng(shot + u"_end"_s).isEmpty());
+          }
           EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u'\n').toStdString();
         }
 }

@@ -55,7 +55,9 @@ Rectangle {
                     text: sheet.leftHeading
                     font: StatementLook.caps.font
                     color: StatementLook.blue
-                    elide: Text.ElideLeft
+                    // Whole but smaller when the column is narrower than the heading.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 6
                 }
                 VText {
                     objectName: "statement-right-heading"
@@ -64,7 +66,9 @@ Rectangle {
                     text: sheet.rightHeading
                     font: StatementLook.caps.font
                     color: StatementLook.blue
-                    elide: Text.ElideLeft
+                    // Whole but smaller when the column is narrower than the heading.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 6
                 }
             }
         }
