@@ -267,10 +267,25 @@ TEST_F(StatementSheetView, Screenshots) {
                                    .arg(size.width()).arg(size.height()).arg(scale, 0, 'f', 1);
           // Every row's texts sit inside the sheet and clear of one another.
           QQuickItem* sheet = one(root, u"statement-sheet"_s);
-          for (QQuickItem* name : named(root, u"statement-row-name"_s)) {
-            EXPECT_GE(sceneRect(name).left(), sceneRect(sheet).left()) << shot.toStdString();
-            EXPECT_LE(name->property("lineCount").toInt(), 2) << shot.toStdString();
-          }
+          int rows = 0;
+          for (int sec = 0; sec < int(s.sections.size()); ++sec)
+            for (int r = 0; r < int(s.sections[sec].rows().size()); ++r) {
+              QQuickItem* line = one(root, u"statement-row-%1-%2"_s.arg(sec).arg(r));
+              ASSERT_NE(line, nullptr) << shot.toStdString();
+              ++rows;
+              QQuickItem* name = one(line, u"statement-row-name"_s);
+              QQuickItem* chip = one(line, u"statement-row-chip"_s);
+              const QRectF left = sceneRect(one(line, u"statement-amount-left"_s));
+              const QRectF right = sceneRect(one(line, u"statement-amount-right"_s));
+              EXPECT_GE(sceneRect(name).left(), sceneRect(sheet).left()) << shot.toStdString();
+              EXPECT_LE(name->property("lineCount").toInt(), 2) << shot.toStdString();
+              EXPECT_LE(sceneRect(chip ? chip : name).right(), left.left()) << shot.toStdString() << " row " << r;
+              if (chip) EXPECT_LE(sceneRect(name).right(), sceneRect(chip).left()) << shot.toStdString();
+              EXPECT_LE(left.right(), right.left()) << shot.toStdString();
+              EXPECT_LE(right.right(), sceneRect(sheet).right()) << shot.toStdString();
+              EXPECT_LE(sceneRect(line).bottom(), sceneRect(sheet).bottom()) << shot.toStdString();
+            }
+          EXPECT_GT(rows, 0);
           const text_contrast::Report contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << shot.toStdString() << "\n"
                                                << contrast.describe().join(u'\n').toStdString();
