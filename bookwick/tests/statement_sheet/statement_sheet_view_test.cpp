@@ -280,7 +280,9 @@ TEST_F(StatementSheetView, Screenshots) {
               EXPECT_GE(sceneRect(name).left(), sceneRect(sheet).left()) << shot.toStdString();
               EXPECT_LE(name->property("lineCount").toInt(), 2) << shot.toStdString();
               EXPECT_LE(sceneRect(chip ? chip : name).right(), left.left()) << shot.toStdString() << " row " << r;
-              if (chip) EXPECT_LE(sceneRect(name).right(), sceneRect(chip).left()) << shot.toStdString();
+              if (chip) {
+                EXPECT_LE(sceneRect(name).right(), sceneRect(chip).left()) << shot.toStdString();
+              }
               EXPECT_LE(left.right(), right.left()) << shot.toStdString();
               EXPECT_LE(right.right(), sceneRect(sheet).right()) << shot.toStdString();
               EXPECT_LE(sceneRect(line).bottom(), sceneRect(sheet).bottom()) << shot.toStdString();
