@@ -122,7 +122,9 @@ TEST(StatementColumnWidth, TheEstimateSkipsNarrowTextsWithoutChangingTheWidth) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
     // Sizes from paise to a few crores, both sides.
     const double amount = double(x % 100000) / 100 * std::pow(10.0, double(i % 6));
-    rows.push_back(i % 2 ? StatementRow(QStringLiteral("L"), amount, kNone) : StatementRow(QStringLiteral("R"), kNone, amount));
+    const std::optional<double> left = i % 2 ? std::optional<double>(amount) : kNone;
+    const std::optional<double> right = i % 2 ? kNone : std::optional<double>(amount);
+    rows.emplace_back(QStringLiteral("Ledger"), left, right);
   }
   // Sections of ten rows, so the totals stay near the figures' size.
   std::vector<StatementSection> one;
