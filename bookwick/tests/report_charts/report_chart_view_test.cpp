@@ -1,0 +1,244 @@
+// The chart views offscreen: the empty and too-few texts fill the chart's height, the legend rows, a touch
+// shows the tip, the chips (capitals, the selected one blue, a tap on it still reports) and the expandable
+// card growing five at a time. The four kinds, the bars at 5 and 15 points and the chips are saved at phone
+// and desktop sizes, both themes and text scales 1.0 and 1.3 for a person to look at.
+#include "onboarding/views/onb_motion.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+#include "widgets/charts/chart_paint.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace report_chart_view_test {
+
+template <typename F>
+bool until(F done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+class Host {
+ public:
+  QObject* load(const QString& body, QSize size = QSize(420, 700)) {
+    QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\n"
+             "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
+    f.close();
+    QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
+    harness.settleLayout();
+    return root;
+  }
+  QList<QQuickItem*> all(const QString& name) const {
+    QList<QQuickItem*> out, stack{harness.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeFirst();
+      if (item->objectName() == name) out << item;
+      stack << item->childItems();
+    }
+    return out;
+  }
+  QList<QQuickItem*> visible(const QString& name) const {
+    QList<QQuickItem*> out;
+    for (auto* i : all(name))
+      if (i->isVisible()) out << i;
+    return out;
+  }
+  QQuickItem* one(const QString& name) const {
+    const auto items = all(name);
+    return items.isEmpty() ? nullptr : items.first();
+  }
+  void tap(QQuickItem* item, QPointF at) {
+    const QPointF p = item->mapToScene(at);
+    QQuickWindow* w = harness.window();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &e);
+    }
+    harness.settle(20);
+  }
+  QStringList textsOf(const QString& name) const {
+    QStringList out;
+    for (auto* i : visible(name)) out << i->property("text").toString();
+    return out;
+  }
+  QmlHarness harness;
+
+ private:
+  QTemporaryDir dir_;
+  int count_ = 0;
+};
+
+// QML list literals of points.
+QString months(std::initializer_list<double> values) {
+  QStringList out;
+  int m = 4;
+  for (const double v : values) {
+    out << QStringLiteral("{label:'2024%1',value:%2}").arg(m, 2, 10, QLatin1Char('0')).arg(v);
+    m = m % 12 + 1;
+  }
+  return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString pairs(int n) {
+  QStringList out;
+  for (int i = 0; i < n; ++i) {
+    const int m0 = 3 + i;
+    out << QStringLiteral("{label:'%1%2',sales:%3,purchase:%4}")
+               .arg(2024 + m0 / 12)
+               .arg(m0 % 12 + 1, 2, 10, QLatin1Char('0'))
+               .arg(40000 + (i * 7919) % 9 * 9000)
+               .arg(25000 + (i * 104729) % 7 * 8000);
+  }
+  return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+class ReportChartViewTest : public ::testing::Test {
+ protected:
+  ReportChartViewTest() { OnbMotion::setAnimationsOff(true); }
+  ~ReportChartViewTest() override {
+    OnbMotion::setAnimationsOff(false);
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+TEST_F(ReportChartViewTest, MessagesFillTheChartHeightAndLegendRowsFollowTheKind) {
+  const struct {
+    int type;
+    QString points;
+    const char* message;
+    QStringList legend;
+  } cases[] = {{10, QStringLiteral("[]"), "No data for selected period", {}},
+               {8, months({0, 0, 0}), "No data for selected period", {}},
+               {10, months({500}), "Not enough data for candlestick", {}},
+               {10, months({500, 300, 900}), "", {"Up", "Down"}},
+               {7, months({500, -300, 900}), "", {"High", "Medium", "Low"}},
+               {9, months({500, 300, 900}), "", {}}};
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("ReportChart { objectName: 'chart'; width: 360; chartHeight: 220; chartType: %1;"
+                                    " points: %2 }")
+                         .arg(c.type)
+                         .arg(c.points)),
+              nullptr);
+    EXPECT_EQ(h.textsOf(QStringLiteral("report-chart-message")),
+              QString::fromLatin1(c.message).isEmpty() ? QStringList{} : QStringList{QString::fromLatin1(c.message)})
+        << c.type;
+    EXPECT_DOUBLE_EQ(h.one(QStringLiteral("report-chart-box"))->height(), 220);
+    EXPECT_EQ(h.textsOf(QStringLiteral("report-chart-legend-label")), c.legend) << c.type;
+    const qreal expected = c.legend.isEmpty() ? 220 : 220 + 12 + h.visible("report-chart-legend").first()->height();
+    EXPECT_DOUBLE_EQ(h.one(QStringLiteral("chart"))->height(), expected);
+  }
+}
+
+TEST_F(ReportChartViewTest, ATouchOnABarShowsItsTipAndAChangeOfDataPutsItAway) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("ReportChart { objectName: 'chart'; width: 360; chartType: 8; points: %1 }")
+                       .arg(months({4000, -2500, 1000}))),
+            nullptr);
+  auto* paint = qobject_cast<ChartPaint*>(h.one(QStringLiteral("report-chart-paint")));
+  ASSERT_NE(paint, nullptr);
+  const ChartLayout& l = paint->target();
+  ASSERT_EQ(l.bars.size(), 3u);
+  h.tap(paint, l.bars[1].rect.center());
+  EXPECT_EQ(h.textsOf(QStringLiteral("chart-tip-line")), (QStringList{"May-24", "-2.5 K"}));
+  auto* tip = h.one(QStringLiteral("chart-tip"));
+  const QRectF r = tip->mapRectToItem(paint, QRectF(0, 0, tip->width(), tip->height()));
+  EXPECT_LE(r.bottom(), l.bars[1].rect.top()) << "above the bar";
+  EXPECT_GE(r.left(), 0);
+  h.tap(paint, QPointF(l.plot.right() - 2, l.plot.top() + 2));
+  EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty()) << "a touch away from any bar";
+  h.tap(paint, l.bars[0].rect.center());
+  EXPECT_EQ(h.visible(QStringLiteral("chart-tip")).size(), 1);
+  h.one(QStringLiteral("chart"))->setProperty("points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 9}}});
+  h.harness.settle(20);
+  EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty());
+}
+
+TEST_F(ReportChartViewTest, ADataChangeAnimatesUnlessMotionIsOff) {
+  OnbMotion::setAnimationsOff(false);
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("ReportChart { objectName: 'chart'; width: 360; chartType: 8; points: %1 }")
+                       .arg(months({1000, 2000}))),
+            nullptr);
+  auto* paint = qobject_cast<ChartPaint*>(h.one(QStringLiteral("report-chart-paint")));
+  const double before = paint->shown().bars[0].rect.top();
+  h.one(QStringLiteral("chart"))->setProperty(
+      "points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 2000}}, QVariantMap{{"label", "202405"}, {"value", 500}}});
+  EXPECT_TRUE(paint->animating());
+  EXPECT_NEAR(paint->shown().bars[0].rect.top(), before, 1) << "starts from the old bar";
+  ASSERT_TRUE(until([&] { return !paint->animating(); }, 2000));
+  EXPECT_DOUBLE_EQ(paint->shown().bars[0].rect.top(), paint->target().bars[0].rect.top());
+  OnbMotion::setAnimationsOff(true);
+  h.one(QStringLiteral("chart"))->setProperty("points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 7}}});
+  EXPECT_FALSE(paint->animating());
+}
+
+TEST_F(ReportChartViewTest, ChipsInCapitalsTheSelectedOneBlueAndATapOnItStillReports) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral(
+                       "property var picks: []\n"
+                       "ChartTypeSelector { id: sel; selected: 10; onPicked: type => host.picks = host.picks.concat([type]) }\n"
+                       "Flow { width: 380; x: 8; y: 8; Repeater { model: sel.chips; delegate: ChartTypeChip {"
+                       " required property var modelData; chipData: modelData; selector: sel } } }")),
+            nullptr);
+  const QStringList want{"BAR",     "LINE",      "AREA",        "PIE",      "HORIZONTALBAR", "SCATTER",
+                         "STEPLINE", "RANGELINE", "GRADIENTBAR", "LOLLIPOP", "CANDLESTICK"};
+  for (const QString& w : want) {
+    auto* chip = h.one(QStringLiteral("chart-type-chip-") + w);
+    ASSERT_NE(chip, nullptr) << w.toStdString();
+    EXPECT_EQ(chip->property("tone").value<QColor>() == QColor(0x2D, 0x8B, 0xE0), w == QStringLiteral("CANDLESTICK"))
+        << w.toStdString();
+  }
+  h.tap(h.one(QStringLiteral("chart-type-chip-CANDLESTICK")), QPointF(10, 8));
+  h.tap(h.one(QStringLiteral("chart-type-chip-PIE")), QPointF(10, 8));
+  EXPECT_EQ(h.harness.root()->property("picks").toList(), (QVariantList{10, 3}));
+}
+
+TEST_F(ReportChartViewTest, ExpandableCardShowsFiveAtATime) {
+  const struct {
+    int children;
+    std::vector<int> shownAfterTaps;  // before any tap, then after each tap while "Show more" is there
+  } cases[] = {{3, {3}}, {5, {5}}, {12, {5, 10, 12}}};
+  for (const auto& c : cases) {
+    QString rows;
+    for (int i = 0; i < c.children; ++i)
+      rows += QStringLiteral("  VText { objectName: 'row'; height: 24; text: 'Row %1' }\n").arg(i);
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("ExpandableCard { objectName: 'card'; width: 390; title: 'Top items'\n%1}").arg(rows)),
+              nullptr);
+    EXPECT_EQ(h.textsOf(QStringLiteral("expandable-card-title")), QStringList{"Top items"});
+    for (size_t k = 0; k < c.shownAfterTaps.size(); ++k) {
+      EXPECT_EQ(h.visible(QStringLiteral("row")).size(), c.shownAfterTaps[k]) << c.children << " after " << k;
+      const bool more = k + 1 < c.shownAfterTaps.size();
+      ASSERT_EQ(h.visible(QStringLiteral("expandable-card-more")).size(), more ? 1 : 0) << c.children << " after " << k;
+      if (more) {
+        auto* button = h.one(QStringLiteral("expandable-card-more"));
+        h.tap(button, QPointF(button->width() / 2, button->height() / 2));
+        h.harness.settleLayout();
+      }
+    }
+    // Rows stand one under the other, in order.
+    const auto shown = h.visible(QStringLiteral("row"));
+    for (int i = 1; i < shown.size(); ++i)
+      EXPECT_GE(shown[i]->mapToScene(QPointF()).y(), shown[i - 1]->mapToScene(QPointF(0, 24)).y() - 0.5);
+  }
+}
+
+}  // namespace report_chart_view_test

@@ -1,0 +1,56 @@
+#pragma once
+// The report chart's state: one series, its kind and legend, as the QML view binds them; the painted item
+// draws what ReportChart lays out, the view shows `message` instead when there is nothing to draw.
+#include "widgets/charts/chart_paint.h"
+#include "widgets/charts/report_chart_data.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class ReportChartState : public ChartSource {
+  Q_OBJECT
+  QML_ELEMENT
+  // A ReportChartType by its position in declaration order.
+  Q_PROPERTY(int type READ typeIndex WRITE setType NOTIFY changed)
+  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  Q_PROPERTY(QVariantList legend READ legendList WRITE setLegend NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  // [{label, color, round}] of the row under the chart: Up / Down, or High / Medium / Low.
+  Q_PROPERTY(QVariantList legendRow READ legendRow NOTIFY changed)
+ public:
+  using ChartSource::ChartSource;
+
+  int typeIndex() const { return int(data_.type); }
+  void setType(int index);
+  QVariantList pointsList() const { return pointsIn_; }
+  void setPoints(const QVariantList& list);
+  QVariantList legendList() const { return legendIn_; }
+  void setLegend(const QVariantList& list);
+  QString message() const;
+  QVariantList legendRow() const;
+
+  const ReportChartData& data() const { return data_; }
+  ChartLayout layoutFor(const QSizeF& size) const override;
+
+ private:
+  ReportChartData data_;
+  QVariantList pointsIn_, legendIn_;
+};
+
+// The sales-purchase chart's grouped bars, scaled as the combo chart scales them.
+class SalesPurchaseBarsState : public ChartSource {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+ public:
+  using ChartSource::ChartSource;
+  QVariantList pointsList() const { return pointsIn_; }
+  void setPoints(const QVariantList& list);
+  QString message() const;
+  ChartLayout layoutFor(const QSizeF& size) const override;
+
+ private:
+  SalesPurchaseChartData data_;
+  QVariantList pointsIn_;
+};
