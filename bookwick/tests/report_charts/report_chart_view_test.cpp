@@ -87,10 +87,10 @@ class Host {
 // QML list literals of points.
 QString months(std::initializer_list<double> values) {
   QStringList out;
-  int m = 4;
+  int m0 = 3;
   for (const double v : values) {
-    out << QStringLiteral("{label:'2024%1',value:%2}").arg(m, 2, 10, QLatin1Char('0')).arg(v);
-    m = m % 12 + 1;
+    out << QStringLiteral("{label:'%1%2',value:%3}").arg(2024 + m0 / 12).arg(m0 % 12 + 1, 2, 10, QLatin1Char('0')).arg(v);
+    ++m0;
   }
   return QLatin1Char('[') + out.join(QLatin1Char(',')) + QLatin1Char(']');
 }
@@ -239,6 +239,82 @@ TEST_F(ReportChartViewTest, ExpandableCardShowsFiveAtATime) {
     for (int i = 1; i < shown.size(); ++i)
       EXPECT_GE(shown[i]->mapToScene(QPointF()).y(), shown[i - 1]->mapToScene(QPointF(0, 24)).y() - 0.5);
   }
+}
+
+// The pieces a picture shows, each as a QML item of the given width.
+QString piece(const QString& name, const QString& width) {
+  const QString title = QStringLiteral("VText { text: '%1'; font: AppTypography.chartSectionTitle.font; color: AppTypography.chartSectionTitle.color }\n");
+  auto titled = [&](const QString& t, const QString& item) {
+    return QStringLiteral("Column { width: %1; spacing: 8\n").arg(width) + title.arg(t) + item + QStringLiteral("}\n");
+  };
+  const QString w = QStringLiteral("width: parent.width");
+  if (name == "candlestick")
+    return titled("Candlestick", QStringLiteral("ReportChart { %1; chartType: 10; points: %2 }\n").arg(w, months({52300, 61000, 48200, 75500, 70100, 88000, 83000})));
+  if (name == "lollipop")
+    return titled("Lollipop", QStringLiteral("ReportChart { %1; chartType: 9; points: [{label:'Sharma Traders',value:182000},"
+                                             "{label:'Kaveri Agencies Private Limited',value:-96000},{label:'Om Steel',value:143000},"
+                                             "{label:'Nandi Foods',value:61000},{label:'Patel & Sons',value:8000}];"
+                                             " legend: [{label:'Parties',color:'#7C3AED'}] }\n").arg(w));
+  if (name == "gradientBar")
+    return titled("Gradient bar", QStringLiteral("ReportChart { objectName: 'tipped'; %1; chartType: 8; points: %2 }\n")
+                                      .arg(w, months({120000, 95000, 143000, 30000, 87000, 156000, 99000, 110000, 72000, 134000, 160000, 91000})));
+  if (name == "rangeLine")
+    return titled("Range line", QStringLiteral("ReportChart { %1; chartType: 7; points: %2 }\n").arg(w, months({42000, 65000, 31000, -12000, 18000, 57000, 70000, 61000})));
+  if (name == "bars5") return titled("Sales and purchase, 5 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(5)));
+  if (name == "bars15") return titled("Sales and purchase, 15 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(15)));
+  if (name == "chips")
+    return titled("Chart type", QStringLiteral("ChartTypeSelector { id: sel; selected: 7 }\n"
+                                               "Flow { %1; Repeater { model: sel.chips; delegate: ChartTypeChip {"
+                                               " required property var modelData; chipData: modelData; selector: sel } } }\n").arg(w));
+  QString rows;
+  for (int i = 0; i < 7; ++i) rows += QStringLiteral("VText { leftPadding: 20; height: 28 * AppTypography.scale; text: 'Top item %1'; font: AppTypography.body.font;"
+                          " verticalAlignment: Text.AlignVCenter }\n").arg(i + 1);
+  return QStringLiteral("ExpandableCard { width: %1; title: 'Top items'\n%2}\n").arg(width, rows);
+}
+
+TEST_F(ReportChartViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
+  const struct {
+    int w, h;
+    std::vector<std::vector<QString>> pages;
+  } sizes[] = {{390, 844, {{"candlestick", "lollipop"}, {"gradientBar", "rangeLine"}, {"bars5", "bars15"}, {"chips", "card"}}},
+               {1280, 800, {{"candlestick", "lollipop", "gradientBar", "rangeLine", "bars5", "bars15"}, {"chips", "card"}}}};
+  for (const auto& size : sizes)
+    for (const bool dark : {false, true})
+      for (const double scale : {1.0, 1.3}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        const QString width = size.w < 600 ? QStringLiteral("358") : QStringLiteral("392");
+        for (size_t p = 0; p < size.pages.size(); ++p) {
+          QString body = QStringLiteral("Flow { x: 16; y: 16; width: parent.width - 32; spacing: 20\n");
+          for (const QString& name : size.pages[p]) body += piece(name, width);
+          body += QStringLiteral("}\n");
+          Host h;
+          ASSERT_NE(h.load(body, QSize(size.w, size.h)), nullptr);
+          // One tip shown, held inside its chart.
+          if (auto* tipped = h.one(QStringLiteral("tipped"))) {
+            auto* paint = qobject_cast<ChartPaint*>(tipped->findChild<QQuickItem*>(QStringLiteral("report-chart-paint")));
+            ASSERT_NE(paint, nullptr);
+            h.tap(paint, paint->target().bars[11].rect.center());
+            auto* tip = h.visible(QStringLiteral("chart-tip")).value(0);
+            ASSERT_NE(tip, nullptr);
+            const QRectF r = tip->mapRectToItem(paint, QRectF(0, 0, tip->width(), tip->height()));
+            EXPECT_LE(r.right(), paint->width() + 0.5);
+          }
+          // Nothing reaches past the window.
+          for (auto* item : h.visible(QStringLiteral("report-chart-box"))) {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_LE(r.right(), size.w + 0.5);
+            EXPECT_LE(r.bottom(), size.h + 0.5) << size.w << " page " << p;
+          }
+          const QString name = QStringLiteral("report_charts_%1x%2_%3_%4_p%5")
+                                   .arg(size.w)
+                                   .arg(size.h)
+                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                   .arg(scale, 0, 'f', 1)
+                                   .arg(p + 1);
+          EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+        }
+      }
 }
 
 }  // namespace report_chart_view_test

@@ -38,6 +38,9 @@ MouseArea {
         height: lines.implicitHeight + 12
         radius: 6
         color: "#E6111827"
+        // On the dark page the dark box needs an edge.
+        border.width: AppColors.background.hslLightness < 0.5 ? 1 : 0
+        border.color: AppColors.line
         Column {
             id: lines
             x: 8

@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -192,12 +193,29 @@ void ChartPaint::paint(QPainter* p) {
     const QString text = fm.elidedText(t.text, Qt::ElideRight, 54);
     p->drawText(QPointF(t.at.x() - fm.horizontalAdvance(text), t.at.y() + (fm.ascent() - fm.descent()) / 2), text);
   }
+  const double turn = 0.6;
+  // Turned labels side by side lie slot × sin(turn) apart: crowded ones get a smaller size so they never
+  // run into each other (at least 7 pixels).
+  double slot = 1e9;
+  for (size_t i = 1; i < l.bottomLabels.size(); ++i)
+    slot = std::min(slot, std::fabs(l.bottomLabels[i].at.x() - l.bottomLabels[i - 1].at.x()));
+  QFont bottomFont = axis.font;
+  if (fm.height() > slot * std::sin(turn)) {
+    const double fitted = axis.font.pixelSize() * slot * std::sin(turn) / fm.height();
+    bottomFont.setPixelSize(std::max(7, int(std::floor(fitted))));
+  }
+  p->setFont(bottomFont);
+  const QFontMetricsF bfm(bottomFont);
   for (const ChartText& t : l.bottomLabels) {
-    const QString text = fm.elidedText(t.text, Qt::ElideRight, 84);
+    const QString text = bfm.elidedText(t.text, Qt::ElideRight, 84);
+    // A turned label at either end is moved in just far enough to stay whole.
+    const double half = (bfm.horizontalAdvance(text) * std::cos(turn) + bfm.height() * std::sin(turn)) / 2;
+    QPointF at = t.at;
+    at.setX(std::clamp(at.x(), std::min(half, width() / 2), std::max(width() / 2, width() - half)));
     p->save();
-    p->translate(t.at);
-    p->rotate(-0.6 * 180 / M_PI);
-    p->drawText(QPointF(-fm.horizontalAdvance(text) / 2, (fm.ascent() - fm.descent()) / 2), text);
+    p->translate(at);
+    p->rotate(-turn * 180 / M_PI);
+    p->drawText(QPointF(-bfm.horizontalAdvance(text) / 2, (bfm.ascent() - bfm.descent()) / 2), text);
     p->restore();
   }
 }
