@@ -109,14 +109,13 @@ TEST(ChartAxisLabels, MoreThanTenPointsLabelOnlyEvenPositionsAndOutsideIsEmpty) 
   EXPECT_EQ(ReportChart::positionLabel(named, 0, false), QStringLiteral("A rather long .."));
 }
 
-TEST(ReportChartBuild, EmptyAndAllZeroSeriesShowTheNoDataTextInEveryKindDrawnHere) {
-  for (const auto type : {ReportChartType::candlestick, ReportChartType::lollipop, ReportChartType::gradientBar,
-                          ReportChartType::rangeLine}) {
+TEST(ReportChartBuild, EmptyAndAllZeroSeriesShowTheNoDataTextInEveryKind) {
+  for (const auto type : allReportChartTypes()) {
     EXPECT_EQ(ReportChart::build(dataOf(type, {}), kSize).message, ReportChart::kNoData) << reportChartTypeText(type).toStdString();
     EXPECT_EQ(ReportChart::build(dataOf(type, series({0, 0, 0})), kSize).message, ReportChart::kNoData);
     const ChartLayout drawn = ReportChart::build(dataOf(type, series({10, 20})), kSize);
     EXPECT_TRUE(drawn.message.isEmpty());
-    EXPECT_FALSE(drawn.tips.empty());
+    EXPECT_EQ(drawn.tips.empty(), type == ReportChartType::pie) << "touching the pie shows nothing";
   }
   EXPECT_EQ(ReportChart::build(dataOf(ReportChartType::candlestick, series({100})), kSize).message,
             ReportChart::kTooFewCandles);
@@ -217,7 +216,8 @@ TEST(RangeLine, FloorBandsSegmentsAndTips) {
   const ChartLayout l = ReportChart::build(dataOf(ReportChartType::rangeLine, pts), kSize);
   EXPECT_DOUBLE_EQ(l.interval, 1'000);
   EXPECT_DOUBLE_EQ(l.minY, -2'080);
-  EXPECT_EQ(texts(l.leftLabels), (QStringList{"-2.0K", "-1.0K", "1.0K", "2.0K", "3.0K", "4.0K"}));
+  // Below zero the place tells the sign: the short form writes the magnitude.
+  EXPECT_EQ(texts(l.leftLabels), (QStringList{"2.0K", "1.0K", "1.0K", "2.0K", "3.0K", "4.0K"}));
   EXPECT_NEAR(l.plot.right(), kSize.width() - 10, 1e-9) << "10 of room on the right";
   // Segments coloured by the mean of their ends against m: (4,000 − 1,500) / 2 / 4,000 = 0.3125 is low.
   ASSERT_EQ(l.segments.size(), 2u);
@@ -237,7 +237,7 @@ TEST(RangeLine, FloorBandsSegmentsAndTips) {
   EXPECT_EQ(tipText(b.tips[1]), QStringLiteral("May-24\n660 (High)"));
   EXPECT_EQ(tipText(b.tips[2]), QStringLiteral("Jun-24\n659 (Medium)"));
   EXPECT_EQ(tipText(b.tips[3]), QStringLiteral("Jul-24\n329 (Low)"));
-  EXPECT_EQ(tipText(l.tips[1]), QStringLiteral("May-24\n-1.5 K (Low)")) << "the sign stays";
+  EXPECT_EQ(tipText(l.tips[1]), QStringLiteral("May-24\n1.5 K (Low)"));
   // Reference lines at 0.66 and 0.33 of m, not of the top.
   ASSERT_EQ(b.references.size(), 2u);
   EXPECT_DOUBLE_EQ(b.references[0].y, b.yOf(660));
@@ -300,6 +300,118 @@ TEST(ChartTips, PlacedAboveAndKeptInsideUnlessAllowedOut) {
   EXPECT_EQ(l.placeTip(0, QSizeF(80, 30), bounds), QPointF(110, 0)) << "held at the top";
   l.tipsInside = false;
   EXPECT_EQ(l.placeTip(0, QSizeF(80, 30), bounds), QPointF(110, -28));
+}
+
+TEST(ReportChartScale, StepTopFloorAndHeadroom) {
+  const struct {
+    std::vector<ChartDataPoint> points;
+    double step, top, maxY, floor, minY;
+  } cases[] = {{series({12'000, 73'450, -8'000}), 20'000, 80'000, 81'600, -20'000, -21'600},
+               {series({100, -50}), 50, 100, 102, -50, -52},
+               {series({3, 1}), 1, 3, 3.06, 0, 0},
+               {series({1'000}), 500, 1'000, 1'020, 0, 0}};
+  for (const auto& c : cases) {
+    const ChartScale s = ReportChart::signedScale(c.points);
+    EXPECT_DOUBLE_EQ(s.interval, c.step);
+    EXPECT_DOUBLE_EQ(s.top, c.top);
+    EXPECT_DOUBLE_EQ(s.maxY, c.maxY);
+    EXPECT_DOUBLE_EQ(ReportChart::adjustedMinY(c.points, s.interval), c.floor);
+    EXPECT_DOUBLE_EQ(s.minY, c.minY);
+  }
+}
+
+TEST(ReportChartScale, BarOfHundredAndMinusFiftyTitlesZeroAndTheNegativeStepAndHangsARedRod) {
+  const ChartLayout l = ReportChart::build(dataOf(ReportChartType::bar, series({100, -50})), kSize);
+  EXPECT_DOUBLE_EQ(l.minY, -52);
+  EXPECT_DOUBLE_EQ(l.maxY, 102);
+  EXPECT_EQ(texts(l.leftLabels), (QStringList{"50", "0", "50", "100"}));
+  std::vector<double> at;
+  for (const auto& t : l.leftLabels) at.push_back(t.at.y());
+  EXPECT_EQ(at, (std::vector<double>{l.yOf(-50), l.yOf(0), l.yOf(50), l.yOf(100)}));
+  ASSERT_EQ(l.bars.size(), 2u);
+  EXPECT_EQ(l.bars[0].colour, QColor(0x2D, 0x8B, 0xE0));
+  EXPECT_DOUBLE_EQ(l.bars[0].topRadius, 4);
+  EXPECT_EQ(l.bars[1].colour, QColor(0xEF, 0x44, 0x44));
+  EXPECT_DOUBLE_EQ(l.bars[1].bottomRadius, 4);
+  EXPECT_DOUBLE_EQ(l.bars[1].topRadius, 0);
+  EXPECT_NEAR(l.bars[1].rect.top(), l.yOf(0), 1e-9) << "hangs from zero";
+  EXPECT_NEAR(l.bars[1].rect.bottom(), l.yOf(-50), 1e-9);
+  // All positive: no title at 0 and the axis from 0, in the bar and the line alike.
+  for (const auto type : {ReportChartType::bar, ReportChartType::line}) {
+    const ChartLayout up = ReportChart::build(dataOf(type, series({100, 50})), kSize);
+    EXPECT_DOUBLE_EQ(up.minY, 0);
+    EXPECT_EQ(texts(up.leftLabels), (QStringList{"50", "100"}));
+  }
+}
+
+TEST(ReportChartVariants, BottomTitlesRodWidthsAndPerPointColours) {
+  for (const size_t n : {10u, 11u})
+    for (const auto type : {ReportChartType::bar, ReportChartType::line}) {
+      const ChartLayout l = ReportChart::build(dataOf(type, counted(n)), kSize);
+      EXPECT_EQ(l.bottomLabels.size(), n == 10 ? 10u : 6u) << n;
+    }
+  EXPECT_EQ(ReportChart::build(dataOf(ReportChartType::stepLine, counted(11)), kSize).bottomLabels.size(), 11u);
+  const struct {
+    size_t n;
+    double bar, horizontal;
+  } widths[] = {{5, 24, 20}, {6, 16, 14}, {14, 10, 10}, {15, 6, 6}};
+  for (const auto& w : widths) {
+    const ChartLayout bar = ReportChart::build(dataOf(ReportChartType::bar, counted(w.n)), QSizeF(1200, 200));
+    const ChartLayout hb = ReportChart::build(dataOf(ReportChartType::horizontalBar, counted(w.n)), QSizeF(400, 600));
+    EXPECT_DOUBLE_EQ(bar.bars[0].rect.width(), w.bar) << w.n;
+    EXPECT_DOUBLE_EQ(hb.bars[0].rect.height(), w.horizontal) << w.n;
+  }
+  const QColor a(0x11, 0x22, 0x33), b(0x44, 0x55, 0x66), c(0x77, 0x88, 0x99);
+  const ChartLayout own = ReportChart::build(dataOf(ReportChartType::bar, series({1, 2, 3}), {{"a", a}, {"b", b}, {"c", c}}), kSize);
+  EXPECT_EQ(own.bars[2].colour, c);
+  const ChartLayout first = ReportChart::build(dataOf(ReportChartType::scatter, series({1, 2, 3, 4}), {{"a", a}, {"b", b}, {"c", c}}), kSize);
+  for (const auto& d : first.dots) EXPECT_EQ(d.outline, a);
+  // The line kinds take the series colour even with one legend item per point.
+  const ChartLayout line = ReportChart::build(dataOf(ReportChartType::line, series({1, 2, 3}), {{"a", a}, {"b", b}, {"c", c}}), kSize);
+  EXPECT_EQ(line.paths[0].colour, a);
+}
+
+TEST(ReportChartVariants, PieTextsScatterRadiiLabelsAndTips) {
+  const struct {
+    double a, b;
+    const char* first;
+    const char* second;
+  } pies[] = {{91, 9, "91.0%", "9.0%"}, {91.1, 8.9, "91.1%", ""}, {3, -1, "75.0%", "25.0%"}};
+  for (const auto& p : pies) {
+    const ChartLayout l = ReportChart::build(dataOf(ReportChartType::pie, series({p.a, p.b})), kSize);
+    ASSERT_EQ(l.slices.size(), 2u);
+    EXPECT_EQ(l.slices[0].text, QString::fromLatin1(p.first));
+    EXPECT_EQ(l.slices[1].text, QString::fromLatin1(p.second));
+    EXPECT_DOUBLE_EQ(l.slices[0].inner, 30);
+    EXPECT_DOUBLE_EQ(l.slices[0].outer, 30 + 50) << "a ring of height / 4";
+  }
+  EXPECT_EQ(ReportChart::pieLegend(series({52'300, -12'000}))[1].text, QStringLiteral("May-24 12.0K"));
+  EXPECT_EQ(ReportChart::pieLegend(counted(13))[12].colour, ReportChart::piePalette()[0]) << "the palette repeats";
+
+  const ChartLayout scatter = ReportChart::build(dataOf(ReportChartType::scatter, series({-800, 0, 400})), kSize);
+  EXPECT_DOUBLE_EQ(scatter.dots[0].radius, 16);
+  EXPECT_DOUBLE_EQ(scatter.dots[1].radius, 4);
+  EXPECT_DOUBLE_EQ(scatter.dots[2].radius, 10);
+  EXPECT_NEAR(scatter.dots[0].centre.y(), scatter.yOf(800), 1e-9) << "magnitudes";
+  EXPECT_GT(scatter.dots[0].centre.x() - scatter.plot.left(), 16) << "x from -0.5: the outer spots stay whole";
+
+  const std::vector<ChartDataPoint> named{{QStringLiteral("Twenty characters!!!"), 5}};
+  EXPECT_EQ(ReportChart::build(dataOf(ReportChartType::bar, named), kSize).bottomLabels[0].text,
+            QStringLiteral("Twenty charact.."));
+  const ChartLayout line = ReportChart::build(dataOf(ReportChartType::line, series({52'300, 60'000})), kSize);
+  EXPECT_EQ(tipText(line.tips[0]), QStringLiteral("Apr-24\n52.3 K"));
+  const ChartLayout range = ReportChart::build(dataOf(ReportChartType::rangeLine, series({52'300, 60'000})), kSize);
+  EXPECT_EQ(tipText(range.tips[0]), QStringLiteral("Apr-24\n52.3 K (High)"));
+  const ChartLayout bar = ReportChart::build(dataOf(ReportChartType::bar, series({52'300, -60'000})), kSize);
+  EXPECT_EQ(tipText(bar.tips[1]), QStringLiteral("May-24\n60.0 K")) << "the red rod tells the sign";
+  const ChartLayout hb = ReportChart::build(dataOf(ReportChartType::horizontalBar, series({52'300, -60'000})), kSize);
+  EXPECT_EQ(texts(hb.rowLabels), (QStringList{"Apr-24", "May-24"}));
+  EXPECT_EQ(texts(hb.topLabels), (QStringList{"20.0K", "40.0K", "60.0K"}));
+  EXPECT_LT(hb.bars[0].rect.center().y(), hb.bars[1].rect.center().y()) << "top to bottom in list order";
+  EXPECT_NEAR(hb.bars[1].rect.left(), hb.plot.left(), 1e-9);
+  EXPECT_DOUBLE_EQ(hb.bars[1].rightRadius, 4);
+  EXPECT_TRUE(hb.frameTop);
+  EXPECT_EQ(hb.gridXs.size(), 4u);
 }
 
 }  // namespace report_chart_geometry_test

@@ -129,7 +129,8 @@ TEST_F(ReportChartViewTest, MessagesFillTheChartHeightAndLegendRowsFollowTheKind
                {10, months({500}), "Not enough data for candlestick", {}},
                {10, months({500, 300, 900}), "", {"Up", "Down"}},
                {7, months({500, -300, 900}), "", {"High", "Medium", "Low"}},
-               {9, months({500, 300, 900}), "", {}}};
+               {9, months({500, 300, 900}), "", {}},
+               {3, months({0, 0}), "No data for selected period", {}}};
   for (const auto& c : cases) {
     Host h;
     ASSERT_NE(h.load(QStringLiteral("ReportChart { objectName: 'chart'; width: 360; chartHeight: 220; chartType: %1;"
@@ -142,6 +143,7 @@ TEST_F(ReportChartViewTest, MessagesFillTheChartHeightAndLegendRowsFollowTheKind
         << c.type;
     EXPECT_DOUBLE_EQ(h.one(QStringLiteral("report-chart-box"))->height(), 220);
     EXPECT_EQ(h.textsOf(QStringLiteral("report-chart-legend-label")), c.legend) << c.type;
+    EXPECT_TRUE(h.textsOf(QStringLiteral("report-chart-pie-legend-row")).isEmpty());
     const qreal expected = c.legend.isEmpty() ? 220 : 220 + 12 + h.visible("report-chart-legend").first()->height();
     EXPECT_DOUBLE_EQ(h.one(QStringLiteral("chart"))->height(), expected);
   }
@@ -241,6 +243,20 @@ TEST_F(ReportChartViewTest, ExpandableCardShowsFiveAtATime) {
   }
 }
 
+TEST_F(ReportChartViewTest, ThePieLeavesRoomForItsLegendColumnAndShowsNoTip) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("ReportChart { objectName: 'chart'; width: 360; chartType: 3; points: %1 }")
+                       .arg(months({91000, 9000}))),
+            nullptr);
+  EXPECT_EQ(h.textsOf(QStringLiteral("report-chart-pie-legend-row")), (QStringList{"Apr-24 91.0K", "May-24 9.0K"}));
+  auto* paint = qobject_cast<ChartPaint*>(h.one(QStringLiteral("report-chart-paint")));
+  auto* legend = h.one(QStringLiteral("report-chart-pie-legend"));
+  EXPECT_GT(legend->width(), 40);
+  EXPECT_LE(paint->width() + 8 + legend->width(), 360.5);
+  h.tap(paint, paint->target().slices[0].textAt);
+  EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty());
+}
+
 // The pieces a picture shows, each as a QML item of the given width.
 QString piece(const QString& name, const QString& width) {
   const QString title = QStringLiteral("VText { text: '%1'; font: AppTypography.chartSectionTitle.font; color: AppTypography.chartSectionTitle.color }\n");
@@ -260,6 +276,21 @@ QString piece(const QString& name, const QString& width) {
                                       .arg(w, months({120000, 95000, 143000, 30000, 87000, 156000, 99000, 110000, 72000, 134000, 160000, 91000})));
   if (name == "rangeLine")
     return titled("Range line", QStringLiteral("ReportChart { %1; chartType: 7; points: %2 }\n").arg(w, months({42000, 65000, 31000, -12000, 18000, 57000, 70000, 61000})));
+  const struct {
+    const char* key;
+    const char* title;
+    int type;
+  } variants[] = {{"bar", "Bar", 0},         {"line", "Line", 1},     {"area", "Area", 2},
+                  {"pie", "Pie", 3},         {"horizontalBar", "Horizontal bar", 4},
+                  {"scatter", "Scatter", 5}, {"stepLine", "Step line", 6}};
+  for (const auto& v : variants)
+    if (name == QLatin1String(v.key))
+      return titled(QString::fromLatin1(v.title),
+                    QStringLiteral("ReportChart { %1; chartType: %2; points: %3 }\n")
+                        .arg(w)
+                        .arg(v.type)
+                        .arg(v.type == 4 ? months({182000, 96000, 143000, 61000, 8000, 120000})
+                                         : months({42000, 65000, 31000, -12000, 18000, 57000, 70000, 61000})));
   if (name == "bars5") return titled("Sales and purchase, 5 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(5)));
   if (name == "bars15") return titled("Sales and purchase, 15 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(15)));
   if (name == "chips")
@@ -276,8 +307,10 @@ TEST_F(ReportChartViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales
   const struct {
     int w, h;
     std::vector<std::vector<QString>> pages;
-  } sizes[] = {{390, 844, {{"candlestick", "lollipop"}, {"gradientBar", "rangeLine"}, {"bars5", "bars15"}, {"chips", "card"}}},
-               {1280, 800, {{"candlestick", "lollipop", "gradientBar", "rangeLine", "bars5", "bars15"}, {"chips", "card"}}}};
+  } sizes[] = {{390, 844, {{"candlestick", "lollipop"}, {"gradientBar", "rangeLine"}, {"bars5", "bars15"}, {"chips", "card"},
+                           {"bar", "line"}, {"area", "pie"}, {"horizontalBar", "scatter"}, {"stepLine"}}},
+               {1280, 800, {{"candlestick", "lollipop", "gradientBar", "rangeLine", "bars5", "bars15"}, {"chips", "card"},
+                           {"bar", "line", "area", "pie", "horizontalBar", "scatter"}, {"stepLine"}}}};
   for (const auto& size : sizes)
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3}) {

@@ -47,14 +47,58 @@ Item {
             ChartPaint {
                 id: paint
                 objectName: "report-chart-paint"
-                anchors.fill: parent
+                width: st.pie ? Math.max(0, parent.width - pieLegend.width - 8) : parent.width
+                height: parent.height
                 visible: st.message === ""
                 source: st
             }
             ChartTipOverlay {
-                anchors.fill: parent
-                visible: st.message === ""
+                anchors.fill: paint
+                visible: st.message === "" && !st.pie
                 paint: paint
+            }
+            // The pie's legend: one row per slice, centred top to bottom, scrolling when the rows do not fit.
+            Flickable {
+                id: pieLegend
+                objectName: "report-chart-pie-legend"
+                visible: st.pieLegend.length > 0
+                anchors.right: parent.right
+                width: visible ? Math.min(rows.implicitWidth, parent.width * 0.5) : 0
+                height: parent.height
+                contentHeight: Math.max(height, rows.implicitHeight)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: rows
+                    y: Math.max(0, (pieLegend.height - implicitHeight) / 2)
+                    Repeater {
+                        model: st.pieLegend
+                        delegate: Item {
+                            required property var modelData
+                            implicitWidth: 12 + label.implicitWidth
+                            implicitHeight: label.implicitHeight + 4
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 8
+                                height: 8
+                                radius: 2
+                                color: modelData.color
+                            }
+                            VText {
+                                id: label
+                                objectName: "report-chart-pie-legend-row"
+                                x: 12
+                                y: 2
+                                width: Math.min(implicitWidth, pieLegend.width - 12)
+                                text: modelData.text
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font: AppTypography.chartLegendLabel.font
+                                color: AppTypography.chartLegendLabel.color
+                            }
+                        }
+                    }
+                }
             }
         }
 

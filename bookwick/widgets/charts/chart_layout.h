@@ -19,6 +19,7 @@ struct ChartBar {
   QColor bottomColour;  // valid: a vertical gradient from colour at the top to this at the bottom
   double topRadius = 0;
   double bottomRadius = 0;
+  double rightRadius = 0;  // the outer end of a rod growing to the right
   int point = -1;
   Role role = Role::bar;
 };
@@ -35,6 +36,29 @@ struct ChartDot {
   QColor fill;
   QColor outline;
   double outlineWidth = 0;
+};
+
+// A line through points: straight, curved (smoothness above 0) or stepped halfway between points, with an
+// optional fill under it down to `fillTo` (a vertical gradient from fillTop to fillBottom).
+struct ChartPath {
+  std::vector<QPointF> points;
+  double smoothness = 0;
+  bool stepped = false;
+  double width = 2;
+  QColor colour;
+  QColor fillTop, fillBottom;
+  double fillTo = 0;
+};
+
+// One slice of a ring: angles in degrees, clockwise from three o'clock.
+struct ChartSlice {
+  QPointF centre;
+  double inner = 0, outer = 0;
+  double start = 0, sweep = 0;
+  QColor colour;
+  QString text;  // empty: no text on the slice
+  QPointF textAt;
+  double textSize = 8;
 };
 
 struct ChartReferenceLine {
@@ -63,11 +87,18 @@ struct ChartLayout {
   QRectF plot;  // the area between the axes
   double minY = 0, maxY = 1, interval = 1, top = 0;
   std::vector<double> gridYs;  // pixel rows of the dashed grid lines
+  std::vector<double> gridXs;  // pixel columns of upright grid lines (the horizontal bars)
+  bool frameTop = false;       // frame lines on the left and top edges instead of the left and bottom
   std::vector<ChartText> leftLabels, bottomLabels;
+  // Upright texts: topLabels centred above `at`; rowLabels right-aligned ending at `at`, cut to rowLabelWidth.
+  std::vector<ChartText> topLabels, rowLabels;
+  double rowLabelWidth = 76;
   std::vector<ChartBar> bars;
   std::vector<QPointF> area;  // a filled outline under the points, closed along the plot's bottom
   QColor areaColour;
   std::vector<ChartSegment> segments;
+  std::vector<ChartPath> paths;
+  std::vector<ChartSlice> slices;
   std::vector<ChartDot> dots;
   std::vector<ChartReferenceLine> references;
   std::vector<ChartTip> tips;

@@ -27,19 +27,62 @@ QRectF mix(const QRectF& a, const QRectF& b, double t) {
 // Where a new shape grows from when there is no old one to move from: the value axis' zero line.
 double baselineOf(const ChartLayout& l) { return l.yOf(std::max(0.0, l.minY)); }
 
-QPainterPath roundedTopBottom(const QRectF& r, double top, double bottom) {
-  const double t = std::max(0.0, std::min({top, r.width() / 2, r.height() / 2}));
-  const double b = std::max(0.0, std::min({bottom, r.width() / 2, r.height() / 2}));
+// A rectangle with each corner rounded by its own radius (held to half the shorter side).
+QPainterPath cornered(const QRectF& r, double tl, double tr, double br, double bl) {
+  const double cap = std::min(r.width(), r.height()) / 2;
+  tl = std::clamp(tl, 0.0, cap);
+  tr = std::clamp(tr, 0.0, cap);
+  br = std::clamp(br, 0.0, cap);
+  bl = std::clamp(bl, 0.0, cap);
   QPainterPath p;
-  p.moveTo(r.left(), r.bottom() - b);
-  p.lineTo(r.left(), r.top() + t);
-  if (t > 0) p.arcTo(QRectF(r.left(), r.top(), 2 * t, 2 * t), 180, -90);
-  p.lineTo(r.right() - t, r.top());
-  if (t > 0) p.arcTo(QRectF(r.right() - 2 * t, r.top(), 2 * t, 2 * t), 90, -90);
-  p.lineTo(r.right(), r.bottom() - b);
-  if (b > 0) p.arcTo(QRectF(r.right() - 2 * b, r.bottom() - 2 * b, 2 * b, 2 * b), 0, -90);
-  p.lineTo(r.left() + b, r.bottom());
-  if (b > 0) p.arcTo(QRectF(r.left(), r.bottom() - 2 * b, 2 * b, 2 * b), 270, -90);
+  p.moveTo(r.left(), r.bottom() - bl);
+  p.lineTo(r.left(), r.top() + tl);
+  if (tl > 0) p.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+  p.lineTo(r.right() - tr, r.top());
+  if (tr > 0) p.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+  p.lineTo(r.right(), r.bottom() - br);
+  if (br > 0) p.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+  p.lineTo(r.left() + bl, r.bottom());
+  if (bl > 0) p.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+  p.closeSubpath();
+  return p;
+}
+
+// The line through a path's points: straight, stepped halfway, or curved with control points a share
+// (the smoothness) of the way between the neighbours.
+QPainterPath strokeOf(const ChartPath& c) {
+  QPainterPath p;
+  const auto& pts = c.points;
+  if (pts.empty()) return p;
+  p.moveTo(pts[0]);
+  QPointF carry(0, 0);
+  for (size_t i = 1; i < pts.size(); ++i) {
+    const QPointF prev = pts[i - 1], cur = pts[i];
+    if (c.stepped) {
+      const double mid = (prev.x() + cur.x()) / 2;
+      p.lineTo(mid, prev.y());
+      p.lineTo(mid, cur.y());
+      p.lineTo(cur);
+    } else if (c.smoothness > 0) {
+      const QPointF next = pts[std::min(i + 1, pts.size() - 1)];
+      const QPointF c1 = prev + carry;
+      carry = (next - prev) / 2 * c.smoothness;
+      p.cubicTo(c1, cur - carry, cur);
+    } else {
+      p.lineTo(cur);
+    }
+  }
+  return p;
+}
+
+QPainterPath ringSlice(const ChartSlice& s) {
+  QPainterPath p;
+  const QRectF outer(s.centre - QPointF(s.outer, s.outer), QSizeF(2 * s.outer, 2 * s.outer));
+  const QRectF inner(s.centre - QPointF(s.inner, s.inner), QSizeF(2 * s.inner, 2 * s.inner));
+  // QPainter angles run counter-clockwise; the slices run clockwise from three o'clock.
+  p.arcMoveTo(outer, -s.start);
+  p.arcTo(outer, -s.start, -s.sweep);
+  p.arcTo(inner, -(s.start + s.sweep), s.sweep);
   p.closeSubpath();
   return p;
 }
@@ -102,7 +145,9 @@ ChartLayout ChartPaint::shown() const {
   const bool sameBars = from_.bars.size() == to_.bars.size() && from_.message.isEmpty();
   for (size_t i = 0; i < out.bars.size(); ++i) {
     const QRectF& r = to_.bars[i].rect;
-    const QRectF start = sameBars ? from_.bars[i].rect : QRectF(r.left(), base, r.width(), 0);
+    const QRectF start = sameBars       ? from_.bars[i].rect
+                         : to_.frameTop ? QRectF(r.left(), r.top(), 0, r.height())
+                                        : QRectF(r.left(), base, r.width(), 0);
     out.bars[i].rect = mix(start, r, t);
   }
   const bool sameLine = from_.dots.size() == to_.dots.size() && from_.message.isEmpty();
@@ -113,6 +158,16 @@ ChartLayout ChartPaint::shown() const {
     const bool has = sameLine && i < from_.segments.size();
     out.segments[i].from = grow(to_.segments[i].from, has ? &from_.segments[i].from : nullptr);
     out.segments[i].to = grow(to_.segments[i].to, has ? &from_.segments[i].to : nullptr);
+  }
+  for (size_t k = 0; k < out.paths.size(); ++k) {
+    const bool has = from_.message.isEmpty() && k < from_.paths.size() && from_.paths[k].points.size() == to_.paths[k].points.size();
+    for (size_t i = 0; i < out.paths[k].points.size(); ++i)
+      out.paths[k].points[i] = grow(to_.paths[k].points[i], has ? &from_.paths[k].points[i] : nullptr);
+  }
+  const bool sameSlices = from_.message.isEmpty() && from_.slices.size() == to_.slices.size();
+  for (size_t i = 0; i < out.slices.size(); ++i) {
+    out.slices[i].start = sameSlices ? mix(from_.slices[i].start, to_.slices[i].start, t) : to_.slices[i].start * t;
+    out.slices[i].sweep = sameSlices ? mix(from_.slices[i].sweep, to_.slices[i].sweep, t) : to_.slices[i].sweep * t;
   }
   const bool sameArea = sameLine && from_.area.size() == to_.area.size();
   for (size_t i = 0; i + 2 < out.area.size(); ++i)
@@ -126,11 +181,28 @@ void ChartPaint::paint(QPainter* p) {
   p->setRenderHint(QPainter::Antialiasing, true);
   const bool dark = AppBrightness::instance().dark();
 
-  QPen grid(dashChartGridFor(dark), 0.8);
+  QPen grid(dark ? dashChartGridFor(true) : QColor(0xBF, 0xC3, 0xCA), 0.8);
   grid.setDashPattern({5 / 0.8, 3 / 0.8});
   grid.setCapStyle(Qt::FlatCap);
   p->setPen(grid);
   for (const double y : l.gridYs) p->drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+  for (const double x : l.gridXs) p->drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
+
+  for (const ChartPath& c : l.paths) {
+    const QPainterPath stroke = strokeOf(c);
+    if (c.fillTop.isValid() && c.points.size() > 1) {
+      QPainterPath fill = stroke;
+      fill.lineTo(c.points.back().x(), c.fillTo);
+      fill.lineTo(c.points.front().x(), c.fillTo);
+      fill.closeSubpath();
+      QLinearGradient g(QPointF(0, l.plot.top()), QPointF(0, c.fillTo));
+      g.setColorAt(0, c.fillTop);
+      g.setColorAt(1, c.fillBottom.isValid() ? c.fillBottom : c.fillTop);
+      p->setPen(Qt::NoPen);
+      p->setBrush(g);
+      p->drawPath(fill);
+    }
+  }
 
   if (l.area.size() > 2) {
     p->setPen(Qt::NoPen);
@@ -148,7 +220,31 @@ void ChartPaint::paint(QPainter* p) {
     } else {
       p->setBrush(b.colour);
     }
-    p->drawPath(roundedTopBottom(b.rect, b.topRadius, b.bottomRadius));
+    p->drawPath(cornered(b.rect, b.topRadius, std::max(b.topRadius, b.rightRadius), std::max(b.bottomRadius, b.rightRadius),
+                         b.bottomRadius));
+  }
+  for (const ChartPath& c : l.paths) {
+    QPen pen(c.colour, c.width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(strokeOf(c));
+  }
+  QFont sliceFont(AppTypography::family());
+  sliceFont.setWeight(QFont::Bold);
+  for (const ChartSlice& sl : l.slices) {
+    p->setPen(Qt::NoPen);
+    p->setBrush(sl.colour);
+    p->drawPath(ringSlice(sl));
+  }
+  for (const ChartSlice& sl : l.slices) {
+    if (sl.text.isEmpty()) continue;
+    sliceFont.setPixelSize(qMax(1, qRound(sl.textSize * AppTypography::scale())));
+    p->setFont(sliceFont);
+    p->setPen(Qt::white);
+    const QFontMetricsF sfm(sliceFont);
+    p->drawText(sl.textAt + QPointF(-sfm.horizontalAdvance(sl.text) / 2, (sfm.ascent() - sfm.descent()) / 2), sl.text);
   }
   for (const ChartSegment& s : l.segments) {
     QPen pen(s.colour, s.width);
@@ -162,10 +258,14 @@ void ChartPaint::paint(QPainter* p) {
     p->drawEllipse(d.centre, d.radius, d.radius);
   }
 
-  QPen border(AppColors::line(), 0.5);
-  p->setPen(border);
-  p->drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
-  p->drawLine(l.plot.topLeft(), l.plot.bottomLeft());
+  if (l.slices.empty()) {
+    p->setPen(QPen(QColor::fromRgba(dark ? 0xFF2C2C3Au : 0xFFE5E7EBu), 0.5));
+    if (l.frameTop)
+      p->drawLine(l.plot.topLeft(), l.plot.topRight());
+    else
+      p->drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
+    p->drawLine(l.plot.topLeft(), l.plot.bottomLeft());
+  }
 
   QFont refFont(AppTypography::family());
   refFont.setPixelSize(qMax(1, qRound(8 * AppTypography::scale())));
@@ -189,6 +289,12 @@ void ChartPaint::paint(QPainter* p) {
   p->setFont(axis.font);
   p->setPen(axis.color);
   const QFontMetricsF fm(axis.font);
+  for (const ChartText& t : l.topLabels)
+    p->drawText(QPointF(t.at.x() - fm.horizontalAdvance(t.text) / 2, t.at.y() - fm.descent()), t.text);
+  for (const ChartText& t : l.rowLabels) {
+    const QString text = fm.elidedText(t.text, Qt::ElideRight, l.rowLabelWidth);
+    p->drawText(QPointF(t.at.x() - fm.horizontalAdvance(text), t.at.y() + (fm.ascent() - fm.descent()) / 2), text);
+  }
   for (const ChartText& t : l.leftLabels) {
     const QString text = fm.elidedText(t.text, Qt::ElideRight, 54);
     p->drawText(QPointF(t.at.x() - fm.horizontalAdvance(text), t.at.y() + (fm.ascent() - fm.descent()) / 2), text);

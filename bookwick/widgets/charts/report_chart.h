@@ -19,7 +19,13 @@ struct ChartScale {
 
 // Bar widths by the number of points.
 struct ChartBarWidths {
-  double candleBody, gradientBar, salesPurchaseBar;
+  double candleBody, gradientBar, salesPurchaseBar, bar, horizontalBar;
+};
+
+// One row of the pie's legend column.
+struct PieLegendRow {
+  QColor colour;
+  QString text;
 };
 
 class ReportChart {
@@ -62,9 +68,22 @@ class ReportChart {
   static std::vector<QColor> pointColours(const std::vector<ChartDataPoint>& points,
                                           const std::vector<ChartLegendItem>& legend);
 
-  // Left labels: non-zero multiples of interval from minY up to top + 0.01; texts in the short amount form.
-  static std::vector<double> valueLabelsAt(double minY, double top, double interval);
+  // Left labels: multiples of interval from minY up to top + 0.01, not 0 unless `zeroWhenBelow` and minY is
+  // below 0; texts in the short amount form, which drops the sign (the place below zero tells it).
+  static std::vector<double> valueLabelsAt(double minY, double top, double interval, bool zeroWhenBelow = false);
   static QString valueLabel(double value);
+  // The bar and line kinds: floor and minY of the values below zero with 2 % room under the floor.
+  static ChartScale signedScale(const std::vector<ChartDataPoint>& points);
+  // The series colour: the first legend colour, blue without a legend.
+  static QColor seriesColour(const std::vector<ChartLegendItem>& legend);
+  static const std::vector<QColor>& piePalette();
+  // "37.5%" for a share of at least 9 %, else empty.
+  static QString pieSliceText(double value, double total);
+  static std::vector<PieLegendRow> pieLegend(const std::vector<ChartDataPoint>& points);
+  // The scatter radius of a value against the largest magnitude m: 4 to 16.
+  static double scatterRadius(double value, double m);
+  // The line kinds' tip: the label at the position, a line break, the short spaced amount.
+  static std::vector<ChartTipLine> lineTip(const std::vector<ChartDataPoint>& points, double position, double value);
   // Bottom label of axis position `position` (cut to a whole number): empty outside the points; with
   // `evenOnly` and more than 10 points, empty at odd positions.
   static QString positionLabel(const std::vector<ChartDataPoint>& points, double position, bool evenOnly);
@@ -77,9 +96,9 @@ class ReportChart {
   static QString rangeBand(double value, double m);
   static QColor rangeColour(double ratio);
   static ChartDot rangeDot(const QPointF& centre, double value, double m);
-  // The range line's tooltip of one point.
+  // The range line's tooltip of one point (the amount without its sign, as every line kind tells it).
   static std::vector<ChartTipLine> rangeTip(const std::vector<ChartDataPoint>& points, double position, double m);
-  // The short spaced amount with "-" in front of a negative value.
+  // The short spaced amount with "-" in front of a negative value (the lollipop and gradient-bar tips).
   static QString signedShortSpaced(double value);
 
   // The frame shared by the kinds: plot area, grid, left labels and (unless the kind places its own) the
@@ -89,6 +108,11 @@ class ReportChart {
   static double groupCentre(const ChartLayout& layout, size_t i, size_t n);
 
  private:
+  static ChartLayout barChart(const ReportChartData& data, const QSizeF& size);
+  static ChartLayout lineKinds(const ReportChartData& data, const QSizeF& size, ReportChartType type);
+  static ChartLayout pieChart(const ReportChartData& data, const QSizeF& size);
+  static ChartLayout horizontalBarChart(const ReportChartData& data, const QSizeF& size);
+  static ChartLayout scatterChart(const ReportChartData& data, const QSizeF& size);
   static ChartLayout candlestickChart(const ReportChartData& data, const QSizeF& size);
   static ChartLayout lollipopChart(const ReportChartData& data, const QSizeF& size);
   static ChartLayout gradientBarChart(const ReportChartData& data, const QSizeF& size);

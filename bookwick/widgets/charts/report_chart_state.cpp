@@ -53,6 +53,14 @@ QVariantList ReportChartState::legendRow() const {
   return {};
 }
 
+QVariantList ReportChartState::pieLegend() const {
+  if (!pie() || !message().isEmpty()) return {};
+  QVariantList out;
+  for (const PieLegendRow& row : ReportChart::pieLegend(data_.points))
+    out << QVariantMap{{QStringLiteral("color"), row.colour}, {QStringLiteral("text"), row.text}};
+  return out;
+}
+
 ChartLayout ReportChartState::layoutFor(const QSizeF& size) const { return ReportChart::build(data_, size); }
 
 void SalesPurchaseBarsState::setPoints(const QVariantList& list) {

@@ -17,6 +17,9 @@ class ReportChartState : public ChartSource {
   Q_PROPERTY(QString message READ message NOTIFY changed)
   // [{label, color, round}] of the row under the chart: Up / Down, or High / Medium / Low.
   Q_PROPERTY(QVariantList legendRow READ legendRow NOTIFY changed)
+  // The pie's legend column: [{color, text}] per point; empty for the other kinds.
+  Q_PROPERTY(QVariantList pieLegend READ pieLegend NOTIFY changed)
+  Q_PROPERTY(bool pie READ pie NOTIFY changed)
  public:
   using ChartSource::ChartSource;
 
@@ -28,6 +31,8 @@ class ReportChartState : public ChartSource {
   void setLegend(const QVariantList& list);
   QString message() const;
   QVariantList legendRow() const;
+  QVariantList pieLegend() const;
+  bool pie() const { return data_.type == ReportChartType::pie; }
 
   const ReportChartData& data() const { return data_; }
   ChartLayout layoutFor(const QSizeF& size) const override;

@@ -49,7 +49,7 @@ ChartLayout SalesPurchaseComboChart::buildBarChart(const SalesPurchaseChartData&
     for (const auto& b : pair) {
       const double y = l.yOf(b.amount);
       const QRectF r(b.x, y, width, l.yOf(0) - y);
-      l.bars.push_back({r, b.colour, {}, 3, 0, int(i), b.role});
+      l.bars.push_back({r, b.colour, {}, 3, 0, 0, int(i), b.role});
       l.tips.push_back({r.adjusted(-2, -4, 2, 0), QPointF(r.center().x(), r.top()), int(i),
                         {{formatChartLabel(p.label), 13, 700},
                          {QString::fromLatin1(b.name) + AmountFormatter::shortSpaced(b.amount), 13, 700}}});
