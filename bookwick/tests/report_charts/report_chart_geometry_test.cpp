@@ -414,4 +414,77 @@ TEST(ReportChartVariants, PieTextsScatterRadiiLabelsAndTips) {
   EXPECT_EQ(hb.gridXs.size(), 4u);
 }
 
+SalesPurchaseChartData combo(std::initializer_list<std::pair<double, double>> figures) {
+  SalesPurchaseChartData d;
+  int m = 4;
+  for (const auto& [sales, purchase] : figures) d.points.push_back({QStringLiteral("2024%1").arg(m++, 2, 10, QLatin1Char('0')), sales, purchase});
+  return d;
+}
+
+TEST(SalesPurchaseCombo, NoDataInEveryKindAndTheBarsForEveryOtherKind) {
+  for (const auto type : allReportChartTypes()) {
+    EXPECT_EQ(SalesPurchaseComboChart::build({}, type, QSizeF(360, 220)).message, ReportChart::kNoData);
+    EXPECT_EQ(SalesPurchaseComboChart::build(combo({{0, 0}, {0, -0.0}}), type, QSizeF(360, 220)).message, ReportChart::kNoData);
+    EXPECT_FALSE(SalesPurchaseComboChart::hasLegendRow(combo({{0, 0}}), type));
+    const auto data = combo({{1'000, 500}, {800, 900}});
+    const ChartLayout l = SalesPurchaseComboChart::build(data, type, QSizeF(360, 220));
+    const bool own = type == ReportChartType::pie || type == ReportChartType::line || type == ReportChartType::area ||
+                     type == ReportChartType::horizontalBar;
+    if (!own) {
+      EXPECT_EQ(l.bars.size(), 4u) << reportChartTypeText(type).toStdString();
+      EXPECT_FALSE(l.frameTop);
+    }
+    EXPECT_EQ(SalesPurchaseComboChart::hasLegendRow(data, type), type != ReportChartType::pie);
+  }
+}
+
+TEST(SalesPurchaseCombo, ScaleOfOneLakhTwentyThousand) {
+  const auto data = combo({{1'20'000, 80'000}, {-90'000, 30'000}});
+  const ComboScale s = SalesPurchaseComboChart::scaleOf(data.points);
+  EXPECT_DOUBLE_EQ(s.interval, 50'000);
+  EXPECT_DOUBLE_EQ(s.top, 1'50'000);
+  EXPECT_DOUBLE_EQ(s.maxY, 1'53'000);
+  const ChartLayout l = SalesPurchaseComboChart::build(data, ReportChartType::bar, QSizeF(360, 220));
+  EXPECT_EQ(texts(l.leftLabels), (QStringList{"50.0K", "1.00L", "1.50L"}));
+  EXPECT_DOUBLE_EQ(l.minY, 0) << "magnitudes: the axis starts at 0";
+}
+
+TEST(SalesPurchaseCombo, LinePieAndHorizontalVariants) {
+  const auto data = combo({{1'20'000, 80'000}, {-5'000, 0}});
+  const ChartLayout line = SalesPurchaseComboChart::build(data, ReportChartType::line, QSizeF(360, 220));
+  ASSERT_EQ(line.paths.size(), 2u);
+  EXPECT_EQ(line.paths[0].colour, QColor(0x2D, 0x8B, 0xE0));
+  EXPECT_EQ(line.paths[1].colour, QColor(0xF5, 0x9E, 0x0B));
+  EXPECT_FALSE(line.paths[0].fillTop.isValid()) << "no fill under the lines";
+  EXPECT_EQ(line.dots.size(), 4u);
+  EXPECT_EQ(tipText(line.tips[0]), QStringLiteral("Apr-24\nSales: 1.20 L\nApr-24\nPurchase: 80.0 K"));
+  EXPECT_EQ(tipText(line.tips[1]), QStringLiteral("May-24\nSales: 5.0 K\nMay-24\nPurchase: 0")) << "told as magnitudes";
+  EXPECT_NEAR(line.paths[0].points[1].y(), line.yOf(5'000), 1e-9);
+  const ChartLayout area = SalesPurchaseComboChart::build(data, ReportChartType::area, QSizeF(360, 220));
+  EXPECT_TRUE(area.dots.empty());
+  EXPECT_NEAR(area.paths[1].fillTop.alphaF(), 0.30, 0.01);
+
+  const ChartLayout pie = SalesPurchaseComboChart::build(combo({{2, 1}, {1, 0}}), ReportChartType::pie, QSizeF(240, 220));
+  ASSERT_EQ(pie.slices.size(), 2u);
+  EXPECT_EQ(pie.slices[0].text, QStringLiteral("75.0%"));
+  EXPECT_EQ(pie.slices[1].text, QStringLiteral("25.0%"));
+  EXPECT_DOUBLE_EQ(pie.slices[0].outer - pie.slices[0].inner, 55);
+  EXPECT_TRUE(pie.tips.empty());
+  EXPECT_EQ(SalesPurchaseComboChart::pieTotalText(combo({{2, 1}, {1, 0}}), true), QStringLiteral("3"));
+  EXPECT_EQ(SalesPurchaseComboChart::pieTotalText(combo({{2, 1}, {1, 0}}), false), QStringLiteral("1"));
+
+  for (const auto& [n, width] : std::vector<std::pair<size_t, double>>{{5, 10}, {6, 7}, {14, 5}, {15, 3.5}}) {
+    SalesPurchaseChartData d;
+    for (size_t i = 0; i < n; ++i) d.points.push_back({QStringLiteral("M%1").arg(i), 100.0 + double(i), 50});
+    const ChartLayout hb = SalesPurchaseComboChart::build(d, ReportChartType::horizontalBar, QSizeF(360, 600));
+    EXPECT_DOUBLE_EQ(hb.bars[0].rect.height(), width) << n;
+    EXPECT_DOUBLE_EQ(hb.bars[1].rect.height(), width) << n;
+    EXPECT_TRUE(hb.frameTop);
+  }
+  const ChartLayout hb = SalesPurchaseComboChart::build(data, ReportChartType::horizontalBar, QSizeF(360, 220));
+  EXPECT_EQ(tipText(hb.tips[2]), QStringLiteral("May-24\nSales: 5.0 K"));
+  EXPECT_DOUBLE_EQ(hb.bars[0].rightRadius, 3);
+  EXPECT_DOUBLE_EQ(hb.plot.top(), 55) << "55 of room for the value titles";
+}
+
 }  // namespace report_chart_geometry_test

@@ -257,6 +257,29 @@ TEST_F(ReportChartViewTest, ThePieLeavesRoomForItsLegendColumnAndShowsNoTip) {
   EXPECT_TRUE(h.visible(QStringLiteral("chart-tip")).isEmpty());
 }
 
+TEST_F(ReportChartViewTest, ComboChartLegendRowUnderEveryKindButThePie) {
+  const struct {
+    int type;
+    QString points;
+    bool legend, totals;
+    const char* message;
+  } cases[] = {{0, pairs(5), true, false, ""},
+               {5, pairs(5), true, false, ""},
+               {3, QStringLiteral("[{label:'202404',sales:3,purchase:1}]"), false, true, ""},
+               {1, QStringLiteral("[]"), false, false, "No data for selected period"},
+               {3, QStringLiteral("[{label:'202404',sales:0,purchase:0}]"), false, false, "No data for selected period"}};
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("SalesPurchaseComboChart { width: 360; chartType: %1; points: %2 }").arg(c.type).arg(c.points)),
+              nullptr);
+    EXPECT_EQ(h.visible(QStringLiteral("sales-purchase-legend")).size(), c.legend ? 1 : 0) << c.type;
+    EXPECT_EQ(h.textsOf(QStringLiteral("sales-purchase-pie-total")), (c.totals ? QStringList{"3", "1"} : QStringList{})) << c.type;
+    EXPECT_EQ(h.textsOf(QStringLiteral("sales-purchase-message")),
+              *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
+    EXPECT_DOUBLE_EQ(h.one(QStringLiteral("sales-purchase-box"))->height(), 220);
+  }
+}
+
 // The pieces a picture shows, each as a QML item of the given width.
 QString piece(const QString& name, const QString& width) {
   const QString title = QStringLiteral("VText { text: '%1'; font: AppTypography.chartSectionTitle.font; color: AppTypography.chartSectionTitle.color }\n");
@@ -291,8 +314,12 @@ QString piece(const QString& name, const QString& width) {
                         .arg(v.type)
                         .arg(v.type == 4 ? months({182000, 96000, 143000, 61000, 8000, 120000})
                                          : months({42000, 65000, 31000, -12000, 18000, 57000, 70000, 61000})));
-  if (name == "bars5") return titled("Sales and purchase, 5 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(5)));
-  if (name == "bars15") return titled("Sales and purchase, 15 months", QStringLiteral("SalesPurchaseBars { %1; height: 220; points: %2 }\n").arg(w, pairs(15)));
+  if (name == "bars5") return titled("Sales and purchase, 5 months", QStringLiteral("SalesPurchaseComboChart { %1; points: %2 }\n").arg(w, pairs(5)));
+  if (name == "bars15") return titled("Sales and purchase, 15 months", QStringLiteral("SalesPurchaseComboChart { %1; points: %2 }\n").arg(w, pairs(15)));
+  if (name == "comboLine") return titled("Sales vs Purchase, line", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 1; points: %2 }\n").arg(w, pairs(8)));
+  if (name == "comboArea") return titled("Sales vs Purchase, area", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 2; points: %2 }\n").arg(w, pairs(8)));
+  if (name == "comboPie") return titled("Sales vs Purchase, pie", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 3; points: %2 }\n").arg(w, pairs(8)));
+  if (name == "comboHorizontal") return titled("Sales vs Purchase, horizontal", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 4; points: %2 }\n").arg(w, pairs(6)));
   if (name == "chips")
     return titled("Chart type", QStringLiteral("ChartTypeSelector { id: sel; selected: 7 }\n"
                                                "Flow { %1; Repeater { model: sel.chips; delegate: ChartTypeChip {"
@@ -308,9 +335,11 @@ TEST_F(ReportChartViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales
     int w, h;
     std::vector<std::vector<QString>> pages;
   } sizes[] = {{390, 844, {{"candlestick", "lollipop"}, {"gradientBar", "rangeLine"}, {"bars5", "bars15"}, {"chips", "card"},
-                           {"bar", "line"}, {"area", "pie"}, {"horizontalBar", "scatter"}, {"stepLine"}}},
+                           {"bar", "line"}, {"area", "pie"}, {"horizontalBar", "scatter"}, {"stepLine", "comboLine"},
+                           {"comboArea", "comboPie"}, {"comboHorizontal"}}},
                {1280, 800, {{"candlestick", "lollipop", "gradientBar", "rangeLine", "bars5", "bars15"}, {"chips", "card"},
-                           {"bar", "line", "area", "pie", "horizontalBar", "scatter"}, {"stepLine"}}}};
+                           {"bar", "line", "area", "pie", "horizontalBar", "scatter"}, {"stepLine", "comboLine", "comboArea"},
+                           {"comboPie", "comboHorizontal"}}}};
   for (const auto& size : sizes)
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3}) {

@@ -14,12 +14,6 @@ QVariantMap legendEntry(const char* label, QColor colour, bool round) {
           {QStringLiteral("round"), round}};
 }
 
-double largestPair(const std::vector<SalesPurchaseDataPoint>& points) {
-  double m = 0;
-  for (const auto& p : points) m = std::max({m, std::fabs(p.sales), std::fabs(p.purchase)});
-  return m;
-}
-
 }  // namespace
 
 void ReportChartState::setType(int index) {
@@ -63,24 +57,27 @@ QVariantList ReportChartState::pieLegend() const {
 
 ChartLayout ReportChartState::layoutFor(const QSizeF& size) const { return ReportChart::build(data_, size); }
 
-void SalesPurchaseBarsState::setPoints(const QVariantList& list) {
+void SalesPurchaseComboState::setType(int index) {
+  const ReportChartType t = reportChartTypeAt(index);
+  if (t == type_) return;
+  type_ = t;
+  Q_EMIT changed();
+}
+
+void SalesPurchaseComboState::setPoints(const QVariantList& list) {
   pointsIn_ = list;
   data_.points = salesPurchasePointsFrom(list);
   Q_EMIT changed();
 }
 
-QString SalesPurchaseBarsState::message() const {
-  return data_.points.empty() || !(largestPair(data_.points) > 0) ? ReportChart::kNoData : QString();
+QString SalesPurchaseComboState::message() const {
+  return SalesPurchaseComboChart::build(data_, type_, QSizeF(320, SalesPurchaseComboChart::kHeight)).message;
 }
 
-ChartLayout SalesPurchaseBarsState::layoutFor(const QSizeF& size) const {
-  if (!message().isEmpty()) {
-    ChartLayout l;
-    l.message = message();
-    return l;
-  }
-  const double m = largestPair(data_.points);
-  const double interval = ReportChart::chartNiceInterval(m);
-  const double top = std::ceil(m / interval) * interval;
-  return SalesPurchaseComboChart::buildBarChart(data_, size, top * 1.02, top, interval);
+bool SalesPurchaseComboState::legendRow() const { return SalesPurchaseComboChart::hasLegendRow(data_, type_); }
+QString SalesPurchaseComboState::salesTotal() const { return SalesPurchaseComboChart::pieTotalText(data_, true); }
+QString SalesPurchaseComboState::purchaseTotal() const { return SalesPurchaseComboChart::pieTotalText(data_, false); }
+
+ChartLayout SalesPurchaseComboState::layoutFor(const QSizeF& size) const {
+  return SalesPurchaseComboChart::build(data_, type_, size);
 }

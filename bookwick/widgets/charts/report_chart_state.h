@@ -42,20 +42,33 @@ class ReportChartState : public ChartSource {
   QVariantList pointsIn_, legendIn_;
 };
 
-// The sales-purchase chart's grouped bars, scaled as the combo chart scales them.
-class SalesPurchaseBarsState : public ChartSource {
+// The sales-and-purchase chart: both series in the chosen kind, 220 high, with the Sales / Purchase legend
+// row under every kind but the pie, whose totals stand in a side column instead.
+class SalesPurchaseComboState : public ChartSource {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(int chartType READ typeIndex WRITE setType NOTIFY changed)
   Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(bool legendRow READ legendRow NOTIFY changed)
+  Q_PROPERTY(bool pie READ pie NOTIFY changed)
+  Q_PROPERTY(QString salesTotal READ salesTotal NOTIFY changed)
+  Q_PROPERTY(QString purchaseTotal READ purchaseTotal NOTIFY changed)
  public:
   using ChartSource::ChartSource;
+  int typeIndex() const { return int(type_); }
+  void setType(int index);
   QVariantList pointsList() const { return pointsIn_; }
   void setPoints(const QVariantList& list);
   QString message() const;
+  bool legendRow() const;
+  bool pie() const { return type_ == ReportChartType::pie && message().isEmpty(); }
+  QString salesTotal() const;
+  QString purchaseTotal() const;
   ChartLayout layoutFor(const QSizeF& size) const override;
 
  private:
   SalesPurchaseChartData data_;
+  ReportChartType type_ = ReportChartType::bar;
   QVariantList pointsIn_;
 };
