@@ -8,6 +8,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
+#include "widgets/charts/svg_icon_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace report_chart_view_test {
 
@@ -193,24 +195,96 @@ TEST_F(ReportChartViewTest, ADataChangeAnimatesUnlessMotionIsOff) {
 }
 
 TEST_F(ReportChartViewTest, ChipsInCapitalsTheSelectedOneBlueAndATapOnItStillReports) {
-  Host h;
-  ASSERT_NE(h.load(QStringLiteral(
-                       "property var picks: []\n"
-                       "ChartTypeSelector { id: sel; selected: 10; onPicked: type => host.picks = host.picks.concat([type]) }\n"
-                       "Flow { width: 380; x: 8; y: 8; Repeater { model: sel.chips; delegate: ChartTypeChip {"
-                       " required property var modelData; chipData: modelData; selector: sel } } }")),
-            nullptr);
-  const QStringList want{"BAR",     "LINE",      "AREA",        "PIE",      "HORIZONTALBAR", "SCATTER",
-                         "STEPLINE", "RANGELINE", "GRADIENTBAR", "LOLLIPOP", "CANDLESTICK"};
-  for (const QString& w : want) {
-    auto* chip = h.one(QStringLiteral("chart-type-chip-") + w);
-    ASSERT_NE(chip, nullptr) << w.toStdString();
-    EXPECT_EQ(chip->property("tone").value<QColor>() == QColor(0x2D, 0x8B, 0xE0), w == QStringLiteral("CANDLESTICK"))
-        << w.toStdString();
+  for (const int selected : {10, 3}) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("property var picks: []\n"
+                                    "ChartTypeSelector { width: 2000; selected: %1; onTypePicked: type => host.picks = host.picks.concat([type]) }")
+                         .arg(selected)),
+              nullptr);
+    const QStringList want{"BAR",      "LINE",      "AREA",        "PIE",      "HORIZONTALBAR", "SCATTER",
+                           "STEPLINE", "RANGELINE", "GRADIENTBAR", "LOLLIPOP", "CANDLESTICK"};
+    double lastX = -1;
+    for (int i = 0; i < want.size(); ++i) {
+      auto* chip = h.one(QStringLiteral("chart-type-chip-") + want[i]);
+      ASSERT_NE(chip, nullptr) << want[i].toStdString();
+      EXPECT_EQ(chip->property("tone").value<QColor>() == QColor(0x2D, 0x8B, 0xE0), i == selected) << want[i].toStdString();
+      const double x = chip->mapToScene(QPointF()).x();
+      EXPECT_GT(x, lastX) << "one row in declaration order";
+      lastX = x;
+    }
+    const QString chosen = want[selected];
+    h.tap(h.one(QStringLiteral("chart-type-chip-") + chosen), QPointF(10, 8));
+    h.tap(h.one(QStringLiteral("chart-type-chip-BAR")), QPointF(10, 8));
+    EXPECT_EQ(h.harness.root()->property("picks").toList(), (QVariantList{selected, 0})) << "the selected chip reports too";
   }
-  h.tap(h.one(QStringLiteral("chart-type-chip-CANDLESTICK")), QPointF(10, 8));
-  h.tap(h.one(QStringLiteral("chart-type-chip-PIE")), QPointF(10, 8));
-  EXPECT_EQ(h.harness.root()->property("picks").toList(), (QVariantList{10, 3}));
+}
+
+TEST_F(ReportChartViewTest, ValueCardShowsOnlyWhatItIsGiven) {
+  const QString five = QStringLiteral("Sales this month are well above the same month last year because two large "
+                                      "orders landed early, the festival season started sooner, three new parties "
+                                      "bought for the first time and returns were lower than in any month before.");
+  const struct {
+    QString props;
+    bool pill, exact, comparison, info;
+    QColor pillColour;
+  } cases[] = {
+      {QStringLiteral("value: ({value: '12.34', unitLabel: 'L', subtitle: 'This month', change: '', isPositive: true})"),
+       false, false, false, false, {}},
+      {QStringLiteral("value: ({value: '-3.2', unitLabel: 'K', subtitle: 'This month', change: '-4.0%', isPositive: false});"
+                      " exactLine: '₹3,200.00'; metricMeta: ({key: 'sales'})"),
+       true, true, false, true, QColor(0xEF, 0x44, 0x44)},
+      {QStringLiteral("value: ({value: '5', unitLabel: '', subtitle: '', change: '+12.3%', isPositive: true}); comparisonLine: '%1'").arg(five),
+       true, false, true, false, QColor(0x16, 0xA3, 0x4A)}};
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("property int infos: 0\nReportValueCard { x: 16; y: 16; width: 358; onInfoRequested: host.infos++; %1 }")
+                         .arg(c.props)),
+              nullptr);
+    EXPECT_EQ(h.visible(QStringLiteral("report-value-change")).size(), c.pill ? 1 : 0) << c.props.toStdString();
+    if (c.pill) {
+      auto* pill = h.one(QStringLiteral("report-value-change"));
+      EXPECT_EQ(h.one(QStringLiteral("report-value-change-text"))->property("color").value<QColor>(), c.pillColour);
+      const QColor fill = pill->property("color").value<QColor>();
+      EXPECT_EQ(fill.rgb(), c.pillColour.rgb());
+      EXPECT_NEAR(fill.alphaF(), 0.12, 0.01) << "pale: the same colour at 12 %";
+    }
+    EXPECT_EQ(h.visible(QStringLiteral("report-value-exact")).size(), c.exact ? 1 : 0);
+    EXPECT_EQ(h.visible(QStringLiteral("report-value-comparison")).size(), c.comparison ? 1 : 0);
+    EXPECT_EQ(h.visible(QStringLiteral("report-value-info")).size(), c.info ? 1 : 0);
+    if (c.comparison) {
+      auto* text = h.one(QStringLiteral("report-value-comparison"));
+      EXPECT_EQ(text->property("lineCount").toInt(), 3);
+      EXPECT_TRUE(text->property("truncated").toBool()) << "cut with an ellipsis";
+    }
+    if (c.info) {
+      auto* info = h.one(QStringLiteral("report-value-info"));
+      auto* icon = info->findChild<SvgIconView*>();
+      ASSERT_NE(icon, nullptr);
+      EXPECT_TRUE(icon->valid());
+      h.tap(info, QPointF(16, 16));
+      EXPECT_EQ(h.harness.root()->property("infos").toInt(), 1);
+    }
+  }
+}
+
+TEST_F(ReportChartViewTest, LegendEntriesWrapOntoFurtherLines) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("ChartLegend { x: 16; y: 16; width: 200; items: [{label:'Sharma Traders',color:'#2D8BE0'},"
+                                  "{label:'Om Steel',color:'#16A34A'},{label:'Kaveri Agencies',color:'#F59E0B'},"
+                                  "{label:'Nandi',color:'#EF4444'}] }")),
+            nullptr);
+  const auto entries = h.visible(QStringLiteral("chart-legend-entry"));
+  ASSERT_EQ(entries.size(), 4);
+  std::set<double> rows;
+  for (auto* e : entries) {
+    const QRectF r = e->mapRectToScene(QRectF(0, 0, e->width() - 16, e->height()));
+    EXPECT_LE(r.right(), 16 + 200 + 0.5) << "inside the legend's width";
+    rows.insert(r.top());
+  }
+  EXPECT_GE(rows.size(), 2u) << "wrapped";
+  Host one;
+  ASSERT_NE(one.load(QStringLiteral("ChartLegend { width: 200; items: [{label:'Sales',color:'#2D8BE0'}] }")), nullptr);
+  EXPECT_EQ(one.textsOf(QStringLiteral("chart-legend-label")), QStringList{"Sales"});
 }
 
 TEST_F(ReportChartViewTest, ExpandableCardShowsFiveAtATime) {
@@ -280,6 +354,20 @@ TEST_F(ReportChartViewTest, ComboChartLegendRowUnderEveryKindButThePie) {
   }
 }
 
+TEST_F(ReportChartViewTest, AnIconIsRenderedOncePerTextAndSize) {
+  Host h;
+  const int before = SvgIconView::renderCount();
+  const QString svg = QStringLiteral("'<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><circle cx=\"12\" cy=\"12\" r=\"7\" fill=\"red\"/></svg>'");
+  ASSERT_NE(h.load(QStringLiteral("Row { SvgIconView { objectName: 'a'; width: 23; height: 23; svg: %1 }"
+                                  " SvgIconView { width: 23; height: 23; svg: %1 } SvgIconView { width: 31; height: 31; svg: %1 }"
+                                  " SvgIconView { objectName: 'bad'; width: 23; height: 23; svg: 'not svg' } }").arg(svg)),
+            nullptr);
+  const QImage shot = h.harness.window()->grabWindow();
+  EXPECT_EQ(SvgIconView::renderCount() - before, 2) << "one picture per size";
+  EXPECT_EQ(QColor(shot.pixel(11, 11)).red(), 255) << "drawn";
+  EXPECT_FALSE(qobject_cast<SvgIconView*>(h.one(QStringLiteral("bad")))->valid());
+}
+
 // The pieces a picture shows, each as a QML item of the given width.
 QString piece(const QString& name, const QString& width) {
   const QString title = QStringLiteral("VText { text: '%1'; font: AppTypography.chartSectionTitle.font; color: AppTypography.chartSectionTitle.color }\n");
@@ -321,9 +409,15 @@ QString piece(const QString& name, const QString& width) {
   if (name == "comboPie") return titled("Sales vs Purchase, pie", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 3; points: %2 }\n").arg(w, pairs(8)));
   if (name == "comboHorizontal") return titled("Sales vs Purchase, horizontal", QStringLiteral("SalesPurchaseComboChart { %1; chartType: 4; points: %2 }\n").arg(w, pairs(6)));
   if (name == "chips")
-    return titled("Chart type", QStringLiteral("ChartTypeSelector { id: sel; selected: 7 }\n"
-                                               "Flow { %1; Repeater { model: sel.chips; delegate: ChartTypeChip {"
-                                               " required property var modelData; chipData: modelData; selector: sel } } }\n").arg(w));
+    return titled("Chart type", QStringLiteral("ChartTypeSelector { %1; selected: 3 }\n"
+                                               "ChartLegend { %1; items: [{label:'Sharma Traders',color:'#2D8BE0'},"
+                                               "{label:'Om Steel',color:'#16A34A'},{label:'Kaveri Agencies Private Limited',color:'#F59E0B'},"
+                                               "{label:'Nandi Foods',color:'#EF4444'},{label:'Patel & Sons',color:'#8B5CF6'}] }\n"
+                                               "ReportValueCard { %1; value: ({value: '12.34', unitLabel: 'L', subtitle: 'Apr 2025',"
+                                               " change: '-4.0%', isPositive: false}); exactLine: '₹12,34,000.00';"
+                                               " comparisonLine: 'Down from ₹12.86 L in the same month last year, the second fall in a row.';"
+                                               " metricMeta: ({key: 'sales'}); iconSvg: '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"'"
+                                               " + ' viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#1a6fd8\" stroke-width=\"2\"><path d=\"M4 19V9m6 10V5m6 14v-7\"/></svg>' }\n").arg(w));
   QString rows;
   for (int i = 0; i < 7; ++i) rows += QStringLiteral("VText { leftPadding: 20; height: 28 * AppTypography.scale; text: 'Top item %1'; font: AppTypography.body.font;"
                           " verticalAlignment: Text.AlignVCenter }\n").arg(i + 1);

@@ -7,7 +7,7 @@ import Velmora.Charts
 Item {
     id: chip
     required property var chipData
-    property ChartTypeSelector selector: null
+    property ChartTypeChips selector: null
     readonly property color tone: chipData.selected ? "#2D8BE0" : AppColors.mutedText
     objectName: "chart-type-chip-" + chipData.label
     implicitWidth: box.width + 6

@@ -3,22 +3,22 @@
 #include <QVariantMap>
 #include <algorithm>
 
-ChartTypeSelector::ChartTypeSelector(QObject* parent) : QObject(parent), types_(allReportChartTypes()) {}
+ChartTypeChips::ChartTypeChips(QObject* parent) : QObject(parent), types_(allReportChartTypes()) {}
 
-void ChartTypeSelector::setSelected(int index) {
+void ChartTypeChips::setSelected(int index) {
   const ReportChartType t = reportChartTypeAt(index);
   if (t == selected_) return;
   selected_ = t;
   Q_EMIT chipsChanged();
 }
 
-QVariantList ChartTypeSelector::typesList() const {
+QVariantList ChartTypeChips::typesList() const {
   QVariantList out;
   for (const ReportChartType t : types_) out << int(t);
   return out;
 }
 
-void ChartTypeSelector::setTypes(const QVariantList& list) {
+void ChartTypeChips::setTypes(const QVariantList& list) {
   types_.clear();
   for (const QVariant& v : list) {
     bool ok = false;
@@ -28,7 +28,7 @@ void ChartTypeSelector::setTypes(const QVariantList& list) {
   Q_EMIT chipsChanged();
 }
 
-QVariantList ChartTypeSelector::chips() const {
+QVariantList ChartTypeChips::chips() const {
   QVariantList out;
   for (const ReportChartType t : types_)
     out << QVariantMap{{QStringLiteral("type"), int(t)},
@@ -37,7 +37,7 @@ QVariantList ChartTypeSelector::chips() const {
   return out;
 }
 
-void ChartTypeSelector::tap(int type) {
+void ChartTypeChips::tap(int type) {
   if (type < 0 || type >= int(allReportChartTypes().size())) return;
   Q_EMIT picked(type);
 }

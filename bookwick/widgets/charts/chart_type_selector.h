@@ -1,5 +1,5 @@
 #pragma once
-// The chips of the chart type selector: one per offered kind, the selected one highlighted; a tap on any
+// The chips of the chart type selector (ChartTypeSelector.qml): one per offered kind, the selected one highlighted; a tap on any
 // chip, the selected one too, reports its kind.
 #include "widgets/charts/report_chart_data.h"
 
@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class ChartTypeSelector : public QObject {
+class ChartTypeChips : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int selected READ selectedIndex WRITE setSelected NOTIFY chipsChanged)
@@ -16,7 +16,7 @@ class ChartTypeSelector : public QObject {
   // [{type, label, selected}] in the order of `types`.
   Q_PROPERTY(QVariantList chips READ chips NOTIFY chipsChanged)
  public:
-  explicit ChartTypeSelector(QObject* parent = nullptr);
+  explicit ChartTypeChips(QObject* parent = nullptr);
 
   int selectedIndex() const { return int(selected_); }
   void setSelected(int index);
