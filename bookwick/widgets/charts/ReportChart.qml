@@ -42,7 +42,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: st.message
                 font: AppTypography.itemSubtitle.font
-                color: AppColors.mutedText
+                color: ReportWidgets.grey
             }
             ChartPaint {
                 id: paint

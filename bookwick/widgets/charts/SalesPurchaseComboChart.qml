@@ -34,7 +34,7 @@ Item {
                 anchors.centerIn: parent
                 text: st.message
                 font: AppTypography.itemSubtitle.font
-                color: AppColors.mutedText
+                color: ReportWidgets.grey
             }
             ChartPaint {
                 id: paint
