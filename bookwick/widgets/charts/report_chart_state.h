@@ -1,0 +1,74 @@
+#pragma once
+// The report chart's state: one series, its kind and legend, as the QML view binds them; the painted item
+// draws what ReportChart lays out, the view shows `message` instead when there is nothing to draw.
+#include "widgets/charts/chart_paint.h"
+#include "widgets/charts/report_chart_data.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class ReportChartState : public ChartSource {
+  Q_OBJECT
+  QML_ELEMENT
+  // A ReportChartType by its position in declaration order.
+  Q_PROPERTY(int type READ typeIndex WRITE setType NOTIFY changed)
+  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  Q_PROPERTY(QVariantList legend READ legendList WRITE setLegend NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  // [{label, color, round}] of the row under the chart: Up / Down, or High / Medium / Low.
+  Q_PROPERTY(QVariantList legendRow READ legendRow NOTIFY changed)
+  // The pie's legend column: [{color, text}] per point; empty for the other kinds.
+  Q_PROPERTY(QVariantList pieLegend READ pieLegend NOTIFY changed)
+  Q_PROPERTY(bool pie READ pie NOTIFY changed)
+ public:
+  using ChartSource::ChartSource;
+
+  int typeIndex() const { return int(data_.type); }
+  void setType(int index);
+  QVariantList pointsList() const { return pointsIn_; }
+  void setPoints(const QVariantList& list);
+  QVariantList legendList() const { return legendIn_; }
+  void setLegend(const QVariantList& list);
+  QString message() const;
+  QVariantList legendRow() const;
+  QVariantList pieLegend() const;
+  bool pie() const { return data_.type == ReportChartType::pie; }
+
+  const ReportChartData& data() const { return data_; }
+  ChartLayout layoutFor(const QSizeF& size) const override;
+
+ private:
+  ReportChartData data_;
+  QVariantList pointsIn_, legendIn_;
+};
+
+// The sales-and-purchase chart: both series in the chosen kind, 220 high, with the Sales / Purchase legend
+// row under every kind but the pie, whose totals stand in a side column instead.
+class SalesPurchaseComboState : public ChartSource {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int chartType READ typeIndex WRITE setType NOTIFY changed)
+  Q_PROPERTY(QVariantList points READ pointsList WRITE setPoints NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(bool legendRow READ legendRow NOTIFY changed)
+  Q_PROPERTY(bool pie READ pie NOTIFY changed)
+  Q_PROPERTY(QString salesTotal READ salesTotal NOTIFY changed)
+  Q_PROPERTY(QString purchaseTotal READ purchaseTotal NOTIFY changed)
+ public:
+  using ChartSource::ChartSource;
+  int typeIndex() const { return int(type_); }
+  void setType(int index);
+  QVariantList pointsList() const { return pointsIn_; }
+  void setPoints(const QVariantList& list);
+  QString message() const;
+  bool legendRow() const;
+  bool pie() const { return type_ == ReportChartType::pie && message().isEmpty(); }
+  QString salesTotal() const;
+  QString purchaseTotal() const;
+  ChartLayout layoutFor(const QSizeF& size) const override;
+
+ private:
+  SalesPurchaseChartData data_;
+  ReportChartType type_ = ReportChartType::bar;
+  QVariantList pointsIn_;
+};
