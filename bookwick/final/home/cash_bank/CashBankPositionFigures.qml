@@ -1,0 +1,57 @@
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+
+// The two headline figures of a balance answer ("Money held", "Credit balances"): side by side, stacked
+// once the text scale is large.  figures: [{label, compact, exact}]; stacked.
+Item {
+    id: root
+    objectName: "cash-bank-position-figures"
+    property var figures: []
+    property bool stacked: false
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: stacked ? column.implicitHeight : row.implicitHeight
+    readonly property var ctx: OnbPalette.context
+
+    component Figure: Column {
+        id: figure
+        property var data: ({})
+        spacing: 4
+        VText {
+            width: parent.width
+            readonly property var style: OnbPalette.reportBody(root.ctx)
+            text: figure.data.label || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        VText {
+            objectName: "cash-bank-figure-" + (figure.data.label || "")
+            width: parent.width
+            readonly property var style: OnbPalette.reportHero(root.ctx, 27)
+            text: figure.data.compact || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        QbExactAmount { width: parent.width; text: figure.data.exact || ""; wrap: true }
+    }
+
+    Row {
+        id: row
+        objectName: "cash-bank-figures-row"
+        visible: !root.stacked
+        width: parent.width
+        spacing: 16
+        Repeater {
+            model: root.stacked ? [] : root.figures
+            delegate: Figure { required property var modelData; data: modelData; width: (row.width - 16) / 2 }
+        }
+    }
+    Column {
+        id: column
+        objectName: "cash-bank-figures-column"
+        visible: root.stacked
+        width: parent.width
+        spacing: 12
+        Repeater {
+            model: root.stacked ? root.figures : []
+            delegate: Figure { required property var modelData; data: modelData; width: column.width }
+        }
+    }
+}
