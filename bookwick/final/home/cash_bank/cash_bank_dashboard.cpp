@@ -61,7 +61,10 @@ QString reasonOr(const Json& answer, const QString& fallback) {
 QCoro::Task<Json> DashboardQuestionApi::customerRpc(QString name, Json params) const {
   const CallRoutePtr route = route_;
   if (!route) co_return co_await FinalQuestionApi::customerRpc(std::move(name), std::move(params));
-  co_return co_await route->call(std::move(name), params.is_null() ? Json::object() : std::move(params));
+  // An absent map reaches the page's call function as an empty one.
+  if (params.is_null()) params = Json::object();
+  auto job = route->call(std::move(name), std::move(params));
+  co_return co_await std::move(job);
 }
 
 std::optional<CashBankMoneyScope> cashBankMoneyScope(const QString& key) {
