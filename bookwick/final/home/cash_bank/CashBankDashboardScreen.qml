@@ -22,9 +22,6 @@ Rectangle {
     property var rpc: undefined
     readonly property var ctx: OnbPalette.lightContext
     color: "#F6F7F9"
-    focus: true
-    Keys.onEscapePressed: Navigator.back()
-    Keys.onBackPressed: Navigator.back()
 
     CashBankDashboardScreenState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
@@ -34,7 +31,7 @@ Rectangle {
     onFromYmdChanged: if (completed) reopen()
     onToYmdChanged: if (completed) reopen()
     onRpcChanged: if (completed) reopen()
-    Component.onCompleted: { completed = true; reopen(); forceActiveFocus() }
+    Component.onCompleted: { completed = true; reopen() }
 
     readonly property color ink: "#111827"
     readonly property color support: "#4B5563"
@@ -199,6 +196,7 @@ Rectangle {
                     Item { width: 1; height: 12 }
                     CashBankPositionFigures {
                         visible: !!viewState.balanceCard.available
+                        ctx: screen.ctx
                         figures: viewState.balanceCard.figures || []
                         stacked: viewState.figuresStacked
                     }
@@ -230,7 +228,7 @@ Rectangle {
                             text: viewState.spendCard.compact || ""; font: style.font; color: screen.ink
                         }
                         Item { width: 1; height: 4 }
-                        QbExactAmount { width: parent.width; text: viewState.spendCard.exact || "" }
+                        QbExactAmount { width: parent.width; text: viewState.spendCard.exact || ""; style: OnbPalette.reportExact(screen.ctx) }
                         Item { width: 1; height: 8 }
                         // The daily spending chart belongs to the payments questions; until it lands the
                         // card shows no daily chart.
@@ -279,7 +277,7 @@ Rectangle {
                             text: viewState.receiptsCard.compact || ""; font: style.font; color: screen.ink
                         }
                         Item { width: 1; height: 4 }
-                        QbExactAmount { width: parent.width; text: viewState.receiptsCard.exact || "" }
+                        QbExactAmount { width: parent.width; text: viewState.receiptsCard.exact || ""; style: OnbPalette.reportExact(screen.ctx) }
                         Item { width: 1; height: 12 }
                         BodyText { objectName: "cash-bank-dashboard-no-receipts"; visible: (viewState.receiptsCard.emptyText || "") !== ""; text: viewState.receiptsCard.emptyText || "" }
                         Repeater {

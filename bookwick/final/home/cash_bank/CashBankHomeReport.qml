@@ -267,7 +267,7 @@ OnbCard {
                         id: labels
                         y: plot.height + 8
                         width: parent.width
-                        height: Math.max(20, 16 * AppTypography.scale)
+                        height: childrenRect.height
                         Repeater {
                             model: viewState.months
                             delegate: VText {
@@ -277,7 +277,9 @@ OnbCard {
                                 horizontalAlignment: Text.AlignHCenter
                                 readonly property var style: OnbPalette.chartMeta(card.ctx)
                                 text: modelData.label; font.family: style.font.family; font.pixelSize: 12 * AppTypography.scale
-                                color: OnbPalette.reportSupport; elide: Text.ElideRight
+                                color: OnbPalette.reportSupport
+                                // A narrow column puts the year under the month.
+                                wrapMode: Text.WordWrap; maximumLineCount: 2
                                 VTapArea { onTapped: viewState.openMonth(parent.index) }
                             }
                         }

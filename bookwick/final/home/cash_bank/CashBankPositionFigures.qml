@@ -12,24 +12,25 @@ Item {
     property bool stacked: false
     width: parent ? parent.width : implicitWidth
     implicitHeight: stacked ? column.implicitHeight : row.implicitHeight
-    readonly property var ctx: OnbPalette.context
+    // The page's text context (the cash and bank page passes its light one).
+    property var ctx: OnbPalette.context
 
     component Figure: Column {
         id: figure
-        property var data: ({})
+        property var figureData: ({})
         spacing: 4
         VText {
-            width: parent.width
+            width: figure.width
             readonly property var style: OnbPalette.reportBody(root.ctx)
-            text: figure.data.label || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+            text: figure.figureData.label || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
         }
         VText {
-            objectName: "cash-bank-figure-" + (figure.data.label || "")
-            width: parent.width
+            objectName: "cash-bank-figure-" + (figure.figureData.label || "")
+            width: figure.width
             readonly property var style: OnbPalette.reportHero(root.ctx, 27)
-            text: figure.data.compact || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
+            text: figure.figureData.compact || ""; font: style.font; color: style.color; wrapMode: Text.Wrap
         }
-        QbExactAmount { width: parent.width; text: figure.data.exact || ""; wrap: true }
+        QbExactAmount { width: figure.width; text: figure.figureData.exact || ""; wrap: true; style: OnbPalette.reportExact(root.ctx) }
     }
 
     Row {
@@ -40,7 +41,7 @@ Item {
         spacing: 16
         Repeater {
             model: root.stacked ? [] : root.figures
-            delegate: Figure { required property var modelData; data: modelData; width: (row.width - 16) / 2 }
+            delegate: Figure { required property var modelData; figureData: modelData; width: (row.width - 16) / 2 }
         }
     }
     Column {
@@ -51,7 +52,7 @@ Item {
         spacing: 12
         Repeater {
             model: root.stacked ? root.figures : []
-            delegate: Figure { required property var modelData; data: modelData; width: column.width }
+            delegate: Figure { required property var modelData; figureData: modelData; width: column.width }
         }
     }
 }

@@ -90,6 +90,8 @@ CashBankDashboardScreenState::~CashBankDashboardScreenState() = default;
 
 QObject* CashBankDashboardScreenState::history() const { return history_; }
 
+QString CashBankDashboardScreenState::companyName() const { return OnbLedgerName::displayCase(companyName_); }
+
 void CashBankDashboardScreenState::setTextScale(double s) {
   if (s == textScale_) return;
   textScale_ = s;

@@ -90,7 +90,7 @@ class CashBankDashboardScreenState : public ScreenState {
   CallRoutePtr rpc() const { return rpc_; }
   const FinalDateSelection& selection() const { return period_; }
 
-  QString companyName() const { return companyName_; }
+  QString companyName() const;
   QVariantMap period() const;
   QString scope() const { return scope_; }
   QString scopeLabel() const;
