@@ -195,6 +195,13 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
         const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
                                  .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
         EXPECT_FALSE(h.savePng(name).isEmpty());
+        // The lower cards and the question list, scrolled to the end.
+        QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
+        ASSERT_TRUE(scroll);
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        h.settleLayout();
+        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-related-cash_bank.biggest_payments.v1-note")));
+        EXPECT_FALSE(h.savePng(name + QStringLiteral("_end")).isEmpty());
         if (size.width() == 390 && scale == 1.0 && !dark) {
           for (const char* scope : {"bank", "cash"}) {
             s->chooseScope(QString::fromLatin1(scope));

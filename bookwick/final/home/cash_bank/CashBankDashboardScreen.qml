@@ -282,17 +282,50 @@ Rectangle {
                         BodyText { objectName: "cash-bank-dashboard-no-receipts"; visible: (viewState.receiptsCard.emptyText || "") !== ""; text: viewState.receiptsCard.emptyText || "" }
                         Repeater {
                             model: viewState.receiptsCard.rows || []
-                            delegate: QbRankedRow {
+                            // Ranked rows drawn in the page's light colours whatever the app's theme.
+                            delegate: Item {
+                                id: receipt
                                 required property var modelData
                                 required property int index
                                 objectName: modelData.key
                                 width: parent.width
-                                rank: modelData.rank
-                                name: modelData.name
-                                valueText: modelData.value
-                                fraction: modelData.fraction
-                                group: modelData.group
-                                onTap: function() { viewState.openReceipt(index) }
+                                height: receiptColumn.implicitHeight + 16
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.rank + ". " + modelData.name + ", " + modelData.value
+                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                VText {
+                                    id: rankText
+                                    y: 8
+                                    width: Math.max(22, implicitWidth)
+                                    text: receipt.modelData.rank; font: receipt.style.font; color: screen.support
+                                }
+                                Column {
+                                    id: receiptColumn
+                                    x: rankText.width + 8
+                                    y: 8
+                                    width: parent.width - x - 18
+                                    spacing: 4
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(receiptName.implicitHeight, receiptValue.implicitHeight)
+                                        VText {
+                                            id: receiptName
+                                            width: parent.width - receiptValue.implicitWidth - 12
+                                            text: receipt.modelData.name; font: receipt.style.font; color: screen.ink; wrapMode: Text.Wrap
+                                        }
+                                        VText { id: receiptValue; anchors.right: parent.right; text: receipt.modelData.value; font: receipt.style.font; color: screen.ink }
+                                    }
+                                    BodyText { visible: receipt.modelData.group !== ""; text: receipt.modelData.group }
+                                    Rectangle {
+                                        width: parent.width; height: 6; radius: 3; color: "#E5E7EB"
+                                        Rectangle { width: parent.width * Math.max(0, Math.min(1, receipt.modelData.fraction)); height: parent.height; radius: 3; color: "#16A34A" }
+                                    }
+                                }
+                                VText {
+                                    anchors.right: parent.right; y: 8
+                                    text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: screen.support
+                                }
+                                VTapArea { onTapped: viewState.openReceipt(receipt.index) }
                             }
                         }
                         Link { objectName: "cash-bank-dashboard-all-receipts"; label: "Open all receipts"; onTapped: viewState.openQuestion("cash_bank.received.all.v1") }
