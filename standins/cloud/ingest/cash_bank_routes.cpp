@@ -293,30 +293,30 @@ Json selectionsOf(const PeriodRequest& p, const cloud_standin::CashBankSwitches&
 
 namespace cloud_standin {
 
-using namespace cash_bank_rows;
+namespace cbr = cash_bank_rows;
 
 Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
   const std::string reportId = json::toStd(json::textOf(request, "report_id"));
   const std::string scope = reportId == "cash.balances.v1" ? "cash" : reportId == "cash_bank.all_balances.v1" ? "all" : "bank";
-  return balanceAnswer(conn, json::toStd(json::textOf(request, "company_guid")), ymdField(request, "as_on"), scopeOf(scope),
+  return cbr::balanceAnswer(conn, json::toStd(json::textOf(request, "company_guid")), cbr::ymdField(request, "as_on"), cbr::scopeOf(scope),
                        switches);
 }
 
 Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
-  const PeriodRequest p = periodRequest(request);
-  const std::vector<Movement> moved = movements(conn, p.company, periodLedgers(conn, p), p.from, p.to);
+  const cbr::PeriodRequest p = cbr::periodRequest(request);
+  const std::vector<cbr::Movement> moved = cbr::movements(conn, p.company, cbr::periodLedgers(conn, p), p.from, p.to);
   struct Month {
     std::string key, from, to;
     std::int64_t in = 0, out = 0;
   };
   std::vector<Month> months;
-  for (QDate first(dayOf(p.from).year(), dayOf(p.from).month(), 1); ymdOf(first) <= p.to; first = first.addMonths(1)) {
+  for (QDate first(cbr::dayOf(p.from).year(), cbr::dayOf(p.from).month(), 1); cbr::ymdOf(first) <= p.to; first = first.addMonths(1)) {
     const QDate last(first.year(), first.month(), first.daysInMonth());
-    months.push_back({first.toString(QStringLiteral("yyyy-MM")).toStdString(), std::max(p.from, ymdOf(first)),
-                      std::min(p.to, ymdOf(last)), 0, 0});
+    months.push_back({first.toString(QStringLiteral("yyyy-MM")).toStdString(), std::max(p.from, cbr::ymdOf(first)),
+                      std::min(p.to, cbr::ymdOf(last)), 0, 0});
   }
   std::int64_t in = 0, out = 0;
-  for (const Movement& m : moved) {
+  for (const cbr::Movement& m : moved) {
     auto it = std::find_if(months.begin(), months.end(), [&](const Month& x) { return m.date >= x.from && m.date <= x.to; });
     if (it == months.end()) continue;
     // A debit to the money ledgers is money received; a transfer between them nets to nothing.
@@ -334,26 +334,26 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
       row["reason"] = off->second;
     } else {
       row["state"] = "available";
-      row["money_in"] = cbRupees(m.in);
-      row["money_out"] = cbRupees(m.out);
+      row["money_in"] = cbr::cbRupees(m.in);
+      row["money_out"] = cbr::cbRupees(m.out);
       row["money_in_fraction"] = chartMax ? double(m.in) / double(chartMax) : 0.0;
       row["money_out_fraction"] = chartMax ? double(m.out) / double(chartMax) : 0.0;
-      row["net"] = cbRupees(m.in - m.out);
+      row["net"] = cbr::cbRupees(m.in - m.out);
     }
     rows.push_back(std::move(row));
   }
   return Json{{"question_id", "cash_bank.period_summary.v1"},
-              {"selections", selectionsOf(p, switches)},
+              {"selections", cbr::selectionsOf(p, switches)},
               {"tags", {{"basis", "external_money_movement"}}},
               {"field_info",
                {{"money_in", "Money received into the accounts included, own-account transfers left out."},
                 {"money_out", "Money paid from the accounts included, own-account transfers left out."}}},
               {"state", "available"},
-              {"money_in", cbRupees(in)},
-              {"money_out", cbRupees(out)},
-              {"net", cbRupees(in - out)},
+              {"money_in", cbr::cbRupees(in)},
+              {"money_out", cbr::cbRupees(out)},
+              {"net", cbr::cbRupees(in - out)},
               {"no_movement", in == 0 && out == 0},
-              {"chart_max", cbRupees(chartMax)},
+              {"chart_max", cbr::cbRupees(chartMax)},
               {"months", std::move(rows)}};
 }
 
@@ -380,16 +380,16 @@ Json cashBankShelf(const CashBankSwitches& switches) {
 }
 
 Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
-  const PeriodRequest p = periodRequest(request);
-  const std::vector<MoneyLedger> ledgers = periodLedgers(conn, p);
+  const cbr::PeriodRequest p = cbr::periodRequest(request);
+  const std::vector<cbr::MoneyLedger> ledgers = cbr::periodLedgers(conn, p);
   std::map<std::string, std::pair<std::string, std::string>> parties;  // name -> guid, parent
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
                                          " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {p.company}))
     parties.emplace(r[0].value_or(""), std::make_pair(r[1].value_or(""), r[2].value_or("")));
 
   std::int64_t spent = 0, received = 0;
   std::map<std::string, std::int64_t> purposes, payers, daily;
-  for (const Movement& m : movements(conn, p.company, ledgers, p.from, p.to)) {
+  for (const cbr::Movement& m : cbr::movements(conn, p.company, ledgers, p.from, p.to)) {
     if (m.net > 0) {
       spent += m.net;
       daily[m.date] += m.net;
@@ -407,30 +407,30 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
     return rows;
   };
   Json purposeRows = Json::array(), receiptRows = Json::array(), days = Json::array();
-  for (const auto& [name, paise] : largestFirst(purposes)) purposeRows.push_back({{"label", name}, {"amount", cbRupees(paise)}});
+  for (const auto& [name, paise] : largestFirst(purposes)) purposeRows.push_back({{"label", name}, {"amount", cbr::cbRupees(paise)}});
   for (const auto& [name, paise] : largestFirst(payers)) {
     const auto it = parties.find(name);
-    receiptRows.push_back({{"ledger_name", name}, {"amount", cbRupees(paise)},
+    receiptRows.push_back({{"ledger_name", name}, {"amount", cbr::cbRupees(paise)},
                            {"group", it == parties.end() ? std::string() : it->second.second},
                            {"ledger_guid", it == parties.end() ? std::string() : it->second.first}});
   }
-  for (const auto& [date, paise] : daily) days.push_back({{"date", date}, {"amount", cbRupees(paise)}});
-  Json echo = selectionsOf(p, switches);
+  for (const auto& [date, paise] : daily) days.push_back({{"date", date}, {"amount", cbr::cbRupees(paise)}});
+  Json echo = cbr::selectionsOf(p, switches);
   const auto answer = [&](const char* id, const char* basis) {
     Json s = echo;
     return Json{{"question_id", id}, {"selections", std::move(s)}, {"tags", {{"basis", basis}}}, {"state", "available"}};
   };
   Json spend = answer("cash_bank.cash_spent.v1", "money_out");
-  spend["total"] = cbRupees(spent);
+  spend["total"] = cbr::cbRupees(spent);
   spend["daily_series"] = {{"days", std::move(days)}};
   spend["purpose_rows"] = std::move(purposeRows);
   Json receipts = answer("cash_bank.received.all.v1", "money_in");
-  receipts["total"] = cbRupees(received);
+  receipts["total"] = cbr::cbRupees(received);
   receipts["rows"] = std::move(receiptRows);
   Json dashEcho = echo;
   dashEcho.erase("money_ledger_guid");
   return Json{{"selections", std::move(dashEcho)},
-              {"balance", balanceAnswer(conn, p.company, p.to, p.scope, switches)},
+              {"balance", cbr::balanceAnswer(conn, p.company, p.to, p.scope, switches)},
               {"spend", std::move(spend)},
               {"receipts", std::move(receipts)},
               {"directory", cashBankShelf(switches)}};
