@@ -151,8 +151,8 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
   }
 }
 
-// The switches: a bank account hidden from home is left out, a month can be unavailable, a broken echo
-// fails both reads.
+// The switches: a bank account hidden from home is left out, a month can be unavailable, a spoiled reply
+// fails one half, a broken echo fails both reads.
 TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   const sb::Books& books = mediumBooks();
   company = qs(books.company.guid);
@@ -179,6 +179,17 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   ASSERT_EQ(card.months().size(), 3);
   EXPECT_TRUE(card.months()[0].toMap().value("unavailable").toBool());
   EXPECT_EQ(card.months()[0].toMap().value("tooltip"), "Not synced yet");
+
+  // A reply the fault queue spoils fails its own half; the other half shows.
+  standin.queueFault(QStringLiteral("getFinalBusinessQuestion"), {cloud_standin::Fault::NonJson, 0});
+  CashBankHomeReportState spoiled;
+  spoiled.setOpen({});
+  spoiled.setShown(true);
+  spoiled.setInputs(company, "Co", qs(from), qs(to), cashBankHomePeriodLoader(nullptr, company, qs(from), qs(to)));
+  waitUntil([&] { return spoiled.balanceView() != "loading" && spoiled.flowView() != "loading"; });
+  EXPECT_NE(spoiled.balanceFailed(), spoiled.flowFailed());
+  EXPECT_EQ(spoiled.balanceView() == "accounts", spoiled.flowFailed());
+  EXPECT_EQ(spoiled.flowView() == "trend", spoiled.balanceFailed());
 
   cashSwitches->brokenEcho = true;
   CashBankHomeReportState broken;
