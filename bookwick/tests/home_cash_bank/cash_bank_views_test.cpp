@@ -203,6 +203,7 @@ TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
         EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-related-cash_bank.biggest_payments.v1-note")));
         EXPECT_FALSE(h.savePng(name + QStringLiteral("_end")).isEmpty());
         if (size.width() == 390 && scale == 1.0 && !dark) {
+          scroll->setProperty("contentY", 0);
           for (const char* scope : {"bank", "cash"}) {
             s->chooseScope(QString::fromLatin1(scope));
             h.settleLayout();
