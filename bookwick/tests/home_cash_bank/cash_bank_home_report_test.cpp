@@ -6,6 +6,7 @@
 #include "screens/kit/screen_ids.h"
 #include "tests/home_cash_bank/cash_bank_fixtures.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,18 @@ TEST_F(HomeCard, MonthsWordTheirTooltipAndAnUnavailableMonthBreaksTheLines) {
   const Json notes = state.informationNotes();
   EXPECT_EQ(notes["cash_bank.all_balances.v1.balance_amount"]["info"], "Money held.");
   EXPECT_EQ(notes["cash_bank.period_summary.v1.money_in"]["info"], "Received.");
+  // The sheet itself: the basis and the period, under "Cash & bank".
+  ScriptedDialogs dialogs;
+  state.setDialogs(&dialogs);
+  state.openInfo();
+  settle();
+  ASSERT_EQ(dialogs.opened.size(), 1);
+  EXPECT_TRUE(dialogs.opened[0].view.toString().endsWith("QbInformationSheet.qml"));
+  EXPECT_EQ(dialogs.opened[0].properties.value("title").toString(), "Cash & bank");
+  const QStringList paragraphs = dialogs.opened[0].properties.value("paragraphs").toStringList();
+  ASSERT_GE(paragraphs.size(), 3);
+  EXPECT_EQ(paragraphs[0], "Ledger closing balances and external money movement\n01-Apr-2024 to 31-Mar-2025");
+  state.setDialogs(nullptr);
 }
 
 TEST(CashBankTrendGeometry, WidthsPlacesAndDashes) {
