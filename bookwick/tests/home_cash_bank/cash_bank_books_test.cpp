@@ -6,6 +6,7 @@
 #include "final/home/cash_bank/cash_bank_home_report.h"
 #include "final/question_bank/qb_widgets.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "core/errors.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QEventLoop>
@@ -190,6 +191,12 @@ TEST_F(CashBankBooks, SwitchesHideAnAccountBreakAMonthAndTheEcho) {
   EXPECT_NE(spoiled.balanceFailed(), spoiled.flowFailed());
   EXPECT_EQ(spoiled.balanceView() == "accounts", spoiled.flowFailed());
   EXPECT_EQ(spoiled.flowView() == "trend", spoiled.balanceFailed());
+
+  // A period past ten years is refused rather than answered with a month row for each of its months.
+  EXPECT_THROW(run(client->rpc(QStringLiteral("getFinalCashBankDashboard"),
+                               Json{{"company_guid", json::toStd(company)}, {"from_date", "20000401"}, {"to_date", to},
+                                    {"money_scope", "all"}})),
+               VelmoraError);
 
   cashSwitches->brokenEcho = true;
   CashBankHomeReportState broken;

@@ -30,6 +30,7 @@ using stored_rows::textRows;
 
 const char* const kRoots[] = {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"};
 constexpr int kMaxChain = 64;
+constexpr qint64 kMaxPeriodDays = 3660;
 
 #define VELMORA_CB_COUNTS(v)                                               \
   "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
@@ -272,6 +273,9 @@ PeriodRequest periodRequest(const Json& request) {
   PeriodRequest p{json::toStd(json::textOf(request, "company_guid")), ymdField(request, "from_date"),
                   ymdField(request, "to_date"), scopeOf(json::toStd(json::textOf(request, "money_scope"))), nullptr};
   if (p.to < p.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  // A month row per month of the period: the reply stays bounded.
+  if (dayOf(p.from).daysTo(dayOf(p.to)) > kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
   if (const auto it = request.find("money_ledger_guid"); it != request.end() && it->is_string()) p.ledgerGuid = *it;
   return p;
 }
