@@ -121,6 +121,7 @@
   X(paymentPurpose) \
   X(receiptSources) \
   X(cashBankCounterparty) \
+  X(cashBankDashboard) \
   X(stockUsage) \
   X(lowStock) \
   X(stockMoneyItems) \

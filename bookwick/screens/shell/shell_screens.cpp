@@ -141,6 +141,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::paymentPurpose, "Payment purpose"},
       {ScreenIds::receiptSources, "Receipt sources"},
       {ScreenIds::cashBankCounterparty, "Parties"},
+      {ScreenIds::cashBankDashboard, "Cash & bank"},
       {ScreenIds::stockUsage, "Stock usage"},
       {ScreenIds::lowStock, "Low stock"},
       {ScreenIds::stockMoneyItems, "Money in items"},

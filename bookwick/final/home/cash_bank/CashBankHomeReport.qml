@@ -1,0 +1,349 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.QuestionBank
+import Velmora.Final.Home.CashBank
+
+// The home screen's cash and bank card: each account's balance at the end of the home window and money
+// received against money paid per month. The state reads, checks and words everything.
+//   companyGuid, companyName, fromYmd, toYmd (yyyyMMdd); loadPeriodSummary (a CashPeriodLoader from C++).
+OnbCard {
+    id: card
+    objectName: "cash-bank-home-report"
+    property alias reportState: viewState
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property var loadPeriodSummary: undefined
+    readonly property var ctx: OnbPalette.context
+    readonly property color income: "#16A34A"
+    readonly property color expense: "#EF4444"
+    readonly property color expenseInk: OnbPalette.dangerInk
+
+    CashBankHomeReportState { id: viewState; textScale: AppTypography.scale }
+    PageDialogHost { page: card; screenState: viewState }
+
+    property bool completed: false
+    function reopen() { viewState.open(companyGuid, companyName, fromYmd, toYmd, loadPeriodSummary) }
+    onCompanyGuidChanged: if (completed) reopen()
+    onFromYmdChanged: if (completed) reopen()
+    onToYmdChanged: if (completed) reopen()
+    onLoadPeriodSummaryChanged: if (completed) reopen()
+    Component.onCompleted: { completed = true; reopen() }
+    Component.onDestruction: viewState.setShown(false)
+
+    component RetryButton: Item {
+        id: retry
+        property string label
+        width: parent ? parent.width : implicitWidth
+        implicitHeight: Math.max(44, retryText.implicitHeight + 12)
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        VText {
+            id: retryText
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            readonly property var style: OnbPalette.reportAction(card.ctx, OnbPalette.accent)
+            text: retry.label; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        VTapArea { onTapped: viewState.retry() }
+    }
+
+    Column {
+        id: body
+        width: parent.width
+        spacing: 0
+
+        Item {
+            width: parent.width
+            height: Math.max(titleText.implicitHeight, 44)
+            Rectangle {
+                id: wallet
+                width: 22; height: 16; radius: 4
+                anchors.verticalCenter: parent.verticalCenter
+                color: "transparent"; border.width: 2; border.color: OnbPalette.accent
+                Rectangle { width: 6; height: 6; radius: 3; color: OnbPalette.accent; anchors.right: parent.right; anchors.rightMargin: 3; anchors.verticalCenter: parent.verticalCenter }
+            }
+            VText {
+                id: titleText
+                x: wallet.width + 10
+                width: parent.width - x - (info.visible ? info.width : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                readonly property var style: OnbPalette.reportTitle(card.ctx)
+                text: "Cash & Bank"; font: style.font; color: style.color; elide: Text.ElideRight
+            }
+            Item {
+                id: info
+                objectName: "cash-bank-home-info"
+                visible: viewState.showInfo
+                width: 44; height: 44
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.Button
+                Accessible.name: "About cash & bank"
+                ToolTip.visible: infoHover.hovered
+                ToolTip.text: "About cash & bank"
+                HoverHandler { id: infoHover }
+                Rectangle {
+                    width: 20; height: 20; radius: 10; anchors.centerIn: parent
+                    color: "transparent"; border.width: 1.5; border.color: OnbPalette.muted
+                    VText { anchors.centerIn: parent; text: "i"; font.pixelSize: 12; font.bold: true; color: OnbPalette.muted }
+                }
+                VTapArea { onTapped: viewState.openInfo() }
+            }
+        }
+        VText {
+            objectName: "cash-bank-home-as-on"
+            width: parent.width
+            readonly property var style: OnbPalette.reportChart(card.ctx)
+            text: viewState.asOnLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 12 }
+
+        // The balances.
+        RetryButton { objectName: "cash-bank-home-balances-retry"; visible: viewState.balanceView === "failed"; label: "Balances could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-balances-loading"; visible: viewState.balanceView === "loading"; indeterminate: true; width: parent.width }
+        VText {
+            objectName: "cash-bank-home-balances-message"
+            visible: viewState.balanceView === "empty" || viewState.balanceView === "noActive"
+            width: parent.width
+            readonly property var style: OnbPalette.reportBody(card.ctx)
+            text: viewState.balanceNote; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        QbNote { objectName: "cash-bank-home-balances-note"; visible: viewState.balanceView === "note"; text: viewState.balanceNote }
+        Column {
+            width: parent.width
+            visible: viewState.balanceView === "accounts"
+            Repeater {
+                model: viewState.groups
+                delegate: Column {
+                    id: group
+                    required property var modelData
+                    required property int index
+                    width: parent.width
+                    Item { width: 1; height: group.index > 0 ? 8 : 0 }
+                    VText {
+                        visible: group.modelData.heading !== ""
+                        objectName: "home-cash-group-" + group.modelData.root
+                        width: parent.width
+                        readonly property var style: OnbPalette.reportSection(card.ctx)
+                        text: group.modelData.heading; font: style.font; color: style.color; wrapMode: Text.Wrap
+                    }
+                    Item { width: 1; height: group.modelData.heading !== "" ? 4 : 0 }
+                    Repeater {
+                        model: group.modelData.rows
+                        delegate: Item {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            objectName: modelData.key
+                            width: group.width
+                            readonly property bool inline: viewState.rowInline(width)
+                            height: rowContent.implicitHeight + 20 + (index > 0 ? 1 : 0)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.name + ", " + modelData.amount + (modelData.subline ? ", " + modelData.subline : "")
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                            Item {
+                                id: rowContent
+                                y: (row.index > 0 ? 1 : 0) + 10
+                                width: parent.width
+                                implicitHeight: row.inline ? Math.max(nameText.implicitHeight, figures.implicitHeight)
+                                                           : nameText.implicitHeight + figures.implicitHeight + 4
+                                VText {
+                                    id: nameText
+                                    objectName: row.modelData.key + "-name"
+                                    width: row.inline ? parent.width - figures.width - 12 : parent.width
+                                    readonly property var style: OnbPalette.weighted(OnbPalette.reportName(card.ctx), Font.Normal)
+                                    text: row.modelData.name; font: style.font; color: style.color
+                                    wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                                }
+                                Row {
+                                    id: figures
+                                    anchors.right: parent.right
+                                    y: row.inline ? 0 : nameText.implicitHeight + 4
+                                    spacing: 4
+                                    Column {
+                                        VText {
+                                            objectName: row.modelData.key + "-amount"
+                                            anchors.right: parent.right
+                                            readonly property var style: OnbPalette.reportMetric(card.ctx, row.modelData.red ? card.expenseInk : undefined)
+                                            text: row.modelData.amount; font: style.font; color: style.color
+                                        }
+                                        VText {
+                                            objectName: row.modelData.key + "-subline"
+                                            visible: row.modelData.subline !== ""
+                                            anchors.right: parent.right
+                                            readonly property var style: OnbPalette.reportChart(card.ctx)
+                                            text: row.modelData.subline; font: style.font
+                                            color: row.modelData.red ? card.expenseInk : style.color
+                                        }
+                                    }
+                                    VText {
+                                        text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale
+                                        color: OnbPalette.muted; anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                }
+                            }
+                            VTapArea { onTapped: viewState.openLedger(row.modelData.guid) }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item { width: 1; height: 12 }
+        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+        Item { width: 1; height: 8 }
+        VText {
+            width: parent.width
+            readonly property var style: OnbPalette.reportSection(card.ctx)
+            text: "Money received vs paid"; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 4 }
+        VText {
+            objectName: "cash-bank-home-period"
+            width: parent.width
+            readonly property var style: OnbPalette.reportChart(card.ctx)
+            text: viewState.periodLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 10 }
+
+        // The movement.
+        RetryButton { objectName: "cash-bank-home-flow-retry"; visible: viewState.flowView === "failed"; label: "Money movement could not load. Retry" }
+        ProgressBar { objectName: "cash-bank-home-flow-loading"; visible: viewState.flowView === "loading"; indeterminate: true; width: parent.width }
+        QbNote { objectName: "cash-bank-home-coverage"; visible: viewState.coverageNote !== ""; text: viewState.coverageNote }
+        QbNote { objectName: "cash-bank-home-flow-note"; visible: viewState.flowView === "unavailable"; text: viewState.flowNote }
+        VText {
+            objectName: "cash-bank-home-flow-none"
+            visible: viewState.flowView === "none"
+            width: parent.width
+            readonly property var style: OnbPalette.reportBody(card.ctx)
+            text: viewState.flowNote; font: style.font; color: style.color; wrapMode: Text.Wrap
+        }
+        Column {
+            id: trend
+            objectName: "cash-bank-home-trend"
+            visible: viewState.flowView === "trend"
+            width: parent.width
+            VText {
+                objectName: "cash-bank-home-scale"
+                width: parent.width
+                readonly property var style: OnbPalette.reportChart(card.ctx)
+                text: viewState.scaleLine; font: style.font; color: style.color; wrapMode: Text.Wrap
+            }
+            Item { width: 1; height: 12 }
+            Flickable {
+                id: scroller
+                objectName: "cash-bank-home-trend-scroll"
+                width: parent.width
+                height: chart.height
+                contentWidth: chart.width
+                contentHeight: chart.height
+                clip: true
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                // Opens on the latest months.
+                function toEnd() { contentX = Math.max(0, contentWidth - width) }
+                onContentWidthChanged: toEnd()
+                onWidthChanged: toEnd()
+                Item {
+                    id: chart
+                    objectName: "cash-bank-home-chart"
+                    width: viewState.chartWidth(scroller.width)
+                    height: plot.height + 8 + labels.height
+                    CashBankHomeTrendPainter {
+                        id: plot
+                        objectName: "cash-bank-home-plot"
+                        width: parent.width
+                        height: 116
+                        months: viewState.months
+                        incomeColor: card.income
+                        expenseColor: card.expense
+                        gridColor: OnbPalette.border
+                    }
+                    Row {
+                        id: labels
+                        y: plot.height + 8
+                        width: parent.width
+                        height: childrenRect.height
+                        Repeater {
+                            model: viewState.months
+                            delegate: VText {
+                                required property var modelData
+                                required property int index
+                                width: chart.width / Math.max(1, viewState.months.length)
+                                horizontalAlignment: Text.AlignHCenter
+                                readonly property var style: OnbPalette.chartMeta(card.ctx)
+                                text: modelData.label; font.family: style.font.family; font.pixelSize: 12 * AppTypography.scale
+                                color: OnbPalette.reportSupport
+                                // A narrow column puts the year under the month.
+                                wrapMode: Text.WordWrap; maximumLineCount: 2
+                                VTapArea { onTapped: viewState.openMonth(parent.index) }
+                            }
+                        }
+                    }
+                    Row {
+                        width: parent.width
+                        height: plot.height
+                        Repeater {
+                            model: viewState.months
+                            delegate: Item {
+                                id: column
+                                required property var modelData
+                                required property int index
+                                objectName: modelData.key
+                                width: chart.width / Math.max(1, viewState.months.length)
+                                height: parent.height
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.tooltip
+                                ToolTip.visible: columnHover.hovered
+                                ToolTip.text: modelData.tooltip
+                                HoverHandler { id: columnHover }
+                                VText {
+                                    visible: column.modelData.unavailable
+                                    anchors.centerIn: parent
+                                    text: "—"
+                                    font.pixelSize: 14 * AppTypography.scale
+                                    color: OnbPalette.reportSupport
+                                }
+                                VTapArea { onTapped: viewState.openMonth(column.index) }
+                            }
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 10 }
+            Flow {
+                width: parent.width
+                spacing: 16
+                readonly property var style: OnbPalette.reportChart(card.ctx)
+                VText { text: "● Received"; font: parent.style.font; color: card.income }
+                VText { text: "▪ Paid"; font: parent.style.font; color: card.expenseInk }
+                VText { text: "Tap a month"; font: parent.style.font; color: parent.style.color }
+            }
+            Item { width: 1; height: 4 }
+            VText {
+                width: parent.width
+                readonly property var style: OnbPalette.reportChart(card.ctx)
+                text: "Own-account transfers excluded"; font: style.font; color: style.color; wrapMode: Text.Wrap
+            }
+        }
+        Item { width: 1; height: 12 }
+        Item {
+            objectName: "cash-bank-home-explore"
+            width: exploreText.implicitWidth + 8
+            height: Math.max(44, exploreText.implicitHeight + 12)
+            Accessible.role: Accessible.Button
+            Accessible.name: "Explore Cash & Bank"
+            VText {
+                id: exploreText
+                anchors.verticalCenter: parent.verticalCenter
+                readonly property var style: OnbPalette.reportAction(card.ctx, OnbPalette.accent)
+                text: "Explore Cash & Bank ›"; font: style.font; color: style.color
+            }
+            VTapArea { onTapped: viewState.openDashboard() }
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The cash and bank page of one company over a chosen period and choice of accounts: the balances as on
+// the period's last day with their history, where cash went, who paid, and every cash and bank question.
+// One call ("getFinalCashBankDashboard") answers the page and is checked whole against its request.
+#include "core/call_route.h"
+#include "final/home/cash_bank/cash_bank_home_report.h"
+#include "final/question_bank/final_question_api.h"
+#include "final/records/final_question_shelf.h"
+#include "final/shared/final_date_api.h"
+#include "screens/kit/screen_state.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class CashBankBalanceHistoryState;
+struct FinalQuestionOpen;
+
+// A question opened from the page reads through the page's own call function.
+class DashboardQuestionApi : public FinalQuestionApi {
+ public:
+  explicit DashboardQuestionApi(CallRoutePtr rpc) : FinalQuestionApi(rpc), route_(std::move(rpc)) {}
+  QCoro::Task<Json> customerRpc(QString name, Json params) const override;
+
+ private:
+  CallRoutePtr route_;
+};
+
+struct CashBankMoneyScope {
+  QString key, label, balanceQuestion, balanceScope;
+};
+// "bank", "cash" or "all"; none for another text.
+std::optional<CashBankMoneyScope> cashBankMoneyScope(const QString& key);
+
+struct CashBankDashboardServices {
+  CashBankOpen open;  // a registry id with its arguments
+  // A question that has no screen of the page's own.
+  std::function<void(FinalQuestionOpen open)> openQuestion;
+  static CashBankDashboardServices defaults();
+};
+
+class CashBankDashboardScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QVariantMap period READ period NOTIFY changed)
+  Q_PROPERTY(QString scope READ scope NOTIFY changed)
+  Q_PROPERTY(QString scopeLabel READ scopeLabel NOTIFY changed)
+  Q_PROPERTY(QVariantList scopes READ scopes CONSTANT)
+  // "loading", "failed" or "answer".
+  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(QVariantMap balanceCard READ balanceCard NOTIFY changed)
+  Q_PROPERTY(QObject* history READ history CONSTANT)
+  Q_PROPERTY(QVariantMap spendCard READ spendCard NOTIFY changed)
+  Q_PROPERTY(QVariantMap receiptsCard READ receiptsCard NOTIFY changed)
+  Q_PROPERTY(QVariantList questions READ questions NOTIFY changed)
+  Q_PROPERTY(bool showAsk READ showAsk NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+  Q_PROPERTY(bool figuresStacked READ figuresStacked NOTIFY changed)
+
+ public:
+  explicit CashBankDashboardScreenState(QObject* parent = nullptr);
+  ~CashBankDashboardScreenState() override;
+
+  void setServices(CashBankDashboardServices services) { services_ = std::move(services); }
+  // The page's inputs: another company or day resets the period and reads; the scope is only the first
+  // choice; a new call function serves from the next read on.
+  void setInputs(const QString& companyGuid, const QString& companyName, const QString& fromYmd, const QString& toYmd,
+                 const QString& moneyScope, CallRoutePtr rpc);
+  Q_INVOKABLE void open(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
+                        const QString& toYmd, const QString& moneyScope, const QVariant& rpc);
+
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  Q_INVOKABLE void chooseScope(const QString& scope);
+  Q_INVOKABLE void openQuestion(const QString& id);
+  Q_INVOKABLE void openReceipt(int index);
+  Q_INVOKABLE void openSpendDay(const QString& ymd);
+  Q_INVOKABLE void openAsk();
+
+  QCoro::Task<void> read();
+  int requests() const { return request_; }
+  QString lastError() const { return error_; }
+  // Throws FormatError with the page's sentences; gives the directory.
+  static FinalQuestionShelf checkReply(const Json& reply, const QString& companyGuid, const FinalDateSelection& period,
+                                       const CashBankMoneyScope& scope);
+  // Every listing of a shelf, depth first.
+  static QList<FinalQuestionListing> questionsOf(const FinalQuestionShelf& shelf);
+  CallRoutePtr rpc() const { return rpc_; }
+  const FinalDateSelection& selection() const { return period_; }
+
+  QString companyName() const;
+  QVariantMap period() const;
+  QString scope() const { return scope_; }
+  QString scopeLabel() const;
+  QVariantList scopes() const;
+  QString view() const;
+  QVariantMap balanceCard() const { return balanceCard_; }
+  QObject* history() const;
+  QVariantMap spendCard() const { return spendCard_; }
+  QVariantMap receiptsCard() const { return receiptsCard_; }
+  QVariantList questions() const { return questions_; }
+  bool showAsk() const { return !companyGuid_.trimmed().isEmpty(); }
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+  bool figuresStacked() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void start();
+  void rebuild();
+  std::optional<FinalQuestionListing> listing(const QString& id) const;
+  void openPaymentPurpose(const QString& fromYmd, const QString& toYmd);
+  void openCounterparty(const Json* party);
+  QCoro::Task<Json> call(QString name, Json args) const;
+
+  CashBankDashboardServices services_;
+  QString companyGuid_, companyName_;
+  FinalDateSelection period_;
+  QString scope_ = QStringLiteral("all");
+  CallRoutePtr rpc_;
+  bool hasInputs_ = false;
+  int request_ = 0;
+  bool failed_ = false;
+  QString error_;
+  std::shared_ptr<const Json> answer_;
+  std::optional<FinalQuestionShelf> directory_;
+  QVariantMap balanceCard_, spendCard_, receiptsCard_;
+  QVariantList questions_;
+  CashBankBalanceHistoryState* history_;
+  double textScale_ = 1;
+};

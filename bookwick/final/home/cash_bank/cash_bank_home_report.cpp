@@ -1,0 +1,539 @@
+#include "final/home/cash_bank/cash_bank_home_report.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "final/home/cash_bank/cash_bank_balance_check.h"
+#include "final/question_bank/qb_sheets.h"
+#include "final/question_bank/qb_widgets.h"
+#include "final/sales_bill/sales_bill_openers.h"
+#include "final/shared/chart_time_axis.h"
+#include "onboarding/onb_fmt.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "services/api/api_client.h"
+#include "utils/amount_formatter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace {
+
+const QString kAllBalances = QStringLiteral("cash_bank.all_balances.v1");
+const QString kPeriodSummary = QStringLiteral("cash_bank.period_summary.v1");
+const QStringList kRootGroups = {QStringLiteral("Cash-in-Hand"), QStringLiteral("Bank Accounts"),
+                                 QStringLiteral("Bank OD A/c")};
+
+[[noreturn]] void fail(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+
+const Json& member(const Json& obj, const char* key) {
+  static const Json null;
+  if (!obj.is_object()) return null;
+  const auto it = obj.find(key);
+  return it == obj.end() ? null : *it;
+}
+bool isText(const Json& v) { return v.is_string(); }
+QString textOf(const Json& v) { return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString(); }
+bool textIs(const Json& obj, const char* key, const QString& expected) {
+  const Json& v = member(obj, key);
+  return v.is_string() && textOf(v) == expected;
+}
+
+// The card's readers: a number that is finite, a map, a list of maps.
+double numberOf(const Json& v) {
+  const std::optional<double> n = QbFields::number(v);
+  if (!n || !std::isfinite(*n)) fail("Missing amount");
+  return *n;
+}
+const Json& mapOf(const Json& v) {
+  if (!v.is_object()) fail("Missing answer");
+  return v;
+}
+const Json& rowsOf(const Json& v) {
+  if (!v.is_array()) fail("Missing rows");
+  for (const Json& row : v) mapOf(row);
+  return v;
+}
+
+bool nullOrAbsent(const Json& obj, const char* key) { return json::field(obj, key) != json::Field::Present; }
+
+const Json kEmptyList = Json::array();
+
+// A group's accounts the home card shows: a bank or overdraft account hidden from home is left out.
+std::vector<const Json*> homeAccounts(const Json& group) {
+  std::vector<const Json*> out;
+  const bool cash = textIs(group, "root_group", QStringLiteral("Cash-in-Hand"));
+  for (const char* list : {"accounts", "zero_accounts"}) {
+    const Json& rows = member(group, list);
+    if (!rows.is_array()) continue;
+    for (const Json& a : rows) {
+      const Json& visible = member(a, "home_visible");
+      if (cash || !(visible.is_boolean() && !visible.get<bool>())) out.push_back(&a);
+    }
+  }
+  return out;
+}
+
+CustomerSnapshotScope ledgerScope(const Json& account) {
+  const Json& r = member(account, "drill_request");
+  return {json::textOf(r, "company_guid"), json::textOf(r, "ledger_guid"), json::textOf(r, "from_date"),
+          json::textOf(r, "to_date")};
+}
+
+QString ymdText(const QString& ymd) { return OnbFmt::date(ymd); }
+
+}  // namespace
+
+// ---- loaders and openers ---------------------------------------------------------------------------------
+
+CashPeriodLoader cashPeriodLoader(CashPeriodLoadFunction function) {
+  return std::make_shared<const CashPeriodLoadFunction>(std::move(function));
+}
+
+CashPeriodLoader cashBankHomePeriodLoader(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString toYmd) {
+  auto kept = std::make_shared<std::shared_ptr<const Json>>();
+  return cashPeriodLoader([rpc, companyGuid, fromYmd, toYmd, kept]() -> QCoro::Task<Json> {
+    if (*kept) co_return Json(**kept);
+    Json args{{"report_id", json::toStd(kPeriodSummary)},
+              {"company_guid", json::toStd(companyGuid)},
+              {"from_date", json::toStd(fromYmd)},
+              {"to_date", json::toStd(toYmd)},
+              {"money_scope", "all"}};
+    Json reply;
+    if (rpc) {
+      const CallRoutePtr route = rpc;
+      reply = co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+    } else {
+      reply = co_await ApiClient::instance().rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+    }
+    const Json& s = member(reply, "selections");
+    if (!textIs(reply, "question_id", kPeriodSummary) || !s.is_object() || !textIs(s, "company_guid", companyGuid) ||
+        !textIs(s, "from_date", fromYmd) || !textIs(s, "to_date", toYmd) || !textIs(s, "money_scope", QStringLiteral("all")))
+      throw FormatError(QStringLiteral("Cash and bank summary changed scope."));
+    *kept = std::make_shared<const Json>(reply);
+    co_return reply;
+  });
+}
+
+CashBankOpen cashBankNavigatorOpen() {
+  return [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+}
+
+// ---- trend geometry --------------------------------------------------------------------------------------
+
+namespace cash_bank_trend {
+
+double chartWidth(int months, double available) { return std::max(kMonthWidth * std::max(0, months), available); }
+
+double xOf(int index, int count, double width) { return count <= 0 ? 0 : (index + 0.5) * width / count; }
+
+double yOf(double fraction, double height) { return (1 - fraction) * (height - 8) + 4; }
+
+std::vector<Dash> dashes(double x0, double y0, double x1, double y1) {
+  std::vector<Dash> out;
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  if (length <= 0) return out;
+  const double ux = (x1 - x0) / length, uy = (y1 - y0) / length;
+  for (double start = 0; start < length; start += 8) {
+    const double end = std::min(start + 5, length);
+    out.push_back({x0 + ux * start, y0 + uy * start, x0 + ux * end, y0 + uy * end});
+  }
+  return out;
+}
+
+std::vector<int> segmentStarts(const std::vector<bool>& available) {
+  std::vector<int> out;
+  for (size_t i = 0; i + 1 < available.size(); ++i)
+    if (available[i] && available[i + 1]) out.push_back(int(i));
+  return out;
+}
+
+}  // namespace cash_bank_trend
+
+CashBankHomeTrendPainter::CashBankHomeTrendPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+}
+
+void CashBankHomeTrendPainter::setMonths(const QVariantList& months) {
+  if (months == months_) return;
+  months_ = months;
+  emit changed();
+  update();
+}
+void CashBankHomeTrendPainter::setIncomeColor(const QColor& c) {
+  if (c == income_) return;
+  income_ = c;
+  emit changed();
+  update();
+}
+void CashBankHomeTrendPainter::setExpenseColor(const QColor& c) {
+  if (c == expense_) return;
+  expense_ = c;
+  emit changed();
+  update();
+}
+void CashBankHomeTrendPainter::setGridColor(const QColor& c) {
+  if (c == grid_) return;
+  grid_ = c;
+  emit changed();
+  update();
+}
+
+void CashBankHomeTrendPainter::paint(QPainter* p) {
+  using namespace cash_bank_trend;
+  const double w = width(), h = height();
+  p->setRenderHint(QPainter::Antialiasing, true);
+  p->setPen(QPen(grid_, 0));
+  for (double f : {0.0, 0.5, 1.0}) p->drawLine(QPointF(0, yOf(f, h)), QPointF(w, yOf(f, h)));
+  const int n = int(months_.size());
+  if (n == 0) return;
+  std::vector<bool> available;
+  std::vector<QPointF> in, out;
+  for (int j = 0; j < n; ++j) {
+    const QVariantMap m = months_[j].toMap();
+    available.push_back(!m.value(QStringLiteral("unavailable")).toBool());
+    const double x = xOf(j, n, w);
+    in.emplace_back(x, yOf(m.value(QStringLiteral("inFraction")).toDouble(), h));
+    out.emplace_back(x, yOf(m.value(QStringLiteral("outFraction")).toDouble(), h));
+  }
+  const std::vector<int> starts = segmentStarts(available);
+  p->setPen(QPen(income_, 2, Qt::SolidLine, Qt::RoundCap));
+  for (int i : starts) p->drawLine(in[i], in[i + 1]);
+  p->setPen(Qt::NoPen);
+  p->setBrush(income_);
+  for (int j = 0; j < n; ++j)
+    if (available[j]) p->drawEllipse(in[j], 3, 3);
+  p->setPen(QPen(expense_, 2, Qt::SolidLine, Qt::FlatCap));
+  p->setBrush(Qt::NoBrush);
+  for (int i : starts)
+    for (const Dash& d : dashes(out[i].x(), out[i].y(), out[i + 1].x(), out[i + 1].y()))
+      p->drawLine(QPointF(d.x0, d.y0), QPointF(d.x1, d.y1));
+  p->setPen(Qt::NoPen);
+  p->setBrush(expense_);
+  for (int j = 0; j < n; ++j)
+    if (available[j]) p->drawRect(QRectF(out[j].x() - 3, out[j].y() - 3, 6, 6));
+}
+
+// ---- the card's state ------------------------------------------------------------------------------------
+
+CashBankHomeReportState::CashBankHomeReportState(QObject* parent) : ScreenState(parent), open_(cashBankNavigatorOpen()) {}
+
+void CashBankHomeReportState::setTextScale(double s) {
+  if (s == textScale_) return;
+  textScale_ = s;
+  emit changed();
+}
+
+void CashBankHomeReportState::setInputs(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
+                                        const QString& toYmd, CashPeriodLoader loader) {
+  const bool same = hasInputs_ && companyGuid == companyGuid_ && fromYmd == fromYmd_ && toYmd == toYmd_ && loader == loader_;
+  companyName_ = companyName;
+  if (same) return;
+  hasInputs_ = true;
+  companyGuid_ = companyGuid;
+  fromYmd_ = fromYmd;
+  toYmd_ = toYmd;
+  loader_ = std::move(loader);
+  launchAndLog(read(), QStringLiteral("[CASH BANK] "));
+}
+
+void CashBankHomeReportState::open(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
+                                   const QString& toYmd, const QVariant& loader) {
+  setShown(true);
+  setInputs(companyGuid, companyName, fromYmd, toYmd,
+            loader.canConvert<CashPeriodLoader>() ? loader.value<CashPeriodLoader>() : nullptr);
+}
+
+void CashBankHomeReportState::retry() { launchAndLog(read(), QStringLiteral("[CASH BANK] ")); }
+
+QCoro::Task<Json> CashBankHomeReportState::rpc(QString name, Json args) const {
+  if (rpc_) {
+    const CallRoutePtr route = rpc_;
+    co_return co_await route->call(std::move(name), std::move(args));
+  }
+  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+}
+
+QCoro::Task<void> CashBankHomeReportState::read() {
+  const int request = ++request_;
+  balance_.reset();
+  flow_.reset();
+  balanceFailed_ = flowFailed_ = false;
+  rebuildBalances();
+  rebuildFlow();
+  emit changed();
+  auto balances = readBalances(request);
+  auto flow = readFlow(request);
+  co_await std::move(balances);
+  co_await std::move(flow);
+}
+
+void CashBankHomeReportState::checkBalances(const Json& reply, const QString& companyGuid, const QString& toYmd) {
+  validateCashBankHomeBalance(reply, companyGuid, toYmd, kAllBalances, QStringLiteral("all"));
+  if (!textIs(reply, "state", QStringLiteral("available"))) return;
+  const Json& groups = rowsOf(member(reply, "groups"));
+  std::set<QString> roots, guids;
+  for (const Json& g : groups) {
+    const QString root = textOf(member(g, "root_group"));
+    if (!isText(member(g, "root_group")) || !kRootGroups.contains(root) || roots.count(root) ||
+        !member(g, "account_count").is_number_integer() || !isText(member(g, "label")))
+      fail("Group changed");
+    roots.insert(root);
+    const Json& accounts = rowsOf(member(g, "accounts"));
+    const Json& zero = rowsOf(member(g, "zero_accounts"));
+    for (const Json* list : {&accounts, &zero}) {
+      for (const Json& a : *list) {
+        const Json& drill = mapOf(member(a, "drill_request"));
+        const Json& guid = member(a, "ledger_guid");
+        const Json& visible = member(a, "home_visible");
+        const Json& direction = member(a, "direction");
+        if (!guid.is_string() || textOf(guid).isEmpty() || guids.count(textOf(guid)) || !isText(member(a, "ledger_name")) ||
+            !(visible.is_null() || visible.is_boolean()) || !textIs(a, "root_group", root) ||
+            !(json::field(a, "direction") == json::Field::Absent || (direction.is_string() && (textOf(direction) == "Dr" || textOf(direction) == "Cr"))))
+          fail("Ledger scope changed");
+        if (numberOf(member(a, "display_amount")) < 0) fail("Ledger scope changed");
+        if (!textIs(a, "drill_endpoint", QStringLiteral("getFinalCashBankLedger")) ||
+            !textIs(drill, "company_guid", companyGuid) || !textIs(drill, "ledger_guid", textOf(guid)) ||
+            !textIs(drill, "to_date", toYmd))
+          fail("Ledger scope changed");
+        guids.insert(textOf(guid));
+        checkCustomerSnapshotScope(ledgerScope(a));
+      }
+    }
+  }
+  if (roots.size() != size_t(kRootGroups.size())) fail("Missing account group");
+}
+
+void CashBankHomeReportState::checkFlow(const Json& reply, const QString& companyGuid, const QString& fromYmd,
+                                        const QString& toYmd) {
+  const Json& s = mapOf(member(reply, "selections"));
+  if (!textIs(reply, "question_id", kPeriodSummary) || !textIs(s, "company_guid", companyGuid) ||
+      !textIs(s, "from_date", fromYmd) || !textIs(s, "to_date", toYmd) || !textIs(s, "money_scope", QStringLiteral("all")) ||
+      !nullOrAbsent(s, "money_ledger_guid") || !member(reply, "tags").is_object() || !member(reply, "field_info").is_object())
+    fail("Flow scope changed");
+  if (textIs(reply, "state", QStringLiteral("unavailable"))) return;
+  if (numberOf(member(reply, "chart_max")) < 0) fail("Invalid scale");
+  for (const Json& m : rowsOf(member(reply, "months"))) {
+    const Json &from = member(m, "from_date"), &to = member(m, "to_date");
+    if (!from.is_string() || !to.is_string() || !member(m, "month").is_string() || textOf(from) < fromYmd ||
+        textOf(to) > toYmd || textOf(from) > textOf(to))
+      fail("Month scope changed");
+    if (textIs(m, "state", QStringLiteral("unavailable"))) continue;
+    for (const char* key : {"money_in", "money_out"}) {
+      if (numberOf(member(m, key)) < 0) fail("Invalid flow");
+      const double f = numberOf(member(m, (std::string(key) + "_fraction").c_str()));
+      if (f < 0 || f > 1) fail("Invalid chart");
+    }
+  }
+}
+
+QCoro::Task<void> CashBankHomeReportState::readBalances(int request) {
+  QPointer<CashBankHomeReportState> self(this);
+  const QString company = companyGuid_, toYmd = toYmd_;
+  try {
+    Json args{{"report_id", json::toStd(kAllBalances)}, {"company_guid", json::toStd(company)}, {"as_on", json::toStd(toYmd)}};
+    Json reply = co_await rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+    if (!self || !current(request)) co_return;
+    checkBalances(reply, company, toYmd);
+    balance_ = std::make_shared<const Json>(std::move(reply));
+  } catch (const std::exception& e) {
+    if (!self || !current(request)) co_return;
+    balanceFailed_ = true;
+    balanceError_ = ::errorText(e);
+  }
+  rebuildBalances();
+  emit changed();
+}
+
+QCoro::Task<void> CashBankHomeReportState::readFlow(int request) {
+  QPointer<CashBankHomeReportState> self(this);
+  const QString company = companyGuid_, fromYmd = fromYmd_, toYmd = toYmd_;
+  const CashPeriodLoader loader = loader_;
+  try {
+    if (!loader) throw FormatError(QStringLiteral("Missing answer"));
+    Json reply = co_await (*loader)();
+    if (!self || !current(request)) co_return;
+    checkFlow(reply, company, fromYmd, toYmd);
+    flow_ = std::make_shared<const Json>(std::move(reply));
+  } catch (const std::exception& e) {
+    if (!self || !current(request)) co_return;
+    flowFailed_ = true;
+    flowError_ = ::errorText(e);
+  }
+  rebuildFlow();
+  emit changed();
+}
+
+void CashBankHomeReportState::rebuildBalances() {
+  groups_.clear();
+  if (!balance_ || !textIs(*balance_, "state", QStringLiteral("available"))) return;
+  for (const Json& g : member(*balance_, "groups")) {
+    const std::vector<const Json*> accounts = homeAccounts(g);
+    if (accounts.empty()) continue;
+    const bool od = textIs(g, "root_group", QStringLiteral("Bank OD A/c"));
+    const bool singleCash = textIs(g, "root_group", QStringLiteral("Cash-in-Hand")) &&
+                            member(g, "account_count") == Json(1) && accounts.size() == 1;
+    QVariantList rows;
+    for (const Json* a : accounts) {
+      const QString guid = textOf(member(*a, "ledger_guid"));
+      const bool cr = textIs(*a, "direction", QStringLiteral("Cr"));
+      const bool dr = textIs(*a, "direction", QStringLiteral("Dr"));
+      rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-ledger-") + guid},
+                          {QStringLiteral("guid"), guid},
+                          {QStringLiteral("name"), singleCash ? QStringLiteral("Cash")
+                                                              : OnbLedgerName::displayCase(textOf(member(*a, "ledger_name")))},
+                          {QStringLiteral("amount"), AmountFormatter::currencyShort(*QbFields::number(member(*a, "display_amount")))},
+                          {QStringLiteral("red"), cr},
+                          {QStringLiteral("subline"), cr ? QStringLiteral("Credit balance")
+                                                         : (od && dr ? QStringLiteral("Debit balance") : QString())}};
+    }
+    groups_ << QVariantMap{{QStringLiteral("heading"), singleCash ? QString() : textOf(member(g, "label"))},
+                           {QStringLiteral("root"), textOf(member(g, "root_group"))},
+                           {QStringLiteral("rows"), rows}};
+  }
+}
+
+void CashBankHomeReportState::rebuildFlow() {
+  months_.clear();
+  if (!flow_ || textIs(*flow_, "state", QStringLiteral("unavailable"))) return;
+  for (const Json& m : member(*flow_, "months")) {
+    const QString month = textOf(member(m, "month"));
+    const bool unavailable = textIs(m, "state", QStringLiteral("unavailable"));
+    const QString label = chartMonthLabel(month);
+    QString tooltip;
+    if (unavailable) {
+      tooltip = member(m, "reason").is_string() ? textOf(member(m, "reason")) : QStringLiteral("Unavailable");
+    } else {
+      tooltip = label + QStringLiteral("\nReceived ") + OnbFmt::moneyText(member(m, "money_in"), true) +
+                QStringLiteral("\nPaid ") + OnbFmt::moneyText(member(m, "money_out"), true);
+    }
+    months_ << QVariantMap{{QStringLiteral("key"), QStringLiteral("home-cash-month-") + month},
+                           {QStringLiteral("month"), month},
+                           {QStringLiteral("label"), label},
+                           {QStringLiteral("unavailable"), unavailable},
+                           {QStringLiteral("tooltip"), tooltip},
+                           {QStringLiteral("inFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_in_fraction"))},
+                           {QStringLiteral("outFraction"), unavailable ? 0.0 : *QbFields::number(member(m, "money_out_fraction"))}};
+  }
+}
+
+QString CashBankHomeReportState::balanceView() const {
+  if (balanceFailed_) return QStringLiteral("failed");
+  if (!balance_) return QStringLiteral("loading");
+  if (!textIs(*balance_, "state", QStringLiteral("available"))) return QStringLiteral("note");
+  if (member(*balance_, "account_count") == Json(0)) return QStringLiteral("empty");
+  return groups_.isEmpty() ? QStringLiteral("noActive") : QStringLiteral("accounts");
+}
+
+QString CashBankHomeReportState::balanceNote() const {
+  const QString v = balanceView();
+  if (v == QLatin1String("empty")) return QStringLiteral("No cash or bank accounts in these books.");
+  if (v == QLatin1String("noActive")) return QStringLiteral("No active bank accounts to show.");
+  if (v == QLatin1String("note")) {
+    const Json& reason = member(*balance_, "reason");
+    return reason.is_string() ? textOf(reason) : QStringLiteral("Balances unavailable for this date.");
+  }
+  return {};
+}
+
+QString CashBankHomeReportState::flowView() const {
+  if (flowFailed_) return QStringLiteral("failed");
+  if (!flow_) return QStringLiteral("loading");
+  if (textIs(*flow_, "state", QStringLiteral("unavailable"))) return QStringLiteral("unavailable");
+  return months_.isEmpty() ? QStringLiteral("none") : QStringLiteral("trend");
+}
+
+QString CashBankHomeReportState::flowNote() const {
+  const QString v = flowView();
+  if (v == QLatin1String("unavailable")) {
+    const Json& reason = member(*flow_, "reason");
+    return reason.is_string() ? textOf(reason) : QStringLiteral("Money movement unavailable for these dates.");
+  }
+  if (v == QLatin1String("none")) return QStringLiteral("No monthly movement available.");
+  return {};
+}
+
+QString CashBankHomeReportState::coverageNote() const {
+  if (!flow_ || flowFailed_) return {};
+  const Json& note = member(*flow_, "coverage_note");
+  return note.is_string() ? textOf(note) : QString();
+}
+
+QString CashBankHomeReportState::scaleLine() const {
+  if (!flow_) return {};
+  return QStringLiteral("Same scale · ₹0 to ") + QbMoney::compact(QbFields::number(member(*flow_, "chart_max")));
+}
+
+QString CashBankHomeReportState::asOnLine() const { return QStringLiteral("As on ") + ymdText(toYmd_); }
+
+QString CashBankHomeReportState::periodLine() const {
+  return ymdText(fromYmd_) + QStringLiteral(" to ") + ymdText(toYmd_);
+}
+
+const Json* CashBankHomeReportState::accountByGuid(const QString& guid) const {
+  if (!balance_) return nullptr;
+  for (const Json& g : member(*balance_, "groups"))
+    for (const char* list : {"accounts", "zero_accounts"})
+      for (const Json& a : member(g, list))
+        if (textIs(a, "ledger_guid", guid)) return &a;
+  return nullptr;
+}
+
+void CashBankHomeReportState::openLedger(const QString& ledgerGuid) {
+  const Json* a = accountByGuid(ledgerGuid);
+  if (!a || !open_) return;
+  const CustomerSnapshotScope scope = ledgerScope(*a);
+  open_(ScreenIds::cashBankLedgerSnapshot,
+        {{QStringLiteral("companyGuid"), scope.companyGuid},
+         {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+         {QStringLiteral("fromDate"), scope.fromDate},
+         {QStringLiteral("toDate"), scope.toDate},
+         {QStringLiteral("companyName"), companyName_},
+         {QStringLiteral("ledgerName"), json::textOf(*a, "ledger_name")},
+         {QStringLiteral("fullLedger"), true},
+         {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}});
+}
+
+void CashBankHomeReportState::openMonth(int index) {
+  if (!flow_ || index < 0 || !open_) return;
+  const Json& months = member(*flow_, "months");
+  if (!months.is_array() || size_t(index) >= months.size()) return;
+  const Json& m = months[size_t(index)];
+  open_(ScreenIds::cashBankPeriodSummary, {{QStringLiteral("companyGuid"), companyGuid_},
+                                           {QStringLiteral("companyName"), companyName_},
+                                           {QStringLiteral("fromDate"), json::textOf(m, "from_date")},
+                                           {QStringLiteral("toDate"), json::textOf(m, "to_date")},
+                                           {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}});
+}
+
+void CashBankHomeReportState::openDashboard() {
+  if (!open_) return;
+  open_(ScreenIds::cashBankDashboard, {{QStringLiteral("companyGuid"), companyGuid_},
+                                       {QStringLiteral("companyName"), companyName_},
+                                       {QStringLiteral("fromYmd"), fromYmd_},
+                                       {QStringLiteral("toYmd"), toYmd_},
+                                       {QStringLiteral("moneyScope"), QStringLiteral("all")},
+                                       {QStringLiteral("rpc"), QVariant::fromValue(rpc_)}});
+}
+
+Json CashBankHomeReportState::informationNotes() const {
+  Json notes = Json::object();
+  for (const Json* answer : {balance_.get(), flow_.get()}) {
+    if (!answer) continue;
+    const Json& info = member(*answer, "field_info");
+    if (!info.is_object()) continue;
+    const std::string question = json::toStd(json::textOf(*answer, "question_id"));
+    for (auto it = info.begin(); it != info.end(); ++it) notes[question + "." + it.key()] = Json{{"info", it.value()}};
+  }
+  return notes;
+}
+
+void CashBankHomeReportState::openInfo() {
+  launchAndLog(showQbInformation(dialogs(), QStringLiteral("Ledger closing balances and external money movement"),
+                                 Json::object(), informationNotes(), periodLine(), QStringLiteral("Cash & bank")),
+               QStringLiteral("[CASH BANK] "));
+}

@@ -1,0 +1,178 @@
+#pragma once
+// The cash and bank card of the phone home screen: what each cash and bank account holds at the end of the
+// home window (read with "getFinalBusinessQuestion"), and money received against money paid per month
+// (from the home screen's period-summary loader) on one scale. Both reads start together, each half fills
+// in when its own read ends and fails alone; every reply is checked whole before any of it is shown.
+#include "core/call_route.h"
+#include "core/json.h"
+#include "screens/kit/screen_state.h"
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+// The home screen's loader of its window's period summary. A loader is compared by identity: the same
+// loader given again reads nothing.
+using CashPeriodLoadFunction = std::function<QCoro::Task<Json>()>;
+using CashPeriodLoader = std::shared_ptr<const CashPeriodLoadFunction>;
+CashPeriodLoader cashPeriodLoader(CashPeriodLoadFunction function);
+
+// The home screen's loader: "cash_bank.period_summary.v1" of the company and window over "all" money,
+// through `rpc` (none: the shared cloud client), refused with "Cash and bank summary changed scope." unless
+// the answer echoes them. A first answer is kept: the loader reads once.
+CashPeriodLoader cashBankHomePeriodLoader(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString toYmd);
+
+// What a card opens: a registry id with its arguments. The program's pushes the page through the navigator.
+using CashBankOpen = std::function<void(const QString& id, const QVariantMap& properties)>;
+CashBankOpen cashBankNavigatorOpen();
+
+namespace cash_bank_trend {
+
+inline constexpr double kMonthWidth = 52;
+inline constexpr double kPlotHeight = 116;
+// As wide as 52 a month or the width there is, whichever is more.
+double chartWidth(int months, double available);
+double xOf(int index, int count, double width);
+// The vertical place of a fraction of the scale: 4 below the top for 1, 4 above the bottom for 0.
+double yOf(double fraction, double height);
+// The dashes of the paid line from a to b: 5 long, one starting every 8, the last cut at b.
+struct Dash {
+  double x0, y0, x1, y1;
+};
+std::vector<Dash> dashes(double x0, double y0, double x1, double y1);
+// The segments of a line: from month i to month i + 1 when both have figures.
+std::vector<int> segmentStarts(const std::vector<bool>& available);
+
+}  // namespace cash_bank_trend
+
+// The two-line trend: received solid with dots, paid dashed with squares, an unavailable month breaking both.
+class CashBankHomeTrendPainter : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList months READ months WRITE setMonths NOTIFY changed)
+  Q_PROPERTY(QColor incomeColor READ incomeColor WRITE setIncomeColor NOTIFY changed)
+  Q_PROPERTY(QColor expenseColor READ expenseColor WRITE setExpenseColor NOTIFY changed)
+  Q_PROPERTY(QColor gridColor READ gridColor WRITE setGridColor NOTIFY changed)
+ public:
+  explicit CashBankHomeTrendPainter(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+  QVariantList months() const { return months_; }
+  void setMonths(const QVariantList& months);
+  QColor incomeColor() const { return income_; }
+  void setIncomeColor(const QColor& c);
+  QColor expenseColor() const { return expense_; }
+  void setExpenseColor(const QColor& c);
+  QColor gridColor() const { return grid_; }
+  void setGridColor(const QColor& c);
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QVariantList months_;
+  QColor income_, expense_, grid_;
+};
+
+class CashBankHomeReportState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  // "failed", "loading", "accounts", "empty" (no accounts in the books), "noActive", "note".
+  Q_PROPERTY(QString balanceView READ balanceView NOTIFY changed)
+  Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed)
+  // Each {heading ("" for a single cash account), rows: [{key, guid, name, amount, red, subline}]}.
+  Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+  // "failed", "loading", "trend", "unavailable", "none".
+  Q_PROPERTY(QString flowView READ flowView NOTIFY changed)
+  Q_PROPERTY(QString flowNote READ flowNote NOTIFY changed)
+  Q_PROPERTY(QString coverageNote READ coverageNote NOTIFY changed)
+  Q_PROPERTY(QString scaleLine READ scaleLine NOTIFY changed)
+  // Each {key, month, label, unavailable, tooltip, inFraction, outFraction}.
+  Q_PROPERTY(QVariantList months READ months NOTIFY changed)
+  Q_PROPERTY(bool showInfo READ showInfo NOTIFY changed)
+  Q_PROPERTY(QString asOnLine READ asOnLine NOTIFY changed)
+  Q_PROPERTY(QString periodLine READ periodLine NOTIFY changed)
+  Q_PROPERTY(double textScale READ textScale WRITE setTextScale NOTIFY changed)
+
+ public:
+  explicit CashBankHomeReportState(QObject* parent = nullptr);
+
+  // The card's call function (none: the shared cloud client) and where it opens screens.
+  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
+  void setOpen(CashBankOpen open) { open_ = std::move(open); }
+  // The card's inputs; a change of company, a day or the loader starts a read, the same inputs none.
+  void setInputs(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
+                 const QString& toYmd, CashPeriodLoader loader);
+  // The same from QML (`loader` a CashPeriodLoader).
+  Q_INVOKABLE void open(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
+                        const QString& toYmd, const QVariant& loader);
+
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void openLedger(const QString& ledgerGuid);
+  Q_INVOKABLE void openMonth(int index);
+  Q_INVOKABLE void openDashboard();
+  Q_INVOKABLE void openInfo();
+  // Whether a row's figures stand beside its name at this width.
+  Q_INVOKABLE bool rowInline(double width) const { return textScale_ <= 1.4 && width >= 280; }
+  Q_INVOKABLE double chartWidth(double available) const {
+    return cash_bank_trend::chartWidth(int(months_.size()), available);
+  }
+
+  // Both reads; public so that a test awaits them.
+  QCoro::Task<void> read();
+  int requests() const { return request_; }
+  bool balanceFailed() const { return balanceFailed_; }
+  bool flowFailed() const { return flowFailed_; }
+  // What failed a read last (for the diagnostic log and tests; never shown).
+  QString lastBalanceError() const { return balanceError_; }
+  QString lastFlowError() const { return flowError_; }
+  const Json* balanceAnswer() const { return balance_.get(); }
+  const Json* flowAnswer() const { return flow_.get(); }
+  // The information sheet's field notes: the answer's question id, ".", the field.
+  Json informationNotes() const;
+
+  // Checks that throw FormatError with the card's sentences.
+  static void checkBalances(const Json& reply, const QString& companyGuid, const QString& toYmd);
+  static void checkFlow(const Json& reply, const QString& companyGuid, const QString& fromYmd, const QString& toYmd);
+
+  QString balanceView() const;
+  QString balanceNote() const;
+  QVariantList groups() const { return groups_; }
+  QString flowView() const;
+  QString flowNote() const;
+  QString coverageNote() const;
+  QString scaleLine() const;
+  QVariantList months() const { return months_; }
+  bool showInfo() const { return balance_ || flow_; }
+  QString asOnLine() const;
+  QString periodLine() const;
+  double textScale() const { return textScale_; }
+  void setTextScale(double s);
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QCoro::Task<void> readBalances(int request);
+  QCoro::Task<void> readFlow(int request);
+  bool current(int request) const { return isShown() && request == request_; }
+  QCoro::Task<Json> rpc(QString name, Json args) const;
+  void rebuildBalances();
+  void rebuildFlow();
+  const Json* accountByGuid(const QString& guid) const;
+
+  CallRoutePtr rpc_;
+  CashBankOpen open_;
+  QString companyGuid_, companyName_, fromYmd_, toYmd_;
+  CashPeriodLoader loader_;
+  bool hasInputs_ = false;
+  int request_ = 0;
+  std::shared_ptr<const Json> balance_, flow_;
+  bool balanceFailed_ = false, flowFailed_ = false;
+  QString balanceError_, flowError_;
+  QVariantList groups_, months_;
+  double textScale_ = 1;
+};

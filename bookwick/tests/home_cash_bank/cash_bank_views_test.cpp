@@ -1,0 +1,225 @@
+// The card and the page drawn offscreen with their real QML: the trend's width and scroll, the figures'
+// layout by text scale, the page's back control and Escape, and screenshots at phone and desktop sizes,
+// text scale 1.0 and 1.3, light and dark.
+#include "final/home/cash_bank/cash_bank_dashboard.h"
+#include "final/home/cash_bank/cash_bank_home_report.h"
+#include "final/home/cash_bank/cash_bank_screens.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/home_cash_bank/cash_bank_fixtures.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace cash_bank_views_test {
+
+using namespace cash_bank_fixtures;
+using testing_support::run;
+
+const QUrl kCardHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_CASH_BANK_TEST_DIR "/CardHost.qml"));
+const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_CASH_BANK_TEST_DIR "/PageHost.qml"));
+
+QQuickItem* findIn(QQuickItem* under, const QString& name) {
+  QList<QQuickItem*> todo{under};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (!i) continue;
+    if (i->objectName() == name) return i;
+    todo.append(i->childItems());
+  }
+  return nullptr;
+}
+
+class CashBankViews : public ::testing::Test {
+ protected:
+  ~CashBankViews() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(1.0));
+  }
+  void look(bool dark, double scale) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    run(FontScaleNotifier::instance().setScale(scale));
+  }
+  // The card over scripted reads; `balanceFails` answers the balances with another day.
+  QObject* card(QmlHarness& h, Json flow, QSize size, bool balanceFails = false) {
+    rpc.answer = [balanceFails](const QString&, const Json&) {
+      return balanceFails ? balanceAnswer("cash_bank.all_balances.v1", "all", "20250330") : balanceAnswer();
+    };
+    const CashPeriodLoader loader = cashPeriodLoader([flow]() -> QCoro::Task<Json> { co_return flow; });
+    QObject* root = h.load(kCardHost,
+                           {{QStringLiteral("companyGuid"), kCompany},
+                            {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},
+                            {QStringLiteral("fromYmd"), kFrom},
+                            {QStringLiteral("toYmd"), kTo},
+                            {QStringLiteral("loadPeriodSummary"), QVariant::fromValue(loader)}},
+                           size, [this](QObject* s) {
+                             auto* state = qobject_cast<CashBankHomeReportState*>(s);
+                             ASSERT_TRUE(state);
+                             state->setRpc(rpc.route());
+                             state->setOpen([this](const QString& id, const QVariantMap&) { opened << id; });
+                           });
+    EXPECT_TRUE(root) << h.warnings().join('\n').toStdString();
+    h.settleLayout();
+    return root;
+  }
+  QQuickItem* item(QmlHarness& h, const QString& name) { return findIn(h.window()->contentItem(), name); }
+  bool shown(QmlHarness& h, const QString& name) {
+    QQuickItem* i = item(h, name);
+    return i && i->isVisible();
+  }
+
+  ScriptedRoute rpc;
+  QStringList opened;
+};
+
+Json twelveMonthsOneUnavailable() {
+  Json f = flowAnswer(12);
+  f["months"][6] = {{"month", "2024-10"}, {"from_date", "20241001"}, {"to_date", "20241028"}, {"state", "unavailable"},
+                    {"reason", "October not yet synced"}};
+  return f;
+}
+
+TEST_F(CashBankViews, TwelveMonthsOnA360CardScrollToTheLatestAndThreeFillIt) {
+  QmlHarness h;
+  // 424 wide: a card of 392 with 16 of padding leaves 360 for the chart.
+  ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), QSize(424, 844)));
+  QQuickItem* chart = item(h, QStringLiteral("cash-bank-home-chart"));
+  auto* scroll = qobject_cast<QQuickItem*>(item(h, QStringLiteral("cash-bank-home-trend-scroll")));
+  ASSERT_TRUE(chart && scroll);
+  EXPECT_EQ(scroll->width(), 360);
+  EXPECT_EQ(chart->width(), 624);
+  EXPECT_EQ(scroll->property("contentX").toDouble(), 624 - 360);
+  EXPECT_TRUE(shown(h, QStringLiteral("home-cash-month-2024-10")));
+  EXPECT_TRUE(shown(h, QStringLiteral("home-cash-ledger-g-hdfc")));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+
+  QmlHarness three;
+  ASSERT_TRUE(card(three, flowAnswer(3), QSize(424, 844)));
+  EXPECT_EQ(item(three, QStringLiteral("cash-bank-home-chart"))->width(), 360);
+  EXPECT_EQ(item(three, QStringLiteral("home-cash-month-2024-05"))->width(), 120);
+  // A tap on a month and on the explore link open their screens.
+  QQuickItem* month = item(three, QStringLiteral("home-cash-month-2024-05"));
+  QTest::mouseClick(three.window(), Qt::LeftButton, {}, month->mapToScene(QPointF(60, 50)).toPoint());
+  QQuickItem* explore = item(three, QStringLiteral("cash-bank-home-explore"));
+  QTest::mouseClick(three.window(), Qt::LeftButton, {}, explore->mapToScene(QPointF(10, 10)).toPoint());
+  EXPECT_EQ(opened, (QStringList{ScreenIds::cashBankPeriodSummary, ScreenIds::cashBankDashboard}));
+  EXPECT_TRUE(three.warnings().isEmpty()) << three.warnings().join('\n').toStdString();
+}
+
+TEST_F(CashBankViews, CardScreenshots) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        look(dark, scale);
+        QmlHarness h;
+        ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), size));
+        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-home-trend")));
+        EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_home_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                   .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light")).isEmpty());
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+  look(false, 1.0);
+  QmlHarness h;
+  ASSERT_TRUE(card(h, twelveMonthsOneUnavailable(), QSize(390, 844), true));
+  EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-home-balances-retry")));
+  EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-home-trend")));
+  EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_home_balances_retry")).isEmpty());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+Json pageReply(const Json& params) {
+  const std::string scope = json::toStd(json::textOf(params, "money_scope"));
+  const Json sel{{"company_guid", kCompany}, {"from_date", params["from_date"]}, {"to_date", params["to_date"]}, {"money_scope", scope}};
+  const auto ids = scope == "bank" ? std::pair("bank.accounts_od_balances.v1", "bank_accounts_od")
+                   : scope == "cash" ? std::pair("cash.balances.v1", "cash")
+                                     : std::pair("cash_bank.all_balances.v1", "all");
+  Json spend{{"question_id", "cash_bank.cash_spent.v1"}, {"selections", sel}, {"tags", Json::object()}, {"state", "available"},
+             {"total", 91500.25}, {"purpose_rows", Json::array({{{"label", "Rent"}, {"amount", 40000}}, {{"label", "Salaries"}, {"amount", 30000}}})}};
+  Json receipts{{"question_id", "cash_bank.received.all.v1"}, {"selections", sel}, {"tags", Json::object()}, {"state", "available"},
+                {"total", 240000}, {"rows", Json::array()}};
+  const char* names[] = {"Mehta Hardware", "Patil Traders", "Kulkarni & Sons", "Desai Stores", "Joshi Agencies"};
+  const int amounts[] = {50000, 40000, 30000, 20000, 100000};
+  for (int i = 0; i < 5; ++i)
+    receipts["rows"].push_back({{"ledger_name", names[i]}, {"amount", amounts[i]}, {"group", "Sundry Debtors"}, {"ledger_guid", "p" + std::to_string(i)}});
+  const auto listing = [](const char* id, const char* wording, const char* state = "live") {
+    return Json{{"id", id}, {"wording", wording}, {"family", "Cash"}, {"basis_line", "Basis."}, {"state", state}};
+  };
+  Json directory{{"title", "Cash & bank"}, {"sections", Json::array()},
+                 {"questions", Json::array({listing("bank.accounts_od_balances.v1", "What is in the bank?"),
+                                            listing("cash.balances.v1", "How much cash do we hold?"),
+                                            listing("cash_bank.all_balances.v1", "What do cash and bank hold?"),
+                                            listing("cash_bank.cash_spent.v1", "Where did our cash go?"),
+                                            listing("cash_bank.received.all.v1", "Who paid us?"),
+                                            listing("cash_bank.biggest_payments.v1", "What were our biggest payments?", "built_not_verified")})}};
+  return Json{{"selections", sel}, {"balance", balanceAnswer(ids.first, ids.second, json::toStd(json::textOf(params, "to_date")))},
+              {"spend", spend}, {"receipts", receipts}, {"directory", directory}};
+}
+
+TEST_F(CashBankViews, ThePageLeavesByBackAndEscapeAndStaysLight) {
+  registerCashBankScreens();
+  ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  rpc.answer = [](const QString&, const Json& params) { return pageReply(params); };
+  const CallRoutePtr route = rpc.route();
+  const QVariantMap props{{QStringLiteral("companyGuid"), kCompany},
+                          {QStringLiteral("companyName"), QStringLiteral("SAHYADRI TRADING & CO.")},
+                          {QStringLiteral("fromYmd"), kFrom},
+                          {QStringLiteral("toYmd"), kTo},
+                          {QStringLiteral("moneyScope"), QStringLiteral("all")},
+                          {QStringLiteral("rpc"), QVariant::fromValue(route)}};
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        look(dark, scale);
+        QmlHarness h;
+        ASSERT_TRUE(h.load(kPageHost, {}, size));
+        Navigator::instance().replaceAll(ScreenIds::dashboard);
+        h.settleLayout();
+        Navigator::instance().open(ScreenIds::cashBankDashboard, props);
+        h.settleLayout();
+        ASSERT_EQ(Navigator::instance().currentId(), ScreenIds::cashBankDashboard);
+        auto* s = qobject_cast<CashBankDashboardScreenState*>(
+            Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->view(), "answer") << s->lastError().toStdString();
+        h.settleLayout();
+        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-receipt-2")));
+        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-dashboard-ask")));
+        EXPECT_EQ(item(h, QStringLiteral("cash-bank-figures-row"))->isVisible(), scale <= 1.5);
+        const QString name = QStringLiteral("cash_bank_dashboard_all_%1x%2_%3_%4").arg(size.width()).arg(size.height())
+                                 .arg(scale == 1.0 ? "10" : "13", dark ? "dark" : "light");
+        EXPECT_FALSE(h.savePng(name).isEmpty());
+        // The lower cards and the question list, scrolled to the end.
+        QQuickItem* scroll = item(h, QStringLiteral("cash-bank-dashboard-scroll"));
+        ASSERT_TRUE(scroll);
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        h.settleLayout();
+        EXPECT_TRUE(shown(h, QStringLiteral("cash-bank-related-cash_bank.biggest_payments.v1-note")));
+        EXPECT_FALSE(h.savePng(name + QStringLiteral("_end")).isEmpty());
+        if (size.width() == 390 && scale == 1.0 && !dark) {
+          scroll->setProperty("contentY", 0);
+          for (const char* scope : {"bank", "cash"}) {
+            s->chooseScope(QString::fromLatin1(scope));
+            h.settleLayout();
+            EXPECT_EQ(s->view(), "answer");
+            EXPECT_FALSE(h.savePng(QStringLiteral("cash_bank_dashboard_%1_390x844").arg(scope)).isEmpty());
+          }
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+        } else {
+          QQuickItem* back = item(h, QStringLiteral("backButton"));
+          ASSERT_TRUE(back);
+          QTest::mouseClick(h.window(), Qt::LeftButton, {}, back->mapToScene(QPointF(20, 20)).toPoint());
+        }
+        h.settleLayout();
+        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard) << name.toStdString();
+        EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+      }
+}
+
+}  // namespace cash_bank_views_test

@@ -1,0 +1,504 @@
+// The cash and bank answers, by SQL over the synced rows with bound parameters.
+#include "standins/cloud/ingest/cash_bank_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace cash_bank_rows {
+
+using cloud_standin::IngestRefusalError;
+using stored_rows::flagged;
+using stored_rows::jsonRows;
+using stored_rows::text;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+const char* const kRoots[] = {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"};
+constexpr int kMaxChain = 64;
+constexpr qint64 kMaxPeriodDays = 3660;
+
+#define VELMORA_CB_COUNTS(v)                                               \
+  "coalesce(" v ".row->>'is_cancelled','') NOT IN ('true','1','Yes') AND " \
+  "coalesce(" v ".row->>'is_deleted','') NOT IN ('true','1','Yes') AND "   \
+  "coalesce(" v ".row->>'is_optional','') NOT IN ('true','1','Yes')"
+#define VELMORA_CB_PAISE(r) \
+  "(CASE WHEN jsonb_typeof(" r ".row->'amount') = 'number' THEN round((" r ".row->>'amount')::numeric * 100) ELSE 0 END)"
+
+// Each money ledger's counting lines by day up to the last day.
+const char* const kDailySql =
+    "SELECT l.row->>'ledger_name', v.row->>'date', sum(" VELMORA_CB_PAISE("l") ")::text"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "   AND l.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($2::jsonb))"
+    "   AND v.row->>'date' <= $3 AND " VELMORA_CB_COUNTS("v") " GROUP BY 1, 2";
+
+// Every line of the period's counting vouchers that touch a money ledger, and whether it is one.
+const char* const kPeriodSql =
+    "WITH money AS (SELECT jsonb_array_elements_text($2::jsonb) AS name),"
+    " v AS (SELECT key, row->>'date' AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+    "   AND row->>'date' >= $3 AND row->>'date' <= $4 AND " VELMORA_CB_COUNTS("ingest_rows") ")"
+    " SELECT l.scope, v.date, l.row->>'ledger_name', " VELMORA_CB_PAISE("l") "::text,"
+    "   (l.row->>'ledger_name' IN (SELECT name FROM money))::text"
+    " FROM ingest_rows l JOIN v ON v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "   AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
+    "     AND m.tbl = 'voucher_ledger_entries' AND m.row->>'ledger_name' IN (SELECT name FROM money))"
+    " ORDER BY v.date, l.scope, l.id";
+
+#undef VELMORA_CB_COUNTS
+#undef VELMORA_CB_PAISE
+
+struct MoneyLedger {
+  std::string name, guid, root;
+  std::int64_t opening = 0;  // paise, debit negative
+};
+
+struct Ledger {
+  std::string guid, parent;
+};
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+std::string ymdField(const Json& request, const char* key) {
+  const std::string v = json::toStd(json::textOf(request, key));
+  if (!isYmd(v)) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
+  return v;
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+Json cbRupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
+
+struct Scope {
+  std::string key, questionId, scopeId;
+  std::vector<std::string> roots;
+};
+Scope scopeOf(const std::string& key) {
+  if (key == "bank") return {key, "bank.accounts_od_balances.v1", "bank_accounts_od", {"Bank Accounts", "Bank OD A/c"}};
+  if (key == "cash") return {key, "cash.balances.v1", "cash", {"Cash-in-Hand"}};
+  if (key == "all") return {key, "cash_bank.all_balances.v1", "all", {"Cash-in-Hand", "Bank Accounts", "Bank OD A/c"}};
+  throw IngestRefusalError(400, "invalid_request", "money_scope must be bank, cash or all");
+}
+
+// The company's ledgers under the scope's root groups, by name; a ledger Tally deleted is left out.
+std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company, const std::vector<std::string>& roots) {
+  std::map<std::string, Json> groups;
+  for (const Json& g : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
+    groups[text(g, "name")] = g;
+  const auto rootOf = [&](std::string group) -> std::string {
+    for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
+      const auto it = groups.find(group);
+      const std::string reserved = it == groups.end() ? std::string() : text(it->second, "reserved_name");
+      for (const char* r : kRoots)
+        if (group == r || reserved == r) return r;
+      if (it == groups.end()) break;
+      const std::string parent = text(it->second, "parent");
+      if (parent == group) break;
+      group = parent;
+    }
+    return {};
+  };
+  std::vector<MoneyLedger> out;
+  std::set<std::string> seen;
+  for (const TextRow& r : textRows(conn,
+                                   "SELECT row->>'name', row->>'ledger_guid', row->>'parent',"
+                                   " CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
+                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END,"
+                                   " coalesce(row->>'is_deleted', '') FROM ingest_rows WHERE company_guid = $1"
+                                   " AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                   {company})) {
+    const std::string name = r[0].value_or(""), deleted = r[4].value_or("");
+    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    const std::string root = rootOf(r[2].value_or(""));
+    if (std::find(roots.begin(), roots.end(), root) == roots.end()) continue;
+    seen.insert(name);
+    out.push_back({name, r[1].value_or(""), root, std::strtoll(r[3].value_or("0").c_str(), nullptr, 10)});
+  }
+  return out;
+}
+
+Json namesJson(const std::vector<MoneyLedger>& ledgers) {
+  Json names = Json::array();
+  for (const MoneyLedger& l : ledgers) names.push_back(l.name);
+  return names;
+}
+
+// The balance of every ledger at the end of each asked day (days in order).
+std::map<std::string, std::vector<std::int64_t>> closings(pg_conn* conn, const std::string& company,
+                                                          const std::vector<MoneyLedger>& ledgers,
+                                                          const std::vector<std::string>& days) {
+  std::map<std::string, std::vector<std::int64_t>> out;
+  for (const MoneyLedger& l : ledgers) out[l.name] = std::vector<std::int64_t>(days.size(), l.opening);
+  if (ledgers.empty()) return out;
+  for (const TextRow& r : textRows(conn, kDailySql, {company, json::toStd(QString::fromUtf8(json::dump(namesJson(ledgers)))), days.back()})) {
+    auto it = out.find(r[0].value_or(""));
+    if (it == out.end()) continue;
+    const std::string date = r[1].value_or("");
+    const std::int64_t paise = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    for (size_t i = 0; i < days.size(); ++i)
+      if (date <= days[i]) it->second[i] += paise;
+  }
+  return out;
+}
+
+// The day and the same day of the four months before it, oldest first (a short month keeps its last day).
+std::vector<std::string> historyDays(const std::string& asOn) {
+  const QDate d = dayOf(asOn);
+  std::vector<std::string> out;
+  for (int back = 4; back >= 1; --back) {
+    const QDate first(d.addMonths(-back).year(), d.addMonths(-back).month(), 1);
+    out.push_back(ymdOf(QDate(first.year(), first.month(), std::min(d.day(), first.daysInMonth()))));
+  }
+  out.push_back(asOn);
+  return out;
+}
+
+std::string financialYearStart(const std::string& ymd) {
+  const QDate d = dayOf(ymd);
+  return ymdOf(QDate(d.month() >= 4 ? d.year() : d.year() - 1, 4, 1));
+}
+
+const std::string& priorDay(const std::string& ymd, std::string& keep) {
+  keep = ymdOf(dayOf(ymd).addDays(-1));
+  return keep;
+}
+
+Json balanceAnswer(pg_conn* conn, const std::string& company, const std::string& asOn, const Scope& scope,
+                   const cloud_standin::CashBankSwitches& sw) {
+  const std::vector<MoneyLedger> ledgers = moneyLedgers(conn, company, scope.roots);
+  const std::vector<std::string> days = historyDays(asOn);
+  const auto balances = closings(conn, company, ledgers, days);
+  const std::string from = financialYearStart(asOn);
+
+  std::int64_t held = 0, credit = 0;
+  std::vector<std::int64_t> dayHeld(days.size(), 0), dayCredit(days.size(), 0);
+  Json groups = Json::array();
+  for (const std::string& root : scope.roots) {
+    Json accounts = Json::array(), zero = Json::array();
+    std::int64_t count = 0;
+    for (const MoneyLedger& l : ledgers) {
+      if (l.root != root) continue;
+      ++count;
+      const std::vector<std::int64_t>& b = balances.at(l.name);
+      for (size_t i = 0; i < days.size(); ++i) (b[i] < 0 ? dayHeld[i] : dayCredit[i]) += std::llabs(b[i]);
+      const std::int64_t closing = b.back();
+      (closing < 0 ? held : credit) += std::llabs(closing);
+      Json a{{"ledger_guid", l.guid}, {"ledger_name", l.name}, {"root_group", root},
+             {"home_visible", !sw.hiddenFromHome.count(l.guid)}};
+      if (closing != 0) a["direction"] = closing < 0 ? "Dr" : "Cr";
+      a["display_amount"] = cbRupees(std::llabs(closing));
+      a["drill_endpoint"] = "getFinalCashBankLedger";
+      a["drill_request"] = {{"company_guid", company}, {"ledger_guid", l.guid}, {"from_date", from}, {"to_date", asOn}};
+      (closing == 0 ? zero : accounts).push_back(std::move(a));
+    }
+    groups.push_back({{"root_group", root}, {"label", root}, {"account_count", count},
+                      {"accounts", std::move(accounts)}, {"zero_accounts", std::move(zero)}});
+  }
+  std::int64_t largest = 0;
+  for (size_t i = 0; i < days.size(); ++i) largest = std::max({largest, dayHeld[i], dayCredit[i]});
+  Json history = Json::array();
+  for (size_t i = 0; i < days.size(); ++i)
+    history.push_back({{"date", days[i]},
+                       {"balance_amount", cbRupees(dayHeld[i])},
+                       {"credit_amount", cbRupees(dayCredit[i])},
+                       {"balance_fraction", largest ? double(dayHeld[i]) / double(largest) : 0.0},
+                       {"credit_fraction", largest ? double(dayCredit[i]) / double(largest) : 0.0}});
+  std::string keep;
+  const std::string echoed = sw.brokenEcho ? priorDay(asOn, keep) : asOn;
+  return Json{{"question_id", scope.questionId},
+              {"scope_id", scope.scopeId},
+              {"selections", {{"company_guid", company}, {"as_on", echoed}}},
+              {"as_on", asOn},
+              {"tags", {{"basis", "ledger_closing"}}},
+              {"state", "available"},
+              {"account_count", std::int64_t(ledgers.size())},
+              {"balance_amount", cbRupees(held)},
+              {"credit_amount", cbRupees(credit)},
+              {"history", std::move(history)},
+              {"groups", std::move(groups)},
+              {"field_info",
+               {{"balance_amount", "Debit closing balances of the accounts included: money held."},
+                {"credit_amount", "Credit closing balances: overdraft or cash credit used."}}}};
+}
+
+// One voucher's effect on the money ledgers: its net (debit negative) and its other lines.
+struct Movement {
+  std::string date;
+  std::int64_t net = 0;
+  std::vector<std::pair<std::string, std::int64_t>> others;  // ledger name, paise
+};
+
+std::vector<Movement> movements(pg_conn* conn, const std::string& company, const std::vector<MoneyLedger>& ledgers,
+                                const std::string& from, const std::string& to) {
+  std::vector<Movement> out;
+  if (ledgers.empty()) return out;
+  std::string current;
+  for (const TextRow& r : textRows(conn, kPeriodSql, {company, json::toStd(QString::fromUtf8(json::dump(namesJson(ledgers)))), from, to})) {
+    if (out.empty() || r[0].value_or("") != current) {
+      current = r[0].value_or("");
+      out.push_back({r[1].value_or(""), 0, {}});
+    }
+    const std::int64_t paise = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+    if (r[4].value_or("") == "true")
+      out.back().net += paise;
+    else
+      out.back().others.emplace_back(r[2].value_or(""), paise);
+  }
+  return out;
+}
+
+struct PeriodRequest {
+  std::string company, from, to;
+  Scope scope;
+  Json ledgerGuid;  // null: every ledger of the scope
+};
+
+PeriodRequest periodRequest(const Json& request) {
+  PeriodRequest p{json::toStd(json::textOf(request, "company_guid")), ymdField(request, "from_date"),
+                  ymdField(request, "to_date"), scopeOf(json::toStd(json::textOf(request, "money_scope"))), nullptr};
+  if (p.to < p.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
+  // A month row per month of the period: the reply stays bounded.
+  if (dayOf(p.from).daysTo(dayOf(p.to)) > kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
+  if (const auto it = request.find("money_ledger_guid"); it != request.end() && it->is_string()) p.ledgerGuid = *it;
+  return p;
+}
+
+std::vector<MoneyLedger> periodLedgers(pg_conn* conn, const PeriodRequest& p) {
+  std::vector<MoneyLedger> ledgers = moneyLedgers(conn, p.company, p.scope.roots);
+  if (p.ledgerGuid.is_string())
+    std::erase_if(ledgers, [&](const MoneyLedger& l) { return l.guid != p.ledgerGuid.get<std::string>(); });
+  return ledgers;
+}
+
+Json selectionsOf(const PeriodRequest& p, const cloud_standin::CashBankSwitches& sw) {
+  std::string keep;
+  return Json{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", sw.brokenEcho ? priorDay(p.to, keep) : p.to},
+              {"money_scope", p.scope.key}, {"money_ledger_guid", p.ledgerGuid}};
+}
+
+}  // namespace cash_bank_rows
+
+namespace cloud_standin {
+
+namespace cbr = cash_bank_rows;
+
+Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
+  const std::string reportId = json::toStd(json::textOf(request, "report_id"));
+  const std::string scope = reportId == "cash.balances.v1" ? "cash" : reportId == "cash_bank.all_balances.v1" ? "all" : "bank";
+  return cbr::balanceAnswer(conn, json::toStd(json::textOf(request, "company_guid")), cbr::ymdField(request, "as_on"), cbr::scopeOf(scope),
+                       switches);
+}
+
+Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
+  const cbr::PeriodRequest p = cbr::periodRequest(request);
+  const std::vector<cbr::Movement> moved = cbr::movements(conn, p.company, cbr::periodLedgers(conn, p), p.from, p.to);
+  struct Month {
+    std::string key, from, to;
+    std::int64_t in = 0, out = 0;
+  };
+  std::vector<Month> months;
+  for (QDate first(cbr::dayOf(p.from).year(), cbr::dayOf(p.from).month(), 1); cbr::ymdOf(first) <= p.to; first = first.addMonths(1)) {
+    const QDate last(first.year(), first.month(), first.daysInMonth());
+    months.push_back({first.toString(QStringLiteral("yyyy-MM")).toStdString(), std::max(p.from, cbr::ymdOf(first)),
+                      std::min(p.to, cbr::ymdOf(last)), 0, 0});
+  }
+  std::int64_t in = 0, out = 0;
+  for (const cbr::Movement& m : moved) {
+    auto it = std::find_if(months.begin(), months.end(), [&](const Month& x) { return m.date >= x.from && m.date <= x.to; });
+    if (it == months.end()) continue;
+    // A debit to the money ledgers is money received; a transfer between them nets to nothing.
+    if (m.net < 0) it->in += -m.net, in += -m.net;
+    if (m.net > 0) it->out += m.net, out += m.net;
+  }
+  std::int64_t chartMax = 0;
+  for (const Month& m : months)
+    if (!switches.unavailableMonths.count(m.key)) chartMax = std::max({chartMax, m.in, m.out});
+  Json rows = Json::array();
+  for (const Month& m : months) {
+    Json row{{"month", m.key}, {"from_date", m.from}, {"to_date", m.to}};
+    if (const auto off = switches.unavailableMonths.find(m.key); off != switches.unavailableMonths.end()) {
+      row["state"] = "unavailable";
+      row["reason"] = off->second;
+    } else {
+      row["state"] = "available";
+      row["money_in"] = cbr::cbRupees(m.in);
+      row["money_out"] = cbr::cbRupees(m.out);
+      row["money_in_fraction"] = chartMax ? double(m.in) / double(chartMax) : 0.0;
+      row["money_out_fraction"] = chartMax ? double(m.out) / double(chartMax) : 0.0;
+      row["net"] = cbr::cbRupees(m.in - m.out);
+    }
+    rows.push_back(std::move(row));
+  }
+  return Json{{"question_id", "cash_bank.period_summary.v1"},
+              {"selections", cbr::selectionsOf(p, switches)},
+              {"tags", {{"basis", "external_money_movement"}}},
+              {"field_info",
+               {{"money_in", "Money received into the accounts included, own-account transfers left out."},
+                {"money_out", "Money paid from the accounts included, own-account transfers left out."}}},
+              {"state", "available"},
+              {"money_in", cbr::cbRupees(in)},
+              {"money_out", cbr::cbRupees(out)},
+              {"net", cbr::cbRupees(in - out)},
+              {"no_movement", in == 0 && out == 0},
+              {"chart_max", cbr::cbRupees(chartMax)},
+              {"months", std::move(rows)}};
+}
+
+Json cashBankShelf(const CashBankSwitches& switches) {
+  const auto listing = [&](const char* id, const char* wording, const char* family, const char* basis,
+                           const char* state = "live") {
+    const auto it = switches.listingStates.find(id);
+    return Json{{"id", id}, {"wording", wording}, {"family", family}, {"basis_line", basis},
+                {"state", it == switches.listingStates.end() ? std::string(state) : it->second}};
+  };
+  return Json{{"title", "Cash & bank"},
+              {"sections", Json::array({Json{{"title", "Money in and out"}, {"sections", Json::array()},
+                                             {"questions", Json::array({
+                                                 listing("cash_bank.cash_spent.v1", "Where did our cash go?", "Payments", "Cash paid out, by the ledger debited."),
+                                                 listing("cash_bank.received.all.v1", "Who paid us?", "Receipts", "Money received, by the paying party."),
+                                                 listing("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow", "Money in and out by month, transfers left out."),
+                                                 listing("cash_bank.biggest_payments.v1", "What were our biggest payments?", "Payments", "The largest payments of the period.", "built_not_verified"),
+                                             })}}})},
+              {"questions", Json::array({
+                  listing("bank.accounts_od_balances.v1", "What is in the bank?", "Balances", "Closing balances of bank and overdraft accounts."),
+                  listing("cash.balances.v1", "How much cash do we hold?", "Balances", "Closing balances of cash accounts."),
+                  listing("cash_bank.all_balances.v1", "What do cash and bank hold?", "Balances", "Closing balances of every cash and bank account."),
+              })}};
+}
+
+Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
+  const cbr::PeriodRequest p = cbr::periodRequest(request);
+  const std::vector<cbr::MoneyLedger> ledgers = cbr::periodLedgers(conn, p);
+  std::map<std::string, std::pair<std::string, std::string>> parties;  // name -> guid, parent
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {p.company}))
+    parties.emplace(r[0].value_or(""), std::make_pair(r[1].value_or(""), r[2].value_or("")));
+
+  std::int64_t spent = 0, received = 0;
+  std::map<std::string, std::int64_t> purposes, payers, daily;
+  for (const cbr::Movement& m : cbr::movements(conn, p.company, ledgers, p.from, p.to)) {
+    if (m.net > 0) {
+      spent += m.net;
+      daily[m.date] += m.net;
+      for (const auto& [name, paise] : m.others)
+        if (paise < 0) purposes[name] += -paise;
+    } else if (m.net < 0) {
+      received += -m.net;
+      for (const auto& [name, paise] : m.others)
+        if (paise > 0) payers[name] += paise;
+    }
+  }
+  const auto largestFirst = [](const std::map<std::string, std::int64_t>& by) {
+    std::vector<std::pair<std::string, std::int64_t>> rows(by.begin(), by.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return rows;
+  };
+  Json purposeRows = Json::array(), receiptRows = Json::array(), days = Json::array();
+  for (const auto& [name, paise] : largestFirst(purposes)) purposeRows.push_back({{"label", name}, {"amount", cbr::cbRupees(paise)}});
+  for (const auto& [name, paise] : largestFirst(payers)) {
+    const auto it = parties.find(name);
+    receiptRows.push_back({{"ledger_name", name}, {"amount", cbr::cbRupees(paise)},
+                           {"group", it == parties.end() ? std::string() : it->second.second},
+                           {"ledger_guid", it == parties.end() ? std::string() : it->second.first}});
+  }
+  for (const auto& [date, paise] : daily) days.push_back({{"date", date}, {"amount", cbr::cbRupees(paise)}});
+  Json echo = cbr::selectionsOf(p, switches);
+  const auto answer = [&](const char* id, const char* basis) {
+    Json s = echo;
+    return Json{{"question_id", id}, {"selections", std::move(s)}, {"tags", {{"basis", basis}}}, {"state", "available"}};
+  };
+  Json spend = answer("cash_bank.cash_spent.v1", "money_out");
+  spend["total"] = cbr::cbRupees(spent);
+  spend["daily_series"] = {{"days", std::move(days)}};
+  spend["purpose_rows"] = std::move(purposeRows);
+  Json receipts = answer("cash_bank.received.all.v1", "money_in");
+  receipts["total"] = cbr::cbRupees(received);
+  receipts["rows"] = std::move(receiptRows);
+  Json dashEcho = echo;
+  dashEcho.erase("money_ledger_guid");
+  return Json{{"selections", std::move(dashEcho)},
+              {"balance", cbr::balanceAnswer(conn, p.company, p.to, p.scope, switches)},
+              {"spend", std::move(spend)},
+              {"receipts", std::move(receipts)},
+              {"directory", cashBankShelf(switches)}};
+}
+
+namespace {
+
+std::mutex& questionsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, BusinessQuestion>& questions() {
+  static std::map<std::string, BusinessQuestion> q;
+  return q;
+}
+
+}  // namespace
+
+void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer) {
+  std::lock_guard lock(questionsMutex());
+  questions()[reportId] = std::move(answer);
+}
+
+void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches) {
+  using Call = std::function<Json(pg_conn*, const Json&)>;
+  const auto route = [&standin, cloud](const char* name, Call call) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                       };
+                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+                         r->replyJson(refused->status, refused->envelope);
+                         return;
+                       }
+                       const Json body = request.json();
+                       const std::string company = json::toStd(json::textOf(body, "company_guid"));
+                       if (company.empty()) return refuse(400, "invalid_request", "company_guid is required");
+                       try {
+                         const std::string holder = cloud->store->holderOf(company);
+                         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
+                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
+                       } catch (const IngestRefusalError& e) {
+                         refuse(e.status, e.code, e.what());
+                       }
+                     });
+  };
+  for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1"})
+    addBusinessQuestion(id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });
+  addBusinessQuestion("cash_bank.period_summary.v1",
+                      [switches](pg_conn* c, const Json& q) { return cashBankPeriodSummary(c, q, *switches); });
+  route("getFinalBusinessQuestion", [](pg_conn* c, const Json& q) {
+    const std::string id = json::toStd(json::textOf(q, "report_id"));
+    BusinessQuestion answer;
+    {
+      std::lock_guard lock(questionsMutex());
+      if (const auto it = questions().find(id); it != questions().end()) answer = it->second;
+    }
+    if (!answer) throw IngestRefusalError(400, "unknown_report", "No question is answered under this report_id.");
+    return answer(c, q);
+  });
+  route("getFinalCashBankDashboard", [switches](pg_conn* c, const Json& q) { return cashBankDashboard(c, q, *switches); });
+}
+
+}  // namespace cloud_standin

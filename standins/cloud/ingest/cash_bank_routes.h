@@ -1,0 +1,49 @@
+#pragma once
+// The cash and bank answers over the rows a sync stored:
+// - "getFinalBusinessQuestion", dispatching by "report_id": the three balance questions on a day
+//   ("bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1": the ledgers under
+//   Cash-in-Hand, Bank Accounts and Bank OD A/c, opening plus counting lines to the day, by group, with the
+//   balances of the same day in the four months before) and "cash_bank.period_summary.v1" (money in and
+//   out of those ledgers in the period and each month, transfers between them left out); other report ids
+//   are added by their areas with addBusinessQuestion;
+// - "getFinalCashBankDashboard": the scope's balance answer, where cash went, who paid, and the cash and
+//   bank question shelf.
+// Amounts are rupees; a balance's side is the books' (a debit is money held).
+#include "core/json.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+// Ways to make the answers misbehave.
+struct CashBankSwitches {
+  std::set<std::string> hiddenFromHome;                 // ledger GUIDs answered with "home_visible" false
+  std::map<std::string, std::string> unavailableMonths;  // "2024-05" -> its reason
+  bool brokenEcho = false;                              // echo the day before the asked last day
+  std::map<std::string, std::string> listingStates;     // question id -> state on the shelf
+};
+
+Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitches& switches);
+// The cash and bank shelf of the question registry.
+Json cashBankShelf(const CashBankSwitches& switches);
+
+// A report id answered by "getFinalBusinessQuestion" (a later registration of the id replaces it).
+using BusinessQuestion = std::function<Json(pg_conn* conn, const Json& request)>;
+void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer);
+
+// The two calls, checked as the other reads of a company are; faults come from the fault queue.
+void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                            std::shared_ptr<CashBankSwitches> switches);
+
+}  // namespace cloud_standin
