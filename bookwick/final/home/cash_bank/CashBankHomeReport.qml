@@ -270,16 +270,13 @@ OnbCard {
                         height: childrenRect.height
                         Repeater {
                             model: viewState.months
-                            delegate: VText {
+                            // One line when the column allows, else month over year, else the initial over the year.
+                            delegate: ChartMonthAxisLabel {
                                 required property var modelData
                                 required property int index
                                 width: chart.width / Math.max(1, viewState.months.length)
-                                horizontalAlignment: Text.AlignHCenter
-                                readonly property var style: OnbPalette.chartMeta(card.ctx)
-                                text: modelData.label; font.family: style.font.family; font.pixelSize: 12 * AppTypography.scale
-                                color: OnbPalette.reportSupport
-                                // A narrow column puts the year under the month.
-                                wrapMode: Text.WordWrap; maximumLineCount: 2
+                                monthKey: modelData.month
+                                textStyle: OnbPalette.chartMeta(card.ctx)
                                 VTapArea { onTapped: viewState.openMonth(parent.index) }
                             }
                         }
