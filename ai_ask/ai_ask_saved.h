@@ -3,6 +3,8 @@
 // the device's preferences store, with their identity keys and the short caption of a saved period.
 #include "core/json.h"
 
+#include <nlohmann/json.hpp>  // a saved period is held as a JSON value
+
 #include <QMap>
 #include <QString>
 #include <memory>
