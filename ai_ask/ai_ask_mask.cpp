@@ -207,6 +207,13 @@ QString aiAskJsTrim(const QString& text) {
   return text.mid(a, b - a);
 }
 
+QStringList aiAskMaskPatternSources() {
+  QStringList out;
+  for (const ValuePattern& p : valuePatterns()) out.append(p.re.source());
+  out << amountMark().source() << looseName().source() << marker().source() << taxWord().source();
+  return out;
+}
+
 AiAskMasked aiAskMask(const QString& text, const QStringList& names) {
   Spans spans;
   QStringList kept;

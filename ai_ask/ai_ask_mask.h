@@ -22,6 +22,9 @@ std::optional<QString> aiAskTemplateProblem(const QString& templateText, const Q
 std::optional<QString> aiAskScriptProblem(const QString& language, const QString& translation);
 std::optional<QString> aiAskSourceProblem(const QString& templateText);
 
+// The sources of every pattern masking and checking use, for the oracle that runs them in JavaScript too.
+QStringList aiAskMaskPatternSources();
+
 // Trimmed as JavaScript trims (its white space and line terminators).
 QString aiAskJsTrim(const QString& text);
 // JavaScript's white space and line terminators, what \s and trim() know.
