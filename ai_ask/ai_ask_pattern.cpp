@@ -107,6 +107,11 @@ QString translate(const QString& src, EcmaFlags flags) {
           break;
         }
         default:
+          // A back reference \1 to \9 outside a class; a group that took no part matches the empty text.
+          if (!inClass && e >= u'1' && e <= u'9' && !(i + 1 < n && src.at(i + 1).isDigit())) {
+            out += QStringLiteral("\\g{%1}").arg(QChar(e));
+            break;
+          }
           if ((e >= u'0' && e <= u'9') || (e < 128 && QChar(e).isLetter())) refuse(src, "unknown escape");
           out += inClass ? unitEscape(e) : literal(e, flags.ignoreCase);
       }
@@ -142,6 +147,13 @@ QString translate(const QString& src, EcmaFlags flags) {
       case u'(':
         out += u'(';
         if (i + 1 < n && src.at(i + 1) == u'?') {
+          // Look-behind, (?<= and (?<!, is taken as written; a named group is not.
+          if (i + 3 < n && src.at(i + 2) == u'<' && (src.at(i + 3) == u'=' || src.at(i + 3) == u'!')) {
+            out += QStringLiteral("?<");
+            out += src.at(i + 3);
+            i += 3;
+            break;
+          }
           if (i + 2 >= n || (src.at(i + 2) != u':' && src.at(i + 2) != u'=' && src.at(i + 2) != u'!'))
             refuse(src, "group kind");
           out += u'?';
@@ -187,7 +199,7 @@ struct EcmaRegex::Code {
 
 EcmaRegex::EcmaRegex(const QString& source, EcmaFlags flags) : source_(source), flags_(flags), code_(new Code) {
   const QString engine = translate(source, flags);
-  uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
+  uint32_t options = PCRE2_DOLLAR_ENDONLY | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | PCRE2_NEVER_BACKSLASH_C;
   if (flags.ignoreCase) options |= PCRE2_CASELESS;
   int err = 0;
   PCRE2_SIZE at = 0;

@@ -25,8 +25,9 @@ struct EcmaMatch {
 
 class EcmaRegex {
  public:
-  // Compiles a JavaScript pattern. A pattern outside the subset the translation knows (look-behind,
-  // back references, `\S` inside a class, ...) is a programming fault and aborts.
+  // Compiles a JavaScript pattern. A pattern outside the subset the translation knows (named groups,
+  // `\S` inside a class, ...) is a programming fault and aborts. Look-behind and back references \1 to \9
+  // are kept as written.
   EcmaRegex(const QString& source, EcmaFlags flags = {});
   ~EcmaRegex();
   EcmaRegex(const EcmaRegex&) = delete;

@@ -11,6 +11,8 @@
 // 20 ms with a warm cache.
 #include "ai_ask/ai_ask_decoder.h"
 #include "ai_ask/ai_ask_engine.h"
+#include "ai_ask/ai_ask_language.h"
+#include "ai_ask/ai_ask_mask.h"
 #include "ai_ask/ai_ask_names.h"
 #include "ai_ask/ai_ask_suggest.h"
 #include "ai_ask/payment_speed_intent.h"
@@ -248,7 +250,55 @@ void menuFigures(const SqlLabCtx& ctx, const Menu& m, const QStringList& questio
 
 }  // namespace
 
+// The question's language and the masking of an answer text, on texts of up to 500 characters mixing
+// English, Hindi and Gujarati in Latin letters, figures, dates, quoted phrases and names.
+void languageFigures() {
+  const QStringList pieces = {"kitna baki hai", "ketla aavya", "sales of last month", "\u20B91,20,000 Dr",
+                              "5 Apr 2024", "Vardo Lumen", "Sundry Debtors", "12% in Q3", "\"Blue Paint\"",
+                              "Which Customers paid GST", "FY 2024-25", "Rs. 1,200", "(1,250.50)", "pichle mahine",
+                              "Kesta Ropan Traders", "twice", "HDFC BANK", "31/03/2025", "sauthi vadhu vechya"};
+  const QStringList names = {"Vardo Lumen", "Kesta Ropan Traders", "Blue Paint"};
+  QRandomGenerator rng(59);
+  QStringList texts;
+  for (int i = 0; i < 2000; ++i) {
+    QString t;
+    const qsizetype want = 40 + qsizetype(rng.bounded(461));  // 40 to 500 characters
+    while (t.size() < want) t += pieces.at(rng.bounded(int(pieces.size()))) + (rng.bounded(3) ? QStringLiteral(" ") : QStringLiteral(", "));
+    texts.append(t.left(500));
+  }
+  qsizetype sink = 0;
+  for (int i = 0; i < 50; ++i) sink += aiAskMask(texts[i], names).values.size() + aiAskLanguageOf(texts[i], names).size();
+  Figures lang, mask, lang500, mask500;
+  for (const QString& t : texts) {
+    auto at = Clock::now();
+    sink += aiAskLanguageOf(t, names).size();
+    const double l = msSince(at);
+    at = Clock::now();
+    sink += aiAskMask(t, names).values.size();
+    const double m = msSince(at);
+    lang.add(l);
+    mask.add(m);
+    if (t.size() >= 450) {
+      lang500.add(l);
+      mask500.add(m);
+    }
+  }
+  auto goal = [](const char* what, const Figures& f) {
+    std::printf("%-58s n=%6zu  avg %7.3f ms  p99 %7.3f ms  max %7.3f ms   goal < 0.5 ms   %s\n", what, f.ms.size(),
+                f.avg(), f.p99(), f.max(), f.max() < 0.5 ? "met" : (f.p99() < 0.5 ? "met at p99, NOT MET at max" : "NOT MET"));
+  };
+  goal("aiAskLanguageOf, texts of 40 to 500 characters", lang);
+  goal("aiAskLanguageOf, texts of 450 to 500 characters", lang500);
+  goal("aiAskMask, texts of 40 to 500 characters", mask);
+  goal("aiAskMask, texts of 450 to 500 characters", mask500);
+  std::printf("(masked %lld values)\n", qlonglong(sink));
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "language") == 0) {
+    languageFigures();
+    return 0;
+  }
   const bool namesOnly = argc > 1 && std::strcmp(argv[1], "names") == 0;
   const SqlLabCtx ctx =
       SqlLabCtx::forRef(QStringLiteral("c1"), QStringLiteral("Bench Traders"), QStringLiteral("20250215"));

@@ -2,6 +2,7 @@
 // both must find the same match with the same groups. The phrasings are those of the tables in tests/data,
 // folded, in capitals, with no-break spaces and line breaks, and with letters whose case folding differs
 // between engines.
+#include "ai_ask/ai_ask_mask.h"
 #include "ai_ask/ai_ask_pattern.h"
 #include "ai_ask/payment_speed_intent.h"
 #include "ai_ask/profit_intent.h"
@@ -259,6 +260,29 @@ TEST(PatternsOracle, RandomMetacharacterNamesMatchOnlyLiterally) {
                            QStringLiteral("payment speed of ") + name};
     for (const QString& p : paymentSpeedNamePhrasePatterns(name)) expectSame(js, p, {}, subs);
   }
+}
+
+// The masking patterns (look-behind and back references among them) over the mask cases, each text also
+// cut from every place so that matches start mid-word, after digits and after the markers.
+TEST(PatternsOracle, MaskPatternsMatchAsInJavaScript) {
+  JsOracle js;
+  QStringList subs;
+  for (const Json& c : readJson(QStringLiteral("mask_cases.json"))) {
+    const QString text = QString::fromStdString(c["text"].get<std::string>());
+    for (qsizetype i = 0; i < text.size(); ++i) subs.append(text.mid(i));
+  }
+  subs << QStringLiteral("12/03-2024 and 2024.03.05, 1-2-33") << QStringLiteral("x5 Apr-24 7th  Sept. 2024-25")
+       << QStringLiteral("Rs1,000.50 L, \u2212 5 Cr Dr and (12 k) \u2264= 3") << QStringLiteral("A-Z HDFC BANK LTD. and NSE")
+       << QStringLiteral("\u27E6N12\u27E7\u27E6A0\u27E7 \u27E6Z1\u27E7") << QStringLiteral("GSTIN ITC IGST FY24");
+  int compared = 0;
+  for (const QString& source : aiAskMaskPatternSources()) {
+    SCOPED_TRACE(source.toStdString());
+    // This engine has no look-behind; the amount pattern's is checked by the mask cases instead.
+    if (source.contains(QStringLiteral("(?<")) && !js.run(source, {}, QString())) continue;
+    expectSame(js, source, {}, subs);
+    ++compared;
+  }
+  EXPECT_EQ(compared, aiAskMaskPatternSources().size() - 1);
 }
 
 }  // namespace patterns_oracle_test

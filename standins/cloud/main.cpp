@@ -15,6 +15,8 @@
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
 #include "standins/cloud/workspace_routes.h"
@@ -264,6 +266,10 @@ int main(int argc, char** argv) {
     cloud_standin::registerDrilldownRoutes(standin, ingest, std::make_shared<cloud_standin::DrilldownSwitches>());
     cloud_standin::registerSalesDashboardRoutes(standin, ingest);
     cloud_standin::registerBillJourneyRoutes(standin, ingest, std::make_shared<cloud_standin::BillJourneySwitches>());
+    cloud_standin::registerHomeActivityRoutes(standin, ingest);
+    // The assistant's translations (an empty dictionary: every text stays English) and neighbour offers.
+    static cloud_standin::AiAskCloudState aiAsk;
+    cloud_standin::registerAiAskRoutes(standin, ingest, aiAsk);
     cloud_standin::registerQuestionAnswerRoutes(
         standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",

@@ -1,0 +1,35 @@
+#pragma once
+// The home screen's receivables and recent-activity calls, answered from the rows a sync stored:
+// - "getFinalHomeReceivables": the closings on the day of every ledger under Sundry Debtors (the group or
+//   any group below it), summed, owed to the company positive;
+// - "getFinalHomeRecentActivity": the window's vouchers newest first, paged (home_activity_routes.cpp).
+// Switches try the client against a server that misbehaves; delays and failures come from the fault queue.
+#include "core/json.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct HomeActivitySwitches {
+  std::optional<Json> receivableFigure;  // sent as "net_receivable" in place of the books' figure
+  bool brokenReceivablesEcho = false;    // the selection names the day before
+};
+
+void setHomeActivitySwitches(HomeActivitySwitches switches);
+HomeActivitySwitches homeActivitySwitches();
+
+// The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
+Json finalHomeReceivables(pg_conn* conn, const Json& request);
+
+// The calls, checked as the other reads of a company are.
+void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
