@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/wake.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QThread>
@@ -240,6 +241,14 @@ struct QtHttpTransport::Lane {
         Qt::BlockingQueuedConnection);
   }
   ~Lane() {
+    if (!QCoreApplication::instance()) {
+      // Past the application's end (a transport kept in a static): nobody waits any more.
+      thread.quit();
+      thread.wait();
+      delete client;
+      delete context;
+      return;
+    }
     // Requests still running end as broken (their waiters hear at once), then the thread stops.
     QMetaObject::invokeMethod(
         context,
