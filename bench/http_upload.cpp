@@ -4,7 +4,8 @@
 // server's own (which answers at once) for the transport's two paths: its network thread (the default)
 // and the caller's thread (a client of the caller's own).
 //
-//   bench_http_upload [--count N] [--kb SIZE] [--quickack]      (--quickack: the server acknowledges every read at once)
+//   bench_http_upload [--count N] [--kb SIZE] [--quickack]      (--quickack: the server acknowledges every read at
+//   once)
 #include "services/api/http_transport.h"
 #include "core/async.h"
 
@@ -56,8 +57,9 @@ int serve(int portPipe, bool quickAck) {
         const qint64 length = buffer->mid(at + 15, buffer->indexOf('\r', at) - at - 15).trimmed().toLongLong();
         if (buffer->size() < headEnd + 4 + length) return;
         buffer->clear();
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n"
-                 "{\"ok\":true}");
+        s->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n"
+            "{\"ok\":true}");
         s->disconnectFromHost();
       });
     }

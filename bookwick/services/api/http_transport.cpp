@@ -206,7 +206,7 @@ struct Exchange {
   std::atomic<bool> done{false};
   Outcome outcome;  // written on the network thread before `done`
   std::mutex waiterLock;
-  Wake* waiter = nullptr;  // the caller's; cleared when it stops waiting
+  Wake* waiter = nullptr;         // the caller's; cleared when it stops waiting
   QPointer<QNetworkReply> reply;  // network thread only
 
   // Network thread: the first outcome holds; the waiter is woken on its own thread.
@@ -320,7 +320,7 @@ QNetworkReply* QtHttpTransport::start(QNetworkAccessManager* client, const HttpR
   req.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   auto* body = new OneShotBody(data);
-  QNetworkReply* reply = method == Method::Post ? client->post(req, body)
+  QNetworkReply* reply = method == Method::Post  ? client->post(req, body)
                          : method == Method::Get ? client->sendCustomRequest(req, "GET", body)
                                                  : client->sendCustomRequest(req, "DELETE", body);
   body->setParent(reply);
@@ -371,32 +371,34 @@ QCoro::Task<HttpReply> QtHttpTransport::wholeOnLane(HttpRequest request, Method 
   } leave{exchange, lane};
 
   const std::chrono::milliseconds limit = request.timeout;
-  QMetaObject::invokeMethod(lane_->context, [l = lane_.get(), x = exchange, request = std::move(request), method, limit] {
-    if (x->done.load()) return;
-    QNetworkReply* reply = start(l->client, request, method);
-    x->reply = reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [x, reply] {
-      if (x->done.load()) return;
-      x->settle(outcomeOf(reply));
-      ReplyDeleter()(reply);
-    });
-    if (limit.count() >= 0) {
-      // The limit is kept here, beside the reply, so a busy caller's thread cannot stretch it.
-      auto* timer = new QTimer(reply);
-      timer->setSingleShot(true);
-      QObject::connect(timer, &QTimer::timeout, reply, [x, reply] {
-        Outcome late;
-        late.timedOut = true;
-        x->settle(std::move(late));
-        ReplyDeleter()(reply);
-      });
-      timer->start(limit);
-    }
-  });
+  QMetaObject::invokeMethod(lane_->context,
+                            [l = lane_.get(), x = exchange, request = std::move(request), method, limit] {
+                              if (x->done.load()) return;
+                              QNetworkReply* reply = start(l->client, request, method);
+                              x->reply = reply;
+                              QObject::connect(reply, &QNetworkReply::finished, reply, [x, reply] {
+                                if (x->done.load()) return;
+                                x->settle(outcomeOf(reply));
+                                ReplyDeleter()(reply);
+                              });
+                              if (limit.count() >= 0) {
+                                // The limit is kept here, beside the reply, so a busy caller's thread cannot stretch
+                                // it.
+                                auto* timer = new QTimer(reply);
+                                timer->setSingleShot(true);
+                                QObject::connect(timer, &QTimer::timeout, reply, [x, reply] {
+                                  Outcome late;
+                                  late.timedOut = true;
+                                  x->settle(std::move(late));
+                                  ReplyDeleter()(reply);
+                                });
+                                timer->start(limit);
+                              }
+                            });
   // The network thread always settles (answer, failure, limit or its own end); the backstop only guards
   // against a wake that never comes.
-  const std::chrono::milliseconds backstop = limit.count() >= 0 ? limit + std::chrono::seconds(30)
-                                                                 : std::chrono::milliseconds(-1);
+  const std::chrono::milliseconds backstop =
+      limit.count() >= 0 ? limit + std::chrono::seconds(30) : std::chrono::milliseconds(-1);
   while (!exchange->done.load())
     if (!co_await wake.wait(backstop)) throw TimeoutError(QStringLiteral("The server did not answer in time."));
   co_return replyFrom(std::move(exchange->outcome));

@@ -95,6 +95,6 @@ class QtHttpTransport : public HttpTransport {
   QCoro::Task<HttpReply> wholeOnLane(HttpRequest request, Method method);
   struct Lane;
   QNetworkAccessManager* nam_;
-  ClientFactory makeClient_;  // empty: no network thread
+  ClientFactory makeClient_;    // empty: no network thread
   std::shared_ptr<Lane> lane_;  // weakly held by requests still waiting when the transport goes
 };
