@@ -8,7 +8,6 @@ Item {
     property string column
     property real cellWidth: 100
     property real gap: 0
-    property bool right: false
     default property alias content: box.data
     objectName: "ldg:" + prefix + ":" + column
     width: cellWidth + gap

@@ -18,7 +18,6 @@ Rectangle {
             width: parent.width - 64
             height: parent.height
             text: "DATE            VOUCHER             NARRATION"
-            font.preserveWhiteSpace: true
             size: 11; weight: Font.ExtraBold; spacing: 0.5; color: UdColors.textTertiary
         }
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }

@@ -98,7 +98,7 @@ Item {
                     id: line
                     required property int index
                     required property string name
-                    required property string parent
+                    required property string group
                     objectName: "ldg:picker:option:" + index
                     width: ListView.view.width
                     height: lines.implicitHeight + 16
@@ -107,7 +107,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width
                         LedgerText { width: parent.width; text: line.name }
-                        LedgerText { visible: line.parent !== ""; width: parent.width; text: line.parent; size: 12; color: UdColors.textTertiary }
+                        LedgerText { visible: line.group !== ""; width: parent.width; text: line.group; size: 12; color: UdColors.textTertiary }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.borderSoft }
                     MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.finish(ps.optionAt(line.index)) }

@@ -350,7 +350,7 @@ LedgerEntityPickerState::LedgerEntityPickerState(QObject* parent)
     : QObject(parent),
       options_({{"guid", &UniversalEntityOption::guid},
                 {"name", &UniversalEntityOption::name},
-                {"parent", &UniversalEntityOption::parent}},
+                {"group", &UniversalEntityOption::parent}},
                [](const UniversalEntityOption& o) { return o.guid + u'\x1f' + o.name; }) {}
 
 LedgerEntityPickerState::~LedgerEntityPickerState() { closed_ = true; }
