@@ -3,6 +3,7 @@
 #include "core/call_route.h"
 #include "core/clock.h"
 #include "core/signal_wait.h"
+#include "screens/kit/modal_await.h"
 #include "screens/theme/app_brightness.h"
 #include "tests/account_screens/kit_taps.h"
 #include "tests/support/qml_harness.h"
@@ -351,6 +352,93 @@ TEST_F(LedgerDoorView, TheEmptyPeriodView) {
   EXPECT_EQ(text(u"ldg:empty:opening"_s), u"12,500.50 Dr"_s);
   tap(u"ldg:changePeriod"_s);
   EXPECT_EQ(periodAsked, 1);
+}
+
+// Every state of the dialog on the desktop and the phone, light and dark, text scale 1.0 and 1.3.
+TEST(LedgerDoorScreens, Screenshots) {
+  for (const bool dark : {false, true})
+    for (const double scale : {1.0, 1.3})
+      for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        LookScope look(dark, scale);
+        const QString tail = QStringLiteral("_%1_%2_x%3").arg(size.width() < 720 ? "phone" : "desktop", dark ? "dark" : "light").arg(scale);
+        auto shot = [&](QmlHarness& h, const QString& name) {
+          h.settle(60);
+          EXPECT_FALSE(h.savePng(u"ledger_door_"_s + name + tail).isEmpty());
+          EXPECT_TRUE(h.warnings().isEmpty()) << name.toStdString() << h.warnings().join('\n').toStdString();
+        };
+        auto opened = [&](QmlHarness& h, Books& books, const QString& ledger) {
+          QObject* r = h.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, size);
+          auto* st = r ? r->property("viewState").value<UniversalLedgerDrilldownState*>() : nullptr;
+          if (!st) return st;
+          LedgerDrilldownServices sv;
+          sv.call = books.route();
+          st->setServices(sv);
+          st->start(request(ledger));
+          waitUntil([&] { return st->status() != u"loading"_s || books.hold; });
+          h.settleLayout();
+          return st;
+        };
+        {
+          Books books;
+          books.hold = std::make_shared<Gate>();
+          QmlHarness h;
+          auto* st = opened(h, books, u"Blue Hill & Co (Delhi)"_s);
+          ASSERT_TRUE(st);
+          shot(h, u"loading"_s);
+          books.hold->open();
+          ASSERT_TRUE(waitUntil([&] { return st->status() == u"loaded"_s; }));
+        }
+        {
+          Books books;
+          QmlHarness h;
+          ASSERT_TRUE(opened(h, books, u"Broken"_s));
+          shot(h, u"error"_s);
+        }
+        {
+          Books books;
+          books.lines = 40;
+          QmlHarness h;
+          auto* st = opened(h, books, u"Blue Hill & Co (Delhi)"_s);
+          ASSERT_TRUE(st);
+          shot(h, u"statement"_s);
+          if (size.width() >= 720) {
+            st->desktop()->selectChip(2);
+            st->desktop()->setSearch(u"INV-0"_s);
+            h.settleLayout();
+            shot(h, u"filtered"_s);
+            st->desktop()->setSearch(u"nothing like this"_s);
+            h.settleLayout();
+            shot(h, u"nomatch"_s);
+          }
+          // The picker over the statement.
+          ModalRequest picker;
+          picker.view = QUrl(u"qrc:/Velmora/Drilldown/LedgerEntityPicker.qml"_s);
+          picker.prepare = [](QObject* dialog) {
+            auto* ps = dialog->property("pickerState").value<LedgerEntityPickerState*>();
+            QList<UniversalEntityOption> first;
+            for (int i = 0; i < 12; ++i)
+              first << UniversalEntityOption{u"g"_s + QString::number(i), u"Party Ledger Number "_s + QString::number(i),
+                                             i % 3 ? u"Sundry Debtors"_s : QString()};
+            ps->setup([](QString) -> QCoro::Task<QList<UniversalEntityOption>> { co_return {}; }, first);
+          };
+          bool done = false;
+          [](QQuickItem* owner, ModalRequest r, bool& d) -> QCoro::Task<void> {
+            auto job = awaitModal(owner, std::move(r));
+            co_await std::move(job);
+            d = true;
+          }(qobject_cast<QQuickItem*>(h.root()), picker, done);
+          h.settleLayout();
+          shot(h, u"picker"_s);
+          QTest::keyClick(h.window(), Qt::Key_Escape);
+          ASSERT_TRUE(waitUntil([&] { return done; }));
+        }
+        {
+          Books books;
+          QmlHarness h;
+          ASSERT_TRUE(opened(h, books, u"Empty"_s));
+          shot(h, u"empty"_s);
+        }
+      }
 }
 
 // The picker on its own, over a load the test answers.

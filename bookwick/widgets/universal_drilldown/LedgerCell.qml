@@ -17,6 +17,5 @@ Item {
         x: 0
         width: cell.cellWidth
         height: parent.height
-        clip: true
     }
 }

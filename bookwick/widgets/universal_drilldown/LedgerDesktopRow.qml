@@ -88,7 +88,7 @@ Rectangle {
         }
         LedgerCell {
             prefix: line.prefix; column: "running"; cellWidth: line.cols.running
-            LedgerBalanceText { amount: line.balanceAmount; side: line.balanceSide; anchors.right: parent.right; height: parent.height }
+            LedgerBalanceText { amount: line.balanceAmount; side: line.balanceSide; anchors.right: parent.right; anchors.rightMargin: 3; height: parent.height }
         }
     }
     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }

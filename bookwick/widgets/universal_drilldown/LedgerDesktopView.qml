@@ -45,7 +45,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.leftMargin: 32
         anchors.rightMargin: 32
-        height: 96
+        // 96 at the base text size; a larger text grows it rather than running into the rule.
+        height: Math.max(96, identity.implicitHeight + 32)
         Column {
             id: identity
             anchors.left: parent.left
@@ -186,8 +187,9 @@ Rectangle {
         anchors.right: parent.right
         anchors.leftMargin: 32
         anchors.rightMargin: 32
-        height: 78
+        height: Math.max(78, figures.implicitHeight + 25)
         Row {
+            id: figures
             y: 17
             spacing: 0
             Column {
@@ -344,7 +346,7 @@ Rectangle {
                     LedgerCell { prefix: "header"; column: "credit"; cellWidth: view.cols.credit; gap: 16
                         LedgerText { text: "CREDIT"; size: 10; weight: Font.ExtraBold; spacing: 0.6; height: parent.height; anchors.right: parent.right } }
                     LedgerCell { prefix: "header"; column: "running"; cellWidth: view.cols.running
-                        LedgerText { text: "RUNNING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6; height: parent.height; anchors.right: parent.right } }
+                        LedgerText { text: "RUNNING BALANCE"; size: 10; weight: Font.ExtraBold; spacing: 0.6; height: parent.height; anchors.right: parent.right; anchors.rightMargin: 3 } }
                 }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.textPrimary }
             }
@@ -371,7 +373,7 @@ Rectangle {
                         LedgerCell { prefix: "opening"; column: "credit"; cellWidth: view.cols.credit; gap: 16
                             LedgerText { text: "—"; mono: true; color: UdColors.textTertiary; height: parent.height; anchors.right: parent.right } }
                         LedgerCell { prefix: "opening"; column: "running"; cellWidth: view.cols.running
-                            LedgerBalanceText { amount: view.viewState.openingAmount; side: view.viewState.openingSide; height: parent.height; anchors.right: parent.right } }
+                            LedgerBalanceText { amount: view.viewState.openingAmount; side: view.viewState.openingSide; height: parent.height; anchors.right: parent.right; anchors.rightMargin: 3 } }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: UdColors.border }
                 }
@@ -443,7 +445,7 @@ Rectangle {
                     LedgerCell { prefix: "closing"; column: "credit"; cellWidth: view.cols.credit; gap: 16
                         LedgerText { objectName: "ldg:closing:creditText"; text: view.viewState.totalCreditText; mono: true; weight: Font.ExtraBold; height: parent.height; anchors.right: parent.right } }
                     LedgerCell { prefix: "closing"; column: "running"; cellWidth: view.cols.running
-                        LedgerText { objectName: "ldg:closing:balanceText"; text: view.viewState.closingBalance; mono: true; size: 14; weight: Font.ExtraBold; height: parent.height; anchors.right: parent.right } }
+                        LedgerText { objectName: "ldg:closing:balanceText"; text: view.viewState.closingBalance; mono: true; size: 14; weight: Font.ExtraBold; height: parent.height; anchors.right: parent.right; anchors.rightMargin: 3 } }
                 }
             }
         }

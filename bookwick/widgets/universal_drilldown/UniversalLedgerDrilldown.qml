@@ -66,7 +66,8 @@ Item {
             objectName: "ldg:sourceLabel"
             visible: !root.phone && st.sourceLabel !== ""
             x: root.frame.x
-            y: root.frame.y - 28
+            // 28 above the panel, kept inside the window when the panel leaves less room.
+            y: Math.max(4, root.frame.y - 28)
             width: root.frame.width
             text: st.sourceLabel
             size: 11
