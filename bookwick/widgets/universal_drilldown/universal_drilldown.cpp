@@ -185,8 +185,13 @@ void UniversalLedgerDrilldownState::openVoucher(const QString& guid) {
     services_.openVoucher(std::move(request));
     return;
   }
-  // The dialog stays underneath and does not wait for the voucher.
-  launchAndLog(showUniversalVoucherDrilldown(QPointer<QObject>(this), std::move(request)), u"voucher open failed: "_s);
+  // The dialog stays underneath and does not wait for the voucher. The voucher shows as its card, a modal
+  // above the dialog: a snapshot page would open on the navigator, hidden under this dialog.
+  VoucherDrilldownOptions options;
+  options.originalEvidenceOnly = true;
+  options.snapshotRpc = services_.call;
+  launchAndLog(showUniversalVoucherDrilldown(QPointer<QObject>(this), std::move(request), std::move(options)),
+               u"voucher open failed: "_s);
 }
 
 void UniversalLedgerDrilldownState::openLedgerByName(const QString& name) {
