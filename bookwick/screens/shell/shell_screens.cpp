@@ -127,6 +127,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::cashBankLedgerSnapshot, "Cash and bank ledger"},
       {ScreenIds::capitalLedger, "Capital ledger"},
       {ScreenIds::homeSearchLayer, "Search your books"},
+      {ScreenIds::universalLedgerDrilldown, "Ledger"},
       {ScreenIds::ledgerClosingQuestion, "Ledger balance"},
       {ScreenIds::latestLedgerDay, "Latest entry"},
       {ScreenIds::moneyComingIn, "Money coming in"},

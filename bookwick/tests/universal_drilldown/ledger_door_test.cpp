@@ -255,6 +255,16 @@ TEST(LedgerDesktopState, ChipOrderTiesByTextCapitalsFirst) {
   EXPECT_EQ(got, (QStringList{u"All 6"_s, u"Payment 2"_s, u"Sales 1"_s, u"sales 1"_s}));
 }
 
+TEST(LedgerDesktopState, TheLoweredFilterAgreesWithThePlainOne) {
+  const auto s = sevenLines();
+  const auto v = ledger_view::voucherPositions(*s);
+  const auto lowered = ledger_view::searchTexts(*s, v);
+  for (const std::optional<QString>& chip : {std::optional<QString>(), std::optional<QString>(u"Sales"_s), std::optional<QString>(u"Receipt"_s)})
+    for (const char* q : {"", " inv-0", "INV", "goods", "CHEQUE", "zz", "r-"})
+      EXPECT_EQ(ledger_view::visible(*s, v, chip, QString::fromUtf8(q), lowered), ledger_view::visible(*s, v, chip, QString::fromUtf8(q)))
+          << q;
+}
+
 TEST(LedgerDesktopState, RowCellsAndEmptyPeriod) {
   LedgerDesktopViewState v;
   v.setStatement(sevenLines());

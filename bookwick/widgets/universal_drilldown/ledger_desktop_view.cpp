@@ -57,6 +57,32 @@ std::vector<int> visible(const UniversalLedgerStatement& s, const std::vector<in
   return out;
 }
 
+SearchTexts searchTexts(const UniversalLedgerStatement& s, const std::vector<int>& vouchers) {
+  SearchTexts out;
+  out.numbers.reserve(vouchers.size());
+  out.narrations.reserve(vouchers.size());
+  for (const int i : vouchers) {
+    out.numbers.push_back(s.rows[i].voucherNumber.toLower());
+    out.narrations.push_back(s.rows[i].narration.toLower());
+  }
+  return out;
+}
+
+std::vector<int> visible(const UniversalLedgerStatement& s, const std::vector<int>& vouchers,
+                         const std::optional<QString>& chip, const QString& search, const SearchTexts& lowered) {
+  const QString query = search.trimmed().toLower();
+  if (!chip && query.isEmpty()) return vouchers;
+  std::vector<int> out;
+  out.reserve(vouchers.size());
+  for (size_t k = 0; k < vouchers.size(); ++k) {
+    const int i = vouchers[k];
+    if (chip && s.rows[i].voucherType != *chip) continue;
+    if (!query.isEmpty() && !lowered.numbers[k].contains(query) && !lowered.narrations[k].contains(query)) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
 QString moneyCell(double x) { return std::fabs(x) > 0.01 ? ledger_text::amount(x) : ledger_text::kDash; }
 
 }  // namespace ledger_view
@@ -101,11 +127,24 @@ QVariant LedgerDesktopRows::data(const QModelIndex& index, int role) const {
 }
 
 void LedgerDesktopRows::reset(std::shared_ptr<const UniversalLedgerStatement> statement, std::vector<int> order) {
+  // The rows change in place and only the difference is added or removed: the view keeps its delegates
+  // and takes their new values, so a keystroke does not rebuild the lines on screen.
+  const int before = int(order_.size()), next = int(order.size());
   changingCount([&] {
-    beginResetModel();
+    if (next < before) {
+      beginRemoveRows({}, next, before - 1);
+      order_.resize(size_t(next));
+      endRemoveRows();
+    }
     statement_ = std::move(statement);
-    order_ = std::move(order);
-    endResetModel();
+    if (next > before) {
+      beginInsertRows({}, before, next - 1);
+      order_ = std::move(order);
+      endInsertRows();
+    } else {
+      order_ = std::move(order);
+    }
+    if (const int kept = std::min(before, next); kept > 0) Q_EMIT dataChanged(index(0), index(kept - 1));
   });
 }
 
@@ -238,9 +277,11 @@ void LedgerDesktopViewState::setStatement(std::shared_ptr<const UniversalLedgerS
     if (s.rows[i].kind == UniversalBalanceRowKind::opening && opening_ < 0) opening_ = i;
     if (s.rows[i].kind == UniversalBalanceRowKind::closing) closing_ = i;
   }
+  lowered_.reset();
   search_.clear();
   selected_.reset();
   refilter();
+  emit chipsChanged();
   emit statementChanged();
 }
 
@@ -252,7 +293,9 @@ void LedgerDesktopViewState::setNavigation(bool canGoBack, bool canGoForward) {
 }
 
 void LedgerDesktopViewState::refilter() {
-  rows_.reset(statement_, ledger_view::visible(statement(), vouchers_, selected_, search_));
+  if (!search_.trimmed().isEmpty() && !lowered_) lowered_ = ledger_view::searchTexts(statement(), vouchers_);
+  static const ledger_view::SearchTexts none;
+  rows_.reset(statement_, ledger_view::visible(statement(), vouchers_, selected_, search_, lowered_ ? *lowered_ : none));
   emit filterChanged();
 }
 
@@ -266,6 +309,7 @@ void LedgerDesktopViewState::selectChip(int index) {
   if (index < 0 || index >= chips_.size()) return;
   selected_ = chips_[index].key;
   refilter();
+  emit chipsChanged();
 }
 
 QVariantList LedgerDesktopViewState::chipList() const {

@@ -36,6 +36,14 @@ QList<LedgerChip> chips(const UniversalLedgerStatement& s, const std::vector<int
 // the voucher number or the narration).
 std::vector<int> visible(const UniversalLedgerStatement& s, const std::vector<int>& vouchers,
                          const std::optional<QString>& chip, const QString& search);
+// The searched texts of the voucher lines, lower-cased once, in the order of `vouchers`.
+struct SearchTexts {
+  std::vector<QString> numbers, narrations;
+};
+SearchTexts searchTexts(const UniversalLedgerStatement& s, const std::vector<int>& vouchers);
+// The same filter over texts lower-cased before.
+std::vector<int> visible(const UniversalLedgerStatement& s, const std::vector<int>& vouchers,
+                         const std::optional<QString>& chip, const QString& search, const SearchTexts& lowered);
 // A debit or credit cell: the amount text above 0.01, else the dash.
 QString moneyCell(double x);
 }  // namespace ledger_view
@@ -96,7 +104,7 @@ class LedgerDesktopViewState : public QObject {
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
   // {label, count, selected} for each chip.
-  Q_PROPERTY(QVariantList chips READ chipList NOTIFY filterChanged)
+  Q_PROPERTY(QVariantList chips READ chipList NOTIFY chipsChanged)
   Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY filterChanged)
   Q_PROPERTY(QObject* rows READ rows CONSTANT)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY filterChanged)
@@ -174,12 +182,15 @@ class LedgerDesktopViewState : public QObject {
   void statementChanged();
   void navChanged();
   void filterChanged();
+  void chipsChanged();
 
  private:
   void refilter();
 
   std::shared_ptr<const UniversalLedgerStatement> statement_;
   std::vector<int> vouchers_;
+  // Made at the first search of a statement: the first frame does not pay for it.
+  std::optional<ledger_view::SearchTexts> lowered_;
   QList<LedgerChip> chips_;
   int opening_ = -1, closing_ = -1;
   QString search_;
