@@ -263,6 +263,17 @@ TEST(LedgerDesktopState, TheLoweredFilterAgreesWithThePlainOne) {
     for (const char* q : {"", " inv-0", "INV", "goods", "CHEQUE", "zz", "r-"})
       EXPECT_EQ(ledger_view::visible(*s, v, chip, QString::fromUtf8(q), lowered), ledger_view::visible(*s, v, chip, QString::fromUtf8(q)))
           << q;
+  // The view's own filter (chips by index, texts lowered once) agrees with the plain one.
+  LedgerDesktopViewState state;
+  state.setStatement(s);
+  for (int chip = 0; chip < state.chips().size(); ++chip)
+    for (const char* q : {"", " inv-0", "INV", "goods", "zz", "r-"}) {
+      state.selectChip(chip);
+      state.setSearch(QString::fromUtf8(q));
+      EXPECT_EQ(state.rowModel().order(), ledger_view::visible(*s, v, state.chips()[chip].key, QString::fromUtf8(q)))
+          << chip << q;
+      EXPECT_EQ(state.selectedChipIndex(), chip);
+    }
 }
 
 TEST(LedgerDesktopState, RowCellsAndEmptyPeriod) {

@@ -280,19 +280,20 @@ Rectangle {
             delegate: Rectangle {
                 required property var modelData
                 required property int index
+                readonly property bool selected: index === view.viewState.selectedChipIndex
                 objectName: "ldg:chip:" + index
                 width: chipText.implicitWidth + 24
                 height: 32
                 radius: 8
-                color: modelData.selected ? UdColors.bgPill : "transparent"
+                color: selected ? UdColors.bgPill : "transparent"
                 Accessible.role: Accessible.Button
                 Accessible.name: chipText.text
                 LedgerText {
                     id: chipText
                     anchors.centerIn: parent
                     text: modelData.label + " " + modelData.count
-                    weight: modelData.selected ? Font.Bold : Font.DemiBold
-                    color: modelData.selected ? UdColors.textPrimary : UdColors.textSecondary
+                    weight: parent.selected ? Font.Bold : Font.DemiBold
+                    color: parent.selected ? UdColors.textPrimary : UdColors.textSecondary
                 }
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.selectChip(index) }
             }

@@ -278,8 +278,10 @@ void LedgerDesktopViewState::setStatement(std::shared_ptr<const UniversalLedgerS
     if (s.rows[i].kind == UniversalBalanceRowKind::closing) closing_ = i;
   }
   lowered_.reset();
+  chipOf_.clear();
   search_.clear();
   selected_.reset();
+  selectedIndex_ = 0;
   refilter();
   emit chipsChanged();
   emit statementChanged();
@@ -293,9 +295,29 @@ void LedgerDesktopViewState::setNavigation(bool canGoBack, bool canGoForward) {
 }
 
 void LedgerDesktopViewState::refilter() {
-  if (!search_.trimmed().isEmpty() && !lowered_) lowered_ = ledger_view::searchTexts(statement(), vouchers_);
-  static const ledger_view::SearchTexts none;
-  rows_.reset(statement_, ledger_view::visible(statement(), vouchers_, selected_, search_, lowered_ ? *lowered_ : none));
+  const QString query = search_.trimmed().toLower();
+  if (!query.isEmpty() && !lowered_) lowered_ = ledger_view::searchTexts(statement(), vouchers_);
+  std::vector<int> shown;
+  if (!selected_ && query.isEmpty()) {
+    shown = vouchers_;
+  } else {
+    if (selected_ && chipOf_.size() != vouchers_.size()) {
+      // A chip's rows by its index: one pass of lookups per statement, then whole numbers compared.
+      QHash<QString, int> index;
+      for (int c = 1; c < chips_.size(); ++c) index.insert(*chips_[c].key, c);
+      chipOf_.resize(vouchers_.size());
+      for (size_t k = 0; k < vouchers_.size(); ++k)
+        chipOf_[k] = index.value(statement().rows[vouchers_[k]].voucherType, 0);
+    }
+    shown.reserve(vouchers_.size());
+    for (size_t k = 0; k < vouchers_.size(); ++k) {
+      if (selected_ && chipOf_[k] != selectedIndex_) continue;
+      if (!query.isEmpty() && !lowered_->numbers[k].contains(query) && !lowered_->narrations[k].contains(query))
+        continue;
+      shown.push_back(vouchers_[k]);
+    }
+  }
+  rows_.reset(statement_, std::move(shown));
   emit filterChanged();
 }
 
@@ -308,14 +330,14 @@ void LedgerDesktopViewState::setSearch(const QString& text) {
 void LedgerDesktopViewState::selectChip(int index) {
   if (index < 0 || index >= chips_.size()) return;
   selected_ = chips_[index].key;
+  selectedIndex_ = index;
   refilter();
-  emit chipsChanged();
 }
 
 QVariantList LedgerDesktopViewState::chipList() const {
   QVariantList out;
   for (const LedgerChip& c : chips_)
-    out << QVariantMap{{u"label"_s, c.label}, {u"count"_s, c.count}, {u"selected"_s, c.key == selected_}};
+    out << QVariantMap{{u"label"_s, c.label}, {u"count"_s, c.count}};
   return out;
 }
 

@@ -103,8 +103,9 @@ class LedgerDesktopViewState : public QObject {
   Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY navChanged)
   Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY navChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filterChanged)
-  // {label, count, selected} for each chip.
+  // {label, count} for each chip; the selected one by its index, so a tap changes no chip list.
   Q_PROPERTY(QVariantList chips READ chipList NOTIFY chipsChanged)
+  Q_PROPERTY(int selectedChipIndex READ selectedChipIndex NOTIFY filterChanged)
   Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY filterChanged)
   Q_PROPERTY(QObject* rows READ rows CONSTANT)
   Q_PROPERTY(int visibleCount READ visibleCount NOTIFY filterChanged)
@@ -150,6 +151,7 @@ class LedgerDesktopViewState : public QObject {
   QVariantList chipList() const;
   const QList<LedgerChip>& chips() const { return chips_; }
   const std::optional<QString>& selectedChip() const { return selected_; }
+  int selectedChipIndex() const { return selectedIndex_; }
   bool isFiltered() const;
   QObject* rows() { return &rows_; }
   const LedgerDesktopRows& rowModel() const { return rows_; }
@@ -195,6 +197,9 @@ class LedgerDesktopViewState : public QObject {
   int opening_ = -1, closing_ = -1;
   QString search_;
   std::optional<QString> selected_;
+  int selectedIndex_ = 0;
+  // Each voucher line's chip (0 for a blank type), made at the first chip tap of a statement.
+  std::vector<int> chipOf_;
   bool canGoBack_ = false, canGoForward_ = false;
   LedgerDesktopRows rows_;
 };
