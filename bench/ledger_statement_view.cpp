@@ -6,6 +6,9 @@
 //   (b) row delegates built: only the rows on screen, at the top and at the end;
 //   (c) a search keystroke and a chip tap, each to its next frame; goal: under 16 ms.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (15 cores shared with other builds, load 8.7): Round Off, 53,212 lines; (a) 74.0 ms, met (the first
+// view of the process, its QML compiled, 175 ms); (b) 8 and 9 delegates for 8 and 9 rows on screen, met;
+// (c) keystroke 7.7 ms, chip tap 7.3 ms, met (the first search of a statement also lowers its texts once).
 //
 //   bench_ledger_statement_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"
