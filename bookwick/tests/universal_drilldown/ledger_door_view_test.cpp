@@ -281,6 +281,9 @@ TEST_F(LedgerDoorView, TheStatementTableChipsAndFilter) {
   state->desktop()->setSearch(QString());
   state->desktop()->selectChip(0);
   h.settleLayout();
+  // The voucher number's letters are selectable text: a tap there selects, it opens nothing.
+  tap(u"ldg:row0:voucherText"_s);
+  EXPECT_TRUE(vouchers.isEmpty());
   tap(u"ldg:row0:narration"_s);
   EXPECT_EQ(vouchers, QStringList{u"v0"_s});
   tap(u"ldg:row1:narration"_s);
@@ -307,6 +310,12 @@ TEST_F(LedgerDoorView, KeysActOnlyOnceTheFocusIsInTheView) {
   key(Qt::Key_Left, Qt::MetaModifier);
   EXPECT_EQ(state->position(), 0);
   EXPECT_EQ(item(u"ldg:back"_s)->isEnabled(), false);
+  // The back arrow at the first entry: the fixed grey, and a tap on it does nothing.
+  EXPECT_EQ(item(u"ldg:back"_s)->childItems().first()->property("color").value<QColor>(), QColor(0xC7, 0xC7, 0xCC));
+  EXPECT_NE(item(u"ldg:forward"_s)->childItems().first()->property("color").value<QColor>(), QColor(0xC7, 0xC7, 0xCC));
+  tap(u"ldg:back"_s);
+  EXPECT_EQ(state->position(), 0);
+  EXPECT_EQ(state->status(), u"loaded"_s);
   key(Qt::Key_Right, Qt::MetaModifier);
   ASSERT_TRUE(waitUntil([this] { return state->status() == u"loaded"_s; }));
   h.settleLayout();
