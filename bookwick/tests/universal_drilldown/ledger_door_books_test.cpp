@@ -194,6 +194,8 @@ TEST_F(LedgerDoorBooks, LedgerDoorMatchesBooks) {
   QTest::keyClick(h.window(), Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return visual(QStringLiteral("voucher-view")) == nullptr; }));
   EXPECT_EQ(dialog()->status(), QStringLiteral("loaded")) << "back on the same statement, not reloaded";
+  ASSERT_TRUE(waitFor([&] { return visual(QStringLiteral("ledger-drilldown"))->hasActiveFocus(); }))
+      << "the dialog takes the keys back";
 
   // "Switch ledger": the picker over the company's ledgers, searched for the bank.
   tapItem(visual(QStringLiteral("ldg:switchLedger")));

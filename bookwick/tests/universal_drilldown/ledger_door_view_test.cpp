@@ -329,12 +329,14 @@ TEST_F(LedgerDoorView, KeysActOnlyOnceTheFocusIsInTheView) {
   number->forceActiveFocus();
   key(Qt::Key_Slash);
   EXPECT_TRUE(item(u"ldg:search"_s)->hasActiveFocus());
-  key(Qt::Key_F2);
-  EXPECT_EQ(periodAsked, 1);
   key(Qt::Key_F4);
   EXPECT_TRUE(waitUntil([&] { return books.calls.filter(u"listFinalMasters"_s).size() == masterCalls + 1; }));
-  // Escape closes the dialog.
-  root()->forceActiveFocus();
+  key(Qt::Key_F2);
+  EXPECT_EQ(periodAsked, 1);
+  // After the period selector the dialog has the keys again (F2 there does nothing); Escape closes it.
+  EXPECT_TRUE(root()->hasActiveFocus());
+  key(Qt::Key_F2);
+  EXPECT_EQ(periodAsked, 1);
   key(Qt::Key_Escape);
   EXPECT_FALSE(state->isShown());
   EXPECT_EQ(closes->size(), 1);

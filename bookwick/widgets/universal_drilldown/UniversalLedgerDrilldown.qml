@@ -21,6 +21,7 @@ Item {
         id: st
         onCloseRequested: root.answered()
         onNotice: (text, ms) => notices.show(text, ms)
+        onRefocus: root.forceActiveFocus()
     }
     PageDialogHost { page: root; screenState: st }
 

@@ -190,8 +190,15 @@ void UniversalLedgerDrilldownState::openVoucher(const QString& guid) {
   VoucherDrilldownOptions options;
   options.originalEvidenceOnly = true;
   options.snapshotRpc = services_.call;
-  launchAndLog(showUniversalVoucherDrilldown(QPointer<QObject>(this), std::move(request), std::move(options)),
-               u"voucher open failed: "_s);
+  QPointer<UniversalLedgerDrilldownState> self(this);
+  launchAndLog(
+      [](QPointer<UniversalLedgerDrilldownState> self, UniversalVoucherRequest request,
+         VoucherDrilldownOptions options) -> QCoro::Task<void> {
+        auto job = showUniversalVoucherDrilldown(QPointer<QObject>(self.data()), std::move(request), std::move(options));
+        co_await std::move(job);
+        if (self) emit self->refocus();
+      }(self, std::move(request), std::move(options)),
+      u"voucher open failed: "_s);
 }
 
 void UniversalLedgerDrilldownState::openLedgerByName(const QString& name) {
@@ -245,6 +252,7 @@ QCoro::Task<void> UniversalLedgerDrilldownState::changeEntityTask() {
                                        m.value(u"parent"_s).toString()};
     }
   }
+  if (self) emit me->refocus();
   if (!self || !me->open() || !chosen) co_return;
   const UniversalLedgerRequest& c = me->current();
   UniversalLedgerRequest r;
@@ -291,6 +299,7 @@ QCoro::Task<void> UniversalLedgerDrilldownState::changePeriodTask() {
     auto job = showFinalDateSelector(dialogs(), std::move(inputs));
     chosen = co_await std::move(job);
   }
+  if (self) emit me->refocus();
   if (!self || !me->open() || !chosen) co_return;
   if (chosen->fromYmd == me->current().period.fromYmd && chosen->toYmd == me->current().period.toYmd) {
     // The same range: leave Recent and the year label, nothing reloads.

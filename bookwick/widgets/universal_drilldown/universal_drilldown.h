@@ -117,6 +117,8 @@ class UniversalLedgerDrilldownState : public ScreenState {
   void sheetChanged();
   void notice(const QString& text, int ms);
   void closeRequested();
+  // A picker, selector or voucher above the dialog closed: the dialog takes the keys back.
+  void refocus();
 
  private:
   void pushEntry(UniversalLedgerRequest r);
