@@ -76,6 +76,21 @@ Item {
             color: UdColors.textMuted
         }
 
+        // The panel's soft shadow (offset 32 down, spread -16), drawn as rings fading out over the blur.
+        Repeater {
+            model: root.phone ? 0 : 8
+            Rectangle {
+                required property int index
+                readonly property real grow: -16 + index * 8
+                x: root.frame.x - grow
+                y: root.frame.y + 32 - grow
+                width: root.frame.width + 2 * grow
+                height: root.frame.height + 2 * grow
+                radius: 14 + Math.max(0, grow)
+                color: Qt.rgba(UdColors.shadow.r, UdColors.shadow.g, UdColors.shadow.b, UdColors.shadow.a / 8)
+            }
+        }
+
         Rectangle {
             id: panel
             objectName: root.phone ? "ldg:sheet" : "ldg:panel"
