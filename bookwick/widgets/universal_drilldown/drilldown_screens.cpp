@@ -4,6 +4,8 @@
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/kit/screen_registry.h"
+#include "final/question_bank/final_question_api.h"
+#include "widgets/universal_drilldown/universal_drilldown.h"
 #include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
 
 #include <QPointer>
@@ -33,9 +35,25 @@ QCoro::Task<QVariant> openVoucherDoor(QVariantMap p) {
   co_return QVariant();
 }
 
+// The ledger door: the dialog over the screen that opened it, through the caller's call when it gave one.
+QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
+  LedgerDrilldownServices services;
+  const QVariant call = p.value(u"call"_s);
+  if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
+    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) services.call = api->customerRoute();
+  } else if (call.canConvert<CallRoutePtr>()) {
+    services.call = call.value<CallRoutePtr>();
+  }
+  services.pdf.call = services.call;
+  auto job = showUniversalLedgerDrilldown(callerOfTopPage(), ledgerRequestFromProperties(p), nullptr, services);
+  co_await std::move(job);
+  co_return QVariant();
+}
+
 }  // namespace
 
 void registerDrilldownScreens() {
+  ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
   ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
   ScreenRegistry::registerScreen(ScreenIds::ledgerVoucherPresentation,
                                  QUrl(u"qrc:/Velmora/Drilldown/LedgerVoucherPresentation.qml"_s), u"Voucher"_s);

@@ -31,6 +31,11 @@ QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::voucherPdf(QString, QStri
   co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QByteArray>> VoucherDocuments::ledgerStatementPdf(VlCompanyIdentity, QString,
+                                                                           UniversalLedgerStatement) {
+  co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<VlPdfDoc>> VoucherDocuments::invoiceDocument(QString, QString, QString) {
   co_return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // The voucher's documents as the card's Share, Save PDF and Print reach them: one interface over the
 // voucher-record and invoice builders. Until the documents area fills it, the program's one gives no
 // document, and the card says it could not build the PDF.
+#include "services/api/vl_company_identity.h"
+#include "widgets/universal_drilldown/universal_drilldown_service.h"
 #include "widgets/universal_drilldown/voucher/voucher_detail_models.h"
 
 #include <QByteArray>
@@ -31,6 +33,10 @@ class VoucherDocuments {
                                                           VoucherDetail detail);
   virtual QCoro::Task<std::optional<VlPdfDoc>> invoiceDocument(QString companyGuid, QString companyName,
                                                                QString voucherGuid);
+  // A ledger statement's PDF bytes over the letterhead and the party's address line; none until a builder
+  // is there.
+  virtual QCoro::Task<std::optional<QByteArray>> ledgerStatementPdf(VlCompanyIdentity letterhead, QString addressLine,
+                                                                    UniversalLedgerStatement statement);
   // The builder the voucher's kind takes.
   QCoro::Task<std::optional<VlPdfDoc>> build(QString companyGuid, QString companyName, VoucherDetail detail);
 
