@@ -29,7 +29,7 @@ QString canonicalPeriod(const Json& period) {
 }
 
 QString savedDate(const QString& text) {
-  static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
+  static const QRegularExpression eight(QStringLiteral("\\A[0-9]{8}\\z"));
   if (!eight.match(text).hasMatch()) return text;
   return text.mid(6, 2) + u'-' + text.mid(4, 2) + u'-' + text.left(4);
 }
@@ -150,7 +150,7 @@ std::optional<QString> aiAskPeriodCaption(const std::optional<Json>& period) {
   const Json& p = *period;
   const QString kind = json::has(p, "kind") ? json::textOf(p, "kind") : QStringLiteral("null");
   if (kind == QLatin1String("month")) {
-    static const QRegularExpression six(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression six(QStringLiteral("\\A[0-9]{6}\\z"));
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const QString m = json::textOf(p, "month");
@@ -181,7 +181,7 @@ std::optional<QString> aiAskPeriodCaption(const std::optional<Json>& period) {
   }
   if (kind == QLatin1String("this_fy")) return QStringLiteral("this financial year");
   if (kind == QLatin1String("last_fy")) return QStringLiteral("last financial year");
-  static const QRegularExpression plain(QStringLiteral("^[a-z_]+$"));
+  static const QRegularExpression plain(QStringLiteral("\\A[a-z_]+\\z"));
   if (json::string(p, "kind") && plain.match(kind).hasMatch()) return QString(kind).replace(u'_', u' ');
   return std::nullopt;
 }

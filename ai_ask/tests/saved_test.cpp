@@ -96,6 +96,9 @@ TEST(AiAskSaved, Captions) {
       {R"({"kind":"last_n_days","n":"30"})", std::nullopt},
       {R"({"kind":"as_on","date":"20240405"})", QString("as on 05-04-2024")},
       {R"({"kind":"as_on","date":"2024-04-05"})", QString("as on 2024-04-05")},
+      // A final line feed is not part of a date, nor of a period name.
+      {R"({"kind":"as_on","date":"20240405\n"})", QString("as on 20240405\n")},
+      {R"({"kind":"this_week\n"})", std::nullopt},
       {R"({"kind":"as_on"})", std::nullopt},
       {R"({"kind":"custom","from":"20240401","to":"20240415"})", QString("01-04-2024 to 15-04-2024")},
       {R"({"kind":"this_fy"})", QString("this financial year")},

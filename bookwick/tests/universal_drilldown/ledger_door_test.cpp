@@ -111,13 +111,15 @@ TEST(LedgerTexts, FileNamesNeverCarryASeparator) {
       {"", "20250331", "Ledger__20250331.pdf"},
       {"Cash", "2025/03/31", "Ledger_Cash_2025_03_31.pdf"},
       {"Cash", "../../etc", "Ledger_Cash__etc.pdf"},
+      {"Cash", "20250331\n", "Ledger_Cash_20250331_.pdf"},
       {"Ram\\Shyam/..", "20250331", "Ledger_Ram_Shyam__20250331.pdf"},
       {"Café Ñ", "20250331", "Ledger_Caf__20250331.pdf"},
   };
   for (const auto& c : cases) {
     const QString file = ledger_text::pdfFileName(QString::fromUtf8(c.name), QString::fromUtf8(c.to));
     EXPECT_EQ(file, QString::fromUtf8(c.file)) << c.name << " " << c.to;
-    EXPECT_FALSE(file.contains(u'/') || file.contains(u'\\') || file.contains(u".."_s)) << file.toStdString();
+    EXPECT_FALSE(file.contains(u'/') || file.contains(u'\\') || file.contains(u".."_s) || file.contains(u'\n'))
+        << file.toStdString();
   }
   EXPECT_EQ(ledger_text::addressLine(u""_s, u" "_s), u""_s);
   EXPECT_EQ(ledger_text::addressLine(u""_s, u"400001"_s), u"400001"_s);

@@ -14,7 +14,7 @@ Rectangle {
     readonly property alias searchField: searchInput
     color: UdColors.bgModal
 
-    // The column grid: the spec's widths, shrunk together when the panel is too narrow for them.
+    // The column grid: the fixed widths, shrunk together when the panel is too narrow for them.
     readonly property real tableWidth: width - 64
     readonly property real fixedScale: Math.min(1, Math.max(0.4, (tableWidth - 48 - 140) / 910))
     readonly property var cols: ({

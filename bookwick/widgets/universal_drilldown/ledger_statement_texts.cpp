@@ -23,9 +23,9 @@ QString side(double x) { return x > 0.01 ? u"Cr"_s : u"Dr"_s; }
 QString balance(double x) { return amount(x) + u' ' + side(x); }
 
 std::optional<QDate> parseTallyDate(const QString& text) {
-  static const QRegularExpression wire(u"^(\\d{4})(\\d{2})(\\d{2})$"_s);
-  static const QRegularExpression iso(u"^(\\d{4})-(\\d{2})-(\\d{2})$"_s);
-  static const QRegularExpression dmy(u"^(\\d{2})-(\\d{2})-(\\d{4})$"_s);
+  static const QRegularExpression wire(u"\\A(\\d{4})(\\d{2})(\\d{2})\\z"_s);
+  static const QRegularExpression iso(u"\\A(\\d{4})-(\\d{2})-(\\d{2})\\z"_s);
+  static const QRegularExpression dmy(u"\\A(\\d{2})-(\\d{2})-(\\d{4})\\z"_s);
   const QString t = text.trimmed();
   int y = 0, m = 0, d = 0;
   if (const auto w = wire.match(t); w.hasMatch()) {
@@ -91,7 +91,7 @@ QString cleaned(const QString& text) {
 }  // namespace
 
 QString pdfFileName(const QString& ledgerName, const QString& toYmd) {
-  static const QRegularExpression eight(u"^\\d{8}$"_s);
+  static const QRegularExpression eight(u"\\A\\d{8}\\z"_s);
   // The last day can come from the server's quick periods: only eight digits pass untouched, so no
   // separator or path part reaches the file name.
   const QString day = eight.match(toYmd).hasMatch() ? toYmd : cleaned(toYmd);
