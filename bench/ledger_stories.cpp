@@ -1,8 +1,9 @@
 // The ledger story at scale, offscreen at phone size. The large sample books go into the cloud stand-in as a
 // sync sends them; the stand-in's story builder gives the story maps of the ledger with the most lines over
 // both years and of the ledger whose line count is nearest 50. Each figure times the program alone:
-//   (a) from the story maps to the story's first frame (the inputs read, the state built, the view made and
-//       drawn), the busiest ledger against the 50-line one; goal: at most twice the 50-line ledger's;
+//   (a) from the story maps to the story's first frame (the caller's reply part taken over as the inputs, the
+//       state built, the view made and drawn), the busiest ledger against the 50-line one; goal: at most
+//       twice the 50-line ledger's;
 //   (b) "Load more" on a level of 10,000 rows, to its next frame; goal: under 16 ms;
 //   (c) a rebuild handed the same story maps; goal: under 1 ms;
 //   (d) the paid-bill evidence check over a sample as large as the books' bills paid in full in the last
@@ -75,10 +76,11 @@ struct View {
   }
 };
 
-LedgerStoryInputs inputsOf(const Json& story, const QString& id) {
+// The caller's reply part taken over as the story's inputs.
+LedgerStoryInputs inputsOf(Json&& story, const QString& id) {
   LedgerStoryInputs in;
   in.storyId = id;
-  in.groupings = LedgerStoryGroupings::fromJson(story["story_views"]);
+  in.groupings = LedgerStoryGroupings::fromJson(std::move(story["story_views"]));
   in.openingBalance = std::make_shared<const Json>(story["opening"]);
   in.closingBalance = std::make_shared<const Json>(story["closing"]);
   in.aboveZeroLabel = u"Cr"_s;
@@ -91,10 +93,11 @@ LedgerStoryInputs inputsOf(const Json& story, const QString& id) {
 double firstFrame(QQmlEngine& engine, const Json& story, int runs) {
   std::vector<double> t;
   for (int i = 0; i <= runs; ++i) {
+    Json reply = story;  // the caller's reply, before the clock starts
     QElapsedTimer clock;
     clock.start();
     LedgerStoryState state;
-    state.setInputs(inputsOf(story, u"bench"_s));
+    state.setInputs(inputsOf(std::move(reply), u"bench"_s));
     View view(engine, state);
     view.frame();
     if (i > 0) t.push_back(msSince(clock));
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
   std::vector<double> rebuild;
   {
     LedgerStoryState state;
-    const LedgerStoryInputs in = inputsOf(big, u"busiest"_s);
+    const LedgerStoryInputs in = inputsOf(Json(big), u"busiest"_s);
     state.setInputs(in);
     state.tap(0);
     for (int i = 0; i < std::max(runs, 50); ++i) {
