@@ -9,6 +9,9 @@
 //   (d) the paid-bill evidence check over a sample as large as the books' bills paid in full in the last
 //       year; goal: under 5 µs a bill.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
+// Last run (15 cores shared with other builds, load 9 to 11): Round Off, 53,212 lines, against a 50-line
+// ledger: (a) 31.0 ms against 32.7 ms, met; (b) 13.8 ms, met (10.8 ms of it the state with the ten new rows
+// made); (c) 0.05 ms, met; (d) 12,659 bills, 2.2 µs a bill, met.
 //
 //   bench_ledger_stories   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "final/shared/stories/bill_journey_api.h"
