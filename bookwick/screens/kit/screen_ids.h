@@ -62,6 +62,7 @@
   X(billDueDateJourney)       \
   X(billHabitHistory)         \
   X(ledgerPartyMonthDrill)    \
+  X(ledgerStorySheet)         \
   X(gstReturns)               \
   X(gstRegister)              \
   X(gstReconciliation)        \

@@ -81,6 +81,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::billDueDateJourney, "Due-date journey"},
       {ScreenIds::billHabitHistory, "Payment habit"},
       {ScreenIds::ledgerPartyMonthDrill, "Movement details"},
+      {ScreenIds::ledgerStorySheet, "Ledger Story"},
       {ScreenIds::gstReturns, "GST Data"},
       {ScreenIds::gstRegister, "Purchase Register"},
       {ScreenIds::gstReconciliation, "2A / 2B Reconciliation"},

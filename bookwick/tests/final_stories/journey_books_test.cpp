@@ -6,11 +6,21 @@
 #include "core/errors.h"
 #include "core/service_code_error.h"
 #include "final/shared/stories/bill_journey_api.h"
+#include "final/shared/stories/latest_ledger_day_api.h"
+#include "final/shared/stories/ledger_party_month_drill.h"
+#include "final/shared/stories/stories_screens.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
+#include "tests/support/qml_harness.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -326,6 +336,138 @@ TEST_F(JourneyBooks, ForeignKeysAndSwitches) {
   *journeySwitches = {};
   journeySwitches->billAfterReportDate = true;
   EXPECT_EQ(refusal([&] { run(BillHabitHistoryApi().load(twoRefs["history_request"])); }), bill_journey::kHistoryInvoice);
+}
+
+// The bank ledger's receipts by party from the synced rows: every level adds up to the one below it and all
+// of it to the debit lines of the ledger's story; the habit party's receipts are exactly its own. Then the
+// drill opened as the program opens it: a party, its month, a voucher read through the latest-entry call
+// whose number is the row's; back three times and the opener goes on.
+TEST_F(JourneyBooks, PartyMonthDrillMatchesBooks) {
+  const std::string asOn = books().asOn, from = ymdPlus(asOn, -364);
+  const std::string bank = "HDFC Bank A/c 50100012345";
+  const auto paise = [](const Json& v) { return sb::Paise(std::llround(v.get<double>() * 100)); };
+  const Json parties = cloud_standin::ledgerPartyMonths(store->connection(), company.toStdString(), bank, from, asOn, "debit");
+  ASSERT_TRUE(parties.is_array());
+  ASSERT_GT(parties.size(), 1u);
+
+  const Json story = cloud_standin::ledgerStory(store->connection(), company.toStdString(), bank, from, asOn);
+  sb::Paise storyDebits = 0;
+  size_t storyDebitLines = 0;
+  for (const Json& m : story["story_views"]["voucher"]["rows"])
+    for (const Json& l : m["children"])
+      if (paise(l["amount"]) < 0) {
+        storyDebits -= paise(l["amount"]);
+        ++storyDebitLines;
+      }
+  sb::Paise total = 0;
+  size_t lines = 0;
+  const Json* habit = nullptr;
+  for (size_t i = 0; i < parties.size(); ++i) {
+    const Json& p = parties[i];
+    SCOPED_TRACE(p["label"].get<std::string>());
+    EXPECT_EQ(p["has_debit"], true);
+    EXPECT_EQ(p["has_credit"], false);
+    EXPECT_EQ(paise(p["credit"]), 0);
+    if (i > 0) EXPECT_LE(paise(p["debit"]), paise(parties[i - 1]["debit"]));  // largest first
+    sb::Paise months = 0;
+    for (const Json& m : p["months"]) {
+      sb::Paise vouchers = 0;
+      for (const Json& v : m["rows"]) {
+        EXPECT_EQ(v["voucher_date"].get<std::string>().substr(0, 6), m["key"].get<std::string>());
+        EXPECT_EQ(v["amount_prefix"], "Dr ");
+        EXPECT_EQ(v["counter_ledger_names"].front(), p["label"]);
+        vouchers += paise(v["signed_amount"]);
+        ++lines;
+      }
+      EXPECT_EQ(vouchers, paise(m["debit"]));
+      months += vouchers;
+    }
+    EXPECT_EQ(months, paise(p["debit"]));
+    total += months;
+    if (p["label"] == kHabitParty) habit = &p;
+  }
+  EXPECT_EQ(total, storyDebits);
+  EXPECT_EQ(lines, storyDebitLines);
+  // The habit party paid each of its four bills in two receipts into the bank, all inside the year.
+  ASSERT_TRUE(habit);
+  EXPECT_EQ((*habit)["voucher_count"], 2 * books().paidBills.size());
+  EXPECT_THROW(cloud_standin::ledgerPartyMonths(store->connection(), company.toStdString(), bank, from, asOn, "both"),
+               cloud_standin::IngestRefusalError);
+  EXPECT_TRUE(cloud_standin::ledgerPartyMonths(store->connection(), company.toStdString(), "No such ledger", from, asOn, "debit").empty());
+
+  // The drill over the navigator, its voucher read through the latest-entry call.
+  registerStoriesScreens();
+  ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
+  QmlHarness h;
+  ASSERT_TRUE(h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STORIES_TEST_DIR "/NavHost.qml")), {}, QSize(390, 844)));
+  Navigator::instance().open(ScreenIds::dashboard);
+  auto opened = std::make_shared<std::vector<QString>>();
+  LedgerPartyMonthInputs in;
+  in.companyName = QStringLiteral("Sahyadri");
+  in.ledgerName = qs(bank);
+  in.fromDate = qs(from);
+  in.toDate = qs(asOn);
+  in.movementLabel = QStringLiteral("Receipts");
+  in.loader = [parties]() -> QCoro::Task<Json> { co_return parties; };
+  const QString co = company;
+  in.onVoucher = [opened, co](Json row) -> QCoro::Task<void> {
+    const auto sink = opened;  // in the frame: the lambda may go before the read ends
+    UniversalVoucherRequest request{co, {}, json::textOf(row, "voucher_guid")};
+    const LatestLedgerDayApi api;
+    const VoucherDetail d = co_await api.loadVoucher(std::move(request));
+    sink->push_back(d.voucherNumber);
+  };
+  QCoro::Task<void> drill = openLedgerPartyMonthDrill(in);
+  const auto settleUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 250 && !done(); ++i) h.settle(20);
+    return done();
+  };
+  const auto tapRow = [&](const QString& name) {
+    auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
+    QQuickItem* row = nullptr;
+    const auto find = [&] {
+      QList<QQuickItem*> todo{page};
+      while (!row && !todo.isEmpty()) {
+        QQuickItem* i = todo.takeFirst();
+        if (i->objectName() == name && i->isVisible()) row = i;
+        todo.append(i->childItems());
+      }
+      return row != nullptr;
+    };
+    ASSERT_TRUE(settleUntil(find)) << name.toStdString();
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    h.settleLayout();
+  };
+  const Json& month = (*habit)["months"].front();
+  const Json& voucher = month["rows"].front();
+  // The habit party may stand below the fold: tapped through the page's state, as its row does.
+  int habitIndex = 0;
+  while (parties[size_t(habitIndex)]["label"] != kHabitParty) ++habitIndex;
+  ASSERT_TRUE(settleUntil([&] { return Navigator::instance().depth() == 2; }));
+  auto* first = qobject_cast<LedgerPartyMonthDrillState*>(Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(settleUntil([&] { return !first->rows().isEmpty(); }));
+  first->tap(habitIndex);
+  h.settleLayout();
+  ASSERT_EQ(Navigator::instance().depth(), 3);
+  tapRow(QStringLiteral("ledger-party-row-") + qs(month["key"].get<std::string>()));
+  ASSERT_EQ(Navigator::instance().depth(), 4);
+  tapRow(QStringLiteral("ledger-party-row-") + qs(voucher["key"].get<std::string>()));
+  ASSERT_TRUE(settleUntil([&] { return !opened->empty(); }));
+  EXPECT_EQ(*opened, std::vector<QString>{qs(voucher["voucher_number"].get<std::string>())});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(drill.isReady());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    h.settleLayout();
+  }
+  EXPECT_TRUE(settleUntil([&] { return drill.isReady(); }));
+  EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard);
+  // The books' Devanagari names meet fonts without that script here: the machine's, not the view's.
+  QStringList warnings;
+  for (const QString& w : h.warnings())
+    if (!w.contains(QStringLiteral("OpenType support missing for"))) warnings << w;
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+  h.clearWarnings();
 }
 
 }  // namespace journey_books_test

@@ -120,6 +120,20 @@ TEST(LedgerStoryLevels, CountsBelongToTheBranchAndPathsToTheView) {
   EXPECT_FALSE(s.back());  // at the top the page closes
 }
 
+// A reply part taken over holds the same values as one copied, and a map is equal to itself entry by entry.
+TEST(LedgerStoryGroupingsTaken, MovedMapsKeepEveryValue) {
+  const Json views{{"ledger", {{"state", "available"}, {"rows", Json::array({{{"key", "a"}, {"amount", 5}}})}}},
+                   {"basis", "By counter-ledger"}, {"total_movement", "1500.50"}};
+  const LedgerStoryGroupings copied = LedgerStoryGroupings::fromJson(views);
+  Json reply = views;
+  const LedgerStoryGroupings taken = LedgerStoryGroupings::fromJson(std::move(reply));
+  for (const char* key : {"ledger", "basis", "total_movement"}) EXPECT_EQ(taken.at(key), views[key]) << key;
+  EXPECT_TRUE(taken.at("voucher").is_null());
+  EXPECT_TRUE(reply["ledger"].is_null());  // taken, not copied
+  EXPECT_TRUE(taken.sameAs(taken));
+  EXPECT_FALSE(taken.sameAs(copied));  // equal values, other list objects
+}
+
 TEST(LedgerStoryFigures, RowsAndEndpoints) {
   const struct {
     Json row;

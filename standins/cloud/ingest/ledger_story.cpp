@@ -38,6 +38,22 @@ const char* const kLinesSql =
     " SELECT m.paise::text, m.date, m.scope, m.number, m.type, other.name, m.lid::text"
     " FROM m LEFT JOIN other ON other.scope = m.scope ORDER BY m.date, m.vid, m.lid";
 
+// The ledger's lines of one side in the period ($5 'debit': negative amounts, else positive), each with every
+// other ledger of its voucher in line order.
+const char* const kSideLinesSql =
+    "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_number' AS number,"
+    "   v.row->>'voucher_type' AS type, " VELMORA_STORY_PAISE("l") " AS paise"
+    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
+    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
+    "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND " VELMORA_STORY_COUNTS("v") "),"
+    " s AS (SELECT * FROM m WHERE CASE WHEN $5 = 'debit' THEN paise < 0 ELSE paise > 0 END),"
+    " other AS (SELECT o.scope, to_json(array_agg(o.row->>'ledger_name' ORDER BY o.id)"
+    "   FILTER (WHERE o.row->>'ledger_name' IS DISTINCT FROM $2))::text AS names"
+    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
+    "   AND o.scope IN (SELECT scope FROM s) GROUP BY o.scope)"
+    " SELECT s.paise::text, s.date, s.scope, s.number, s.type, other.names, s.lid::text"
+    " FROM s LEFT JOIN other ON other.scope = s.scope ORDER BY s.date, s.vid, s.lid";
+
 #undef VELMORA_STORY_COUNTS
 #undef VELMORA_STORY_PAISE
 
@@ -59,6 +75,12 @@ std::string ymdOf(const std::string& value, const char* name) {
       cloud_standin::addDays(value, 0) != value)
     throw IngestRefusalError(400, "invalid_request", std::string(name) + " must be a yyyyMMdd day");
   return value;
+}
+
+std::string monthLabel(const std::string& yyyymm) {
+  static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int m = std::atoi(yyyymm.substr(4, 2).c_str());
+  return (m >= 1 && m <= 12 ? std::string(names[m - 1]) : yyyymm.substr(4, 2)) + " " + yyyymm.substr(0, 4);
 }
 
 }  // namespace ledger_story_rows
@@ -166,6 +188,77 @@ Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& l
                 {"navigation_info", "Open a group to see its lines; open a line to see its voucher."}}},
               {"chart", {{"points", points}, {"daily_points", points}, {"ticks", std::move(ticks)},
                          {"maximum", {{"amount", storyRupees(high)}, {"intervals", std::move(intervals)}}}}}};
+}
+
+Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
+                       const std::string& toYmd, const std::string& side) {
+  using namespace ledger_story_rows;
+  const std::string from = ymdOf(fromYmd, "fromDate"), to = ymdOf(toYmd, "toDate");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
+  if (side != "debit" && side != "credit") throw IngestRefusalError(400, "invalid_request", "side must be debit or credit");
+  const bool debit = side == "debit";
+
+  struct Entry {
+    std::int64_t paise;  // of the side, above zero
+    std::string date, voucher, number, type, id;
+    Json others;
+  };
+  struct Month {
+    std::vector<Entry> entries;
+    std::int64_t paise = 0;
+    std::set<std::string> vouchers;
+  };
+  struct Party {
+    std::map<std::string, Month> months;
+    std::int64_t paise = 0;
+    std::set<std::string> vouchers;
+  };
+  std::map<std::string, Party> parties;
+  for (const TextRow& r : stored_rows::textRows(conn, kSideLinesSql, {company, ledgerName, from, to, side})) {
+    Json others = Json::parse(r[5].value_or("null"), nullptr, false);
+    if (!others.is_array()) others = Json::array();
+    Entry e{std::llabs(std::strtoll(r[0].value_or("0").c_str(), nullptr, 10)), r[1].value_or(""), r[2].value_or(""),
+            r[3].value_or(""), r[4].value_or(""), r[6].value_or(""), std::move(others)};
+    const std::string party =
+        !e.others.empty() && e.others.front().is_string() ? e.others.front().get<std::string>() : std::string("(no other ledger)");
+    Party& p = parties[party];
+    Month& m = p.months[e.date.substr(0, 6)];
+    p.paise += e.paise;
+    m.paise += e.paise;
+    p.vouchers.insert(e.voucher);
+    m.vouchers.insert(e.voucher);
+    m.entries.push_back(std::move(e));
+  }
+
+  const auto sides = [debit](Json row, std::int64_t paise) {
+    row["debit"] = storyRupees(debit ? paise : 0);
+    row["credit"] = storyRupees(debit ? 0 : paise);
+    row["has_debit"] = debit;
+    row["has_credit"] = !debit;
+    return row;
+  };
+  std::vector<const std::pair<const std::string, Party>*> order;
+  for (const auto& p : parties) order.push_back(&p);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.paise > b->second.paise; });
+  Json out = Json::array();
+  for (const auto* p : order) {
+    Json months = Json::array();
+    for (const auto& [month, m] : p->second.months) {
+      Json rows = Json::array();
+      for (const Entry& e : m.entries)
+        rows.push_back(Json{{"key", e.voucher + ":" + e.id}, {"entry_id", e.id}, {"voucher_guid", e.voucher},
+                            {"voucher_date", e.date}, {"voucher_type", e.type}, {"voucher_number", e.number},
+                            {"counter_ledger_names", e.others}, {"signed_amount", storyRupees(e.paise)},
+                            {"amount_prefix", debit ? "Dr " : "Cr "}});
+      months.push_back(sides(Json{{"key", month}, {"label", monthLabel(month)}, {"voucher_count", m.vouchers.size()},
+                                  {"rows", std::move(rows)}},
+                             m.paise));
+    }
+    out.push_back(sides(Json{{"key", p->first}, {"label", p->first}, {"voucher_count", p->second.vouchers.size()},
+                             {"months", std::move(months)}},
+                        p->second.paise));
+  }
+  return out;
 }
 
 }  // namespace cloud_standin

@@ -17,4 +17,12 @@ namespace cloud_standin {
 Json ledgerStory(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
                  const std::string& toYmd);
 
+// One side of the ledger's movement over the period ("debit" or "credit" lines as the books keep them) by
+// party: the other ledger of each voucher, its months, then the vouchers. Each level carries the side's
+// total under its own key with "has_debit"/"has_credit"; a voucher row its amount as a positive figure after
+// "Dr " or "Cr ", and every other ledger of its voucher. Parties largest first, months and vouchers by date.
+// IngestRefusalError (400) as ledgerStory, and for another side.
+Json ledgerPartyMonths(pg_conn* conn, const std::string& company, const std::string& ledgerName, const std::string& fromYmd,
+                       const std::string& toYmd, const std::string& side);
+
 }  // namespace cloud_standin

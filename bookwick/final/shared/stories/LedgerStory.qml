@@ -27,6 +27,11 @@ Item {
     function back() {
         if (!story.storyState.back()) story.closeRequested()
     }
+    // In the sheet a drilled story takes Escape and the system back from the window's way back.
+    Keys.onShortcutOverride: (event) => {
+        if (story.sheet && !story.storyState.atTop && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back))
+            event.accepted = true
+    }
     Keys.onEscapePressed: back()
     Keys.onBackPressed: back()
 
@@ -116,7 +121,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: "i"
                 tip: "How this story is grouped"
-                onTapped: story.informationRequested()
+                onTapped: {
+                    story.informationRequested()
+                    information.open()
+                }
             }
         }
 
@@ -304,6 +312,11 @@ Item {
                 }
             }
         }
+    }
+
+    LedgerStoryInformation {
+        id: information
+        information: story.storyState ? story.storyState.information : ({})
     }
 
     // A round text-glyph button of the story's bar, at least 44 square, with its tooltip.

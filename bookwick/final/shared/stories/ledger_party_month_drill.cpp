@@ -197,10 +197,20 @@ QCoro::Task<void> LedgerPartyMonthDrillState::openRow(int index) {
   if (in_->push) in_->push(inputs);
 }
 
-void openLedgerPartyMonthDrill(LedgerPartyMonthInputs inputs) {
+namespace {
+QVariantMap drillProperties(std::shared_ptr<const LedgerPartyMonthInputs> inputs) {
+  return {{QStringLiteral("inputs"), QVariant::fromValue(std::move(inputs))}};
+}
+}  // namespace
+
+QCoro::Task<void> openLedgerPartyMonthDrill(LedgerPartyMonthInputs inputs) {
+  inputs.drillLevel = 0;
+  inputs.groupLabel.clear();
+  inputs.monthLabel.clear();
   if (!inputs.push)
     inputs.push = [](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(next)}});
+      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, drillProperties(std::move(next)));
     };
-  inputs.push(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
+  co_await Navigator::instance().push(ScreenIds::ledgerPartyMonthDrill,
+                                      drillProperties(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs))));
 }

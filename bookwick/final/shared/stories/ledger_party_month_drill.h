@@ -85,5 +85,6 @@ class LedgerPartyMonthDrillState : public ScreenState {
   int noticeNumber_ = 0;
 };
 
-// Pushes the first level over the current page; the program's pages go through the navigator.
-void openLedgerPartyMonthDrill(LedgerPartyMonthInputs inputs);
+// Pushes the first level (the parties) over the current page; completes once that page has closed. The
+// deeper levels go through `push`, the navigator's own when the caller gives none.
+QCoro::Task<void> openLedgerPartyMonthDrill(LedgerPartyMonthInputs inputs);

@@ -119,6 +119,13 @@ LedgerStoryGroupings LedgerStoryGroupings::fromJson(const Json& map) {
   return g;
 }
 
+LedgerStoryGroupings LedgerStoryGroupings::fromJson(Json&& map) {
+  LedgerStoryGroupings g;
+  if (map.is_object())
+    for (auto it = map.begin(); it != map.end(); ++it) g.entries_[it.key()] = std::make_shared<const Json>(std::move(it.value()));
+  return g;
+}
+
 const Json& LedgerStoryGroupings::at(const std::string& key) const {
   static const Json n = nullptr;
   const auto it = entries_.find(key);

@@ -25,6 +25,8 @@ class LedgerStoryGroupings {
   LedgerStoryGroupings() = default;
   // Each entry of the map becomes a shared value of its own.
   static LedgerStoryGroupings fromJson(const Json& map);
+  // The same, taking the reply's values over without copying them (a caller done with its reply).
+  static LedgerStoryGroupings fromJson(Json&& map);
   void set(const std::string& key, StoryValue value) { entries_[key] = std::move(value); }
   // The entry, or null (a shared null) when absent.
   const Json& at(const std::string& key) const;

@@ -17,6 +17,8 @@ void registerStoriesScreens() {
   ScreenRegistry::registerScreen(ScreenIds::ledgerPartyMonthDrill,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
                                  QStringLiteral("Ledger drill"));
+  ScreenRegistry::registerScreen(ScreenIds::ledgerStorySheet, QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerStorySheet.qml")),
+                                 QStringLiteral("Ledger Story"));
 }
 
 void BillJourneyLinks::open(const QVariantMap& properties) const {
