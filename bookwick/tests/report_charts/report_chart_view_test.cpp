@@ -8,7 +8,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
-#include "widgets/charts/svg_icon_view.h"
+#include "widgets/dashboard_cards/kit/svg_icon_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,7 @@ class Host {
   QObject* load(const QString& body, QSize size = QSize(420, 700)) {
     QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\n"
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\nimport Velmora.DashboardCards\n"
              "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
     f.close();
     QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);

@@ -1,6 +1,7 @@
 import QtQuick
 import Velmora
 import Velmora.Charts
+import Velmora.DashboardCards
 
 // A report's headline figure: the icon tile, the figure with its unit, the exact amount, the subtitle with
 // the change pill, the comparison sentence and, when the metric has a definition, its information button.

@@ -1,0 +1,356 @@
+// The card kit's views offscreen: the card's badge and footer rules with its paddings and side margin, the
+// headline figure and its "NA", the caption that takes no space without an activity and explains itself
+// in an alert, the ledger layout's two forms, the width cap and the tone colours in both themes; and a
+// gallery of the kit saved at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
+#include "screens/theme/app_brightness.h"
+#include "screens/theme/font_scale_notifier.h"
+#include "tests/support/qml_harness.h"
+#include "tests/support/test_support.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace dash_kit_view_test {
+
+template <typename F>
+bool until(F done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+class Host {
+ public:
+  QObject* load(const QString& body, QSize size = QSize(420, 700)) {
+    QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\n"
+             "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
+    f.close();
+    QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
+    harness.settleLayout();
+    return root;
+  }
+  QList<QQuickItem*> all(const QString& name) const {
+    QList<QQuickItem*> out, stack{harness.window()->contentItem()};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeFirst();
+      if (item->objectName() == name) out << item;
+      stack << item->childItems();
+    }
+    return out;
+  }
+  QList<QQuickItem*> visible(const QString& name) const {
+    QList<QQuickItem*> out;
+    for (auto* i : all(name))
+      if (i->isVisible()) out << i;
+    return out;
+  }
+  QQuickItem* one(const QString& name) const {
+    const auto items = all(name);
+    return items.isEmpty() ? nullptr : items.first();
+  }
+  QQuickItem* named(QQuickItem* under, const QString& name) const {
+    QList<QQuickItem*> stack{under};
+    while (!stack.isEmpty()) {
+      QQuickItem* item = stack.takeFirst();
+      if (item->objectName() == name) return item;
+      stack << item->childItems();
+    }
+    return nullptr;
+  }
+  void tap(QQuickItem* item) {
+    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QQuickWindow* w = harness.window();
+    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+      QCoreApplication::sendEvent(w, &e);
+    }
+    harness.settleLayout();
+  }
+  void key(int k) {
+    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(t, k, Qt::NoModifier);
+      QCoreApplication::sendEvent(harness.window(), &e);
+    }
+    harness.settleLayout();
+  }
+  QmlHarness harness;
+
+ private:
+  QTemporaryDir dir_;
+  int count_ = 0;
+};
+
+class DashKitViewTest : public ::testing::Test {
+ protected:
+  ~DashKitViewTest() override {
+    AppBrightness::instance().set(AppBrightness::Brightness::Light);
+    testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  }
+};
+
+// Where the card's content ends, in the card's own terms.
+double contentBottom(Host& h, QQuickItem* card) {
+  double bottom = 0;
+  for (const char* name : {"dash-card-body", "dash-card-footnote", "dash-card-footer"}) {
+    QQuickItem* item = h.named(card, QLatin1String(name));
+    if (item && item->isVisible()) bottom = std::max(bottom, item->mapToItem(card, QPointF(0, item->height())).y());
+  }
+  return bottom;
+}
+
+TEST_F(DashKitViewTest, TheFooterNeedsAnActionAndTheBadgeNeedsText) {
+  const struct {
+    const char* props;
+    bool footer, badge;
+    double bottomPadding;
+  } cases[] = {{"footerLabel: 'View all'", false, false, 14},
+               {"footerLabel: 'View all'; footerAction: function() { host.tapped++ }", true, false, 4},
+               {"badgeTone: 3", false, false, 14},
+               {"badgeText: 'OD used'; badgeTone: 3", false, true, 14},
+               {"footnote: 'Balances as on 31-03-2025'", false, false, 14}};
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("property int tapped: 0\nDashCard { objectName: 'card'; width: 390; title: 'Cash position'; %1\n"
+                                    " Rectangle { width: parent.width; height: 40; color: 'gold' } }")
+                         .arg(QLatin1String(c.props))),
+              nullptr);
+    QQuickItem* card = h.one(QStringLiteral("card"));
+    EXPECT_EQ(h.visible(QStringLiteral("dash-card-footer")).size(), c.footer ? 1 : 0) << c.props;
+    EXPECT_EQ(h.visible(QStringLiteral("dash-card-badge")).size(), c.badge ? 1 : 0) << c.props;
+    EXPECT_NEAR(card->height() - contentBottom(h, card), c.bottomPadding, 0.01) << c.props;
+    // The header's first line starts 16 below the card's top.
+    EXPECT_NEAR(h.named(card, QStringLiteral("dash-card-title"))->mapToItem(card, QPointF()).y(), 16, 0.01);
+    if (c.footer) {
+      h.tap(h.one(QStringLiteral("dash-card-footer")));
+      EXPECT_EQ(h.harness.root()->property("tapped").toInt(), 1);
+    }
+    if (c.badge) {
+      // The badge sits at the right, 20 in from the surface's edge.
+      QQuickItem* badge = h.one(QStringLiteral("dash-card-badge"));
+      EXPECT_NEAR(badge->mapToItem(card, QPointF(badge->width(), 0)).x(), 390 - 20 - 20, 0.01);
+    }
+  }
+}
+
+TEST_F(DashKitViewTest, SideMarginIsZeroInsideASideBySidePairAndTwentyElsewhere) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("Column { width: 390\n"
+                                  " DashCard { objectName: 'alone'; width: parent.width; title: 'A' }\n"
+                                  " DashCard { objectName: 'paired'; width: parent.width; title: 'B'; insideSideBySide: true }\n"
+                                  " DashCard { objectName: 'flush'; width: parent.width; title: 'C'; edgeToEdge: true\n"
+                                  "  Item { objectName: 'flushBody'; width: parent.width; height: 10 } } }")),
+            nullptr);
+  auto surfaceX = [&](const char* card) {
+    QQuickItem* s = h.named(h.one(QLatin1String(card)), QStringLiteral("dash-card-surface"));
+    return std::pair{s->x(), s->width()};
+  };
+  EXPECT_EQ(surfaceX("alone"), std::pair(20.0, 350.0));
+  EXPECT_EQ(surfaceX("paired"), std::pair(0.0, 390.0));
+  QQuickItem* flushBody = h.one(QStringLiteral("flushBody"));
+  EXPECT_DOUBLE_EQ(flushBody->mapToItem(h.one(QStringLiteral("flush")), QPointF()).x(), 20) << "surface margin only";
+  EXPECT_DOUBLE_EQ(flushBody->width(), 350);
+}
+
+TEST_F(DashKitViewTest, TheHeroSplitsItsMoneyAndShowsNaWithoutAUnit) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("Column { width: 390; spacing: 10\n"
+                                  " DashHero { objectName: 'money'; width: 300; money: '₹12.34 L'; basis: 'as on 31-03-2025' }\n"
+                                  " DashHero { objectName: 'na'; width: 300; money: '₹12.34 L'; notAvailable: true }\n"
+                                  " DashHero { objectName: 'narrow'; width: 90; money: '₹1,23,45,678.90 Cr' } }")),
+            nullptr);
+  QQuickItem* money = h.one(QStringLiteral("money"));
+  EXPECT_EQ(h.named(money, QStringLiteral("dash-hero-figure"))->property("text").toString(), QStringLiteral("12.34"));
+  QQuickItem* unit = h.named(money, QStringLiteral("dash-hero-unit"));
+  EXPECT_TRUE(unit->isVisible());
+  EXPECT_EQ(unit->property("text").toString(), QStringLiteral("L"));
+  EXPECT_FALSE(h.named(money, QStringLiteral("dash-hero-na"))->isVisible());
+
+  QQuickItem* na = h.one(QStringLiteral("na"));
+  QQuickItem* mark = h.named(na, QStringLiteral("dash-hero-na"));
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_EQ(mark->property("text").toString(), QStringLiteral("NA"));
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(mark);
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Data not available"));
+  EXPECT_FALSE(h.named(na, QStringLiteral("dash-hero-unit"))->isVisible());
+  EXPECT_FALSE(h.named(na, QStringLiteral("dash-hero-figure"))->isVisible());
+
+  // A long figure is shrunk to the width, never wrapped.
+  QQuickItem* narrow = h.one(QStringLiteral("narrow"));
+  QQuickItem* line = h.named(narrow, QStringLiteral("dash-hero-line"));
+  EXPECT_LT(line->scale(), 1);
+  EXPECT_LE(line->width() * line->scale(), 90 - 44 + 0.5);
+  EXPECT_EQ(h.named(narrow, QStringLiteral("dash-hero-figure"))->property("lineCount").toInt(), 1);
+}
+
+TEST_F(DashKitViewTest, TheCaptionTakesNoSpaceWithoutAnActivityAndExplainsItselfWithOne) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("Column { width: 390\n"
+                                  " CustomerSupplierCaption { objectName: 'none'; width: 390 }\n"
+                                  " CustomerSupplierCaption { objectName: 'both'; width: 390;"
+                                  "  activity: ({label: 'Also a supplier', info: 'You buy from this party too.'}) } }")),
+            nullptr);
+  QQuickItem* none = h.one(QStringLiteral("none"));
+  EXPECT_EQ(none->height(), 0);
+  EXPECT_EQ(none->implicitWidth(), 0);
+  QQuickItem* both = h.one(QStringLiteral("both"));
+  EXPECT_DOUBLE_EQ(both->y(), 0) << "the empty caption above takes no room";
+  EXPECT_GT(both->height(), 16);
+
+  h.tap(h.named(both, QStringLiteral("customer-supplier-caption-tap")));
+  ASSERT_EQ(h.visible(QStringLiteral("dash-alert-title")).size(), 1);
+  EXPECT_EQ(h.one(QStringLiteral("dash-alert-title"))->property("text").toString(), QStringLiteral("Also a supplier"));
+  EXPECT_EQ(h.one(QStringLiteral("dash-alert-message"))->property("text").toString(), QStringLiteral("You buy from this party too."));
+  QQuickItem* button = h.one(QStringLiteral("dash-alert-button"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Close"));
+  h.tap(button);
+  EXPECT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+
+  // Escape closes it too.
+  h.tap(h.named(both, QStringLiteral("customer-supplier-caption-tap")));
+  ASSERT_EQ(h.visible(QStringLiteral("dash-alert-title")).size(), 1);
+  h.key(Qt::Key_Escape);
+  EXPECT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+}
+
+TEST_F(DashKitViewTest, LedgerPartyLayoutSitsSideBySideOnlyWhenWideAndTheTextSmall) {
+  const struct {
+    int width;
+    double scale;
+    bool side;
+  } cases[] = {{419, 1.0, false}, {420, 1.25, true}, {800, 1.3, false}, {800, 1.0, true}};
+  for (const auto& c : cases) {
+    testing_support::run(FontScaleNotifier::instance().setScale(c.scale));
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("LedgerPartyLayout { objectName: 'l'; width: %1\n"
+                                    " main: Component { Rectangle { implicitHeight: 30; color: 'teal' } }\n"
+                                    " side: Component { Rectangle { implicitWidth: 90; implicitHeight: 20; color: 'gold' } } }")
+                         .arg(c.width),
+                     QSize(c.width, 400)),
+              nullptr);
+    QQuickItem* l = h.one(QStringLiteral("l"));
+    QQuickItem* main = h.one(QStringLiteral("ledger-party-main"));
+    QQuickItem* side = h.one(QStringLiteral("ledger-party-side"));
+    EXPECT_EQ(l->property("sideBySide").toBool(), c.side) << c.width << " at " << c.scale;
+    if (c.side) {
+      EXPECT_NEAR(main->width(), (c.width - 12) * 3.0 / 5, 0.01);
+      EXPECT_NEAR(side->x(), main->width() + 12, 0.01);
+      EXPECT_DOUBLE_EQ(side->y(), 0);
+      EXPECT_DOUBLE_EQ(l->height(), 30);
+    } else {
+      EXPECT_DOUBLE_EQ(main->width(), c.width);
+      EXPECT_DOUBLE_EQ(side->x() + side->width(), c.width) << "right-aligned";
+      EXPECT_DOUBLE_EQ(side->y(), 38);
+      EXPECT_DOUBLE_EQ(l->height(), 58);
+    }
+  }
+}
+
+TEST_F(DashKitViewTest, ToneColoursFollowTheTheme) {
+  for (const bool dark : {false, true}) {
+    AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("Column { DashBadge { objectName: 'b'; text: 'Short'; tone: 2 }"
+                                    " DashNote { objectName: 'n'; width: 300; text: 'Overdraft used'; tone: 3 } }")),
+              nullptr);
+    QQuickItem* b = h.one(QStringLiteral("b"));
+    EXPECT_EQ(b->property("color").value<QColor>().rgba(), dark ? 0xFF4D3A1Au : 0xFFFFFBEBu);
+    EXPECT_EQ(h.named(b, QStringLiteral("dash-badge-text"))->property("color").value<QColor>().rgba(), dark ? 0xFFFCD34Du : 0xFF92400Eu);
+    EXPECT_EQ(h.one(QStringLiteral("n"))->property("color").value<QColor>().rgba(), dark ? 0xFF4D1F1Fu : 0xFFFEF2F2u);
+    EXPECT_EQ(h.one(QStringLiteral("dash-note-text"))->property("color").value<QColor>().rgba(), dark ? 0xFFFCA5A5u : 0xFF991B1Bu);
+  }
+}
+
+TEST_F(DashKitViewTest, TheWrapperCapsTheWidthAndCentres) {
+  for (const int width : {1280, 1600}) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("DesktopResponsiveWrapper { width: %1; height: 300; maxWidth: 1400\n"
+                                    " Rectangle { objectName: 'inner'; anchors.fill: parent } }").arg(width),
+                     QSize(width, 300)),
+              nullptr);
+    QQuickItem* inner = h.one(QStringLiteral("inner"));
+    EXPECT_DOUBLE_EQ(inner->width(), std::min(width, 1400));
+    EXPECT_DOUBLE_EQ(inner->mapToScene(QPointF()).x(), (width - std::min(width, 1400)) / 2);
+  }
+}
+
+// The kit in one page: cards with badges, notes, a hero, skeleton, message, dividers and headings.
+QString gallery(bool wide) {
+  const QString icon = QStringLiteral(
+      "'<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" "
+      "stroke=\"#1a6fd8\" stroke-width=\"2\"><rect x=\"3\" y=\"6\" width=\"18\" height=\"13\" rx=\"2\"/><path d=\"M3 10h18\"/></svg>'");
+  const QString cash = QStringLiteral(
+      "DashCard { width: parent.width; insideSideBySide: %2; title: 'Cash position'; badgeText: 'OD used'; badgeTone: 3;"
+      " footnote: 'Balances as on 31-03-2025, from Tally'; footerLabel: 'See all banks'; footerAction: function() {}\n"
+      " Column { width: parent.width; spacing: 10\n"
+      "  DashHero { width: parent.width; money: '₹12.34 L'; iconSvg: %1; basis: 'Cash and bank, as on 31-03-2025' }\n"
+      "  DashNote { width: parent.width; tone: 2; text: 'Two bank accounts are overdrawn; interest runs on ₹1.2 L of overdraft.' }\n"
+      "  DashListDivider { width: parent.width; indent: 44 }\n"
+      "  LedgerPartyLayout { width: parent.width\n"
+      "   main: Component { Column { VText { width: parent.width; wrapMode: Text.WordWrap; text: 'Kaveri Agencies Private Limited'; font: AppTypography.itemTitle.font; color: AppTypography.itemTitle.color }\n"
+      "    CustomerSupplierCaption { width: parent.width; activity: ({label: 'Also a supplier', info: 'x'}) } } }\n"
+      "   side: Component { VText { text: '₹4,56,789.00 Dr'; font: AppTypography.itemTitle.font; color: AppTypography.itemTitle.color } } } } }\n")
+                           .arg(icon);
+  const QString stock = QStringLiteral(
+      "DashCard { width: parent.width; insideSideBySide: %1; title: 'Money in against money out'; badgeText: 'Surplus'; badgeTone: 1\n"
+      " Column { width: parent.width; spacing: 10\n"
+      "  DashHero { width: parent.width; money: '₹3.5 Cr'; notAvailable: true; basis: 'No stock in the books' }\n"
+      "  DashNote { width: parent.width; tone: 1; text: 'More came in than went out.' }\n"
+      "  DashNote { width: parent.width; tone: 0; text: 'Neutral note' }\n"
+      "  DashNote { width: parent.width; tone: 3; text: 'Overspent on rent' } } }\n");
+  const QString states = QStringLiteral(
+      "DashCard { width: parent.width; insideSideBySide: %1; title: 'Stock money'\n"
+      " Column { width: parent.width; spacing: 6\n"
+      "  DashSkeleton { width: parent.width }\n"
+      "  DashMessage { width: parent.width; message: 'Could not load the stock figures. Check the connection and try again.'; retryAction: function() {} } } }\n");
+  const QString heading = QStringLiteral("DashSectionHeading { width: parent.width; text: 'Your money' }\n");
+  if (!wide)
+    return QStringLiteral("Flickable { anchors.fill: parent; contentHeight: col.height + 40\n"
+                          " Column { id: col; y: 16; width: parent.width; spacing: 14\n") +
+           heading + cash.arg(QStringLiteral("false")) + stock.arg(QStringLiteral("false")) + states.arg(QStringLiteral("false")) +
+           QStringLiteral("} }");
+  return QStringLiteral("DesktopResponsiveWrapper { anchors.fill: parent\n"
+                        " Column { y: 16; width: parent.width; spacing: 14\n") +
+         heading +
+         QStringLiteral("  Row { x: 20; width: parent.width - 40; spacing: 16\n"
+                        "   Column { width: (parent.width - 16) / 2; spacing: 14\n") +
+         cash.arg(QStringLiteral("true")) + QStringLiteral("   }\n   Column { width: (parent.width - 16) / 2; spacing: 14\n") +
+         stock.arg(QStringLiteral("true")) + states.arg(QStringLiteral("true")) + QStringLiteral("   } } } }");
+}
+
+TEST_F(DashKitViewTest, GalleryPictures) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        Host h;
+        ASSERT_NE(h.load(gallery(size.width() > 600), size), nullptr);
+        // Nothing runs past its card: every card's content ends above its bottom edge.
+        for (QQuickItem* card : h.visible(QStringLiteral("dash-card")))
+          EXPECT_LE(contentBottom(h, card), card->height() - 3.9) << size.width() << " " << scale;
+        const QString name = QStringLiteral("dash_kit_%1x%2_%3_%4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+      }
+}
+
+}  // namespace dash_kit_view_test
