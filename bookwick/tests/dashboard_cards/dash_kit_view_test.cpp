@@ -62,6 +62,11 @@ class Host {
     const auto items = all(name);
     return items.isEmpty() ? nullptr : items.first();
   }
+  QStringList textsOf(const QString& name) const {
+    QStringList out;
+    for (auto* i : visible(name)) out << i->property("text").toString();
+    return out;
+  }
   QQuickItem* named(QQuickItem* under, const QString& name) const {
     QList<QQuickItem*> stack{under};
     while (!stack.isEmpty()) {
@@ -350,6 +355,165 @@ TEST_F(DashKitViewTest, GalleryPictures) {
                                  .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
                                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
         EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+      }
+}
+
+// A metric card with the given extra properties.
+QString metricCard(const QString& name, const QString& props, const QString& label = QStringLiteral("Sales")) {
+  return QStringLiteral("MetricCard { objectName: '%1'; width: 170; label: '%3'; value: '12.34'; unit: 'L'; %2 }\n").arg(name, props, label);
+}
+
+TEST_F(DashKitViewTest, MetricCardsOfDifferentTextsAreEquallyHigh) {
+  for (const auto& [scale, height] : {std::pair(1.0, 142.0), std::pair(1.5, 182.8)}) {
+    testing_support::run(FontScaleNotifier::instance().setScale(scale));
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("Row { spacing: 10\n") + metricCard("short", "") +
+                         metricCard("long", "metricMeta: ({id: 'net_sales'});"
+                                            " periodStart: '01-04-2025'; periodEnd: '30-06-2025'; infoText: 'x'; tapAction: function() {}",
+                                    "Money to collect from customers this quarter") +
+                         QStringLiteral("}")),
+              nullptr);
+    EXPECT_NEAR(h.one(QStringLiteral("short"))->height(), height, 1e-6) << scale;
+    EXPECT_NEAR(h.one(QStringLiteral("long"))->height(), height, 1e-6) << scale;
+    // The long label is cut at two lines and the basis line is written from the definition.
+    QQuickItem* longCard = h.one(QStringLiteral("long"));
+    EXPECT_LE(h.named(longCard, QStringLiteral("metric-card-label"))->property("lineCount").toInt(), 2);
+    EXPECT_EQ(h.named(longCard, QStringLiteral("metric-card-basis"))->property("text").toString(),
+              QString::fromUtf8("01-04-2025 to 30-06-2025 · before GST"));
+    EXPECT_FALSE(h.named(h.one(QStringLiteral("short")), QStringLiteral("metric-card-basis"))->isVisible());
+  }
+}
+
+TEST_F(DashKitViewTest, MetricCardFigureLineForFailedAndNotAvailable) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("Row { spacing: 10\n") +
+                       metricCard("failed", "failed: true; notAvailable: true; metricMeta: ({id: 'net_sales'}); infoText: 'x'; tapAction: function() {}") +
+                       metricCard("na", "notAvailable: true") + metricCard("ok", "") + QStringLiteral("}")),
+            nullptr);
+  auto part = [&](const char* card, const char* name) { return h.named(h.one(QLatin1String(card)), QLatin1String(name)); };
+  EXPECT_EQ(part("failed", "metric-card-figure")->property("text").toString(), QString::fromUtf8("—"));
+  EXPECT_EQ(part("failed", "metric-card-figure")->property("color").value<QColor>().rgba(), 0xFF6B7280u);
+  EXPECT_FALSE(part("failed", "metric-card-unit")->isVisible());
+  EXPECT_FALSE(part("failed", "metric-card-na")->isVisible());
+  EXPECT_EQ(part("failed", "metric-card-basis")->property("text").toString(), QStringLiteral("could not be loaded"));
+  EXPECT_TRUE(part("failed", "metric-card-info")->isVisible()) << "icon and chevron stay when failed";
+  EXPECT_TRUE(part("failed", "metric-card-chevron")->isVisible());
+  EXPECT_TRUE(part("na", "metric-card-na")->isVisible());
+  EXPECT_FALSE(part("na", "metric-card-figure")->isVisible());
+  EXPECT_FALSE(part("na", "metric-card-unit")->isVisible());
+  EXPECT_FALSE(part("na", "metric-card-chevron")->isVisible());
+  EXPECT_TRUE(part("ok", "metric-card-unit")->isVisible());
+  EXPECT_EQ(part("ok", "metric-card-unit")->property("text").toString(), QStringLiteral("L"));
+}
+
+TEST_F(DashKitViewTest, TheInfoIconOpensOnlyItsDialogAndTheCardItsAction) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("property int taps: 0\n") +
+                       metricCard("card", "infoText: 'What you sold, before GST.'; tapAction: function() { host.taps++ }")),
+            nullptr);
+  QQuickItem* card = h.one(QStringLiteral("card"));
+  QQuickItem* info = h.named(card, QStringLiteral("metric-card-info"));
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(info->childItems().last());
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("About this figure"));
+  h.tap(info);
+  EXPECT_EQ(h.harness.root()->property("taps").toInt(), 0) << "the card's action does not run";
+  ASSERT_EQ(h.visible(QStringLiteral("dash-alert-title")).size(), 1);
+  EXPECT_EQ(h.one(QStringLiteral("dash-alert-title"))->property("text").toString(), QStringLiteral("Sales"));
+  EXPECT_EQ(h.one(QStringLiteral("dash-alert-message"))->property("text").toString(), QStringLiteral("What you sold, before GST."));
+  h.tap(h.one(QStringLiteral("dash-alert-button")));
+  ASSERT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+  h.tap(h.named(card, QStringLiteral("metric-card-value-row")));
+  EXPECT_EQ(h.harness.root()->property("taps").toInt(), 1);
+  EXPECT_TRUE(h.visible(QStringLiteral("dash-alert-title")).isEmpty());
+}
+
+// A definition map with lists of `n` entries each.
+QString metaWithLists(int n) {
+  QStringList entries;
+  for (int i = 0; i < n; ++i) entries << QStringLiteral("'Entry %1 of what this figure holds, written out at some length'").arg(i + 1);
+  const QString list = QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
+  return QStringLiteral("({label: 'Sales', info: 'What you sold in this period, before GST, after credit notes.',"
+                        " basis: 'Sales vouchers less credit notes.', gstBasis: 'excludes', timeBasis: 'periodFlow',"
+                        " includes: %1, excludes: %1, caveats: %1})").arg(list);
+}
+
+TEST_F(DashKitViewTest, TheInfoButtonOpensTheSheetWhichScrollsWithinEightyPercent) {
+  const struct {
+    int entries;
+    bool scrolls;
+  } cases[] = {{0, false}, {12, true}};
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_NE(h.load(QStringLiteral("MetricInfoButton { objectName: 'b'; x: 20; y: 20; periodStart: '01-04-2025';"
+                                    " periodEnd: '30-06-2025'; metricMeta: %1 }").arg(metaWithLists(c.entries)),
+                     QSize(390, 844)),
+              nullptr);
+    QQuickItem* tap = h.one(QStringLiteral("metric-info-button-tap"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tap)->text(QAccessible::Name), QStringLiteral("What does Sales mean"));
+    h.tap(tap);
+    ASSERT_EQ(h.visible(QStringLiteral("metric-info-body")).size(), 1) << c.entries;
+    QQuickItem* body = h.one(QStringLiteral("metric-info-body"));
+    EXPECT_LE(body->height(), 844 * 0.8 + 0.5);
+    EXPECT_EQ(body->property("contentHeight").toDouble() > body->height() + 1, c.scrolls) << c.entries;
+    EXPECT_EQ(h.textsOf(QStringLiteral("metric-info-label")), QStringList{"Sales"});
+    EXPECT_EQ(h.textsOf(QStringLiteral("metric-info-fact-text")),
+              (QStringList{"Sales vouchers less credit notes.",
+                           "01-04-2025 to 30-06-2025. Adds up everything in the selected period."}));
+    EXPECT_EQ(h.visible(QStringLiteral("metric-info-list")).size(), c.entries ? 3 : 0);
+    if (c.entries) {
+      EXPECT_EQ(h.textsOf(QStringLiteral("metric-info-list-title")), (QStringList{"WHAT IS COUNTED", "WHAT IS NOT", "WORTH KNOWING"}));
+    }
+    EXPECT_EQ(h.textsOf(QStringLiteral("metric-info-source-text")), QStringList{"Where it comes from\nSales vouchers less credit notes."});
+    if (!c.entries) {
+      // Nothing between the time fact and the closing box but its 20 gap.
+      QQuickItem* time = h.one(QStringLiteral("metric-info-time-fact"));
+      QQuickItem* source = h.one(QStringLiteral("metric-info-source"));
+      EXPECT_NEAR(source->mapToScene(QPointF()).y() - time->mapToScene(QPointF(0, time->height())).y(), 20, 0.5);
+    }
+    // The sheet's handle and its top corners.
+    EXPECT_EQ(h.visible(QStringLiteral("bottomSheetHandle")).size(), 1);
+    h.key(Qt::Key_Escape);
+    EXPECT_TRUE(until([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000)) << "Escape closes and frees it";
+  }
+}
+
+// Metric cards side by side (normal, failed, not available) and the open information sheet.
+QString metricGallery(bool wide) {
+  const QString icon = QStringLiteral(
+      "'<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" "
+      "stroke=\"#16a34a\" stroke-width=\"2\"><path d=\"M3 17l6-6 4 4 8-8\"/></svg>'");
+  const QString w = wide ? QStringLiteral("(parent.width - 30) / 4") : QStringLiteral("(parent.width - 10) / 2");
+  const QString meta = QStringLiteral("metricMeta: ({id: 'net_sales'}); periodStart: '01-04-2025'; periodEnd: '30-06-2025'");
+  return QStringLiteral("Column { x: 20; y: 20; width: parent.width - 40; spacing: 14\n"
+                        " Flow { width: parent.width; spacing: 10\n"
+                        "  MetricCard { width: %1; iconSvg: %2; label: 'Sales'; value: '12.34'; unit: 'L'; %3; infoText: 'What you sold.'; tapAction: function() {} }\n"
+                        "  MetricCard { width: %1; iconSvg: %2; label: 'Money to collect from customers'; value: '4.1'; unit: 'Cr'; failed: true; %3; tapAction: function() {} }\n"
+                        "  MetricCard { width: %1; iconSvg: %2; label: 'Stock value'; value: '0'; notAvailable: true; basisText: 'as on 30-06-2025' }\n"
+                        "  MetricCard { width: %1; iconSvg: %2; label: 'Net profit'; value: '-3,45,67,890.12'; unit: 'K'; %3 } }\n"
+                        " MetricInfoButton { objectName: 'infoButton'; %3 } }\n")
+      .arg(w, icon, meta);
+}
+
+TEST_F(DashKitViewTest, MetricGalleryPictures) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        Host h;
+        ASSERT_NE(h.load(metricGallery(size.width() > 600), size), nullptr);
+        const QString suffix = QStringLiteral("%1x%2_%3_%4")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_cards_") + suffix).isEmpty());
+        h.tap(h.one(QStringLiteral("metric-info-button-tap")));
+        ASSERT_EQ(h.visible(QStringLiteral("metric-info-body")).size(), 1);
+        EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_info_sheet_") + suffix).isEmpty());
+        h.key(Qt::Key_Escape);
+        ASSERT_TRUE(until([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000));
       }
 }
 
