@@ -517,4 +517,95 @@ TEST_F(DashKitViewTest, MetricGalleryPictures) {
       }
 }
 
+QString skylineDays(bool od) {
+  return QStringLiteral("[{date:'20240401',inBank:125000,odUsed:0,bankShare:0.9,odShare:0},"
+                        "{date:'20240402',inBank:0.005,odUsed:0,bankShare:0.3,odShare:0},"
+                        "{date:'20240403',inBank:8000,odUsed:%1,bankShare:0.1,odShare:0.5},"
+                        "{date:'20240404',inBank:64000,odUsed:0,bankShare:0.5,odShare:0}]").arg(od ? "40000" : "0");
+}
+
+TEST_F(DashKitViewTest, TheSkylineDrawsADayBarPerDayAndSelectsOnATap) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("property int selected: 9\n"
+                                  "Column { width: 390\n"
+                                  " CashPositionSkyline { objectName: 'none'; width: 390; days: [] }\n"
+                                  " CashPositionSkyline { objectName: 'od'; width: 390; days: %1; selectedIndex: host.selected;"
+                                  "  selectAction: function(i) { host.selected = i } }\n"
+                                  " CashPositionSkyline { objectName: 'plain'; width: 390; days: %2 } }")
+                       .arg(skylineDays(true), skylineDays(false))),
+            nullptr);
+  EXPECT_EQ(h.one(QStringLiteral("none"))->height(), 0);
+  QQuickItem* od = h.one(QStringLiteral("od"));
+  QQuickItem* day3 = h.named(od, QStringLiteral("cash-position-day-20240403"));
+  ASSERT_NE(day3, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(day3)->text(QAccessible::Name),
+            QString::fromUtf8("03 Apr 2024, money in bank ₹8,000, OD or CC used ₹40,000"));
+  // Past the end shows the last day.
+  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("label").toString(), QString::fromUtf8("Money in bank · 04 Apr 2024"));
+  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-od-row"))->property("amount").toString(), QString::fromUtf8("₹0"));
+  EXPECT_TRUE(h.named(od, QStringLiteral("cash-position-od-row"))->isVisible());
+  // Bars: 0.005 draws none, share 0.1 draws the 12 floor.
+  EXPECT_FALSE(h.named(h.named(od, QStringLiteral("cash-position-day-20240402")), QStringLiteral("cash-position-bank-bar"))->isVisible());
+  EXPECT_DOUBLE_EQ(h.named(day3, QStringLiteral("cash-position-bank-bar"))->height(), 12);
+  EXPECT_DOUBLE_EQ(h.named(day3, QStringLiteral("cash-position-od-bar"))->height(), 24);
+  h.tap(day3);
+  EXPECT_EQ(h.harness.root()->property("selected").toInt(), 2);
+  EXPECT_EQ(h.named(od, QStringLiteral("cash-position-bank-row"))->property("amount").toString(), QString::fromUtf8("₹8,000"));
+  EXPECT_DOUBLE_EQ(h.named(day3, QStringLiteral("cash-position-bank-bar"))->opacity(), 1);
+  EXPECT_NEAR(h.named(h.named(od, QStringLiteral("cash-position-day-20240401")), QStringLiteral("cash-position-bank-bar"))->opacity(), 0.28, 1e-6);
+
+  QQuickItem* plain = h.one(QStringLiteral("plain"));
+  EXPECT_FALSE(h.named(plain, QStringLiteral("cash-position-od-row"))->isVisible());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(h.named(plain, QStringLiteral("cash-position-day-20240401")))->text(QAccessible::Name),
+            QString::fromUtf8("01 Apr 2024, money in bank ₹1,25,000"));
+}
+
+TEST_F(DashKitViewTest, TheMoneyFlowChartShowsFiveLabelsEachWayAndItsLegend) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("MoneyFlowChart { objectName: 'c'; x: 20; y: 20; width: 350; showLegend: true;"
+                                  " moneyIn: [120000, 95000, 143000, 30000, 87000, 156000, 99000, 110000, 72000, 134000, 160000, 91000];"
+                                  " moneyOut: [100000, 99000, 120000, 60000, 80000, 120000, 110000, 90000, 85000, 100000, 123456, 95000];"
+                                  " labels: ['2024-04','2024-05','2024-06','2024-07','2024-08','2024-09','2024-10','2024-11','2024-12',"
+                                  "'2025-01','2025-02','2025-03'] }")),
+            nullptr);
+  EXPECT_EQ(h.textsOf(QStringLiteral("money-flow-y-label")), (QStringList{"2L", "1.5L", "1L", "50K", "0"}));
+  EXPECT_EQ(h.textsOf(QStringLiteral("money-flow-x-label")), (QStringList{"Apr-24", "Jul-24", "Oct-24", "Dec-24", "Mar-25"}));
+  const auto xs = h.visible(QStringLiteral("money-flow-x-label"));
+  EXPECT_DOUBLE_EQ(xs.first()->x(), 0);
+  EXPECT_NEAR(xs.last()->x() + xs.last()->width(), 350 - 42, 1);
+  QQuickItem* plot = h.one(QStringLiteral("money-flow-plot"));
+  EXPECT_EQ(plot->property("moneyIn").value<QList<double>>().size(), 12);
+  EXPECT_EQ(plot->property("axisMax").toDouble(), 200000);
+  EXPECT_EQ(h.textsOf(QStringLiteral("money-flow-legend-label")), (QStringList{"Money in", "Money out", "Kept", "Overspent"}));
+}
+
+QString moneyGallery() {
+  return QStringLiteral("Flickable { anchors.fill: parent; contentHeight: col.height + 40\n"
+                        " Column { id: col; y: 16; width: Math.min(parent.width, 600); spacing: 14\n"
+                        "  DashCard { width: parent.width; title: 'Cash position'; badgeText: 'OD used'; badgeTone: 3; edgeToEdge: true\n"
+                        "   CashPositionSkyline { width: parent.width; days: %1; selectedIndex: 2 } }\n"
+                        "  DashCard { width: parent.width; title: 'Money in against money out'\n"
+                        "   MoneyFlowChart { width: parent.width; showLegend: true; moneyIn: [120000, 95000, 143000, 30000, 87000, 156000, 99000];"
+                        "    moneyOut: [100000, 99000, 120000, 60000, 80000, 120000, 110000];"
+                        "    labels: ['2024-04','2024-05','2024-06','2024-07','2024-08','2024-09','A very long branch name'] } } } }")
+      .arg(skylineDays(true));
+}
+
+TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
+  for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.3})
+      for (const bool dark : {false, true}) {
+        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
+        testing_support::run(FontScaleNotifier::instance().setScale(scale));
+        Host h;
+        ASSERT_NE(h.load(moneyGallery(), size), nullptr);
+        EXPECT_FALSE(h.harness.savePng(QStringLiteral("money_cards_%1x%2_%3_%4")
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .arg(scale == 1.0 ? QStringLiteral("1.0") : QStringLiteral("1.3"))
+                                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))
+                         .isEmpty());
+      }
+}
+
 }  // namespace dash_kit_view_test

@@ -2,6 +2,8 @@
 
 #include "screens/theme/app_brightness.h"
 #include "widgets/dashboard_cards/dash_card_kit.h"
+#include "widgets/dashboard_cards/dashboard_money_cards.h"
+#include "widgets/dashboard_cards/money_flow_trend_card.h"
 #include "widgets/dashboard_cards/metric_card.h"
 
 #include <QJSValue>
@@ -22,6 +24,24 @@ QColor pick(quint32 light, quint32 darkColour) { return QColor::fromRgba(DashKit
 QVariantMap plain(const QVariant& value) {
   if (value.canConvert<QJSValue>()) return value.value<QJSValue>().toVariant().toMap();
   return value.toMap();
+}
+
+QVariantList plainList(const QVariant& value) {
+  if (value.canConvert<QJSValue>()) return value.value<QJSValue>().toVariant().toList();
+  return value.toList();
+}
+
+CashPositionDay dayFrom(const QVariant& value) {
+  const QVariantMap m = plain(value);
+  return {m.value(QStringLiteral("date")).toString(), m.value(QStringLiteral("inBank")).toDouble(),
+          m.value(QStringLiteral("odUsed")).toDouble(), m.value(QStringLiteral("bankShare")).toDouble(),
+          m.value(QStringLiteral("odShare")).toDouble()};
+}
+
+QList<double> numbers(const QVariant& value) {
+  QList<double> out;
+  for (const QVariant& v : plainList(value)) out << v.toDouble();
+  return out;
 }
 
 }  // namespace
@@ -170,3 +190,46 @@ QString DashKit::infoButtonName(const QVariant& meta) {
   const std::optional<MetricMeta> m = metaFrom(meta);
   return QStringLiteral("What does ") + (m ? m->label : QString()) + QStringLiteral(" mean");
 }
+
+QVariantMap DashKit::cashSkyline(const QVariant& days, int selected) {
+  QList<CashPositionDay> list;
+  for (const QVariant& d : plainList(days)) list << dayFrom(d);
+  const CashSkyline s = CashPositionSkyline::of(list, selected);
+  return {{QStringLiteral("empty"), s.empty},           {QStringLiteral("shown"), s.shown},
+          {QStringLiteral("showOd"), s.showOd},         {QStringLiteral("bankLabel"), s.bankLabel},
+          {QStringLiteral("bankAmount"), s.bankAmount}, {QStringLiteral("odLabel"), s.odLabel},
+          {QStringLiteral("odAmount"), s.odAmount}};
+}
+
+double DashKit::cashBarHeight(double amount, double share) { return CashPositionSkyline::barHeight(amount, share); }
+
+QVariantList DashKit::cashSlotXs(double width, int n) {
+  QVariantList out;
+  for (const double x : CashPositionSkyline::slotXs(width, n)) out << x;
+  return out;
+}
+
+double DashKit::cashSlotWidth(double width, int n) { return CashPositionSkyline::slotWidth(width, n); }
+
+QString DashKit::cashSpokenLabel(const QVariant& day, bool showOd) {
+  return CashPositionSkyline::spokenLabel(dayFrom(day), showOd);
+}
+
+QStringList DashKit::moneyFlowYLabels(const QVariant& moneyIn, const QVariant& moneyOut) {
+  return MoneyFlowChart::yLabels(MoneyFlowChart::yMax(numbers(moneyIn), numbers(moneyOut)));
+}
+
+double DashKit::moneyFlowYMax(const QVariant& moneyIn, const QVariant& moneyOut) {
+  return MoneyFlowChart::yMax(numbers(moneyIn), numbers(moneyOut));
+}
+
+QVariantList DashKit::moneyFlowXLabels(const QStringList& labels) {
+  QVariantList out;
+  for (const int i : MoneyFlowChart::axisLabels(int(labels.size())))
+    out << QVariantMap{{QStringLiteral("index"), i}, {QStringLiteral("text"), MoneyFlowChart::xLabel(labels[i])}};
+  return out;
+}
+
+double DashKit::moneyFlowHeight(double textScale) { return MoneyFlowChart::heightFor(textScale); }
+
+QColor DashKit::chartGrid(bool dark) { return dashChartGridFor(dark); }

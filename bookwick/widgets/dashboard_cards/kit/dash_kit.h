@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -64,6 +65,20 @@ class DashKit : public QObject {
   Q_INVOKABLE static QVariantMap infoBody(const QVariant& meta, const QString& start, const QString& end);
   // "What does Sales mean"
   Q_INVOKABLE static QString infoButtonName(const QVariant& meta);
+
+  // The cash position skyline: days are maps {date, inBank, odUsed, bankShare, odShare}.
+  // {empty, shown, showOd, bankLabel, bankAmount, odLabel, odAmount}
+  Q_INVOKABLE static QVariantMap cashSkyline(const QVariant& days, int selected);
+  Q_INVOKABLE static double cashBarHeight(double amount, double share);
+  Q_INVOKABLE static QVariantList cashSlotXs(double width, int n);
+  Q_INVOKABLE static double cashSlotWidth(double width, int n);
+  Q_INVOKABLE static QString cashSpokenLabel(const QVariant& day, bool showOd);
+  // The money-flow chart: the y labels from the top, the x labels shown as [{index, text}], its height.
+  Q_INVOKABLE static QStringList moneyFlowYLabels(const QVariant& moneyIn, const QVariant& moneyOut);
+  Q_INVOKABLE static double moneyFlowYMax(const QVariant& moneyIn, const QVariant& moneyOut);
+  Q_INVOKABLE static QVariantList moneyFlowXLabels(const QStringList& labels);
+  Q_INVOKABLE static double moneyFlowHeight(double textScale);
+  Q_INVOKABLE static QColor chartGrid(bool dark);
 
   // A definition from QML: a map of its fields, or {id} alone to take the app's own. None for null/empty.
   static std::optional<MetricMeta> metaFrom(const QVariant& value);
