@@ -608,4 +608,37 @@ TEST_F(DashKitViewTest, MoneyCardGalleryPictures) {
       }
 }
 
+TEST_F(DashKitViewTest, SkeletonMessageAndDividerShapes) {
+  Host h;
+  ASSERT_NE(h.load(QStringLiteral("property int retries: 0\n"
+                                  "Column { width: 350\n"
+                                  " DashSkeleton { objectName: 'sk'; width: 350 }\n"
+                                  " DashMessage { objectName: 'plain'; width: 350; message: 'No bank accounts yet.' }\n"
+                                  " DashMessage { objectName: 'retry'; width: 350; message: 'Could not load.'; retryAction: function() { host.retries++ } }\n"
+                                  " DashListDivider { objectName: 'div'; width: 350 } }")),
+            nullptr);
+  QQuickItem* sk = h.one(QStringLiteral("sk"));
+  const auto lines = h.visible(QStringLiteral("dash-skeleton-line"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_DOUBLE_EQ(h.one(QStringLiteral("dash-skeleton-figure"))->width(), 170);
+  for (QQuickItem* l : lines) {
+    EXPECT_DOUBLE_EQ(l->width(), 350);
+    EXPECT_DOUBLE_EQ(l->height(), 13);
+  }
+  // 30 + 3 × 13 and a 10 gap under each of the four blocks.
+  EXPECT_DOUBLE_EQ(sk->height(), 30 + 3 * 13 + 4 * 10);
+  EXPECT_FALSE(h.named(h.one(QStringLiteral("plain")), QStringLiteral("dash-message-retry"))->isVisible());
+  QQuickItem* retry = h.named(h.one(QStringLiteral("retry")), QStringLiteral("dash-message-retry"));
+  ASSERT_TRUE(retry->isVisible());
+  EXPECT_EQ(retry->property("label").toString(), QStringLiteral("Try again"));
+  h.tap(retry);
+  EXPECT_EQ(h.harness.root()->property("retries").toInt(), 1);
+  QQuickItem* div = h.one(QStringLiteral("div"));
+  QQuickItem* line = h.named(div, QStringLiteral("dash-list-divider-line"));
+  EXPECT_DOUBLE_EQ(div->height(), 21);
+  EXPECT_DOUBLE_EQ(line->x(), 68);
+  EXPECT_DOUBLE_EQ(line->y(), 10);
+  EXPECT_DOUBLE_EQ(line->width(), 350 - 68);
+}
+
 }  // namespace dash_kit_view_test
