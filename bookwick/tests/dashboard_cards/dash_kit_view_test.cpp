@@ -641,4 +641,20 @@ TEST_F(DashKitViewTest, SkeletonMessageAndDividerShapes) {
   EXPECT_DOUBLE_EQ(line->width(), 350 - 68);
 }
 
+TEST_F(DashKitViewTest, ThePlotShadesKeptMonthsGreenAndOverspentOnesRed) {
+  Host h;
+  // Month one to two: money in well above money out; two to three: money out above.
+  ASSERT_NE(h.load(QStringLiteral("Rectangle { color: 'white'; width: 400; height: 200\n"
+                                  " MoneyFlowPlot { objectName: 'p'; width: 400; height: 200; axisMax: 100; gridColour: 'transparent';"
+                                  "  moneyIn: [90, 90, 10]; moneyOut: [10, 10, 90] } }"),
+                   QSize(400, 200)),
+            nullptr);
+  const QImage shot = h.harness.window()->grabWindow();
+  const QColor kept = shot.pixelColor(100, 100), overspent = shot.pixelColor(380, 100);
+  EXPECT_GT(kept.green(), kept.red() + 20) << kept.name().toStdString();
+  EXPECT_GT(overspent.red(), overspent.green() + 20) << overspent.name().toStdString();
+  // Above both lines nothing is shaded.
+  EXPECT_EQ(shot.pixelColor(100, 5).rgb() & 0xFFFFFF, 0xFFFFFFu);
+}
+
 }  // namespace dash_kit_view_test
