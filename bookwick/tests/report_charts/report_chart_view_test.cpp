@@ -8,7 +8,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
-#include "widgets/charts/svg_icon_view.h"
+#include "widgets/dashboard_cards/kit/svg_icon_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,7 +38,7 @@ class Host {
   QObject* load(const QString& body, QSize size = QSize(420, 700)) {
     QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\n"
+    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\nimport Velmora.DashboardCards\n"
              "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
     f.close();
     QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
@@ -231,13 +231,13 @@ TEST_F(ReportChartViewTest, ValueCardShowsOnlyWhatItIsGiven) {
       {QStringLiteral("value: ({value: '12.34', unitLabel: 'L', subtitle: 'This month', change: '', isPositive: true})"),
        false, false, false, false, {}},
       {QStringLiteral("value: ({value: '-3.2', unitLabel: 'K', subtitle: 'This month', change: '-4.0%', isPositive: false});"
-                      " exactLine: '₹3,200.00'; metricMeta: ({key: 'sales'})"),
+                      " exactLine: '₹3,200.00'; metricMeta: ({id: 'net_sales'})"),
        true, true, false, true, QColor(0xEF, 0x44, 0x44)},
       {QStringLiteral("value: ({value: '5', unitLabel: '', subtitle: '', change: '+12.3%', isPositive: true}); comparisonLine: '%1'").arg(five),
        true, false, true, false, QColor(0x16, 0xA3, 0x4A)}};
   for (const auto& c : cases) {
     Host h;
-    ASSERT_NE(h.load(QStringLiteral("property int infos: 0\nReportValueCard { x: 16; y: 16; width: 358; onInfoRequested: host.infos++; %1 }")
+    ASSERT_NE(h.load(QStringLiteral("ReportValueCard { x: 16; y: 16; width: 358; fromText: '01-04-2025'; toText: '30-06-2025'; %1 }")
                          .arg(c.props)),
               nullptr);
     EXPECT_EQ(h.visible(QStringLiteral("report-value-change")).size(), c.pill ? 1 : 0) << c.props.toStdString();
@@ -261,8 +261,10 @@ TEST_F(ReportChartViewTest, ValueCardShowsOnlyWhatItIsGiven) {
       auto* icon = info->findChild<SvgIconView*>();
       ASSERT_NE(icon, nullptr);
       EXPECT_TRUE(icon->valid());
-      h.tap(info, QPointF(16, 16));
-      EXPECT_EQ(h.harness.root()->property("infos").toInt(), 1);
+      h.tap(info, QPointF(info->width() / 2, info->height() / 2));
+      h.harness.settleLayout();
+      ASSERT_EQ(h.visible(QStringLiteral("metric-info-label")).size(), 1) << "the tap opens the metric's sheet";
+      EXPECT_EQ(h.textsOf(QStringLiteral("metric-info-label")), QStringList{"Sales"});
     }
   }
 }
@@ -416,7 +418,7 @@ QString piece(const QString& name, const QString& width) {
                                                "ReportValueCard { %1; value: ({value: '12.34', unitLabel: 'L', subtitle: 'Apr 2025',"
                                                " change: '-4.0%', isPositive: false}); exactLine: '₹12,34,000.00';"
                                                " comparisonLine: 'Down from ₹12.86 L in the same month last year, the second fall in a row.';"
-                                               " metricMeta: ({key: 'sales'}); iconSvg: '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"'"
+                                               " metricMeta: ({id: 'net_sales'}); iconSvg: '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"'"
                                                " + ' viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#1a6fd8\" stroke-width=\"2\"><path d=\"M4 19V9m6 10V5m6 14v-7\"/></svg>' }\n").arg(w));
   QString rows;
   for (int i = 0; i < 7; ++i) rows += QStringLiteral("VText { leftPadding: 20; height: 28 * AppTypography.scale; text: 'Top item %1'; font: AppTypography.body.font;"

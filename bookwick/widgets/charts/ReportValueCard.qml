@@ -1,9 +1,11 @@
 import QtQuick
 import Velmora
 import Velmora.Charts
+import Velmora.DashboardCards
 
 // A report's headline figure: the icon tile, the figure with its unit, the exact amount, the subtitle with
-// the change pill, the comparison sentence and, when the metric has a definition, its information button.
+// the change pill, the comparison sentence and, when the metric has a definition, its information button, which opens the
+// metric's information sheet.
 Item {
     id: card
     // {value, unitLabel, subtitle, change, isPositive}
@@ -15,8 +17,6 @@ Item {
     property string toText: ""
     property var exactLine: null
     property var comparisonLine: null
-    // The information button was tapped: the owner opens the metric's information sheet.
-    signal infoRequested()
     implicitWidth: 360
     implicitHeight: content.implicitHeight + 40
 
@@ -147,34 +147,14 @@ Item {
             }
         }
 
-        // The least form of the metric's information button: the owner opens the sheet.
-        Rectangle {
+        MetricInfoButton {
             id: info
             objectName: "report-value-info"
             visible: card.metricMeta !== null && card.metricMeta !== undefined
             anchors.right: parent.right
-            width: 32
-            height: 32
-            radius: 16
-            color: "transparent"
-            activeFocusOnTab: visible
-            Accessible.role: Accessible.Button
-            Accessible.name: "About this figure"
-            Accessible.onPressAction: card.infoRequested()
-            Keys.onReturnPressed: card.infoRequested()
-            Keys.onSpacePressed: card.infoRequested()
-            SvgIconView {
-                anchors.centerIn: parent
-                width: 18
-                height: 18
-                svg: ReportWidgets.infoIcon
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.infoRequested()
-            }
-            VFocusRing {}
+            metricMeta: card.metricMeta
+            periodStart: card.fromText
+            periodEnd: card.toText
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "widgets/charts/svg_icon_view.h"
+#include "widgets/dashboard_cards/kit/svg_icon_view.h"
 
 #include <QCache>
 #include <QImage>

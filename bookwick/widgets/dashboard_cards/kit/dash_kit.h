@@ -1,0 +1,88 @@
+#pragma once
+// The card kit's choices and colours for its QML views: every text and choice is a plain function of
+// dash_card_kit.h or metric_card.h; this only hands them to QML. Colour calls take the theme as an argument
+// so a binding reads again when the brightness changes.
+#include "models/metric_meta.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class DashKit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool dark READ dark NOTIFY changed)
+  Q_PROPERTY(QColor grey READ grey NOTIFY changed)
+  Q_PROPERTY(QColor cardSurface READ cardSurface NOTIFY changed)
+  Q_PROPERTY(QColor divider READ divider NOTIFY changed)
+  Q_PROPERTY(QColor placeholder READ placeholder NOTIFY changed)
+  Q_PROPERTY(QColor primaryText READ primaryText NOTIFY changed)
+  Q_PROPERTY(QColor linkBlue READ linkBlue CONSTANT)
+ public:
+  explicit DashKit(QObject* parent = nullptr);
+
+  static bool dark();
+  static QColor grey();
+  static QColor cardSurface();
+  static QColor divider();
+  static QColor placeholder();
+  static QColor primaryText();
+  static QColor linkBlue() { return QColor::fromRgba(0xFF1A6FD8u); }
+
+  // tone: 0 neutral, 1 good, 2 warn, 3 bad (anything else reads as neutral).
+  Q_INVOKABLE static QColor toneFg(int tone, bool dark);
+  Q_INVOKABLE static QColor toneBg(int tone, bool dark);
+  Q_INVOKABLE static QVariantMap splitCompact(const QString& text);
+  // {badge, footer, bottomPadding}
+  Q_INVOKABLE static QVariantMap cardParts(const QString& badgeText, const QString& footerLabel, bool hasFooterAction);
+  Q_INVOKABLE static double sideMargin(bool insideSideBySide);
+  // {notAvailable, figure, unit}
+  Q_INVOKABLE static QVariantMap heroLine(const QString& compactMoney, bool notAvailable);
+  Q_INVOKABLE static bool sideBySide(double width, double textScale);
+
+  // A stroked icon by name in a colour: info, chevronRight, pie, addCircle, removeCircle, receipt, percent,
+  // calendarCheck, dateRange. An unknown name draws nothing.
+  Q_INVOKABLE static QString icon(const QString& name, const QColor& colour);
+
+  // The metric tile: its height and the heights of its label, value and basis areas at a text scale.
+  Q_INVOKABLE static double metricCardHeight(double textScale);
+  Q_INVOKABLE static double metricLabelLine(double textScale);
+  Q_INVOKABLE static double metricValueRow(double textScale);
+  Q_INVOKABLE static double metricBasisLine(double textScale);
+  // {kind: "failed" | "notAvailable" | "value", text, unit}
+  Q_INVOKABLE static QVariantMap metricFigure(bool failed, bool notAvailable, const QString& value, const QString& unit);
+  Q_INVOKABLE static QString metricBasis(const QVariant& meta, const QString& start, const QString& end, bool failed,
+                                         const QString& basisText);
+  // The definition of a metric id as a map for QML ({} when unknown).
+  Q_INVOKABLE static QVariantMap metricMeta(const QString& id);
+  // The information sheet's texts: {label, info, gstIncluded, gstColour, gstFact, asOn, timeFact,
+  // lists: [{mark, title, entries, colour}], closing}.
+  Q_INVOKABLE static QVariantMap infoBody(const QVariant& meta, const QString& start, const QString& end);
+  // "What does Sales mean"
+  Q_INVOKABLE static QString infoButtonName(const QVariant& meta);
+
+  // The cash position skyline: days are maps {date, inBank, odUsed, bankShare, odShare}.
+  // {empty, shown, showOd, bankLabel, bankAmount, odLabel, odAmount}
+  Q_INVOKABLE static QVariantMap cashSkyline(const QVariant& days, int selected);
+  Q_INVOKABLE static double cashBarHeight(double amount, double share);
+  Q_INVOKABLE static QVariantList cashSlotXs(double width, int n);
+  Q_INVOKABLE static double cashSlotWidth(double width, int n);
+  Q_INVOKABLE static QString cashSpokenLabel(const QVariant& day, bool showOd);
+  // The money-flow chart: the y labels from the top, the x labels shown as [{index, text}], its height.
+  Q_INVOKABLE static QStringList moneyFlowYLabels(const QVariant& moneyIn, const QVariant& moneyOut);
+  Q_INVOKABLE static double moneyFlowYMax(const QVariant& moneyIn, const QVariant& moneyOut);
+  Q_INVOKABLE static QVariantList moneyFlowXLabels(const QStringList& labels);
+  Q_INVOKABLE static double moneyFlowHeight(double textScale);
+  Q_INVOKABLE static QColor chartGrid(bool dark);
+
+  // A definition from QML: a map of its fields, or {id} alone to take the app's own. None for null/empty.
+  static std::optional<MetricMeta> metaFrom(const QVariant& value);
+
+ Q_SIGNALS:
+  void changed();
+};
