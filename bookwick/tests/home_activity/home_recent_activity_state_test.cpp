@@ -53,6 +53,10 @@ class ActivityState : public ::testing::Test {
     state.setPageLoader([this](HomeActivityScope, QString category, qint64 offset, qint64 size,
                                std::optional<QString> snapshot) -> QCoro::Task<HomeActivityPage> {
       asked.push_back({category, offset, size, snapshot});
+      if (delayMs) {
+        auto sleep = clock.sleep(milliseconds(delayMs));
+        co_await std::move(sleep);
+      }
       if (replies.empty()) throw FormatError(u"no page"_s);
       auto next = replies.front();
       replies.pop_front();
@@ -88,6 +92,7 @@ class ActivityState : public ::testing::Test {
   HomeRecentActivityState state;
   std::deque<std::optional<HomeActivityPage>> replies;
   std::vector<Asked> asked;
+  int delayMs = 0;
 };
 
 TEST_F(ActivityState, TwelveRowsAdvanceOverTheLatestFiveAndAStepStopsIt) {
@@ -271,11 +276,14 @@ TEST_F(ActivityState, EmptyAndFailedFirstPages) {
 }
 
 TEST_F(ActivityState, AReplyForAReplacedScopeIsDropped) {
+  delayMs = 10;
   replies.push_back(pageOf(1, 5, false));
   replies.push_back(pageOf(40, 2, false));
   state.start();
-  state.setRefreshKey(u"k|2"_s);  // before the first reply is applied
   settle();
+  EXPECT_TRUE(state.loading());
+  state.setRefreshKey(u"k|2"_s);  // before the first reply arrives
+  tick(10);
   EXPECT_EQ(state.count(), 2);
   EXPECT_EQ(state.current().value(u"voucherGuid"_s), u"v40"_s);
 }
