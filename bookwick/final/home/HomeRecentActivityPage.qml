@@ -21,6 +21,12 @@ Rectangle {
     color: AppColors.background
     focus: true
     Keys.onEscapePressed: Navigator.back()
+    // Escape wherever the focus is on this page, while it is the one shown.
+    Shortcut {
+        sequence: "Escape"
+        enabled: page.visible && Navigator.currentId === ScreenIds.homeRecentActivity
+        onActivated: Navigator.back()
+    }
 
     HomeRecentActivityState {
         id: activityState
@@ -35,7 +41,10 @@ Rectangle {
         item: page
     }
     // After the whole page is built, so a host that sets the state up first is heard.
-    Component.onCompleted: Qt.callLater(activityState.start)
+    Component.onCompleted: {
+        page.forceActiveFocus()
+        Qt.callLater(activityState.start)
+    }
 
     Rectangle {
         id: bar

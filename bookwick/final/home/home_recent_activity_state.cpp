@@ -116,6 +116,7 @@ void HomeRecentActivityState::load(bool advance, bool more) {
   std::optional<HomeActivityPage> page = page_;
   if (!more) {
     rows_.clear();
+    loadedGuids_.clear();
     page_.reset();
     index_ = 0;
   }
@@ -139,15 +140,7 @@ QCoro::Task<void> HomeRecentActivityState::runLoad(quint64 token, HomeActivitySc
       self->load();
       co_return;
     }
-    QSet<QString> loaded;
-    for (const HomeActivityRow& r : self->rows_) loaded.insert(r.voucherGuid);
-    for (const HomeActivityRow& r : next.rows)
-      if (loaded.contains(r.voucherGuid)) throw FormatError(QStringLiteral("Repeated activity page"));
-    const bool brought = !next.rows.isEmpty();
-    self->rows_ += next.rows;
-    self->page_ = std::move(next);
-    self->loading_ = false;
-    if (advance && brought) self->index_ = int(std::min<qsizetype>(self->index_ + 1, self->rows_.size() - 1));
+    self->acceptPage(std::move(next), advance);
     Q_EMIT self->changed();
     self->armAuto();
   } catch (const std::exception&) {
@@ -156,6 +149,22 @@ QCoro::Task<void> HomeRecentActivityState::runLoad(quint64 token, HomeActivitySc
     self->error_ = true;
     Q_EMIT self->changed();
   }
+}
+
+void HomeRecentActivityState::acceptPage(HomeActivityPage page, bool advance) {
+  // Against the voucher set kept as rows are appended, so a page costs the same however many came before.
+  QSet<QString> onPage;
+  for (const HomeActivityRow& r : page.rows)
+    if (loadedGuids_.contains(r.voucherGuid) || onPage.contains(r.voucherGuid))
+      throw FormatError(QStringLiteral("Repeated activity page"));
+    else
+      onPage.insert(r.voucherGuid);
+  const bool brought = !page.rows.isEmpty();
+  loadedGuids_.unite(onPage);
+  rows_ += page.rows;
+  page_ = std::move(page);
+  loading_ = false;
+  if (advance && brought) index_ = int(std::min<qsizetype>(index_ + 1, rows_.size() - 1));
 }
 
 void HomeRecentActivityState::armAuto() {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -95,6 +96,10 @@ class HomeRecentActivityState : public QObject {
   // Whether the row starts a new date in the full list.
   Q_INVOKABLE bool startsDate(int row) const;
 
+  // Appends a page that arrived for the current read; FormatError "Repeated activity page" when it holds a
+  // voucher already loaded (nothing changes then).
+  void acceptPage(HomeActivityPage page, bool advance);
+
   static QString dateText(const QString& ymd);
   static QString syncText(const QString& isoTime);
   // The first row the dots stand for, and how many there are.
@@ -173,6 +178,7 @@ class HomeRecentActivityState : public QObject {
   bool started_ = false;
 
   QList<HomeActivityRow> rows_;
+  QSet<QString> loadedGuids_;
   std::optional<HomeActivityPage> page_;
   QString category_ = QStringLiteral("all");
   quint64 token_ = 0;  // 0: no read is wanted

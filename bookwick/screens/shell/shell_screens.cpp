@@ -153,6 +153,7 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::purchaseDashboard, "Purchases"},
       {ScreenIds::stockDashboard, "Stock"},
       {ScreenIds::receivablesDashboard, "Receivables"},
+      {ScreenIds::homeRecentActivity, "Recent activity"},
       {ScreenIds::receivablesBalanceQuestion, "Receivables"},
       {ScreenIds::receivablesAgeing, "Ageing"},
       {ScreenIds::stockItemClosing, "Item closing"},
