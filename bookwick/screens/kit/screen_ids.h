@@ -132,6 +132,10 @@
   X(salesGeography) \
   X(salesDashboardQuestion) \
   X(salesDashboard) \
+  X(purchaseDashboard) \
+  X(stockDashboard) \
+  X(receivablesDashboard) \
+  X(homeRecentActivity) \
   X(receivablesBalanceQuestion) \
   X(receivablesAgeing) \
   X(stockItemClosing) \

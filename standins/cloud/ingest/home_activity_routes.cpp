@@ -2,6 +2,7 @@
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -9,7 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDateTime>
+#include <QString>
+
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <vector>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -72,6 +80,121 @@ std::string rupees(std::int64_t paise) {
   return sign + std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
 }
 
+constexpr std::int64_t kMaxPageSize = 100;
+
+// The company's vouchers as they stand now: their count and the newest write among them. A sync that adds,
+// changes or removes a voucher moves it.
+const char* const kRevisionSql =
+    "SELECT count(*)::text || '-' || coalesce(max(xmin::text::bigint), 0)::text FROM ingest_rows"
+    " WHERE company_guid = $1 AND tbl = 'vouchers'";
+
+// The window's counting vouchers of the given types, newest voucher date first (then the latest stored
+// first), each with its party line's amount.
+const char* const kActivitySql =
+    "SELECT v.row::text, (SELECT l.row->>'amount' FROM ingest_rows l WHERE l.company_guid = $1"
+    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
+    "   ORDER BY l.id LIMIT 1)"
+    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
+    "   AND " VELMORA_HOME_COUNTS("v") " AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    " ORDER BY v.row->>'date' DESC, v.id DESC";
+
+constexpr size_t kKeptListings = 16;
+
+// A listing is read once per state of the books and its pages cut from it, so paging costs the same at the
+// hundredth page as at the first.
+struct Listing {
+  std::string key;
+  std::vector<Json> rows;
+};
+std::deque<Listing>& listings() {
+  static std::deque<Listing> l;
+  return l;
+}
+
+std::optional<std::vector<Json>> keptListing(const std::string& key) {
+  std::lock_guard lock(switchMutex());
+  for (const Listing& l : listings())
+    if (l.key == key) return l.rows;
+  return std::nullopt;
+}
+
+void keepListing(std::string key, const std::vector<Json>& rows) {
+  std::lock_guard lock(switchMutex());
+  listings().push_back({std::move(key), rows});
+  while (listings().size() > kKeptListings) listings().pop_front();
+}
+
+struct Family {
+  const char* root;
+  const char* kind;
+  const char* category;
+};
+constexpr Family kFamilies[] = {{"Sales", "sales", "sales"},           {"Credit Note", "credit_note", "sales"},
+                                {"Purchase", "purchases", "purchases"}, {"Debit Note", "debit_note", "purchases"},
+                                {"Receipt", "money_in", "money_in"},    {"Payment", "money_out", "money_out"}};
+
+const Family* familyOf(const std::string& root) {
+  for (const Family& f : kFamilies)
+    if (root == f.root) return &f;
+  return nullptr;
+}
+
+// When the stand-in first saw each revision of a company: the time of that sync, as near as it can tell.
+std::map<std::string, std::pair<std::string, std::string>>& seenRevisions() {
+  static std::map<std::string, std::pair<std::string, std::string>> m;
+  return m;
+}
+
+std::string syncedAt(const std::string& company, const std::string& revision) {
+  std::lock_guard lock(switchMutex());
+  auto& seen = seenRevisions()[company];
+  if (seen.first != revision)
+    seen = {revision, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()};
+  return seen.second;
+}
+
+// An amount as a plain decimal of two places, the party line's size.
+std::string amountText(const std::optional<std::string>& stored) {
+  if (!stored) return {};
+  bool ok = false;
+  const double v = QString::fromStdString(*stored).toDouble(&ok);
+  if (!ok) return {};
+  return rupees(std::llabs(std::llround(v * 100.0)));
+}
+
+std::vector<Json> readListing(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                              const std::string& category) {
+  using stored_rows::text;
+  // The voucher types whose root family the category lists.
+  const std::map<std::string, std::string> families = cloud_standin::voucherFamilies(conn, company);
+  Json types = Json::array();
+  for (const auto& [type, root] : families)
+    if (const Family* f = familyOf(root); f && (category == "all" || category == f->category)) types.push_back(type);
+  std::vector<Json> out;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kActivitySql, {company, from, to, types.dump()})) {
+    const Json v = Json::parse(r[0].value_or("{}"));
+    const auto root = families.find(text(v, "voucher_type"));
+    const Family* f = root == families.end() ? nullptr : familyOf(root->second);
+    if (!f) continue;
+    const std::string type = text(v, "voucher_type"), amount = amountText(r[1]);
+    out.push_back(Json{{"company_guid", company},
+                       {"voucher_guid", text(v, "voucher_guid")},
+                       {"date", text(v, "date")},
+                       {"voucher_number", text(v, "voucher_number")},
+                       {"voucher_type", type},
+                       {"voucher_family", root->second},
+                       {"kind", f->kind},
+                       {"label", type.empty() ? std::string(f->root) : type},
+                       {"party_name", text(v, "party_ledger_name")},
+                       {"amount", amount.empty() ? Json(nullptr) : Json(amount)},
+                       {"amount_label", nullptr},
+                       {"amount_reason", amount.empty() ? Json("No party line on this voucher") : Json(nullptr)},
+                       {"date_warning", nullptr},
+                       {"categories", Json::array({f->category})}});
+  }
+  return out;
+}
+
 }  // namespace home_activity_rows
 
 namespace cloud_standin {
@@ -104,6 +227,68 @@ Json finalHomeReceivables(pg_conn* conn, const Json& request) {
   return reply;
 }
 
+Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
+  using stored_rows::text;
+  const std::string company = ha::companyOf(request), from = ha::ymdOf(request, "fromDate"), to = ha::ymdOf(request, "toDate");
+  if (to < from) throw IngestRefusalError(400, "invalid_request", "toDate is before fromDate");
+  const std::string category = json::toStd(json::textOf(request, "category"));
+  if (category != "all" && category != "sales" && category != "purchases" && category != "money_in" && category != "money_out")
+    throw IngestRefusalError(400, "invalid_request", "category is not a recent-activity category");
+  const std::int64_t offset = json::integer(request, "offset").value_or(-1);
+  const std::int64_t pageSize = json::integer(request, "pageSize").value_or(0);
+  if (offset < 0 || pageSize < 1 || pageSize > ha::kMaxPageSize)
+    throw IngestRefusalError(400, "invalid_request", "offset and pageSize are out of range");
+  const std::optional<QString> asked = json::string(request, "snapshot");
+  if (offset > 0 && !asked) throw IngestRefusalError(400, "invalid_request", "a later page needs its snapshot");
+  const HomeActivitySwitches sw = homeActivitySwitches();
+
+  std::string revision;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, ha::kRevisionSql, {company})) revision = r[0].value_or("");
+  const std::string snapshot = "activity-" + revision;
+  Json reply{{"state", "available"},
+             {"reason", nullptr},
+             {"info", "Vouchers in the selected period, newest voucher date first. This is not the order in which "
+                      "entries were created in Tally."},
+             {"snapshot", nullptr},
+             {"last_synced_at", ha::syncedAt(company, revision)},
+             {"has_more", false},
+             {"next_offset", nullptr},
+             {"rows", Json::array()},
+             {"company_guid", company},
+             {"from", from},
+             {"to", sw.brokenActivityEcho ? addDays(to, -1) : to},
+             {"category", category}};
+  if (sw.activityUnavailable) {
+    reply["state"] = "unavailable";
+    reply["reason"] = *sw.activityUnavailable;
+    return reply;
+  }
+  // The books changed since the listing this page belongs to.
+  if (asked && json::toStd(*asked) != snapshot) {
+    reply["state"] = "stale";
+    return reply;
+  }
+
+  const std::string listingKey = company + '\x1f' + from + '\x1f' + to + '\x1f' + category + '\x1f' + revision;
+  std::optional<std::vector<Json>> listing = ha::keptListing(listingKey);
+  if (!listing) {
+    listing = ha::readListing(conn, company, from, to, category);
+    ha::keepListing(listingKey, *listing);
+  }
+  const std::int64_t start = std::min<std::int64_t>(sw.repeatedVoucher && offset > 0 ? offset - 1 : offset,
+                                                    std::int64_t(listing->size()));
+  const std::int64_t end = std::min<std::int64_t>(start + pageSize, std::int64_t(listing->size()));
+  Json rows = Json::array();
+  for (std::int64_t i = start; i < end; ++i) rows.push_back((*listing)[size_t(i)]);
+  const bool more = end < std::int64_t(listing->size());
+  if (offset == 0 && rows.empty()) reply["state"] = "empty";
+  reply["has_more"] = more;
+  reply["next_offset"] = more ? Json(end) : Json(nullptr);
+  reply["snapshot"] = snapshot;
+  reply["rows"] = std::move(rows);
+  return reply;
+}
+
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -130,6 +315,7 @@ void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestClo
                      });
   };
   route("getFinalHomeReceivables", &finalHomeReceivables);
+  route("getFinalHomeRecentActivity", &finalHomeRecentActivity);
 }
 
 }  // namespace cloud_standin

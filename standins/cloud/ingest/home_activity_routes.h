@@ -21,6 +21,9 @@ struct IngestCloud;
 struct HomeActivitySwitches {
   std::optional<Json> receivableFigure;  // sent as "net_receivable" in place of the books' figure
   bool brokenReceivablesEcho = false;    // the selection names the day before
+  bool brokenActivityEcho = false;       // recent activity echoes the day before the window's end
+  bool repeatedVoucher = false;          // a later page starts with the previous page's last voucher
+  std::optional<std::string> activityUnavailable;  // recent activity answered as unavailable, with this reason
 };
 
 void setHomeActivitySwitches(HomeActivitySwitches switches);
@@ -28,6 +31,7 @@ HomeActivitySwitches homeActivitySwitches();
 
 // The reply data for one admitted request; IngestRefusalError (400) for a request that is not well formed.
 Json finalHomeReceivables(pg_conn* conn, const Json& request);
+Json finalHomeRecentActivity(pg_conn* conn, const Json& request);
 
 // The calls, checked as the other reads of a company are.
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+import Velmora.Report
+import Velmora.Final.HomeActivity
+
+// The full list of recent activity: the company and window, the chips, the basis, the vouchers under their
+// dates, the status line and "Load more". Back and Escape leave it.
+//   companyGuid, companyName, fromYmd, toYmd, refreshKey, initialCategory: as the card opens it.
+Rectangle {
+    id: page
+    objectName: "homeRecentActivityPage"
+    property string companyGuid
+    property string companyName
+    property string fromYmd
+    property string toYmd
+    property string refreshKey
+    property string initialCategory: "all"
+    readonly property alias activity: activityState
+    property alias screenState: activityState
+    color: AppColors.background
+    focus: true
+    Keys.onEscapePressed: Navigator.back()
+    // Escape wherever the focus is on this page, while it is the one shown.
+    Shortcut {
+        sequence: "Escape"
+        enabled: page.visible && Navigator.currentId === ScreenIds.homeRecentActivity
+        onActivated: Navigator.back()
+    }
+
+    HomeRecentActivityState {
+        id: activityState
+        listMode: true
+        companyGuid: page.companyGuid
+        companyName: page.companyName
+        fromYmd: page.fromYmd
+        toYmd: page.toYmd
+        refreshKey: page.refreshKey
+        initialCategory: page.initialCategory
+        reduceMotion: OnbMotion.animationsOff
+        item: page
+    }
+    // After the whole page is built, so a host that sets the state up first is heard.
+    Component.onCompleted: {
+        page.forceActiveFocus()
+        Qt.callLater(activityState.start)
+    }
+
+    Rectangle {
+        id: bar
+        width: page.width
+        height: Math.max(56, barTitle.implicitHeight + 20)
+        color: AppColors.surface
+        z: 2
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
+        HomeActivityButton {
+            id: back
+            objectName: "backButton"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "‹"
+            tip: "Back"
+            onClicked: Navigator.back()
+        }
+        VText {
+            id: barTitle
+            objectName: "activity-page-title"
+            x: back.x + back.width + 4
+            width: bar.width - x - 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Recent activity"
+            elide: Text.ElideRight
+            font: AppTypography.pageTitle.font
+            color: AppColors.textPrimary
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "activity-list"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        clip: true
+        model: activityState.rows
+        readonly property real side: Math.max(16, (page.width - 720) / 2)
+        header: Column {
+            x: list.side
+            width: list.width - 2 * list.side
+            topPadding: 16
+            bottomPadding: 8
+            spacing: 8
+            VText {
+                objectName: "activity-company"
+                width: parent.width
+                text: page.companyName
+                wrapMode: Text.Wrap
+                font: AppTypography.companyName.font
+                color: AppColors.textPrimary
+            }
+            VText {
+                objectName: "activity-window"
+                width: parent.width
+                text: activityState.windowText
+                wrapMode: Text.Wrap
+                font: AppTypography.itemSubtitle.font
+                color: AppColors.textSecondary
+            }
+            HomeActivityHeader {
+                width: parent.width
+                activity: activityState
+                onInformationRequested: information.open()
+            }
+        }
+        delegate: Column {
+            id: entry
+            required property var modelData
+            required property int index
+            x: list.side
+            width: list.width - 2 * list.side
+            Row {
+                visible: entry.modelData.startsDate
+                height: visible ? implicitHeight + 12 : 0
+                spacing: 6
+                topPadding: 12
+                VText { text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 13 * AppTypography.scale; color: AppColors.textSecondary }
+                VText {
+                    text: entry.modelData.dateText
+                    font: AppTypography.cardLabel.font
+                    color: AppColors.textSecondary
+                }
+            }
+            HomeActivityVoucher {
+                width: entry.width
+                row: entry.modelData
+                rowIndex: entry.index
+                activity: activityState
+                cardForm: false
+                ground: AppColors.background
+            }
+            Rectangle { width: entry.width; height: 1; color: AppColors.divider }
+        }
+        footer: Column {
+            x: list.side
+            width: list.width - 2 * list.side
+            topPadding: 8
+            bottomPadding: 24
+            spacing: 8
+            HomeActivityStatus { width: parent.width; activity: activityState }
+            HomeActivityButton {
+                objectName: "activity-load-more"
+                visible: activityState.canLoadMore
+                text: "Load more"
+                ground: AppColors.background
+                onClicked: activityState.loadMore()
+            }
+        }
+    }
+
+    HomeActivityInformation { id: information; activity: activityState }
+    HomeActivitySnack {
+        activity: activityState
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the full recent-activity list under its screen id.
+void registerHomeActivityScreens();

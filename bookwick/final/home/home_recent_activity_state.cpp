@@ -1,0 +1,391 @@
+#include "final/home/home_recent_activity_state.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "final/question_bank/qb_widgets.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "widgets/universal_drilldown/voucher/voucher_drilldown_entry.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+const QString kLog = QStringLiteral("HomeRecentActivity");
+
+QVariant optionalText(const std::optional<QString>& t) { return t ? QVariant(*t) : QVariant(); }
+
+}  // namespace
+
+HomeRecentActivityState::HomeRecentActivityState(QObject* parent) : QObject(parent) {
+  loader_ = [](HomeActivityScope scope, QString category, qint64 offset, qint64 pageSize,
+               std::optional<QString> snapshot) -> QCoro::Task<HomeActivityPage> {
+    // A new API for every read: nothing is kept between them.
+    auto job = HomeRecentActivityApi().load(std::move(scope), std::move(category), offset, pageSize, std::move(snapshot));
+    co_return co_await std::move(job);
+  };
+  opener_ = [](QString companyGuid, QString companyName, QString voucherGuid, std::function<bool()> stillWanted,
+               QPointer<QObject> context) -> QCoro::Task<void> {
+    VoucherDrilldownOptions options;
+    options.canPresent = std::move(stillWanted);
+    auto job = showUniversalVoucherDrilldown(context, {companyGuid, companyName, voucherGuid}, std::move(options));
+    co_await std::move(job);
+  };
+  listOpener_ = [](HomeActivityScope scope, QString category) -> QCoro::Task<void> {
+    auto job = Navigator::instance().push(ScreenIds::homeRecentActivity,
+                                          {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                           {QStringLiteral("companyName"), scope.companyName},
+                                           {QStringLiteral("fromYmd"), scope.fromYmd},
+                                           {QStringLiteral("toYmd"), scope.toYmd},
+                                           {QStringLiteral("refreshKey"), scope.refreshKey},
+                                           {QStringLiteral("initialCategory"), category}});
+    co_await std::move(job);
+  };
+}
+
+HomeRecentActivityState::~HomeRecentActivityState() {
+  token_ = 0;
+  timer_ = 0;
+}
+
+void HomeRecentActivityState::start() {
+  if (started_) return;
+  started_ = true;
+  category_ = initialCategory_;
+  load();
+}
+
+void HomeRecentActivityState::setScopeField(QString HomeActivityScope::*field, const QString& v) {
+  HomeActivityScope next = scope_;
+  next.*field = v;
+  setScope(next);
+}
+
+void HomeRecentActivityState::setScope(const HomeActivityScope& scope) {
+  if (scope.sameAs(scope_)) return;
+  scope_ = scope;
+  Q_EMIT scopeChanged();
+  if (!started_) return;
+  index_ = 0;
+  load();
+}
+
+void HomeRecentActivityState::setListMode(bool v) {
+  if (listMode_ == v) return;
+  listMode_ = v;
+  Q_EMIT inputsChanged();
+}
+
+void HomeRecentActivityState::setInitialCategory(const QString& v) {
+  if (initialCategory_ == v) return;
+  initialCategory_ = home_activity::categoryKeys().contains(v) ? v : QStringLiteral("all");
+  if (!started_) category_ = initialCategory_;
+  Q_EMIT inputsChanged();
+}
+
+void HomeRecentActivityState::setReduceMotion(bool v) {
+  if (reduceMotion_ == v) return;
+  reduceMotion_ = v;
+  Q_EMIT inputsChanged();
+  Q_EMIT changed();
+}
+
+void HomeRecentActivityState::setAppActive(bool v) {
+  if (appActive_ == v) return;
+  appActive_ = v;
+  Q_EMIT inputsChanged();
+}
+
+void HomeRecentActivityState::setItem(QObject* v) {
+  if (item_ == v) return;
+  item_ = v;
+  Q_EMIT inputsChanged();
+}
+
+void HomeRecentActivityState::load(bool advance, bool more) {
+  const quint64 token = ++tokens_;
+  token_ = token;
+  loading_ = true;
+  error_ = false;
+  std::optional<HomeActivityPage> page = page_;
+  if (!more) {
+    rows_.clear();
+    loadedGuids_.clear();
+    page_.reset();
+    index_ = 0;
+  }
+  Q_EMIT changed();
+  launchAndLog(runLoad(token, scope_, category_, more ? page : std::nullopt, advance, more), kLog);
+}
+
+QCoro::Task<void> HomeRecentActivityState::runLoad(quint64 token, HomeActivityScope scope, QString category,
+                                                   std::optional<HomeActivityPage> page, bool advance, bool more) {
+  QPointer<HomeRecentActivityState> self(this);
+  const qint64 offset = more && page && page->nextOffset ? *page->nextOffset : 0;
+  const std::optional<QString> snapshot = more && page ? page->snapshot : std::nullopt;
+  const qint64 size = listMode_ ? kListPage : kCardPage;
+  const auto wanted = [&] { return self && self->token_ == token && scope.sameAs(self->scope_); };
+  try {
+    auto job = loader_(scope, category, offset, size, snapshot);
+    HomeActivityPage next = co_await std::move(job);
+    if (!wanted()) co_return;
+    if (next.state == u"stale" && more) {
+      self->showSnack(kStaleMessage);
+      self->load();
+      co_return;
+    }
+    self->acceptPage(std::move(next), advance);
+    Q_EMIT self->changed();
+    self->armAuto();
+  } catch (const std::exception&) {
+    if (!self || self->token_ != token) co_return;
+    self->loading_ = false;
+    self->error_ = true;
+    Q_EMIT self->changed();
+  }
+}
+
+void HomeRecentActivityState::acceptPage(HomeActivityPage page, bool advance) {
+  // Against the voucher set kept as rows are appended, so a page costs the same however many came before.
+  QSet<QString> onPage;
+  for (const HomeActivityRow& r : page.rows)
+    if (loadedGuids_.contains(r.voucherGuid) || onPage.contains(r.voucherGuid))
+      throw FormatError(QStringLiteral("Repeated activity page"));
+    else
+      onPage.insert(r.voucherGuid);
+  const bool brought = !page.rows.isEmpty();
+  loadedGuids_.unite(onPage);
+  rows_ += page.rows;
+  page_ = std::move(page);
+  loading_ = false;
+  if (advance && brought) index_ = int(std::min<qsizetype>(index_ + 1, rows_.size() - 1));
+}
+
+void HomeRecentActivityState::armAuto() {
+  timer_ = 0;
+  if (!autoPlay_ || listMode_ || rows_.size() < 2) return;
+  const quint64 id = ++timers_;
+  timer_ = id;
+  launchAndLog(
+      [](QPointer<HomeRecentActivityState> self, quint64 id) -> QCoro::Task<void> {
+        while (true) {
+          auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kAdvanceMs));
+          co_await std::move(sleep);
+          if (!self || self->timer_ != id) co_return;
+          if (!self->tickAllowed()) continue;
+          const int span = int(std::min<qsizetype>(self->rows_.size(), 5));
+          self->index_ = (self->index_ + 1) % span;
+          Q_EMIT self->changed();
+        }
+      }(QPointer<HomeRecentActivityState>(this), id),
+      kLog);
+}
+
+bool HomeRecentActivityState::coveredByAnotherPage() const {
+  if (!item_) return false;
+  Navigator& nav = Navigator::instance();
+  QObject* holder = nav.pageHolding(item_);
+  return holder && holder != nav.currentPage();
+}
+
+bool HomeRecentActivityState::tickAllowed() const {
+  return !listMode_ && autoPlay_ && appActive_ && !opening_ && !loading_ && rows_.size() >= 2 && !reduceMotion_ &&
+         !coveredByAnotherPage();
+}
+
+void HomeRecentActivityState::step(int delta) {
+  if (loading_) return;
+  autoPlay_ = false;
+  timer_ = 0;
+  if (delta > 0 && index_ == count() - 1 && hasMore()) {
+    load(true, true);
+    return;
+  }
+  const int next = index_ + (delta > 0 ? 1 : -1);
+  if (next >= 0 && next < count()) index_ = next;
+  Q_EMIT changed();
+}
+
+void HomeRecentActivityState::dragStart() {
+  drag_ = 0;
+  autoPlay_ = false;
+  timer_ = 0;
+  Q_EMIT changed();
+}
+
+void HomeRecentActivityState::dragUpdate(double dx) { drag_ += dx; }
+
+void HomeRecentActivityState::dragEnd(double velocity) {
+  const double distance = drag_;
+  drag_ = 0;
+  if (std::abs(distance) <= kSwipeDistance && std::abs(velocity) <= kSwipeVelocity) return;
+  const double sign = std::abs(distance) > kSwipeDistance ? distance : velocity;
+  step(sign < 0 ? 1 : -1);
+}
+
+void HomeRecentActivityState::toggleAutoPlay() {
+  if (!canAutoPlay()) return;
+  autoPlay_ = !autoPlay_;
+  if (autoPlay_) index_ = 0;
+  Q_EMIT changed();
+  armAuto();
+}
+
+void HomeRecentActivityState::select(const QString& key) {
+  if (key == category_ || !home_activity::categoryKeys().contains(key)) return;
+  category_ = key;
+  autoPlay_ = false;
+  timer_ = 0;
+  load();
+}
+
+void HomeRecentActivityState::retry() {
+  if (loading_) return;
+  load(false, error_ && !rows_.isEmpty() && hasMore());
+}
+
+void HomeRecentActivityState::loadMore() {
+  if (canLoadMore()) load(false, true);
+}
+
+void HomeRecentActivityState::viewAll() {
+  autoPlay_ = false;
+  timer_ = 0;
+  Q_EMIT changed();
+  launchAndLog(listOpener_(scope_, category_), kLog);
+}
+
+void HomeRecentActivityState::open(int row) {
+  if (opening_ || row < 0 || row >= count()) return;
+  const HomeActivityScope scope = scope_;
+  const quint64 token = token_;
+  autoPlay_ = false;
+  timer_ = 0;
+  opening_ = true;
+  Q_EMIT changed();
+  const HomeActivityRow r = rows_[row];
+  launchAndLog(
+      [](QPointer<HomeRecentActivityState> self, HomeActivityRow r, HomeActivityScope scope, quint64 token) -> QCoro::Task<void> {
+        const auto stillWanted = [self, scope, token] {
+          return self && self->scope_.sameAs(scope) && self->token_ == token;
+        };
+        bool failedToOpen = false;
+        try {
+          auto job = self->opener_(r.companyGuid, scope.companyName, r.voucherGuid, stillWanted, self.data());
+          co_await std::move(job);
+        } catch (const std::exception&) {
+          failedToOpen = true;
+        }
+        if (failedToOpen && stillWanted()) self->showSnack(kOpenFailed);
+        if (self) {
+          self->opening_ = false;
+          Q_EMIT self->changed();
+        }
+      }(QPointer<HomeRecentActivityState>(this), r, scope, token),
+      kLog);
+}
+
+void HomeRecentActivityState::showSnack(const QString& text) {
+  const quint64 id = ++snackId_;
+  snack_ = text;
+  Q_EMIT changed();
+  launchAndLog(
+      [](QPointer<HomeRecentActivityState> self, quint64 id) -> QCoro::Task<void> {
+        auto sleep = Clock::instance().sleep(std::chrono::milliseconds(kSnackMs));
+        co_await std::move(sleep);
+        if (!self || self->snackId_ != id) co_return;
+        self->snack_.clear();
+        Q_EMIT self->changed();
+      }(QPointer<HomeRecentActivityState>(this), id),
+      kLog);
+}
+
+bool HomeRecentActivityState::startsDate(int row) const {
+  if (row < 0 || row >= count()) return false;
+  return row == 0 || rows_[row].date != rows_[row - 1].date;
+}
+
+std::pair<int, int> HomeRecentActivityState::positionDots(int index, int count) {
+  const int n = std::min(count, 5);
+  const int first = std::max(0, std::min(index - 2, count - n));
+  return {first, n};
+}
+
+QString HomeRecentActivityState::dateText(const QString& ymd) {
+  const QDate d = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
+  return d.isValid() ? QLocale(QLocale::English).toString(d, QStringLiteral("d MMM yyyy")) : ymd;
+}
+
+QString HomeRecentActivityState::syncText(const QString& isoTime) {
+  const QDateTime t = QDateTime::fromString(isoTime, Qt::ISODateWithMs);
+  const QDateTime parsed = t.isValid() ? t : QDateTime::fromString(isoTime, Qt::ISODate);
+  if (!parsed.isValid()) return QStringLiteral("time unavailable");
+  return QLocale(QLocale::English).toString(parsed.toLocalTime(), QStringLiteral("d MMM, h:mm AP"));
+}
+
+QString HomeRecentActivityState::syncedText() const {
+  if (!page_ || !page_->lastSyncedAt) return {};
+  return QStringLiteral("Synced ") + syncText(*page_->lastSyncedAt);
+}
+
+QString HomeRecentActivityState::windowText() const {
+  return dateText(scope_.fromYmd) + QStringLiteral(" – ") + dateText(scope_.toYmd);
+}
+
+QString HomeRecentActivityState::statusKind() const {
+  if (loading_) return QStringLiteral("loading");
+  const bool bad = page_ && (page_->state == u"unavailable" || page_->state == u"stale");
+  if (!error_ && !bad) return rows_.isEmpty() && page_ ? QStringLiteral("empty") : QString();
+  return QStringLiteral("failed");
+}
+
+QString HomeRecentActivityState::statusText() const {
+  const QString kind = statusKind();
+  if (kind == u"empty") return QStringLiteral("No recent vouchers in this period.");
+  if (kind != u"failed") return {};
+  if (error_) return QStringLiteral("Recent activity could not be read.");
+  if (page_ && page_->reason) return *page_->reason;
+  return QStringLiteral("Recent activity is unavailable.");
+}
+
+QVariantList HomeRecentActivityState::filters() const {
+  QVariantList out;
+  for (const QString& key : home_activity::categoryKeys())
+    out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), home_activity::categoryLabel(key)}};
+  return out;
+}
+
+QVariantList HomeRecentActivityState::rows() const {
+  QVariantList out;
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    const HomeActivityRow& r = rows_[i];
+    QStringList labels;
+    for (const QString& c : r.categories) labels << home_activity::categoryLabel(c);
+    out << QVariantMap{
+        {QStringLiteral("voucherGuid"), r.voucherGuid},
+        {QStringLiteral("kind"), r.kind},
+        {QStringLiteral("title"), r.partyName.isEmpty() ? r.label : r.partyName},
+        {QStringLiteral("subtitle"), r.voucherNumber.isEmpty() ? r.label : r.label + QStringLiteral(" · ") + r.voucherNumber},
+        {QStringLiteral("dateText"), dateText(r.date)},
+        {QStringLiteral("amount"), optionalText(r.amount)},
+        {QStringLiteral("amountText"), r.amount ? QbMoney::exactText(*r.amount)
+                                                : r.amountReason.value_or(QStringLiteral("Amount unavailable"))},
+        {QStringLiteral("amountLabel"), optionalText(r.amountLabel)},
+        {QStringLiteral("dateWarning"), optionalText(r.dateWarning)},
+        {QStringLiteral("categoriesText"), r.categories.size() > 1 ? labels.join(QStringLiteral(" · ")) : QString()},
+        {QStringLiteral("startsDate"), startsDate(int(i))},
+    };
+  }
+  return out;
+}
+
+QVariantMap HomeRecentActivityState::current() const {
+  if (index_ < 0 || index_ >= count()) return {};
+  return rows().at(index_).toMap();
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The "Recent activity" card of the phone home screen and, with listMode, its full list: the loaded rows,
+// paging, the filter, the automatic advance over the five latest vouchers (every 6 s on the injectable
+// clock, only while the app is in front, the card's page is on top, animations are on and nothing is
+// opening or loading), swipes, the position dots, the status line and opening a voucher.
+#include "final/home/home_recent_activity_api.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class HomeRecentActivityState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY scopeChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY scopeChanged)
+  Q_PROPERTY(QString fromYmd READ fromYmd WRITE setFromYmd NOTIFY scopeChanged)
+  Q_PROPERTY(QString toYmd READ toYmd WRITE setToYmd NOTIFY scopeChanged)
+  Q_PROPERTY(QString refreshKey READ refreshKey WRITE setRefreshKey NOTIFY scopeChanged)
+  Q_PROPERTY(bool listMode READ listMode WRITE setListMode NOTIFY inputsChanged)
+  Q_PROPERTY(QString initialCategory READ initialCategory WRITE setInitialCategory NOTIFY inputsChanged)
+  Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY inputsChanged)
+  Q_PROPERTY(bool appActive READ appActive WRITE setAppActive NOTIFY inputsChanged)
+  // The card's item: a tick changes nothing while another page covers the page holding it.
+  Q_PROPERTY(QObject* item READ item WRITE setItem NOTIFY inputsChanged)
+
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(int count READ count NOTIFY changed)
+  Q_PROPERTY(int index READ index NOTIFY changed)
+  Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
+  Q_PROPERTY(QString category READ category NOTIFY changed)
+  Q_PROPERTY(bool loading READ loading NOTIFY changed)
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
+  Q_PROPERTY(bool autoPlay READ autoPlay NOTIFY changed)
+  Q_PROPERTY(bool opening READ opening NOTIFY changed)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+  Q_PROPERTY(bool canPrevious READ canPrevious NOTIFY changed)
+  Q_PROPERTY(bool canNext READ canNext NOTIFY changed)
+  Q_PROPERTY(bool canAutoPlay READ canAutoPlay NOTIFY changed)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY changed)
+  Q_PROPERTY(int dotsFirst READ dotsFirst NOTIFY changed)
+  Q_PROPERTY(int dotsCount READ dotsCount NOTIFY changed)
+  Q_PROPERTY(QString syncedText READ syncedText NOTIFY changed)
+  Q_PROPERTY(QString windowText READ windowText NOTIFY scopeChanged)
+  Q_PROPERTY(QString infoText READ infoText NOTIFY changed)
+  // "" (nothing), "loading", "empty" or "failed"; statusText the sentence, with "Retry" for "failed".
+  Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
+  Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+  Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
+  Q_PROPERTY(QVariantList filters READ filters CONSTANT)
+
+ public:
+  static constexpr int kAdvanceMs = 6000;
+  static constexpr int kSnackMs = 4000;
+  static constexpr int kCardPage = 5;
+  static constexpr int kListPage = 30;
+  static constexpr double kSwipeDistance = 40;
+  static constexpr double kSwipeVelocity = 50;
+  static inline const QString kStaleMessage = QStringLiteral("Books changed. Recent activity refreshed.");
+  static inline const QString kOpenFailed = QStringLiteral("Voucher could not be opened. Please try again.");
+  static inline const QString kDefaultInfo = QStringLiteral(
+      "Vouchers in the selected period, newest voucher date first. This is not the order in which entries were "
+      "created in Tally.");
+
+  using PageLoader = std::function<QCoro::Task<HomeActivityPage>(HomeActivityScope scope, QString category, qint64 offset,
+                                                                 qint64 pageSize, std::optional<QString> snapshot)>;
+  // Opens the voucher; `stillWanted` answers whether the list it came from is still the one on screen.
+  using VoucherOpener = std::function<QCoro::Task<void>(QString companyGuid, QString companyName, QString voucherGuid,
+                                                        std::function<bool()> stillWanted, QPointer<QObject> context)>;
+  // Pushes the full list and completes when it closes.
+  using ListOpener = std::function<QCoro::Task<void>(HomeActivityScope scope, QString category)>;
+
+  explicit HomeRecentActivityState(QObject* parent = nullptr);
+  ~HomeRecentActivityState() override;
+
+  // The program's own roads are installed by the constructor; tests and hosts may replace them.
+  void setPageLoader(PageLoader loader) { loader_ = std::move(loader); }
+  void setVoucherOpener(VoucherOpener opener) { opener_ = std::move(opener); }
+  void setListOpener(ListOpener opener) { listOpener_ = std::move(opener); }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void select(const QString& key);
+  Q_INVOKABLE void step(int delta);
+  Q_INVOKABLE void dragStart();
+  Q_INVOKABLE void dragUpdate(double dx);
+  Q_INVOKABLE void dragEnd(double velocity);
+  Q_INVOKABLE void toggleAutoPlay();
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void loadMore();
+  Q_INVOKABLE void viewAll();
+  Q_INVOKABLE void open(int row);
+  // Whether the row starts a new date in the full list.
+  Q_INVOKABLE bool startsDate(int row) const;
+
+  // Appends a page that arrived for the current read; FormatError "Repeated activity page" when it holds a
+  // voucher already loaded (nothing changes then).
+  void acceptPage(HomeActivityPage page, bool advance);
+
+  static QString dateText(const QString& ymd);
+  static QString syncText(const QString& isoTime);
+  // The first row the dots stand for, and how many there are.
+  static std::pair<int, int> positionDots(int index, int count);
+
+  HomeActivityScope scope() const { return scope_; }
+  QString companyGuid() const { return scope_.companyGuid; }
+  QString companyName() const { return scope_.companyName; }
+  QString fromYmd() const { return scope_.fromYmd; }
+  QString toYmd() const { return scope_.toYmd; }
+  QString refreshKey() const { return scope_.refreshKey; }
+  void setCompanyGuid(const QString& v) { setScopeField(&HomeActivityScope::companyGuid, v); }
+  void setCompanyName(const QString& v) { setScopeField(&HomeActivityScope::companyName, v); }
+  void setFromYmd(const QString& v) { setScopeField(&HomeActivityScope::fromYmd, v); }
+  void setToYmd(const QString& v) { setScopeField(&HomeActivityScope::toYmd, v); }
+  void setRefreshKey(const QString& v) { setScopeField(&HomeActivityScope::refreshKey, v); }
+  void setScope(const HomeActivityScope& scope);
+  bool listMode() const { return listMode_; }
+  void setListMode(bool v);
+  QString initialCategory() const { return initialCategory_; }
+  void setInitialCategory(const QString& v);
+  bool reduceMotion() const { return reduceMotion_; }
+  void setReduceMotion(bool v);
+  bool appActive() const { return appActive_; }
+  void setAppActive(bool v);
+  QObject* item() const { return item_; }
+  void setItem(QObject* v);
+
+  const QList<HomeActivityRow>& rowList() const { return rows_; }
+  QVariantList rows() const;
+  int count() const { return int(rows_.size()); }
+  int index() const { return index_; }
+  QVariantMap current() const;
+  QString category() const { return category_; }
+  bool loading() const { return loading_; }
+  bool failed() const { return error_; }
+  bool autoPlay() const { return autoPlay_; }
+  bool opening() const { return opening_; }
+  bool hasMore() const { return page_ && page_->hasMore; }
+  bool canPrevious() const { return index_ >= 1; }
+  bool canNext() const { return index_ + 1 < count() || hasMore(); }
+  bool canAutoPlay() const { return !reduceMotion_ && count() >= 2 && !loading_; }
+  bool canLoadMore() const { return !loading_ && !error_ && hasMore(); }
+  int dotsFirst() const { return positionDots(index_, count()).first; }
+  int dotsCount() const { return positionDots(index_, count()).second; }
+  QString syncedText() const;
+  QString windowText() const;
+  QString infoText() const { return page_ ? page_->info : kDefaultInfo; }
+  QString statusKind() const;
+  QString statusText() const;
+  QString snackText() const { return snack_; }
+  QVariantList filters() const;
+  bool timerRunning() const { return timer_ != 0; }
+
+ Q_SIGNALS:
+  void scopeChanged();
+  void inputsChanged();
+  void changed();
+
+ private:
+  void setScopeField(QString HomeActivityScope::*field, const QString& v);
+  void load(bool advance = false, bool more = false);
+  QCoro::Task<void> runLoad(quint64 token, HomeActivityScope scope, QString category, std::optional<HomeActivityPage> page,
+                            bool advance, bool more);
+  void armAuto();
+  bool tickAllowed() const;
+  void showSnack(const QString& text);
+  bool coveredByAnotherPage() const;
+
+  HomeActivityScope scope_;
+  bool listMode_ = false;
+  QString initialCategory_ = QStringLiteral("all");
+  bool reduceMotion_ = false;
+  bool appActive_ = true;
+  QPointer<QObject> item_;
+  bool started_ = false;
+
+  QList<HomeActivityRow> rows_;
+  QSet<QString> loadedGuids_;
+  std::optional<HomeActivityPage> page_;
+  QString category_ = QStringLiteral("all");
+  quint64 token_ = 0;  // 0: no read is wanted
+  quint64 tokens_ = 0;
+  quint64 timer_ = 0;  // 0: no timer
+  quint64 timers_ = 0;
+  quint64 snackId_ = 0;
+  int index_ = 0;
+  double drag_ = 0;
+  bool loading_ = false;
+  bool error_ = false;
+  bool autoPlay_ = true;
+  bool opening_ = false;
+  QString snack_;
+
+  PageLoader loader_;
+  VoucherOpener opener_;
+  ListOpener listOpener_;
+};
