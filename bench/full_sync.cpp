@@ -4,12 +4,10 @@
 // each stage (waiting on Tally, reading its replies, building rows, waiting on the cloud, the cloud's own
 // answering) and the stand-ins' CPU.
 //
-//   bench_full_sync [--size small|medium|large] [--dump FOLDER] [--callers-thread]      (default large)
+//   bench_full_sync [--size small|medium|large] [--dump FOLDER]      (default large)
 //
 // --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
 // program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
-// --callers-thread sends the cloud's requests from this thread, as the transport did before it had a
-// network thread of its own.
 #include "core/log.h"
 #include "core/stage_clock.h"
 #include "platform/preferences_store.h"
@@ -34,7 +32,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -176,32 +173,27 @@ class TimedTallyTransport final : public TallyTransport {
   NetworkTallyTransport inner_;
 };
 
-// How long the program waited on the cloud's answers (its uploads and questions). `callersThread`: the
-// transport over a client of its own, whose exchanges stay on this thread (the transport's other path, to
-// measure the two against each other).
+// How long the program waited on the cloud's answers (its uploads and questions).
 class TimedHttpTransport final : public HttpTransport {
  public:
-  explicit TimedHttpTransport(bool callersThread)
-      : inner_(callersThread ? std::make_unique<QtHttpTransport>(std::make_unique<QNetworkAccessManager>())
-                             : std::make_unique<QtHttpTransport>()) {}
   QCoro::Task<HttpReply> post(HttpRequest request) override {
     QElapsedTimer t;
     t.start();
     sent += request.body.size();
-    HttpReply reply = co_await inner_->post(std::move(request));
+    HttpReply reply = co_await inner_.post(std::move(request));
     nanos += t.nsecsElapsed();
     ++requests;
     co_return reply;
   }
   QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override {
-    return inner_->postStreaming(std::move(request));
+    return inner_.postStreaming(std::move(request));
   }
   qint64 nanos = 0;
   qint64 sent = 0;
   qint64 requests = 0;
 
  private:
-  std::unique_ptr<QtHttpTransport> inner_;
+  QtHttpTransport inner_;
 };
 
 // A stand-in program in its own process; its first line naming an address tells that it is serving.
@@ -352,13 +344,10 @@ bool dumpCloud(PgCluster& pg, const QString& recordFile, const QString& folder) 
 int main(int argc, char** argv) {
   QString sizeName = u"large"_s;
   QString dumpFolder;
-  bool callersThread = false;
   for (int i = 1; i + 1 < argc; ++i) {
     if (QByteArray(argv[i]) == "--size") sizeName = QString::fromUtf8(argv[i + 1]);
     if (QByteArray(argv[i]) == "--dump") dumpFolder = QString::fromUtf8(argv[i + 1]);
   }
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]) == "--callers-thread") callersThread = true;
   const auto size = sb::sizeFromName(sizeName.toStdString());
   if (!size) {
     std::fprintf(stderr, "unknown size\n");
@@ -421,7 +410,7 @@ int main(int argc, char** argv) {
   ApiClient::Options options;
   options.baseUrl = cloudUrl;
   options.cache = &cache;
-  auto cloudTransport = std::make_shared<TimedHttpTransport>(callersThread);
+  auto cloudTransport = std::make_shared<TimedHttpTransport>();
   ApiClient client(cloudTransport, std::make_shared<StaticAuthTokens>(TokenResult::ok("tok-1")), options);
   ApiClient::setInstance(&client);
   IngestApi api(&client);
@@ -577,7 +566,6 @@ int main(int argc, char** argv) {
   const double cloudWait = double(cloudTransport->nanos) / 1e9;
   std::printf("full sync of the %s books (%lld vouchers): %s\n", qPrintable(sizeName), (long long)c.vouchers,
               ok ? "OK" : "FAILED");
-  std::printf("  cloud requests sent from     %s\n", callersThread ? "this thread" : "the transport's network thread");
   std::printf("  vouchers in the cloud        %lld (%s)\n", (long long)stored,
               stored == c.vouchers ? "exactly the books" : "NOT the books");
   std::printf("  wall time                    %.1f s   goal < 150 s (large books): %s\n", seconds,

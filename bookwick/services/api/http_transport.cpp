@@ -3,17 +3,12 @@
 #include "core/errors.h"
 #include "core/wake.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QThread>
-#include <QTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <atomic>
-#include <mutex>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -41,10 +36,10 @@ bool isConnectionLevel(QNetworkReply::NetworkError e) {
   return (code >= 1 && code < 200) || (code >= 301 && code < 400);
 }
 
-[[noreturn]] void throwTransport(QNetworkReply::NetworkError error, const QString& text) {
+[[noreturn]] void throwTransport(QNetworkReply* reply) {
   using K = TransportError::Kind;
   K kind = K::Other;
-  switch (error) {
+  switch (reply->error()) {
     case QNetworkReply::ConnectionRefusedError:
       kind = K::ConnectionRefused;
       break;
@@ -58,10 +53,8 @@ bool isConnectionLevel(QNetworkReply::NetworkError e) {
     default:
       break;
   }
-  throw TransportError(kind, QStringLiteral("Could not reach the server (%1).").arg(text));
+  throw TransportError(kind, QStringLiteral("Could not reach the server (%1).").arg(reply->errorString()));
 }
-
-[[noreturn]] void throwTransport(QNetworkReply* reply) { throwTransport(reply->error(), reply->errorString()); }
 
 int statusOf(QNetworkReply* reply) {
   const QVariant v = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -156,113 +149,7 @@ class QtStreamReply final : public HttpStreamReply {
   ReplyPtr reply_;
 };
 
-// What a finished (or timed-out) exchange left, read off the reply on the thread it lives on.
-struct Outcome {
-  bool timedOut = false;
-  QNetworkReply::NetworkError error = QNetworkReply::NoError;
-  QString errorText;
-  int status = 0;
-  QByteArray contentType;
-  QByteArray body;
-  std::optional<qint64> declaredLength;
-  bool http2 = false;
-};
-
-Outcome outcomeOf(QNetworkReply* reply) {
-  Outcome o;
-  o.error = reply->error();
-  o.errorText = reply->errorString();
-  o.status = statusOf(reply);
-  o.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-  if (reply->isOpen()) o.body = reply->readAll();  // an aborted reply is closed
-  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-  if (declared.isValid()) o.declaredLength = declared.toLongLong();
-  o.http2 = reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
-  return o;
-}
-
-// The same checks for an exchange on either thread.
-HttpReply replyFrom(Outcome o) {
-  if (o.timedOut) throw TimeoutError(QStringLiteral("The server did not answer in time."));
-  if (isConnectionLevel(o.error) || o.status == 0) throwTransport(o.error, o.errorText);
-  HttpReply out;
-  out.status = o.status;
-  out.contentType = std::move(o.contentType);
-  out.body = std::move(o.body);
-  // A chunked reply whose connection closes between chunks can also end without an error.
-  out.lengthUnchecked = !o.declaredLength && !o.http2;
-  // A reply that ends before its declared length was cut off (the connection reset or closed early);
-  // the manager does not always say so.
-  if (o.declaredLength && qint64(out.body.size()) < *o.declaredLength)
-    throw TransportError(TransportError::Kind::ConnectionReset,
-                         QStringLiteral("Could not reach the server (the reply was cut off after %1 of %2 bytes).")
-                             .arg(out.body.size())
-                             .arg(*o.declaredLength));
-  return out;
-}
-
-// One whole exchange on the network thread, shared with the coroutine that waits for it on the caller's.
-struct Exchange {
-  std::atomic<bool> done{false};
-  Outcome outcome;  // written on the network thread before `done`
-  std::mutex waiterLock;
-  Wake* waiter = nullptr;         // the caller's; cleared when it stops waiting
-  QPointer<QNetworkReply> reply;  // network thread only
-
-  // Network thread: the first outcome holds; the waiter is woken on its own thread.
-  void settle(Outcome o) {
-    if (done.load()) return;
-    outcome = std::move(o);
-    done.store(true);
-    std::lock_guard<std::mutex> lock(waiterLock);
-    if (waiter) QMetaObject::invokeMethod(waiter, &Wake::poke, Qt::QueuedConnection);
-  }
-};
-
 }  // namespace
-
-// The network thread, a context object on it for posting work, and the manager that lives there.
-struct QtHttpTransport::Lane {
-  QThread thread;
-  QObject* context = nullptr;
-  QNetworkAccessManager* client = nullptr;
-
-  explicit Lane(const ClientFactory& makeClient) {
-    thread.setObjectName(QStringLiteral("http transport"));
-    context = new QObject;
-    context->moveToThread(&thread);
-    thread.start();
-    QMetaObject::invokeMethod(
-        context,
-        [this, &makeClient] {
-          client = makeClient().release();
-          client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        },
-        Qt::BlockingQueuedConnection);
-  }
-  ~Lane() {
-    if (!QCoreApplication::instance()) {
-      // Past the application's end (a transport kept in a static): nobody waits any more.
-      thread.quit();
-      thread.wait();
-      delete client;
-      delete context;
-      return;
-    }
-    // Requests still running end as broken (their waiters hear at once), then the thread stops.
-    QMetaObject::invokeMethod(
-        context,
-        [this] {
-          for (QNetworkReply* r : client->findChildren<QNetworkReply*>())
-            if (r->isRunning()) r->abort();
-          delete client;
-          delete context;
-        },
-        Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
-  }
-};
 
 QCoro::Task<HttpReply> HttpTransport::get(HttpRequest) {
   throw RefusalError(QStringLiteral("This connection sends POST requests only."));
@@ -274,22 +161,15 @@ QCoro::Task<HttpReply> HttpTransport::deleteResource(HttpRequest) {
   co_return HttpReply{};
 }
 
-QtHttpTransport::QtHttpTransport()
-    : QtHttpTransport(ClientFactory([] { return std::make_unique<QNetworkAccessManager>(); })) {}
+QtHttpTransport::QtHttpTransport() : nam_(new QNetworkAccessManager()) {
+  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
 
 QtHttpTransport::QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client) : nam_(client.release()) {
   nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-QtHttpTransport::QtHttpTransport(ClientFactory makeClient)
-    : nam_(makeClient().release()), makeClient_(std::move(makeClient)) {
-  nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
-
-QtHttpTransport::~QtHttpTransport() {
-  lane_.reset();
-  nam_->deleteLater();
-}
+QtHttpTransport::~QtHttpTransport() { nam_->deleteLater(); }
 
 bool QtHttpTransport::allowedUrl(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return false;
@@ -302,15 +182,9 @@ bool QtHttpTransport::allowedUrl(const QUrl& url) {
   return !address.isNull() && address.isLoopback();
 }
 
-namespace {
-void refuseUnlessAllowed(const QUrl& url) {
-  if (!QtHttpTransport::allowedUrl(url))
+QNetworkReply* QtHttpTransport::start(const HttpRequest& request, Method method) {
+  if (!allowedUrl(request.url))
     throw RefusalError(QStringLiteral("The cloud address must use https (plain http only to this computer)."));
-}
-}  // namespace
-
-QNetworkReply* QtHttpTransport::start(QNetworkAccessManager* client, const HttpRequest& request, Method method) {
-  refuseUnlessAllowed(request.url);
   QNetworkRequest req(request.url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& h : request.headers) req.setRawHeader(h.name, h.value);
@@ -320,9 +194,9 @@ QNetworkReply* QtHttpTransport::start(QNetworkAccessManager* client, const HttpR
   req.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
   req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   auto* body = new OneShotBody(data);
-  QNetworkReply* reply = method == Method::Post  ? client->post(req, body)
-                         : method == Method::Get ? client->sendCustomRequest(req, "GET", body)
-                                                 : client->sendCustomRequest(req, "DELETE", body);
+  QNetworkReply* reply = method == Method::Post ? nam_->post(req, body)
+                         : method == Method::Get ? nam_->sendCustomRequest(req, "GET", body)
+                                                 : nam_->sendCustomRequest(req, "DELETE", body);
   body->setParent(reply);
   return reply;
 }
@@ -334,78 +208,30 @@ QCoro::Task<HttpReply> QtHttpTransport::deleteResource(HttpRequest request) {
 }
 
 QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method) {
-  if (makeClient_) co_return co_await wholeOnLane(std::move(request), method);
-  ReplyPtr reply(start(nam_, request, method));
+  ReplyPtr reply(start(request, method));
   const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
   if (!finished) throw TimeoutError(QStringLiteral("The server did not answer in time."));
-  co_return replyFrom(outcomeOf(reply.get()));
-}
-
-QCoro::Task<HttpReply> QtHttpTransport::wholeOnLane(HttpRequest request, Method method) {
-  refuseUnlessAllowed(request.url);
-  if (!lane_) lane_ = std::make_shared<Lane>(makeClient_);
-  const std::weak_ptr<Lane> lane = lane_;
-  auto exchange = std::make_shared<Exchange>();
-  Wake wake;
-  exchange->waiter = &wake;
-  // Leaving early (the caller's task dropped, or the backstop below): the waiter goes and the request stops.
-  struct Leave {
-    std::shared_ptr<Exchange> exchange;
-    std::weak_ptr<Lane> lane;
-    ~Leave() {
-      {
-        std::lock_guard<std::mutex> lock(exchange->waiterLock);
-        exchange->waiter = nullptr;
-      }
-      if (exchange->done.load()) return;
-      if (const auto l = lane.lock())
-        QMetaObject::invokeMethod(l->context, [x = exchange] {
-          if (x->done.load()) return;
-          Outcome gone;
-          gone.error = QNetworkReply::OperationCanceledError;
-          gone.errorText = QStringLiteral("the request was given up");
-          x->settle(std::move(gone));
-          if (x->reply) ReplyDeleter()(x->reply.data());
-        });
-    }
-  } leave{exchange, lane};
-
-  const std::chrono::milliseconds limit = request.timeout;
-  QMetaObject::invokeMethod(lane_->context,
-                            [l = lane_.get(), x = exchange, request = std::move(request), method, limit] {
-                              if (x->done.load()) return;
-                              QNetworkReply* reply = start(l->client, request, method);
-                              x->reply = reply;
-                              QObject::connect(reply, &QNetworkReply::finished, reply, [x, reply] {
-                                if (x->done.load()) return;
-                                x->settle(outcomeOf(reply));
-                                ReplyDeleter()(reply);
-                              });
-                              if (limit.count() >= 0) {
-                                // The limit is kept here, beside the reply, so a busy caller's thread cannot stretch
-                                // it.
-                                auto* timer = new QTimer(reply);
-                                timer->setSingleShot(true);
-                                QObject::connect(timer, &QTimer::timeout, reply, [x, reply] {
-                                  Outcome late;
-                                  late.timedOut = true;
-                                  x->settle(std::move(late));
-                                  ReplyDeleter()(reply);
-                                });
-                                timer->start(limit);
-                              }
-                            });
-  // The network thread always settles (answer, failure, limit or its own end); the backstop only guards
-  // against a wake that never comes.
-  const std::chrono::milliseconds backstop =
-      limit.count() >= 0 ? limit + std::chrono::seconds(30) : std::chrono::milliseconds(-1);
-  while (!exchange->done.load())
-    if (!co_await wake.wait(backstop)) throw TimeoutError(QStringLiteral("The server did not answer in time."));
-  co_return replyFrom(std::move(exchange->outcome));
+  const int status = statusOf(reply.get());
+  if (isConnectionLevel(reply->error()) || status == 0) throwTransport(reply.get());
+  HttpReply out;
+  out.status = status;
+  out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+  out.body = reply->readAll();
+  // A reply that ends before its declared length was cut off (the connection reset or closed early);
+  // the manager does not always say so.
+  const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+  // A chunked reply whose connection closes between chunks can also end without an error.
+  out.lengthUnchecked = !declared.isValid() && !reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+  if (declared.isValid() && qint64(out.body.size()) < declared.toLongLong())
+    throw TransportError(TransportError::Kind::ConnectionReset,
+                         QStringLiteral("Could not reach the server (the reply was cut off after %1 of %2 bytes).")
+                             .arg(out.body.size())
+                             .arg(declared.toLongLong()));
+  co_return out;
 }
 
 QCoro::Task<std::unique_ptr<HttpStreamReply>> QtHttpTransport::postStreaming(HttpRequest request) {
-  ReplyPtr reply(start(nam_, request, Method::Post));
+  ReplyPtr reply(start(request));
   QElapsedTimer timer;
   timer.start();
   while (statusOf(reply.get()) == 0 && !reply->isFinished()) {

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QUrl>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -65,20 +64,11 @@ class HttpTransport {
 // host; redirects are not followed, so a bearer token never travels to another origin. A request is sent
 // once: when the connection breaks, the failure comes back to the caller, whose policy decides whether a
 // second copy may go (the manager would otherwise resend a POST by itself).
-//
-// Whole exchanges (post, get, deleteResource) run on a network thread of the transport's own, started on
-// the first of them: the manager hands a request body over in 16 KB pieces, each asked of the thread the
-// reply lives on, so on the caller's thread every piece would wait for whatever that thread is busy with.
-// Streamed replies stay on the caller's thread, which reads them.
 class QtHttpTransport : public HttpTransport {
  public:
-  using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
   QtHttpTransport();
-  // Over a client of the caller's (one with its own security context); the transport owns it. All its
-  // requests stay on the caller's thread.
+  // Over a client of the caller's (one with its own security context); the transport owns it.
   explicit QtHttpTransport(std::unique_ptr<QNetworkAccessManager> client);
-  // Over clients made by `makeClient` (called on the caller's thread, then on the network thread).
-  explicit QtHttpTransport(ClientFactory makeClient);
   ~QtHttpTransport() override;
   QCoro::Task<HttpReply> post(HttpRequest request) override;
   QCoro::Task<std::unique_ptr<HttpStreamReply>> postStreaming(HttpRequest request) override;
@@ -90,11 +80,7 @@ class QtHttpTransport : public HttpTransport {
 
  private:
   enum class Method { Post, Get, Delete };
-  static QNetworkReply* start(QNetworkAccessManager* client, const HttpRequest& request, Method method);
+  QNetworkReply* start(const HttpRequest& request, Method method = Method::Post);
   QCoro::Task<HttpReply> whole(HttpRequest request, Method method);
-  QCoro::Task<HttpReply> wholeOnLane(HttpRequest request, Method method);
-  struct Lane;
   QNetworkAccessManager* nam_;
-  ClientFactory makeClient_;    // empty: no network thread
-  std::shared_ptr<Lane> lane_;  // weakly held by requests still waiting when the transport goes
 };
