@@ -214,7 +214,7 @@ TEST_F(HomeMoneyViewTest, YourMoneyOrderEmptyCompanyAndWhichCardStartsAfresh) {
 
 TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
   const QString body = QStringLiteral(
-      "Flickable { anchors.fill: parent; contentHeight: flow.height + 32\n"
+      "Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: flow.height + 32\n"
       "Flow { id: flow; y: 16; width: parent.width; spacing: 16\n"
       "KpiSection { width: %1\n"
       " KeyMetricRow { title: 'Net sales'; value: '₹12.34 L'; subtitle: 'This month'; trendText: '+8.2%'; trendPositive: true;"
@@ -223,7 +223,7 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
       "  iconSvg: DashKit.icon('pie', '#D97706'); iconBackground: '#FEF3C7'; tapAction: () => {} }\n"
       " KeyMetricRow { title: 'Cash in hand'; value: '₹1,23,45,678'; subtitle: 'As on today' } }\n"
       "HomeYourMoneySection { width: %2; companyGuid: 'g1'; companyName: 'Kaveri Agencies' }\n"
-      "Column { width: %1; spacing: 12\n"
+      "Column { objectName: 'kit'; width: %1; spacing: 12\n"
       " HomeMoneyCard { x: 20; width: parent.width - 40; gap: 4\n"
       "  HomeMoneyCardTitle { title: 'Top sellers'; trailing: HomePeriodPill { label: 'This month' } }\n"
       "  HomeMoneyRow { title: 'Basmati rice 25 kg'; subtitle: '120 bags'; value: '₹1,23,45,678'; secondValue: '32% of sales';"
@@ -244,14 +244,23 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
         AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         Host h;
-        const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("420");
+        const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("400");
         ASSERT_NE(h.load(body.arg(w, w), size), nullptr);
-        EXPECT_FALSE(h.harness.savePng(QStringLiteral("home_money_%1x%2_%3_%4")
-                                           .arg(size.width())
-                                           .arg(size.height())
-                                           .arg(dark ? "dark" : "light")
-                                           .arg(scale, 0, 'f', 1))
-                         .isEmpty());
+        const QString name = QStringLiteral("home_money_%1x%2_%3_%4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark ? "dark" : "light")
+                                 .arg(scale, 0, 'f', 1);
+        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+        // Nothing is cut at the right edge.
+        for (const char* part : {"kpi-section", "home-your-money", "kit"})
+          EXPECT_LE(h.sceneRect(qobject_cast<QQuickItem*>(h.harness.find(part))).right(), size.width() + 0.5) << part;
+        if (size.width() < 600) {
+          auto* page = h.harness.find(QStringLiteral("page"));
+          auto* kit = qobject_cast<QQuickItem*>(h.harness.find(QStringLiteral("kit")));
+          page->setProperty("contentY", kit->y());
+          EXPECT_FALSE(h.harness.savePng(name + QStringLiteral("_p2")).isEmpty());
+        }
       }
 }
 
