@@ -261,11 +261,12 @@ TEST_F(TrendCardTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
     twenty += QStringLiteral("{key:'%1%2',value:%3},").arg(2024 + (3 + i) / 12).arg((3 + i) % 12 + 1, 2, 10, QLatin1Char('0'))
                   .arg(i == 9 ? QStringLiteral("'x'") : QString::number(2.2e7 + 9e6 * std::sin(i * 0.7) + i * 4e5));
   const QString body = QStringLiteral(
-      "Flow { x: 0; y: 16; width: parent.width; spacing: 16\n"
+      "Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: flow.height + 32\n"
+      "Flow { id: flow; x: 0; y: 16; width: parent.width; spacing: 16\n"
       "SalesPurchaseTrendCard { width: %1; salesRows: %2; purchaseRows: %3; hasTrendData: true }\n"
       "SalesPurchaseTrendCard { width: %1; salesRows: [%4]; purchaseRows: [{month:'202405',value:9.0e6}]; hasTrendData: true }\n"
       "SalesPurchaseTrendCard { width: %1; salesRows: [{key:'20240401',value:5}]; hasTrendData: true }\n"
-      "SalesPurchaseTrendCard { width: %1; salesRows: []; hasTrendData: true }\n}\n");
+      "SalesPurchaseTrendCard { width: %1; salesRows: []; hasTrendData: true }\n}\n}\n");
   for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
     for (const bool dark : {false, true})
       for (const double scale : {1.0, 1.3}) {
@@ -274,12 +275,17 @@ TEST_F(TrendCardTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
         Host h;
         const QString w = size.width() < 600 ? QStringLiteral("parent.width") : QStringLiteral("(parent.width - 16) / 2");
         ASSERT_NE(h.load(body.arg(w, kSales, kPurchase, twenty), size), nullptr);
-        EXPECT_FALSE(h.harness.savePng(QStringLiteral("trend_card_%1x%2_%3_%4")
-                                           .arg(size.width())
-                                           .arg(size.height())
-                                           .arg(dark ? "dark" : "light")
-                                           .arg(scale, 0, 'f', 1))
-                         .isEmpty());
+        const QString name = QStringLiteral("trend_card_%1x%2_%3_%4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark ? "dark" : "light")
+                                 .arg(scale, 0, 'f', 1);
+        EXPECT_FALSE(h.harness.savePng(name).isEmpty());
+        if (size.width() < 600) {
+          auto* page = h.harness.find(QStringLiteral("page"));
+          page->setProperty("contentY", page->property("contentHeight").toDouble() - size.height());
+          EXPECT_FALSE(h.harness.savePng(name + QStringLiteral("_p2")).isEmpty());
+        }
       }
 }
 
