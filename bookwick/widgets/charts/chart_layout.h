@@ -104,6 +104,12 @@ struct ChartLayout {
   std::vector<ChartTip> tips;
   bool tipsByNearestX = false;  // the range line: the point nearest along x within 10 is touched
   bool tipsInside = true;       // tips kept inside the chart item
+  // The home trend's look: solid grid lines in the card kit's grid colour, a frame along the bottom only,
+  // month labels flat on one line, and lines and dots clipped to the plot.
+  bool solidGrid = false;
+  bool bottomFrameOnly = false;
+  bool flatBottomLabels = false;
+  bool clipToPlot = false;
 
   // Pixel row of a value on the value axis.
   double yOf(double value) const {

@@ -126,9 +126,10 @@ void ChartPaint::relayout(bool animate) {
   from_ = animate ? shown() : next;
   to_ = next;
   animation_.stop();
-  const int ms = int(OnbMotion::durationFor(std::chrono::milliseconds(300)).count());
+  const int ms = int(OnbMotion::durationFor(std::chrono::milliseconds(source_ ? source_->animationMs() : 300)).count());
   if (animate && ms > 0 && !to_.message.size()) {
     progress_ = 0;
+    animation_.setEasingCurve(source_ && source_->linearMotion() ? QEasingCurve::Linear : QEasingCurve::OutCubic);
     animation_.setDuration(ms);
     animation_.start();
   } else {
@@ -184,6 +185,7 @@ void ChartPaint::paint(QPainter* p) {
   QPen grid(dark ? dashChartGridFor(true) : QColor(0xBF, 0xC3, 0xCA), 0.8);
   grid.setDashPattern({5 / 0.8, 3 / 0.8});
   grid.setCapStyle(Qt::FlatCap);
+  if (l.solidGrid) grid = QPen(dashChartGridFor(dark), 1);
   p->setPen(grid);
   for (const double y : l.gridYs) p->drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
   for (const double x : l.gridXs) p->drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
@@ -223,6 +225,8 @@ void ChartPaint::paint(QPainter* p) {
     p->drawPath(cornered(b.rect, b.topRadius, std::max(b.topRadius, b.rightRadius), std::max(b.bottomRadius, b.rightRadius),
                          b.bottomRadius));
   }
+  p->save();
+  if (l.clipToPlot) p->setClipRect(l.plot);
   for (const ChartPath& c : l.paths) {
     QPen pen(c.colour, c.width);
     pen.setCapStyle(Qt::RoundCap);
@@ -257,8 +261,12 @@ void ChartPaint::paint(QPainter* p) {
     p->setBrush(d.fill);
     p->drawEllipse(d.centre, d.radius, d.radius);
   }
+  p->restore();
 
-  if (l.slices.empty()) {
+  if (l.bottomFrameOnly) {
+    p->setPen(QPen(dashChartGridFor(dark), 1));
+    p->drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
+  } else if (l.slices.empty()) {
     p->setPen(QPen(QColor::fromRgba(dark ? 0xFF2C2C3Au : 0xFFE5E7EBu), 0.5));
     if (l.frameTop)
       p->drawLine(l.plot.topLeft(), l.plot.topRight());
@@ -298,6 +306,14 @@ void ChartPaint::paint(QPainter* p) {
   for (const ChartText& t : l.leftLabels) {
     const QString text = fm.elidedText(t.text, Qt::ElideRight, 54);
     p->drawText(QPointF(t.at.x() - fm.horizontalAdvance(text), t.at.y() + (fm.ascent() - fm.descent()) / 2), text);
+  }
+  if (l.flatBottomLabels) {
+    for (const ChartText& t : l.bottomLabels) {
+      const double w = fm.horizontalAdvance(t.text);
+      const double x = std::clamp(t.at.x() - w / 2, 0.0, std::max(0.0, width() - w));
+      p->drawText(QPointF(x, t.at.y() + fm.ascent()), t.text);
+    }
+    return;
   }
   const double turn = 0.6;
   // Turned labels side by side lie slot × sin(turn) apart: crowded ones get a smaller size so they never

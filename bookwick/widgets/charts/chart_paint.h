@@ -17,6 +17,9 @@ class ChartSource : public QObject {
  public:
   using QObject::QObject;
   virtual ChartLayout layoutFor(const QSizeF& size) const;
+  // How a change of data animates: 300 ms ease-out cubic unless a chart asks otherwise.
+  virtual int animationMs() const { return 300; }
+  virtual bool linearMotion() const { return false; }
 
  Q_SIGNALS:
   void changed();

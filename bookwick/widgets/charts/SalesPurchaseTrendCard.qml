@@ -1,0 +1,113 @@
+import QtQuick
+import Velmora
+import Velmora.Charts
+import Velmora.DashboardCards
+
+// Net sales against net purchases month by month: the chart card with its legend and touch tips, or a
+// message card when the rows are weeks or days ("NA") or hold nothing; nothing at all when both reads failed.
+//   salesRows: [{key, value}]; purchaseRows: [{month or key, value}]; hasTrendData;
+//   insideSideBySide: set by a side-by-side pair, whose halves have no side margin.
+Item {
+    id: trend
+    objectName: "trend-card"
+    property var salesRows: []
+    property var purchaseRows: []
+    property bool hasTrendData: false
+    property bool insideSideBySide: false
+    readonly property alias trendState: st
+    readonly property bool shown: st.kind !== "none"
+    implicitWidth: 360
+    implicitHeight: shown ? card.implicitHeight : 0
+    visible: shown
+
+    SalesPurchaseTrendState {
+        id: st
+        salesRows: trend.salesRows
+        purchaseRows: trend.purchaseRows
+        hasTrendData: trend.hasTrendData
+    }
+
+    DashCard {
+        id: card
+        objectName: st.kind === "chart" ? "trend-chart-card" : "trend-message-card"
+        visible: trend.shown
+        width: trend.width
+        height: implicitHeight
+        title: "Sales vs Purchase Trend"
+        insideSideBySide: trend.insideSideBySide
+
+        Column {
+            width: parent.width
+            spacing: 8
+
+            VText {
+                objectName: "trend-subtitle"
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: st.subtitle
+                font: AppTypography.itemSubtitle.font
+                color: DashKit.grey
+            }
+            Item {
+                objectName: "trend-message-box"
+                visible: st.kind !== "chart"
+                width: parent.width
+                height: visible ? 150 : 0
+                VText {
+                    objectName: "trend-message"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width)
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: st.message
+                    color: DashKit.grey
+                    font.family: AppTypography.family
+                    font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
+                    font.weight: Font.DemiBold
+                }
+            }
+            Flow {
+                objectName: "trend-legend"
+                visible: st.kind === "chart"
+                width: parent.width
+                spacing: 16
+                Repeater {
+                    model: [{ label: "Sales", color: "#2D8BE0" }, { label: "Purchase", color: "#F59E0B" }]
+                    delegate: Row {
+                        required property var modelData
+                        objectName: "trend-legend-chip"
+                        spacing: 6
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 14
+                            height: 3
+                            radius: 1.5
+                            color: modelData.color
+                        }
+                        VText {
+                            text: modelData.label
+                            font: AppTypography.chartLegendLabel.font
+                            color: DashKit.grey
+                        }
+                    }
+                }
+            }
+            Item {
+                objectName: "trend-chart-box"
+                visible: st.kind === "chart"
+                width: parent.width
+                height: visible ? 140 + 12 * AppTypography.scale + 16 : 0
+                ChartPaint {
+                    id: paint
+                    objectName: "trend-paint"
+                    anchors.fill: parent
+                    source: st
+                }
+                ChartTipOverlay {
+                    anchors.fill: paint
+                    paint: paint
+                }
+            }
+        }
+    }
+}

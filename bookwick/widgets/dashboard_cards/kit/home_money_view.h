@@ -1,0 +1,28 @@
+#pragma once
+// The home money block's rules for its QML views (home_money_kit.h holds them as plain functions).
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class HomeMoney : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+ public:
+  explicit HomeMoney(QObject* parent = nullptr);
+  Q_INVOKABLE static QString wrappable(const QString& text);
+  Q_INVOKABLE static QString unwrapped(const QString& text);
+  // Amounts of the buckets in order; [] draws the empty bar.
+  Q_INVOKABLE static QVariantList ageBarWeights(const QVariantList& amounts);
+  Q_INVOKABLE static QColor badgeColour(bool positive);
+  Q_INVOKABLE static QString outstandingKey(const QString& companyGuid);
+  // typeId: a text, or null/undefined while the company's type is not known.
+  Q_INVOKABLE static QString topSellersKey(const QString& companyGuid, int generation, const QVariant& typeId);
+  Q_INVOKABLE static QStringList order();
+  // The money block's own icons: chevronDown, refresh.
+  Q_INVOKABLE static QString icon(const QString& name, const QColor& colour);
+  Q_INVOKABLE static QString periodPillName(const QString& label);
+};
