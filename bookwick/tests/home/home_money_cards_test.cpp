@@ -412,7 +412,7 @@ TEST_F(Outstanding, AStartAfterTheAsOnDayOpensOnThatDay) {
   EXPECT_EQ(opened[0][1].toMap()[u"clock"_s].toString(), u"due_date"_s);
 }
 
-TEST_F(Outstanding, ABiggestPartyWithoutLedgerOpensTheReport) {
+TEST_F(Outstanding, TwoPartiesReadInThePlural) {
   script.recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "A"}, {"amount", 5}},
                                    {{"company_guid", "C1"}, {"ledger_guid", "L2"}, {"customer", "B"}, {"amount", 4}}});
   auto two = card();
