@@ -114,4 +114,9 @@ TEST_F(HomeCardsMatchBooks, TheCollectTileIsTheCustomersDebitClosings) {
   EXPECT_TRUE(run(pay.load(end, company, std::nullopt, false)).isEmpty());
 }
 
+TEST_F(HomeCardsMatchBooks, ACompanyWithoutSyncedRowsKeepsTheFixture) {
+  const Json reply = run(client->rpc(u"getFinalReceivablesDashboard"_s, Json{{"companyGuid", "NOT-SYNCED"}, {"asOnDate", "20250331"}}));
+  EXPECT_EQ(reply["answer"]["export_rows"][0]["customer"], "Gupta Stores") << reply.dump();
+}
+
 }  // namespace home_money_standin_test

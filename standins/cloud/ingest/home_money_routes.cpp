@@ -254,7 +254,11 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
                        const std::string company = json::textOf(body, companyKey).toStdString();
                        try {
                          if (company.empty() || !hasSyncedRows(cloud->store->connection(), company)) {
-                           // Books never synced here: the shipped fixture answers, as it did before.
+                           // Books never synced here: the shipped fixture answers, behind the fixtures' own gate.
+                           if (const auto refused = refuseUnlessCompanyHere(*cloud->workspaces, request)) {
+                             r->replyJson(refused->status, refused->envelope);
+                             return;
+                           }
                            if (const auto fixture = host->callReply(QString::fromLatin1(name), body))
                              return r->replyJson(fixture->first, fixture->second);
                          }
