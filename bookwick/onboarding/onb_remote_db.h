@@ -3,6 +3,7 @@
 // through two rpc-shaped functions, so a prebuild can count and redirect them), the sales deck's loader
 // that carries it, and the answer that says whether the company keeps stock.
 #include "core/json.h"
+#include "onboarding/onb_sales_snapshot.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +40,10 @@ class OnbSalesRepository : public QObject {
   const std::shared_ptr<OnbRemoteDb>& db() const { return db_; }
   // "sales:" + company: the key of the default period's read, and the prefix of every sales read.
   static QString preloadPrefix(const QString& companyGuid);
+  static QString preloadKey(const QString& companyGuid, OnbPeriodKind kind, const QDate& today);
+  static QString preloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period, const QDate& today);
+  // The period's snapshot from "getFinalSalesDashboard" (a long read); fails on a reply that breaks its rules.
+  QCoro::Task<OnbSalesSnapshot> load(QString companyGuid, bool compare, OnbPeriod period) const;
 
  private:
   std::shared_ptr<OnbRemoteDb> db_;

@@ -16,6 +16,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/local_route_routes.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     cloud_standin::registerSalesDashboardRoutes(standin, ingest);
     cloud_standin::registerBillJourneyRoutes(standin, ingest, std::make_shared<cloud_standin::BillJourneySwitches>());
     cloud_standin::registerHomeActivityRoutes(standin, ingest);
+    cloud_standin::registerHomeMoneyRoutes(standin, ingest);
     cloud_standin::registerCashBankRoutes(standin, ingest, std::make_shared<cloud_standin::CashBankSwitches>());
     // The assistant's translations (an empty dictionary: every text stays English) and neighbour offers.
     static cloud_standin::AiAskCloudState aiAsk;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct Sales {
   std::int64_t net = 0;
   std::string booksEnd;
   std::vector<Customer> customers;  // by amount, largest first, then name, then GUID
+  std::int64_t bills = 0;           // sales vouchers in the window (credit notes not counted)
+  bool itemLines = false;           // some sale or credit note carries a stock item line
+  std::vector<Customer> items;      // by stock item name, ranked as the customers
+  std::vector<Customer> ledgers;    // by sales ledger, ranked as the customers
 };
 
 class Masters {
@@ -141,11 +146,12 @@ Sales salesOf(pg_conn* conn, const Request& req) {
       if (s.party.empty()) s.party = text(*ledger, "ledger_guid");
     }
     if (s.party.empty()) s.party = s.partyName;
+    out.bills += s.creditNote ? 0 : 1;
     vouchers[text(v, "$key")] = std::move(s);
     out.booked = true;
   }
 
-  std::map<std::string, Customer> byParty;
+  std::map<std::string, Customer> byParty, byLedger, byItem;
   for (const Json& l : jsonRows(conn,
                              "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
                              " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
@@ -161,13 +167,37 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     c.guid = it->second.party;
     c.name = it->second.partyName;
     c.net += amount;
+    Customer& led = byLedger[text(l, "ledger_name")];
+    led.guid = led.name = text(l, "ledger_name");
+    led.net += amount;
   }
-  for (auto& [guid, c] : byParty) out.customers.push_back(std::move(c));
-  std::sort(out.customers.begin(), out.customers.end(), [](const Customer& a, const Customer& b) {
-    if (a.net != b.net) return a.net > b.net;
-    if (a.name != b.name) return a.name < b.name;
-    return a.guid < b.guid;
-  });
+  for (const Json& i : jsonRows(conn,
+                             "SELECT i.row || jsonb_build_object('$voucher', i.scope) FROM ingest_rows i"
+                             " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers'"
+                             " AND v.key = i.scope WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
+                             " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY i.id",
+                             {req.company, req.from, req.to})) {
+    const auto it = vouchers.find(text(i, "$voucher"));
+    if (it == vouchers.end()) continue;
+    out.itemLines = true;
+    // A sale's item lines count up, a credit note's down, whatever sign the line was stored with.
+    const std::int64_t amount = std::llabs(paise(i, "amount"));
+    Customer& item = byItem[text(i, "stock_item_name")];
+    item.guid = text(i, "stock_item_guid");
+    item.name = text(i, "stock_item_name");
+    item.net += it->second.creditNote ? -amount : amount;
+  }
+  const auto ranked = [](std::map<std::string, Customer>& from, std::vector<Customer>& to) {
+    for (auto& [key, c] : from) to.push_back(std::move(c));
+    std::sort(to.begin(), to.end(), [](const Customer& a, const Customer& b) {
+      if (a.net != b.net) return a.net > b.net;
+      if (a.name != b.name) return a.name < b.name;
+      return a.guid < b.guid;
+    });
+  };
+  ranked(byParty, out.customers);
+  ranked(byLedger, out.ledgers);
+  ranked(byItem, out.items);
   return out;
 }
 
@@ -222,6 +252,59 @@ Json salesContribution(pg_conn* conn, const Json& request) {
               {"contribution", {{"tabs", Json::array({std::move(tab)})}}}};
 }
 
+Json salesDashboard(pg_conn* conn, const Json& request) {
+  const Request req = requestOf(request);
+  const Sales sales = salesOf(conn, req);
+  const SalesDashboardSwitches sw = salesDashboardSwitches();
+  const auto section = [&](const char* id, const std::vector<Customer>& list) {
+    Json rows = Json::array();
+    std::int64_t sum = 0;
+    for (const Customer& c : list) sum += c.net;
+    for (const Customer& c : list)
+      rows.push_back(Json{{"key", c.guid}, {"label", c.name}, {"amount", rupees(c.net)},
+                          {"share_pct", sum != 0 ? Json(std::round(double(c.net) / double(sum) * 10000.0) / 100.0) : Json(nullptr)}});
+    return Json{{"id", id}, {"total", rupees(sum)}, {"rows", std::move(rows)}};
+  };
+  const bool itemLines = sales.itemLines && !sw.withoutItemLines;
+  Json tabs = Json::array({Json{{"id", "customers"}, {"sections", Json::array({section("customer", sales.customers)})}}});
+  Json itemTab{{"id", "items_ledgers"}, {"sections", Json::array()}};
+  if (itemLines) itemTab["sections"].push_back(section("item", sales.items));
+  itemTab["sections"].push_back(section("sales_ledger", sales.ledgers));
+  tabs.push_back(std::move(itemTab));
+  // The last day the books hold when they end inside the window.
+  const std::string effectiveTo = !sales.booksEnd.empty() && sales.booksEnd < req.to && sales.booksEnd >= req.from ? sales.booksEnd : req.to;
+  Json selection = selectionOf(req);
+  if (!sw.echoCompany.empty()) selection["company_guid"] = sw.echoCompany;
+  selection["previous_from_date"] = json::toStd(json::textOf(request, "compareFromDate"));
+  selection["previous_to_date"] = json::toStd(json::textOf(request, "compareToDate"));
+  const double net = rupees(sales.net);
+  Json summary{{"state", sales.booked ? "available" : "no_activity"}, {"net_sales", net}, {"gross_sales", net}, {"gst", 0},
+               {"invoice_value", net}, {"bills", sales.bills}, {"basis", kBasis}, {"effective_to_ymd", effectiveTo}};
+  if (!sales.booksEnd.empty()) summary["books_end_ymd"] = sales.booksEnd;
+  return Json{{"page_id", "sales.dashboard"}, {"selection", std::move(selection)}, {"summary", std::move(summary)},
+              {"contribution", {{"tabs", std::move(tabs)}}}};
+}
+
+namespace {
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+SalesDashboardSwitches& switchValue() {
+  static SalesDashboardSwitches s;
+  return s;
+}
+}  // namespace
+
+void setSalesDashboardSwitches(SalesDashboardSwitches s) {
+  std::lock_guard lock(switchMutex());
+  switchValue() = std::move(s);
+}
+SalesDashboardSwitches salesDashboardSwitches() {
+  std::lock_guard lock(switchMutex());
+  return switchValue();
+}
+
 void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
@@ -251,6 +334,7 @@ void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   };
   route("getFinalSalesSummary", &salesSummary);
   route("getFinalSalesContribution", &salesContribution);
+  route("getFinalSalesDashboard", &salesDashboard);
 }
 
 }  // namespace cloud_standin

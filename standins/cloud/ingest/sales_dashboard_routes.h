@@ -7,6 +7,7 @@
 #include "core/json.h"
 
 #include <memory>
+#include <string>
 
 struct pg_conn;
 
@@ -19,6 +20,17 @@ struct IngestCloud;
 // or with dates that are not yyyyMMdd.
 Json salesSummary(pg_conn* conn, const Json& request);
 Json salesContribution(pg_conn* conn, const Json& request);
+// "getFinalSalesDashboard": the period's bills and net sales, customers, items (when the sales carry item
+// lines) and sales ledgers ranked with their share, the books' last day, the selection echoed.
+Json salesDashboard(pg_conn* conn, const Json& request);
+
+// Switches of the dashboard: echo another company; answer as if the sales carried no item lines.
+struct SalesDashboardSwitches {
+  std::string echoCompany;
+  bool withoutItemLines = false;
+};
+void setSalesDashboardSwitches(SalesDashboardSwitches s);
+SalesDashboardSwitches salesDashboardSwitches();
 
 // Both calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);

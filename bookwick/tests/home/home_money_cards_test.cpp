@@ -1,0 +1,483 @@
+// The home money cards' state over scripted final answers on a fake clock: the strip's revision and the keys
+// it forgets, the top sellers card's lens, rows and basis, and the outstanding card's tiles, ageing and sides.
+#include "app_state/app_date_range.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "onboarding/onb_preload.h"
+#include "utils/secure_storage.h"
+#include "widgets/home/home_money_cards_state.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace home_money_cards_test {
+
+using namespace Qt::StringLiterals;
+
+// The calls of one signal, with their arguments.
+struct Spy {
+  std::vector<QVariantList> calls;
+  int count() const { return int(calls.size()); }
+  const QVariantList& operator[](size_t i) const { return calls[i]; }
+};
+template <typename Obj, typename... Args>
+std::shared_ptr<Spy> spyOn(Obj* o, void (Obj::*sig)(Args...)) {
+  auto spy = std::make_shared<Spy>();
+  QObject::connect(o, sig, o, [spy](Args... a) { spy->calls.push_back(QVariantList{QVariant::fromValue(std::decay_t<Args>(a))...}); });
+  return spy;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+// Seeds a kept read under the key; true while it is still kept.
+void seed(const QString& key) {
+  OnbPreload::Loader<int> l = []() -> QCoro::Task<std::optional<int>> { co_return 1; };
+  auto t = OnbPreload::once<int>(key, l);
+  waitForTask(std::move(t));
+}
+bool kept(const QString& key) { return OnbPreload::futureFor(key).has_value(); }
+
+class MoneyCards : public testing::Test {
+ protected:
+  MoneyCards() { OnbPreload::reset(); }
+  ~MoneyCards() override { OnbPreload::reset(); }
+  FakeClock clock{QDateTime(QDate(2026, 5, 10), QTime(6, 0), Qt::UTC)};
+  ScopedClock scoped{clock};
+};
+
+// ---- strip --------------------------------------------------------------------------------------------
+
+struct StripProbes {
+  QSet<QString> copies;
+  std::optional<CompanyType> type;
+  int localAsks = 0, typeAsks = 0;
+  void install(HomeUspStripState& s) {
+    s.setLocalProbe([this](QString g) -> QCoro::Task<bool> { ++localAsks; co_return copies.contains(g); });
+    s.setTypeProbe([this](QString) -> QCoro::Task<std::optional<CompanyType>> { ++typeAsks; co_return type; });
+    s.setDbMaker([](const QString& g) {
+      return std::make_shared<OnbRemoteDb>(g, OnbRpc{}, OnbRpc{});
+    });
+  }
+};
+
+TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
+  {  // no company: nothing shown, nothing asked
+    StripProbes p;
+    HomeUspStripState strip;
+    p.install(strip);
+    strip.start();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip.showsCards());
+    EXPECT_EQ(p.localAsks + p.typeAsks, 0);
+    EXPECT_EQ(strip.sales(), nullptr);
+  }
+  for (const QString& key : {u"sales:C1"_s, u"sales:C1:last12Months"_s, onbOsKey(u"C1"_s, OnbOsSide::receivable),
+                             onbOsKey(u"C1"_s, OnbOsSide::payable), u"sales:C2"_s})
+    seed(key);
+  StripProbes p;
+  p.copies = {u"C1"_s};
+  p.type = CompanyType::trading;
+  HomeUspStripState strip;
+  p.install(strip);
+  strip.setCompanyGuid(u"C1"_s);
+  strip.start();
+  ASSERT_TRUE(waitUntil([&] { return strip.revision() == 1 && strip.companyType().has_value(); }));
+  EXPECT_EQ(strip.companyTypeText(), u"trading"_s);
+  EXPECT_FALSE(kept(u"sales:C1"_s) || kept(u"sales:C1:last12Months"_s));
+  EXPECT_FALSE(kept(onbOsKey(u"C1"_s, OnbOsSide::receivable)) || kept(onbOsKey(u"C1"_s, OnbOsSide::payable)));
+  EXPECT_TRUE(kept(u"sales:C2"_s)) << "another company's reads stay";
+  ASSERT_NE(strip.sales(), nullptr);
+  EXPECT_EQ(strip.sales()->db()->companyGuid(), u"C1"_s);
+
+  // The same type again rebuilds nothing; a refresh forgets, raises and resolves again.
+  seed(u"sales:C1"_s);
+  auto partsp = spyOn(&strip, &HomeUspStripState::partsChanged);
+  Spy& parts = *partsp;
+  strip.setRefreshTick(1);
+  EXPECT_EQ(strip.revision(), 2);
+  EXPECT_FALSE(kept(u"sales:C1"_s));
+  ASSERT_TRUE(waitUntil([&] { return p.typeAsks == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(parts.count(), 1) << "the type resolved to the same value: no rebuild";
+
+  // A company without a copy keeps the revision; one with a copy raises it.
+  strip.setCompanyGuid(u"C3"_s);
+  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(strip.revision(), 2);
+  p.copies.insert(u"C4"_s);
+  strip.setCompanyGuid(u"C4"_s);
+  ASSERT_TRUE(waitUntil([&] { return strip.revision() == 3; }));
+}
+
+TEST_F(MoneyCards, AStripWithoutACopyStaysAtRevisionZero) {
+  StripProbes p;
+  HomeUspStripState strip;
+  p.install(strip);
+  strip.setCompanyGuid(u"C9"_s);
+  strip.start();
+  ASSERT_TRUE(waitUntil([&] { return p.localAsks == 1 && p.typeAsks == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(strip.revision(), 0);
+}
+
+// ---- top sellers ----------------------------------------------------------------------------------------
+
+Json rankedRows(int n, bool withShare = true) {
+  Json rows = Json::array();
+  for (int i = 0; i < n; ++i) {
+    Json r = {{"label", "ROW " + std::to_string(i + 1)}, {"amount", 1000.0 * (n - i)}};
+    if (withShare) r["share_pct"] = 10.0;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+struct SalesScript {
+  int customers = 3, items = 3;
+  bool itemLines = true, shares = true, fail = false;
+  std::string booksEnd, effectiveTo;
+  int calls = 0;
+  Json reply(const Json& sel) const {
+    Json summary = {{"net_sales", 1000}, {"gross_sales", 1000}, {"gst", 0}, {"invoice_value", 1000}, {"bills", 4}};
+    if (!booksEnd.empty()) summary["books_end_ymd"] = booksEnd;
+    if (!effectiveTo.empty()) summary["effective_to_ymd"] = effectiveTo;
+    Json tabs = Json::array({{{"id", "parties"}, {"sections", Json::array({{{"id", "customer"}, {"rows", rankedRows(customers, shares)}}})}}});
+    if (itemLines)
+      tabs.push_back({{"id", "items_ledgers"}, {"sections", Json::array({{{"id", "item"}, {"rows", rankedRows(items, shares)}}})}});
+    return {{"page_id", "sales.dashboard"},
+            {"selection", {{"company_guid", sel["companyGuid"]}, {"from_date", sel["fromDate"]}, {"to_date", sel["toDate"]},
+                           {"previous_from_date", sel["compareFromDate"]}, {"previous_to_date", sel["compareToDate"]}}},
+            {"summary", summary},
+            {"contribution", {{"tabs", tabs}}}};
+  }
+  std::shared_ptr<OnbSalesRepository> repo() {
+    OnbRpc rpc = [this](QString name, std::optional<Json> args) -> QCoro::Task<Json> {
+      ++calls;
+      if (fail) throw FormatError(u"Sales answer is missing net sales"_s);
+      EXPECT_EQ(name, u"getFinalSalesDashboard"_s);
+      co_return reply(*args);
+    };
+    return std::make_shared<OnbSalesRepository>(std::make_shared<OnbRemoteDb>(u"C1"_s, rpc, rpc));
+  }
+};
+
+class TopSellers : public MoneyCards {
+ protected:
+  std::unique_ptr<HomeTopSellersCardState> card(std::optional<CompanyType> type = CompanyType::trading) {
+    repo = script.repo();
+    auto c = std::make_unique<HomeTopSellersCardState>();
+    c->setSales(repo.get());
+    c->setCompanyGuid(u"C1"_s);
+    c->setCompanyName(u"Acme"_s);
+    c->setCompanyType(type);
+    c->start();
+    EXPECT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+    return c;
+  }
+  SalesScript script;
+  std::shared_ptr<OnbSalesRepository> repo;
+};
+
+TEST_F(TopSellers, OpensOnTheDefaultPeriodOfTheDay) {
+  clock.setNow(QDateTime(QDate(2026, 4, 10), QTime(6, 0), Qt::UTC));
+  EXPECT_EQ(card()->periodLabel(), u"Last 12 months"_s);
+  OnbPreload::reset();
+  clock.setNow(QDateTime(QDate(2026, 5, 10), QTime(6, 0), Qt::UTC));
+  auto c = card();
+  EXPECT_EQ(c->periodLabel(), u"This FY"_s);
+  EXPECT_EQ(c->key(), u"sales:C1"_s);
+}
+
+TEST_F(TopSellers, TheLensFollowsTheTypeAndTheItemLines) {
+  auto services = card(CompanyType::services);
+  EXPECT_EQ(services->title(), u"Top clients"_s) << "services rank clients even with item lines";
+  EXPECT_FALSE(services->footnote().contains(u"These books"_s));
+  OnbPreload::reset();
+  script.itemLines = false;
+  auto trading = card(CompanyType::trading);
+  EXPECT_EQ(trading->title(), u"Top clients"_s);
+  EXPECT_TRUE(trading->footnote().endsWith(u". These books record no stock items, so this ranks clients instead."_s))
+      << trading->footnote().toStdString();
+}
+
+TEST_F(TopSellers, RowsAndBasis) {
+  auto three = card();
+  EXPECT_EQ(three->title(), u"Top selling items"_s);
+  ASSERT_EQ(three->rows().size(), 3);
+  EXPECT_TRUE(three->footnote().startsWith(u"3 items · 01-04-2026 to "_s)) << three->footnote().toStdString();
+  const QString share = three->rows()[0].toMap()[u"share"_s].toString();
+  EXPECT_TRUE(share.startsWith(u"10"_s) && share.endsWith(u" of sales"_s)) << share.toStdString();
+  OnbPreload::reset();
+  script.items = 250;
+  script.shares = false;
+  auto many = card();
+  EXPECT_TRUE(many->footnote().startsWith(u"Top 3 of 250 items · "_s)) << many->footnote().toStdString();
+  EXPECT_EQ(many->rows()[0].toMap()[u"share"_s].toString(), u"NA of sales"_s);
+  EXPECT_EQ(many->rows()[0].toMap()[u"name"_s].toString().toLower(), u"row 1"_s);
+  EXPECT_FALSE(many->footnote().endsWith(u"."_s)) << "nothing appended, no full stop";
+}
+
+TEST_F(TopSellers, BooksEndingEarlyNameTheLastSalesDay) {
+  script.booksEnd = "20260430";
+  script.effectiveTo = "20260430";
+  auto c = card();
+  EXPECT_TRUE(c->footnote().contains(u". Sales to "_s)) << c->footnote().toStdString();
+  EXPECT_TRUE(c->footnote().endsWith(u"."_s));
+}
+
+TEST_F(TopSellers, PickingRangesAndRetrying) {
+  auto c = card();
+  const OnbPeriod opening = c->period();
+  const int calls = script.calls;
+  c->pick(opening.from, opening.to, u"Own dates"_s);
+  EXPECT_EQ(script.calls, calls) << "the same range reads nothing";
+  EXPECT_EQ(c->periodLabel(), u"This FY"_s);
+  c->pick(u"20260401"_s, u"20260430"_s, u"April"_s);
+  ASSERT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+  EXPECT_EQ(c->periodLabel(), u"April"_s);
+  EXPECT_EQ(c->key(), u"sales:C1:range:20260401:20260430"_s);
+  c->pick(opening.from, opening.to, u"Own dates"_s);
+  EXPECT_EQ(c->periodLabel(), u"This FY"_s) << "the opening range brings its own label back";
+  EXPECT_EQ(c->period(), opening);
+  ASSERT_TRUE(waitUntil([&] { return c->state() != u"loading"; }));
+
+  OnbPreload::reset();
+  script.fail = true;
+  auto failed = card();
+  EXPECT_EQ(failed->state(), u"error"_s);
+  EXPECT_EQ(failed->message(), u"Couldn't read your sales."_s);
+  EXPECT_EQ(failed->title(), u"What earns the most"_s);
+  script.fail = false;
+  const int before = script.calls;
+  failed->retry();
+  ASSERT_TRUE(waitUntil([&] { return failed->state() != u"loading"; }));
+  EXPECT_EQ(script.calls, before + 1);
+  EXPECT_EQ(failed->state(), u"rows"_s);
+}
+
+// ---- outstanding ----------------------------------------------------------------------------------------
+
+struct OsScript {
+  bool receivableFails = false;
+  Json recBands = {{"Not due", 1000.0}, {"0-30", 0.005}, {"31-60", -0.005}, {"91+", -250.0}};
+  Json payBands = {{"0-30", 500.0}};
+  Json recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "Big Co"}, {"amount", 900}, {"oldest_bill_date", "20260402"}}});
+  int dashboards = 0, payables = 0;
+  static Json totalsOf(const Json& bands) {
+    Json labels = Json::array(), counts = Json::object();
+    for (auto it = bands.begin(); it != bands.end(); ++it) {
+      labels.push_back(it.key());
+      counts[it.key()] = 1;
+    }
+    return {{"bands", labels}, {"band_amounts", bands}, {"band_counts", counts}};
+  }
+  OnbRpc rpc() {
+    return [this](QString name, std::optional<Json> a) -> QCoro::Task<Json> {
+      const Json args = *a;
+      if (name == u"getFinalReceivablesDashboard") {
+        ++dashboards;
+        if (receivableFails) throw TransportError(TransportError::Kind::ConnectionRefused, u"down"_s);
+        co_return Json{{"answer", {{"report_id", "R1"}, {"state", "available"},
+                                   {"scope", {{"company_guid", args["companyGuid"]}, {"as_on", args["asOnDate"]}}},
+                                   {"export_rows", recParties},
+                                   {"company_totals", {{"total_owed", 1234.5}, {"customer_credit_total", 0}, {"customers_in_credit", 0}}}}}};
+      }
+      if (name == u"getFinalReceivablesAgeing") {
+        if (receivableFails) throw TransportError(TransportError::Kind::ConnectionRefused, u"down"_s);
+        co_return Json{{"page_id", "receivables.ageing"}, {"company_guid", args["company_guid"]}, {"to_date", args["to_date"]},
+                       {"method", args["method"]}, {"clock", args["clock"]}, {"answer", {{"totals", totalsOf(recBands)}}}};
+      }
+      ++payables;
+      const Json owed = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "S1"}, {"supplier", "Mill"}, {"amount", 500}}});
+      co_return Json{{"question_id", "payables.position"}, {"state", "available"},
+                     {"scope", {{"company_guid", args["company_guid"]}, {"as_on", args["as_on"]}, {"method", args["method"]}, {"clock", args["clock"]}}},
+                     {"owed_rows", owed},
+                     {"position", {{"totals", {{"total_owed", 500}, {"supplier_overpaid_total", 0}, {"suppliers_overpaid", 0}}}}},
+                     {"ageing", {{"state", "available"}, {"totals", totalsOf(payBands)}}}};
+    };
+  }
+};
+
+class Outstanding : public MoneyCards {
+ protected:
+  Outstanding() {
+    AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 5, 10));
+    testing_support_clear();
+  }
+  static void testing_support_clear() { waitForTask(SecureStorage::saveHomeOutstandingSide(u"C1"_s, u"receivable"_s)); }
+  std::unique_ptr<HomeOutstandingCardState> card() {
+    auto c = std::make_unique<HomeOutstandingCardState>();
+    c->setRpc(script.rpc());
+    c->setCompanyGuid(u"C1"_s);
+    c->setCompanyName(u"Acme"_s);
+    c->start();
+    EXPECT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::receivable) && c->sideDone(OnbOsSide::payable); }));
+    return c;
+  }
+  OsScript script;
+};
+
+TEST_F(Outstanding, TilesAndAgeingOfTheShownSide) {
+  auto c = card();
+  const QVariantList tiles = c->tiles();
+  ASSERT_EQ(tiles.size(), 2);
+  EXPECT_EQ(tiles[0].toMap()[u"basis"_s].toString(), u"1 customer · as on 10-05-2026"_s);
+  EXPECT_EQ(tiles[1].toMap()[u"basis"_s].toString(), u"1 supplier · as on 10-05-2026"_s);
+  EXPECT_EQ(c->ageingTitle(), u"Ageing · money to collect"_s);
+  QStringList labels;
+  for (const QVariant& b : c->bands()) labels << b.toMap()[u"label"_s].toString();
+  EXPECT_EQ(labels, (QStringList{u"Not due"_s, u"91+"_s})) << "bands of 0.005 and -0.005 hidden, -250 shown";
+  EXPECT_TRUE(c->bands()[1].toMap()[u"oldest"_s].toBool());
+  EXPECT_EQ(c->biggest()[u"name"_s].toString(), u"Biggest · Big Co"_s);
+  EXPECT_TRUE(c->biggest()[u"since"_s].toString().startsWith(u"since "_s));
+
+  auto openedp = spyOn(c.get(), &HomeOutstandingCardState::openRequested);
+  Spy& opened = *openedp;
+  c->openBiggest();
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened[0][0].toString(), u"customerAnalysis"_s);
+  EXPECT_EQ(opened[0][1].toMap()[u"ledgerGuid"_s].toString(), u"L1"_s);
+}
+
+TEST_F(Outstanding, TinyBandsLeaveAnEmptyBarAndPartiesWithoutBandsNoBar) {
+  script.recBands = {{"Not due", 0.004}, {"0-30", -0.01}};
+  auto tiny = card();
+  EXPECT_TRUE(tiny->barShown());
+  EXPECT_TRUE(tiny->bands().isEmpty());
+  OnbPreload::reset();
+  script.recBands = Json::object();
+  auto none = card();
+  EXPECT_FALSE(none->barShown());
+  EXPECT_FALSE(none->biggest().isEmpty()) << "the biggest party still shows";
+}
+
+TEST_F(Outstanding, PayStoresTheSideOnceAndARememberedPayableSwitchesAfterTheRead) {
+  auto c = card();
+  c->swap(u"payable"_s);
+  EXPECT_EQ(c->sideText(), u"payable"_s);
+  EXPECT_EQ(waitForTask(SecureStorage::getHomeOutstandingSide(u"C1"_s)), std::optional<QString>(u"payable"_s));
+  auto changedp = spyOn(c.get(), &HomeOutstandingCardState::changed);
+  Spy& changed = *changedp;
+  c->swap(u"payable"_s);
+  EXPECT_EQ(changed.count(), 0) << "the same side again does nothing";
+  EXPECT_EQ(c->ageingTitle(), u"Ageing · money to pay"_s);
+  EXPECT_EQ(script.dashboards, 1) << "switching reads nothing";
+
+  OnbPreload::reset();
+  auto again = std::make_unique<HomeOutstandingCardState>();
+  again->setRpc(script.rpc());
+  again->setCompanyGuid(u"C1"_s);
+  again->start();
+  ASSERT_TRUE(waitUntil([&] { return again->sideText() == u"payable"; }));
+  ASSERT_TRUE(waitUntil([&] { return again->sideDone(OnbOsSide::payable) && again->sideDone(OnbOsSide::receivable); }));
+}
+
+TEST_F(Outstanding, DatesFollowTheRangeAndOnlyANewAsOnReloads) {
+  AppDateRange::set(QDate(2026, 4, 1), QDate(2026, 6, 30));
+  auto c = card();
+  EXPECT_EQ(c->asOnYmd(), u"20260510"_s) << "a range ending next month uses today";
+  const int loads = c->loadsOf(OnbOsSide::receivable);
+  AppDateRange::set(QDate(2026, 4, 15), QDate(2026, 6, 30));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c->loadsOf(OnbOsSide::receivable), loads) << "moving only the start reloads nothing";
+  AppDateRange::set(QDate(2026, 5, 20), QDate(2026, 5, 5));  // reversed: start 5 May, end 20 May clamps to today
+  QCoreApplication::processEvents();
+  AppDateRange::set(QDate(2026, 5, 8), QDate(2026, 5, 6));   // start after... swapped to 6..8: as on 8 May
+  ASSERT_TRUE(waitUntil([&] { return c->loadsOf(OnbOsSide::receivable) == loads + 1 && c->sideDone(OnbOsSide::receivable); }));
+  EXPECT_EQ(c->asOnYmd(), u"20260508"_s);
+  ASSERT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::payable); }));
+}
+
+TEST_F(Outstanding, AStartAfterTheAsOnDayOpensOnThatDay) {
+  auto c = card();
+  // The range's start after its clamped end: a range into next month starting tomorrow.
+  AppDateRange::setRange({QDate(2026, 5, 11), QDate(2026, 6, 30)});
+  ASSERT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::receivable) && c->sideDone(OnbOsSide::payable); }));
+  auto openedp = spyOn(c.get(), &HomeOutstandingCardState::openRequested);
+  Spy& opened = *openedp;
+  c->openBand(u"91+"_s);
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened[0][0].toString(), u"receivablesAgeing"_s);
+  EXPECT_EQ(opened[0][1].toMap()[u"fromDate"_s].toString(), u"20260510"_s);
+  EXPECT_EQ(opened[0][1].toMap()[u"toDate"_s].toString(), u"20260510"_s);
+  EXPECT_EQ(opened[0][1].toMap()[u"clock"_s].toString(), u"due_date"_s);
+}
+
+TEST_F(Outstanding, TwoPartiesReadInThePlural) {
+  script.recParties = Json::array({{{"company_guid", "C1"}, {"ledger_guid", "L1"}, {"customer", "A"}, {"amount", 5}},
+                                   {{"company_guid", "C1"}, {"ledger_guid", "L2"}, {"customer", "B"}, {"amount", 4}}});
+  auto two = card();
+  EXPECT_EQ(two->tiles()[0].toMap()[u"basis"_s].toString(), u"2 customers · as on 10-05-2026"_s);
+}
+
+TEST_F(Outstanding, AFailedReceivableShowsADashAndItsRetryReloadsOnlyThatSide) {
+  script.receivableFails = true;
+  auto c = card();
+  const QVariantList tiles = c->tiles();
+  EXPECT_TRUE(tiles[0].toMap()[u"failed"_s].toBool());
+  EXPECT_FALSE(tiles[1].toMap()[u"failed"_s].toBool());
+  EXPECT_EQ(tiles[1].toMap()[u"value"_s].toString(), u"500"_s);
+  EXPECT_EQ(c->ageingState(), u"error"_s);
+  EXPECT_EQ(c->ageingMessage(), u"Couldn't read what is outstanding."_s);
+  script.receivableFails = false;
+  const int pay = script.payables;
+  c->retry();
+  ASSERT_TRUE(waitUntil([&] { return c->sideDone(OnbOsSide::receivable); }));
+  EXPECT_EQ(script.payables, pay) << "the payable side that worked is not read again";
+  EXPECT_EQ(c->ageingState(), u"answer"_s);
+}
+
+// ---- the reads' rules and the band words ------------------------------------------------------------------
+
+TEST(OutstandingWords, ShadesAndPayablesBandTitles) {
+  EXPECT_EQ(onbAgeShade(u"Not due"_s, 3, OnbOsSide::receivable), 0xFF16A34Au);
+  EXPECT_EQ(onbAgeShade(u"61-90"_s, 3, OnbOsSide::receivable), 0xFF86EFACu);
+  EXPECT_EQ(onbAgeShade(u"0-30"_s, 3, OnbOsSide::payable), 0xFFFCA5A5u);
+  EXPECT_EQ(onbAgeShade(u"61-90"_s, 3, OnbOsSide::payable), 0xFFEF4444u);
+  EXPECT_EQ(onbAgeShade(u"91+"_s, 1, OnbOsSide::payable), 0xFF991B1Bu);
+  EXPECT_EQ(onbAgeShade(u"Odd"_s, 2, OnbOsSide::receivable), 0xFF86EFACu);
+  EXPECT_EQ(onbAgeShade(u"Odd"_s, 1, OnbOsSide::receivable), 0xFF16A34Au);
+  const QRgb mid = onbAgeShade(u"31-60"_s, 3, OnbOsSide::receivable);
+  EXPECT_GT(qGreen(mid), 0xA3);
+  EXPECT_LT(qGreen(mid), 0xEF);
+  const struct { const char* label; bool due; const char* words; } table[] = {
+      {"Not due", true, "Not yet due"}, {"0-30", true, "1–30 days"}, {"0-30", false, "0–30 days"},
+      {"91+", false, "More than 90 days"}, {"0-45", true, "1–45 days"}, {"120+", false, "120+ days"},
+      {"Date not recorded", false, "Bill date not known"}, {"0-30\n", false, "0-30\n"}, {"On Account", false, "On Account"}};
+  for (const auto& row : table)
+    EXPECT_EQ(payablesBandWords(QString::fromUtf8(row.label), {}, row.due), QString::fromUtf8(row.words)) << row.label;
+  EXPECT_EQ(onbOsKey(u"C1"_s, OnbOsSide::payable, true), u"os:full:C1:OnbOsSide.payable"_s);
+}
+
+TEST(SalesSnapshotRules, RefusesAnotherSelectionAndMissingFigures) {
+  const OnbPeriod p = OnbPeriod::build(OnbPeriodKind::thisFy, QDate(2026, 5, 10));
+  const Json sel = onbSalesSelection(u"C1"_s, p);
+  SalesScript script;
+  Json good = script.reply(sel);
+  EXPECT_EQ(onbReadSalesSnapshot(good, sel, p).rankedItems.size(), 3u);
+  Json other = good;
+  other["selection"]["company_guid"] = "C2";
+  EXPECT_THROW(onbReadSalesSnapshot(other, sel, p), FormatError);
+  Json textBills = good;
+  textBills["summary"]["bills"] = "4";
+  try {
+    onbReadSalesSnapshot(textBills, sel, p);
+    ADD_FAILURE();
+  } catch (const FormatError& e) {
+    EXPECT_STREQ(e.what(), "Sales answer is missing bills");
+  }
+  Json textNet = good;
+  textNet["summary"]["net_sales"] = "1200.50";
+  EXPECT_DOUBLE_EQ(onbReadSalesSnapshot(textNet, sel, p).netSales, 1200.5);
+}
+
+}  // namespace home_money_cards_test

@@ -1,0 +1,570 @@
+#include "widgets/home/home_money_cards_state.h"
+
+#include "app_state/app_date_range.h"
+#include "core/clock.h"
+#include "core/value_notifier.h"
+#include "onboarding/onb_fmt.h"
+#include "onboarding/onb_preload.h"
+#include "period/date_utils.h"
+#include "services/local_store/local_company_store.h"
+#include "services/sync/company_type_resolver.h"
+#include "utils/amount_formatter.h"
+#include "utils/secure_storage.h"
+
+#include <QColor>
+#include <QDebug>
+#include "core/errors.h"
+#include <cmath>
+
+namespace {
+
+QString typeText(std::optional<CompanyType> t) {
+  if (!t) return {};
+  switch (*t) {
+    case CompanyType::trading: return QStringLiteral("trading");
+    case CompanyType::manufacturing: return QStringLiteral("manufacturing");
+    case CompanyType::services: return QStringLiteral("services");
+  }
+  return {};
+}
+
+std::optional<CompanyType> typeFrom(const QString& t) {
+  if (t == u"trading") return CompanyType::trading;
+  if (t == u"manufacturing") return CompanyType::manufacturing;
+  if (t == u"services") return CompanyType::services;
+  return std::nullopt;
+}
+
+QString dashed(const QString& ymd) {
+  if (ymd.size() != 8) return ymd;
+  return ymd.mid(6, 2) + u'-' + ymd.mid(4, 2) + u'-' + ymd.left(4);
+}
+
+QDate today() { return Clock::instance().indiaToday(); }
+
+}  // namespace
+
+// ---- strip --------------------------------------------------------------------------------------------
+
+HomeUspStripState::HomeUspStripState(QObject* parent) : QObject(parent) {
+  localProbe_ = [](QString guid) -> QCoro::Task<bool> {
+    const auto file = co_await LocalCompanyStore::fileIfDownloaded(std::move(guid));
+    co_return file.has_value();
+  };
+  typeProbe_ = [](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
+    co_return co_await CompanyTypeResolver::resolve(std::move(guid));
+  };
+  dbMaker_ = [](const QString& guid) { return OnbRemoteDb::overCloud(guid); };
+}
+
+HomeUspStripState::~HomeUspStripState() { stop(); }
+
+void HomeUspStripState::start() {
+  if (shown_) return;
+  shown_ = true;
+  build();
+  resolveType();
+  storeWatch_ = connect(&LocalCompanyStore::revision(), &CounterNotifier::changed, this, [this] { sourceChanged(); });
+}
+
+void HomeUspStripState::stop() {
+  shown_ = false;
+  disconnect(storeWatch_);
+}
+
+void HomeUspStripState::setCompanyGuid(const QString& guid) {
+  if (guid == companyGuid_) return;
+  companyGuid_ = guid;
+  Q_EMIT companyChanged();
+  if (!shown_) return;
+  type_.reset();
+  build();
+  Q_EMIT partsChanged();
+  resolveType();
+}
+
+void HomeUspStripState::setRefreshTick(int tick) {
+  if (tick == refreshTick_) return;
+  refreshTick_ = tick;
+  Q_EMIT refreshTickChanged();
+  if (shown_) refresh();
+}
+
+QString HomeUspStripState::companyTypeText() const { return typeText(type_); }
+
+void HomeUspStripState::forgetCachedAnswers(const QString& companyGuid) {
+  OnbPreload::forgetPrefix(OnbSalesRepository::preloadPrefix(companyGuid));
+  OnbPreload::forget(onbOsKey(companyGuid, OnbOsSide::receivable));
+  OnbPreload::forget(onbOsKey(companyGuid, OnbOsSide::payable));
+}
+
+void HomeUspStripState::build() {
+  sales_ = companyGuid_.isEmpty() ? nullptr : std::make_unique<OnbSalesRepository>(dbMaker_(companyGuid_));
+  useLocalIfAvailable();
+}
+
+QCoro::Task<void> HomeUspStripState::useLocalIfAvailable() {
+  const QString asked = companyGuid_;
+  if (asked.isEmpty()) co_return;
+  QPointer<HomeUspStripState> self(this);
+  const bool found = co_await localProbe_(asked);
+  if (!found || !self || !self->shown_ || self->companyGuid_ != asked) co_return;
+  forgetCachedAnswers(asked);
+  ++revision_;
+  Q_EMIT partsChanged();
+}
+
+void HomeUspStripState::refresh() {
+  if (companyGuid_.isEmpty()) return;
+  forgetCachedAnswers(companyGuid_);
+  CompanyTypeResolver::invalidate(companyGuid_);
+  ++revision_;
+  Q_EMIT partsChanged();
+  resolveType();
+}
+
+QCoro::Task<void> HomeUspStripState::resolveType() {
+  const QString asked = companyGuid_;
+  if (asked.isEmpty()) co_return;
+  QPointer<HomeUspStripState> self(this);
+  std::optional<CompanyType> t;
+  try {
+    t = co_await typeProbe_(asked);
+  } catch (...) {
+    t.reset();  // an unknown type leaves the cards to choose without it
+  }
+  if (!self || !self->shown_ || self->companyGuid_ != asked || t == self->type_) co_return;
+  self->type_ = t;
+  Q_EMIT self->partsChanged();
+}
+
+void HomeUspStripState::sourceChanged() {
+  if (!shown_ || companyGuid_.isEmpty()) return;
+  build();
+  forgetCachedAnswers(companyGuid_);
+  ++revision_;
+  Q_EMIT partsChanged();
+}
+
+// ---- top sellers ----------------------------------------------------------------------------------------
+
+HomeTopSellersCardState::HomeTopSellersCardState(QObject* parent) : QObject(parent) {}
+
+QString HomeTopSellersCardState::companyTypeText() const { return typeText(type_); }
+void HomeTopSellersCardState::setCompanyTypeText(const QString& t) {
+  type_ = typeFrom(t);
+  Q_EMIT inputsChanged();
+}
+
+void HomeTopSellersCardState::start() {
+  shown_ = true;
+  const QDate day = today();
+  period_ = OnbPeriod::build(OnbPeriod::defaultKind(day), day);
+  openingPeriod_ = period_;
+  load();
+}
+
+QString HomeTopSellersCardState::key() const {
+  return OnbSalesRepository::preloadKeyForPeriod(companyGuid_, period_, today());
+}
+
+QString HomeTopSellersCardState::title() const {
+  if (!lens_) return QStringLiteral("What earns the most");
+  return *lens_ == TopSellerLens::items ? QStringLiteral("Top selling items") : QStringLiteral("Top clients");
+}
+
+QString HomeTopSellersCardState::windowText(const OnbPeriod& p) { return dashed(p.from) + QStringLiteral(" to ") + dashed(p.to); }
+
+QString HomeTopSellersCardState::basisText(const OnbSalesSnapshot& s, const TopSellerChoice& choice, int shown, int total) {
+  const QString word = choice.lens == TopSellerLens::clients ? QStringLiteral("clients") : QStringLiteral("items");
+  QString out = shown < total ? QStringLiteral("Top %1 of ").arg(shown) + OnbFmt::count(double(total)) + u' ' + word
+                              : OnbFmt::count(double(total)) + u' ' + word;
+  out += QStringLiteral(" · ") + windowText(s.period);
+  bool appended = false;
+  if (choice.fellBack) {
+    out += QStringLiteral(". These books record no stock items, so this ranks ") + word + QStringLiteral(" instead");
+    appended = true;
+  }
+  if (s.truncatedByBooks()) {
+    out += QStringLiteral(". Sales to ") + OnbFmt::date(s.effectiveToYmd);
+    appended = true;
+  }
+  if (appended) out += u'.';
+  return out;
+}
+
+void HomeTopSellersCardState::load() {
+  const int number = ++loadNumber_;
+  state_ = QStringLiteral("loading");
+  lens_.reset();
+  rows_.clear();
+  message_.clear();
+  footnote_ = windowText(period_);
+  Q_EMIT changed();
+  QPointer<OnbSalesRepository> repo = sales_;
+  const QString company = companyGuid_;
+  const OnbPeriod period = period_;
+  OnbPreload::Loader<OnbSalesSnapshot> loader = [repo, company, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    if (!repo) throw std::runtime_error("no sales reader");
+    OnbSalesSnapshot s = co_await repo->load(company, false, period);
+    co_return std::optional<OnbSalesSnapshot>(std::move(s));
+  };
+  auto read = OnbPreload::once<OnbSalesSnapshot>(key(), std::move(loader));
+  [](QPointer<HomeTopSellersCardState> self, int number, QString company,
+     QCoro::Task<std::optional<OnbSalesSnapshot>> read) -> QCoro::Task<void> {
+    std::optional<OnbSalesSnapshot> s;
+    QString error;
+    try {
+      s = co_await std::move(read);
+    } catch (...) {
+      error = errorText(std::current_exception());
+    }
+    if (!self || !self->shown_ || self->loadNumber_ != number || self->companyGuid_ != company) co_return;
+    if (!error.isEmpty()) {
+      qDebug().noquote() << "HomeTopSellersCard: " + error;
+      self->state_ = QStringLiteral("error");
+      self->message_ = QStringLiteral("Couldn't read your sales.");
+      Q_EMIT self->changed();
+      co_return;
+    }
+    self->show(s);
+  }(QPointer<HomeTopSellersCardState>(this), number, company, std::move(read));
+}
+
+void HomeTopSellersCardState::show(const std::optional<OnbSalesSnapshot>& s) {
+  footnote_ = windowText(period_);
+  if (!s || s->bills == 0) {
+    state_ = QStringLiteral("nothing");
+    message_ = QStringLiteral("No sales in ") + period_.label.toLower() + u'.';
+    Q_EMIT changed();
+    return;
+  }
+  const TopSellerChoice choice = resolveTopSellerLens(s->itemRankingAvailable, type_);
+  lens_ = choice.lens;
+  const bool items = choice.lens == TopSellerLens::items;
+  const std::vector<OnbRankedRow>& list = items ? s->rankedItemsMerged() : s->rankedCustomers;
+  if (list.empty()) {
+    state_ = QStringLiteral("nothing");
+    message_ = items ? QStringLiteral("No item lines on these sales.") : QStringLiteral("No customer is named on these sales.");
+    Q_EMIT changed();
+    return;
+  }
+  const QSet<QString> noItem = s->noItemLedgerNames();
+  const int shown = int(std::min<size_t>(3, list.size()));
+  for (int i = 0; i < shown; ++i) {
+    const OnbRankedRow& r = list[size_t(i)];
+    QString name = r.label;
+    if (items && noItem.contains(r.label)) name += QStringLiteral(" · no item");
+    rows_.append(QVariantMap{{QStringLiteral("rank"), i + 1},
+                             {QStringLiteral("name"), OnbLedgerName::displayCase(name)},
+                             {QStringLiteral("share"), (r.sharePct ? OnbFmt::pct(*r.sharePct) : QStringLiteral("NA")) + QStringLiteral(" of sales")},
+                             {QStringLiteral("amount"), OnbFmt::compact(r.amount)}});
+  }
+  state_ = QStringLiteral("rows");
+  footnote_ = basisText(*s, choice, shown, int(list.size()));
+  Q_EMIT changed();
+}
+
+void HomeTopSellersCardState::pick(const QString& fromYmd, const QString& toYmd, const QString& label) {
+  if (!shown_) return;
+  if (fromYmd == period_.from && toYmd == period_.to) return;
+  if (fromYmd == openingPeriod_.from && toYmd == openingPeriod_.to) {
+    period_ = openingPeriod_;
+  } else {
+    OnbPeriod p = period_;
+    p.kind = OnbPeriodKind::custom;
+    p.from = fromYmd;
+    p.to = toYmd;
+    p.label = label;
+    period_ = p;
+  }
+  load();
+}
+
+void HomeTopSellersCardState::retry() {
+  OnbPreload::forget(key());
+  load();
+}
+
+void HomeTopSellersCardState::open() {
+  Q_EMIT openRequested(QStringLiteral("onbSalesDeck"),
+                       {{QStringLiteral("title"), title()},
+                        {QStringLiteral("subtitle"), companyName_},
+                        {QStringLiteral("companyGuid"), companyGuid_},
+                        {QStringLiteral("fromDate"), period_.from},
+                        {QStringLiteral("toDate"), period_.to},
+                        {QStringLiteral("content"), QStringLiteral("rankingsOnly")},
+                        {QStringLiteral("search"), true}});
+}
+
+// ---- outstanding ----------------------------------------------------------------------------------------
+
+HomeOutstandingCardState::HomeOutstandingCardState(QObject* parent) : QObject(parent), rpc_(onbCloudRpc()) {}
+
+HomeOutstandingCardState::~HomeOutstandingCardState() { stop(); }
+
+void HomeOutstandingCardState::start() {
+  if (shown_) return;
+  shown_ = true;
+  loadBothSides();
+  restoreSide();
+  dateWatch_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this, [this] { dateMoved(); });
+}
+
+void HomeOutstandingCardState::stop() {
+  shown_ = false;
+  disconnect(dateWatch_);
+}
+
+void HomeOutstandingCardState::setReloadToken(int token) {
+  if (token == reloadToken_) return;
+  reloadToken_ = token;
+  Q_EMIT inputsChanged();
+  if (shown_) loadBothSides();
+}
+
+QString HomeOutstandingCardState::asOnYmd() const {
+  return DateUtils::dateToString(DateUtils::clampWindowEnd(AppDateRange::value().end));
+}
+QString HomeOutstandingCardState::fromYmd() const { return DateUtils::dateToString(AppDateRange::value().start); }
+QString HomeOutstandingCardState::drillStart() const {
+  const QString from = fromYmd(), asOn = asOnYmd();
+  return from <= asOn ? from : asOn;
+}
+
+OnbOutstandingRepository HomeOutstandingCardState::repositoryFor(OnbOsSide s) const {
+  return OnbOutstandingRepository(std::make_shared<OnbRemoteDb>(companyGuid_, rpc_, rpc_), s);
+}
+
+void HomeOutstandingCardState::loadSide(OnbOsSide s) {
+  const OnbOutstandingRepository repo = repositoryFor(s);
+  const QString company = companyGuid_, from = fromYmd();
+  const QDateTime reference(*DateUtils::stringToDate(asOnYmd()), QTime(0, 0));
+  QPointer<HomeOutstandingCardState> self(this);
+  OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+    if (self) ++self->loaderRuns_[int(s)];
+    OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
+    co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
+  };
+  auto future = SharedOutcome<std::optional<OnbOutstandingSnapshot>>::start(
+      OnbPreload::once<OnbOutstandingSnapshot>(onbOsKey(company, s), std::move(loader)));
+  failedSides_.remove(int(s));
+  reads_[s] = Read{future, false, std::nullopt, QString()};
+  watch(s, future);
+}
+
+void HomeOutstandingCardState::loadBothSides() {
+  loadedAsOn_ = asOnYmd();
+  loadSide(OnbOsSide::receivable);
+  loadSide(OnbOsSide::payable);
+  Q_EMIT changed();
+}
+
+QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std::optional<OnbOutstandingSnapshot>> f) {
+  QPointer<HomeOutstandingCardState> self(this);
+  const QString company = companyGuid_;
+  std::optional<OnbOutstandingSnapshot> snap;
+  QString error;
+  try {
+    snap = co_await f.get();
+  } catch (...) {
+    error = errorText(std::current_exception());
+  }
+  if (!self || !self->shown_ || self->companyGuid_ != company) co_return;
+  auto it = self->reads_.find(s);
+  if (it == self->reads_.end() || !(it->second.future == f)) co_return;  // a newer read replaced it
+  it->second.done = true;
+  it->second.snapshot = std::move(snap);
+  it->second.error = error;
+  if (!error.isEmpty() || !it->second.snapshot) {
+    if (!error.isEmpty()) self->failedSides_.insert(int(s));
+    qDebug().noquote() << "HomeOutstandingCard: " + (error.isEmpty() ? QStringLiteral("no snapshot") : error);
+  }
+  Q_EMIT self->changed();
+}
+
+QCoro::Task<void> HomeOutstandingCardState::restoreSide() {
+  QPointer<HomeOutstandingCardState> self(this);
+  const QString company = companyGuid_;
+  const std::optional<QString> stored = co_await SecureStorage::getHomeOutstandingSide(company);
+  if (!self || !self->shown_ || self->companyGuid_ != company || !stored) co_return;
+  const OnbOsSide s = *stored == u"payable" ? OnbOsSide::payable : OnbOsSide::receivable;
+  if (s == self->side_) co_return;
+  self->side_ = s;
+  Q_EMIT self->changed();
+}
+
+void HomeOutstandingCardState::swap(const QString& sideName) {
+  const OnbOsSide s = sideName == u"payable" ? OnbOsSide::payable : OnbOsSide::receivable;
+  if (s == side_) return;
+  side_ = s;
+  Q_EMIT changed();
+  SecureStorage::saveHomeOutstandingSide(companyGuid_, sideText());
+}
+
+void HomeOutstandingCardState::dateMoved() {
+  if (!shown_ || asOnYmd() == loadedAsOn_) return;
+  for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
+    OnbPreload::forget(onbOsKey(companyGuid_, s));
+    OnbPreload::forget(onbOsKey(companyGuid_, s, true));
+  }
+  loadBothSides();
+}
+
+void HomeOutstandingCardState::retry() {
+  QSet<int> sides = failedSides_;
+  sides.insert(int(side_));
+  loadedAsOn_ = asOnYmd();
+  for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
+    if (!sides.contains(int(s))) continue;
+    OnbPreload::forget(onbOsKey(companyGuid_, s));
+    loadSide(s);
+  }
+  Q_EMIT changed();
+}
+
+bool HomeOutstandingCardState::sideDone(OnbOsSide s) const {
+  const auto it = reads_.find(s);
+  return it != reads_.end() && it->second.done;
+}
+
+const HomeOutstandingCardState::Read* HomeOutstandingCardState::current() const {
+  const auto it = reads_.find(side_);
+  return it == reads_.end() ? nullptr : &it->second;
+}
+
+QVariantList HomeOutstandingCardState::tiles() const {
+  QVariantList out;
+  for (const OnbOsSide s : {OnbOsSide::receivable, OnbOsSide::payable}) {
+    const bool rec = s == OnbOsSide::receivable;
+    QVariantMap t{{QStringLiteral("key"), rec ? QStringLiteral("home-money-collect") : QStringLiteral("home-money-pay")},
+                  {QStringLiteral("label"), rec ? QStringLiteral("Money to collect") : QStringLiteral("Money to pay")},
+                  {QStringLiteral("pending"), true}, {QStringLiteral("failed"), false},
+                  {QStringLiteral("value"), QString()}, {QStringLiteral("unit"), QString()}, {QStringLiteral("basis"), QString()}};
+    const auto it = reads_.find(s);
+    if (it != reads_.end() && it->second.done) {
+      t[QStringLiteral("pending")] = false;
+      if (!it->second.snapshot) {
+        t[QStringLiteral("failed")] = true;
+      } else {
+        const OnbOutstandingSnapshot& snap = *it->second.snapshot;
+        const QMap<QString, QString> f = AmountFormatter::format(snap.total);
+        t[QStringLiteral("value")] = (snap.total < 0 ? QStringLiteral("-") : QString()) + f.value(QStringLiteral("value"));
+        t[QStringLiteral("unit")] = f.value(QStringLiteral("unit"));
+        if (snap.isEmpty()) {
+          t[QStringLiteral("basis")] = rec ? QStringLiteral("Nothing outstanding from customers on these books.")
+                                           : QStringLiteral("Nothing outstanding to suppliers on these books.");
+        } else {
+          const int n = snap.partyCount();
+          t[QStringLiteral("basis")] = OnbFmt::count(double(n)) + u' ' + (rec ? QStringLiteral("customer") : QStringLiteral("supplier")) +
+                                       (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" · as on ") + dashed(snap.asOn);
+        }
+      }
+    }
+    out.append(t);
+  }
+  return out;
+}
+
+QString HomeOutstandingCardState::ageingTitle() const {
+  return QStringLiteral("Ageing · ") + (side_ == OnbOsSide::payable ? QStringLiteral("money to pay") : QStringLiteral("money to collect"));
+}
+
+QString HomeOutstandingCardState::ageingState() const {
+  const Read* r = current();
+  if (!r || !r->done) return QStringLiteral("loading");
+  if (!r->error.isEmpty()) return QStringLiteral("error");
+  if (!r->snapshot || r->snapshot->isEmpty()) return QStringLiteral("nothing");
+  return QStringLiteral("answer");
+}
+
+QString HomeOutstandingCardState::ageingMessage() const {
+  const QString st = ageingState();
+  if (st == u"error") return QStringLiteral("Couldn't read what is outstanding.");
+  if (st == u"nothing")
+    return side_ == OnbOsSide::payable ? QStringLiteral("Nothing outstanding to suppliers on these books.")
+                                       : QStringLiteral("Nothing outstanding from customers on these books.");
+  return {};
+}
+
+QVariantList HomeOutstandingCardState::bands() const {
+  QVariantList out;
+  if (ageingState() != u"answer") return out;
+  const OnbOutstandingSnapshot& snap = *current()->snapshot;
+  std::vector<OnbAgeBucket> shown;
+  for (const OnbAgeBucket& b : snap.bucketsFor(OnbOsView::afterPayments, snap.defaultClock))
+    if (std::fabs(b.amount) > 0.01) shown.push_back(b);
+  double sum = 0;
+  for (const OnbAgeBucket& b : shown) sum += std::fabs(b.amount);
+  for (const OnbAgeBucket& b : shown) {
+    const QRgb c = onbAgeShade(b.label, int(shown.size()), side_);
+    out.append(QVariantMap{{QStringLiteral("label"), b.label},
+                           {QStringLiteral("amount"), OnbFmt::compact(b.amount)},
+                           {QStringLiteral("colour"), QColor::fromRgba(c).name(QColor::HexArgb)},
+                           {QStringLiteral("share"), sum > 0 ? std::max(1, int(std::lround(std::fabs(b.amount) / sum * 1000))) : 0},
+                           {QStringLiteral("oldest"), b.label == u"90+" || b.label == u"91+"}});
+  }
+  return out;
+}
+
+bool HomeOutstandingCardState::barShown() const {
+  if (ageingState() != u"answer") return false;
+  const OnbOutstandingSnapshot& snap = *current()->snapshot;
+  return !snap.bucketsFor(OnbOsView::afterPayments, snap.defaultClock).empty();
+}
+
+QVariantMap HomeOutstandingCardState::biggest() const {
+  if (ageingState() != u"answer" || current()->snapshot->parties.empty()) return {};
+  const OnbOsParty& p = current()->snapshot->parties.front();
+  return {{QStringLiteral("name"), QStringLiteral("Biggest · ") + p.name},
+          {QStringLiteral("since"), p.oldestBillDate.size() == 8 ? QStringLiteral("since ") + OnbFmt::date(p.oldestBillDate) : QString()},
+          {QStringLiteral("amount"), OnbFmt::compact(p.amount)}};
+}
+
+void HomeOutstandingCardState::openReport(const QString& sideName) {
+  const bool pay = sideName == u"payable";
+  Q_EMIT openRequested(pay ? QStringLiteral("onbPayablesDeck") : QStringLiteral("onbReceivablesDeck"),
+                       {{QStringLiteral("title"), pay ? QStringLiteral("Money to pay") : QStringLiteral("Money to collect")},
+                        {QStringLiteral("caption"), companyName_},
+                        {QStringLiteral("companyGuid"), companyGuid_},
+                        {QStringLiteral("side"), pay ? QStringLiteral("payable") : QStringLiteral("receivable")},
+                        {QStringLiteral("reference"), asOnYmd()},
+                        {QStringLiteral("fromDate"), fromYmd()}});
+}
+
+void HomeOutstandingCardState::openBand(const QString& label) {
+  const Read* r = current();
+  const OnbAgeClock clock = r && r->snapshot ? r->snapshot->defaultClock
+                                             : (side_ == OnbOsSide::payable ? OnbAgeClock::sinceBill : OnbAgeClock::pastDue);
+  const QString clockText = clock == OnbAgeClock::pastDue ? QStringLiteral("due_date") : QStringLiteral("bill_date");
+  const QString method = QStringLiteral("fifo_adjusted");
+  if (side_ == OnbOsSide::payable) {
+    Q_EMIT openRequested(QStringLiteral("payablesDashboard"),
+                         {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
+                          {QStringLiteral("asOn"), asOnYmd()}, {QStringLiteral("band"), label},
+                          {QStringLiteral("bandTitle"), payablesBandWords(label, {}, clockText == u"due_date")},
+                          {QStringLiteral("method"), method}, {QStringLiteral("clock"), clockText}});
+    return;
+  }
+  Q_EMIT openRequested(QStringLiteral("receivablesAgeing"),
+                       {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
+                        {QStringLiteral("fromDate"), drillStart()}, {QStringLiteral("toDate"), asOnYmd()},
+                        {QStringLiteral("band"), label}, {QStringLiteral("method"), method}, {QStringLiteral("clock"), clockText},
+                        {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")}});
+}
+
+void HomeOutstandingCardState::openBiggest() {
+  const Read* r = current();
+  if (!r || !r->snapshot || r->snapshot->parties.empty() || r->snapshot->parties.front().ledgerGuid.trimmed().isEmpty()) {
+    openReport(sideText());
+    return;
+  }
+  openParty(r->snapshot->parties.front(), side_);
+}
+
+void HomeOutstandingCardState::openParty(const OnbOsParty& p, OnbOsSide s) {
+  const QVariantMap args{{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
+                         {QStringLiteral("partyName"), p.name}, {QStringLiteral("ledgerGuid"), p.ledgerGuid},
+                         {QStringLiteral("fromDate"), drillStart()}, {QStringLiteral("toDate"), asOnYmd()}};
+  Q_EMIT openRequested(s == OnbOsSide::payable ? QStringLiteral("supplierSnapshot") : QStringLiteral("customerAnalysis"), args);
+}

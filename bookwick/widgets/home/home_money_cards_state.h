@@ -1,0 +1,253 @@
+#pragma once
+// The home "your money" cards' state: the highlights strip (per company the sales reader, the company's
+// type and a revision that makes the cards start over), the top sellers card and the outstanding card
+// (both sides' tiles and one side's ageing). Each asynchronous step checks that its view is still shown,
+// its load number unchanged and its company the same before it changes anything.
+#include "core/shared_outcome.h"
+#include "models/company_archetype.h"
+#include "onboarding/onb_outstanding.h"
+#include "onboarding/onb_remote_db.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class HomeUspStripState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY companyChanged)
+  Q_PROPERTY(int refreshTick READ refreshTick WRITE setRefreshTick NOTIFY refreshTickChanged)
+  Q_PROPERTY(int revision READ revision NOTIFY partsChanged)
+  Q_PROPERTY(QString companyType READ companyTypeText NOTIFY partsChanged)
+  Q_PROPERTY(QObject* sales READ salesObject NOTIFY partsChanged)
+  Q_PROPERTY(bool showsCards READ showsCards NOTIFY companyChanged)
+
+ public:
+  using LocalProbe = std::function<QCoro::Task<bool>(QString companyGuid)>;
+  using TypeProbe = std::function<QCoro::Task<std::optional<CompanyType>>(QString companyGuid)>;
+  using DbMaker = std::function<std::shared_ptr<OnbRemoteDb>(const QString& companyGuid)>;
+
+  explicit HomeUspStripState(QObject* parent = nullptr);
+  ~HomeUspStripState() override;
+
+  // Defaults: the local store's copy, the company type resolver and the cloud client.
+  void setLocalProbe(LocalProbe p) { localProbe_ = std::move(p); }
+  void setTypeProbe(TypeProbe p) { typeProbe_ = std::move(p); }
+  void setDbMaker(DbMaker m) { dbMaker_ = std::move(m); }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop();
+
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& guid);
+  int refreshTick() const { return refreshTick_; }
+  void setRefreshTick(int tick);
+  int revision() const { return revision_; }
+  std::optional<CompanyType> companyType() const { return type_; }
+  QString companyTypeText() const;
+  OnbSalesRepository* sales() const { return sales_.get(); }
+  QObject* salesObject() const { return sales_.get(); }
+  bool showsCards() const { return !companyGuid_.isEmpty(); }
+
+  // The keys the cards read: every "sales:" read of the company and both light outstanding reads.
+  static void forgetCachedAnswers(const QString& companyGuid);
+
+ Q_SIGNALS:
+  void companyChanged();
+  void refreshTickChanged();
+  void partsChanged();
+
+ private:
+  void build();
+  void refresh();
+  void sourceChanged();
+  QCoro::Task<void> useLocalIfAvailable();
+  QCoro::Task<void> resolveType();
+
+  QString companyGuid_;
+  int refreshTick_ = 0;
+  int revision_ = 0;
+  bool shown_ = false;
+  std::optional<CompanyType> type_;
+  std::unique_ptr<OnbSalesRepository> sales_;
+  LocalProbe localProbe_;
+  TypeProbe typeProbe_;
+  DbMaker dbMaker_;
+  QMetaObject::Connection storeWatch_;
+};
+
+class HomeTopSellersCardState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* sales READ salesObject WRITE setSalesObject NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyType READ companyTypeText WRITE setCompanyTypeText NOTIFY inputsChanged)
+  // "loading", "error", "nothing" (a message without retry) or "rows".
+  Q_PROPERTY(QString state READ state NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY changed)
+  Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY changed)
+  Q_PROPERTY(QString periodFrom READ periodFrom NOTIFY changed)
+  Q_PROPERTY(QString periodTo READ periodTo NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  // Each {rank, name, share, amount}.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+ public:
+  explicit HomeTopSellersCardState(QObject* parent = nullptr);
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop() { shown_ = false; }
+  // A period the selector gave back.
+  Q_INVOKABLE void pick(const QString& fromYmd, const QString& toYmd, const QString& label);
+  Q_INVOKABLE void retry();
+  // Asks the host for the sales deck on its rankings.
+  Q_INVOKABLE void open();
+
+  void setSales(OnbSalesRepository* r) { sales_ = r; }
+  QObject* salesObject() const { return sales_; }
+  void setSalesObject(QObject* o) { sales_ = qobject_cast<OnbSalesRepository*>(o); Q_EMIT inputsChanged(); }
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& g) { companyGuid_ = g; Q_EMIT inputsChanged(); }
+  QString companyName() const { return companyName_; }
+  void setCompanyName(const QString& n) { companyName_ = n; Q_EMIT inputsChanged(); }
+  void setCompanyType(std::optional<CompanyType> t) { type_ = t; }
+  QString companyTypeText() const;
+  void setCompanyTypeText(const QString& t);
+
+  QString key() const;
+  const OnbPeriod& period() const { return period_; }
+  QString state() const { return state_; }
+  QString title() const;
+  QString periodLabel() const { return period_.label; }
+  QString periodFrom() const { return period_.from; }
+  QString periodTo() const { return period_.to; }
+  QString message() const { return message_; }
+  QString footnote() const { return footnote_; }
+  QVariantList rows() const { return rows_; }
+  int loads() const { return loadNumber_; }
+
+  // dd-MM-yyyy each side of " to "; a date that is not eight characters stays as it is.
+  static QString windowText(const OnbPeriod& p);
+  static QString basisText(const OnbSalesSnapshot& s, const TopSellerChoice& choice, int shown, int total);
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+  void openRequested(const QString& screenId, const QVariantMap& args);
+
+ private:
+  void load();
+  void show(const std::optional<OnbSalesSnapshot>& snapshot);
+
+  QPointer<OnbSalesRepository> sales_;
+  QString companyGuid_, companyName_;
+  std::optional<CompanyType> type_;
+  OnbPeriod period_, openingPeriod_;
+  bool shown_ = false;
+  int loadNumber_ = 0;
+  QString state_ = QStringLiteral("loading");
+  QString message_, footnote_;
+  std::optional<TopSellerLens> lens_;
+  QVariantList rows_;
+};
+
+class HomeOutstandingCardState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString companyGuid READ companyGuid WRITE setCompanyGuid NOTIFY inputsChanged)
+  Q_PROPERTY(QString companyName READ companyName WRITE setCompanyName NOTIFY inputsChanged)
+  Q_PROPERTY(int reloadToken READ reloadToken WRITE setReloadToken NOTIFY inputsChanged)
+  // "receivable" or "payable".
+  Q_PROPERTY(QString side READ sideText NOTIFY changed)
+  // Each {pending, failed, label, value, unit, basis}; collect first, then pay.
+  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  // "loading", "error", "nothing" or "answer".
+  Q_PROPERTY(QString ageingState READ ageingState NOTIFY changed)
+  Q_PROPERTY(QString ageingTitle READ ageingTitle NOTIFY changed)
+  Q_PROPERTY(QString ageingMessage READ ageingMessage NOTIFY changed)
+  // Each {label, amount, colour, share (thousandths), oldest}; `barShown` says whether the age bar is drawn.
+  Q_PROPERTY(QVariantList bands READ bands NOTIFY changed)
+  Q_PROPERTY(bool barShown READ barShown NOTIFY changed)
+  // {name, since, amount} of the first party, or empty.
+  Q_PROPERTY(QVariantMap biggest READ biggest NOTIFY changed)
+
+ public:
+  explicit HomeOutstandingCardState(QObject* parent = nullptr);
+  ~HomeOutstandingCardState() override;
+
+  // Default: the shared client's rpc.
+  void setRpc(OnbRpc rpc) { rpc_ = std::move(rpc); }
+  void setInitialSide(OnbOsSide s) { side_ = s; }
+
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop();
+  Q_INVOKABLE void swap(const QString& side);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void openReport(const QString& side);
+  Q_INVOKABLE void openBand(const QString& label);
+  Q_INVOKABLE void openBiggest();
+
+  QString companyGuid() const { return companyGuid_; }
+  void setCompanyGuid(const QString& g) { companyGuid_ = g; Q_EMIT inputsChanged(); }
+  QString companyName() const { return companyName_; }
+  void setCompanyName(const QString& n) { companyName_ = n; Q_EMIT inputsChanged(); }
+  int reloadToken() const { return reloadToken_; }
+  void setReloadToken(int token);
+  OnbOsSide side() const { return side_; }
+  QString sideText() const { return side_ == OnbOsSide::payable ? QStringLiteral("payable") : QStringLiteral("receivable"); }
+  QVariantList tiles() const;
+  QString ageingState() const;
+  QString ageingTitle() const;
+  QString ageingMessage() const;
+  QVariantList bands() const;
+  bool barShown() const;
+  QVariantMap biggest() const;
+
+  QString asOnYmd() const;
+  QString fromYmd() const;
+  QString drillStart() const;
+  // How many times each side's loader ran.
+  int loadsOf(OnbOsSide s) const { return loaderRuns_[int(s)]; }
+  bool sideDone(OnbOsSide s) const;
+
+ Q_SIGNALS:
+  void inputsChanged();
+  void changed();
+  void openRequested(const QString& screenId, const QVariantMap& args);
+
+ private:
+  struct Read {
+    SharedOutcome<std::optional<OnbOutstandingSnapshot>> future;
+    bool done = false;
+    std::optional<OnbOutstandingSnapshot> snapshot;
+    QString error;
+  };
+  void loadBothSides();
+  void loadSide(OnbOsSide s);
+  QCoro::Task<void> watch(OnbOsSide s, SharedOutcome<std::optional<OnbOutstandingSnapshot>> f);
+  QCoro::Task<void> restoreSide();
+  void dateMoved();
+  const Read* current() const;
+  OnbOutstandingRepository repositoryFor(OnbOsSide s) const;
+  void openParty(const OnbOsParty& p, OnbOsSide s);
+
+  QString companyGuid_, companyName_;
+  int reloadToken_ = 0;
+  bool shown_ = false;
+  OnbOsSide side_ = OnbOsSide::receivable;
+  std::map<OnbOsSide, Read> reads_;
+  QSet<int> failedSides_;
+  QString loadedAsOn_;
+  OnbRpc rpc_;
+  int loaderRuns_[2] = {0, 0};
+  QMetaObject::Connection dateWatch_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// "getFinalReceivablesDashboard" (R1), "getFinalReceivablesAgeing" and "getFinalPayablesDashboard" answered
+// from what a sync stored: each party of Sundry Debtors (or Sundry Creditors) with its closing on the day,
+// largest first, with its oldest open bill's date; parties on the other side as credit rows; open bills
+// from the bill book put in the bands "Not due", "0-30", "31-60", "61-90", "91+" by due date or bill date.
+// A company without synced rows is answered by the fixtures. Delays and failures come from the fault queue.
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct HomeMoneySwitches {
+  bool payablesZero = false;  // the payables answer says "zero"
+};
+void setHomeMoneySwitches(HomeMoneySwitches s);
+
+Json receivablesDashboard(pg_conn* conn, const Json& request);
+Json receivablesAgeing(pg_conn* conn, const Json& request);
+Json payablesDashboard(pg_conn* conn, const Json& request);
+// True when a sync stored rows of the company.
+bool hasSyncedRows(pg_conn* conn, const std::string& company);
+
+void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+}  // namespace cloud_standin
