@@ -4,24 +4,13 @@
 #include "core/call_route.h"
 #include "core/json.h"
 #include "screens/kit/screen_state.h"
+#include "widgets/dashboard_cards/money_flow_trend_card.h"
 
 #include <QList>
-#include <QPolygonF>
 #include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
-
-// One shaded piece of the gap between the lines: kept (money in on top) or overspent.
-struct MoneyFlowShape {
-  QPolygonF points;
-  bool kept = true;
-};
-
-// The gap shading month to month in a plot of w × h on the scale top: one four-sided shape where a month
-// keeps its side, two triangles meeting at t = d0 / (d0 − d1) where the lines cross.
-std::vector<MoneyFlowShape> moneyFlowShapes(const QList<double>& moneyIn, const QList<double>& moneyOut, double top,
-                                            double w, double h);
 
 struct MoneyFlowMonths {
   std::optional<QString> unavailable;
