@@ -46,6 +46,23 @@ MoneyCardOpen moneyCardNavigatorOpen() {
   return [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
 }
 
+QString moneyCardIcon(const QString& name, const QColor& colour) {
+  if (name == u"bank")
+    return dashIconSvg(QStringLiteral("<path d=\"M3 21h18\"/><path d=\"M3 10h18\"/><path d=\"M5 6l7-3 7 3\"/>"
+                                      "<path d=\"M4 10v11\"/><path d=\"M20 10v11\"/><path d=\"M8 14v3\"/>"
+                                      "<path d=\"M12 14v3\"/><path d=\"M16 14v3\"/>"),
+                       colour);
+  if (name == u"banknote")
+    return dashIconSvg(QStringLiteral("<rect width=\"20\" height=\"12\" x=\"2\" y=\"6\" rx=\"2\"/>"
+                                      "<circle cx=\"12\" cy=\"12\" r=\"2\"/><path d=\"M6 12h.01M18 12h.01\"/>"),
+                       colour);
+  if (name == u"box")
+    return dashIconSvg(QStringLiteral("<path d=\"M21 8 12 3 3 8v8l9 5 9-5z\"/><path d=\"m3 8 9 5 9-5\"/>"
+                                      "<path d=\"M12 13v8\"/>"),
+                       colour);
+  return {};
+}
+
 // ---- cash on hand ----------------------------------------------------------------------------------------
 
 double cashNumber(const Json& v) {

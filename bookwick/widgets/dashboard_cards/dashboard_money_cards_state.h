@@ -9,6 +9,7 @@
 #include "screens/kit/screen_state.h"
 #include "widgets/dashboard_cards/dashboard_money_cards.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -20,6 +21,9 @@
 // What a card opens: a registry id with its arguments (the program's: the navigator).
 using MoneyCardOpen = std::function<void(const QString& id, const QVariantMap& properties)>;
 MoneyCardOpen moneyCardNavigatorOpen();
+
+// The stroked icons of these cards ("bank", "banknote", "box") in a colour; empty for another name.
+QString moneyCardIcon(const QString& name, const QColor& colour);
 
 // ---- cash on hand ----------------------------------------------------------------------------------------
 
@@ -77,6 +81,7 @@ class CashOnHandCardState : public ScreenState {
   Q_INVOKABLE void retry();
   Q_INVOKABLE void pickDay(int index);
   Q_INVOKABLE void openFull();
+  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
   QCoro::Task<void> load();
   int requests() const { return request_; }
@@ -137,6 +142,7 @@ class StockMoneyCardState : public ScreenState {
                              const QString& fromDate, const QString& toDate, int reloadToken);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void openSummary();
+  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
 
   // The items answer must echo the company and the day and carry a list of rows, else
   // FormatError "Stock answer changed selection".
