@@ -13,6 +13,9 @@
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <gtest/gtest.h>
 
 namespace money_card_states_test {
@@ -551,6 +554,45 @@ TEST(MoneyFlowShapes, GeometryTable) {
       }
     }
   }
+}
+
+// Replies that come late: one for a company no longer shown, or after the card left the screen, change
+// nothing. The first company answers last, so a card that kept it would show its figures.
+TEST(LateReplies, AreDroppedForAnotherCompanyAndAfterTheCardLeft) {
+  int pending = 0;
+  const auto route = makeCallRoute([&pending](QString, Json params) -> QCoro::Task<Json> {
+    ++pending;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(params["company_guid"] == "co-a" ? 40 : 10);  // the older load answers last
+    co_await qCoro(&timer, &QTimer::timeout);
+    --pending;
+    Json r = flowReply(Json::array({flowMonth("2024-04", 1, 2), flowMonth("2024-05", 3, 4)}));
+    r["selections"]["company_guid"] = params["company_guid"];
+    r["net"] = params["company_guid"] == "co-b" ? -1 : 1;
+    co_return r;
+  });
+  const auto drain = [&pending] {
+    QEventLoop loop;
+    for (int i = 0; i < 500 && pending > 0; ++i) {
+      QTimer::singleShot(5, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    settle();
+  };
+  MoneyFlowTrendCardState state;
+  state.setRpc(route);
+  state.setShown(true);
+  state.setInputs("co-a", kFrom, kTo, 0);
+  state.setInputs("co-b", kFrom, kTo, 0);
+  drain();
+  EXPECT_EQ(state.view(), "chart");
+  EXPECT_EQ(state.badgeTone(), int(DashTone::bad));  // co-b's net, not co-a's
+  state.setInputs("co-a", kFrom, kTo, 1);
+  state.setShown(false);
+  drain();
+  EXPECT_EQ(state.view(), "loading");  // the reply came after the card left: dropped
+  EXPECT_EQ(pending, 0);
 }
 
 }  // namespace money_card_states_test
