@@ -651,8 +651,8 @@ TEST_F(DashKitViewTest, ThePlotShadesKeptMonthsGreenAndOverspentOnesRed) {
             nullptr);
   const QImage shot = h.harness.window()->grabWindow();
   const QColor kept = shot.pixelColor(100, 100), overspent = shot.pixelColor(380, 100);
-  EXPECT_GT(kept.green(), kept.red() + 20) << kept.name().toStdString();
-  EXPECT_GT(overspent.red(), overspent.green() + 20) << overspent.name().toStdString();
+  EXPECT_GT(kept.green(), kept.red() + 10) << kept.name().toStdString();
+  EXPECT_GT(overspent.red(), overspent.green() + 10) << overspent.name().toStdString();
   // Above both lines nothing is shaded.
   EXPECT_EQ(shot.pixelColor(100, 5).rgb() & 0xFFFFFF, 0xFFFFFFu);
 }

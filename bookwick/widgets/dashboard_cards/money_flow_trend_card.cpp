@@ -61,3 +61,26 @@ double MoneyFlowChart::heightFor(double textScale) {
   // The axis label style: 10 point at line height 1.2.
   return 10 * textScale * 1.2 + 156;
 }
+
+std::vector<MoneyFlowShape> moneyFlowShapes(const QList<double>& in, const QList<double>& out, double top, double w,
+                                            double h) {
+  std::vector<MoneyFlowShape> shapes;
+  const int n = int(std::min(in.size(), out.size()));
+  if (n < 2 || !(top > 0)) return shapes;
+  const auto x = [&](double i) { return w / (n - 1) * i; };
+  const auto y = [&](double v) { return h - v / top * h; };
+  for (int i = 0; i + 1 < n; ++i) {
+    const double d0 = in[i] - out[i], d1 = in[i + 1] - out[i + 1];
+    const QPointF in0(x(i), y(in[i])), in1(x(i + 1), y(in[i + 1]));
+    const QPointF out0(x(i), y(out[i])), out1(x(i + 1), y(out[i + 1]));
+    if ((d0 >= 0) == (d1 >= 0)) {
+      shapes.push_back({QPolygonF{in0, in1, out1, out0}, d0 >= 0});
+    } else {
+      const double t = d0 / (d0 - d1);
+      const QPointF cross(x(i) + t * (x(i + 1) - x(i)), y(in[i] + t * (in[i + 1] - in[i])));
+      shapes.push_back({QPolygonF{in0, cross, out0}, d0 >= 0});
+      shapes.push_back({QPolygonF{cross, in1, out1}, d1 >= 0});
+    }
+  }
+  return shapes;
+}

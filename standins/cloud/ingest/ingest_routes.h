@@ -30,6 +30,8 @@ struct IngestCloud {
   std::map<std::string, Timing> timings;
   // The most rows one stock export answers; a longer list says `has_more`.
   std::int64_t stockExportCap = 50000;
+  // When set, the home stock card's items answer names this company instead: an echo that does not match.
+  std::string stockItemsEchoCompany;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

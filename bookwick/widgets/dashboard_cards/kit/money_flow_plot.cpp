@@ -1,5 +1,7 @@
 #include "widgets/dashboard_cards/kit/money_flow_plot.h"
 
+#include "widgets/dashboard_cards/money_flow_trend_card.h"
+
 #include <QJSValue>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,29 +65,22 @@ void MoneyFlowPlot::paint(QPainter* p) {
   const int n = int(std::min(in_.size(), out_.size()));
   if (n == 0) return;
   const QColor green = QColor::fromRgba(0xFF16A34Au), red = QColor::fromRgba(0xFFE4685Fu);
-  // The band between the lines, month to month: green where money in is on top, red where money out is.
-  for (int i = 0; i + 1 < n; ++i) {
-    const QPointF a1 = pointAt(i, n, in_[i], max_, size), a2 = pointAt(i + 1, n, in_[i + 1], max_, size);
-    const QPointF b1 = pointAt(i, n, out_[i], max_, size), b2 = pointAt(i + 1, n, out_[i + 1], max_, size);
-    const double d1 = b1.y() - a1.y(), d2 = b2.y() - a2.y();  // above 0: money in is higher
-    auto fill = [&](const QPolygonF& poly, bool kept) {
-      QColor c = kept ? green : red;
-      c.setAlphaF(0.24f);
-      p->setPen(Qt::NoPen);
-      p->setBrush(c);
-      p->drawPolygon(poly);
-    };
-    if ((d1 >= 0) == (d2 >= 0)) {
-      fill(QPolygonF{a1, a2, b2, b1}, d1 + d2 >= 0);
-    } else {
-      // The lines cross inside the month: two triangles.
-      const double t = d1 / (d1 - d2);
-      const QPointF c(a1.x() + (a2.x() - a1.x()) * t, a1.y() + (a2.y() - a1.y()) * t);
-      fill(QPolygonF{a1, c, b1}, d1 >= 0);
-      fill(QPolygonF{c, a2, b2}, d2 >= 0);
-    }
+  // The gap between the lines: kept (money in on top) green, overspent red; values above the axis are
+  // clamped as the lines are.
+  QList<double> in, out;
+  for (int i = 0; i < n; ++i) {
+    in << size.height() - pointAt(i, n, in_[i], max_, size).y();
+    out << size.height() - pointAt(i, n, out_[i], max_, size).y();
   }
-  for (const auto& [series, colour] : {std::pair{&in_, green}, std::pair{&out_, red}}) {
+  QColor kept = green, overspent = red;
+  kept.setAlpha(36);
+  overspent.setAlpha(46);
+  p->setPen(Qt::NoPen);
+  for (const MoneyFlowShape& shape : moneyFlowShapes(in, out, size.height(), size.width(), size.height())) {
+    p->setBrush(shape.kept ? kept : overspent);
+    p->drawPolygon(shape.points);
+  }
+  for (const auto& [series, colour] : {std::pair{&out_, red}, std::pair{&in_, green}}) {
     QPainterPath path;
     for (int i = 0; i < n; ++i) {
       const QPointF pt = pointAt(i, n, (*series)[i], max_, size);
@@ -93,7 +88,7 @@ void MoneyFlowPlot::paint(QPainter* p) {
       else path.lineTo(pt);
     }
     p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setPen(QPen(colour, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p->drawPath(path);
     if (n == 1) {
       p->setBrush(colour);

@@ -1,0 +1,76 @@
+#include "final/stock_dashboard/stock_headline_api.h"
+
+#include "core/errors.h"
+#include "services/api/api_client.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace stock_headline_api {
+
+const Json& memberOf(const Json& obj, const char* key) {
+  static const Json null;
+  if (!obj.is_object()) return null;
+  const auto it = obj.find(key);
+  return it == obj.end() ? null : *it;
+}
+bool textEquals(const Json& v, const QString& expected) {
+  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
+}
+bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
+  if (!v.is_string()) return false;
+  for (const char* a : allowed)
+    if (v.get_ref<const std::string&>() == a) return true;
+  return false;
+}
+
+}  // namespace stock_headline_api
+
+void StockHeadlineApi::validate(const Json& reply, const QString& asOnYmd, const QString& companyGuid) {
+  using namespace stock_headline_api;
+  const auto incomplete = [] { throw FormatError(QStringLiteral("Stock headline scope or value is incomplete")); };
+  if (!reply.is_object()) incomplete();
+  const Json& state = memberOf(reply, "state");
+  const Json& available = memberOf(reply, "value_available");
+  const Json& exact = memberOf(reply, "exact_decimal");
+  if (!textEquals(memberOf(reply, "calculation_id"), QStringLiteral("stock.headline.v1")) ||
+      !textEquals(memberOf(reply, "company_guid"), companyGuid) || !textEquals(memberOf(reply, "as_on_date"), asOnYmd) ||
+      !oneOf(memberOf(reply, "basis"), {"inventory", "typed", "unavailable"}) || !oneOf(state, {"ready", "unavailable"}) ||
+      !available.is_boolean() || available.get<bool>() != (state.get_ref<const std::string&>() == "ready") ||
+      !memberOf(reply, "tags").is_object() || !memberOf(reply, "information").is_string() || !exact.is_object() ||
+      !exact.contains("value"))
+    incomplete();
+  const Json& value = exact.at("value");
+  if (available.get<bool>()) {
+    static const QRegularExpression decimal(QStringLiteral("\\A-?\\d+(\\.\\d+)?\\z"));
+    if (textEquals(memberOf(reply, "basis"), QStringLiteral("unavailable")) || !value.is_string()) incomplete();
+    const QString text = json::toQString(value.get_ref<const std::string&>());
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    if (!decimal.match(text).hasMatch() || !ok || !std::isfinite(n)) incomplete();
+  } else if (!value.is_null()) {
+    incomplete();
+  }
+  for (const char* key : {"stated_at", "last_changed_at"}) {
+    if (!reply.contains(key)) continue;
+    const Json& d = reply.at(key);
+    static const QRegularExpression eightDigits(QStringLiteral("\\A\\d{8}\\z"));
+    if (!d.is_string() || !eightDigits.match(json::toQString(d.get_ref<const std::string&>())).hasMatch() ||
+        json::toQString(d.get_ref<const std::string&>()) > asOnYmd)
+      throw FormatError(QStringLiteral("Stock statement date is invalid"));
+  }
+}
+
+QCoro::Task<Json> StockHeadlineApi::read(QString asOnYmd, QString companyGuid) const {
+  Json args{{"companyGuid", json::toStd(companyGuid)}, {"asOnDate", json::toStd(asOnYmd)}};
+  Json reply;
+  if (rpc_) {
+    const CallRoutePtr route = rpc_;
+    reply = co_await route->call(QStringLiteral("getFinalStockHeadline"), std::move(args));
+  } else {
+    reply = co_await ApiClient::instance().rpc(QStringLiteral("getFinalStockHeadline"), std::move(args));
+  }
+  validate(reply, asOnYmd, companyGuid);
+  co_return reply;
+}

@@ -1,0 +1,81 @@
+// The stock card end to end: its two reads through the shared cloud client to the stand-in, answered from
+// the item closings in PostgreSQL: the headline is the sum of the closings at cost, the rows the three
+// items of highest value; another company's echo and a queued failure end in the error state.
+#include "tests/sql_lab/stock_shelf_cloud.h"
+#include "final/question_bank/qb_widgets.h"
+#include "widgets/dashboard_cards/dashboard_money_cards_state.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace stock_card_cloud_test {
+
+using namespace stock_shelf_cloud;
+
+class StockCardCloud : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shelf.putShelf();
+    card.setOpen({});
+    card.setShown(true);
+  }
+  // Waits for the card's read to end (both calls answered by the stand-in).
+  void showOn(const char* day, int token) {
+    const int before = card.requests();
+    card.setInputs(kCompany, QString::fromLatin1(day), "Shelf Traders", "20250401", "20260331", token);
+    ASSERT_GT(card.requests(), before);
+    QEventLoop loop;
+    for (int i = 0; i < 1000 && card.view() == u"loading"; ++i) {
+      QTimer::singleShot(5, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+  }
+  StockShelfCloud shelf;
+  StockMoneyCardState card;
+};
+
+TEST_F(StockCardCloud, HeadlineIsTheSumOfTheClosingsAndRowsTheThreeLargest) {
+  showOn("20260331", 1);
+  ASSERT_EQ(card.view(), "card") << card.lastError().toStdString();
+  const QString exact = QStringLiteral("%1.%2").arg(kMarchTotalPaise / 100).arg(kMarchTotalPaise % 100, 2, 10, QChar('0'));
+  EXPECT_TRUE(card.heroCaption().startsWith(QbMoney::exactText(exact))) << card.heroCaption().toStdString();
+  EXPECT_EQ(card.badge(), "12 items");
+  // The three of highest value, by their value at cost.
+  std::vector<std::pair<double, QString>> byValue;
+  for (const ShelfItem& i : shelfItems()) byValue.emplace_back(i.quantity * i.rate, QString::fromLatin1(i.name));
+  std::sort(byValue.begin(), byValue.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const QVariantList rows = card.rows();
+  ASSERT_EQ(rows.size(), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(rows[k].toMap()["name"].toString(), byValue[size_t(k)].second) << k;
+  const double share = (byValue[0].first + byValue[1].first) / (kMarchTotalPaise / 100.0) * 100;
+  EXPECT_EQ(card.note(), "The two largest items hold " + QString::number(share, 'f', 1) + "% of the closing value.");
+}
+
+TEST_F(StockCardCloud, ADayBeforeAnyClosingIsEmpty) {
+  showOn("20260115", 1);
+  EXPECT_EQ(card.view(), "empty");
+  EXPECT_EQ(card.message(), "No stock on hand on this date.");
+}
+
+TEST_F(StockCardCloud, AnotherCompanysEchoAndAFailureShowTheErrorAndRetryRecovers) {
+  shelf.ingest->stockItemsEchoCompany = "co-someone-else";
+  showOn("20260331", 1);
+  EXPECT_EQ(card.view(), "error");
+  EXPECT_EQ(card.lastError(), "Stock answer changed selection");
+  shelf.ingest->stockItemsEchoCompany.clear();
+  shelf.cloud.standin.queueFault(QStringLiteral("getFinalStockHeadline"), {standin_http::Fault::Html502});
+  showOn("20260331", 2);
+  EXPECT_EQ(card.view(), "error");
+  card.retry();
+  QEventLoop loop;
+  for (int i = 0; i < 1000 && card.view() != u"card"; ++i) {
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(card.view(), "card");
+}
+
+}  // namespace stock_card_cloud_test

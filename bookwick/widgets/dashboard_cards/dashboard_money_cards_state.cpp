@@ -1,0 +1,439 @@
+#include "widgets/dashboard_cards/dashboard_money_cards_state.h"
+
+#include "core/errors.h"
+#include "final/home/cash_bank/cash_bank_balance_check.h"
+#include "final/question_bank/qb_widgets.h"
+#include "final/stock_dashboard/stock_headline_api.h"
+#include "onboarding/onb_fmt.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "services/api/api_client.h"
+#include "services/api/user_messages.h"
+#include "widgets/dashboard_cards/dash_card_shell.h"
+
+#include <QPointer>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+namespace dashboard_money_cards_state {
+
+const Json& memberOf(const Json& obj, const char* key) {
+  static const Json null;
+  if (!obj.is_object()) return null;
+  const auto it = obj.find(key);
+  return it == obj.end() ? null : *it;
+}
+bool textIs(const Json& obj, const char* key, const QString& expected) {
+  const Json& v = memberOf(obj, key);
+  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
+}
+// A value as text: absent or null as empty, a text as it is, anything else as its JSON form.
+QString anyText(const Json& v) {
+  if (v.is_null()) return {};
+  if (v.is_string()) return json::toQString(v.get_ref<const std::string&>());
+  return json::toQString(v.dump());
+}
+
+const QString kCashAction = QStringLiteral("load your cash position");
+const QString kStockAction = QStringLiteral("load your stock value");
+
+}  // namespace dashboard_money_cards_state
+
+using namespace dashboard_money_cards_state;
+
+MoneyCardOpen moneyCardNavigatorOpen() {
+  return [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
+}
+
+QString moneyCardIcon(const QString& name, const QColor& colour) {
+  if (name == u"bank")
+    return dashIconSvg(QStringLiteral("<path d=\"M3 21h18\"/><path d=\"M3 10h18\"/><path d=\"M5 6l7-3 7 3\"/>"
+                                      "<path d=\"M4 10v11\"/><path d=\"M20 10v11\"/><path d=\"M8 14v3\"/>"
+                                      "<path d=\"M12 14v3\"/><path d=\"M16 14v3\"/>"),
+                       colour);
+  if (name == u"banknote")
+    return dashIconSvg(QStringLiteral("<rect width=\"20\" height=\"12\" x=\"2\" y=\"6\" rx=\"2\"/>"
+                                      "<circle cx=\"12\" cy=\"12\" r=\"2\"/><path d=\"M6 12h.01M18 12h.01\"/>"),
+                       colour);
+  if (name == u"box")
+    return dashIconSvg(QStringLiteral("<path d=\"M21 8 12 3 3 8v8l9 5 9-5z\"/><path d=\"m3 8 9 5 9-5\"/>"
+                                      "<path d=\"M12 13v8\"/>"),
+                       colour);
+  return {};
+}
+
+// ---- cash on hand ----------------------------------------------------------------------------------------
+
+double cashNumber(const Json& v) {
+  if (v.is_number()) {
+    const double n = v.get<double>();
+    if (std::isfinite(n)) return n;
+  } else if (v.is_string()) {
+    bool ok = false;
+    const double n = json::toQString(v.get_ref<const std::string&>()).trimmed().toDouble(&ok);
+    if (ok && std::isfinite(n)) return n;
+  }
+  throw FormatError(QStringLiteral("Unreadable cash figure"));
+}
+
+int cashInt(const Json& v) {
+  if (v.is_number_integer()) return int(v.get<std::int64_t>());
+  if (v.is_number()) {
+    const double n = v.get<double>();
+    return std::isfinite(n) ? int(std::trunc(n)) : 0;
+  }
+  bool ok = false;
+  const int n = anyText(v).toInt(&ok);
+  return ok ? n : 0;
+}
+
+CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash) {
+  CashPositionSnapshot s;
+  if (!textIs(bank, "state", QStringLiteral("available"))) {
+    const Json& reason = memberOf(bank, "reason");
+    s.unavailable = reason.is_null() ? QStringLiteral("Bank balances are unavailable.") : anyText(reason);
+    return s;
+  }
+  const Json& accounts = memberOf(bank, "accounts");
+  if (accounts.is_array()) {
+    for (const Json& a : accounts) {
+      if (!a.is_object()) continue;
+      const QString name = anyText(memberOf(a, "ledger_name")).trimmed();
+      if (name.isEmpty()) continue;
+      s.lines.push_back({name, cashNumber(memberOf(a, "display_amount")),
+                         textIs(a, "direction", QStringLiteral("Cr")) ? CashPositionKind::od : CashPositionKind::bank});
+    }
+  }
+  const Json& history = memberOf(bank, "history");
+  if (history.is_array()) {
+    for (const Json& h : history) {
+      if (!h.is_object()) continue;
+      const QString date = anyText(memberOf(h, "date"));
+      if (date.size() != 8) continue;
+      CashPositionDay d{date, cashNumber(memberOf(h, "balance_amount")), cashNumber(memberOf(h, "credit_amount")),
+                        cashNumber(memberOf(h, "balance_fraction")), cashNumber(memberOf(h, "credit_fraction"))};
+      if (d.bankShare < 0 || d.bankShare > 1 || d.odShare < 0 || d.odShare > 1)
+        throw FormatError(QStringLiteral("Unreadable cash figure"));
+      s.days.push_back(d);
+    }
+  }
+  if (textIs(cash, "state", QStringLiteral("available"))) {
+    s.cashAccountCount = cashInt(memberOf(cash, "account_count"));
+    s.cashBalance = cashNumber(memberOf(cash, "balance_amount"));
+    s.cashCredit = cashNumber(memberOf(cash, "credit_amount"));
+  }
+  s.hasCash = s.cashAccountCount > 0;
+  s.bankBalance = cashNumber(memberOf(bank, "balance_amount"));
+  s.bankBalanceExact = memberOf(bank, "balance_amount");
+  s.bankAccountCount = cashInt(memberOf(bank, "account_count"));
+  return s;
+}
+
+CashOnHandCardState::CashOnHandCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {}
+
+void CashOnHandCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
+                                    int reloadToken) {
+  companyName_ = companyName;
+  if (hasInputs_ && companyGuid == companyGuid_ && asOn == asOn_ && reloadToken == reloadToken_) return;
+  hasInputs_ = true;
+  companyGuid_ = companyGuid;
+  asOn_ = asOn;
+  reloadToken_ = reloadToken;
+  launchAndLog(load(), QStringLiteral("[CASH ON HAND] "));
+}
+
+void CashOnHandCardState::retry() { launchAndLog(load(), QStringLiteral("[CASH ON HAND] ")); }
+
+QCoro::Task<Json> CashOnHandCardState::ask(QString reportId) const {
+  Json args{{"report_id", json::toStd(reportId)}, {"company_guid", json::toStd(companyGuid_)}, {"as_on", json::toStd(asOn_)}};
+  if (rpc_) {
+    const CallRoutePtr route = rpc_;
+    co_return co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+  }
+  co_return co_await ApiClient::instance().rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
+}
+
+QCoro::Task<void> CashOnHandCardState::load() {
+  const int request = ++request_;
+  if (companyGuid_.isEmpty()) co_return;
+  QPointer<CashOnHandCardState> self(this);
+  const QString company = companyGuid_, asOn = asOn_;
+  loading_ = true;
+  error_.reset();
+  emit changed();
+  try {
+    auto bankTask = ask(kBankBalanceQuestion);
+    auto cashTask = ask(kCashBalanceQuestion);
+    Json bank = co_await std::move(bankTask);
+    Json cash = co_await std::move(cashTask);
+    if (!self || !isShown() || request != request_) co_return;
+    validateCashBankHomeBalance(bank, company, asOn);
+    validateCashBankHomeBalance(cash, company, asOn, kCashBalanceQuestion, QStringLiteral("cash"));
+    snap_ = cashPositionSnapshot(bank, cash);
+    selectedDay_ = snap_.days.isEmpty() ? 0 : int(snap_.days.size()) - 1;
+    loading_ = false;
+  } catch (const std::exception& e) {
+    if (!self || !isShown() || request != request_) co_return;
+    loading_ = false;
+    lastError_ = ::errorText(e);
+    error_ = UserMessages::friendly(&e, kCashAction);
+  }
+  emit changed();
+}
+
+void CashOnHandCardState::pickDay(int index) {
+  if (index < 0 || index >= snap_.days.size() || index == selectedDay_) return;
+  selectedDay_ = index;
+  emit changed();
+}
+
+void CashOnHandCardState::openFull() {
+  if (open_)
+    open_(ScreenIds::bankGroupBalances, {{QStringLiteral("reportId"), kAllBalanceQuestion},
+                                         {QStringLiteral("companyGuid"), companyGuid_},
+                                         {QStringLiteral("companyName"), companyName_},
+                                         {QStringLiteral("asOn"), asOn_}});
+}
+
+QString CashOnHandCardState::view() const {
+  if (loading_) return QStringLiteral("loading");
+  if (error_) return QStringLiteral("error");
+  if (snap_.unavailable) return QStringLiteral("unavailable");
+  if (snap_.bankAccountCount == 0 && snap_.cashAccountCount == 0) return QStringLiteral("empty");
+  return QStringLiteral("card");
+}
+
+QString CashOnHandCardState::message() const {
+  const QString v = view();
+  if (v == u"error") return *error_;
+  if (v == u"unavailable") return *snap_.unavailable;
+  if (v == u"empty") return QStringLiteral("No cash or bank ledgers in these books yet.");
+  return {};
+}
+
+QString CashOnHandCardState::footnote() const {
+  const QString v = view();
+  if (v == u"unavailable" || v == u"empty") return QStringLiteral("as on ") + dashDate(asOn_);
+  if (v == u"card") return QStringLiteral("as on ") + dashDate(asOn_) + QStringLiteral(" · ledger closing balances");
+  return {};
+}
+
+QString CashOnHandCardState::badge() const {
+  if (view() != u"card") return {};
+  return QString::number(snap_.bankAccountCount) + QStringLiteral(" bank & OD ") +
+         (snap_.bankAccountCount == 1 ? QStringLiteral("account") : QStringLiteral("accounts"));
+}
+
+QString CashOnHandCardState::heroValue() const { return view() == u"card" ? QbMoney::compact(snap_.bankBalance) : QString(); }
+
+QString CashOnHandCardState::heroCaption() const {
+  return view() == u"card" ? QbMoney::exactText(snap_.bankBalanceExact) + QStringLiteral(" money available in bank") : QString();
+}
+
+QVariantList CashOnHandCardState::days() const {
+  QVariantList out;
+  if (view() != u"card") return out;
+  for (const CashPositionDay& d : snap_.days)
+    out << QVariantMap{{QStringLiteral("date"), d.date}, {QStringLiteral("inBank"), d.inBank}, {QStringLiteral("odUsed"), d.odUsed},
+                       {QStringLiteral("bankShare"), d.bankShare}, {QStringLiteral("odShare"), d.odShare}};
+  return out;
+}
+
+QVariantList CashOnHandCardState::rows() const {
+  QVariantList out;
+  if (view() != u"card") return out;
+  const auto row = [&](const QString& key, const QString& name, double amount, const QString& note, const char* kind) {
+    out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}, {QStringLiteral("value"), dashMoney(amount)},
+                       {QStringLiteral("note"), note}, {QStringLiteral("kind"), QString::fromLatin1(kind)}};
+  };
+  if (snap_.hasCash) {
+    row(QStringLiteral("cash-on-hand-cash"), QStringLiteral("Cash as per books"), snap_.cashBalance,
+        QStringLiteral("Verify physical cash separately"), "cash");
+    if (snap_.cashCredit >= 0.01)
+      row(QStringLiteral("cash-on-hand-cash-credit"), QStringLiteral("Cash in credit (Cr)"), snap_.cashCredit,
+          QStringLiteral("Cash cannot be negative · check the books"), "credit");
+  }
+  for (int i = 0; i < snap_.lines.size() && i < 4; ++i) {
+    const CashPositionLine& l = snap_.lines[i];
+    const bool od = l.kind == CashPositionKind::od;
+    row(QStringLiteral("cash-on-hand-account-%1").arg(i), l.name, l.amount,
+        od ? QStringLiteral("OD / CC used · money owed") : QStringLiteral("Money in bank"), od ? "od" : "bank");
+  }
+  return out;
+}
+
+// ---- stock money -----------------------------------------------------------------------------------------
+
+StockMoneyCardState::StockMoneyCardState(QObject* parent) : ScreenState(parent), open_(moneyCardNavigatorOpen()) {}
+
+void StockMoneyCardState::setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
+                                    const QString& fromDate, const QString& toDate, int reloadToken) {
+  companyName_ = companyName;
+  fromDate_ = fromDate;
+  toDate_ = toDate;
+  if (hasInputs_ && companyGuid == companyGuid_ && asOnDate == asOnDate_ && reloadToken == reloadToken_) return;
+  hasInputs_ = true;
+  companyGuid_ = companyGuid;
+  asOnDate_ = asOnDate;
+  reloadToken_ = reloadToken;
+  launchAndLog(load(), QStringLiteral("[STOCK CARD] "));
+}
+
+void StockMoneyCardState::retry() { launchAndLog(load(), QStringLiteral("[STOCK CARD] ")); }
+
+void StockMoneyCardState::checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate) {
+  if (!textIs(items, "company_guid", companyGuid) || !textIs(items, "as_on_date", asOnDate) ||
+      !memberOf(items, "rows").is_array())
+    throw FormatError(QStringLiteral("Stock answer changed selection"));
+}
+
+QCoro::Task<Json> StockMoneyCardState::call(QString name, Json args) const {
+  if (rpc_) {
+    const CallRoutePtr route = rpc_;
+    co_return co_await route->call(std::move(name), std::move(args));
+  }
+  co_return co_await ApiClient::instance().rpc(std::move(name), std::move(args));
+}
+
+QCoro::Task<void> StockMoneyCardState::load() {
+  const int request = ++request_;
+  if (companyGuid_.isEmpty()) co_return;
+  QPointer<StockMoneyCardState> self(this);
+  const QString company = companyGuid_, asOn = asOnDate_;
+  loading_ = true;
+  error_.reset();
+  emit changed();
+  try {
+    const StockHeadlineApi headlineApi(rpc_);
+    auto headlineTask = headlineApi.read(asOn, company);
+    auto itemsTask = call(QStringLiteral("getFinalStockMoneyItems"),
+                          Json{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(asOn)}, {"search", ""},
+                               {"offset", 0}, {"pageSize", 3}, {"sort", "high_value"}});
+    Json headline = co_await std::move(headlineTask);
+    Json items = co_await std::move(itemsTask);
+    if (!self || !isShown() || request != request_) co_return;
+    checkItems(items, company, asOn);
+    headline_ = std::move(headline);
+    items_ = std::move(items);
+    loading_ = false;
+  } catch (const std::exception& e) {
+    if (!self || !isShown() || request != request_) co_return;
+    loading_ = false;
+    lastError_ = ::errorText(e);
+    error_ = UserMessages::friendly(&e, kStockAction);
+  }
+  emit changed();
+}
+
+void StockMoneyCardState::openSummary() {
+  if (open_)
+    open_(ScreenIds::stockMoneyItems, {{QStringLiteral("companyGuid"), companyGuid_},
+                                       {QStringLiteral("companyName"), companyName_},
+                                       {QStringLiteral("fromDate"), fromDate_},
+                                       {QStringLiteral("toDate"), toDate_},
+                                       {QStringLiteral("sort"), QStringLiteral("high_value")},
+                                       {QStringLiteral("asOnDate"), asOnDate_},
+                                       {QStringLiteral("includeZero"), false}});
+}
+
+bool StockMoneyCardState::valueAvailable() const {
+  const Json& v = memberOf(headline_, "value_available");
+  return v.is_boolean() && v.get<bool>();
+}
+
+std::optional<QString> StockMoneyCardState::exactValue() const {
+  const Json& v = memberOf(memberOf(headline_, "exact_decimal"), "value");
+  if (v.is_null()) return std::nullopt;
+  return anyText(v);
+}
+
+QString StockMoneyCardState::view() const {
+  if (loading_) return QStringLiteral("loading");
+  if (error_) return QStringLiteral("error");
+  if (rows().isEmpty() && !valueAvailable()) return QStringLiteral("empty");
+  return QStringLiteral("card");
+}
+
+QString StockMoneyCardState::information() const {
+  const Json& info = memberOf(headline_, "information");
+  return info.is_string() ? json::toQString(info.get_ref<const std::string&>()) : QString();
+}
+
+QString StockMoneyCardState::message() const {
+  const QString v = view();
+  if (v == u"error") return *error_;
+  if (v == u"empty") return information().isEmpty() ? QStringLiteral("No stock on hand on this date.") : information();
+  return {};
+}
+
+QString StockMoneyCardState::footnote() const {
+  return view() == u"empty" ? QStringLiteral("as on ") + dashDate(asOnDate_) : QString();
+}
+
+QString StockMoneyCardState::badge() const {
+  const Json& n = memberOf(items_, "total_item_count");
+  if (view() != u"card" || !n.is_number_integer()) return {};
+  const std::int64_t count = n.get<std::int64_t>();
+  return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString StockMoneyCardState::heroValue() const {
+  if (view() != u"card") return {};
+  const std::optional<QString> exact = exactValue();
+  if (!valueAvailable() || !exact) return QStringLiteral("NA");
+  return QbMoney::compact(QbFields::number(Json(json::toStd(*exact))));
+}
+
+QString StockMoneyCardState::heroCaption() const {
+  if (view() != u"card") return {};
+  const QString basis = QStringLiteral("value at cost as on ") + dashDate(asOnDate_);
+  const std::optional<QString> exact = exactValue();
+  if (!valueAvailable() || !exact) return basis;
+  return QbMoney::exactText(*exact) + QStringLiteral(" · ") + basis;
+}
+
+QString StockMoneyCardState::note() const {
+  if (view() != u"card") return {};
+  const Json& c = memberOf(items_, "concentration");
+  const Json& share = memberOf(c, "share_percent");
+  const Json& top = memberOf(c, "top_count");
+  if (!textIs(c, "state", QStringLiteral("ready")) || !share.is_number() || !top.is_number_integer() ||
+      top.get<std::int64_t>() != 2)
+    return {};
+  return QStringLiteral("The two largest items hold ") + QString::number(share.get<double>(), 'f', 1) +
+         QStringLiteral("% of the closing value.");
+}
+
+int StockMoneyCardState::noteTone() const {
+  if (note().isEmpty()) return int(DashTone::neutral);
+  return memberOf(memberOf(items_, "concentration"), "share_percent").get<double>() >= 50 ? int(DashTone::warn)
+                                                                                         : int(DashTone::neutral);
+}
+
+QVariantList StockMoneyCardState::rows() const {
+  QVariantList out;
+  if (loading_ || error_) return out;
+  const Json& rows = memberOf(items_, "rows");
+  if (!rows.is_array()) return out;
+  int i = 0;
+  for (const Json& r : rows) {
+    if (!r.is_object()) continue;
+    // An "exact_decimal" that is not a map carries no value we can trust: it reads as absent.
+    const Json& exact = memberOf(r, "exact_decimal");
+    const Json& value = memberOf(exact, "value");
+    const QString valueText = exact.is_object() && !value.is_null() ? OnbFmt::moneyText(value, true) : QStringLiteral("NA");
+    const Json& qty = memberOf(r, "quantity");
+    QString note;
+    if (qty.is_number()) {
+      note = QbQty::format(qty.get<double>());
+      const QString unit = anyText(memberOf(r, "unit"));
+      if (!unit.isEmpty()) note += QStringLiteral(" ") + unit;
+    }
+    out << QVariantMap{{QStringLiteral("key"), QStringLiteral("stock-money-row-%1").arg(i++)},
+                       {QStringLiteral("name"), anyText(memberOf(r, "name"))},
+                       {QStringLiteral("value"), valueText},
+                       {QStringLiteral("note"), note}};
+  }
+  return out;
+}

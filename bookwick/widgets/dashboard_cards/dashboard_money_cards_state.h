@@ -1,0 +1,183 @@
+#pragma once
+// The cash-on-hand and stock cards of the home dashboard: each asks its two reads together, checks both
+// answers whole, and turns them into the texts and rows its card shows. A load that ends after the card
+// left the screen, or after a newer load started, changes nothing.
+#include "core/call_route.h"
+#include "core/json.h"
+
+#include <nlohmann/json.hpp>
+#include "screens/kit/screen_state.h"
+#include "widgets/dashboard_cards/dashboard_money_cards.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// What a card opens: a registry id with its arguments (the program's: the navigator).
+using MoneyCardOpen = std::function<void(const QString& id, const QVariantMap& properties)>;
+MoneyCardOpen moneyCardNavigatorOpen();
+
+// The stroked icons of these cards ("bank", "banknote", "box") in a colour; empty for another name.
+QString moneyCardIcon(const QString& name, const QColor& colour);
+
+// ---- cash on hand ----------------------------------------------------------------------------------------
+
+enum class CashPositionKind { bank, od };
+
+struct CashPositionLine {
+  QString name;  // trimmed, never empty
+  double amount = 0;
+  CashPositionKind kind = CashPositionKind::bank;
+};
+
+struct CashPositionSnapshot {
+  std::optional<QString> unavailable;
+  double bankBalance = 0;
+  Json bankBalanceExact;  // "balance_amount" as it came, for the exact text
+  double cashBalance = 0;
+  double cashCredit = 0;
+  bool hasCash = false;
+  int bankAccountCount = 0;
+  int cashAccountCount = 0;
+  QList<CashPositionLine> lines;
+  QList<CashPositionDay> days;
+};
+
+// A number as it is, a decimal text as its number; anything else (or a text that is not a finite number)
+// refused with FormatError "Unreadable cash figure": a figure we cannot read is never shown as ₹0.
+double cashNumber(const Json& v);
+// An integer as it is, another number cut to its whole part, a text parsed as an integer; else 0.
+int cashInt(const Json& v);
+// The two checked answers folded into one position. Throws FormatError for an unreadable figure.
+CashPositionSnapshot cashPositionSnapshot(const Json& bank, const Json& cash);
+
+class CashOnHandCardState : public ScreenState {
+  Q_OBJECT
+  // "loading", "error", "unavailable", "empty", "card".
+  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  Q_PROPERTY(QString badge READ badge NOTIFY changed)
+  Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
+  Q_PROPERTY(QString heroCaption READ heroCaption NOTIFY changed)
+  // The skyline's days: [{date, inBank, odUsed, bankShare, odShare}].
+  Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+  Q_PROPERTY(int selectedDay READ selectedDay NOTIFY changed)
+  // [{key, name, value, note, kind ("cash", "credit", "bank", "od")}].
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+ public:
+  explicit CashOnHandCardState(QObject* parent = nullptr);
+  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
+  void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
+
+  // A change of company, day or token reads again; the same three keep the state (and the picked day).
+  Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& companyName, const QString& asOn,
+                             int reloadToken);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void pickDay(int index);
+  Q_INVOKABLE void openFull();
+  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
+
+  QCoro::Task<void> load();
+  int requests() const { return request_; }
+  QString lastError() const { return lastError_; }
+  const CashPositionSnapshot& snapshot() const { return snap_; }
+
+  QString view() const;
+  QString message() const;
+  QString footnote() const;
+  QString badge() const;
+  QString heroValue() const;
+  QString heroCaption() const;
+  QVariantList days() const;
+  int selectedDay() const { return selectedDay_; }
+  QVariantList rows() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  QCoro::Task<Json> ask(QString reportId) const;
+  CallRoutePtr rpc_;
+  MoneyCardOpen open_;
+  QString companyGuid_, companyName_, asOn_;
+  int reloadToken_ = 0;
+  bool hasInputs_ = false;
+  int request_ = 0;
+  bool loading_ = true;
+  std::optional<QString> error_;
+  QString lastError_;
+  CashPositionSnapshot snap_;
+  int selectedDay_ = 0;
+};
+
+// ---- stock money -----------------------------------------------------------------------------------------
+
+class StockMoneyCardState : public ScreenState {
+  Q_OBJECT
+  // "loading", "error", "empty", "card".
+  Q_PROPERTY(QString view READ view NOTIFY changed)
+  Q_PROPERTY(QString message READ message NOTIFY changed)
+  Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
+  Q_PROPERTY(QString badge READ badge NOTIFY changed)
+  Q_PROPERTY(QString heroValue READ heroValue NOTIFY changed)
+  Q_PROPERTY(QString heroCaption READ heroCaption NOTIFY changed)
+  Q_PROPERTY(QString information READ information NOTIFY changed)
+  Q_PROPERTY(QString note READ note NOTIFY changed)
+  Q_PROPERTY(int noteTone READ noteTone NOTIFY changed)
+  // [{key, name, value, note}].
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+ public:
+  explicit StockMoneyCardState(QObject* parent = nullptr);
+  void setRpc(CallRoutePtr rpc) { rpc_ = std::move(rpc); }
+  void setOpen(MoneyCardOpen open) { open_ = std::move(open); }
+
+  // A change of company, day or token reads again; the name and the period only travel to the dashboard.
+  Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& asOnDate, const QString& companyName,
+                             const QString& fromDate, const QString& toDate, int reloadToken);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void openSummary();
+  Q_INVOKABLE QString icon(const QString& name, const QColor& colour) const { return moneyCardIcon(name, colour); }
+
+  // The items answer must echo the company and the day and carry a list of rows, else
+  // FormatError "Stock answer changed selection".
+  static void checkItems(const Json& items, const QString& companyGuid, const QString& asOnDate);
+
+  QCoro::Task<void> load();
+  int requests() const { return request_; }
+  QString lastError() const { return lastError_; }
+
+  QString view() const;
+  QString message() const;
+  QString footnote() const;
+  QString badge() const;
+  QString heroValue() const;
+  QString heroCaption() const;
+  QString information() const;
+  QString note() const;
+  int noteTone() const;
+  QVariantList rows() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  bool valueAvailable() const;
+  std::optional<QString> exactValue() const;
+  QCoro::Task<Json> call(QString name, Json args) const;
+  CallRoutePtr rpc_;
+  MoneyCardOpen open_;
+  QString companyGuid_, asOnDate_, companyName_, fromDate_, toDate_;
+  int reloadToken_ = 0;
+  bool hasInputs_ = false;
+  int request_ = 0;
+  bool loading_ = true;
+  std::optional<QString> error_;
+  QString lastError_;
+  Json headline_ = Json::object(), items_ = Json::object();
+};

@@ -1,0 +1,82 @@
+import QtQuick
+import Velmora
+import Velmora.DashboardCards
+
+// The "Cash position" card over its state (a CashOnHandCardState): money in bank and OD as the headline,
+// the last days' strip, cash as per books and the first four bank and OD accounts.
+DashCard {
+    id: card
+    objectName: "cash-on-hand-card"
+    property var state: null
+    readonly property string view: state ? state.view : "loading"
+    title: "Cash position"
+    badgeText: view === "card" ? state.badge : ""
+    footnote: state ? state.footnote : ""
+    footerLabel: view === "card" ? "Full cash position" : ""
+    footerAction: view === "card" ? function() { card.state.openFull() } : null
+    footerGap: 10
+    edgeToEdge: view === "card"
+
+    // A positioner, so the hidden states take no room.
+    Column {
+        width: parent.width
+        DashSkeleton { visible: card.view === "loading"; width: parent.width; lines: 3 }
+        DashMessage {
+            objectName: "cash-on-hand-message"
+            visible: card.view === "error" || card.view === "unavailable" || card.view === "empty"
+            width: parent.width
+            message: card.state ? card.state.message : ""
+            retryAction: card.view === "error" ? function() { card.state.retry() } : null
+        }
+        Column {
+            objectName: "cash-on-hand-body"
+            visible: card.view === "card"
+            width: parent.width
+            DashHero {
+                objectName: "cash-on-hand-hero"
+                x: 20
+                width: parent.width - 40
+                money: card.state ? card.state.heroValue : ""
+                iconSvg: card.state ? card.state.icon("bank", "#2D8BE0") : ""
+                iconBackground: DashKit.dark ? "#1E3A5F" : "#EBF5FF"
+                basis: card.state ? card.state.heroCaption : ""
+            }
+            Item { width: 1; height: 10; visible: skyline.visible }
+            CashPositionSkyline {
+                id: skyline
+                width: parent.width
+                days: card.state ? card.state.days : []
+                selectedIndex: card.state ? card.state.selectedDay : 0
+                selectAction: function(i) { card.state.pickDay(i) }
+            }
+            Item { width: 1; height: 10; visible: rowsRepeater.count > 0 }
+            Rectangle { width: parent.width; height: 1; color: AppColors.divider; visible: rowsRepeater.count > 0 }
+            Item { width: 1; height: 10; visible: rowsRepeater.count > 0 }
+            Repeater {
+                id: rowsRepeater
+                model: card.view === "card" ? card.state.rows : []
+                Column {
+                    required property var modelData
+                    required property int index
+                    width: parent ? parent.width : 0
+                    DashListDivider { visible: index > 0; width: parent.width; indent: 68; space: 10 }
+                    MoneyCardRow {
+                        objectName: modelData.key
+                        x: 20
+                        width: parent.width - 40
+                        readonly property bool red: modelData.kind === "credit" || modelData.kind === "od"
+                        name: modelData.name
+                        value: modelData.value
+                        note: modelData.note
+                        noteRed: red
+                        iconSvg: card.state.icon(modelData.kind === "cash" || modelData.kind === "credit" ? "banknote" : "bank",
+                                                 red ? "#EF4444" : (modelData.kind === "cash" ? "#F59E0B" : "#2D8BE0"))
+                        iconBackground: red ? (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
+                                            : modelData.kind === "cash" ? (DashKit.dark ? "#4D3A1A" : "#FFFBEB")
+                                                                        : (DashKit.dark ? "#1E3A5F" : "#EBF5FF")
+                    }
+                }
+            }
+        }
+    }
+}

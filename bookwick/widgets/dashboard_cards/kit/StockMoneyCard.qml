@@ -1,0 +1,88 @@
+import QtQuick
+import Velmora
+import Velmora.DashboardCards
+
+// The "Stock" card over its state (a StockMoneyCardState): the value at cost on the day, the note when two
+// items hold most of it, and the three items of highest value.
+DashCard {
+    id: card
+    objectName: "stock-money-card"
+    property var state: null
+    readonly property string view: state ? state.view : "loading"
+    title: "Stock"
+    badgeText: view === "card" ? state.badge : ""
+    footnote: state ? state.footnote : ""
+    footerLabel: view === "card" ? "Stock summary" : ""
+    footerAction: view === "card" ? function() { card.state.openSummary() } : null
+    footerGap: 8
+    edgeToEdge: view === "card"
+
+    // A positioner, so the hidden states take no room.
+    Column {
+        width: parent.width
+        DashSkeleton { visible: card.view === "loading"; width: parent.width; lines: 3 }
+        DashMessage {
+            objectName: "stock-money-message"
+            visible: card.view === "error" || card.view === "empty"
+            width: parent.width
+            message: card.state ? card.state.message : ""
+            retryAction: card.view === "error" ? function() { card.state.retry() } : null
+        }
+        Column {
+            objectName: "stock-money-body"
+            visible: card.view === "card"
+            width: parent.width
+            DashHero {
+                objectName: "stock-money-hero"
+                x: 20
+                width: parent.width - 40
+                money: card.state && card.state.heroValue !== "NA" ? card.state.heroValue : ""
+                notAvailable: card.state ? card.state.heroValue === "NA" : false
+                iconSvg: card.state ? card.state.icon("box", "#8B5CF6") : ""
+                iconBackground: DashKit.dark ? "#2D2150" : "#F5F3FF"
+                basis: card.state ? card.state.heroCaption : ""
+            }
+            Item { width: 1; height: 4; visible: info.visible }
+            VText {
+                id: info
+                objectName: "stock-money-information"
+                visible: card.state && card.state.heroValue === "NA" && card.state.information.length > 0
+                x: 20
+                width: parent.width - 40
+                text: card.state ? card.state.information : ""
+                font.pixelSize: 11
+                color: AppColors.textSecondary
+                wrapMode: Text.WordWrap
+            }
+            Item { width: 1; height: 10; visible: note.visible }
+            DashNote {
+                id: note
+                objectName: "stock-money-note"
+                visible: card.state ? card.state.note.length > 0 : false
+                x: 20
+                width: parent.width - 40
+                text: card.state ? card.state.note : ""
+                tone: card.state ? card.state.noteTone : 0
+            }
+            Item { width: 1; height: 8; visible: rows.count > 0 }
+            Repeater {
+                id: rows
+                model: card.view === "card" ? card.state.rows : []
+                Column {
+                    required property var modelData
+                    required property int index
+                    width: parent ? parent.width : 0
+                    DashListDivider { visible: index > 0; width: parent.width; indent: 20; space: 8 }
+                    MoneyCardRow {
+                        objectName: modelData.key
+                        x: 20
+                        width: parent.width - 40
+                        name: modelData.name
+                        value: modelData.value
+                        note: modelData.note
+                    }
+                }
+            }
+        }
+    }
+}
