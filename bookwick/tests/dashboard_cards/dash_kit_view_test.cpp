@@ -4,7 +4,7 @@
 // gallery of the kit saved at phone and desktop sizes, both themes and text scales 1.0 and 1.3.
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
-#include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 
 #include <QAccessible>
@@ -20,84 +20,11 @@
 
 namespace dash_kit_view_test {
 
-template <typename F>
-bool until(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-class Host {
+class Host : public QmlSnippetHost {
  public:
-  QObject* load(const QString& body, QSize size = QSize(420, 700)) {
-    QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
-    if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\n"
-             "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
-    f.close();
-    QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
-    harness.settleLayout();
-    return root;
-  }
-  QList<QQuickItem*> all(const QString& name) const {
-    QList<QQuickItem*> out, stack{harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (item->objectName() == name) out << item;
-      stack << item->childItems();
-    }
-    return out;
-  }
-  QList<QQuickItem*> visible(const QString& name) const {
-    QList<QQuickItem*> out;
-    for (auto* i : all(name))
-      if (i->isVisible()) out << i;
-    return out;
-  }
-  QQuickItem* one(const QString& name) const {
-    const auto items = all(name);
-    return items.isEmpty() ? nullptr : items.first();
-  }
-  QStringList textsOf(const QString& name) const {
-    QStringList out;
-    for (auto* i : visible(name)) out << i->property("text").toString();
-    return out;
-  }
-  QQuickItem* named(QQuickItem* under, const QString& name) const {
-    QList<QQuickItem*> stack{under};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (item->objectName() == name) return item;
-      stack << item->childItems();
-    }
-    return nullptr;
-  }
-  void tap(QQuickItem* item) {
-    const QPointF p = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QQuickWindow* w = harness.window();
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
-    harness.settleLayout();
-  }
-  void key(int k) {
-    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-      QKeyEvent e(t, k, Qt::NoModifier);
-      QCoreApplication::sendEvent(harness.window(), &e);
-    }
-    harness.settleLayout();
-  }
-  QmlHarness harness;
-
- private:
-  QTemporaryDir dir_;
-  int count_ = 0;
+  Host()
+      : QmlSnippetHost({QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(420, 700),
+                       Settle::Layout, Settle::Layout) {}
 };
 
 class DashKitViewTest : public ::testing::Test {
@@ -224,13 +151,13 @@ TEST_F(DashKitViewTest, TheCaptionTakesNoSpaceWithoutAnActivityAndExplainsItself
   QQuickItem* button = h.one(QStringLiteral("dash-alert-button"));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QStringLiteral("Close"));
   h.tap(button);
-  EXPECT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+  EXPECT_TRUE(spinUntil([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
 
   // Escape closes it too.
   h.tap(h.named(both, QStringLiteral("customer-supplier-caption-tap")));
   ASSERT_EQ(h.visible(QStringLiteral("dash-alert-title")).size(), 1);
   h.key(Qt::Key_Escape);
-  EXPECT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+  EXPECT_TRUE(spinUntil([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
 }
 
 TEST_F(DashKitViewTest, LedgerPartyLayoutSitsSideBySideOnlyWhenWideAndTheTextSmall) {
@@ -422,7 +349,7 @@ TEST_F(DashKitViewTest, TheInfoIconOpensOnlyItsDialogAndTheCardItsAction) {
   EXPECT_EQ(h.one(QStringLiteral("dash-alert-title"))->property("text").toString(), QStringLiteral("Sales"));
   EXPECT_EQ(h.one(QStringLiteral("dash-alert-message"))->property("text").toString(), QStringLiteral("What you sold, before GST."));
   h.tap(h.one(QStringLiteral("dash-alert-button")));
-  ASSERT_TRUE(until([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
+  ASSERT_TRUE(spinUntil([&] { return h.visible(QStringLiteral("dash-alert-title")).isEmpty(); }, 3000));
   h.tap(h.named(card, QStringLiteral("metric-card-value-row")));
   EXPECT_EQ(h.harness.root()->property("taps").toInt(), 1);
   EXPECT_TRUE(h.visible(QStringLiteral("dash-alert-title")).isEmpty());
@@ -474,7 +401,7 @@ TEST_F(DashKitViewTest, TheInfoButtonOpensTheSheetWhichScrollsWithinEightyPercen
     // The sheet's handle and its top corners.
     EXPECT_EQ(h.visible(QStringLiteral("bottomSheetHandle")).size(), 1);
     h.key(Qt::Key_Escape);
-    EXPECT_TRUE(until([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000)) << "Escape closes and frees it";
+    EXPECT_TRUE(spinUntil([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000)) << "Escape closes and frees it";
   }
 }
 
@@ -513,7 +440,7 @@ TEST_F(DashKitViewTest, MetricGalleryPictures) {
         ASSERT_EQ(h.visible(QStringLiteral("metric-info-body")).size(), 1);
         EXPECT_FALSE(h.harness.savePng(QStringLiteral("metric_info_sheet_") + suffix).isEmpty());
         h.key(Qt::Key_Escape);
-        ASSERT_TRUE(until([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000));
+        ASSERT_TRUE(spinUntil([&] { return h.all(QStringLiteral("metric-info-body")).isEmpty(); }, 3000));
       }
 }
 

@@ -5,7 +5,7 @@
 #include "onboarding/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
-#include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
 #include "widgets/dashboard_cards/kit/svg_icon_view.h"
@@ -22,68 +22,11 @@
 
 namespace report_chart_view_test {
 
-template <typename F>
-bool until(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-class Host {
+class Host : public QmlSnippetHost {
  public:
-  QObject* load(const QString& body, QSize size = QSize(420, 700)) {
-    QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
-    if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\nimport Velmora.DashboardCards\n"
-             "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
-    f.close();
-    QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
-    harness.settleLayout();
-    return root;
-  }
-  QList<QQuickItem*> all(const QString& name) const {
-    QList<QQuickItem*> out, stack{harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (item->objectName() == name) out << item;
-      stack << item->childItems();
-    }
-    return out;
-  }
-  QList<QQuickItem*> visible(const QString& name) const {
-    QList<QQuickItem*> out;
-    for (auto* i : all(name))
-      if (i->isVisible()) out << i;
-    return out;
-  }
-  QQuickItem* one(const QString& name) const {
-    const auto items = all(name);
-    return items.isEmpty() ? nullptr : items.first();
-  }
-  void tap(QQuickItem* item, QPointF at) {
-    const QPointF p = item->mapToScene(at);
-    QQuickWindow* w = harness.window();
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
-    harness.settle(20);
-  }
-  QStringList textsOf(const QString& name) const {
-    QStringList out;
-    for (auto* i : visible(name)) out << i->property("text").toString();
-    return out;
-  }
-  QmlHarness harness;
-
- private:
-  QTemporaryDir dir_;
-  int count_ = 0;
+  Host()
+      : QmlSnippetHost({QStringLiteral("Velmora.Charts"), QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(420, 700),
+                       Settle::Layout, Settle::Brief) {}
 };
 
 // QML list literals of points.
@@ -187,7 +130,7 @@ TEST_F(ReportChartViewTest, ADataChangeAnimatesUnlessMotionIsOff) {
       "points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 2000}}, QVariantMap{{"label", "202405"}, {"value", 500}}});
   EXPECT_TRUE(paint->animating());
   EXPECT_NEAR(paint->shown().bars[0].rect.top(), before, 1) << "starts from the old bar";
-  ASSERT_TRUE(until([&] { return !paint->animating(); }, 2000));
+  ASSERT_TRUE(spinUntil([&] { return !paint->animating(); }, 2000));
   EXPECT_DOUBLE_EQ(paint->shown().bars[0].rect.top(), paint->target().bars[0].rect.top());
   OnbMotion::setAnimationsOff(true);
   h.one(QStringLiteral("chart"))->setProperty("points", QVariantList{QVariantMap{{"label", "202404"}, {"value", 7}}});

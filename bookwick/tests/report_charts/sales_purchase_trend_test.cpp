@@ -4,7 +4,7 @@
 #include "onboarding/views/onb_motion.h"
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
-#include "tests/support/qml_harness.h"
+#include "tests/support/qml_snippet_host.h"
 #include "tests/support/test_support.h"
 #include "widgets/charts/chart_paint.h"
 #include "widgets/charts/sales_purchase_trend_chart.h"
@@ -100,57 +100,17 @@ TEST(TrendChartGeometry, LabelRoomAndSparseMonthLabelsFollowTheScale) {
   }
 }
 
-template <typename F>
-bool until(F done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-class Host {
+class Host : public QmlSnippetHost {
  public:
-  QObject* load(const QString& body, QSize size = QSize(390, 844)) {
-    QFile f(dir_.filePath(QStringLiteral("Host%1.qml").arg(++count_)));
-    if (!f.open(QIODevice::WriteOnly)) return nullptr;
-    f.write(("import QtQuick\nimport Velmora\nimport Velmora.Charts\nimport Velmora.DashboardCards\n"
-             "Rectangle { id: host; color: AppColors.background\n" + body + "\n}\n").toUtf8());
-    f.close();
-    QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, size);
-    harness.settleLayout();
-    return root;
-  }
-  QQuickItem* one(const QString& name) const {
-    QList<QQuickItem*> stack{harness.window()->contentItem()};
-    while (!stack.isEmpty()) {
-      QQuickItem* item = stack.takeFirst();
-      if (item->objectName() == name && item->isVisible()) return item;
-      stack << item->childItems();
-    }
-    return nullptr;
-  }
+  Host()
+      : QmlSnippetHost({QStringLiteral("Velmora.Charts"), QStringLiteral("Velmora.DashboardCards")}, QStringLiteral("AppColors.background"), QSize(390, 844),
+                       Settle::Layout, Settle::Brief) {}
+  // The first shown item of that name.
+  QQuickItem* one(const QString& name) const { return firstVisible(name); }
   QString text(const QString& name) const {
     auto* i = one(name);
     return i ? i->property("text").toString() : QStringLiteral("<none>");
   }
-  void tap(QQuickItem* item, QPointF at) {
-    const QPointF p = item->mapToScene(at);
-    QQuickWindow* w = harness.window();
-    for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(t, p, p, w->mapToGlobal(p), Qt::LeftButton, t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-      QCoreApplication::sendEvent(w, &e);
-    }
-    harness.settle(20);
-  }
-  QmlHarness harness;
-
- private:
-  QTemporaryDir dir_;
-  int count_ = 0;
 };
 
 const char* kSales = "[{key:'202404',value:2345678},{key:'202405',value:'1800000'},{key:'202406',value:2100000}]";
@@ -246,7 +206,7 @@ TEST_F(TrendCardTest, ATouchShowsTheMonthsTipAndADataChangeRunsLinearlyFor150ms)
   const double after = paint->target().paths[0].points[0].y();
   QElapsedTimer t;
   t.start();
-  ASSERT_TRUE(until([&] { return !paint->animating(); }, 2000));
+  ASSERT_TRUE(spinUntil([&] { return !paint->animating(); }, 2000));
   EXPECT_LT(t.elapsed(), 600);
   EXPECT_DOUBLE_EQ(paint->shown().paths[0].points[0].y(), after);
   EXPECT_NE(before, after);
