@@ -81,6 +81,12 @@ Json KpiConfig::toJson() const {
   return j;
 }
 
+QVariantMap KpiConfig::toMap() const {
+  return {{QStringLiteral("metricId"), metricId},     {QStringLiteral("value"), value},
+          {QStringLiteral("sub"), sub},               {QStringLiteral("badge"), badge},
+          {QStringLiteral("isPositive"), isPositive}, {QStringLiteral("displayOrder"), displayOrder}};
+}
+
 KpiConfig KpiConfig::fromJson(const Json& object) {
   if (!object.is_object()) unreadable();
   KpiConfig c;
@@ -147,7 +153,9 @@ QCoro::Task<void> KpiConfigStorage::save(QList<KpiConfig> tiles) {
 
 DashboardKpiTiles::DashboardKpiTiles(ScopeReader scope, CashPeriodRead cashPeriod, CallRoutePtr stockRoute,
                                      QObject* parent)
-    : QObject(parent), scope_(std::move(scope)), cashPeriod_(std::move(cashPeriod)), stockRoute_(std::move(stockRoute)) {}
+    : QObject(parent), scope_(std::move(scope)), cashPeriod_(std::move(cashPeriod)), stockRoute_(std::move(stockRoute)) {
+  if (!scope_) scope_ = [] { return KpiTileScope{}; };
+}
 
 QList<KpiConfig> DashboardKpiTiles::kpiConfigs() const {
   const KpiTileScope s = scope_();
