@@ -82,9 +82,12 @@ Json KpiConfig::toJson() const {
 }
 
 QVariantMap KpiConfig::toMap() const {
-  return {{QStringLiteral("metricId"), metricId},     {QStringLiteral("value"), value},
-          {QStringLiteral("sub"), sub},               {QStringLiteral("badge"), badge},
-          {QStringLiteral("isPositive"), isPositive}, {QStringLiteral("displayOrder"), displayOrder}};
+  return {{QStringLiteral("metricId"), metricId},
+          {QStringLiteral("value"), value},
+          {QStringLiteral("sub"), sub},
+          {QStringLiteral("badge"), badge},
+          {QStringLiteral("isPositive"), isPositive},
+          {QStringLiteral("displayOrder"), displayOrder}};
 }
 
 KpiConfig KpiConfig::fromJson(const Json& object) {
@@ -153,7 +156,10 @@ QCoro::Task<void> KpiConfigStorage::save(QList<KpiConfig> tiles) {
 
 DashboardKpiTiles::DashboardKpiTiles(ScopeReader scope, CashPeriodRead cashPeriod, CallRoutePtr stockRoute,
                                      QObject* parent)
-    : QObject(parent), scope_(std::move(scope)), cashPeriod_(std::move(cashPeriod)), stockRoute_(std::move(stockRoute)) {
+    : QObject(parent),
+      scope_(std::move(scope)),
+      cashPeriod_(std::move(cashPeriod)),
+      stockRoute_(std::move(stockRoute)) {
   if (!scope_) scope_ = [] { return KpiTileScope{}; };
 }
 
@@ -189,10 +195,10 @@ QList<KpiConfig> DashboardKpiTiles::remainingMetricConfigs(const QList<KpiConfig
 
 std::optional<ReportMetric> DashboardKpiTiles::metricFromId(const QString& id) {
   static const QHash<QString, ReportMetric> table{
-      {QStringLiteral("sales"), ReportMetric::sales},         {QStringLiteral("purchase"), ReportMetric::purchase},
-      {QStringLiteral("profit"), ReportMetric::profit},       {QStringLiteral("receivable"), ReportMetric::receivable},
-      {QStringLiteral("payable"), ReportMetric::payable},     {QStringLiteral("receipts"), ReportMetric::receipts},
-      {QStringLiteral("payments"), ReportMetric::payments},   {QStringLiteral("stock"), ReportMetric::stock},
+      {QStringLiteral("sales"), ReportMetric::sales},       {QStringLiteral("purchase"), ReportMetric::purchase},
+      {QStringLiteral("profit"), ReportMetric::profit},     {QStringLiteral("receivable"), ReportMetric::receivable},
+      {QStringLiteral("payable"), ReportMetric::payable},   {QStringLiteral("receipts"), ReportMetric::receipts},
+      {QStringLiteral("payments"), ReportMetric::payments}, {QStringLiteral("stock"), ReportMetric::stock},
   };
   const auto it = table.constFind(id);
   if (it == table.constEnd()) return std::nullopt;
@@ -288,10 +294,12 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
           if (!exact || !exact->is_object() || !raw)
             throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
           bool ok = false;
-          const double n = (raw->is_string() ? json::toQString(raw->get_ref<const std::string&>()) : json::textForm(*raw))
-                               .trimmed()
-                               .toDouble(&ok);
-          if (!ok || !std::isfinite(n)) throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
+          const double n =
+              (raw->is_string() ? json::toQString(raw->get_ref<const std::string&>()) : json::textForm(*raw))
+                  .trimmed()
+                  .toDouble(&ok);
+          if (!ok || !std::isfinite(n))
+            throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
           next.value = moneyText(n);
         } else {
           next.value = QStringLiteral("NA");

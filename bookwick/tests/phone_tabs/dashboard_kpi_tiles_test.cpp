@@ -61,7 +61,6 @@ TEST(KpiConfigStorage, ReadsTheSavedListOrTheDefaults) {
   }
 }
 
-
 const QString kA = QStringLiteral("guid-a");
 const QString kB = QStringLiteral("guid-b");
 const QString kDash = QStringLiteral("—");
@@ -112,15 +111,14 @@ struct TilesFixture {
       const QString asOn = json::textOf(params, "asOnDate");
       co_return stockValue ? stockReply(guid, asOn, *stockValue) : stockReply(guid, asOn, Json(), false);
     });
-    return std::make_unique<DashboardKpiTiles>(
-        [this] { return scope; },
-        [this]() -> QCoro::Task<Json> {
-          ++cashCalls;
-          if (cashGate) co_await waitFor(cashGate);
-          if (cashFailure) throw FormatError(*cashFailure);
-          co_return cash;
-        },
-        route);
+    return std::make_unique<DashboardKpiTiles>([this] { return scope; },
+                                               [this]() -> QCoro::Task<Json> {
+                                                 ++cashCalls;
+                                                 if (cashGate) co_await waitFor(cashGate);
+                                                 if (cashFailure) throw FormatError(*cashFailure);
+                                                 co_return cash;
+                                               },
+                                               route);
   }
 
   QString saved() const { return prefs.text(KpiConfigStorage::kKey).value_or(QString()); }
@@ -145,7 +143,8 @@ TEST(KpiTiles, TheThreeTilesFromASavedList) {
   } cases[] = {
       {"the defaults", KpiConfigStorage::defaults(), kA, {"--", "--", "--"}, {kWindow, "Total", kWindow}},
       {"saved tiles of the company",
-       {tile("stock", "9.00 L", "As on 01-12-2025", kA), tile("receipts", "1.0 K", "old", kA), tile("sales", "5", "x", kA)},
+       {tile("stock", "9.00 L", "As on 01-12-2025", kA), tile("receipts", "1.0 K", "old", kA),
+        tile("sales", "5", "x", kA)},
        kA,
        {"1.0 K", "--", "9.00 L"},
        {"old", kWindow, "As on 01-12-2025"}},
@@ -216,12 +215,22 @@ TEST(KpiTiles, ValuesFromTheReplies) {
     std::optional<Json> stock;
     QStringList values;
   } cases[] = {
-      {"texts and numbers", Json{{"money_in", "125000.5"}, {"money_out", -3200}}, Json("450"), {"1.25 L", "-3.2 K", "450"}},
-      {"crore and below a thousand", Json{{"money_in", 10500000}, {"money_out", 999}}, Json("-250000"),
+      {"texts and numbers",
+       Json{{"money_in", "125000.5"}, {"money_out", -3200}},
+       Json("450"),
+       {"1.25 L", "-3.2 K", "450"}},
+      {"crore and below a thousand",
+       Json{{"money_in", 10500000}, {"money_out", 999}},
+       Json("-250000"),
        {"1.05 Cr", "999", "-2.50 L"}},
-      {"the period unavailable", Json{{"state", "unavailable"}, {"money_in", 5}, {"money_out", 5}}, std::nullopt,
+      {"the period unavailable",
+       Json{{"state", "unavailable"}, {"money_in", 5}, {"money_out", 5}},
+       std::nullopt,
        {"NA", "NA", "NA"}},
-      {"amounts missing or no number", Json{{"money_in", "lots"}, {"money_out", nullptr}}, Json("0"), {"NA", "NA", "0"}},
+      {"amounts missing or no number",
+       Json{{"money_in", "lots"}, {"money_out", nullptr}},
+       Json("0"),
+       {"NA", "NA", "0"}},
       {"an amount that is not finite", Json{{"money_in", "inf"}, {"money_out", "nan"}}, Json("12"), {"NA", "NA", "12"}},
   };
   for (const auto& c : cases) {
@@ -243,10 +252,18 @@ TEST(KpiTiles, AFailedReadFailsItsTilesOnly) {
     QStringList values;
     QStringList failedIds;
   } cases[] = {
-      {"cash scope changed", "Cash and bank summary changed scope.", Json("10"), std::nullopt,
-       {kDash, kDash, "10"}, {"receipts", "payments"}},
+      {"cash scope changed",
+       "Cash and bank summary changed scope.",
+       Json("10"),
+       std::nullopt,
+       {kDash, kDash, "10"},
+       {"receipts", "payments"}},
       {"stock no number", std::nullopt, Json("ten"), std::nullopt, {"2.50 L", "1.2 K", kDash}, {"stock"}},
-      {"stock read failed", std::nullopt, Json("10"), "Could not reach the server.", {"2.50 L", "1.2 K", kDash},
+      {"stock read failed",
+       std::nullopt,
+       Json("10"),
+       "Could not reach the server.",
+       {"2.50 L", "1.2 K", kDash},
        {"stock"}},
   };
   for (const auto& c : cases) {
