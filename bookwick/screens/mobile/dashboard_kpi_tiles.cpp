@@ -306,9 +306,10 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
         }
         next.sub = QStringLiteral("As on ") + fmtDate(asOn);
       }
-    } catch (const std::exception& e) {
+    } catch (...) {
       logDashboard(QStringLiteral("KPI FAILED metric=%1 guid=%2 window=%3..%4 error=%5")
-                       .arg(tile.metricId, guid, logDateTime(period.first), logDateTime(period.second), errorText(e)));
+                       .arg(tile.metricId, guid, logDateTime(period.first), logDateTime(period.second),
+                            errorText(std::current_exception())));
       next.value = QStringLiteral("—");
       next.sub = QStringLiteral("Could not load");
     }

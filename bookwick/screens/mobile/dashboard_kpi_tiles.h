@@ -59,8 +59,9 @@ struct KpiTileScope {
   QDate to;
 };
 
-// The tiles of one dashboard state. It lives as long as the state; after stop() (or once destroyed)
-// reads still running finish and their results are dropped.
+// The tiles of one dashboard state, which owns it: loadKpiConfigs at start and on every full refresh,
+// refreshKpiValues after every applied box load, stop() when the screen goes. After stop() (or once
+// destroyed) reads still running finish and their results are dropped.
 class DashboardKpiTiles : public QObject {
   Q_OBJECT
  public:
