@@ -98,6 +98,7 @@ struct TilesFixture {
 
   std::optional<Json> stockValue = Json("1234567.89");  // none: the value is not available
   std::optional<QString> stockFailure;
+  std::shared_ptr<Latch> stockGate;  // while set and not fired, the stock read waits
   QList<Json> stockAsks;
 
   std::unique_ptr<DashboardKpiTiles> tiles = make();
@@ -106,6 +107,7 @@ struct TilesFixture {
     auto route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       EXPECT_EQ(name, QStringLiteral("getFinalStockHeadline"));
       stockAsks.append(params);
+      if (stockGate) co_await waitFor(stockGate);
       if (stockFailure) throw TransportError(TransportError::Kind::ConnectionRefused, *stockFailure);
       const QString guid = json::textOf(params, "companyGuid");
       const QString asOn = json::textOf(params, "asOnDate");
@@ -370,24 +372,30 @@ TEST(KpiTiles, ARefreshEndingAfterTheCompanyOrWindowChangedIsDropped) {
 }
 
 TEST(KpiTiles, AScreenGoneMidRefreshShowsAndSavesNothing) {
-  for (const bool destroyed : {false, true}) {
-    TilesFixture f;
-    f.prefs.setValue(KpiConfigStorage::kKey, QStringLiteral("[]"));
-    f.cashGate = std::make_shared<Latch>();
-    run(f.tiles->loadKpiConfigs());  // its refresh waits on the cash read
-    ASSERT_EQ(f.cashCalls, 1);
-    if (destroyed) {
-      f.tiles.reset();
-    } else {
-      f.tiles->stop();
-    }
-    f.cashGate->fire();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(f.saved(), QStringLiteral("[]")) << destroyed;
-    EXPECT_TRUE(f.stockAsks.isEmpty()) << destroyed;
-    if (!destroyed) {
-      EXPECT_EQ(f.values(), QStringList({"--", "--", "--"}));
+  for (const bool duringStock : {false, true}) {
+    for (const bool destroyed : {false, true}) {
+      const std::string what =
+          std::string(duringStock ? "stock read" : "cash read") + (destroyed ? ", destroyed" : ", stopped");
+      TilesFixture f;
+      f.prefs.setValue(KpiConfigStorage::kKey, QStringLiteral("[]"));
+      const auto gate = std::make_shared<Latch>();
+      (duringStock ? f.stockGate : f.cashGate) = gate;
+      run(f.tiles->loadKpiConfigs());  // its refresh waits on the gated read
+      ASSERT_EQ(f.cashCalls, 1) << what;
+      if (destroyed) {
+        f.tiles.reset();
+      } else {
+        f.tiles->stop();
+      }
+      gate->fire();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(f.saved(), QStringLiteral("[]")) << what;
+      EXPECT_EQ(f.stockAsks.size(), duringStock ? 1 : 0) << what;
+      if (!destroyed) {
+        EXPECT_EQ(f.values(), QStringList({"--", "--", "--"})) << what;
+      }
     }
   }
 }
+
 }  // namespace dashboard_kpi_tiles_test
