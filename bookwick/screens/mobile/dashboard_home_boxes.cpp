@@ -363,6 +363,49 @@ std::vector<DashboardMetricData> boxesFor(const HomeBoxInputs& in) {
 
 }  // namespace dashboard_home_boxes
 
+// ---- the profit read of one load ------------------------------------------------------------------------
+
+struct HomeProfitRead::State {
+  DashboardHomeLoadersPtr loaders;
+  QString guid;
+  QDate from, to;
+  SharedOutcome<Json> outcome;
+};
+
+HomeProfitRead::HomeProfitRead(DashboardHomeLoadersPtr loaders, QString companyGuid, QDate from, QDate to)
+    : s_(std::make_shared<State>(State{std::move(loaders), std::move(companyGuid), from, to, {}})) {}
+
+QCoro::Task<Json> HomeProfitRead::get() const {
+  const std::shared_ptr<State> s = s_;
+  if (!s->outcome.valid()) {
+    auto read = s->loaders->loadProfit(s->guid, s->from, s->to);
+    s->outcome = SharedOutcome<Json>::start(std::move(read));
+  }
+  auto shared = s->outcome.get();
+  co_return co_await std::move(shared);
+}
+
+namespace {
+
+// A coroutine of its own, holding its read by value: the function that starts it may go first.
+QCoro::Task<std::optional<Json>> answerOrNone(HomeProfitRead read) {
+  try {
+    auto answer = read.get();
+    co_return co_await std::move(answer);
+  } catch (...) {
+    co_return std::nullopt;
+  }
+}
+
+}  // namespace
+
+dashboard_home_boxes::ProfitOnce HomeProfitRead::once() const {
+  const HomeProfitRead self = *this;
+  return [self] { return answerOrNone(self); };
+}
+
+bool HomeProfitRead::started() const { return s_->outcome.valid(); }
+
 // ---- the memoised cash-and-bank period read -------------------------------------------------------------
 
 struct HomeCashPeriodMemo::State {

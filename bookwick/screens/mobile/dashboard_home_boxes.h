@@ -170,6 +170,24 @@ std::pair<QString, QString> boxValue(const HomeBoxFigure& figure);
 
 }  // namespace dashboard_home_boxes
 
+// The profit answer of one load: read at the first ask and shared by every later one, so the archetype
+// and the net-profit box make one "getFinalProfit" between them. Copies share the read.
+class HomeProfitRead {
+ public:
+  HomeProfitRead(DashboardHomeLoadersPtr loaders, QString companyGuid, QDate from, QDate to);
+
+  // The answer, or the read's failure for every asker.
+  QCoro::Task<Json> get() const;
+  // For resolveArchetype: the answer, none when the read failed.
+  dashboard_home_boxes::ProfitOnce once() const;
+  // Whether the read has started (it starts at most once).
+  bool started() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> s_;
+};
+
 // The cash-and-bank period read shared by the receipts and payments tiles and the home cash card: one call
 // per (company, from, to, refresh generation) while pending or after it succeeded. A failure is dropped from
 // the memo (unless a newer read replaced it), so the next ask reads again. Copies share one memo.

@@ -395,6 +395,46 @@ TEST_F(HomeCashPeriod, AnOlderReadsFailureLeavesTheNewerReadInTheMemo) {
   EXPECT_EQ(run(std::move(fresh))["call"], 3);
 }
 
+// Profit reads counted, each waiting for its gate; the first fails when told to.
+class CountedProfitLoaders : public DashboardHomeLoaders {
+ public:
+  QCoro::Task<Json> loadProfit(QString, QDate, QDate) const override {
+    ++calls;
+    auto gate = std::make_shared<Latch>();
+    gates.push_back(gate);
+    co_await waitFor(gate);
+    if (fail) throw TransportError(TransportError::Kind::Other, u"No connection."_s);
+    co_return profitWith({{"closing_stock", 0}, {"indirect_expenses", 12000}, {"net_profit", "-700"}});
+  }
+  mutable int calls = 0;
+  mutable bool fail = false;
+  mutable std::vector<std::shared_ptr<Latch>> gates;
+};
+
+TEST(HomeProfitOnce, TheArchetypeAndTheNetProfitBoxShareOneRead) {
+  for (const bool fail : {false, true}) {
+    const auto loaders = std::make_shared<CountedProfitLoaders>();
+    loaders->fail = fail;
+    const HomeProfitRead profit(loaders, u"co-1"_s, kFrom, kTo);
+    EXPECT_FALSE(profit.started());
+    auto archetype = resolveArchetype(profit.once(), []() -> QCoro::Task<std::optional<CompanyType>> {
+      co_return std::nullopt;
+    });
+    auto box = profit.get();
+    EXPECT_EQ(loaders->calls, 1);
+    for (auto& g : loaders->gates) g->fire();
+    // A failed profit read leaves the archetype to goods and fails the box.
+    EXPECT_EQ(run(std::move(archetype)), fail ? CompanyArchetype::goods : CompanyArchetype::services);
+    if (fail) {
+      EXPECT_THROW(run(std::move(box)), TransportError);
+    } else {
+      const Json answer = run(std::move(box));
+      EXPECT_EQ(netProfitFigure(&answer, false), HomeBoxFigure::of(-700));
+    }
+    EXPECT_EQ(loaders->calls, 1) << "one getFinalProfit per load";
+  }
+}
+
 // ---- the reads' requests --------------------------------------------------------------------------------
 
 // A route that records every call and answers from a table by call name.
