@@ -224,13 +224,11 @@ HomeBoxFigure netProfitFigure(const Json* reply, bool failed) {
 
 std::optional<MetricMeta> purchaseMeta(const Json* purchaseReply) {
   if (!home_boxes::homePurchaseUsable(purchaseReply)) return std::nullopt;
-  // The info and basis texts are read where the usability rule found them.
-  const Json& hero = member(*purchaseReply, "hero");
   MetricMeta m;
   m.id = QStringLiteral("net_purchase");
   m.label = QStringLiteral("Net Purchase");
-  m.info = textOf(member(hero, "info")).value_or(QString());
-  m.basis = textOf(member(hero, "basis")).value_or(QString());
+  m.info = textOf(member(*purchaseReply, "info")).value_or(QString());
+  m.basis = textOf(member(*purchaseReply, "basis")).value_or(QString());
   m.gstBasis = GstBasis::excludes;
   m.timeBasis = TimeBasis::periodFlow;
   if (auto caveat = textOf(member(*purchaseReply, "coverage_caveat"))) m.caveats << *caveat;

@@ -179,7 +179,9 @@ TEST(HomeBoxList, AFailedFigureShowsZeroWithItsMarkAndTheOwnPurchaseMetaWins) {
   HomeBoxInputs in = goodsInputs();
   in.sales = HomeBoxFigure::failedFigure();
   const Json purchase{{"state", "available_with_gap"},
-                      {"hero", {{"value", "48000"}, {"basis", "Purchase Accounts, before GST"}, {"info", "Bought this period."}}},
+                      {"hero", {{"value", "48000"}}},
+                      {"basis", "Purchase Accounts, before GST"},
+                      {"info", "Bought this period."},
                       {"coverage_caveat", "Books end on 20250615."},
                       {"unresolved", {{"reason", "Two postings could not be placed."}}}};
   in.purchase = HomeBoxFigure::of(48000);
@@ -196,7 +198,7 @@ TEST(HomeBoxList, AFailedFigureShowsZeroWithItsMarkAndTheOwnPurchaseMetaWins) {
   EXPECT_EQ(boxes[1].value, u"48.0"_s);
   EXPECT_EQ(boxes[1].unit, u"K"_s);
   // A reply that cannot fill its box gives no meta of its own.
-  const Json unusable{{"state", "needs_unit"}, {"hero", {{"value", 1}, {"basis", "b"}, {"info", "i"}}}};
+  const Json unusable{{"state", "needs_unit"}, {"hero", {{"value", 1}}}, {"basis", "b"}, {"info", "i"}};
   EXPECT_EQ(purchaseMeta(&unusable), std::nullopt);
 }
 

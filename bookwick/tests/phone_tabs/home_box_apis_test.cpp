@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "final/expenses/final_expenses_dashboard_api.h"
 #include "final/home/final_sales_dashboard_api.h"
+#include "final/home/home_boxes.h"
 #include "final/purchase/purchase_question_api.h"
 #include "final/question_bank/final_question_api.h"
 #include "final/question_bank/income_question_api.h"
@@ -155,19 +156,23 @@ Json purchaseReply() {
       {"rows", Json::array({Json{{"key", "202504"}, {"label", "Apr-25"}, {"value", "1200.50"},
                                  {"voucher_guid", "v-1"}, {"booking_date", "20250630"}, {"bar_fraction", 1}}})},
       {"field_info", Json::object()},
-      {"hero", {{"label", "Net Purchase"}, {"value", "48000.25"}, {"kind", "money"}, {"basis", "b"}, {"info", "i"}}},
+      {"hero", {{"label", "Net Purchase"}, {"value", "48000.25"}, {"kind", "money"}}},
       {"metrics", Json::array({Json{{"label", "Bills"}, {"value", 12}, {"kind", "count"}}})},
       {"row_count", 1},
       {"shown_count", 1},
       {"has_more", false},
       {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Month"}}})}}},
       {"basis", "Purchase Accounts before GST"},
+      {"info", "What was bought in the period."},
   };
 }
 
 TEST_F(HomeBoxApis, ThePurchaseOverviewSendsItsScopeAndAcceptsItsOwnAnswer) {
   transport->steps.push_back(api_test::ok(purchaseReply()));
-  EXPECT_EQ(run(PurchaseQuestionApi().load(overviewScope())), purchaseReply());
+  const Json accepted = run(PurchaseQuestionApi().load(overviewScope()));
+  EXPECT_EQ(accepted, purchaseReply());
+  // The answer the reader accepts fills the home box.
+  EXPECT_EQ(home_boxes::homePurchaseFigure(&accepted, false), HomeBoxFigure::of(48000.25));
   EXPECT_EQ(sentCall(), u"getFinalPurchaseQuestion"_s);
   const Json body = sentBody();
   EXPECT_EQ(body, (Json{{"question_id", "purchase.overview"}, {"company_guid", "co-1"}, {"from_date", "20250401"},
