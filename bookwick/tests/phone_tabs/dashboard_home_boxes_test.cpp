@@ -295,6 +295,15 @@ TEST(HomeBoxList, TheGoodsReadsBecomeFiguresAndABrokenStockValueStopsTheList) {
   EXPECT_EQ(in.stockAsOn, kStockDay);
   EXPECT_EQ(in.receivablesAsOn, kTo);
 
+  // A usable purchase answer brings its own definition to the box.
+  r.purchase = SettledRead<Json>::of(
+      Json{{"state", "no_activity"}, {"hero", {{"value", 0}}}, {"basis", "Purchase Accounts"}, {"info", "None bought."}});
+  const HomeBoxInputs bought = inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay);
+  EXPECT_EQ(bought.purchase, HomeBoxFigure::of(0));
+  ASSERT_TRUE(bought.purchaseMeta);
+  EXPECT_EQ(bought.purchaseMeta->info, u"None bought."_s);
+  EXPECT_EQ(boxesFor(bought, false)[1].meta->basis, u"Purchase Accounts"_s);
+
   r.stock = SettledRead<Json>::of(stockReply(Json{{"value", nullptr}}, false));
   EXPECT_EQ(inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay).stock, HomeBoxFigure::unavailableFigure());
   r.stock = SettledRead<Json>::of(stockReply("5000"));
