@@ -22,8 +22,8 @@ std::optional<double> FinalExpensesDashboardApi::completeTotal(const FinalQuesti
                                                                const QString& companyGuid) {
   if (!answer || answer->unavailableReason() || !answer->answer()) return std::nullopt;
   const Json& a = *answer->answer();
-  if (const auto company = a.find("company_guid"); company != a.end() && !company->is_null() &&
-                                                    !(company->is_string() && *company == json::toStd(companyGuid)))
+  if (const auto company = a.find("company_guid");
+      company != a.end() && !company->is_null() && !(company->is_string() && *company == json::toStd(companyGuid)))
     return std::nullopt;
   const auto state = a.find("data_state");
   if (state == a.end() || !(*state == "ready" || *state == "zero")) return std::nullopt;

@@ -145,7 +145,8 @@ QCoro::Task<Json> FinalSalesDashboardApi::read(QString name, QString pageId, Jso
   Json body = request;
   body[kContractKey] = kContract;
   CachedApiClient& cached = cached_ ? *cached_ : CachedApiClient::instance();
-  auto job = cached.rpc(name, std::move(body), [pageId, request](const Json& kept) { validate(kept, pageId, request); });
+  auto job =
+      cached.rpc(name, std::move(body), [pageId, request](const Json& kept) { validate(kept, pageId, request); });
   Json reply = co_await std::move(job);
   validate(reply, pageId, request);
   co_return reply;

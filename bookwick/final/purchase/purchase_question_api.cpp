@@ -51,11 +51,19 @@ struct EvidenceGroup {
 const std::vector<EvidenceGroup>& evidenceGroups() {
   static const std::vector<EvidenceGroup> groups{
       {"item_bridge",
-       {{"purchase_on_item_bills", "money"}, {"recorded_item_value", "money"}, {"difference", "money"},
-        {"purchase_without_items", "money"}, {"item_bill_count", "count"}, {"no_item_bill_count", "count"},
-        {"missing_money_lines", "count"}, {"unresolved_item_value", "money"}, {"unresolved_item_lines", "count"}}},
+       {{"purchase_on_item_bills", "money"},
+        {"recorded_item_value", "money"},
+        {"difference", "money"},
+        {"purchase_without_items", "money"},
+        {"item_bill_count", "count"},
+        {"no_item_bill_count", "count"},
+        {"missing_money_lines", "count"},
+        {"unresolved_item_value", "money"},
+        {"unresolved_item_lines", "count"}}},
       {"quantity_gaps",
-       {{"unreadable_quantity_lines", "count"}, {"missing_unit_lines", "count"}, {"known_item_value", "money"},
+       {{"unreadable_quantity_lines", "count"},
+        {"missing_unit_lines", "count"},
+        {"known_item_value", "money"},
         {"missing_money_lines", "count"}}},
       {"unresolved", {{"known_value", "money"}, {"line_count", "count"}}},
       {"comparison_unresolved", {{"known_value", "money"}, {"line_count", "count"}}},
@@ -83,9 +91,12 @@ Json PurchaseQuestionScope::selection() const {
   s["company_guid"] = text(companyGuid);
   s["from_date"] = text(fromDate);
   s["to_date"] = text(toDate);
-  const std::pair<const char*, const std::optional<QString>*> optional[] = {
-      {"supplier_guid", &supplierGuid}, {"ledger_guid", &ledgerGuid},          {"item_guid", &itemGuid},
-      {"unit", &unit},                  {"compare_from_date", &compareFromDate}, {"compare_to_date", &compareToDate}};
+  const std::pair<const char*, const std::optional<QString>*> optional[] = {{"supplier_guid", &supplierGuid},
+                                                                            {"ledger_guid", &ledgerGuid},
+                                                                            {"item_guid", &itemGuid},
+                                                                            {"unit", &unit},
+                                                                            {"compare_from_date", &compareFromDate},
+                                                                            {"compare_to_date", &compareToDate}};
   for (const auto& [key, value] : optional)
     if (*value) s[key] = text(**value);
   if (topN) s["top_n"] = *topN;
@@ -177,9 +188,9 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
       !textIs(member(question, "id"), scope.questionId) ||
       !textIs(member(question, "destination"), QStringLiteral("built_purchase_question")) ||
       !member(question, "wording").is_string() ||
-      !oneOf(member(reply, "state"), {"available", "available_with_gap", "empty", "no_activity", "unavailable",
-                                      "needs_comparison", "needs_unit", "needs_supplier", "needs_item",
-                                      "needs_selection", "error"}) ||
+      !oneOf(member(reply, "state"),
+             {"available", "available_with_gap", "empty", "no_activity", "unavailable", "needs_comparison",
+              "needs_unit", "needs_supplier", "needs_item", "needs_selection", "error"}) ||
       !member(reply, "rows").is_array() || !member(reply, "field_info").is_object())
     refuse("Purchase answer is incomplete.");
   // 2, 3. The echo of the scope, the tags.
@@ -201,8 +212,7 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
         refuse("Comparison posting evidence changed its period.");
     }
     for (const GroupField& f : g.fields)
-      if (group.contains(f.name))
-        figure(Json{{"label", f.name}, {"value", group.at(f.name)}, {"kind", f.kind}});
+      if (group.contains(f.name)) figure(Json{{"label", f.name}, {"value", group.at(f.name)}, {"kind", f.kind}});
   }
   // 5. Only an available answer carries figures to check.
   if (!purchaseAvailable(&reply)) return;
@@ -229,7 +239,8 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
     figure(row, heroKind);
     if (!member(row, "key").is_string()) refuse("Purchase row identity is missing.");
     if (row.contains("voucher_purchase_value"))
-      figure(Json{{"label", "Whole voucher Purchase Accounts"}, {"value", row.at("voucher_purchase_value")},
+      figure(Json{{"label", "Whole voucher Purchase Accounts"},
+                  {"value", row.at("voucher_purchase_value")},
                   {"kind", "money"}});
     const Json& bar = member(row, "bar_fraction");
     if (!bar.is_null() && !finiteBetween(bar, -1, 1)) refuse("Purchase chart scale is incomplete.");
@@ -255,7 +266,8 @@ void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScop
   if (requireCompleteExport) {
     const Json& complete = member(exported, "complete");
     const Json& rows = member(exported, "rows");
-    if (!complete.is_boolean() || !complete.get<bool>() || !rows.is_array() || qint64(rows.size()) != integerOf(rowCount))
+    if (!complete.is_boolean() || !complete.get<bool>() || !rows.is_array() ||
+        qint64(rows.size()) != integerOf(rowCount))
       refuse("Complete Purchase export is missing.");
   }
 }

@@ -32,9 +32,15 @@ bool moneyText(const Json& v) {
   return n && std::isfinite(*n);
 }
 
-constexpr const char* kMoneyFields[] = {"income_credit",          "income_debit",       "main_amount",
-                                        "compare_amount",         "income_amount",      "sales_accounts_amount",
-                                        "whole_voucher_tax_amount", "recorded_tds_net", "recorded_tds_debit",
+constexpr const char* kMoneyFields[] = {"income_credit",
+                                        "income_debit",
+                                        "main_amount",
+                                        "compare_amount",
+                                        "income_amount",
+                                        "sales_accounts_amount",
+                                        "whole_voucher_tax_amount",
+                                        "recorded_tds_net",
+                                        "recorded_tds_debit",
                                         "recorded_tds_credit"};
 
 void amounts(const Json& map) {
@@ -78,9 +84,9 @@ Json IncomeQuestionScope::request(bool exportAll, qint64 limit, qint64 offset) c
   r["offset"] = offset;
   if (exportAll) r["export"] = true;
   const std::pair<const char*, const std::optional<QString>*> optional[] = {{"root_group_guid", &rootGroupGuid},
-                                                                          {"ledger_guid", &ledgerGuid},
-                                                                          {"compare_from_date", &compareFromDate},
-                                                                          {"compare_to_date", &compareToDate}};
+                                                                            {"ledger_guid", &ledgerGuid},
+                                                                            {"compare_from_date", &compareFromDate},
+                                                                            {"compare_to_date", &compareToDate}};
   for (const auto& [key, value] : optional)
     if (*value) r[key] = text(**value);
   if (drill) r["drill"] = *drill;
@@ -150,8 +156,8 @@ void IncomeQuestionApi::validate(const Json& reply, const IncomeQuestionScope& s
       refuse("An income row is incomplete.");
     amounts(row);
     const Json& bar = member(row, "bar_fraction");
-    if (!bar.is_null() && !(bar.is_number() && std::isfinite(bar.get<double>()) && bar.get<double>() >= 0 &&
-                            bar.get<double>() <= 1))
+    if (!bar.is_null() &&
+        !(bar.is_number() && std::isfinite(bar.get<double>()) && bar.get<double>() >= 0 && bar.get<double>() <= 1))
       refuse("Income chart scale is missing.");
     const Json& voucher = member(row, "voucher_guid");
     if (!voucher.is_null()) {
@@ -170,8 +176,7 @@ void IncomeQuestionApi::validate(const Json& reply, const IncomeQuestionScope& s
     if (!c.is_string()) refuse("Income export is incomplete.");
   if (!exportAll) return;
   const Json& rows = member(exported, "rows");
-  if (!rows.is_array() || member(exported, "complete") != true ||
-      Json(rows.size()) != member(reply, "row_count"))
+  if (!rows.is_array() || member(exported, "complete") != true || Json(rows.size()) != member(reply, "row_count"))
     refuse("The complete income export is missing.");
   for (const Json& row : rows) {
     if (!row.is_object() || !member(row, "label").is_string()) refuse("An income export row is incomplete.");

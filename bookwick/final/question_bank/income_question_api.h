@@ -32,8 +32,7 @@ class IncomeQuestionApi {
   const QString& rpcName() const { return rpcName_; }
   const QString& destination() const { return destination_; }
 
-  QCoro::Task<Json> load(IncomeQuestionScope scope, bool exportAll = false, qint64 limit = 10,
-                         qint64 offset = 0) const;
+  QCoro::Task<Json> load(IncomeQuestionScope scope, bool exportAll = false, qint64 limit = 10, qint64 offset = 0) const;
   // FormatError with the reader's fixed sentences.
   static void validate(const Json& reply, const IncomeQuestionScope& scope, const QString& destination,
                        bool exportAll = false);

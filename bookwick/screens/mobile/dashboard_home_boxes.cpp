@@ -53,9 +53,12 @@ std::optional<double> finite(std::optional<double> v) {
 
 const char* gstName(GstBasis b) {
   switch (b) {
-    case GstBasis::includes: return "includes";
-    case GstBasis::notApplicable: return "notApplicable";
-    case GstBasis::excludes: break;
+    case GstBasis::includes:
+      return "includes";
+    case GstBasis::notApplicable:
+      return "notApplicable";
+    case GstBasis::excludes:
+      break;
   }
   return "excludes";
 }
@@ -67,7 +70,8 @@ QVariantMap metaMap(const MetricMeta& m) {
           {QStringLiteral("includes"), m.includes},
           {QStringLiteral("excludes"), m.excludes},
           {QStringLiteral("gstBasis"), QString::fromLatin1(gstName(m.gstBasis))},
-          {QStringLiteral("timeBasis"), m.timeBasis == TimeBasis::asOn ? QStringLiteral("asOn") : QStringLiteral("periodFlow")},
+          {QStringLiteral("timeBasis"),
+           m.timeBasis == TimeBasis::asOn ? QStringLiteral("asOn") : QStringLiteral("periodFlow")},
           {QStringLiteral("basis"), m.basis},
           {QStringLiteral("caveats"), m.caveats}};
 }
@@ -160,8 +164,7 @@ QCoro::Task<Json> DashboardHomeLoaders::loadRevenue(QString companyGuid, QDate f
   co_return co_await std::move(job);
 }
 
-QCoro::Task<FinalQuestionAnswer> DashboardHomeLoaders::loadExpenses(QString companyGuid, QDate from,
-                                                                    QDate to) const {
+QCoro::Task<FinalQuestionAnswer> DashboardHomeLoaders::loadExpenses(QString companyGuid, QDate from, QDate to) const {
   const FinalExpensesDashboardApi api(rpc_ ? std::make_shared<const FinalQuestionApi>(rpc_) : nullptr);
   auto job = api.summary(companyGuid, ymd(from), ymd(to));
   co_return co_await std::move(job);
@@ -191,9 +194,12 @@ QCoro::Task<CompanyArchetype> resolveArchetype(ProfitOnce profitOnce, CompanyTyp
   const std::optional<CompanyType> type = co_await std::move(typeJob);
   if (type) {
     switch (*type) {
-      case CompanyType::trading: co_return CompanyArchetype::goods;
-      case CompanyType::manufacturing: co_return CompanyArchetype::making;
-      case CompanyType::services: co_return CompanyArchetype::services;
+      case CompanyType::trading:
+        co_return CompanyArchetype::goods;
+      case CompanyType::manufacturing:
+        co_return CompanyArchetype::making;
+      case CompanyType::services:
+        co_return CompanyArchetype::services;
     }
   }
   auto profitJob = profitOnce();
@@ -259,7 +265,8 @@ HomeBoxInputs inputsFrom(CompanyArchetype archetype, const HomeBoxReplies& r, co
   in.purchase = home_boxes::homePurchaseFigure(r.purchase.get(), r.purchase.failed);
   in.purchaseMeta = r.purchase.failed ? std::nullopt : purchaseMeta(r.purchase.get());
   in.stock = home_boxes::homeStockFigure(r.stock.get(), r.stock.failed);
-  if (const Json* stock = r.stock.failed ? nullptr : r.stock.get()) in.stockInfo = textOf(member(*stock, "information"));
+  if (const Json* stock = r.stock.failed ? nullptr : r.stock.get())
+    in.stockInfo = textOf(member(*stock, "information"));
   in.receivables = home_boxes::homeReceivablesFigure(
       r.receivables.failed || !r.receivables.get() ? std::nullopt : std::optional<double>(*r.receivables.get()),
       r.receivables.failed);
@@ -297,14 +304,16 @@ const BoxLook kBars{"<path d=\"M6 20V14\"/><path d=\"M12 20V9\"/><path d=\"M18 2
                     0xFF1E3A5F};
 const BoxLook kCard{"<rect x=\"2\" y=\"5\" width=\"20\" height=\"14\" rx=\"2\"/><path d=\"M2 10h20\"/>", 0xFFF59E0B,
                     0xFFFFFBEB, 0xFF4D3A1A};
-const BoxLook kReceipt{"<path d=\"M5 3l2 2 2-2 2 2 2-2 2 2 2-2 2 2v16l-2-2-2 2-2-2-2 2-2-2-2 2-2-2V3z\"/>"
-                       "<path d=\"M9 9h6\"/><path d=\"M9 13h6\"/>",
-                       0xFFF59E0B, 0xFFFFFBEB, 0xFF4D3A1A};
+const BoxLook kReceipt{
+    "<path d=\"M5 3l2 2 2-2 2 2 2-2 2 2 2-2 2 2v16l-2-2-2 2-2-2-2 2-2-2-2 2-2-2V3z\"/>"
+    "<path d=\"M9 9h6\"/><path d=\"M9 13h6\"/>",
+    0xFFF59E0B, 0xFFFFFBEB, 0xFF4D3A1A};
 const BoxLook kUpArrow{"<circle cx=\"12\" cy=\"12\" r=\"10\"/><path d=\"M12 16V8\"/><path d=\"M8 12l4-4 4 4\"/>",
                        0xFF16A34A, 0xFFECFDF5, 0xFF1A4D32};
-const BoxLook kPeople{"<circle cx=\"9\" cy=\"7\" r=\"4\"/><path d=\"M3 21v-2a4 4 0 0 1 4-4h4a4 4 0 0 1 4 4v2\"/>"
-                      "<path d=\"M16 3.1a4 4 0 0 1 0 7.8\"/><path d=\"M21 21v-2a4 4 0 0 0-3-3.9\"/>",
-                      0xFF16A34A, 0xFFECFDF5, 0xFF1A4D32};
+const BoxLook kPeople{
+    "<circle cx=\"9\" cy=\"7\" r=\"4\"/><path d=\"M3 21v-2a4 4 0 0 1 4-4h4a4 4 0 0 1 4 4v2\"/>"
+    "<path d=\"M16 3.1a4 4 0 0 1 0 7.8\"/><path d=\"M21 21v-2a4 4 0 0 0-3-3.9\"/>",
+    0xFF16A34A, 0xFFECFDF5, 0xFF1A4D32};
 const BoxLook kCube{"<path d=\"M21 8l-9-5-9 5v8l9 5 9-5V8z\"/><path d=\"M3 8l9 5 9-5\"/><path d=\"M12 13v8\"/>",
                     0xFF8B5CF6, 0xFFFEF2F2, 0xFF4D1F1F};
 
@@ -337,8 +346,8 @@ DashboardMetricData box(const BoxSpec& s, bool dark) {
 }  // namespace
 
 std::vector<DashboardMetricData> boxesFor(const HomeBoxInputs& in, bool dark) {
-  const BoxSpec receivables{&kPeople, "receivables", &in.receivables, in.receivablesAsOn, std::nullopt, std::nullopt,
-                            ReportMetric::receivable};
+  const BoxSpec receivables{&kPeople,     "receivables", &in.receivables,         in.receivablesAsOn,
+                            std::nullopt, std::nullopt,  ReportMetric::receivable};
   if (in.archetype == CompanyArchetype::services) {
     return {box({&kBars, "revenue", &in.revenue, std::nullopt, std::nullopt, std::nullopt, ReportMetric::sales}, dark),
             box({&kCard, "operating_cost", &in.operatingCost, std::nullopt, std::nullopt, in.operatingCostMeta,
@@ -347,12 +356,13 @@ std::vector<DashboardMetricData> boxesFor(const HomeBoxInputs& in, bool dark) {
             box({&kUpArrow, "net_profit", &in.profit, std::nullopt, std::nullopt, std::nullopt, std::nullopt}, dark),
             box(receivables, dark)};
   }
-  return {box({&kBars, "net_sales", &in.sales, std::nullopt, std::nullopt, std::nullopt, ReportMetric::sales}, dark),
-          box({&kReceipt, "net_purchase", &in.purchase, std::nullopt, std::nullopt, in.purchaseMeta,
-               ReportMetric::purchase},
-              dark),
-          box({&kCube, "closing_stock", &in.stock, in.stockAsOn, in.stockInfo, std::nullopt, ReportMetric::stock}, dark),
-          box(receivables, dark)};
+  return {
+      box({&kBars, "net_sales", &in.sales, std::nullopt, std::nullopt, std::nullopt, ReportMetric::sales}, dark),
+      box({&kReceipt, "net_purchase", &in.purchase, std::nullopt, std::nullopt, in.purchaseMeta,
+           ReportMetric::purchase},
+          dark),
+      box({&kCube, "closing_stock", &in.stock, in.stockAsOn, in.stockInfo, std::nullopt, ReportMetric::stock}, dark),
+      box(receivables, dark)};
 }
 
 std::vector<DashboardMetricData> boxesFor(const HomeBoxInputs& in) {
@@ -432,9 +442,9 @@ QCoro::Task<Json> HomeCashPeriodMemo::read(DashboardHomeLoadersPtr loaders, QStr
   ++s->started;
   s->key = key;
   const std::weak_ptr<State> weak = s;
-  const SharedOutcome<Json> outcome = SharedOutcome<Json>::start(
-      [](DashboardHomeLoadersPtr loaders, QString guid, QDate from, QDate to, std::weak_ptr<State> weak,
-         int serial) -> QCoro::Task<Json> {
+  const SharedOutcome<Json> outcome =
+      SharedOutcome<Json>::start([](DashboardHomeLoadersPtr loaders, QString guid, QDate from, QDate to,
+                                    std::weak_ptr<State> weak, int serial) -> QCoro::Task<Json> {
         try {
           auto job = loaders->loadCashPeriod(guid, from, to);
           co_return co_await std::move(job);

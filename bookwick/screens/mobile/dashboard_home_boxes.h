@@ -24,11 +24,11 @@ class CachedApiClient;
 
 // One home box as the page draws it.
 struct DashboardMetricData {
-  QString icon;            // SVG text, 24 by 24, stroked in one colour
-  quint32 color = 0;       // ARGB tint, the dark one while the app is dark
+  QString icon;       // SVG text, 24 by 24, stroked in one colour
+  quint32 color = 0;  // ARGB tint, the dark one while the app is dark
   QString title;
-  QString value;           // the figure as shown, or "NA"
-  QString unit;            // "Cr", "L", "K" or empty
+  QString value;                  // the figure as shown, or "NA"
+  QString unit;                   // "Cr", "L", "K" or empty
   std::optional<QDate> asOnDate;  // balance boxes only
   std::optional<MetricMeta> meta;
   bool failed = false;

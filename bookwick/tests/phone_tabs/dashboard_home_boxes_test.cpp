@@ -28,15 +28,17 @@ TEST(HomeArchetype, TheBooksDecideWhenNoTypeIsRecorded) {
   } cases[] = {
       {"stock and direct expenses", profitWith({{"closing_stock", 1500}, {"direct_expenses", "300"}}),
        CompanyArchetype::making},
-      {"only indirect expenses", profitWith({{"closing_stock", 0}, {"purchases", 0}, {"direct_expenses", 0},
-                                             {"indirect_expenses", "12000"}}),
+      {"only indirect expenses",
+       profitWith({{"closing_stock", 0}, {"purchases", 0}, {"direct_expenses", 0}, {"indirect_expenses", "12000"}}),
        CompanyArchetype::services},
-      {"negative stock counts", profitWith({{"closing_stock", -5000}, {"indirect_expenses", 800}}), CompanyArchetype::goods},
+      {"negative stock counts", profitWith({{"closing_stock", -5000}, {"indirect_expenses", 800}}),
+       CompanyArchetype::goods},
       {"negative stock with direct expenses", profitWith({{"closing_stock", "-5000"}, {"direct_expenses", 10}}),
        CompanyArchetype::making},
       {"only purchases", profitWith({{"purchases", 0.02}, {"indirect_expenses", 900}}), CompanyArchetype::goods},
-      {"every figure at most 0.01", profitWith({{"closing_stock", 0.01}, {"purchases", -0.01}, {"direct_expenses", 0.005},
-                                                {"indirect_expenses", "0.01"}}),
+      {"every figure at most 0.01",
+       profitWith(
+           {{"closing_stock", 0.01}, {"purchases", -0.01}, {"direct_expenses", 0.005}, {"indirect_expenses", "0.01"}}),
        CompanyArchetype::goods},
       {"figures that are no numbers", profitWith({{"closing_stock", "lots"}, {"indirect_expenses", "1e3"}}),
        CompanyArchetype::services},
@@ -204,10 +206,18 @@ TEST(HomeBoxList, AFailedFigureShowsZeroWithItsMarkAndTheOwnPurchaseMetaWins) {
 
 Json expensesReply(Json basisLine, Json answer) {
   return Json{{"question",
-               {{"id", "expenses.money_went"}, {"family", "expenses"}, {"wording", "w"}, {"basis_line", std::move(basisLine)},
-                {"answer_state_field", "data_state"}, {"states", {{"unavailable", "Nothing yet."}, {"zero", "No expenses."}, {"ready", "Ready."}}}, {"caveats", Json::array()},
+               {{"id", "expenses.money_went"},
+                {"family", "expenses"},
+                {"wording", "w"},
+                {"basis_line", std::move(basisLine)},
+                {"answer_state_field", "data_state"},
+                {"states", {{"unavailable", "Nothing yet."}, {"zero", "No expenses."}, {"ready", "Ready."}}},
+                {"caveats", Json::array()},
                 {"list", {{"row_fields", {"name"}}, {"initial_rows", 5}, {"row_choices", Json::array()}}},
-                {"hero", {{"value_field", "total_booked_value"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", false}}},
+                {"hero",
+                 {{"value_field", "total_booked_value"},
+                  {"metadata_templates", Json::array()},
+                  {"exact_value_metadata", false}}},
                 {"search", {{"returned_rows_search", false}, {"all_master_items_search", false}}}}},
               {"answer", std::move(answer)}};
 }
@@ -220,7 +230,9 @@ HomeBoxReplies servicesReplies(Json basisLine) {
   r.receivables = SettledRead<double>::of(-250000);
   r.revenue = SettledRead<Json>::of(Json{{"state", "available"}, {"hero", {{"amount", "880000"}}}});
   r.expenses = SettledRead<FinalQuestionAnswer>::of(FinalQuestionAnswer::fromReply(expensesReply(
-      std::move(basisLine), Json{{"company_guid", "co-1"}, {"data_state", "ready"}, {"total_booked_value", 12000}, {"rows", Json::array()}})));
+      std::move(basisLine),
+      Json{
+          {"company_guid", "co-1"}, {"data_state", "ready"}, {"total_booked_value", 12000}, {"rows", Json::array()}})));
   r.profit = SettledRead<Json>::of(profitWith({{"net_profit", "0.3"}}));
   return r;
 }
@@ -296,8 +308,8 @@ TEST(HomeBoxList, TheGoodsReadsBecomeFiguresAndABrokenStockValueStopsTheList) {
   EXPECT_EQ(in.receivablesAsOn, kTo);
 
   // A usable purchase answer brings its own definition to the box.
-  r.purchase = SettledRead<Json>::of(
-      Json{{"state", "no_activity"}, {"hero", {{"value", 0}}}, {"basis", "Purchase Accounts"}, {"info", "None bought."}});
+  r.purchase = SettledRead<Json>::of(Json{
+      {"state", "no_activity"}, {"hero", {{"value", 0}}}, {"basis", "Purchase Accounts"}, {"info", "None bought."}});
   const HomeBoxInputs bought = inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay);
   EXPECT_EQ(bought.purchase, HomeBoxFigure::of(0));
   ASSERT_TRUE(bought.purchaseMeta);
@@ -305,7 +317,8 @@ TEST(HomeBoxList, TheGoodsReadsBecomeFiguresAndABrokenStockValueStopsTheList) {
   EXPECT_EQ(boxesFor(bought, false)[1].meta->basis, u"Purchase Accounts"_s);
 
   r.stock = SettledRead<Json>::of(stockReply(Json{{"value", nullptr}}, false));
-  EXPECT_EQ(inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay).stock, HomeBoxFigure::unavailableFigure());
+  EXPECT_EQ(inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay).stock,
+            HomeBoxFigure::unavailableFigure());
   r.stock = SettledRead<Json>::of(stockReply("5000"));
   EXPECT_THROW(inputsFrom(CompanyArchetype::goods, r, u"co-1"_s, kTo, kStockDay), HomeBoxTypeError);
   r.stock = SettledRead<Json>::of(stockReply(Json{{"value", "five"}}));
@@ -326,7 +339,9 @@ class GatedCashLoaders : public DashboardHomeLoaders {
     gates.push_back(gate);
     co_await waitFor(gate);
     if (fail) throw TransportError(TransportError::Kind::Other, u"No connection."_s);
-    co_return Json{{"call", call}, {"company", json::toStd(guid)}, {"from", json::toStd(from.toString(u"yyyyMMdd"_s))},
+    co_return Json{{"call", call},
+                   {"company", json::toStd(guid)},
+                   {"from", json::toStd(from.toString(u"yyyyMMdd"_s))},
                    {"to", json::toStd(to.toString(u"yyyyMMdd"_s))}};
   }
   void openAll() const {
@@ -428,9 +443,8 @@ TEST(HomeProfitOnce, TheArchetypeAndTheNetProfitBoxShareOneRead) {
     loaders->fail = fail;
     const HomeProfitRead profit(loaders, u"co-1"_s, kFrom, kTo);
     EXPECT_FALSE(profit.started());
-    auto archetype = resolveArchetype(profit.once(), []() -> QCoro::Task<std::optional<CompanyType>> {
-      co_return std::nullopt;
-    });
+    auto archetype =
+        resolveArchetype(profit.once(), []() -> QCoro::Task<std::optional<CompanyType>> { co_return std::nullopt; });
     auto box = profit.get();
     EXPECT_EQ(loaders->calls, 1);
     for (auto& g : loaders->gates) g->fire();
@@ -460,20 +474,30 @@ struct RecordingRoute : CallRoute {
 
 TEST(HomeBoxReadsRequests, SendTheirCompanyDatesAndComparisonPeriod) {
   EXPECT_EQ(HomeBoxReads::salesSelection(u"co-1"_s, QDate(2024, 2, 29), QDate(2025, 3, 31), std::nullopt),
-            (Json{{"companyGuid", "co-1"}, {"fromDate", "20240229"}, {"toDate", "20250331"},
-                  {"compareFromDate", "20230228"}, {"compareToDate", "20240331"}}));
+            (Json{{"companyGuid", "co-1"},
+                  {"fromDate", "20240229"},
+                  {"toDate", "20250331"},
+                  {"compareFromDate", "20230228"},
+                  {"compareToDate", "20240331"}}));
   EXPECT_EQ(HomeBoxReads::salesSelection(u"co-1"_s, kFrom, kTo, u"2025-06-30T10:00:00"_s)["syncRevision"],
             "2025-06-30T10:00:00");
 
   auto route = std::make_shared<RecordingRoute>();
   route->replies[u"getFinalHomeReceivables"_s] = [](const Json&) {
-    return Json{{"page_id", "home.receivables"}, {"selection", {{"company_guid", "co-1"}, {"as_on", "20250630"}}},
+    return Json{{"page_id", "home.receivables"},
+                {"selection", {{"company_guid", "co-1"}, {"as_on", "20250630"}}},
                 {"net_receivable", "-250000"}};
   };
   route->replies[u"getFinalStockHeadline"_s] = [](const Json&) {
-    return Json{{"calculation_id", "stock.headline.v1"}, {"company_guid", "co-1"}, {"as_on_date", "20250620"},
-                {"basis", "inventory"},  {"state", "ready"},    {"value_available", true},
-                {"tags", Json::object()}, {"information", "i"}, {"exact_decimal", {{"value", "42.50"}}}};
+    return Json{{"calculation_id", "stock.headline.v1"},
+                {"company_guid", "co-1"},
+                {"as_on_date", "20250620"},
+                {"basis", "inventory"},
+                {"state", "ready"},
+                {"value_available", true},
+                {"tags", Json::object()},
+                {"information", "i"},
+                {"exact_decimal", {{"value", "42.50"}}}};
   };
   route->replies[u"getFinalPurchaseQuestion"_s] = [](const Json&) {
     return Json{{"question_id", "purchase.overview"}, {"state", "no_activity"}};
@@ -485,9 +509,13 @@ TEST(HomeBoxReadsRequests, SendTheirCompanyDatesAndComparisonPeriod) {
   EXPECT_EQ(route->calls.back().second, (Json{{"companyGuid", "co-1"}, {"asOnDate", "20250620"}}));
   // The purchase overview asked with an empty search is checked against that scope.
   EXPECT_THROW(run(reads.purchase(u"co-1"_s, kFrom, kTo)), FormatError);
-  EXPECT_EQ(route->calls.back().second,
-            (Json{{"question_id", "purchase.overview"}, {"company_guid", "co-1"}, {"from_date", "20250401"},
-                  {"to_date", "20250630"}, {"search", ""}, {"offset", 0}, {"limit", 10}}));
+  EXPECT_EQ(route->calls.back().second, (Json{{"question_id", "purchase.overview"},
+                                              {"company_guid", "co-1"},
+                                              {"from_date", "20250401"},
+                                              {"to_date", "20250630"},
+                                              {"search", ""},
+                                              {"offset", 0},
+                                              {"limit", 10}}));
 }
 
 // The program's own loaders reach the cloud client and check every reply.
@@ -501,18 +529,23 @@ class StandardHomeLoaders : public api_test::ApiFixture {
 };
 
 TEST_F(StandardHomeLoaders, TheCashPeriodIsTheAllMoneySummaryOfTheWindowAndOtherScopesAreRefused) {
-  const Json summary{{"question_id", "cash_bank.period_summary.v1"},
-                     {"selections", {{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"},
-                                     {"money_scope", "all"}}},
-                     {"state", "ready"},
-                     {"money_in", "125000.5"},
-                     {"money_out", -3200}};
+  const Json summary{
+      {"question_id", "cash_bank.period_summary.v1"},
+      {"selections",
+       {{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"}, {"money_scope", "all"}}},
+      {"state", "ready"},
+      {"money_in", "125000.5"},
+      {"money_out", -3200}};
   transport->steps.push_back(api_test::ok(summary));
   EXPECT_EQ(run(loaders->loadCashPeriod(u"co-1"_s, kFrom, kTo)), summary);
   EXPECT_EQ(sentCall(), u"getFinalBusinessQuestion"_s);
-  EXPECT_EQ(sentBody(), (Json{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", "co-1"},
-                              {"from_date", "20250401"}, {"to_date", "20250630"}, {"money_scope", "all"}}));
-  for (const char* path : {"/selections/company_guid", "/selections/to_date", "/selections/money_scope", "/question_id"}) {
+  EXPECT_EQ(sentBody(), (Json{{"report_id", "cash_bank.period_summary.v1"},
+                              {"company_guid", "co-1"},
+                              {"from_date", "20250401"},
+                              {"to_date", "20250630"},
+                              {"money_scope", "all"}}));
+  for (const char* path :
+       {"/selections/company_guid", "/selections/to_date", "/selections/money_scope", "/question_id"}) {
     Json wrong = summary;
     wrong[Json::json_pointer(path)] = "other";
     transport->steps.push_back(api_test::ok(wrong));
@@ -537,16 +570,24 @@ TEST_F(StandardHomeLoaders, RevenueExpensesAndProfitGoToTheirCalls) {
   EXPECT_EQ(sentBody()["questionId"], "expenses.money_went");
 
   // A revenue reply for another company is refused.
-  transport->steps.push_back(api_test::ok(Json{
-      {"question_id", "sales_income.overview"},
-      {"question", {{"id", "sales_income.overview"}, {"destination", "built_sales_income_question"},
-                    {"tags", {{"entity", 1}, {"variable", 1}, {"answer", 1}, {"date_basis", 1}}}}},
-      {"selections", {{"company_guid", "co-2"}, {"from_date", "20250401"}, {"to_date", "20250630"}}},
-      {"state", "empty"}, {"rows", Json::array()}, {"field_info", Json::object()}}));
+  transport->steps.push_back(
+      api_test::ok(Json{{"question_id", "sales_income.overview"},
+                        {"question",
+                         {{"id", "sales_income.overview"},
+                          {"destination", "built_sales_income_question"},
+                          {"tags", {{"entity", 1}, {"variable", 1}, {"answer", 1}, {"date_basis", 1}}}}},
+                        {"selections", {{"company_guid", "co-2"}, {"from_date", "20250401"}, {"to_date", "20250630"}}},
+                        {"state", "empty"},
+                        {"rows", Json::array()},
+                        {"field_info", Json::object()}}));
   EXPECT_THROW(run(loaders->loadRevenue(u"co-1"_s, kFrom, kTo)), FormatError);
   EXPECT_EQ(sentCall(), u"getFinalSalesIncomeQuestion"_s);
-  EXPECT_EQ(sentBody(), (Json{{"question_id", "sales_income.overview"}, {"company_guid", "co-1"},
-                              {"from_date", "20250401"}, {"to_date", "20250630"}, {"limit", 10}, {"offset", 0}}));
+  EXPECT_EQ(sentBody(), (Json{{"question_id", "sales_income.overview"},
+                              {"company_guid", "co-1"},
+                              {"from_date", "20250401"},
+                              {"to_date", "20250630"},
+                              {"limit", 10},
+                              {"offset", 0}}));
 }
 
 }  // namespace dashboard_home_boxes_test

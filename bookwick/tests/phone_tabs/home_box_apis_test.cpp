@@ -45,7 +45,7 @@ class HomeBoxApis : public api_test::ApiFixture {
 // ---- the sales summary ----------------------------------------------------------------------------------
 
 Json salesSelection() {
-  return Json{{"companyGuid", "co-1"},       {"fromDate", "20250401"},     {"toDate", "20250630"},
+  return Json{{"companyGuid", "co-1"},         {"fromDate", "20250401"},      {"toDate", "20250630"},
               {"compareFromDate", "20240401"}, {"compareToDate", "20240630"}, {"syncRevision", "r9"}};
 }
 
@@ -55,13 +55,19 @@ Json salesReply() {
                         "previous_net_sales", "change", "change_pct"})
     figures[f] = 0;
   figures["net_sales"] = "125000.50";
-  figures["chart"] = Json::array({Json{{"key", "202504"}, {"label", "Apr-25"}, {"value", "100"},
-                                       {"period_from_date", "20250401"}, {"period_to_date", "20250430"}},
+  figures["chart"] = Json::array({Json{{"key", "202504"},
+                                       {"label", "Apr-25"},
+                                       {"value", "100"},
+                                       {"period_from_date", "20250401"},
+                                       {"period_to_date", "20250430"}},
                                   Json{{"key", "202505"}, {"label", "May-25"}, {"value", 25000.5}}});
   return Json{{"page_id", "sales.dashboard.summary"},
               {"selection",
-               {{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"},
-                {"previous_from_date", "20240401"}, {"previous_to_date", "20240630"}}},
+               {{"company_guid", "co-1"},
+                {"from_date", "20250401"},
+                {"to_date", "20250630"},
+                {"previous_from_date", "20240401"},
+                {"previous_to_date", "20240630"}}},
               {"summary", figures}};
 }
 
@@ -107,7 +113,8 @@ TEST_F(HomeBoxApis, TheSalesSummaryRefusesARepliesNotForItsSelectionOrNotWhole) 
       {"a figure missing", noFigure, u"A declared sales figure is missing"_s},
       {"a figure not finite", with("/summary/net_sales", "NaN"), u"A sales figure is not finite"_s},
   };
-  const FinalSalesDashboardApi api(makeCallRoute([this](QString name, Json params) { return client->rpc(name, params); }));
+  const FinalSalesDashboardApi api(
+      makeCallRoute([this](QString name, Json params) { return client->rpc(name, params); }));
   for (const auto& c : cases) {
     transport->steps.push_back(api_test::ok(c.reply));
     EXPECT_EQ(refusal(api.summary(salesSelection())), c.sentence) << c.what;
@@ -129,7 +136,8 @@ TEST_F(HomeBoxApis, ASalesRequestWithoutComparisonDatesDoesNotTestTheirEcho) {
   reply["selection"]["previous_from_date"] = "19990101";
   reply["selection"].erase("previous_to_date");
   transport->steps.push_back(api_test::ok(reply));
-  const FinalSalesDashboardApi api(makeCallRoute([this](QString name, Json params) { return client->rpc(name, params); }));
+  const FinalSalesDashboardApi api(
+      makeCallRoute([this](QString name, Json params) { return client->rpc(name, params); }));
   EXPECT_EQ(run(api.summary(selection)), reply);
 }
 
@@ -149,12 +157,19 @@ Json purchaseReply() {
   return Json{
       {"question_id", "purchase.overview"},
       {"question",
-       {{"id", "purchase.overview"}, {"wording", "How much did we buy?"}, {"destination", "built_purchase_question"},
-        {"tags", {{"entity", {"purchase"}}, {"variable", {"value"}}, {"answer", {"total"}}, {"date_basis", {"voucher"}}}}}},
+       {{"id", "purchase.overview"},
+        {"wording", "How much did we buy?"},
+        {"destination", "built_purchase_question"},
+        {"tags",
+         {{"entity", {"purchase"}}, {"variable", {"value"}}, {"answer", {"total"}}, {"date_basis", {"voucher"}}}}}},
       {"state", "available"},
       {"selection", {{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"}, {"search", ""}}},
-      {"rows", Json::array({Json{{"key", "202504"}, {"label", "Apr-25"}, {"value", "1200.50"},
-                                 {"voucher_guid", "v-1"}, {"booking_date", "20250630"}, {"bar_fraction", 1}}})},
+      {"rows", Json::array({Json{{"key", "202504"},
+                                 {"label", "Apr-25"},
+                                 {"value", "1200.50"},
+                                 {"voucher_guid", "v-1"},
+                                 {"booking_date", "20250630"},
+                                 {"bar_fraction", 1}}})},
       {"field_info", Json::object()},
       {"hero", {{"label", "Net Purchase"}, {"value", "48000.25"}, {"kind", "money"}}},
       {"metrics", Json::array({Json{{"label", "Bills"}, {"value", 12}, {"kind", "count"}}})},
@@ -175,8 +190,13 @@ TEST_F(HomeBoxApis, ThePurchaseOverviewSendsItsScopeAndAcceptsItsOwnAnswer) {
   EXPECT_EQ(home_boxes::homePurchaseFigure(&accepted, false), HomeBoxFigure::of(48000.25));
   EXPECT_EQ(sentCall(), u"getFinalPurchaseQuestion"_s);
   const Json body = sentBody();
-  EXPECT_EQ(body, (Json{{"question_id", "purchase.overview"}, {"company_guid", "co-1"}, {"from_date", "20250401"},
-                        {"to_date", "20250630"}, {"search", ""}, {"offset", 0}, {"limit", 10}}));
+  EXPECT_EQ(body, (Json{{"question_id", "purchase.overview"},
+                        {"company_guid", "co-1"},
+                        {"from_date", "20250401"},
+                        {"to_date", "20250630"},
+                        {"search", ""},
+                        {"offset", 0},
+                        {"limit", 10}}));
   std::vector<std::string> order;
   for (const auto& [key, value] : body.items()) order.push_back(key);
   EXPECT_EQ(order, (std::vector<std::string>{"question_id", "company_guid", "from_date", "to_date", "search", "offset",
@@ -294,12 +314,14 @@ Json incomeReply() {
   return Json{
       {"question_id", "sales_income.overview"},
       {"question",
-       {{"id", "sales_income.overview"}, {"destination", "built_sales_income_question"},
-        {"tags", {{"entity", "x"}, {"variable", "x"}, {"answer", "x"}, {"date_basis", "x"}}}, {"wording", "w"}}},
+       {{"id", "sales_income.overview"},
+        {"destination", "built_sales_income_question"},
+        {"tags", {{"entity", "x"}, {"variable", "x"}, {"answer", "x"}, {"date_basis", "x"}}},
+        {"wording", "w"}}},
       {"selections", {{"company_guid", "co-1"}, {"from_date", "20250401"}, {"to_date", "20250630"}}},
       {"state", "available"},
-      {"rows", Json::array({Json{{"key", "sales"}, {"label", "Sales Accounts"}, {"amount", "900.00"},
-                                 {"bar_fraction", 1}}})},
+      {"rows",
+       Json::array({Json{{"key", "sales"}, {"label", "Sales Accounts"}, {"amount", "900.00"}, {"bar_fraction", 1}}})},
       {"field_info", Json::object()},
       {"hero", {{"label", "Revenue"}, {"amount", "1200.00"}, {"main_amount", "1200.00"}}},
       {"row_count", 1},
@@ -317,7 +339,8 @@ TEST_F(HomeBoxApis, TheSalesIncomeOverviewSendsItsRequestInOrderAndChecksTheEcho
   std::vector<std::string> order;
   const Json body = sentBody();
   for (const auto& [key, value] : body.items()) order.push_back(key);
-  EXPECT_EQ(order, (std::vector<std::string>{"question_id", "company_guid", "from_date", "to_date", "limit", "offset"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"question_id", "company_guid", "from_date", "to_date", "limit", "offset"}));
   EXPECT_EQ(sentBody()["limit"], 10);
   EXPECT_EQ(sentBody()["offset"], 0);
 
@@ -362,19 +385,28 @@ TEST_F(HomeBoxApis, TheSalesIncomeOverviewSendsItsRequestInOrderAndChecksTheEcho
 // ---- where the money went -------------------------------------------------------------------------------
 
 Json moneyWentReply(Json answer) {
-  return Json{{"question",
-               {{"id", "expenses.money_went"}, {"family", "expenses"}, {"wording", "Where did the money go?"},
-                {"basis_line", "Expenses booked in the period."}, {"answer_state_field", "data_state"},
-                {"states", {{"zero", "No expenses."}, {"partial", "Part of the period."}, {"ready", "Ready."}, {"unavailable", "Not yet."}}}, {"caveats", Json::array()},
-                {"list", {{"row_fields", {"name"}}, {"initial_rows", 5}, {"row_choices", Json::array()}}},
-                {"hero", {{"value_field", "group_count"}, {"metadata_templates", Json::array()},
-                          {"exact_value_metadata", false}}},
-                {"search", {{"returned_rows_search", false}, {"all_master_items_search", false}}}}},
-              {"answer", std::move(answer)}};
+  return Json{
+      {"question",
+       {{"id", "expenses.money_went"},
+        {"family", "expenses"},
+        {"wording", "Where did the money go?"},
+        {"basis_line", "Expenses booked in the period."},
+        {"answer_state_field", "data_state"},
+        {"states",
+         {{"zero", "No expenses."},
+          {"partial", "Part of the period."},
+          {"ready", "Ready."},
+          {"unavailable", "Not yet."}}},
+        {"caveats", Json::array()},
+        {"list", {{"row_fields", {"name"}}, {"initial_rows", 5}, {"row_choices", Json::array()}}},
+        {"hero",
+         {{"value_field", "group_count"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", false}}},
+        {"search", {{"returned_rows_search", false}, {"all_master_items_search", false}}}}},
+      {"answer", std::move(answer)}};
 }
 
 Json moneyWent(Json changes = Json::object()) {
-  Json a{{"company_guid", "co-1"}, {"data_state", "ready"}, {"total_booked_value", 12000.5},
+  Json a{{"company_guid", "co-1"}, {"data_state", "ready"},   {"total_booked_value", 12000.5},
          {"rows", Json::array()},  {"groups", Json::array()}, {"heads", Json::array()},
          {"group_count", 0}};
   a.update(changes);
@@ -385,8 +417,11 @@ TEST_F(HomeBoxApis, WhereTheMoneyWentIsTheGenericAnswerForTheCompanyAndPeriod) {
   transport->steps.push_back(api_test::ok(moneyWentReply(moneyWent())));
   const FinalQuestionAnswer answer = run(FinalExpensesDashboardApi().summary(u"co-1"_s, u"20250401"_s, u"20250630"_s));
   EXPECT_EQ(sentCall(), u"getFinalQuestionAnswer"_s);
-  EXPECT_EQ(sentBody(), (Json{{"questionId", "expenses.money_went"}, {"companyGuid", "co-1"}, {"fromDate", "20250401"},
-                              {"toDate", "20250630"}, {"selections", Json::object()}}));
+  EXPECT_EQ(sentBody(), (Json{{"questionId", "expenses.money_went"},
+                              {"companyGuid", "co-1"},
+                              {"fromDate", "20250401"},
+                              {"toDate", "20250630"},
+                              {"selections", Json::object()}}));
   EXPECT_EQ(FinalExpensesDashboardApi::completeTotal(&answer, u"co-1"_s), 12000.5);
 }
 
