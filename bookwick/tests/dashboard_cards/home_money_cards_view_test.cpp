@@ -214,22 +214,23 @@ class Views : public ::testing::Test {
     return s;
   }
 
-  // Cards stacked in a scrolling column, each given its state as s0, s1, ...
-  QObject* load(const QStringList& cards, const QList<QObject*>& given, QSize size, int columnWidth = 390) {
+  // Groups of cards (each a text of one or more views, stacked 12 apart) in a scrolling flow, side by side
+  // where the window is wide; their states come as s0, s1, ...
+  QObject* load(const QStringList& groups, const QList<QObject*>& given, QSize size) {
     QString body, props;
     QVariantMap initial;
     for (int i = 0; i < given.size(); ++i) {
       props += u" property var s%1: null\n"_s.arg(i);
       initial[u"s%1"_s.arg(i)] = QVariant::fromValue(given[i]);
     }
-    for (const QString& c : cards) body += u"   %1\n"_s.arg(c);
+    for (const QString& g : groups) body += u"   Column { width: column.groupWidth; spacing: 12\n    %1\n   }\n"_s.arg(g);
     QFile f(dir.filePath(u"Cards%1.qml"_s.arg(++count)));
     if (!f.open(QIODevice::WriteOnly)) return nullptr;
     f.write(("import QtQuick\nimport Velmora\nimport Velmora.DashboardCards\n"
              "Rectangle { id: host; color: AppColors.background\n" + props +
              " Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: column.height + 32\n"
-             "  Column { id: column; objectName: 'column'; x: 20; y: 16; width: Math.min(host.width, " + QString::number(columnWidth) +
-             ") - 40; spacing: 12\n" + body + "  }\n }\n}\n")
+             "  Flow { id: column; objectName: 'column'; x: 20; y: 16; width: host.width - 40; spacing: 12\n"
+             "   readonly property real groupWidth: Math.min(350, width)\n" + body + "  }\n }\n}\n")
                 .toUtf8());
     f.close();
     QObject* root = harness.load(QUrl::fromLocalFile(f.fileName()), initial, size);
@@ -270,6 +271,18 @@ class Views : public ::testing::Test {
       QCoreApplication::sendEvent(w, &e);
     }
     harness.settle(20);
+  }
+  // The window as a picture, and when the page runs past it, the page's end as a second one.
+  void shoot(const QString& name) {
+    EXPECT_FALSE(harness.savePng(name).isEmpty());
+    QObject* page = harness.find(u"page"_s);
+    const double over = page->property("contentHeight").toDouble() - harness.window()->height();
+    if (over <= 0) return;
+    page->setProperty("contentY", over);
+    harness.settleLayout();
+    EXPECT_FALSE(harness.savePng(name + u"_end"_s).isEmpty());
+    page->setProperty("contentY", 0);
+    harness.settleLayout();
   }
   static QRectF rectOf(QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); }
   // Every shown text fits inside the window's width and its own card.
@@ -471,6 +484,7 @@ TEST_F(Views, OutstandingLoadingFailureAndNothingKeepTheirHeights) {
                  {f}, QSize(390, 844)),
             nullptr);
   EXPECT_TRUE(textsUnder(one(u"home-money-collect"_s)).contains(u"—"_s));
+  EXPECT_TRUE(textsUnder(one(u"home-money-collect"_s)).contains(u"could not be loaded"_s));
   EXPECT_TRUE(textsUnder(one(u"home-money-pay"_s)).contains(u"2.26"_s)) << textsUnder(one(u"home-money-pay"_s)).join(u'|').toStdString();
   EXPECT_DOUBLE_EQ(one(u"home-money-collect"_s)->height(), MetricCard::heightOf(1.0));
   QQuickItem* message = one(u"home-money-ageing-message"_s);
@@ -694,13 +708,13 @@ TEST_F(Views, CardStatePictures) {
                        {i, c}, size),
                   nullptr);
         expectNothingCut(u"top sellers "_s + suffix);
-        EXPECT_FALSE(harness.savePng(u"home_top_sellers_items_clients_"_s + suffix).isEmpty());
+        shoot(u"home_top_sellers_items_clients_"_s + suffix);
         ASSERT_NE(load({u"HomeTopSellersCard { width: parent.width; state: s0 }"_s, u"HomeTopSellersCard { width: parent.width; state: s1 }"_s,
                         u"HomeTopSellersCard { width: parent.width; state: s2 }"_s},
                        {w, f, n}, size),
                   nullptr);
         expectNothingCut(u"top sellers states "_s + suffix);
-        EXPECT_FALSE(harness.savePng(u"home_top_sellers_states_"_s + suffix).isEmpty());
+        shoot(u"home_top_sellers_states_"_s + suffix);
 
         OnbPreload::reset();
         OsScript osWaiting, osFailing, osEmpty;
@@ -712,17 +726,17 @@ TEST_F(Views, CardStatePictures) {
         auto* of = outstanding(osFailing);
         OnbPreload::reset();
         auto* oe = outstanding(osEmpty);
-        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }"_s, u"HomeOutstandingAgeing { width: parent.width; state: s0 }"_s,
-                        u"HomeOutstandingTiles { width: parent.width; state: s1 }"_s, u"HomeOutstandingAgeing { width: parent.width; state: s1 }"_s},
+        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s,
+                        u"HomeOutstandingTiles { width: parent.width; state: s1 }\nHomeOutstandingAgeing { width: parent.width; state: s1 }"_s},
                        {ow, of}, size),
                   nullptr);
         expectNothingCut(u"outstanding states "_s + suffix);
-        EXPECT_FALSE(harness.savePng(u"home_outstanding_loading_error_"_s + suffix).isEmpty());
-        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }"_s, u"HomeOutstandingAgeing { width: parent.width; state: s0 }"_s},
+        shoot(u"home_outstanding_loading_error_"_s + suffix);
+        ASSERT_NE(load({u"HomeOutstandingTiles { width: parent.width; state: s0 }\nHomeOutstandingAgeing { width: parent.width; state: s0 }"_s},
                        {oe}, size),
                   nullptr);
         expectNothingCut(u"outstanding empty "_s + suffix);
-        EXPECT_FALSE(harness.savePng(u"home_outstanding_empty_"_s + suffix).isEmpty());
+        shoot(u"home_outstanding_empty_"_s + suffix);
         for (auto& g : gates) g->fire();
         waitUntil([&] { return w->state() != u"loading" && ow->sideDone(OnbOsSide::payable); });
         EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();

@@ -39,7 +39,8 @@ Row {
                 value: place.modelData.failed ? "" : (place.modelData.value || "")
                 unit: place.modelData.failed ? "" : (place.modelData.unit || "")
                 failed: !!place.modelData.failed
-                basisText: place.modelData.failed ? "" : (place.modelData.basis || "")
+                // A failed tile says so in its basis line.
+                basisText: place.modelData.failed ? "could not be loaded" : (place.modelData.basis || "")
                 tapAction: function() { tiles.state.openReport(place.collect ? "receivable" : "payable") }
             }
         }
