@@ -2,8 +2,14 @@
 // highlights strip, top sellers and the outstanding card. Each size goes into the cloud stand-in's PostgreSQL
 // as a sync sends it; each card's replies are fetched once, then the program alone is timed: from the inputs
 // to the checked state and every text and row the card shows.
-// Goal: each card at most twice its time on the small books. Last run (load about 9 on shared cores):
-// cash-on-hand 37.1 us small, 46.0 us large (1.24 times, met); money flow 24.4 us, 27.9 us (1.14 times, met).
+// Goal: each card at most twice its time on the small books. The top sellers and outstanding cards are timed
+// twice: reading the replies into their snapshots (every ranked row, every party), and with the snapshots
+// already in the shared read cache (as after the home page's warm-up read).
+// Last run (load 9.6 before, 8.8 after, 15 shared cores): cash-on-hand 79.3 us small, 70.3 us large (0.89
+// times, met); money flow 50.8, 27.9 (met); highlights strip 2.0, 1.1 (met); top sellers reading 48.5, 2185.5
+// (45 times, NOT met), kept 20.4, 57.8 (2.83 times, NOT met); outstanding reading 175.3, 3296.8 (18.8 times,
+// NOT met), kept 42.4, 245.2 (5.8 times, NOT met). Both grow with the rows: the snapshot is read whole (its
+// own goal, under 5 us a row, is met in bench_home_money_cards) and the read cache hands out copies of it.
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
