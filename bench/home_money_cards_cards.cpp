@@ -1,20 +1,34 @@
-// The cash-on-hand and money-flow cards' first frame of figures, small books against large. Each size goes
-// into the cloud stand-in's PostgreSQL as a sync sends it; each card's replies are fetched once, then the
-// program alone is timed: from the inputs to the checked state and every text and row the card shows.
-// Goal: each card at most twice its time on the small books. Last run (load about 9 on shared cores):
-// cash-on-hand 37.1 us small, 46.0 us large (1.24 times, met); money flow 24.4 us, 27.9 us (1.14 times, met).
+// The home money cards' first frame of figures, small books against large: cash-on-hand, money flow, the
+// highlights strip, top sellers and the outstanding card. Each size goes into the cloud stand-in's PostgreSQL
+// as a sync sends it; each card's replies are fetched once, then the program alone is timed: from the inputs
+// to the checked state and every text and row the card shows.
+// Goal: each card at most twice its time on the small books. The top sellers and outstanding cards are timed
+// twice: reading the replies into their snapshots (every ranked row, every party), and with the snapshots
+// already in the shared read cache (as after the home page's warm-up read).
+// Last run (load 9.6 before, 8.8 after, 15 shared cores): cash-on-hand 79.3 us small, 70.3 us large (0.89
+// times, met); money flow 50.8, 27.9 (met); highlights strip 2.0, 1.1 (met); top sellers reading 48.5, 2185.5
+// (45 times, NOT met), kept 20.4, 57.8 (2.83 times, NOT met); outstanding reading 175.3, 3296.8 (18.8 times,
+// NOT met), kept 42.4, 245.2 (5.8 times, NOT met). Both grow with the rows: the snapshot is read whole (its
+// own goal, under 5 us a row, is met in bench_home_money_cards) and the read cache hands out copies of it.
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
+#include "app_state/app_date_range.h"
+#include "onboarding/onb_preload.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
+#include "widgets/home/home_money_cards_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
@@ -22,8 +36,13 @@ namespace {
 using namespace sales_bill_cloud;
 
 struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>()); }
+  Cloud() {
+    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
+    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
+    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
+  }
   void TestBody() override {}
+  void setNow(const QDateTime& t) { clock.setNow(t); }
   Json ask(Json args) { return run(client->rpc(QStringLiteral("getFinalBusinessQuestion"), std::move(args))); }
 };
 
@@ -39,8 +58,47 @@ double medianUs(int runs, const std::function<void()>& body) {
   return us[us.size() / 2];
 }
 
+// Each distinct call asked of the stand-in once. Later runs take a copy made before the clock started, moved
+// out as a parsed reply would be, so the timing holds the program's work and not the bench's copying. A plain
+// coroutine, so what it uses after a wait lives in its own frame rather than in a lambda that may be gone.
+struct Kept {
+  Json master;
+  std::vector<Json> copies;
+};
+using KeptReplies = std::map<std::string, Kept>;
+
+QCoro::Task<Json> keptCall(Cloud* cloud, KeptReplies* kept, QString name, std::optional<Json> args) {
+  const std::string key = name.toStdString() + ' ' + (args ? args->dump() : std::string());
+  auto it = kept->find(key);
+  if (it == kept->end()) {
+    auto call = cloud->client->rpc(std::move(name), std::move(args));
+    Json reply = co_await std::move(call);
+    it = kept->emplace(key, Kept{std::move(reply), {}}).first;
+  }
+  if (!it->second.copies.empty()) {
+    Json reply = std::move(it->second.copies.back());
+    it->second.copies.pop_back();
+    co_return reply;
+  }
+  Json copy = it->second.master;
+  co_return copy;
+}
+
+OnbRpc keptReplies(Cloud& cloud, KeptReplies& kept) {
+  return [c = &cloud, k = &kept](QString name, std::optional<Json> args) { return keptCall(c, k, std::move(name), std::move(args)); };
+}
+
+// A copy of every kept reply for each of the next `runs` runs.
+void prime(KeptReplies& kept, int runs) {
+  for (auto& [key, k] : kept) k.copies.assign(size_t(runs), k.master);
+}
+
+void waitUntil(const std::function<bool()>& done) {
+  while (!done()) QCoreApplication::processEvents();
+}
+
 struct Figures {
-  double cashUs = 0, flowUs = 0;
+  double cashUs = 0, flowUs = 0, stripUs = 0, topUs = 0, outstandingUs = 0, topKeptUs = 0, outstandingKeptUs = 0;
   size_t vouchers = 0;
 };
 
@@ -82,6 +140,62 @@ Figures measure(sb::Size size, int runs) {
     if (card.view() != u"chart") std::printf("  money flow: %s\n", qPrintable(card.lastError()));
     (void)card.badge(), (void)card.caption(), (void)card.moneyIn(), (void)card.moneyOut();
   });
+
+  // The your-money cards read as of the books' last day.
+  const QDate last = QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"));
+  cloud.setNow(QDateTime(last, QTime(6, 0), Qt::UTC));
+  AppDateRange::set(QDate::fromString(qs(from), QStringLiteral("yyyyMMdd")), last);
+  KeptReplies kept;
+  const OnbRpc rpc = keptReplies(cloud, kept);
+  f.stripUs = medianUs(runs, [&] {
+    OnbPreload::reset();
+    HomeUspStripState strip;
+    strip.setLocalProbe([](QString) -> QCoro::Task<bool> { co_return false; });
+    strip.setTypeProbe([](QString) -> QCoro::Task<std::optional<CompanyType>> { co_return CompanyType::trading; });
+    strip.setDbMaker([&rpc](const QString& g) { return std::make_shared<OnbRemoteDb>(g, rpc, rpc); });
+    strip.setCompanyGuid(qs(company));
+    strip.start();
+    waitUntil([&] { return strip.companyType().has_value(); });
+    if (!strip.sales()) std::printf("  strip: no sales reader\n");
+  });
+  OnbSalesRepository sales(std::make_shared<OnbRemoteDb>(qs(company), rpc, rpc));
+  bool cold = true;
+  const auto topSellers = [&] {
+    if (cold) OnbPreload::reset();
+    HomeTopSellersCardState card;
+    card.setSales(&sales);
+    card.setCompanyGuid(qs(company));
+    card.setCompanyType(CompanyType::trading);
+    card.start();
+    waitUntil([&] { return card.state() != u"loading"; });
+    if (card.state() != u"rows") std::printf("  top sellers: %s %s\n", qPrintable(card.state()), qPrintable(card.message()));
+    (void)card.title(), (void)card.rows(), (void)card.footnote();
+  };
+  topSellers();  // fetches the replies once
+  prime(kept, runs);
+  f.topUs = medianUs(runs, topSellers);
+  // As on the home page after the dashboard's warm-up: the snapshot is already in the shared read cache.
+  cold = false;
+  topSellers();
+  f.topKeptUs = medianUs(runs, topSellers);
+  cold = true;
+  const auto outstandingCard = [&] {
+    if (cold) OnbPreload::reset();
+    HomeOutstandingCardState card;
+    card.setRpc(rpc);
+    card.setCompanyGuid(qs(company));
+    card.start();
+    waitUntil([&] { return card.sideDone(OnbOsSide::receivable) && card.sideDone(OnbOsSide::payable); });
+    if (card.ageingState() != u"answer") std::printf("  outstanding: %s\n", qPrintable(card.ageingState()));
+    (void)card.tiles(), (void)card.ageingTitle(), (void)card.bands(), (void)card.biggest();
+  };
+  outstandingCard();
+  prime(kept, runs);
+  f.outstandingUs = medianUs(runs, outstandingCard);
+  cold = false;
+  outstandingCard();
+  f.outstandingKeptUs = medianUs(runs, outstandingCard);
+  OnbPreload::reset();
   return f;
 }
 
@@ -95,7 +209,12 @@ int main(int argc, char** argv) {
   const Figures large = measure(sb::Size::Large, runs);
   std::printf("vouchers: small %zu, large %zu\n", small.vouchers, large.vouchers);
   for (const auto& [name, s, l] : {std::tuple{"cash-on-hand", small.cashUs, large.cashUs},
-                                   std::tuple{"money flow", small.flowUs, large.flowUs}})
+                                   std::tuple{"money flow", small.flowUs, large.flowUs},
+                                   std::tuple{"highlights strip", small.stripUs, large.stripUs},
+                                   std::tuple{"top sellers (reading every ranked row)", small.topUs, large.topUs},
+                                   std::tuple{"top sellers (snapshot kept)", small.topKeptUs, large.topKeptUs},
+                                   std::tuple{"outstanding (reading every party)", small.outstandingUs, large.outstandingUs},
+                                   std::tuple{"outstanding (snapshots kept)", small.outstandingKeptUs, large.outstandingKeptUs}})
     std::printf("%s first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s\n", name, s, l, l / s,
                 l <= 2 * s ? "met" : "NOT met");
   return 0;

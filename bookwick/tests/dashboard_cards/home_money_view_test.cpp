@@ -1,7 +1,7 @@
 // The key-metric rows and the home money kit offscreen: what a row leaves out, the badge's colour by its
 // flag, an amount that breaks after a comma yet is spoken whole, the title reaching the chevron, a gapless
-// card, the age bar's weights, the side switch and period pill, and the "Your money" block's order, its
-// empty form and which card starts afresh on a refresh; with pictures of them all.
+// card, the age bar's weights, the side switch and period pill; with pictures of them all (the "Your money"
+// block itself is drawn over its states in home_money_cards_view_test).
 #include "screens/theme/app_brightness.h"
 #include "screens/theme/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
@@ -168,50 +168,6 @@ TEST_F(HomeMoneyViewTest, GaplessCardsAgeBarWeightsAndThePills) {
   EXPECT_EQ(h.taps(), 3);
 }
 
-TEST_F(HomeMoneyViewTest, YourMoneyOrderEmptyCompanyAndWhichCardStartsAfresh) {
-  Host h;
-  ASSERT_NE(h.load("Column { width: parent.width\n"
-                   " HomeYourMoneySection { objectName: 'none'; width: parent.width; companyGuid: '' }\n"
-                   " HomeYourMoneySection { objectName: 'money'; width: parent.width; companyGuid: 'g1';"
-                   "  companyName: 'Kaveri Agencies' } }"),
-            nullptr);
-  auto* none = h.harness.find("none");
-  ASSERT_NE(none, nullptr);
-  EXPECT_DOUBLE_EQ(qobject_cast<QQuickItem*>(none)->height(), 0);
-  EXPECT_FALSE(qobject_cast<QQuickItem*>(none)->isVisible());
-
-  auto* money = qobject_cast<QQuickItem*>(h.harness.find("money"));
-  QPointer<QQuickItem> outstanding = h.one("home-os-g1");
-  QPointer<QQuickItem> top = h.one("home-top-g1-0-null");
-  ASSERT_TRUE(outstanding && top);
-  const QRectF tiles = h.sceneRect(h.one("home-os-tiles")), ageing = h.sceneRect(h.one("home-os-ageing"));
-  const QRectF sellers = h.sceneRect(top);
-  EXPECT_DOUBLE_EQ(tiles.left(), 20);
-  EXPECT_DOUBLE_EQ(tiles.width(), 390 - 40);
-  EXPECT_NEAR(ageing.top() - tiles.bottom(), 12, 0.01);
-  EXPECT_NEAR(sellers.top() - ageing.bottom(), 12, 0.01);
-  // The two tiles side by side, as high as a metric tile.
-  const auto collect = h.sceneRect(h.one("home-os-collect")), pay = h.sceneRect(h.one("home-os-pay"));
-  EXPECT_DOUBLE_EQ(collect.top(), pay.top());
-  EXPECT_LT(collect.right(), pay.left());
-
-  money->setProperty("refreshCount", 1);
-  h.settleAndCollect();
-  EXPECT_TRUE(outstanding) << "the outstanding card keeps its state";
-  EXPECT_EQ(h.one("home-os-g1"), outstanding.data());
-  EXPECT_TRUE(top.isNull()) << "the top sellers start afresh";
-  ASSERT_NE(h.one("home-top-g1-1-null"), nullptr);
-  money->setProperty("companyTypeId", QStringLiteral("trading"));
-  h.settleAndCollect();
-  EXPECT_NE(h.one("home-top-g1-1-trading"), nullptr);
-  EXPECT_EQ(h.one("home-os-g1"), outstanding.data());
-  // A new company is a new outstanding card.
-  money->setProperty("companyGuid", QStringLiteral("g2"));
-  h.settleAndCollect();
-  EXPECT_TRUE(outstanding.isNull());
-  EXPECT_NE(h.one("home-os-g2"), nullptr);
-}
-
 TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) {
   const QString body = QStringLiteral(
       "Flickable { objectName: 'page'; anchors.fill: parent; contentHeight: flow.height + 32\n"
@@ -222,7 +178,6 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
       " KeyMetricRow { title: 'Purchases'; value: '₹7.80 L'; trendText: '-3.1%'; divider: true;"
       "  iconSvg: DashKit.icon('pie', '#D97706'); iconBackground: '#FEF3C7'; tapAction: () => {} }\n"
       " KeyMetricRow { title: 'Cash in hand'; value: '₹1,23,45,678'; subtitle: 'As on today' } }\n"
-      "HomeYourMoneySection { width: %2; companyGuid: 'g1'; companyName: 'Kaveri Agencies' }\n"
       "Column { objectName: 'kit'; width: %1; spacing: 12\n"
       " HomeMoneyCard { x: 20; width: parent.width - 40; gap: 4\n"
       "  HomeMoneyCardTitle { title: 'Top sellers'; trailing: HomePeriodPill { label: 'This month' } }\n"
@@ -245,7 +200,7 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
         testing_support::run(FontScaleNotifier::instance().setScale(scale));
         Host h;
         const QString w = size.width() < 600 ? QStringLiteral("390") : QStringLiteral("400");
-        ASSERT_NE(h.load(body.arg(w, w), size), nullptr);
+        ASSERT_NE(h.load(body.arg(w), size), nullptr);
         const QString name = QStringLiteral("home_money_%1x%2_%3_%4")
                                  .arg(size.width())
                                  .arg(size.height())
@@ -253,7 +208,7 @@ TEST_F(HomeMoneyViewTest, DrawnAtPhoneAndDesktopSizesInBothThemesAndTextScales) 
                                  .arg(scale, 0, 'f', 1);
         EXPECT_FALSE(h.harness.savePng(name).isEmpty());
         // Nothing is cut at the right edge.
-        for (const char* part : {"kpi-section", "home-your-money", "kit"})
+        for (const char* part : {"kpi-section", "kit"})
           EXPECT_LE(h.sceneRect(qobject_cast<QQuickItem*>(h.harness.find(part))).right(), size.width() + 0.5) << part;
         if (size.width() < 600) {
           auto* page = h.harness.find(QStringLiteral("page"));

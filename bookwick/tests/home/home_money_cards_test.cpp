@@ -198,9 +198,13 @@ TEST_F(TopSellers, OpensOnTheDefaultPeriodOfTheDay) {
 }
 
 TEST_F(TopSellers, TheLensFollowsTheTypeAndTheItemLines) {
+  script.customers = 2;  // two clients, three items: the rows tell which list is ranked
   auto services = card(CompanyType::services);
   EXPECT_EQ(services->title(), u"Top clients"_s) << "services rank clients even with item lines";
+  EXPECT_EQ(services->rows().size(), 2);
+  EXPECT_TRUE(services->footnote().startsWith(u"2 clients · "_s)) << services->footnote().toStdString();
   EXPECT_FALSE(services->footnote().contains(u"These books"_s));
+  script.customers = 3;
   OnbPreload::reset();
   script.itemLines = false;
   auto trading = card(CompanyType::trading);

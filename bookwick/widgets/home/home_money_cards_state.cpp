@@ -1,7 +1,10 @@
 #include "widgets/home/home_money_cards_state.h"
 
 #include "app_state/app_date_range.h"
+#include "core/async.h"
 #include "core/clock.h"
+#include "final/shared/final_date_selector.h"
+#include "screens/kit/dialog_host.h"
 #include "core/value_notifier.h"
 #include "onboarding/onb_fmt.h"
 #include "onboarding/onb_preload.h"
@@ -63,6 +66,7 @@ void HomeUspStripState::start() {
   if (shown_) return;
   shown_ = true;
   build();
+  Q_EMIT partsChanged();  // the views see the new sales reader
   resolveType();
   storeWatch_ = connect(&LocalCompanyStore::revision(), &CounterNotifier::changed, this, [this] { sourceChanged(); });
 }
@@ -148,7 +152,8 @@ void HomeUspStripState::sourceChanged() {
 
 // ---- top sellers ----------------------------------------------------------------------------------------
 
-HomeTopSellersCardState::HomeTopSellersCardState(QObject* parent) : QObject(parent) {}
+HomeTopSellersCardState::HomeTopSellersCardState(QObject* parent)
+    : QObject(parent), opener_(FinalDatePickerOpener::defaults()) {}
 
 QString HomeTopSellersCardState::companyTypeText() const { return typeText(type_); }
 void HomeTopSellersCardState::setCompanyTypeText(const QString& t) {
@@ -284,6 +289,22 @@ void HomeTopSellersCardState::pick(const QString& fromYmd, const QString& toYmd,
 void HomeTopSellersCardState::retry() {
   OnbPreload::forget(key());
   load();
+}
+
+void HomeTopSellersCardState::changePeriod(QObject* dialogs) {
+  launchAndLog(changeFlow(QPointer<DialogHost>(qobject_cast<DialogHost*>(dialogs))), QStringLiteral("HomeTopSellersCard: "));
+}
+
+QCoro::Task<void> HomeTopSellersCardState::changeFlow(QPointer<DialogHost> dialogs) {
+  if (!shown_ || !opener_.open) co_return;
+  QPointer<HomeTopSellersCardState> self(this);
+  FinalDatePickerInputs inputs;
+  inputs.initial = FinalDateSelection{period_.from, period_.to, period_.label, QStringLiteral("custom"), QString(), false};
+  auto opening = opener_.open(dialogs.data(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await std::move(opening);
+  // Dismissed, or the card went while the selector was open.
+  if (!picked || !self || !self->shown_) co_return;
+  self->pick(picked->fromYmd, picked->toYmd, picked->label);
 }
 
 void HomeTopSellersCardState::open() {

@@ -4,6 +4,7 @@
 // (both sides' tiles and one side's ageing). Each asynchronous step checks that its view is still shown,
 // its load number unchanged and its company the same before it changes anything.
 #include "core/shared_outcome.h"
+#include "final/shared/final_date_control.h"
 #include "models/company_archetype.h"
 #include "onboarding/onb_outstanding.h"
 #include "onboarding/onb_remote_db.h"
@@ -111,6 +112,11 @@ class HomeTopSellersCardState : public QObject {
   Q_INVOKABLE void retry();
   // Asks the host for the sales deck on its rankings.
   Q_INVOKABLE void open();
+  // The period pill: opens the shared period selector over `dialogs` (a DialogHost) on the current period
+  // and picks what it gives back while the card is still shown.
+  Q_INVOKABLE void changePeriod(QObject* dialogs);
+  // Default: the shared period selector.
+  void setPeriodOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
 
   void setSales(OnbSalesRepository* r) { sales_ = r; }
   QObject* salesObject() const { return sales_; }
@@ -147,6 +153,7 @@ class HomeTopSellersCardState : public QObject {
  private:
   void load();
   void show(const std::optional<OnbSalesSnapshot>& snapshot);
+  QCoro::Task<void> changeFlow(QPointer<DialogHost> dialogs);
 
   QPointer<OnbSalesRepository> sales_;
   QString companyGuid_, companyName_;
@@ -158,6 +165,7 @@ class HomeTopSellersCardState : public QObject {
   QString message_, footnote_;
   std::optional<TopSellerLens> lens_;
   QVariantList rows_;
+  FinalDatePickerOpener opener_;
 };
 
 class HomeOutstandingCardState : public QObject {

@@ -22,7 +22,9 @@ class HomeMoney : public QObject {
   // typeId: a text, or null/undefined while the company's type is not known.
   Q_INVOKABLE static QString topSellersKey(const QString& companyGuid, int generation, const QVariant& typeId);
   Q_INVOKABLE static QStringList order();
-  // The money block's own icons: chevronDown, refresh.
+  // The money block's own icons: chevronDown, refresh, people.
   Q_INVOKABLE static QString icon(const QString& name, const QColor& colour);
+  // The pay tile's wallet: the amber wallet with its stroke turned red.
+  Q_INVOKABLE static QString walletRed();
   Q_INVOKABLE static QString periodPillName(const QString& label);
 };

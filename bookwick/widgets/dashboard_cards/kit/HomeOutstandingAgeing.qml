@@ -1,0 +1,113 @@
+import QtQuick
+import Velmora
+import Velmora.DashboardCards
+
+// The outstanding card's ageing over its state (a HomeOutstandingCardState): the title with the Collect /
+// Pay switch, then, 132 high whatever it holds, a placeholder, the failure with "Retry" or a message; or the
+// age bar, one row per band and the biggest party. The whole card opens the chosen side's full report.
+HomeMoneyCard {
+    id: card
+    objectName: "home-money-ageing"
+    property var state: null
+    // "loading", "error", "nothing" or "answer"
+    readonly property string view: state ? state.ageingState : "loading"
+    readonly property var bands: view === "answer" ? state.bands : []
+    readonly property var biggest: view === "answer" ? state.biggest : ({})
+    readonly property bool hasBiggest: biggest && biggest.name !== undefined
+    gap: 10
+    tapAction: function() { if (card.state) card.state.openReport(card.state.side) }
+
+    HomeMoneyCardTitle {
+        objectName: "home-money-ageing-title"
+        title: card.state ? card.state.ageingTitle : "Ageing · money to collect"
+        trailing: HomeSidePill {
+            side: card.state ? card.state.side : "receivable"
+            onSideTapped: function(side) { if (card.state) card.state.swap(side) }
+        }
+    }
+    HomeUspSkeleton {
+        objectName: "home-money-ageing-skeleton"
+        visible: card.view === "loading"
+        implicitHeight: 132
+    }
+    HomeUspMessage {
+        objectName: "home-money-ageing-message"
+        visible: card.view === "error" || card.view === "nothing"
+        implicitHeight: 132
+        message: card.state ? card.state.ageingMessage : ""
+        retryAction: card.view === "error" ? function() { card.state.retry() } : null
+    }
+    Column {
+        objectName: "home-money-ageing-answer"
+        visible: card.view === "answer"
+        width: parent.width
+        HomeAgeBar {
+            visible: card.view === "answer" && card.state.barShown
+            buckets: card.bands.map(b => ({ key: b.label, amount: b.share }))
+            colours: {
+                const out = {};
+                for (const b of card.bands) out[b.label] = b.colour;
+                return out;
+            }
+        }
+        Item { width: 1; height: 10; visible: card.bands.length > 0 }
+        Repeater {
+            model: card.bands
+            Column {
+                id: bandRow
+                required property var modelData
+                required property int index
+                width: parent ? parent.width : 0
+                HomeMoneyDivider { visible: bandRow.index > 0; indent: 39 }
+                HomeMoneyRow {
+                    objectName: "home-money-band-" + bandRow.modelData.label
+                    padding: 6
+                    chevronSize: 16
+                    maxTitleLines: 1
+                    title: bandRow.modelData.label
+                    value: bandRow.modelData.amount
+                    valueFontSize: 13
+                    valueColor: bandRow.modelData.oldest ? (DashKit.dark ? "#FCA5A5" : "#991B1B") : undefined
+                    tapAction: function() { card.state.openReport(card.state.side) }
+                    leading: Rectangle {
+                        objectName: "home-money-band-swatch"
+                        width: 9
+                        height: 9
+                        radius: 2
+                        color: bandRow.modelData.colour
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 10; visible: card.hasBiggest }
+        Rectangle { width: parent.width; height: 1; color: DashKit.divider; visible: card.hasBiggest }
+        Item { width: 1; height: 10; visible: card.hasBiggest }
+        HomeMoneyRow {
+            objectName: "home-money-biggest"
+            visible: card.hasBiggest
+            padding: 6
+            title: card.hasBiggest ? card.biggest.name : ""
+            subtitle: card.hasBiggest ? card.biggest.since : ""
+            value: card.hasBiggest ? card.biggest.amount : undefined
+            tapAction: function() { card.state.openBiggest() }
+        }
+    }
+    Row {
+        objectName: "home-money-ageing-footer"
+        spacing: 4
+        VText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Full report"
+            color: DashKit.linkBlue
+            font.family: AppTypography.family
+            font.pixelSize: Math.max(1, Math.round(13 * AppTypography.scale))
+            font.weight: Font.DemiBold
+        }
+        SvgIconView {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            svg: DashKit.icon("chevronRight", DashKit.linkBlue)
+        }
+    }
+}
