@@ -11,6 +11,7 @@
 #include <any>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,13 +26,25 @@ class OnbPreload {
   // found nothing; the read's error when it failed.
   template <typename T>
   static QCoro::Task<std::optional<T>> once(QString key, Loader<T> loader) {
+    auto task = onceShared<T>(std::move(key), std::move(loader));
+    const std::shared_ptr<const T> v = co_await std::move(task);
+    if (!v) co_return std::nullopt;
+    co_return std::optional<T>(*v);
+  }
+
+  // As once, without a copy of the value: every caller shares the one kept value (null when the read
+  // found nothing). Large snapshots go through here.
+  template <typename T>
+  static QCoro::Task<std::shared_ptr<const T>> onceShared(QString key, Loader<T> loader) {
     AnyLoader erased = [loader]() -> QCoro::Task<std::any> {
-      std::optional<T> v = co_await loader();
-      co_return v ? std::any(std::move(*v)) : std::any();
+      auto read = loader();
+      std::optional<T> v = co_await std::move(read);
+      co_return v ? std::any(std::shared_ptr<const T>(std::make_shared<T>(std::move(*v)))) : std::any();
     };
-    const std::any v = co_await onceAny(std::move(key), std::move(erased));
-    if (!v.has_value()) co_return std::nullopt;
-    co_return std::optional<T>(std::any_cast<T>(v));
+    auto task = onceAny(std::move(key), std::move(erased));
+    const std::any v = co_await std::move(task);
+    if (!v.has_value()) co_return std::shared_ptr<const T>();
+    co_return std::any_cast<std::shared_ptr<const T>>(v);
   }
 
   // The read kept under the key (running or succeeded), or none. Starts and waits for nothing.

@@ -69,6 +69,26 @@ TEST_F(OnbPreloadTest, SharesOneReadAndKeepsItsValue) {
   EXPECT_EQ(r.starts, 1);
 }
 
+TEST_F(OnbPreloadTest, SharedCallersGetTheOneKeptValueAndCopiesAgree) {
+  GatedRead r;
+  auto shared = SharedOutcome<std::shared_ptr<const int>>::start(OnbPreload::onceShared<int>("sales:C1", r.loader()));
+  auto copied = start("sales:C1", r.loader());
+  EXPECT_EQ(r.starts, 1) << "both forms join one read";
+  r.open(0);
+  const std::shared_ptr<const int> first = run(shared.get());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, 11);
+  EXPECT_EQ(run(copied.get()), 11);
+  const std::shared_ptr<const int> again = run(OnbPreload::onceShared<int>("sales:C1", r.loader()));
+  EXPECT_EQ(again.get(), first.get()) << "the kept value itself, not a copy";
+
+  GatedRead none;
+  none.value.reset();
+  auto empty = SharedOutcome<std::shared_ptr<const int>>::start(OnbPreload::onceShared<int>("burn:C1", none.loader()));
+  none.open(0);
+  EXPECT_FALSE(run(empty.get())) << "nothing found reads as null";
+}
+
 TEST_F(OnbPreloadTest, NothingFoundAndFailuresAreNotKept) {
   GatedRead none;
   none.value.reset();

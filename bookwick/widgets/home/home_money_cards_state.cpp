@@ -214,10 +214,10 @@ void HomeTopSellersCardState::load() {
     OnbSalesSnapshot s = co_await repo->load(company, false, period);
     co_return std::optional<OnbSalesSnapshot>(std::move(s));
   };
-  auto read = OnbPreload::once<OnbSalesSnapshot>(key(), std::move(loader));
+  auto read = OnbPreload::onceShared<OnbSalesSnapshot>(key(), std::move(loader));
   [](QPointer<HomeTopSellersCardState> self, int number, QString company,
-     QCoro::Task<std::optional<OnbSalesSnapshot>> read) -> QCoro::Task<void> {
-    std::optional<OnbSalesSnapshot> s;
+     QCoro::Task<std::shared_ptr<const OnbSalesSnapshot>> read) -> QCoro::Task<void> {
+    std::shared_ptr<const OnbSalesSnapshot> s;
     QString error;
     try {
       s = co_await std::move(read);
@@ -236,7 +236,7 @@ void HomeTopSellersCardState::load() {
   }(QPointer<HomeTopSellersCardState>(this), number, company, std::move(read));
 }
 
-void HomeTopSellersCardState::show(const std::optional<OnbSalesSnapshot>& s) {
+void HomeTopSellersCardState::show(const std::shared_ptr<const OnbSalesSnapshot>& s) {
   footnote_ = windowText(period_);
   if (!s || s->bills == 0) {
     state_ = QStringLiteral("nothing");
@@ -367,10 +367,10 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s) {
     OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
     co_return std::optional<OnbOutstandingSnapshot>(std::move(snap));
   };
-  auto future = SharedOutcome<std::optional<OnbOutstandingSnapshot>>::start(
-      OnbPreload::once<OnbOutstandingSnapshot>(onbOsKey(company, s), std::move(loader)));
+  auto future = SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>>::start(
+      OnbPreload::onceShared<OnbOutstandingSnapshot>(onbOsKey(company, s), std::move(loader)));
   failedSides_.remove(int(s));
-  reads_[s] = Read{future, false, std::nullopt, QString()};
+  reads_[s] = Read{future, false, nullptr, QString()};
   watch(s, future);
 }
 
@@ -381,10 +381,10 @@ void HomeOutstandingCardState::loadBothSides() {
   Q_EMIT changed();
 }
 
-QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std::optional<OnbOutstandingSnapshot>> f) {
+QCoro::Task<void> HomeOutstandingCardState::watch(OnbOsSide s, SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> f) {
   QPointer<HomeOutstandingCardState> self(this);
   const QString company = companyGuid_;
-  std::optional<OnbOutstandingSnapshot> snap;
+  std::shared_ptr<const OnbOutstandingSnapshot> snap;
   QString error;
   try {
     snap = co_await f.get();

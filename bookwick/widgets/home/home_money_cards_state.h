@@ -152,7 +152,7 @@ class HomeTopSellersCardState : public QObject {
 
  private:
   void load();
-  void show(const std::optional<OnbSalesSnapshot>& snapshot);
+  void show(const std::shared_ptr<const OnbSalesSnapshot>& snapshot);
   QCoro::Task<void> changeFlow(QPointer<DialogHost> dialogs);
 
   QPointer<OnbSalesRepository> sales_;
@@ -234,14 +234,14 @@ class HomeOutstandingCardState : public QObject {
 
  private:
   struct Read {
-    SharedOutcome<std::optional<OnbOutstandingSnapshot>> future;
+    SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> future;
     bool done = false;
-    std::optional<OnbOutstandingSnapshot> snapshot;
+    std::shared_ptr<const OnbOutstandingSnapshot> snapshot;
     QString error;
   };
   void loadBothSides();
   void loadSide(OnbOsSide s);
-  QCoro::Task<void> watch(OnbOsSide s, SharedOutcome<std::optional<OnbOutstandingSnapshot>> f);
+  QCoro::Task<void> watch(OnbOsSide s, SharedOutcome<std::shared_ptr<const OnbOutstandingSnapshot>> f);
   QCoro::Task<void> restoreSide();
   void dateMoved();
   const Read* current() const;
