@@ -248,14 +248,16 @@ bool runAtOnce(pg_conn* conn, const std::vector<IngestStore::Statement>& stateme
       if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) ok = false;
       PQclear(r);
     }
-  if (synced)
-    while (PQstatus(conn) == CONNECTION_OK) {
-      PGresult* r = PQgetResult(conn);
-      if (!r) continue;
-      const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-      PQclear(r);
-      if (end) break;
+  for (int idle = 0; synced && idle < 8 && PQstatus(conn) == CONNECTION_OK;) {
+    PGresult* r = PQgetResult(conn);
+    if (!r) {
+      ++idle;
+      continue;
     }
+    const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (end) break;
+  }
   PQexitPipelineMode(conn);
   if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
     ok = false;
@@ -690,19 +692,19 @@ std::optional<Json> IngestStore::uploadAtOnce(const std::string& table, const Js
   const bool leased = !outsideTheBooks(table);
   if (accountId.empty() || company.empty() || company.size() > kMaxCompanyBytes || (leased && lease.empty()))
     return std::nullopt;
-  std::string rows;
-  std::optional<std::vector<std::string>> scopes;
+  std::vector<Statement> writes;
   size_t count = 0;
   try {
     const Json& list = requireRows(body);
-    rows = list.dump();
+    const std::string rows = list.dump();
     if (rows.find("\\u0000") != std::string::npos) return std::nullopt;
-    scopes = scopesOf(list, tables().at(table));
+    std::optional<std::vector<std::string>> scopes = scopesOf(list, tables().at(table));
+    if (!scopes) return std::nullopt;
     count = list.size();
+    writes = replacing(table, company, body, rows, std::move(scopes));
   } catch (const IngestRefusalError&) {
     return std::nullopt;  // refused in the order the steps one by one give
   }
-  if (!scopes) return std::nullopt;
   std::vector<Statement> all;
   all.push_back({"BEGIN", {}});
   // The company held by this workspace, locked as the request's first step does; a division by zero stops
@@ -721,7 +723,7 @@ std::optional<Json> IngestStore::uploadAtOnce(const std::string& table, const Js
     all.push_back({"SET LOCAL default_statistics_target = 10", {}});
     all.push_back({"ANALYZE ingest_rows", {}});
   }
-  for (Statement& st : replacing(table, company, body, rows, std::move(scopes))) all.push_back(std::move(st));
+  for (Statement& st : writes) all.push_back(std::move(st));
   all.push_back({"COMMIT", {}});
   if (!runAtOnce(conn_, all)) return std::nullopt;
   countWrites(count, analyze);
