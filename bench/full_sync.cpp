@@ -587,8 +587,8 @@ int main(int argc, char** argv) {
   std::printf("    rows (records to rows)     %.1f s\n", stage_clock::seconds(stage_clock::UploadRows));
   std::printf("    uploads (waiting)          %.1f s   %lld requests, %.0f MB sent\n", cloudWait,
               (long long)cloudTransport->requests, double(cloudTransport->sent) / 1048576.0);
-  std::printf("    stand-in answers (ingest)  %.1f s   %lld requests; reference linking %.1f s in %lld\n",
-              answerSeconds, (long long)answered, linkSeconds, (long long)links);
+  std::printf("    stand-in answers (ingest)  %.1f s = %.1f%% of wall   %lld requests; reference linking %.1f s in %lld\n",
+              answerSeconds, 100.0 * answerSeconds / seconds, (long long)answered, linkSeconds, (long long)links);
   std::sort(byPath.begin(), byPath.end(), std::greater<>());
   for (size_t i = 0; i < byPath.size() && i < 6; ++i)
     std::printf("      %-30s %6.1f s in %lld\n", std::get<2>(byPath[i]).c_str(), std::get<0>(byPath[i]),

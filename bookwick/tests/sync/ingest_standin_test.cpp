@@ -491,4 +491,76 @@ TEST_F(IngestStandinTest, AViewerIsRefusedByTheServerWhateverTheClientChecked) {
   expectRefused(api->ensureSchema(co));
 }
 
+// An upload under the company's live hold goes in at once; whatever stops one (another workspace's company,
+// a hold gone or not its own, a row refused) is answered as the steps one by one answer it, in their order,
+// with nothing of the upload left behind and the hold untouched.
+TEST_F(IngestStandinTest, AnUploadIsRefusedInTheStepsOrderAndLeavesNothingBehind) {
+  using cloud_standin::IngestRefusalError;
+  const Json company{{"company_guid", "co-1"}, {"company_name", "One Ltd"}};
+  store->handle("company", Json{{"company", company}}, "ws-1");
+  store->handle("ops/syncLease", Json{{"companyGuid", "co-1"}, {"leaseId", "L1"}, {"action", "acquire"}}, "ws-1", "d1");
+  const auto upload = [](const char* voucher, Json lease, Json alterId = 1) {
+    Json body{{"companyGuid", "co-1"},
+              {"rows", Json::array({Json{{"voucher_guid", voucher}, {"ledger_name", "Cash"}, {"amount", 10.5},
+                                         {"alter_id", alterId}},
+                                    Json{{"voucher_guid", voucher}, {"ledger_name", "Sales"}, {"amount", -10.5}}})}};
+    if (!lease.is_null()) body["syncLease"] = lease;
+    return body;
+  };
+  const QString expiry = QStringLiteral("SELECT expires_at::text FROM ingest_leases WHERE company_guid = 'co-1'");
+  const QString before = value(expiry);
+  store->handle("voucher_ledger_entries", upload("v1", "L1"), "ws-1");
+  EXPECT_EQ(count("voucher_ledger_entries"), 2);
+  EXPECT_GT(value(expiry), before) << "an accepted upload renews the hold";
+
+  struct Case {
+    const char* what;
+    std::string account;
+    Json body;
+    int status;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"another workspace's company", "ws-2", upload("v2", "L1"), 409, "company_claimed"},
+      {"the hold comes before a bad row", "ws-2", upload("v2", "L1", "x"), 409, "company_claimed"},
+      {"a hold that is not its own", "ws-1", upload("v2", "L2"), 409, "sync_lease_lost"},
+      {"no hold while another is live", "ws-1", upload("v2", nullptr), 409, "sync_running"},
+      {"a bad row under the live hold", "ws-1", upload("v2", "L1", "x"), 400, "invalid_request"},
+      {"no rows", "ws-1", Json{{"companyGuid", "co-1"}, {"syncLease", "L1"}}, 400, "invalid_request"},
+  };
+  for (const Case& c : cases) {
+    const QString held = value(expiry);
+    try {
+      store->handle("voucher_ledger_entries", c.body, c.account);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const IngestRefusalError& e) {
+      EXPECT_EQ(e.status, c.status) << c.what;
+      EXPECT_EQ(e.code, c.code) << c.what;
+      if (e.code == "company_claimed") {
+        EXPECT_EQ(e.details.value("companyName", ""), "One Ltd") << c.what;
+      }
+    }
+    EXPECT_EQ(count("voucher_ledger_entries"), 2) << c.what;
+    EXPECT_EQ(value(expiry), held) << c.what;
+  }
+
+  // A hold that ran out is gone, and the upload under it with it.
+  PgCluster::shared().exec(QStringLiteral("UPDATE ingest_leases SET expires_at = clock_timestamp() - interval '1 second'"));
+  try {
+    store->handle("voucher_ledger_entries", upload("v2", "L1"), "ws-1");
+    ADD_FAILURE() << "accepted under a hold that ran out";
+  } catch (const IngestRefusalError& e) {
+    EXPECT_EQ(e.code, "sync_lease_lost");
+  }
+  // Without a live hold an upload needs none, and a company nobody holds becomes the writer's.
+  store->handle("voucher_ledger_entries", upload("v2", nullptr), "ws-1");
+  Json fresh = upload("w1", nullptr);
+  fresh["companyGuid"] = "co-2";
+  store->handle("voucher_ledger_entries", fresh, "ws-3");
+  EXPECT_EQ(store->holderOf("co-2"), "ws-3");
+  EXPECT_EQ(count("voucher_ledger_entries"), 6);
+  EXPECT_EQ(value(QStringLiteral("SELECT string_agg(row->>'amount', ',' ORDER BY id) FROM ingest_rows WHERE scope = 'v1'")),
+            QStringLiteral("10.5,-10.5"));
+}
+
 }  // namespace ingest_standin_test

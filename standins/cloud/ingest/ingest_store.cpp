@@ -224,6 +224,48 @@ class Transaction {
   bool done_ = false;
 };
 
+// Sends the statements together and reads their answers: one round trip where one each would wait on the
+// server in turn. False when any failed (the server skips the rest); an open transaction is rolled back.
+bool runAtOnce(pg_conn* conn, const std::vector<IngestStore::Statement>& statements) {
+  if (PQenterPipelineMode(conn) != 1) return false;
+  bool ok = true;
+  size_t sent = 0;
+  for (const IngestStore::Statement& st : statements) {
+    std::vector<const char*> values;
+    for (const std::string& p : st.params) values.push_back(p.c_str());
+    if (PQsendQueryParams(conn, st.sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0) != 1) {
+      ok = false;
+      break;
+    }
+    ++sent;
+  }
+  const bool synced = PQpipelineSync(conn) == 1;
+  ok = ok && synced;
+  // Each statement's answer ends with a null; the sync's answer comes last.
+  for (size_t i = 0; i < sent && PQstatus(conn) == CONNECTION_OK; ++i)
+    while (PGresult* r = PQgetResult(conn)) {
+      const ExecStatusType st = PQresultStatus(r);
+      if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) ok = false;
+      PQclear(r);
+    }
+  for (int idle = 0; synced && idle < 8 && PQstatus(conn) == CONNECTION_OK;) {
+    PGresult* r = PQgetResult(conn);
+    if (!r) {
+      ++idle;
+      continue;
+    }
+    const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (end) break;
+  }
+  PQexitPipelineMode(conn);
+  if (PQtransactionStatus(conn) != PQTRANS_IDLE) {
+    ok = false;
+    PQclear(PQexec(conn, "ROLLBACK"));
+  }
+  return ok;
+}
+
 struct Reference {
   const char* table;
   const char* guidColumn;
@@ -535,6 +577,11 @@ Json IngestStore::syncLease(const std::string& company, const Json& body, const 
 Json IngestStore::handle(const std::string& what, const Json& body, const std::string& accountId,
                          const std::string& deviceId) {
   if (!body.is_object()) throw IngestRefusalError(400, "invalid_request", "The body must be an object.");
+  // An upload of rows as a sync sends them goes in one round trip; anything else it meets (a company not
+  // yet held, a hold gone, a row refused, a database error) is left to the steps one by one, which answer
+  // it as they always did from where the database stood before.
+  if (tables().count(what))
+    if (std::optional<Json> done = uploadAtOnce(what, body, accountId)) return *done;
   Transaction tx(conn_);
   // Every path acts on one company, and only the workspace that holds it may read or change it.
   if (what == "company") {
@@ -570,68 +617,116 @@ Json IngestStore::ingest(const std::string& table, const Json& body) {
   const Json& list = requireRows(body);
   const std::string rows = list.dump();
   const TableDef& def = tables().at(table);
-  const std::string scope = exprOf(def.scope), key = keyExprOf(def.key);
   // Worked out here when every value the identities read is a text or nothing (as the sync sends them);
   // else, and for a text PostgreSQL could not hold, the database works them out as the expressions say.
   std::optional<std::vector<std::string>> scopes;
   if (rows.find("\\u0000") == std::string::npos) scopes = scopesOf(list, def);
   if (!scopes) {
     const auto tooLong = run(conn_,
-                             "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" + scope +
-                                 ") > $2::int OR octet_length(" + key + ") > $2::int OR octet_length(e->>'name') > $2::int",
+                             "SELECT count(*) FROM jsonb_array_elements($1::jsonb) e WHERE octet_length(" +
+                                 exprOf(def.scope) + ") > $2::int OR octet_length(" + keyExprOf(def.key) +
+                                 ") > $2::int OR octet_length(e->>'name') > $2::int",
                              {rows, std::to_string(kMaxIndexedBytes)});
     if (tooLong->text(0, 0) != "0")
       throw IngestRefusalError(400, "invalid_request", "A row's identity, parent or name is too long.");
   }
   noteWrites(list.size());
+  for (const Statement& st : replacing(table, company, body, rows, std::move(scopes))) run(conn_, st.sql, st.params);
+  return Json::object();
+}
+
+std::vector<IngestStore::Statement> IngestStore::replacing(const std::string& table, const std::string& company,
+                                                           const Json& body, const std::string& rows,
+                                                           std::optional<std::vector<std::string>> scopes) {
+  const TableDef& def = tables().at(table);
+  const std::string scope = exprOf(def.scope), key = keyExprOf(def.key);
+  std::vector<Statement> out;
   if (def.scope) {
+    const std::string parents = textList(body, "parentKeys", true).value_or("[]");
     if (scopes) {
       // The request's parents and its rows' scopes, each looked up in the scope index, and the rows found
       // removed by their place: however the planner sees the table, a request costs what it replaces.
       Json wanted = Json::array();
       for (std::string& sc : *scopes) wanted.push_back(std::move(sc));
-      const std::string parents = textList(body, "parentKeys", true).value_or("[]");
-      run(conn_,
-          "WITH gone AS (DELETE FROM ingest_rows WHERE ctid = ANY(ARRAY("
-          " SELECT r.ctid FROM (SELECT jsonb_array_elements_text($3::jsonb) UNION"
-          "  SELECT jsonb_array_elements_text($4::jsonb)) s(scope)"
-          // OFFSET 0 keeps the lookup per scope (never folded into a join over the table's rows).
-          " JOIN LATERAL (SELECT ctid FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = s.scope"
-          "  OFFSET 0) r"
-          " ON true)) RETURNING id) " +
-              forgetLinksIfAnyIn("gone"),
-          {company, table, wanted.dump(), parents});
+      out.push_back({"WITH gone AS (DELETE FROM ingest_rows WHERE ctid = ANY(ARRAY("
+                     " SELECT r.ctid FROM (SELECT jsonb_array_elements_text($3::jsonb) UNION"
+                     "  SELECT jsonb_array_elements_text($4::jsonb)) s(scope)"
+                     // OFFSET 0 keeps the lookup per scope (never folded into a join over the table's rows).
+                     " JOIN LATERAL (SELECT ctid FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = s.scope"
+                     "  OFFSET 0) r"
+                     " ON true)) RETURNING id) " +
+                         forgetLinksIfAnyIn("gone"),
+                     {company, table, wanted.dump(), parents}});
     } else {
-      const std::string parents = textList(body, "parentKeys", true).value_or("[]");
-      run(conn_,
-          "WITH gone AS (DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN ("
-          " SELECT " + scope + " FROM jsonb_array_elements($3::jsonb) e"
-          " UNION SELECT jsonb_array_elements_text($4::jsonb)) RETURNING id) " +
-              forgetLinksIfAnyIn("gone"),
-          {company, table, rows, parents});
+      out.push_back({"WITH gone AS (DELETE FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope IN ("
+                     " SELECT " + scope + " FROM jsonb_array_elements($3::jsonb) e"
+                     " UNION SELECT jsonb_array_elements_text($4::jsonb)) RETURNING id) " +
+                         forgetLinksIfAnyIn("gone"),
+                     {company, table, rows, parents}});
     }
     const auto [row, joins] = filledRow(table, "src");
-    run(conn_,
-        "WITH src AS MATERIALIZED (SELECT e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord))"
-        " INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
-        " SELECT $1, $2, " + scope + ", NULL, " + row + " FROM src" + joins + " ORDER BY ord",
-        {company, table, rows});
+    out.push_back({"WITH src AS MATERIALIZED (SELECT e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord))"
+                   " INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+                   " SELECT $1, $2, " + scope + ", NULL, " + row + " FROM src" + joins + " ORDER BY ord",
+                   {company, table, rows}});
   } else {
     // A later row of the same identity wins, also within one request.
     const auto [row, joins] = filledRow(table, "d");
-    run(conn_,
-        "WITH d AS MATERIALIZED ("
-        "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
-        "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
-        "  ORDER BY coalesce(k, ord::text), ord DESC),"
-        " written AS (INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
-        " SELECT $1, $2, NULL, k, " + row + " FROM d" + joins +
-        " ORDER BY ord"
-        " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row"
-        " RETURNING id) " +
-            forgetLinksIfAnyIn("written"),
-        {company, table, rows});
+    out.push_back({"WITH d AS MATERIALIZED ("
+                   "  SELECT DISTINCT ON (coalesce(k, ord::text)) k, e, ord FROM ("
+                   "   SELECT " + key + " AS k, e, ord FROM jsonb_array_elements($3::jsonb) WITH ORDINALITY t(e, ord)) s"
+                   "  ORDER BY coalesce(k, ord::text), ord DESC),"
+                   " written AS (INSERT INTO ingest_rows (company_guid, tbl, scope, key, row)"
+                   " SELECT $1, $2, NULL, k, " + row + " FROM d" + joins +
+                   " ORDER BY ord"
+                   " ON CONFLICT (company_guid, tbl, key) WHERE key IS NOT NULL DO UPDATE SET row = EXCLUDED.row"
+                   " RETURNING id) " +
+                       forgetLinksIfAnyIn("written"),
+                   {company, table, rows}});
   }
+  return out;
+}
+
+std::optional<Json> IngestStore::uploadAtOnce(const std::string& table, const Json& body, const std::string& accountId) {
+  const std::string company = textOf(body, "companyGuid"), lease = textOf(body, "syncLease");
+  const bool leased = !outsideTheBooks(table);
+  if (accountId.empty() || company.empty() || company.size() > kMaxCompanyBytes || (leased && lease.empty()))
+    return std::nullopt;
+  std::vector<Statement> writes;
+  size_t count = 0;
+  try {
+    const Json& list = requireRows(body);
+    const std::string rows = list.dump();
+    if (rows.find("\\u0000") != std::string::npos) return std::nullopt;
+    std::optional<std::vector<std::string>> scopes = scopesOf(list, tables().at(table));
+    if (!scopes) return std::nullopt;
+    count = list.size();
+    writes = replacing(table, company, body, rows, std::move(scopes));
+  } catch (const IngestRefusalError&) {
+    return std::nullopt;  // refused in the order the steps one by one give
+  }
+  std::vector<Statement> all;
+  all.push_back({"BEGIN", {}});
+  // The company held by this workspace, locked as the request's first step does; a division by zero stops
+  // the rest otherwise.
+  all.push_back({"SELECT 1 / (SELECT count(*) FROM (SELECT 1 FROM ingest_companies WHERE company_guid = $1"
+                 " AND account_id = $2 FOR UPDATE) h)::int",
+                 {company, accountId}});
+  // The write renews the live hold it comes under (a hold that is not live is left to the steps one by one).
+  if (leased)
+    all.push_back({"WITH renewed AS (UPDATE ingest_leases SET expires_at = clock_timestamp() + make_interval(secs => "
+                   "$3::int) WHERE company_guid = $1 AND lease_id = $2 AND expires_at > clock_timestamp() RETURNING 1)"
+                   " SELECT 1 / (SELECT count(*) FROM renewed)::int",
+                   {company, lease, std::to_string(leaseSeconds_)}});
+  const bool analyze = analysisDue(count);
+  if (analyze) {
+    all.push_back({"SET LOCAL default_statistics_target = 10", {}});
+    all.push_back({"ANALYZE ingest_rows", {}});
+  }
+  for (Statement& st : writes) all.push_back(std::move(st));
+  all.push_back({"COMMIT", {}});
+  if (!runAtOnce(conn_, all)) return std::nullopt;
+  countWrites(count, analyze);
   return Json::object();
 }
 
@@ -678,17 +773,29 @@ Json IngestStore::closings(const char* table, const char* dateColumn, bool scope
   return Json::object();
 }
 
-void IngestStore::noteWrites(size_t rows) {
-  written_ += rows;
+bool IngestStore::analysisDue(size_t rows) const {
   // The planner's picture of the table is renewed whenever it has grown by half since the last one: a
   // sync fills it far faster than the server's own analysis follows, and on a picture of an empty table
   // every lookup of a request's parents or a month's rows would read all of a table's rows.
-  if (written_ < std::max<size_t>(5000, analyzed_ / 2)) return;
+  return written_ + rows >= std::max<size_t>(5000, analyzed_ / 2);
+}
+
+void IngestStore::countWrites(size_t rows, bool analyzed) {
+  written_ += rows;
+  if (!analyzed) return;
+  analyzed_ += written_;
+  written_ = 0;
+}
+
+void IngestStore::noteWrites(size_t rows) {
+  if (!analysisDue(rows)) {
+    countWrites(rows, false);
+    return;
+  }
   // A small sample is enough to tell the tables' sizes and the id range apart.
   run(conn_, "SET LOCAL default_statistics_target = 10");
   run(conn_, "ANALYZE ingest_rows");
-  analyzed_ += written_;
-  written_ = 0;
+  countWrites(rows, true);
 }
 
 void IngestStore::forgetLinks(const std::string& company) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -73,8 +74,21 @@ class IngestStore {
   pg_conn* connection() const { return conn_; }
   int leaseSeconds() const { return leaseSeconds_; }
 
+  // One SQL statement and its bound parameters.
+  struct Statement {
+    std::string sql;
+    std::vector<std::string> params;
+  };
+
  private:
   Json ingest(const std::string& table, const Json& body);
+  // The statements that put a request's rows in place of the ones they replace. `rows`: the request's rows
+  // as JSON text; `scopes`: their scopes as worked out here, or none for the database to work them out.
+  std::vector<Statement> replacing(const std::string& table, const std::string& company, const Json& body,
+                                   const std::string& rows, std::optional<std::vector<std::string>> scopes);
+  // An upload whose every step succeeds, sent and answered in one round trip; none (with nothing changed)
+  // when a step refuses or fails, for the steps one by one to answer.
+  std::optional<Json> uploadAtOnce(const std::string& table, const Json& body, const std::string& accountId);
   Json op(const std::string& name, const Json& body);
   Json company(const Json& body, const std::string& accountId);
   Json closings(const char* table, const char* dateColumn, bool scoped, const Json& body);
@@ -89,6 +103,10 @@ class IngestStore {
   void checkLease(const std::string& company, const Json& body);
   // Counts the rows a request writes; renews the table's statistics once enough have come.
   void noteWrites(size_t rows);
+  // Whether a request writing `rows` more makes the statistics due; counts them (and, when `analyzed`, the
+  // analysis) once the request's writes went in.
+  bool analysisDue(size_t rows) const;
+  void countWrites(size_t rows, bool analyzed);
   pg_conn* conn_;
   int leaseSeconds_ = 120;
   size_t written_ = 0;   // rows written since the last analysis
