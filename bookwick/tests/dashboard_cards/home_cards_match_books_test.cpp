@@ -35,6 +35,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace home_cards_match_books_test {
 
@@ -158,15 +159,16 @@ sb::Paise partiesOwing(const sb::Books& books, const std::string& day, const cha
 // (the lines on sales accounts, credits positive, so credit notes come off), best first.
 std::vector<std::pair<std::string, sb::Paise>> bestSellers(const sb::Books& books, const QString& from, const QString& to,
                                                            bool byCustomer) {
+  std::set<std::string> salesLedgers;
+  for (const sb::Ledger& l : books.ledgers)
+    if (under(books, l.parent, "Sales Accounts")) salesLedgers.insert(l.name);
   std::map<std::string, sb::Paise> net;
   for (const sb::Voucher& v : books.vouchers) {
     if (v.isCancelled || v.isOptional || v.isDeleted || v.date < from.toStdString() || v.date > to.toStdString()) continue;
     if (v.kind != sb::VoucherKind::Sales && v.kind != sb::VoucherKind::CreditNote) continue;
     if (byCustomer) {
-      for (const sb::LedgerLine& l : v.ledgerLines) {
-        const auto led = std::find_if(books.ledgers.begin(), books.ledgers.end(), [&](const sb::Ledger& x) { return x.name == l.ledgerName; });
-        if (led != books.ledgers.end() && under(books, led->parent, "Sales Accounts")) net[v.partyLedgerName] += l.amount;
-      }
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (salesLedgers.count(l.ledgerName)) net[v.partyLedgerName] += l.amount;
     } else {
       for (const sb::StockLine& s : v.stockLines)
         net[s.itemName] += v.kind == sb::VoucherKind::Sales ? std::llabs(s.amount) : -std::llabs(s.amount);
@@ -233,6 +235,11 @@ TEST_F(HomeCardsMatchBooks, CashOnHandAndMoneyFlowAreTheBooks) {
   waitUntil([&] { return flow.view() != "loading"; });
   ASSERT_EQ(flow.view(), "chart") << flow.lastError().toStdString();
   ASSERT_GE(flow.months().size(), 2);
+  // Every month of the books where money moved, in order, and none other.
+  QStringList moved;
+  for (const auto& [month, inOut] : byMonth)
+    if (inOut.first != 0 || inOut.second != 0) moved << qs(month);
+  EXPECT_EQ(flow.months(), moved);
   for (int i = 0; i < flow.months().size(); ++i) {
     const auto& [in, out] = byMonth[json::toStd(flow.months()[i])];
     EXPECT_EQ(paise(flow.moneyIn()[i]), in) << flow.months()[i].toStdString();

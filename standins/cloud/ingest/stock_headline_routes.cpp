@@ -36,7 +36,7 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
   r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  if (PQresultStatus(r->res) != PGRES_TUPLES_OK) {
+  if (const ExecStatusType st = PQresultStatus(r->res); st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
     const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
     throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
   }
@@ -45,36 +45,34 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
 
 // Each item's stock on the day at its cost rate, largest value first. The latest closing stored on or
 // before the day is the base (else the opening stock: the item's opening batches, or its own opening
-// balance when it has none); the counting vouchers' stock lines after
-// it up to the day move the quantity (inward lines add, outward ones take away), and a moved item is
-// valued at its cost rate as its closings give it (the base's, else its latest before the day, else its
-// first after). An item the lines did not touch keeps its closing value as stored, so a month end reads
-// the closings themselves. Columns: guid, name, unit, quantity, value (2 decimals).
+// balance when it has none); the counting vouchers' stock lines after it up to the day move the quantity
+// (inward lines add, outward ones take away), and a moved item is valued at its cost rate as its closings
+// give it (the base's, else its latest before the day, else its first after). An item the lines did not
+// touch keeps its closing value as stored, so a month end reads the closings themselves. The closings
+// are read once; the vouchers by date, each one's stock lines through its own index entry. Columns:
+// guid, name, unit, quantity, value (2 decimals).
 #define VELMORA_STOCK_NUM(a, k) \
   "CASE WHEN jsonb_typeof(" a ".row->'" k "') = 'number' THEN (" a ".row->>'" k "')::numeric END"
 const char* const kClosings =
-    "WITH d AS (SELECT max(row->>'closing_date') AS day FROM ingest_rows WHERE company_guid = $1"
-    "  AND tbl = 'stock_item_closing_balance' AND row->>'closing_date' <= $2),"
-    " c AS (SELECT c.scope AS guid, " VELMORA_STOCK_NUM("c", "closing_balance") " AS q,"
-    "  round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v"
-    "  FROM ingest_rows c, d WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
-    "  AND c.row->>'closing_date' = d.day),"
-    " r AS (SELECT DISTINCT ON (c.scope) c.scope AS guid, " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
-    "  FROM ingest_rows c WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
-    "  AND jsonb_typeof(c.row->'closing_rate') = 'number'"
-    "  ORDER BY c.scope, (c.row->>'closing_date' <= $2) DESC,"
-    "  CASE WHEN c.row->>'closing_date' <= $2 THEN c.row->>'closing_date' END DESC NULLS LAST, c.row->>'closing_date'),"
-    " v AS (SELECT v.key FROM ingest_rows v, d WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.row->>'date' <= $2 AND (d.day IS NULL OR v.row->>'date' > d.day)"
-    "  AND coalesce(v.row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(v.row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(v.row->>'is_optional', '') NOT IN ('true', '1', 'Yes')),"
+    "WITH cl AS MATERIALIZED (SELECT c.scope AS guid, c.row->>'closing_date' AS day,"
+    "  " VELMORA_STOCK_NUM("c", "closing_balance") " AS q, round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v,"
+    "  " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
+    "  FROM ingest_rows c WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'),"
+    " d AS (SELECT max(day) AS day FROM cl WHERE day <= $2),"
+    " c AS (SELECT cl.guid, cl.q, cl.v FROM cl, d WHERE cl.day = d.day),"
+    " r AS (SELECT DISTINCT ON (guid) guid, rate FROM cl WHERE rate IS NOT NULL"
+    "  ORDER BY guid, (day <= $2) DESC NULLS LAST, CASE WHEN day <= $2 THEN day END DESC NULLS LAST, day),"
     " m AS (SELECT i.row->>'stock_item_name' AS name,"
     "  sum(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END)) AS q"
-    "  FROM ingest_rows i JOIN v ON v.key = i.scope WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  GROUP BY 1),"
+    "  FROM ingest_rows v CROSS JOIN LATERAL (SELECT i.row FROM ingest_rows i WHERE i.company_guid = $1"
+    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
+    "  AND v.row->>'date' > (SELECT coalesce(day, '') FROM d)"
+    "  AND coalesce(v.row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
+    "  AND coalesce(v.row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
+    "  AND coalesce(v.row->>'is_optional', '') NOT IN ('true', '1', 'Yes') GROUP BY 1),"
     " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q FROM ingest_rows b"
     "  WHERE b.company_guid = $1 AND b.tbl = 'stock_item_batch_allocation' GROUP BY 1),"
     " s AS (SELECT s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
@@ -155,6 +153,12 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
+  // A day's stock reads the vouchers since the last month end: by date, not over every voucher.
+  if (cloud->store)
+    stock_headline_sql::run(cloud->store->connection(),
+        "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
+        " WHERE tbl = 'vouchers'",
+        {});
   const auto route = [&standin, cloud](const char* name, bool isHeadline) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [cloud, isHeadline](const RecordedRequest& request, std::shared_ptr<Responder> r) {
