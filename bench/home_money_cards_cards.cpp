@@ -3,6 +3,8 @@
 // program alone is timed: from the inputs to the checked state and every text and row the card shows.
 // Goal: each card at most twice its time on the small books. Last run (load about 9 on shared cores):
 // cash-on-hand 37.1 us small, 46.0 us large (1.24 times, met); money flow 24.4 us, 27.9 us (1.14 times, met).
+// The stock card on a mid-month day (load 9.5 before, 15.1 after): 89.9 us small, 91.8 us large (1.02 times,
+// met); the stand-in's two answers 21 ms small, 234 ms large.
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "services/tally/tally_xml_parser.h"
