@@ -1,22 +1,21 @@
-// The home money cards' first frame of figures, small books against large: cash-on-hand, money flow, the
-// highlights strip, top sellers and the outstanding card. Each size goes into the cloud stand-in's PostgreSQL
-// as a sync sends it; each card's replies are fetched once, then the program alone is timed: from the inputs
-// to the checked state and every text and row the card shows.
+// The home money cards' first frame of figures, small books against large: cash-on-hand, money flow, stock,
+// the highlights strip, top sellers and the outstanding card. Each size goes into the cloud stand-in's
+// PostgreSQL as a sync sends it; each card's replies are fetched once, then the program alone is timed: from
+// the inputs to the checked state and every text and row the card shows. The stock card is asked for a
+// mid-month day, so the stand-in works the closing out from the stock lines.
 // Goal: each card at most twice its time on the small books. The top sellers and outstanding cards are timed
-// twice: reading the replies into their snapshots (every ranked row, every party), and with the snapshots
-// already in the shared read cache (as after the home page's warm-up read).
-// Last run (load 9.6 before, 8.8 after, 15 shared cores): cash-on-hand 79.3 us small, 70.3 us large (0.89
-// times, met); money flow 50.8, 27.9 (met); highlights strip 2.0, 1.1 (met); top sellers reading 48.5, 2185.5
-// (45 times, NOT met), kept 20.4, 57.8 (2.83 times, NOT met); outstanding reading 175.3, 3296.8 (18.8 times,
-// NOT met), kept 42.4, 245.2 (5.8 times, NOT met). Both grow with the rows: the snapshot is read whole (its
-// own goal, under 5 us a row, is met in bench_home_money_cards) and the read cache hands out copies of it.
+// twice: reading the replies into their snapshots (every ranked row, every party: that read grows with the
+// rows and has its own goal, under 5 us a row, in bench_home_money_cards), and with the snapshots already in
+// the shared read cache (as after the home page's warm-up read).
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
 #include "onboarding/onb_preload.h"
+#include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/tally/tally_parse_render.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
 #include "widgets/dashboard_cards/money_flow_trend_card_state.h"
@@ -34,6 +33,7 @@
 namespace {
 
 using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
 
 struct Cloud final : SalesBillCloud {
   Cloud() {
@@ -199,6 +199,55 @@ Figures measure(sb::Size size, int runs) {
   return f;
 }
 
+// The stock card's first frame on a mid-month day of the books' last month, so the stand-in moves the
+// month-end closing by the stock lines since. Also gives the stand-in's time for its two answers (ms).
+std::pair<double, double> stockFirstFrame(sb::Size size, int runs) {
+  Cloud cloud;
+  const sb::Books books = sb::generate(3, size);
+  const QString co = qs(books.company.guid);
+  cloud.company = co;
+  cloud.uploadMasters(books);
+  testing_support::run(cloud.service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(books))), co));
+  cloud.uploadVouchers(books);
+  // The month-end closings the connector sends, one row per item and month.
+  QList<StockItemClosingData> closings;
+  QStringList guids;
+  for (const sb::StockItem& it : books.stockItems) guids << qs(it.guid);
+  for (QDate m = QDate::fromString(qs(books.company.startingFrom), u"yyyyMMdd"_s); m <= QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);
+       m = m.addMonths(1)) {
+    const QDate end(m.year(), m.month(), m.daysInMonth());
+    const std::vector<sb::ItemClosing> c = sb::stockClosings(books, json::toStd(end.toString(u"yyyyMMdd"_s)));
+    for (size_t i = 0; i < c.size(); ++i)
+      closings << StockItemClosingData{guids[qsizetype(i)], double(c[i].rate) / 100, double(c[i].quantity) / 1000,
+                                       double(c[i].value) / 100, end.toString(u"yyyyMMdd"_s)};
+  }
+  testing_support::run(cloud.service->syncStockItemClosingModels(guids, closings, co, std::nullopt));
+  const QDate last = QDate::fromString(qs(books.company.endingAt), u"yyyyMMdd"_s);
+  const std::string day = json::toStd(QDate(last.year(), last.month(), 15).toString(u"yyyyMMdd"_s));
+  QElapsedTimer routeTime;
+  routeTime.start();
+  const Json headline = testing_support::run(cloud.client->rpc(u"getFinalStockHeadline"_s, Json{{"companyGuid", books.company.guid}, {"asOnDate", day}}));
+  const Json items = testing_support::run(cloud.client->rpc(u"getFinalStockMoneyItems"_s,
+                                                 Json{{"companyGuid", books.company.guid}, {"asOnDate", day}, {"search", ""},
+                                                      {"offset", 0}, {"pageSize", 3}, {"sort", "high_value"}}));
+  const double routeMs = double(routeTime.nsecsElapsed()) / 1e6;
+  const CallRoutePtr route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
+    co_return name == u"getFinalStockHeadline" ? headline : items;
+  });
+  int token = 0;
+  const double us = medianUs(runs, [&] {
+    StockMoneyCardState card;
+    card.setRpc(route);
+    card.setOpen({});
+    card.setShown(true);
+    card.setInputs(co, qs(day), QStringLiteral("Co"), qs(books.company.startingFrom), qs(day), ++token);
+    while (card.view() == u"loading") QCoreApplication::processEvents();
+    if (card.view() != u"card") std::printf("  stock: %s\n", qPrintable(card.lastError()));
+    (void)card.badge(), (void)card.heroValue(), (void)card.heroCaption(), (void)card.note(), (void)card.rows();
+  });
+  return {us, routeMs};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,5 +266,11 @@ int main(int argc, char** argv) {
                                    std::tuple{"outstanding (snapshots kept)", small.outstandingKeptUs, large.outstandingKeptUs}})
     std::printf("%s first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s\n", name, s, l, l / s,
                 l <= 2 * s ? "met" : "NOT met");
+  const auto [stockSmall, routeSmall] = stockFirstFrame(sb::Size::Small, runs);
+  const auto [stockLarge, routeLarge] = stockFirstFrame(sb::Size::Large, runs);
+  std::printf("stock first frame: small %.1f us, large %.1f us, %.2f times (goal at most 2): %s; stand-in's two answers "
+              "mid-month %.0f ms small, %.0f ms large\n",
+              stockSmall, stockLarge, stockLarge / stockSmall, stockLarge <= 2 * stockSmall ? "met" : "NOT met", routeSmall,
+              routeLarge);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The stock card end to end: its two reads through the shared cloud client to the stand-in, answered from
 // the item closings in PostgreSQL: the headline is the sum of the closings at cost, the rows the three
-// items of highest value; another company's echo and a queued failure end in the error state.
+// items of highest value; a day after a closing moves it by the stock lines since; another company's
+// echo and a queued failure end in the error state.
 #include "tests/sql_lab/stock_shelf_cloud.h"
 #include "final/question_bank/qb_widgets.h"
 #include "widgets/dashboard_cards/dashboard_money_cards_state.h"
@@ -52,6 +53,38 @@ TEST_F(StockCardCloud, HeadlineIsTheSumOfTheClosingsAndRowsTheThreeLargest) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(rows[k].toMap()["name"].toString(), byValue[size_t(k)].second) << k;
   const double share = (byValue[0].first + byValue[1].first) / (kMarchTotalPaise / 100.0) * 100;
   EXPECT_EQ(card.note(), "The two largest items hold " + QString::number(share, 'f', 1) + "% of the closing value.");
+}
+
+TEST_F(StockCardCloud, AMidMonthDayMovesTheClosingByTheStockLinesSince) {
+  // After the March closing: 1,000 Cardamom packets in and 20 bags of rice out; a cancelled voucher and
+  // one after the day move nothing.
+  Json vouchers = Json::array(), lines = Json::array();
+  const auto voucher = [&](const char* guid, const char* day, bool cancelled, const char* item, const char* qty, bool in) {
+    vouchers.push_back({{"voucher_guid", guid}, {"date", day}, {"voucher_type", in ? "Purchase" : "Sales"}, {"is_cancelled", cancelled}});
+    lines.push_back({{"voucher_guid", guid}, {"stock_item_name", item}, {"actual_qty", qty}, {"is_deemed_positive", in}});
+  };
+  voucher("v-in", "20260405", false, "Cardamom 50 g", " 1,000 pkt", true);
+  voucher("v-out", "20260410", false, "Basmati Rice 25 kg", "20 bag", false);
+  voucher("v-cancelled", "20260412", true, "Sunflower Oil 15 L", "500 tin", true);
+  voucher("v-later", "20260420", false, "Toor Dal 30 kg", "100 bag", true);
+  IngestApi api(shelf.cloud.client.get());
+  testing_support::run(api.ingest(QStringLiteral("vouchers"), vouchers, kCompany));
+  testing_support::run(api.ingest(QStringLiteral("voucher_inventory_entries"), lines, kCompany));
+
+  showOn("20260415", 1);
+  ASSERT_EQ(card.view(), "card") << card.lastError().toStdString();
+  const std::int64_t total = kMarchTotalPaise + 1000 * 15525 - 20 * 185000;
+  const QString exact = QStringLiteral("%1.%2").arg(total / 100).arg(total % 100, 2, 10, QChar('0'));
+  EXPECT_TRUE(card.heroCaption().startsWith(QbMoney::exactText(exact))) << card.heroCaption().toStdString();
+  EXPECT_EQ(card.badge(), "12 items");
+  const QVariantList rows = card.rows();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0].toMap()["name"], "Basmati Rice 25 kg");
+  EXPECT_EQ(rows[0].toMap()["note"], "100 bag");
+  EXPECT_EQ(rows[0].toMap()["value"], QbMoney::exactText(QStringLiteral("185000.00")));
+  EXPECT_EQ(rows[1].toMap()["name"], "Sunflower Oil 15 L");
+  EXPECT_EQ(rows[2].toMap()["name"], "Cardamom 50 g");
+  EXPECT_EQ(rows[2].toMap()["value"], QbMoney::exactText(QStringLiteral("157113.00")));
 }
 
 TEST_F(StockCardCloud, ADayBeforeAnyClosingIsEmpty) {

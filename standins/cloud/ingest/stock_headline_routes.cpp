@@ -36,27 +36,59 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
   for (const std::string& p : params) values.push_back(p.c_str());
   auto r = std::make_unique<Result>();
   r->res = PQexecParams(conn, sql.c_str(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  if (PQresultStatus(r->res) != PGRES_TUPLES_OK) {
+  if (const ExecStatusType st = PQresultStatus(r->res); st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
     const char* primary = PQresultErrorField(r->res, PG_DIAG_MESSAGE_PRIMARY);
     throw IngestRefusalError(500, "database_error", primary ? primary : PQerrorMessage(conn));
   }
   return r;
 }
 
-// The closings of the day a request reads: the latest stored on or before the day's month end, valued
-// at each item's cost rate, largest first. Columns: guid, name, unit, quantity, value (2 decimals).
+// Each item's stock on the day at its cost rate, largest value first. The latest closing stored on or
+// before the day is the base (else the opening stock: the item's opening batches, or its own opening
+// balance when it has none); the counting vouchers' stock lines after it up to the day move the quantity
+// (inward lines add, outward ones take away), and a moved item is valued at its cost rate as its closings
+// give it (the base's, else its latest before the day, else its first after). An item the lines did not
+// touch keeps its closing value as stored, so a month end reads the closings themselves. The closings
+// are read once; the vouchers by date, each one's stock lines through its own index entry. Columns:
+// guid, name, unit, quantity, value (2 decimals).
+#define VELMORA_STOCK_NUM(a, k) \
+  "CASE WHEN jsonb_typeof(" a ".row->'" k "') = 'number' THEN (" a ".row->>'" k "')::numeric END"
 const char* const kClosings =
-    "WITH d AS (SELECT max(row->>'closing_date') AS day FROM ingest_rows WHERE company_guid = $1"
-    "  AND tbl = 'stock_item_closing_balance' AND row->>'closing_date' <= $2),"
-    " c AS (SELECT c.scope AS guid,"
-    "  CASE WHEN jsonb_typeof(c.row->'closing_balance') = 'number' THEN (c.row->>'closing_balance')::numeric END AS q,"
-    "  CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number' THEN round((c.row->>'closing_value')::numeric, 2) END AS v"
-    "  FROM ingest_rows c, d WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
-    "  AND c.row->>'closing_date' = d.day)"
-    " SELECT c.guid, s.row->>'name', s.row->>'base_units', c.q, c.v FROM c LEFT JOIN ingest_rows s"
-    "  ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.guid"
-    " WHERE c.v IS NOT NULL AND c.v <> 0"
-    " ORDER BY c.v DESC, s.row->>'name', c.guid COLLATE \"default\"";
+    "WITH cl AS MATERIALIZED (SELECT c.scope AS guid, c.row->>'closing_date' AS day,"
+    "  " VELMORA_STOCK_NUM("c", "closing_balance") " AS q, round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v,"
+    "  " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
+    "  FROM ingest_rows c WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'),"
+    " d AS (SELECT max(day) AS day FROM cl WHERE day <= $2),"
+    " c AS (SELECT cl.guid, cl.q, cl.v FROM cl, d WHERE cl.day = d.day),"
+    " r AS (SELECT DISTINCT ON (guid) guid, rate FROM cl WHERE rate IS NOT NULL"
+    "  ORDER BY guid, (day <= $2) DESC NULLS LAST, CASE WHEN day <= $2 THEN day END DESC NULLS LAST, day),"
+    " m AS (SELECT i.row->>'stock_item_name' AS name,"
+    "  sum(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+    "  * abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
+    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END)) AS q"
+    "  FROM ingest_rows v CROSS JOIN LATERAL (SELECT i.row FROM ingest_rows i WHERE i.company_guid = $1"
+    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
+    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
+    "  AND v.row->>'date' > (SELECT coalesce(day, '') FROM d)"
+    "  AND coalesce(v.row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
+    "  AND coalesce(v.row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
+    "  AND coalesce(v.row->>'is_optional', '') NOT IN ('true', '1', 'Yes') GROUP BY 1),"
+    " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q FROM ingest_rows b"
+    "  WHERE b.company_guid = $1 AND b.tbl = 'stock_item_batch_allocation' GROUP BY 1),"
+    " s AS (SELECT s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
+    "  coalesce(o.q, " VELMORA_STOCK_NUM("s", "opening_balance") ") AS opening"
+    "  FROM ingest_rows s LEFT JOIN o ON o.guid = s.key WHERE s.company_guid = $1 AND s.tbl = 'stock_items'),"
+    " i AS (SELECT coalesce(s.guid, c.guid) AS guid, s.name, s.unit,"
+    "  CASE WHEN (SELECT day FROM d) IS NULL THEN s.opening ELSE c.q END AS q0, c.v AS v0"
+    "  FROM s FULL JOIN c ON c.guid = s.guid),"
+    " x AS (SELECT i.guid, i.name, i.unit,"
+    "  CASE WHEN i.q0 IS NULL AND m.q IS NULL THEN NULL ELSE coalesce(i.q0, 0) + coalesce(m.q, 0) END AS q,"
+    "  CASE WHEN m.q IS NULL AND i.v0 IS NOT NULL THEN i.v0"
+    "  ELSE round((coalesce(i.q0, 0) + coalesce(m.q, 0)) * r.rate, 2) END AS v"
+    "  FROM i LEFT JOIN m ON m.name = i.name LEFT JOIN r ON r.guid = i.guid)"
+    " SELECT guid, name, unit, q, v FROM x WHERE v IS NOT NULL AND v <> 0"
+    " ORDER BY v DESC, name, guid COLLATE \"default\"";
+#undef VELMORA_STOCK_NUM
 
 struct Closing {
   std::string guid, name, unit, valueText;
@@ -65,7 +97,7 @@ struct Closing {
 };
 
 std::vector<Closing> closings(pg_conn* conn, const std::string& company, const std::string& day) {
-  const auto r = run(conn, kClosings, {company, StockShelf::monthEndOnOrBefore(day)});
+  const auto r = run(conn, kClosings, {company, day});
   std::vector<Closing> out;
   for (int i = 0; i < r->count(); ++i) {
     Closing c{r->text(i, 0), r->null(i, 1) ? std::string() : r->text(i, 1), r->null(i, 2) ? std::string() : r->text(i, 2),
@@ -121,6 +153,12 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
+  // A day's stock reads the vouchers since the last month end: by date, not over every voucher.
+  if (cloud->store)
+    stock_headline_sql::run(cloud->store->connection(),
+        "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
+        " WHERE tbl = 'vouchers'",
+        {});
   const auto route = [&standin, cloud](const char* name, bool isHeadline) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [cloud, isHeadline](const RecordedRequest& request, std::shared_ptr<Responder> r) {

@@ -1,6 +1,7 @@
 #pragma once
-// The home stock card's two calls, answered from the item closings a sync left in PostgreSQL: the stock
-// headline (value at cost on the day) and the items by value with their count and the top two's share.
+// The home stock card's two calls, answered from what a sync left in PostgreSQL (the item closings, the
+// items' opening stock and the vouchers' stock lines): the stock headline (value at cost on the day, any
+// day, not only a month end) and the items by value with their count and the top two's share.
 #include <memory>
 
 namespace cloud_standin {
