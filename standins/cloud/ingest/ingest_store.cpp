@@ -327,6 +327,10 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_godown_dates ON ingest_rows (company_guid, (row->>'as_on_date'))"
       " WHERE tbl = 'godown_stock_closing'");
+  // The period reads (home figures, cash and bank) take a company's vouchers of a date range.
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
+      " WHERE tbl = 'vouchers'");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");

@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/question_answers.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -845,6 +846,8 @@ QuestionCatalogue sampleCatalogue() {
   c.questions["sales.customer.items"] = {{"compute", "customer_items"}, {"question", customerItemsQuestion()}};
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
 
+  c.questions["expenses.money_went"] = {{"compute", "expenses_money_went"}, {"question", cloud_standin::expensesMoneyWentQuestion()}};
+
   // Presentation variants.
   Json top = customersQuestion("sales.customers.top30");
   c.questions["sales.customers.top30"] = {{"compute", "customers"}, {"limit", 30}, {"question", top}};
@@ -881,6 +884,12 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
   const std::string kind = compute(ask);
   if (kind == "none") {
     reply["unavailable_reason"] = text(*ask.entry, "unavailable_reason");
+    return reply;
+  }
+  if (kind == "expenses_money_went") {
+    Json answer = cloud_standin::expensesMoneyWent(conn, ask.company, ask.from, ask.to, reply["question"]);
+    answer["selections"] = echo(ask);
+    reply["answer"] = std::move(answer);
     return reply;
   }
   if (kind == "fixed") {
