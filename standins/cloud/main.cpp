@@ -276,8 +276,9 @@ int main(int argc, char** argv) {
     // The assistant's translations (an empty dictionary: every text stays English) and neighbour offers.
     static cloud_standin::AiAskCloudState aiAsk;
     cloud_standin::registerAiAskRoutes(standin, ingest, aiAsk);
-    cloud_standin::registerQuestionAnswerRoutes(
-        standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
+    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+    cloud_standin::addHomeFigureQuestions(*catalogue);
+    cloud_standin::registerQuestionAnswerRoutes(standin, ingest, catalogue);
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
                 qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // Accounts and one under Indirect Expenses, and a sales ledger moved under Direct Incomes, so nesting and the income heads count), each
 // figure against the books' own sums: over each financial year and one quarter, the chart by month or by
 // week. Then the switches, the faults and the checks the readers make of each reply's shape.
+#include "final/records/final_question_answer.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -123,8 +124,9 @@ class HomeFiguresBooks : public SalesBillCloud {
   HomeFiguresBooks() {
     cloud_standin::registerSalesDashboardRoutes(standin, cloud);
     cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
-    cloud_standin::registerQuestionAnswerRoutes(standin, cloud,
-                                                std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
+    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+    cloud_standin::addHomeFigureQuestions(*catalogue);
+    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
     cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
   }
 
@@ -331,6 +333,7 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
     // Where the money went.
     const Json x = expenses(w.from, w.to);
     ASSERT_TRUE(x["answer"].is_object()) << x.dump();
+    EXPECT_NO_THROW(FinalQuestionAnswer::fromReply(x));
     EXPECT_EQ(x["answer"]["data_state"], "ready");
     EXPECT_EQ(x["answer"]["company_guid"], company.toStdString());
     EXPECT_EQ(paise(x["answer"]["total_booked_value"]), -e.net("Direct Expenses") - e.net("Indirect Expenses"));
@@ -357,7 +360,10 @@ TEST_F(HomeFiguresBooks, EveryHomeFigureIsTheBooksOverEachYearAndAQuarter) {
   EXPECT_EQ(none["summary"]["state"], "no_activity");
   EXPECT_EQ(none["summary"]["net_sales"], 0);
   EXPECT_EQ(purchase("20300101", "20300131")["state"], "no_activity");
-  EXPECT_EQ(expenses("20300101", "20300131")["answer"]["data_state"], "zero");
+  const Json noExpenses = expenses("20300101", "20300131");
+  EXPECT_EQ(noExpenses["answer"]["data_state"], "zero");
+  EXPECT_EQ(noExpenses["answer"]["total_booked_value"], 0);
+  EXPECT_NO_THROW(FinalQuestionAnswer::fromReply(noExpenses));
   std::printf("medium books: synced and answered in %.1f s\n", double(took.elapsed()) / 1000.0);
 }
 
@@ -396,7 +402,9 @@ TEST_F(HomeFiguresBooks, SwitchesFaultsAndRefusals) {
   EXPECT_EQ(sales(from, to)["selection"]["to_date"], to);
 
   switches->emptyBasisLine = true;
-  EXPECT_EQ(expenses(from, to)["question"]["basis_line"], "");
+  const Json blank = expenses(from, to);
+  EXPECT_EQ(blank["question"]["basis_line"], "");
+  EXPECT_NO_THROW(FinalQuestionAnswer::fromReply(blank));
   switches->emptyBasisLine = false;
   EXPECT_FALSE(expenses(from, to)["question"]["basis_line"].get<std::string>().empty());
 

@@ -4,6 +4,7 @@
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "standins/cloud/workspace_routes.h"
@@ -567,8 +568,25 @@ Json expensesMoneyWentQuestion() {
               {"wording", "Where did the money go?"},
               {"basis_line", "Expenses booked in the period: net debit to the ledgers under Direct and Indirect Expenses, before GST."},
               {"answer_state_field", "data_state"},
-              {"states", {{"partial", "Some entries could not be read."}, {"zero", "No expenses booked in this period."}}},
-              {"caveats", {"Cancelled and optional vouchers are left out."}}};
+              {"states",
+               {{"unavailable", "Expenses are not available for this period."},
+                {"partial", "Some entries could not be read."},
+                {"zero", "No expenses booked in this period."}}},
+              {"caveats", {"Cancelled and optional vouchers are left out."}},
+              {"list",
+               {{"row_fields", {"name", "value", "share_pct", "ledger_count"}},
+                {"row_value_field", "value"},
+                {"title", "Expense groups"},
+                {"initial_rows", 10},
+                {"row_choices", {10, 20}},
+                {"visible_value_field", "value"},
+                {"visible_share_field", "share_pct"}}},
+              {"hero", {{"value_field", "total_booked_value"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", true}}},
+              {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}}};
+}
+
+void addHomeFigureQuestions(QuestionCatalogue& catalogue) {
+  catalogue.questions["expenses.money_went"] = {{"compute", "expenses_money_went"}, {"question", expensesMoneyWentQuestion()}};
 }
 
 Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, Json& question) {
@@ -590,9 +608,13 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
   }
   std::vector<std::pair<std::string, std::pair<hf::Paise, std::int64_t>>> groups(byGroup.begin(), byGroup.end());
   std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+  const std::int64_t headCount = std::int64_t(heads.size());
   Json rows = Json::array(), groupRows = Json::array();
   for (const auto& [name, vc] : groups) {
-    rows.push_back({{"group_guid", chart.groupGuid(name)}, {"name", name}, {"value", hf::rupees(vc.first)}, {"ledger_count", vc.second}});
+    // The groups open no drill of their own here.
+    rows.push_back({{"group_guid", chart.groupGuid(name)}, {"name", name}, {"value", hf::rupees(vc.first)}, {"ledger_count", vc.second},
+                    {"share_pct", total != 0 ? std::round(double(vc.first) / double(total) * 10000.0) / 100.0 : 0.0},
+                    {"drill_available", false}});
     groupRows.push_back({{"name", name}, {"value", hf::rupees(vc.first)}});
   }
   return Json{{"company_guid", hf::echoedCompany(company, sw)},
@@ -602,7 +624,7 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
               {"groups", std::move(groupRows)},
               {"heads", std::move(heads)},
               {"group_count", std::int64_t(groups.size())},
-              {"head_count", std::int64_t(flow.ledgers.size())},
+              {"head_count", headCount},
               {"from_date", from},
               {"to_date", hf::echoedTo(to, sw)}};
 }

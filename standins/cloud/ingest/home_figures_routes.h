@@ -24,6 +24,7 @@ namespace cloud_standin {
 
 class CloudStandin;
 struct IngestCloud;
+struct QuestionCatalogue;
 
 // Ways to make the answers misbehave.
 struct HomeFiguresSwitches {
@@ -40,8 +41,9 @@ Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitch
 Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
 
 // "expenses.money_went": its presentation, and its answer map for a company and period (the switches may
-// change the presentation the reply carries).
+// change the presentation the reply carries). addHomeFigureQuestions puts it in a question catalogue.
 Json expensesMoneyWentQuestion();
+void addHomeFigureQuestions(QuestionCatalogue& catalogue);
 Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
                        Json& question);
 

@@ -846,8 +846,6 @@ QuestionCatalogue sampleCatalogue() {
   c.questions["sales.customer.items"] = {{"compute", "customer_items"}, {"question", customerItemsQuestion()}};
   c.questions["sales.order_service_time"] = {{"compute", "order_service_time"}, {"question", orderServiceQuestion()}};
 
-  c.questions["expenses.money_went"] = {{"compute", "expenses_money_went"}, {"question", cloud_standin::expensesMoneyWentQuestion()}};
-
   // Presentation variants.
   Json top = customersQuestion("sales.customers.top30");
   c.questions["sales.customers.top30"] = {{"compute", "customers"}, {"limit", 30}, {"question", top}};
