@@ -146,6 +146,7 @@ class HomeFiguresBooks : public SalesBillCloud {
                          double(items[i].value) / 100.0, qs(ymd(d))});
     }
     run(service->syncStockItemClosingModels(guids, closings, company, std::nullopt));
+    run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
   }
 
   Json ask(const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); }

@@ -50,21 +50,30 @@ constexpr int kMaxChain = 64;
 constexpr qint64 kMaxPeriodDays = 3660;
 constexpr std::int64_t kMaxLimit = 500;
 
-// Each counting voucher's lines on the named ledgers, summed per ledger and day, with the vouchers counted.
+// The lines on the named ledgers of the counting vouchers dated in the range, summed per ledger and day with
+// their count and their credits alone: both sides from the covering indexes over the stored columns.
 const char* const kFlowSql =
-    "WITH v AS (SELECT key, row->>'date' AS d FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "   AND row->>'date' >= $2 AND row->>'date' <= $3"
-    "   AND coalesce(row->>'is_cancelled','') NOT IN ('true','1','Yes')"
-    "   AND coalesce(row->>'is_deleted','') NOT IN ('true','1','Yes')"
-    "   AND coalesce(row->>'is_optional','') NOT IN ('true','1','Yes'))"
-    " SELECT l.row->>'ledger_name', v.d,"
-    "   sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END)::text,"
-    "   count(DISTINCT l.scope)::text,"
-    "   sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
-    "     THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END)::text"
-    " FROM v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
-    " WHERE l.row->>'ledger_name' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "SELECT l.line_ledger, v.voucher_day, sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2";
+
+// A text array literal of the names, each quoted, so that no name's commas, braces or quotes split it.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : n) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
 
 bool isYmd(const std::string& s) {
   if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
@@ -178,10 +187,11 @@ struct Flow {
     const Ledger* ledger = nullptr;
     Paise net = 0;
     Paise credits = 0;          // its credit lines alone
-    std::int64_t vouchers = 0;  // vouchers with a line on it
+    std::int64_t vouchers = 0;  // its lines (a voucher seldom has two on one ledger)
   };
   std::vector<PerLedger> ledgers;                                 // every ledger of the roots, in name order
   std::map<std::string, std::map<std::string, Paise>> rootByDay;  // root -> yyyyMMdd -> net
+  std::map<std::string, std::map<std::string, Paise>> creditsByDay;  // root -> yyyyMMdd -> credit lines alone
   bool booked = false;                                            // some line of these roots in the period
   Paise net(const std::string& root) const {
     Paise sum = 0;
@@ -195,22 +205,24 @@ Flow flowOf(pg_conn* conn, const Chart& chart, const std::string& company, const
             const std::set<std::string>& roots) {
   Flow flow;
   std::map<std::string, size_t> byName;
-  Json names = Json::array();
+  std::vector<std::string> names;
   for (const Ledger& l : chart.ledgers())
     if (roots.count(l.root)) {
       byName[l.name] = flow.ledgers.size();
-      flow.ledgers.push_back({&l, 0, 0});
+      flow.ledgers.push_back({&l, 0, 0, 0});
       names.push_back(l.name);
     }
   if (flow.ledgers.empty()) return flow;
-  for (const TextRow& r : textRows(conn, kFlowSql, {company, from, to, names.dump()})) {
+  for (const TextRow& r : textRows(conn, kFlowSql, {company, from, to, textArray(names)})) {
     const auto it = byName.find(r[0].value_or(""));
     if (it == byName.end()) continue;
     Flow::PerLedger& l = flow.ledgers[it->second];
     const Paise amount = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
     l.net += amount;
     l.vouchers += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
-    l.credits += std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
+    const Paise credits = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
+    l.credits += credits;
+    flow.creditsByDay[l.ledger->root][r[1].value_or("")] += credits;
     flow.rootByDay[l.ledger->root][r[1].value_or("")] += amount;
     flow.booked = true;
   }
@@ -284,19 +296,34 @@ namespace hf = home_figures;
 
 Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
   const hf::Period p = hf::periodOf(request, "companyGuid", "fromDate", "toDate");
-  const hf::Chart chart(conn, p.company);
-  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kSales});
-  const hf::Paise net = flow.net(hf::kSales);
-  hf::Paise gross = 0;
-  for (const hf::Flow::PerLedger& l : flow.ledgers) gross += l.credits;
-  const hf::Paise returns = gross - net;
-
   const std::string compareFrom = json::toStd(json::textOf(request, "compareFromDate"));
   const std::string compareTo = json::toStd(json::textOf(request, "compareToDate"));
+  const bool compare = hf::isYmd(compareFrom) && hf::isYmd(compareTo) && compareFrom <= compareTo &&
+                       hf::dayOf(compareFrom).daysTo(hf::dayOf(compareTo)) <= hf::kMaxPeriodDays;
+  // A comparison next to the period (the year before, as the home asks) is read in the same pass.
+  std::string readFrom = p.from, readTo = p.to;
+  bool together = false;
+  if (compare) {
+    const std::string first = std::min(p.from, compareFrom), last = std::max(p.to, compareTo);
+    const auto days = [](const std::string& a, const std::string& b) { return hf::dayOf(a).daysTo(hf::dayOf(b)) + 1; };
+    together = days(first, last) <= days(p.from, p.to) + days(compareFrom, compareTo) + 31;
+    if (together) readFrom = first, readTo = last;
+  }
+  const hf::Chart chart(conn, p.company);
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, readFrom, readTo, {hf::kSales});
+  const std::map<std::string, hf::Paise>& byDay = hf::daysOf(flow, hf::kSales);
+  const hf::Span period{"", "", p.from, p.to};
+  const hf::Paise net = hf::sumIn(byDay, period);
+  const auto credits = flow.creditsByDay.find(hf::kSales);
+  const hf::Paise gross = credits == flow.creditsByDay.end() ? 0 : hf::sumIn(credits->second, period);
+  const hf::Paise returns = gross - net;
+  const auto booked = byDay.lower_bound(p.from);
+  const bool bookedInPeriod = booked != byDay.end() && booked->first <= p.to;
+
   Json previous = nullptr, change = nullptr, changePct = nullptr;
-  if (hf::isYmd(compareFrom) && hf::isYmd(compareTo) && compareFrom <= compareTo &&
-      hf::dayOf(compareFrom).daysTo(hf::dayOf(compareTo)) <= hf::kMaxPeriodDays) {
-    const hf::Paise before = hf::flowOf(conn, chart, p.company, compareFrom, compareTo, {hf::kSales}).net(hf::kSales);
+  if (compare) {
+    const hf::Paise before = together ? hf::sumIn(byDay, hf::Span{"", "", compareFrom, compareTo})
+                                      : hf::flowOf(conn, chart, p.company, compareFrom, compareTo, {hf::kSales}).net(hf::kSales);
     previous = hf::rupees(before);
     change = hf::rupees(net - before);
     if (before != 0) changePct = std::round(double(net - before) / double(std::llabs(before)) * 10000.0) / 100.0;
@@ -306,7 +333,7 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   const bool monthly = hf::overThreeMonths(p.from, p.to);
   Json points = Json::array();
   for (const hf::Span& s : monthly ? hf::monthsOf(p.from, p.to) : hf::weeksOf(p.from, p.to)) {
-    Json point{{"key", s.key}, {"label", s.label}, {"value", hf::rupees(hf::sumIn(hf::daysOf(flow, hf::kSales), s))}};
+    Json point{{"key", s.key}, {"label", s.label}, {"value", hf::rupees(hf::sumIn(byDay, s))}};
     if (monthly) {
       point["period_from_date"] = s.from;
       point["period_to_date"] = s.to;
@@ -317,7 +344,7 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
     points.push_back(std::move(point));
   }
   const std::string end = hf::booksEnd(conn, p.company);
-  Json summary{{"state", flow.booked ? "available" : "no_activity"},
+  Json summary{{"state", bookedInPeriod ? "available" : "no_activity"},
                {"net_sales", hf::rupees(net)},
                {"gross_sales", hf::rupees(gross)},
                {"returns", hf::rupees(returns)},
