@@ -264,8 +264,12 @@ const std::map<std::string, Paise>& daysOf(const Flow& flow, const std::string& 
   return it == flow.rootByDay.end() ? none : it->second;
 }
 
+// The day of the books' last counting voucher, from the index of their days.
 std::string booksEnd(pg_conn* conn, const std::string& company) {
-  const auto rows = textRows(conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
+  const auto rows = textRows(conn,
+                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND voucher_day IS NOT NULL",
+                             {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
 
