@@ -52,13 +52,17 @@ constexpr std::int64_t kMaxLimit = 500;
 
 // The lines on the named ledgers of the counting vouchers dated in the range, summed per ledger and day with
 // their count and their credits alone: both sides from the covering indexes over the stored columns.
-const char* const kFlowSql =
-    "SELECT l.line_ledger, v.voucher_day, sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    " GROUP BY 1, 2";
+#define VELMORA_HF_FLOW(day, group)                                                                                        \
+  "SELECT l.line_ledger, " day ", sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"        \
+  " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"                 \
+  "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"                            \
+  " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"                                    \
+  "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"                                                                  \
+  " GROUP BY " group
+const char* const kFlowByDaySql = VELMORA_HF_FLOW("v.voucher_day", "1, 2");
+// Per ledger only, for the answers that draw no days: a handful of groups instead of one per ledger and day.
+const char* const kFlowSql = VELMORA_HF_FLOW("''", "1");
+#undef VELMORA_HF_FLOW
 
 // A text array literal of the names, each quoted, so that no name's commas, braces or quotes split it.
 std::string textArray(const std::vector<std::string>& names) {
@@ -201,8 +205,9 @@ struct Flow {
   }
 };
 
+// byDay: the days kept apart (rootByDay and creditsByDay by yyyyMMdd), else all under "".
 Flow flowOf(pg_conn* conn, const Chart& chart, const std::string& company, const std::string& from, const std::string& to,
-            const std::set<std::string>& roots) {
+            const std::set<std::string>& roots, bool byDay = false) {
   Flow flow;
   std::map<std::string, size_t> byName;
   std::vector<std::string> names;
@@ -213,7 +218,7 @@ Flow flowOf(pg_conn* conn, const Chart& chart, const std::string& company, const
       names.push_back(l.name);
     }
   if (flow.ledgers.empty()) return flow;
-  for (const TextRow& r : textRows(conn, kFlowSql, {company, from, to, textArray(names)})) {
+  for (const TextRow& r : textRows(conn, byDay ? kFlowByDaySql : kFlowSql, {company, from, to, textArray(names)})) {
     const auto it = byName.find(r[0].value_or(""));
     if (it == byName.end()) continue;
     Flow::PerLedger& l = flow.ledgers[it->second];
@@ -314,7 +319,7 @@ Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitc
     if (together) readFrom = first, readTo = last;
   }
   const hf::Chart chart(conn, p.company);
-  const hf::Flow flow = hf::flowOf(conn, chart, p.company, readFrom, readTo, {hf::kSales});
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, readFrom, readTo, {hf::kSales}, true);
   const std::map<std::string, hf::Paise>& byDay = hf::daysOf(flow, hf::kSales);
   const hf::Span period{"", "", p.from, p.to};
   const hf::Paise net = hf::sumIn(byDay, period);
@@ -380,7 +385,7 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
   const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
   const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
   const hf::Chart chart(conn, p.company);
-  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kPurchase});
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kPurchase}, true);
   const hf::Paise net = -flow.net(hf::kPurchase);
 
   std::vector<const hf::Flow::PerLedger*> booked;
