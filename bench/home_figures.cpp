@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
        {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"limit", 10}, {"offset", 0}}},
       {"where money went", "getFinalQuestionAnswer",
        {{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}}},
+      {"stock headline", "getFinalStockHeadline", {{"companyGuid", co}, {"asOnDate", to}}},
       {"cash period", "getFinalBusinessQuestion",
        {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}},
   };
