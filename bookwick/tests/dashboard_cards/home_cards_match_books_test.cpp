@@ -129,7 +129,9 @@ class HomeCardsMatchBooks : public SalesBillCloud {
     const auto future = OnbPreload::futureFor(key);
     EXPECT_TRUE(future) << key.toStdString();
     if (!future) return T{};
-    return std::any_cast<T>(run(future->get()));
+    const auto value = std::any_cast<std::shared_ptr<const T>>(run(future->get()));
+    EXPECT_TRUE(value) << key.toStdString();
+    return value ? *value : T{};
   }
 
   MemorySecureStore secrets;
