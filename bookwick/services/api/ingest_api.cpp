@@ -238,35 +238,39 @@ std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& t
 QByteArray IngestApi::uploadBodyText(const QString& companyGuid, const JsonRows& rows,
                                      const std::vector<std::size_t>& chunk, const QStringList* parentKeys,
                                      const std::optional<QString>& lease) {
-  std::size_t size = 64;
-  for (std::size_t i : chunk) size += rows.row(i).size() + 1;
-  if (parentKeys)
-    for (const QString& k : *parentKeys) size += std::size_t(k.size()) + 3;
-  std::string out;
-  out.reserve(size);
-  JsonText w(out);
-  w.raw("{\"companyGuid\":");
-  w.text(companyGuid);
-  w.raw(",\"rows\":[");
-  for (std::size_t k = 0; k < chunk.size(); ++k) {
-    if (k) w.raw(',');
-    w.raw(rows.row(chunk[k]));
-  }
-  w.raw(']');
+  std::string head, tail;
+  JsonText h(head);
+  h.raw("{\"companyGuid\":");
+  h.text(companyGuid);
+  h.raw(",\"rows\":[");
+  JsonText t(tail);
+  t.raw(']');
   if (parentKeys && !parentKeys->isEmpty()) {
-    w.raw(",\"parentKeys\":[");
+    t.raw(",\"parentKeys\":[");
     for (qsizetype k = 0; k < parentKeys->size(); ++k) {
-      if (k) w.raw(',');
-      w.text((*parentKeys)[k]);
+      if (k) t.raw(',');
+      t.text((*parentKeys)[k]);
     }
-    w.raw(']');
+    t.raw(']');
   }
   if (lease) {
-    w.raw(",\"syncLease\":");
-    w.text(*lease);
+    t.raw(",\"syncLease\":");
+    t.text(*lease);
   }
-  w.raw('}');
-  return QByteArray(out.data(), qsizetype(out.size()));
+  t.raw('}');
+  // The rows go straight into the body: it is the largest text of a sync, copied once.
+  qsizetype size = qsizetype(head.size() + tail.size());
+  for (std::size_t i : chunk) size += qsizetype(rows.row(i).size()) + 1;
+  QByteArray body;
+  body.reserve(size);
+  body.append(head.data(), qsizetype(head.size()));
+  for (std::size_t k = 0; k < chunk.size(); ++k) {
+    if (k) body.append(',');
+    const std::string_view row = rows.row(chunk[k]);
+    body.append(row.data(), qsizetype(row.size()));
+  }
+  body.append(tail.data(), qsizetype(tail.size()));
+  return body;
 }
 
 QCoro::Task<void> IngestApi::ingest(QString table, Json rows, QString companyGuid, QStringList parentKeys) {

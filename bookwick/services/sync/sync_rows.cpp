@@ -58,18 +58,31 @@ struct ScopedTable {
   std::vector<std::size_t> scope;
 };
 
-// The record's row as text, with its scope key as IngestApi reads it off the row's values.
+// The record's row as text, with its scope key as IngestApi reads it off the row's values. `seen` holds the
+// text of the scope's values for the key in hand: a parent's rows come together, so the key is worked out
+// again only when that text changes. `scopeText` is scratch space.
 template <class T>
-void appendKeyed(JsonRows& out, const T& record, const ScopedTable<T>& t, const Context& ctx, std::string& key) {
+void appendKeyed(JsonRows& out, const T& record, const ScopedTable<T>& t, const Context& ctx, std::string& key,
+                 std::string& seen, std::string& scopeText) {
   fields::appendText(out, record, t.table, ctx);
   if (t.scope.empty()) return;
-  key.clear();
-  for (std::size_t k = 0; k < t.scope.size(); ++k) {
-    if (k) key.push_back('\0');
-    if (t.scope[k] == ScopedTable<T>::kNotAColumn)
-      key += "null";
+  scopeText.clear();
+  JsonText w(scopeText);
+  for (std::size_t at : t.scope)
+    if (at == ScopedTable<T>::kNotAColumn)
+      w.null();
     else
-      IngestApi::appendScopeValue(t.table[t.scope[k]].cloud(record, ctx), key);
+      t.table[at].writeCloud(record, ctx, w);
+  if (scopeText != seen || key.empty()) {
+    key.clear();
+    for (std::size_t k = 0; k < t.scope.size(); ++k) {
+      if (k) key.push_back('\0');
+      if (t.scope[k] == ScopedTable<T>::kNotAColumn)
+        key += "null";
+      else
+        IngestApi::appendScopeValue(t.table[t.scope[k]].cloud(record, ctx), key);
+    }
+    seen = scopeText;
   }
   out.setKey(key);
 }
@@ -142,10 +155,11 @@ void SyncRows::appendVoucher(const Voucher& v, const QString& companyGuid, Vouch
 void SyncRows::appendVoucherText(const Voucher& v, const QString& companyGuid, VoucherText& out) {
   JsonRows* const lists[] = {&out.vouchers,         &out.ledgerEntries,   &out.inventoryEntries,
                              &out.batchAllocations, &out.billAllocations, &out.udfValues};
-  std::string key;
+  std::string keys[6], seen[6], scratch;
   eachVoucherRow(v, companyGuid, [&](VoucherTable table, const auto& record, const Context& ctx) {
     using T = std::decay_t<decltype(record)>;
-    appendKeyed(*lists[int(table)], record, scopedTable<T>(table), ctx, key);
+    const int at = int(table);
+    appendKeyed(*lists[at], record, scopedTable<T>(table), ctx, keys[at], seen[at], scratch);
   });
 }
 
