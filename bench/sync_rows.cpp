@@ -1,6 +1,8 @@
 // Vouchers from Tally's replies to ingest request bodies, single-threaded, over the large sample books:
 // the readers alone, the rows alone, the whole path (readers + rows + request bodies), beside pugixml's
 // raw parse of the same bytes and the plain JSON serialisation of the same rows built as JSON values.
+// Goal: the whole path at 50% or more of raw parse + plain serialisation. Last run, large books (load about 8
+// on shared cores): 61.7-63.8%, met (the rows built as JSON values and dumped gave 34.9-35.8%).
 //
 //   bench_sync_rows                 the figures (VELMORA_BENCH_BOOKS=medium for a quicker corpus)
 //   VELMORA_BENCH_DUMP=FILE         also writes every reply's rows to FILE, to compare two builds' answers

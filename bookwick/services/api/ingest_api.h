@@ -1,8 +1,8 @@
 #pragma once
 // The cloud's ingest interface: table uploads under /v1/ingest/<table>, the company row, schema
 // assurance and the operations under /v1/ingest/ops/. Holds no state but the running sync's hold on its
-// company; every request is one ApiClient::post, and the requests of one operation go strictly one after
-// another.
+// company; every request is one post through ApiClient (voucher uploads as text already written), and the
+// requests of one operation go strictly one after another.
 #include "core/json.h"
 #include "core/json_text.h"
 
