@@ -37,7 +37,16 @@ const GSTDetail& gstEntryOf(const fields::Context& c) {
 }  // namespace
 
 QString localTimestampNow() {
-  return Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  const QDateTime now = Clock::instance().nowUtc();
+  // Rows are built many to a millisecond, and the local time is dear to work out: the last text is kept.
+  thread_local qint64 lastMs = 0;
+  thread_local QString last;
+  const qint64 ms = now.toMSecsSinceEpoch();
+  if (last.isEmpty() || ms != lastMs) {
+    last = now.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    lastMs = ms;
+  }
+  return last;
 }
 
 const fields::Table<ClosingBalance>& ClosingBalance::columns() {

@@ -10,6 +10,7 @@
 // The context carries what a row takes from outside its record (the company GUID, the parent's GUID and
 // name, the build time, and what the row's builder worked out once for the record).
 #include "core/json.h"
+#include "core/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,16 +22,21 @@
 
 namespace fields {
 
+// A text of the context, or none (null in a row).
+struct TextRef {
+  const QString* text = nullptr;
+};
+
 struct Context {
   const QString* companyGuid = nullptr;
   const QString* parentGuid = nullptr;  // the voucher, ledger or stock item a child row belongs to
   const QString* parentName = nullptr;  // the ledger or stock item name a nested child row repeats
   const QString* stamp = nullptr;       // the local build time of the row
   const void* extra = nullptr;          // what a table's upload columns read beside the record, as that table says
-  Json company() const { return companyGuid ? json::fromQString(*companyGuid) : Json(nullptr); }
-  Json parent() const { return parentGuid ? json::fromQString(*parentGuid) : Json(nullptr); }
-  Json name() const { return parentName ? json::fromQString(*parentName) : Json(nullptr); }
-  Json time() const { return stamp ? json::fromQString(*stamp) : Json(nullptr); }
+  TextRef company() const { return {companyGuid}; }
+  TextRef parent() const { return {parentGuid}; }
+  TextRef name() const { return {parentName}; }
+  TextRef time() const { return {stamp}; }
 };
 
 // Upload-row values.
@@ -45,6 +51,7 @@ inline Json value(const std::optional<double>& v) { return v ? Json(*v) : Json(n
 inline Json value(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
 inline Json value(std::nullptr_t) { return Json(nullptr); }
 inline Json value(const Json& j) { return j; }
+inline Json value(TextRef t) { return t.text ? json::fromQString(*t.text) : Json(nullptr); }
 // A list kept in one column travels as the JSON text of the list.
 inline Json value(const QStringList& list) {
   Json a = Json::array();
@@ -68,6 +75,25 @@ inline std::optional<QString> cleanValue(const std::optional<QString>& text) {
 inline Json cleaned(const std::optional<QString>& s) { return value(cleanValue(s)); }
 inline Json cleaned(const QString& s) { return value(cleanValue(std::optional<QString>(s))); }
 
+// Upload-row values written straight to text, each exactly as its value() above dumps. Any other kind
+// goes through value() itself.
+inline void write(JsonText& w, const QString& s) { w.text(s); }
+inline void write(JsonText& w, const std::optional<QString>& s) { s ? w.text(*s) : w.null(); }
+inline void write(JsonText& w, bool b) { w.integer(b ? 1 : 0); }
+inline void write(JsonText& w, const std::optional<bool>& b) { w.integer((b && *b) ? 1 : 0); }
+inline void write(JsonText& w, int v) { w.integer(v); }
+inline void write(JsonText& w, qint64 v) { w.integer(v); }
+inline void write(JsonText& w, double v) { w.real(v); }
+inline void write(JsonText& w, const std::optional<double>& v) { v ? w.real(*v) : w.null(); }
+inline void write(JsonText& w, const std::optional<qint64>& v) { v ? w.integer(*v) : w.null(); }
+inline void write(JsonText& w, std::nullptr_t) { w.null(); }
+inline void write(JsonText& w, const Json& j) { w.value(j); }
+inline void write(JsonText& w, TextRef t) { t.text ? w.text(*t.text) : w.null(); }
+template <class X>
+void write(JsonText& w, const X& x) {
+  w.value(value(x));
+}
+
 // Map values.
 inline Json mapValue(const QString& s) { return json::fromQString(s); }
 inline Json mapValue(const std::optional<QString>& s) { return value(s); }
@@ -78,6 +104,7 @@ inline Json mapValue(double v) { return v; }
 inline Json mapValue(const std::optional<double>& v) { return value(v); }
 inline Json mapValue(std::nullptr_t) { return Json(nullptr); }
 inline Json mapValue(const Json& j) { return j; }
+inline Json mapValue(TextRef t) { return value(t); }
 inline Json mapValue(const QStringList& list) {
   Json a = Json::array();
   for (const QString& s : list) a.push_back(json::fromQString(s));
@@ -97,6 +124,7 @@ struct Field {
   Json (*get)(const T&, const Context&);
   const char* cloudColumn;  // the column of the upload row; nullptr: not uploaded
   Json (*cloud)(const T&, const Context&);
+  void (*writeCloud)(const T&, const Context&, JsonText&);  // the same value, written as text
 };
 
 template <class T>
@@ -143,6 +171,23 @@ void appendRow(Json& out, const T& record, const Table<T>& table, const Context&
   fillCloud(out.back(), record, table, ctx);
 }
 
+// Appends the record's upload row to `out` as text, byte for byte as cloudRow's compact dump.
+template <class T>
+void appendText(JsonRows& out, const T& record, const Table<T>& table, const Context& ctx) {
+  JsonText w(out.text());
+  w.raw('{');
+  bool first = true;
+  for (const Field<T>& f : table) {
+    if (!f.cloudColumn) continue;
+    if (!first) w.raw(',');
+    first = false;
+    w.key(f.cloudColumn);
+    f.writeCloud(record, ctx, w);
+  }
+  w.raw('}');
+  out.endRow();
+}
+
 // Equal when every key of the map is equal (as the app's values compare).
 template <class T>
 bool equal(const T& a, const T& b, const Table<T>& table) {
@@ -184,13 +229,21 @@ std::vector<const char*> cloudColumns(const Table<T>& table) {
     (void)c;                                                                                          \
     return body;                                                                                      \
   }
+#define VELMORA_FIELD_WRITER(body)                                                                    \
+  [](const Rec& r, const fields::Context& c, JsonText& w) {                                           \
+    (void)r;                                                                                          \
+    (void)c;                                                                                          \
+    fields::write(w, body);                                                                           \
+  }
 #define VELMORA_FIELD_AS(column, expr, cloudColumn, cloudExpr)                                        \
   fields::Field<Rec> {                                                                                \
     column, VELMORA_FIELD_GETTER(fields::mapValue(expr)), cloudColumn,                                \
-        VELMORA_FIELD_GETTER(fields::value(cloudExpr))                                                \
+        VELMORA_FIELD_GETTER(fields::value(cloudExpr)), VELMORA_FIELD_WRITER(cloudExpr)               \
   }
 #define VELMORA_FIELD(column, expr) VELMORA_FIELD_AS(column, expr, column, expr)
 #define VELMORA_MAP_FIELD(column, expr) \
-  fields::Field<Rec> { column, VELMORA_FIELD_GETTER(fields::mapValue(expr)), nullptr, nullptr }
+  fields::Field<Rec> { column, VELMORA_FIELD_GETTER(fields::mapValue(expr)), nullptr, nullptr, nullptr }
 #define VELMORA_CLOUD_FIELD(cloudColumn, expr) \
-  fields::Field<Rec> { nullptr, nullptr, cloudColumn, VELMORA_FIELD_GETTER(fields::value(expr)) }
+  fields::Field<Rec> {                                                                                \
+    nullptr, nullptr, cloudColumn, VELMORA_FIELD_GETTER(fields::value(expr)), VELMORA_FIELD_WRITER(expr) \
+  }

@@ -213,14 +213,23 @@ QCoro::Task<Json> ApiClient::post(QString path, Json body) {
   co_return co_await call(path, path, std::move(body));
 }
 
+QCoro::Task<Json> ApiClient::postText(QString path, QByteArray body) {
+  co_return co_await callText(path, path, std::move(body), std::nullopt, std::nullopt);
+}
+
 QCoro::Task<Json> ApiClient::call(QString path, QString name, std::optional<Json> body,
                                   std::optional<milliseconds> timeoutOpt) {
+  QByteArray bodyText = body && !body->is_null() ? json::dump(*body) : QByteArray("{}");
+  co_return co_await callText(std::move(path), std::move(name), std::move(bodyText), std::move(body), timeoutOpt);
+}
+
+QCoro::Task<Json> ApiClient::callText(QString path, QString name, QByteArray bodyText, std::optional<Json> body,
+                                      std::optional<milliseconds> timeoutOpt) {
   CloudSession& session = CloudSession::instance();
   const std::optional<QString> email = co_await session.userEmail();
   const TokenResult tokens = co_await tokensWithRetry();
   if (!tokens.isOk()) throw authFailure(name, tokens);
   const QString token = *tokens.token;
-  const QByteArray bodyText = body && !body->is_null() ? json::dump(*body) : QByteArray("{}");
   const milliseconds timeout = timeoutOpt.value_or(options_.timeout);
   const Resend policy = isRead(path, name) ? Resend::Read : Resend::Write;
 

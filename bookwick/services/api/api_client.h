@@ -107,6 +107,8 @@ class ApiClient {
   QCoro::Task<Json> rpcLong(QString name, std::optional<Json> args);
   QCoro::Task<Json> rpcLong(QString name);
   QCoro::Task<Json> post(QString path, Json body);
+  // A post whose body is already written as JSON text.
+  QCoro::Task<Json> postText(QString path, QByteArray body);
 
   // The receivables dashboard with its related answers prepared in the same breath.
   QCoro::Task<Json> prepareReceivables(Json args, JsonCallback onBalance, JsonCallback onPrepared = {});
@@ -122,6 +124,9 @@ class ApiClient {
  protected:
   QCoro::Task<Json> call(QString path, QString name, std::optional<Json> body,
                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // `bodyText` is what goes out; `body`, its value, only where a shared read keys on it.
+  QCoro::Task<Json> callText(QString path, QString name, QByteArray bodyText, std::optional<Json> body,
+                             std::optional<std::chrono::milliseconds> timeout);
 
  private:
   enum class Resend { Read, Write };

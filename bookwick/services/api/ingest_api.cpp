@@ -79,10 +79,23 @@ ApiClient& IngestApi::client() const { return client_ ? *client_ : ApiClient::in
 
 QCoro::Task<Json> IngestApi::post(QString path, Json body, bool* resent) {
   if (lease_ && body.is_object() && !body.contains("syncLease")) body["syncLease"] = json::fromQString(*lease_);
+  co_return co_await send(std::move(path), std::move(body), QByteArray(), resent);
+}
+
+QCoro::Task<Json> IngestApi::postText(QString path, QByteArray body) {
+  co_return co_await send(std::move(path), std::nullopt, std::move(body), nullptr);
+}
+
+QCoro::Task<Json> IngestApi::send(QString path, std::optional<Json> body, QByteArray text, bool* resent) {
   for (int attempt = 1;; ++attempt) {
     QString failure;
     try {
-      Json data = co_await client().post(path, body);
+      // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
+      Json data;
+      if (body)
+        data = co_await client().post(path, *body);
+      else
+        data = co_await client().postText(path, text);
       co_return data.is_object() ? data : Json::object();
     } catch (const ApiException& e) {
       if (e.statusCode() < 500 || attempt >= kTries) throw;
@@ -140,6 +153,15 @@ QString IngestApi::scopeText(const QStringList& scope, const Json& row) {
   return parts.join(QChar(0));
 }
 
+void IngestApi::appendScopeValue(const Json& value, std::string& out) {
+  if (value.is_null())
+    out += "null";
+  else if (value.is_string())
+    out += value.get_ref<const std::string&>();
+  else
+    out += json::toStd(json::textForm(value));
+}
+
 namespace {
 
 // The scope of a row as bytes: the same grouping as scopeText, without building a QString per row.
@@ -150,38 +172,33 @@ void scopeKey(const std::vector<std::string>& scope, const Json& row, std::strin
     if (!first) out.push_back('\0');
     first = false;
     const auto it = row.is_object() ? row.find(column) : row.end();
-    if (it == row.end() || it->is_null())
+    if (it == row.end())
       out += "null";
-    else if (it->is_string())
-      out += it->get_ref<const std::string&>();
     else
-      out += json::toStd(json::textForm(*it));
+      IngestApi::appendScopeValue(*it, out);
   }
 }
 
-}  // namespace
-
-std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& table, const Json& rows) {
+// Requests of kMaxRows rows; with a scope, a parent's rows kept in one request. `keyOf(i, key)` puts row
+// i's scope key in `key`.
+template <class KeyOf>
+std::vector<std::vector<std::size_t>> chunkRows(std::size_t n, bool scoped, KeyOf keyOf) {
   std::vector<std::vector<std::size_t>> out;
-  const std::size_t n = rows.is_array() ? rows.size() : 0;
-  const QStringList scopeColumns = replaceScope(table);
-  if (scopeColumns.isEmpty()) {
-    for (std::size_t i = 0; i < n; i += kMaxRows) {
+  if (!scoped) {
+    for (std::size_t i = 0; i < n; i += IngestApi::kMaxRows) {
       std::vector<std::size_t> chunk;
-      for (std::size_t k = i; k < std::min(n, i + kMaxRows); ++k) chunk.push_back(k);
+      for (std::size_t k = i; k < std::min(n, i + IngestApi::kMaxRows); ++k) chunk.push_back(k);
       out.push_back(std::move(chunk));
     }
     return out;
   }
-  std::vector<std::string> scope;
-  for (const QString& c : scopeColumns) scope.push_back(c.toStdString());
   // Groups in the order their scope first occurs; each group's rows in input order.
   std::unordered_map<std::string, std::size_t> groupOf;
   std::vector<std::vector<std::size_t>> groups;
   std::string key, previous;
   std::size_t previousGroup = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    scopeKey(scope, rows[i], key);
+    keyOf(i, key);
     if (i > 0 && key == previous) {  // a parent's rows usually come together
       groups[previousGroup].push_back(i);
       continue;
@@ -194,7 +211,7 @@ std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& t
   }
   std::vector<std::size_t> current;
   for (auto& g : groups) {
-    if (!current.empty() && current.size() + g.size() > std::size_t(kMaxRows)) {
+    if (!current.empty() && current.size() + g.size() > std::size_t(IngestApi::kMaxRows)) {
       out.push_back(std::move(current));
       current.clear();
     }
@@ -202,6 +219,58 @@ std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& t
   }
   if (!current.empty()) out.push_back(std::move(current));
   return out;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& table, const Json& rows) {
+  const std::size_t n = rows.is_array() ? rows.size() : 0;
+  std::vector<std::string> scope;
+  for (const QString& c : replaceScope(table)) scope.push_back(c.toStdString());
+  return chunkRows(n, !scope.empty(), [&](std::size_t i, std::string& key) { scopeKey(scope, rows[i], key); });
+}
+
+std::vector<std::vector<std::size_t>> IngestApi::chunkForIngest(const QString& table, const JsonRows& rows) {
+  return chunkRows(rows.size(), !replaceScope(table).isEmpty(),
+                   [&](std::size_t i, std::string& key) { key.assign(rows.key(i)); });
+}
+
+QByteArray IngestApi::uploadBodyText(const QString& companyGuid, const JsonRows& rows,
+                                     const std::vector<std::size_t>& chunk, const QStringList* parentKeys,
+                                     const std::optional<QString>& lease) {
+  std::string head, tail;
+  JsonText h(head);
+  h.raw("{\"companyGuid\":");
+  h.text(companyGuid);
+  h.raw(",\"rows\":[");
+  JsonText t(tail);
+  t.raw(']');
+  if (parentKeys && !parentKeys->isEmpty()) {
+    t.raw(",\"parentKeys\":[");
+    for (qsizetype k = 0; k < parentKeys->size(); ++k) {
+      if (k) t.raw(',');
+      t.text((*parentKeys)[k]);
+    }
+    t.raw(']');
+  }
+  if (lease) {
+    t.raw(",\"syncLease\":");
+    t.text(*lease);
+  }
+  t.raw('}');
+  // The rows go straight into the body: it is the largest text of a sync, copied once.
+  qsizetype size = qsizetype(head.size() + tail.size());
+  for (std::size_t i : chunk) size += qsizetype(rows.row(i).size()) + 1;
+  QByteArray body;
+  body.reserve(size);
+  body.append(head.data(), qsizetype(head.size()));
+  for (std::size_t k = 0; k < chunk.size(); ++k) {
+    if (k) body.append(',');
+    const std::string_view row = rows.row(chunk[k]);
+    body.append(row.data(), qsizetype(row.size()));
+  }
+  body.append(tail.data(), qsizetype(tail.size()));
+  return body;
 }
 
 QCoro::Task<void> IngestApi::ingest(QString table, Json rows, QString companyGuid, QStringList parentKeys) {
@@ -223,6 +292,24 @@ QCoro::Task<void> IngestApi::ingest(QString table, Json rows, QString companyGui
     first = false;
     // A failed request ends the upload here: the error reaches the caller and nothing later is sent.
     co_await post(path, std::move(body));
+  }
+}
+
+QCoro::Task<void> IngestApi::ingest(QString table, JsonRows rows, QString companyGuid, QStringList parentKeys) {
+  const QString path = kIngest + table;
+  if (rows.empty()) {
+    if (parentKeys.isEmpty()) co_return;
+    co_await postText(path, uploadBodyText(companyGuid, rows, {}, &parentKeys, lease_));
+    co_return;
+  }
+  const auto chunks = chunkForIngest(table, rows);
+  bool first = true;
+  for (const auto& chunk : chunks) {
+    if (chunk.size() > std::size_t(kMaxRows)) noteOversize(table, "parent", chunk.size());
+    QByteArray body = uploadBodyText(companyGuid, rows, chunk, first ? &parentKeys : nullptr, lease_);
+    first = false;
+    // A failed request ends the upload here: the error reaches the caller and nothing later is sent.
+    co_await postText(path, std::move(body));
   }
 }
 

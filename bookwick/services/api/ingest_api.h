@@ -1,9 +1,10 @@
 #pragma once
 // The cloud's ingest interface: table uploads under /v1/ingest/<table>, the company row, schema
 // assurance and the operations under /v1/ingest/ops/. Holds no state but the running sync's hold on its
-// company; every request is one ApiClient::post, and the requests of one operation go strictly one after
-// another.
+// company; every request is one post through ApiClient (voucher uploads as text already written), and the
+// requests of one operation go strictly one after another.
 #include "core/json.h"
+#include "core/json_text.h"
 
 #include <QHash>
 #include <QMap>
@@ -41,8 +42,20 @@ class IngestApi {
   static QString scopeText(const QStringList& scope, const Json& row);
   // The rows cut into requests (each a list of row positions): 500 a request, a parent's rows never split.
   static std::vector<std::vector<std::size_t>> chunkForIngest(const QString& table, const Json& rows);
+  // The same cut of rows kept as text, by their keys (a row without one counts as "null").
+  static std::vector<std::vector<std::size_t>> chunkForIngest(const QString& table, const JsonRows& rows);
+  // One scope column's part of a row's scope key: the text itself for a string, "null" for null, else
+  // the value's text form.
+  static void appendScopeValue(const Json& value, std::string& out);
+  // One table upload's body as text: {"companyGuid", "rows" (the chunk's rows), "parentKeys" when given
+  // and not empty, "syncLease" when given}, the bytes json::dump writes for the same body.
+  static QByteArray uploadBodyText(const QString& companyGuid, const JsonRows& rows,
+                                   const std::vector<std::size_t>& chunk, const QStringList* parentKeys,
+                                   const std::optional<QString>& lease);
 
   QCoro::Task<void> ingest(QString table, Json rows, QString companyGuid, QStringList parentKeys = {});
+  // The same requests, the same bytes, from rows kept as text.
+  QCoro::Task<void> ingest(QString table, JsonRows rows, QString companyGuid, QStringList parentKeys = {});
   QCoro::Task<void> ensureSchema(QString companyGuid);
   QCoro::Task<void> company(Json row);
   QCoro::Task<void> resolveForeignKeys(QString companyGuid);
@@ -77,6 +90,9 @@ class IngestApi {
  private:
   // `resent`: set when the request was sent again after an answer that may have been lost.
   QCoro::Task<Json> post(QString path, Json body, bool* resent = nullptr);
+  // A body already written as text (lease included).
+  QCoro::Task<Json> postText(QString path, QByteArray body);
+  QCoro::Task<Json> send(QString path, std::optional<Json> body, QByteArray text, bool* resent);
   ApiClient& client() const;
   ApiClient* client_;
   std::optional<QString> lease_;

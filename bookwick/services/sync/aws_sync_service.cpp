@@ -38,6 +38,12 @@ QCoro::Task<void> AwsSyncService::viaApi(QString table, Json rows, QString compa
   co_await api().ingest(table, std::move(rows), companyGuid, parentKeys);
 }
 
+QCoro::Task<void> AwsSyncService::viaApi(QString table, JsonRows rows, QString companyGuid, QStringList parentKeys) {
+  if (rows.empty() && parentKeys.isEmpty()) co_return;
+  co_await apiEnsureSchema(companyGuid);
+  co_await api().ingest(table, std::move(rows), companyGuid, parentKeys);
+}
+
 QCoro::Task<void> AwsSyncService::apiEnsureSchema(QString companyGuid) {
   if (ensuredSchemas_.contains(companyGuid)) co_return;
   co_await api().ensureSchema(companyGuid);
@@ -52,13 +58,13 @@ QCoro::Task<void> AwsSyncService::resolveForeignKeys(QString companyGuid) {
 
 QCoro::Task<void> AwsSyncService::syncVoucherModels(QList<Voucher> vouchers, QString companyGuid) {
   if (vouchers.isEmpty()) co_return;
-  SyncRows::VoucherRows rows;
+  SyncRows::VoucherText rows;
   QStringList parents;
   parents.reserve(vouchers.size());
   {
     const stage_clock::Scope timed(stage_clock::UploadRows);
     for (const Voucher& v : vouchers) {
-      SyncRows::appendVoucher(v, companyGuid, rows);
+      SyncRows::appendVoucherText(v, companyGuid, rows);
       parents << v.voucherGuid;
     }
     vouchers.clear();
@@ -276,6 +282,20 @@ QCoro::Task<void> AwsSyncService::syncUdfs(Json rows, QString companyGuid, QStri
   queueUdfDescriptionStubs(kept);
   // The stubs go up with their values: a run cut short never leaves stored values without descriptions,
   // which a resumed run (sending only what the cloud lacks) would not send again.
+  co_await flushUdfDescriptions(companyGuid);
+}
+
+QCoro::Task<void> AwsSyncService::syncUdfs(JsonRows rows, QString companyGuid, QStringList parentKeys) {
+  if (rows.empty() && parentKeys.isEmpty()) co_return;
+  // The stubs are read off the rows as sent: the few value rows read back, not a second build.
+  Json kept = Json::array();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string_view row = rows.row(i);
+    kept.push_back(json::parse(QByteArrayView(row.data(), qsizetype(row.size()))));
+  }
+  co_await apiEnsureSchema(companyGuid);
+  co_await api().ingest(syncTxt("udf_values"), std::move(rows), companyGuid, parentKeys);
+  queueUdfDescriptionStubs(kept);
   co_await flushUdfDescriptions(companyGuid);
 }
 

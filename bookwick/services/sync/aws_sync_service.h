@@ -28,6 +28,7 @@ class AwsSyncService {
   // ---- the upload step ----
   // Nothing for no rows and no parent keys; else the schema assured, then IngestApi::ingest.
   QCoro::Task<void> viaApi(QString table, Json rows, QString companyGuid, QStringList parentKeys = {});
+  QCoro::Task<void> viaApi(QString table, JsonRows rows, QString companyGuid, QStringList parentKeys = {});
   // Asks the cloud once per company per run of the program; a failure leaves the company to be asked again.
   QCoro::Task<void> apiEnsureSchema(QString companyGuid);
   QCoro::Task<void> resolveForeignKeys(QString companyGuid);
@@ -69,6 +70,7 @@ class AwsSyncService {
   QCoro::Task<void> syncStockItemClosingBalance(Json rows, QString companyGuid, std::optional<QStringList> deleteDates);
   // Value rows, then, once they are stored, their description stubs not yet sent in this run.
   QCoro::Task<void> syncUdfs(Json rows, QString companyGuid, QStringList parentKeys = {});
+  QCoro::Task<void> syncUdfs(JsonRows rows, QString companyGuid, QStringList parentKeys = {});
   // Sends the queued stubs; a stub sent once is not queued again until the next reset.
   QCoro::Task<void> flushUdfDescriptions(QString companyGuid);
   // At the start of a run: nothing queued, nothing counted as sent.

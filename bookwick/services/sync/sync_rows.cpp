@@ -1,6 +1,9 @@
 #include "services/sync/sync_rows.h"
 
+#include "services/api/ingest_api.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +38,55 @@ bool isAny(const QString& stateName) {
   return c && c->toLower() == QStringLiteral("any");
 }
 
+// A table's upload columns with where its replace scope's columns sit among them.
+template <class T>
+struct ScopedTable {
+  static constexpr std::size_t kNotAColumn = std::size_t(-1);
+  ScopedTable(const char* name, const fields::Table<T>& t) : table(t) {
+    for (const QString& column : IngestApi::replaceScope(QString::fromLatin1(name))) {
+      const std::string c = column.toStdString();
+      std::size_t at = kNotAColumn;
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i].cloudColumn && c == t[i].cloudColumn) {
+          at = i;
+          break;
+        }
+      scope.push_back(at);
+    }
+  }
+  const fields::Table<T>& table;
+  std::vector<std::size_t> scope;
+};
+
+// The record's row as text, with its scope key as IngestApi reads it off the row's values. `seen` holds the
+// text of the scope's values for the key in hand: a parent's rows come together, so the key is worked out
+// again only when that text changes. `scopeText` is scratch space.
+template <class T>
+void appendKeyed(JsonRows& out, const T& record, const ScopedTable<T>& t, const Context& ctx, std::string& key,
+                 std::string& seen, std::string& scopeText) {
+  fields::appendText(out, record, t.table, ctx);
+  if (t.scope.empty()) return;
+  scopeText.clear();
+  JsonText w(scopeText);
+  for (std::size_t at : t.scope)
+    if (at == ScopedTable<T>::kNotAColumn)
+      w.null();
+    else
+      t.table[at].writeCloud(record, ctx, w);
+  if (scopeText != seen || key.empty()) {
+    key.clear();
+    for (std::size_t k = 0; k < t.scope.size(); ++k) {
+      if (k) key.push_back('\0');
+      if (t.scope[k] == ScopedTable<T>::kNotAColumn)
+        key += "null";
+      else
+        IngestApi::appendScopeValue(t.table[t.scope[k]].cloud(record, ctx), key);
+    }
+    seen = scopeText;
+  }
+  out.setKey(key);
+}
+
 }  // namespace
 
 bool SyncRows::hasBadMonth(const OptText& text) {
@@ -56,24 +108,59 @@ std::optional<QDate> SyncRows::parseTallyDate(const OptText& text) {
 
 // ---- vouchers ----------------------------------------------------------------
 
-void SyncRows::appendVoucher(const Voucher& v, const QString& companyGuid, VoucherRows& out) {
+namespace {
+
+// A voucher's rows, table by table in the order they are kept: the one walk both the values and the text
+// follow: `take(table, record, context)`.
+enum class VoucherTable { Vouchers, LedgerEntries, InventoryEntries, BatchAllocations, BillAllocations, UdfValues };
+const char* const kVoucherTables[] = {"vouchers", "voucher_ledger_entries", "voucher_inventory_entries",
+                                      "voucher_batch_allocations", "voucher_bill_allocations", "udf_values"};
+
+template <class Take>
+void eachVoucherRow(const Voucher& v, const QString& companyGuid, Take&& take) {
   const QString stamp = localTimestampNow();
-  Context ctx{&companyGuid, &v.voucherGuid, nullptr, &stamp};
-  fields::appendRow(out.vouchers, v, Voucher::columns(), ctx);
+  const Context ctx{&companyGuid, &v.voucherGuid, nullptr, &stamp};
+  take(VoucherTable::Vouchers, v, ctx);
   for (const LedgerEntry& e : v.ledgerEntries) {
-    fields::appendRow(out.ledgerEntries, e, LedgerEntry::columns(), ctx);
-    Context billCtx{&companyGuid, &v.voucherGuid, &e.ledgerName, &stamp};
+    take(VoucherTable::LedgerEntries, e, ctx);
+    const Context billCtx{&companyGuid, &v.voucherGuid, &e.ledgerName, &stamp};
     for (const BillAllocation& b : e.billAllocations)
-      if (!b.billName.isEmpty() || (b.billType && !b.billType->isEmpty()))
-        fields::appendRow(out.billAllocations, b, BillAllocation::columns(), billCtx);
+      if (!b.billName.isEmpty() || (b.billType && !b.billType->isEmpty())) take(VoucherTable::BillAllocations, b, billCtx);
   }
   for (const InventoryEntry& e : v.inventoryEntries) {
-    fields::appendRow(out.inventoryEntries, e, InventoryEntry::columns(), ctx);
-    Context batchCtx{&companyGuid, &v.voucherGuid, &e.stockItemName, &stamp};
-    for (const BatchAllocation& b : e.batchAllocations)
-      fields::appendRow(out.batchAllocations, b, BatchAllocation::columns(), batchCtx);
+    take(VoucherTable::InventoryEntries, e, ctx);
+    const Context batchCtx{&companyGuid, &v.voucherGuid, &e.stockItemName, &stamp};
+    for (const BatchAllocation& b : e.batchAllocations) take(VoucherTable::BatchAllocations, b, batchCtx);
   }
-  for (const UdfValue& u : v.udfValues) fields::appendRow(out.udfValues, u, UdfValue::columns(), ctx);
+  for (const UdfValue& u : v.udfValues) take(VoucherTable::UdfValues, u, ctx);
+}
+
+// Each voucher record type sits in one table.
+template <class T>
+const ScopedTable<T>& scopedTable(VoucherTable table) {
+  static const ScopedTable<T> t(kVoucherTables[int(table)], T::columns());
+  return t;
+}
+
+}  // namespace
+
+void SyncRows::appendVoucher(const Voucher& v, const QString& companyGuid, VoucherRows& out) {
+  Json* const lists[] = {&out.vouchers,         &out.ledgerEntries,   &out.inventoryEntries,
+                         &out.batchAllocations, &out.billAllocations, &out.udfValues};
+  eachVoucherRow(v, companyGuid, [&](VoucherTable table, const auto& record, const Context& ctx) {
+    fields::appendRow(*lists[int(table)], record, std::decay_t<decltype(record)>::columns(), ctx);
+  });
+}
+
+void SyncRows::appendVoucherText(const Voucher& v, const QString& companyGuid, VoucherText& out) {
+  JsonRows* const lists[] = {&out.vouchers,         &out.ledgerEntries,   &out.inventoryEntries,
+                             &out.batchAllocations, &out.billAllocations, &out.udfValues};
+  std::string keys[6], seen[6], scratch;
+  eachVoucherRow(v, companyGuid, [&](VoucherTable table, const auto& record, const Context& ctx) {
+    using T = std::decay_t<decltype(record)>;
+    const int at = int(table);
+    appendKeyed(*lists[at], record, scopedTable<T>(table), ctx, keys[at], seen[at], scratch);
+  });
 }
 
 Json SyncRows::voucherPayload(const Voucher& v, const QString& companyGuid) {

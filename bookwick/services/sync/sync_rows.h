@@ -4,6 +4,7 @@
 // lists and work out what a row takes from beside its record (the current HSN, GST rates and MRP of a
 // stock item).
 #include "models/data_model.h"
+#include "core/json_text.h"
 #include "models/field_table.h"
 
 #include <QDate>
@@ -14,7 +15,20 @@ class SyncRows {
  public:
   SyncRows() = delete;
 
-  // The six row lists of a batch of vouchers, each a JSON array, in voucher order.
+  // The six tables of a batch of vouchers as upload text, in voucher order, each row keyed under its
+  // table's replace scope: what the sync sends. The same bytes as VoucherRows' rows dumped.
+  struct VoucherText {
+    JsonRows vouchers;
+    JsonRows ledgerEntries;
+    JsonRows inventoryEntries;
+    JsonRows batchAllocations;
+    JsonRows billAllocations;
+    JsonRows udfValues;
+  };
+  static void appendVoucherText(const Voucher& v, const QString& companyGuid, VoucherText& out);
+
+  // The six row lists of a batch of vouchers, each a JSON array, in voucher order: the rows as values, for
+  // reading them and as the reference the text is held to.
   struct VoucherRows {
     Json vouchers = Json::array();
     Json ledgerEntries = Json::array();
