@@ -7,15 +7,24 @@ enum class ReportMetric { sales, purchase, profit, receivable, payable, receipts
 // "sales", "purchase", ...: the enumeration's own names, as screens record them.
 inline QString reportMetricId(ReportMetric m) {
   switch (m) {
-    case ReportMetric::sales: return QStringLiteral("sales");
-    case ReportMetric::purchase: return QStringLiteral("purchase");
-    case ReportMetric::profit: return QStringLiteral("profit");
-    case ReportMetric::receivable: return QStringLiteral("receivable");
-    case ReportMetric::payable: return QStringLiteral("payable");
-    case ReportMetric::receipts: return QStringLiteral("receipts");
-    case ReportMetric::payments: return QStringLiteral("payments");
-    case ReportMetric::gst: return QStringLiteral("gst");
-    case ReportMetric::stock: break;
+    case ReportMetric::sales:
+      return QStringLiteral("sales");
+    case ReportMetric::purchase:
+      return QStringLiteral("purchase");
+    case ReportMetric::profit:
+      return QStringLiteral("profit");
+    case ReportMetric::receivable:
+      return QStringLiteral("receivable");
+    case ReportMetric::payable:
+      return QStringLiteral("payable");
+    case ReportMetric::receipts:
+      return QStringLiteral("receipts");
+    case ReportMetric::payments:
+      return QStringLiteral("payments");
+    case ReportMetric::gst:
+      return QStringLiteral("gst");
+    case ReportMetric::stock:
+      break;
   }
   return QStringLiteral("stock");
 }

@@ -61,8 +61,9 @@ bool homePurchaseUsable(const Json* answer) {
   const Json* hero = json::object(*answer, "hero");
   if (!hero) hero = &empty;
   const auto value = hero->find("value");
-  return value != hero->end() && finite(QbFields::number(*value)) && json::string(*hero, "basis") &&
-         json::string(*hero, "info");
+  // "basis" and "info" stand beside the hero in the answer, not inside it.
+  return value != hero->end() && finite(QbFields::number(*value)) && json::string(*answer, "basis") &&
+         json::string(*answer, "info");
 }
 
 HomeBoxFigure homePurchaseFigure(const Json* answer, bool failed) {

@@ -24,11 +24,11 @@ class CachedApiClient;
 
 // One home box as the page draws it.
 struct DashboardMetricData {
-  QString icon;            // SVG text, 24 by 24, stroked in one colour
-  quint32 color = 0;       // ARGB tint, the dark one while the app is dark
+  QString icon;       // SVG text, 24 by 24, stroked in one colour
+  quint32 color = 0;  // ARGB tint, the dark one while the app is dark
   QString title;
-  QString value;           // the figure as shown, or "NA"
-  QString unit;            // "Cr", "L", "K" or empty
+  QString value;                  // the figure as shown, or "NA"
+  QString unit;                   // "Cr", "L", "K" or empty
   std::optional<QDate> asOnDate;  // balance boxes only
   std::optional<MetricMeta> meta;
   bool failed = false;
@@ -169,6 +169,24 @@ std::vector<DashboardMetricData> boxesFor(const HomeBoxInputs& in);
 std::pair<QString, QString> boxValue(const HomeBoxFigure& figure);
 
 }  // namespace dashboard_home_boxes
+
+// The profit answer of one load: read at the first ask and shared by every later one, so the archetype
+// and the net-profit box make one "getFinalProfit" between them. Copies share the read.
+class HomeProfitRead {
+ public:
+  HomeProfitRead(DashboardHomeLoadersPtr loaders, QString companyGuid, QDate from, QDate to);
+
+  // The answer, or the read's failure for every asker.
+  QCoro::Task<Json> get() const;
+  // For resolveArchetype: the answer, none when the read failed.
+  dashboard_home_boxes::ProfitOnce once() const;
+  // Whether the read has started (it starts at most once).
+  bool started() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> s_;
+};
 
 // The cash-and-bank period read shared by the receipts and payments tiles and the home cash card: one call
 // per (company, from, to, refresh generation) while pending or after it succeeded. A failure is dropped from

@@ -54,7 +54,17 @@ TEST_F(HomeBoxes, StockFigure) {
 }
 
 TEST_F(HomeBoxes, PurchaseFigure) {
-  const auto answer = [](Json state, Json hero) { return Json{{"state", std::move(state)}, {"hero", std::move(hero)}}; };
+  // The hero's "basis" and "info" move up beside it, where the answer carries them.
+  const auto answer = [](Json state, Json hero) {
+    Json a{{"state", std::move(state)}, {"hero", hero}};
+    if (hero.is_object())
+      for (const char* key : {"basis", "info"})
+        if (hero.contains(key)) {
+          a[key] = hero[key];
+          a["hero"].erase(key);
+        }
+    return a;
+  };
   const Json full{{"value", 0}, {"basis", "Purchase bills"}, {"info", "Net of returns"}};
   const struct {
     const char* what;
@@ -80,6 +90,9 @@ TEST_F(HomeBoxes, PurchaseFigure) {
   }
   EXPECT_FALSE(homePurchaseUsable(nullptr));
   EXPECT_EQ(homePurchaseFigure(nullptr, false), kUnavailable);
+  // Texts inside the hero do not stand for the answer's own.
+  const Json inside{{"state", "available"}, {"hero", {{"value", 5}, {"basis", "b"}, {"info", "i"}}}};
+  EXPECT_FALSE(homePurchaseUsable(&inside));
 }
 
 TEST_F(HomeBoxes, SalesFigure) {

@@ -1,0 +1,60 @@
+#pragma once
+// The client of the sales dashboard's calls. Only the period summary ("getFinalSalesSummary") so far: its
+// reply is tested against the request before anyone sees it (the page, the company, the period and any
+// comparison period echoed; every figure readable; the chart whole), and a reply that passes is returned
+// as it arrived. The readers beside it take figures, maps and lists out of sales replies.
+#include "core/call_route.h"
+#include "core/errors.h"
+#include "core/json.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class CachedApiClient;
+
+// A value of the wrong JSON kind where a sales reply needs a map, a list or a figure.
+class SalesTypeError : public FormatError {
+ public:
+  using FormatError::FormatError;
+};
+
+class FinalSalesDashboardApi {
+ public:
+  static inline const QString kSummaryCall = QStringLiteral("getFinalSalesSummary");
+  static inline const QString kSummaryPage = QStringLiteral("sales.dashboard.summary");
+  // Sent with every request through the answer cache, so answers kept under another contract are not reused.
+  static inline const char* const kContractKey = "__sales_contract";
+  static inline const char* const kContract = "20261014-1";
+
+  // With a route the request goes through it unmarked; without, through the answer cache (the given one,
+  // else the process's) with the contract mark.
+  explicit FinalSalesDashboardApi(CallRoutePtr rpc = nullptr, CachedApiClient* cached = nullptr)
+      : rpc_(std::move(rpc)), cached_(cached) {}
+
+  // The shared instance without a route.
+  static const FinalSalesDashboardApi& standard();
+
+  // The summary of the selection (companyGuid, fromDate, toDate, optional compareFromDate, compareToDate,
+  // syncRevision), sent unchanged.
+  QCoro::Task<Json> summary(Json selection) const;
+
+  // The tests of a reply against its page id and request (without the mark); FormatError with the fixed
+  // sentences, SalesTypeError for a value of the wrong kind.
+  static void validate(const Json& reply, const QString& pageId, const Json& request);
+
+ private:
+  QCoro::Task<Json> read(QString name, QString pageId, Json request) const;
+
+  CallRoutePtr rpc_;
+  CachedApiClient* cached_;
+};
+
+// Null stays none; a number as it is; a text read as a number ("NaN" and "Infinity" give non-finite
+// numbers; other texts that are no number: FormatError); any other kind: SalesTypeError.
+std::optional<double> salesNumber(const Json& value);
+// The value as a map (SalesTypeError for anything else, null included).
+const Json& salesMap(const Json& value);
+// The elements of a list of maps (SalesTypeError for anything else).
+std::vector<const Json*> salesMaps(const Json& value);

@@ -1,0 +1,290 @@
+#include "final/purchase/purchase_question_api.h"
+
+#include "core/errors.h"
+#include "final/question_bank/qb_widgets.h"
+#include "services/api/api_client.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QRegularExpression>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
+
+const Json& member(const Json& map, const char* key) {
+  static const Json null;
+  if (!map.is_object()) return null;
+  const auto it = map.find(key);
+  return it == map.end() ? null : *it;
+}
+bool textIs(const Json& v, const QString& expected) {
+  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
+}
+bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
+  if (!v.is_string()) return false;
+  for (const char* a : allowed)
+    if (v.get_ref<const std::string&>() == a) return true;
+  return false;
+}
+bool isInteger(const Json& v) { return v.is_number_integer(); }
+qint64 integerOf(const Json& v) {
+  return v.is_number_unsigned() ? qint64(std::min<std::uint64_t>(v.get<std::uint64_t>(), INT64_MAX)) : v.get<qint64>();
+}
+Json text(const QString& s) { return json::toStd(s); }
+
+const Json kEmptyMap = Json::object();
+const Json& objectOrEmpty(const Json& v) { return v.is_object() ? v : kEmptyMap; }
+
+// The evidence groups and the kinds of their fields.
+struct GroupField {
+  const char* name;
+  const char* kind;
+};
+struct EvidenceGroup {
+  const char* key;
+  std::vector<GroupField> fields;
+};
+const std::vector<EvidenceGroup>& evidenceGroups() {
+  static const std::vector<EvidenceGroup> groups{
+      {"item_bridge",
+       {{"purchase_on_item_bills", "money"},
+        {"recorded_item_value", "money"},
+        {"difference", "money"},
+        {"purchase_without_items", "money"},
+        {"item_bill_count", "count"},
+        {"no_item_bill_count", "count"},
+        {"missing_money_lines", "count"},
+        {"unresolved_item_value", "money"},
+        {"unresolved_item_lines", "count"}}},
+      {"quantity_gaps",
+       {{"unreadable_quantity_lines", "count"},
+        {"missing_unit_lines", "count"},
+        {"known_item_value", "money"},
+        {"missing_money_lines", "count"}}},
+      {"unresolved", {{"known_value", "money"}, {"line_count", "count"}}},
+      {"comparison_unresolved", {{"known_value", "money"}, {"line_count", "count"}}},
+  };
+  return groups;
+}
+
+bool inside(const Json& date, const QString& from, const QString& to) {
+  static const QRegularExpression eight(QStringLiteral("\\A\\d{8}\\z"));
+  if (!date.is_string()) return false;
+  const QString d = json::toQString(date.get_ref<const std::string&>());
+  return eight.match(d).hasMatch() && d >= from && d <= to;
+}
+
+bool finiteBetween(const Json& v, double low, double high) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && d >= low && d <= high;
+}
+
+}  // namespace
+
+Json PurchaseQuestionScope::selection() const {
+  Json s = Json::object();
+  s["company_guid"] = text(companyGuid);
+  s["from_date"] = text(fromDate);
+  s["to_date"] = text(toDate);
+  const std::pair<const char*, const std::optional<QString>*> optional[] = {{"supplier_guid", &supplierGuid},
+                                                                            {"ledger_guid", &ledgerGuid},
+                                                                            {"item_guid", &itemGuid},
+                                                                            {"unit", &unit},
+                                                                            {"compare_from_date", &compareFromDate},
+                                                                            {"compare_to_date", &compareToDate}};
+  for (const auto& [key, value] : optional)
+    if (*value) s[key] = text(**value);
+  if (topN) s["top_n"] = *topN;
+  s["search"] = text(search.trimmed());
+  if (drill) s["drill"] = *drill;
+  return s;
+}
+
+Json PurchaseQuestionScope::request(bool exportAll, qint64 limit, qint64 offset) const {
+  Json r = Json::object();
+  r["question_id"] = text(questionId);
+  const Json s = selection();
+  for (const auto& [key, value] : s.items()) r[key] = value;
+  r["offset"] = offset;
+  r["limit"] = limit;
+  if (exportAll) r["export"] = true;
+  return r;
+}
+
+bool purchaseAvailable(const Json* reply) {
+  return reply && oneOf(member(*reply, "state"), {"available", "available_with_gap"});
+}
+
+std::optional<double> purchaseNumber(const Json& value) { return QbFields::number(value); }
+
+bool purchaseSame(const Json& a, const Json& b) {
+  // A walk with its own stack: a reply's drill map may nest as deep as the server likes.
+  std::vector<std::pair<const Json*, const Json*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->is_object() && y->is_object()) {
+      if (x->size() != y->size()) return false;
+      for (const auto& [key, value] : x->items()) {
+        const auto it = y->find(key);
+        if (it == y->end()) return false;
+        pending.emplace_back(&value, &*it);
+      }
+    } else if (x->is_array() && y->is_array()) {
+      if (x->size() != y->size()) return false;
+      for (std::size_t i = 0; i < x->size(); ++i) pending.emplace_back(&(*x)[i], &(*y)[i]);
+    } else if (x->is_object() || y->is_object() || x->is_array() || y->is_array() || *x != *y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+QString PurchaseQuestionApi::figure(const Json& figure, const QString& inheritedKind) {
+  const Json& ownKind = member(figure, "kind");
+  const QString kind = ownKind.is_string() ? json::toQString(ownKind.get_ref<const std::string&>())
+                       : ownKind.is_null() ? inheritedKind
+                                           : QString();
+  if (!figure.is_object() || !figure.contains("value") || !member(figure, "label").is_string() ||
+      (kind != u"money" && kind != u"quantity" && kind != u"count" && kind != u"percentage"))
+    refuse("Purchase figure is incomplete.");
+  const Json& value = figure.at("value");
+  if (!value.is_null()) {
+    const std::optional<double> n = purchaseNumber(value);
+    if (!n || !std::isfinite(*n)) refuse("Purchase figure or unit is missing.");
+  }
+  if (kind == u"quantity") {
+    const Json& unit = member(figure, "unit");
+    if (!unit.is_string() || unit.get_ref<const std::string&>().empty()) refuse("Purchase figure or unit is missing.");
+  }
+  return kind;
+}
+
+void PurchaseQuestionApi::validateSelection(const Json& selection, const Json& expected) {
+  if (!selection.is_object()) refuse("Purchase selection is missing.");
+  for (const char* key : {"company_guid", "from_date", "to_date", "supplier_guid", "ledger_guid", "item_guid", "unit",
+                          "compare_from_date", "compare_to_date", "search", "top_n", "drill"})
+    if (!purchaseSame(member(selection, key), member(expected, key))) refuse("Purchase answer changed its scope.");
+}
+
+void PurchaseQuestionApi::validateTags(const Json& tags) {
+  if (!tags.is_object()) refuse("Purchase answer tags are missing.");
+  for (const char* key : {"entity", "variable", "answer", "date_basis"}) {
+    const Json& list = member(tags, key);
+    if (!list.is_array() || list.empty()) refuse("Purchase answer tags are missing.");
+  }
+}
+
+void PurchaseQuestionApi::validate(const Json& reply, const PurchaseQuestionScope& scope, qint64 offset,
+                                   bool requireCompleteExport) {
+  // 1. Identity and shape.
+  const Json& question = member(reply, "question");
+  if (!reply.is_object() || !textIs(member(reply, "question_id"), scope.questionId) ||
+      !textIs(member(question, "id"), scope.questionId) ||
+      !textIs(member(question, "destination"), QStringLiteral("built_purchase_question")) ||
+      !member(question, "wording").is_string() ||
+      !oneOf(member(reply, "state"),
+             {"available", "available_with_gap", "empty", "no_activity", "unavailable", "needs_comparison",
+              "needs_unit", "needs_supplier", "needs_item", "needs_selection", "error"}) ||
+      !member(reply, "rows").is_array() || !member(reply, "field_info").is_object())
+    refuse("Purchase answer is incomplete.");
+  // 2, 3. The echo of the scope, the tags.
+  validateSelection(member(reply, "selection"), scope.selection());
+  validateTags(member(question, "tags"));
+  // 4. The evidence groups.
+  const Json* drill = scope.drill.get();
+  const bool comparisonSide = drill && textIs(member(*drill, "side"), QStringLiteral("comparison"));
+  for (const EvidenceGroup& g : evidenceGroups()) {
+    const Json& group = objectOrEmpty(member(reply, g.key));
+    if (group.empty()) continue;
+    if (std::string_view(g.key) == "comparison_unresolved") {
+      const Json& groupDrill = member(group, "drill");
+      if (!scope.compareFromDate || !scope.compareToDate ||
+          !textIs(member(group, "from_date"), *scope.compareFromDate) ||
+          !textIs(member(group, "to_date"), *scope.compareToDate) ||
+          !textIs(member(groupDrill, "side"), QStringLiteral("comparison")) ||
+          !textIs(member(groupDrill, "evidence"), QStringLiteral("unresolved_postings")))
+        refuse("Comparison posting evidence changed its period.");
+    }
+    for (const GroupField& f : g.fields)
+      if (group.contains(f.name)) figure(Json{{"label", f.name}, {"value", group.at(f.name)}, {"kind", f.kind}});
+  }
+  // 5. Only an available answer carries figures to check.
+  if (!purchaseAvailable(&reply)) return;
+  // 8. The headline, whose kind the rows inherit.
+  const QString heroKind = figure(member(reply, "hero"));
+  // 9. Paging.
+  const Json& rowCount = member(reply, "row_count");
+  const Json& shownCount = member(reply, "shown_count");
+  const Json& hasMore = member(reply, "has_more");
+  if (!isInteger(rowCount) || !isInteger(shownCount) || !hasMore.is_boolean() || integerOf(rowCount) < 0 ||
+      integerOf(shownCount) < 0 || integerOf(shownCount) > integerOf(rowCount))
+    refuse("Purchase paging is incomplete.");
+  if (hasMore.get<bool>()) {
+    const Json& next = member(reply, "next_offset");
+    if (!isInteger(next) || integerOf(next) <= offset) refuse("Purchase paging is incomplete.");
+  }
+  // 10. A comparison drill needs the comparison period.
+  if (comparisonSide && (!scope.compareFromDate || !scope.compareToDate))
+    refuse("Purchase comparison dates are missing.");
+  // 11. The rows.
+  const QString from = comparisonSide ? *scope.compareFromDate : scope.fromDate;
+  const QString to = comparisonSide ? *scope.compareToDate : scope.toDate;
+  for (const Json& row : reply.at("rows")) {
+    figure(row, heroKind);
+    if (!member(row, "key").is_string()) refuse("Purchase row identity is missing.");
+    if (row.contains("voucher_purchase_value"))
+      figure(Json{{"label", "Whole voucher Purchase Accounts"},
+                  {"value", row.at("voucher_purchase_value")},
+                  {"kind", "money"}});
+    const Json& bar = member(row, "bar_fraction");
+    if (!bar.is_null() && !finiteBetween(bar, -1, 1)) refuse("Purchase chart scale is incomplete.");
+    for (const char* key : {"bar_start_fraction", "bar_height_fraction"}) {
+      const Json& v = member(row, key);
+      if (!v.is_null() && !finiteBetween(v, 0, 1)) refuse("Purchase chart coordinate is incomplete.");
+    }
+    const Json& voucher = member(row, "voucher_guid");
+    if (!voucher.is_null() && (!voucher.is_string() || voucher.get_ref<const std::string&>().empty() ||
+                               !inside(member(row, "booking_date"), from, to)))
+      refuse("Purchase voucher changed its period.");
+  }
+  // 12. The supporting figures.
+  const Json& metrics = member(reply, "metrics");
+  if (metrics.is_array())
+    for (const Json& m : metrics) figure(m);
+  // 13. The export.
+  const Json& exported = member(reply, "export");
+  const Json& columns = member(exported, "columns");
+  if (!columns.is_array()) refuse("Purchase export is incomplete.");
+  for (const Json& c : columns)
+    if (!member(c, "key").is_string() || !member(c, "label").is_string()) refuse("Purchase export is incomplete.");
+  if (requireCompleteExport) {
+    const Json& complete = member(exported, "complete");
+    const Json& rows = member(exported, "rows");
+    if (!complete.is_boolean() || !complete.get<bool>() || !rows.is_array() ||
+        qint64(rows.size()) != integerOf(rowCount))
+      refuse("Complete Purchase export is missing.");
+  }
+}
+
+QCoro::Task<Json> PurchaseQuestionApi::load(PurchaseQuestionScope scope, bool exportAll, qint64 limit,
+                                            qint64 offset) const {
+  Json request = scope.request(exportAll, limit, offset);
+  Json reply;
+  if (rpc_) {
+    const CallRoutePtr route = rpc_;
+    auto job = route->call(kCallName, std::move(request));
+    reply = co_await std::move(job);
+  } else {
+    auto job = ApiClient::instance().rpc(kCallName, std::move(request));
+    reply = co_await std::move(job);
+  }
+  if (!reply.is_object()) refuse("Purchase answer is incomplete.");
+  validate(reply, scope, offset, exportAll);
+  co_return reply;
+}
