@@ -81,6 +81,15 @@ Json KpiConfig::toJson() const {
   return j;
 }
 
+QVariantMap KpiConfig::toMap() const {
+  return {{QStringLiteral("metricId"), metricId},
+          {QStringLiteral("value"), value},
+          {QStringLiteral("sub"), sub},
+          {QStringLiteral("badge"), badge},
+          {QStringLiteral("isPositive"), isPositive},
+          {QStringLiteral("displayOrder"), displayOrder}};
+}
+
 KpiConfig KpiConfig::fromJson(const Json& object) {
   if (!object.is_object()) unreadable();
   KpiConfig c;
@@ -147,7 +156,12 @@ QCoro::Task<void> KpiConfigStorage::save(QList<KpiConfig> tiles) {
 
 DashboardKpiTiles::DashboardKpiTiles(ScopeReader scope, CashPeriodRead cashPeriod, CallRoutePtr stockRoute,
                                      QObject* parent)
-    : QObject(parent), scope_(std::move(scope)), cashPeriod_(std::move(cashPeriod)), stockRoute_(std::move(stockRoute)) {}
+    : QObject(parent),
+      scope_(std::move(scope)),
+      cashPeriod_(std::move(cashPeriod)),
+      stockRoute_(std::move(stockRoute)) {
+  if (!scope_) scope_ = [] { return KpiTileScope{}; };
+}
 
 QList<KpiConfig> DashboardKpiTiles::kpiConfigs() const {
   const KpiTileScope s = scope_();
@@ -181,10 +195,10 @@ QList<KpiConfig> DashboardKpiTiles::remainingMetricConfigs(const QList<KpiConfig
 
 std::optional<ReportMetric> DashboardKpiTiles::metricFromId(const QString& id) {
   static const QHash<QString, ReportMetric> table{
-      {QStringLiteral("sales"), ReportMetric::sales},         {QStringLiteral("purchase"), ReportMetric::purchase},
-      {QStringLiteral("profit"), ReportMetric::profit},       {QStringLiteral("receivable"), ReportMetric::receivable},
-      {QStringLiteral("payable"), ReportMetric::payable},     {QStringLiteral("receipts"), ReportMetric::receipts},
-      {QStringLiteral("payments"), ReportMetric::payments},   {QStringLiteral("stock"), ReportMetric::stock},
+      {QStringLiteral("sales"), ReportMetric::sales},       {QStringLiteral("purchase"), ReportMetric::purchase},
+      {QStringLiteral("profit"), ReportMetric::profit},     {QStringLiteral("receivable"), ReportMetric::receivable},
+      {QStringLiteral("payable"), ReportMetric::payable},   {QStringLiteral("receipts"), ReportMetric::receipts},
+      {QStringLiteral("payments"), ReportMetric::payments}, {QStringLiteral("stock"), ReportMetric::stock},
   };
   const auto it = table.constFind(id);
   if (it == table.constEnd()) return std::nullopt;
@@ -280,19 +294,22 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
           if (!exact || !exact->is_object() || !raw)
             throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
           bool ok = false;
-          const double n = (raw->is_string() ? json::toQString(raw->get_ref<const std::string&>()) : json::textForm(*raw))
-                               .trimmed()
-                               .toDouble(&ok);
-          if (!ok || !std::isfinite(n)) throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
+          const double n =
+              (raw->is_string() ? json::toQString(raw->get_ref<const std::string&>()) : json::textForm(*raw))
+                  .trimmed()
+                  .toDouble(&ok);
+          if (!ok || !std::isfinite(n))
+            throw FormatError(QStringLiteral("Stock headline scope or value is incomplete"));
           next.value = moneyText(n);
         } else {
           next.value = QStringLiteral("NA");
         }
         next.sub = QStringLiteral("As on ") + fmtDate(asOn);
       }
-    } catch (const std::exception& e) {
+    } catch (...) {
       logDashboard(QStringLiteral("KPI FAILED metric=%1 guid=%2 window=%3..%4 error=%5")
-                       .arg(tile.metricId, guid, logDateTime(period.first), logDateTime(period.second), errorText(e)));
+                       .arg(tile.metricId, guid, logDateTime(period.first), logDateTime(period.second),
+                            errorText(std::current_exception())));
       next.value = QStringLiteral("—");
       next.sub = QStringLiteral("Could not load");
     }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -29,6 +30,8 @@ struct KpiConfig {
   QString companyGuid;
 
   Json toJson() const;
+  // For QML: metricId, value, sub, badge, isPositive, displayOrder.
+  QVariantMap toMap() const;
   // Missing texts read as empty, a missing "isPositive" as true, a missing "displayOrder" as 0. A key
   // holding another kind throws FormatError: the whole saved list is then unreadable.
   static KpiConfig fromJson(const Json& object);
@@ -56,8 +59,9 @@ struct KpiTileScope {
   QDate to;
 };
 
-// The tiles of one dashboard state. It lives as long as the state; after stop() (or once destroyed)
-// reads still running finish and their results are dropped.
+// The tiles of one dashboard state, which owns it: loadKpiConfigs at start and on every full refresh,
+// refreshKpiValues after every applied box load, stop() when the screen goes. After stop() (or once
+// destroyed) reads still running finish and their results are dropped.
 class DashboardKpiTiles : public QObject {
   Q_OBJECT
  public:
