@@ -179,9 +179,10 @@ QString fmtDate(const QDate& d) {
   return QStringLiteral("%1-%2-%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
 }
 
-double titleOpacity(double shrink) {
-  const double c = std::clamp(92.0 - shrink, 0.0, 92.0);
-  return std::clamp(c / (0.66 * 92.0), 0.0, 1.0);
+double titleOpacity(double shrink, double extent) {
+  extent = std::max(extent, 1.0);
+  const double c = std::clamp(extent - shrink, 0.0, extent);
+  return std::clamp(c / (0.66 * extent), 0.0, 1.0);
 }
 
 double boxTileWidth(double width, int perRow) {

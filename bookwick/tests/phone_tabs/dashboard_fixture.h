@@ -99,7 +99,7 @@ class FakeLoaders final : public DashboardHomeLoaders {
   explicit FakeLoaders(Script* s) : s_(s) {}
   QCoro::Task<Json> loadCashPeriod(QString guid, QDate from, QDate to) const override {
     auto gating = s_->gate({QStringLiteral("cash"), guid, from, to, {}}); co_await std::move(gating);
-    co_return s_->cash;
+    co_return Json(s_->cash);
   }
   QCoro::Task<Json> loadRevenue(QString guid, QDate from, QDate to) const override {
     auto gating = s_->gate({QStringLiteral("revenue"), guid, from, to, {}}); co_await std::move(gating);
@@ -111,7 +111,7 @@ class FakeLoaders final : public DashboardHomeLoaders {
   }
   QCoro::Task<Json> loadProfit(QString guid, QDate from, QDate to) const override {
     auto gating = s_->gate({QStringLiteral("profit"), guid, from, to, {}}); co_await std::move(gating);
-    co_return s_->profit;
+    co_return Json(s_->profit);
   }
 
  private:
@@ -186,7 +186,7 @@ class DashboardFixture : public ::testing::Test {
     });
     out.resolveType = [s](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
       s->calls << Call{QStringLiteral("type"), guid, {}, {}, {}};
-      co_return s->type;
+      co_return std::optional<CompanyType>(s->type);
     };
     out.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
     out.activeDemo = [this] { return activeDemo; };

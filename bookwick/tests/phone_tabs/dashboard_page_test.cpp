@@ -42,6 +42,8 @@ class DashboardPage : public DashboardFixture {
   DashboardPage() {
     registerShellScreens(nullptr);
     registerMobileScreens();
+    // Taps go through the navigator here, as in the program.
+    services.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
     registerDashboardScreenServices(services);
   }
   ~DashboardPage() override {
@@ -55,13 +57,18 @@ class DashboardPage : public DashboardFixture {
 
   // The Home tab as the only page, at `size`; waits for its boxes and tiles unless told not to.
   DashboardScreenState* open(QSize size, bool wait = true) {
+    if (harness && harnessSize != size) {
+      leaveAll();
+      EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(u'\n').toStdString();
+      harness.reset();
+    }
     if (!harness) {
+      harnessSize = size;
       harness = std::make_unique<QmlHarness>();
       EXPECT_NE(harness->load(QUrl::fromLocalFile(QString::fromUtf8(VELMORA_PHONE_TABS_TEST_DIR "/HomeHost.qml")), {}, size),
                 nullptr);
       harness->window()->show();
     }
-    harness->window()->resize(size);
     registerDashboardScreenServices(services);
     Navigator::instance().replaceAll(ScreenIds::dashboard);
     if (!waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; })) return nullptr;
@@ -149,6 +156,7 @@ class DashboardPage : public DashboardFixture {
 
   StandinCloudHarness<NoRoutes> cloud{[](cloud_standin::CloudStandin&, NoRoutes&, auto) {}};
   std::unique_ptr<QmlHarness> harness;
+  QSize harnessSize;
   const QList<QSize> sizes{QSize(390, 844), QSize(360, 640)};
 };
 

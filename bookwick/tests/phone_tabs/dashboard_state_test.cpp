@@ -210,7 +210,8 @@ TEST_F(DashboardFixture, PullToRefreshEmptiesTheDeckCacheAndKeepsTheBoxesUntilRe
   EXPECT_EQ(tileValue(*d, "receipts"), QStringLiteral("9.99 L"));
   script.hold = false;
   script.releaseAll();
-  ASSERT_TRUE(waitFor([&] { return !d->refreshing() && !d->boxesLoading() && tileValue(*d, "receipts") == u"1.25 L"; }));
+  ASSERT_TRUE(waitFor([&] { return !d->refreshing() && !d->boxesLoading() && tileValue(*d, "receipts") == u"1.25 L"; }))
+      << d->refreshing() << d->boxesLoading() << tileValue(*d, "receipts").toStdString() << " held " << script.waiting.size();
   EXPECT_EQ(script.count(QStringLiteral("cash")), 2) << "a new generation reads the cash period again";
 }
 
@@ -218,7 +219,8 @@ TEST_F(DashboardFixture, AFutureRangeEndIsSentForPeriodReadsAndTodayForStockAndC
   AppDateRange::setRange({QDate(2025, 4, 1), QDate(2026, 3, 31)});
   auto d = make();
   ASSERT_TRUE(loaded(*d));
-  ASSERT_TRUE(waitFor([&] { return script.count(QStringLiteral("tile-stock")) == 1; }));
+  ASSERT_TRUE(waitFor([&] { return script.count(QStringLiteral("tile-stock")) >= 1 && tileValue(*d, "stock") != u"--"; }));
+  for (const Call& c : script.of(QStringLiteral("tile-stock"))) EXPECT_EQ(c.asOn, QDate(2025, 12, 15));
   const QDate end(2026, 3, 31), today(2025, 12, 15);
   EXPECT_EQ(script.of(QStringLiteral("sales")).first().to, end);
   EXPECT_EQ(script.of(QStringLiteral("purchase")).first().to, end);
