@@ -77,7 +77,7 @@ struct Open {
   QCoro::Task<std::optional<FinalHomeSearchRow>> entity(QString kind, QString flag) {
     if (a.preselectedEntity) {
       if (!mounted()) co_return std::nullopt;
-      co_return a.preselectedEntity;
+      co_return std::optional<FinalHomeSearchRow>(a.preselectedEntity);  // a copy: the task library moves from a plain lvalue
     }
     QuestionEntityPickerInputs inputs;
     inputs.kind = kind;

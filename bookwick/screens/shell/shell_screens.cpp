@@ -217,6 +217,8 @@ void registerShellScreens(std::shared_ptr<const ShellServices> services) {
       {ScreenIds::reportView, "Report"},
       {ScreenIds::voucherList, "Vouchers"},
       {ScreenIds::gstPhoneHome, "GST Returns"},
+      // The phone's Home tab: the mobile area registers its page, which takes the place of this one.
+      {ScreenIds::dashboard, "Home"},
   };
   for (const auto& screen : later) {
     if (!ScreenRegistry::viewFor(screen.id)) ScreenRegistry::registerPlaceholder(screen.id, QString::fromLatin1(screen.title));
