@@ -18,6 +18,7 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/local_route_routes.h"
 #include "standins/cloud/user_pool_routes.h"
@@ -271,11 +272,13 @@ int main(int argc, char** argv) {
     cloud_standin::registerHomeActivityRoutes(standin, ingest);
     cloud_standin::registerHomeMoneyRoutes(standin, ingest);
     cloud_standin::registerCashBankRoutes(standin, ingest, std::make_shared<cloud_standin::CashBankSwitches>());
+    cloud_standin::registerHomeFiguresRoutes(standin, ingest, std::make_shared<cloud_standin::HomeFiguresSwitches>());
     // The assistant's translations (an empty dictionary: every text stays English) and neighbour offers.
     static cloud_standin::AiAskCloudState aiAsk;
     cloud_standin::registerAiAskRoutes(standin, ingest, aiAsk);
-    cloud_standin::registerQuestionAnswerRoutes(
-        standin, ingest, std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue()));
+    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+    cloud_standin::addHomeFigureQuestions(*catalogue);
+    cloud_standin::registerQuestionAnswerRoutes(standin, ingest, catalogue);
     std::printf("cloud stand-in: ingest into PostgreSQL (%s)\n",
                 qPrintable(conninfo.isEmpty() ? pgDir : QStringLiteral("connection setting")));
   } catch (const std::exception& e) {

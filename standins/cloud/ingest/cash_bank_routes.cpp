@@ -50,14 +50,15 @@ const char* const kDailySql =
 // Every line of the period's counting vouchers that touch a money ledger, and whether it is one.
 const char* const kPeriodSql =
     "WITH money AS (SELECT jsonb_array_elements_text($2::jsonb) AS name),"
-    " v AS (SELECT key, row->>'date' AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "   AND row->>'date' >= $3 AND row->>'date' <= $4 AND " VELMORA_CB_COUNTS("ingest_rows") ")"
+    // The counting vouchers' days and the money ledgers' lines come from the stored columns' indexes.
+    " v AS (SELECT key, voucher_day AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+    "   AND voucher_day IS NOT NULL AND voucher_day >= $3 AND voucher_day <= $4)"
     " SELECT l.scope, v.date, l.row->>'ledger_name', " VELMORA_CB_PAISE("l") "::text,"
     "   (l.row->>'ledger_name' IN (SELECT name FROM money))::text"
     " FROM ingest_rows l JOIN v ON v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "   AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "     AND m.tbl = 'voucher_ledger_entries' AND m.row->>'ledger_name' IN (SELECT name FROM money))"
+    "     AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM money))"
     " ORDER BY v.date, l.scope, l.id";
 
 #undef VELMORA_CB_COUNTS

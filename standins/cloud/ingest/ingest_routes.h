@@ -32,6 +32,8 @@ struct IngestCloud {
   std::int64_t stockExportCap = 50000;
   // When set, the home stock card's items answer names this company instead: an echo that does not match.
   std::string stockItemsEchoCompany;
+  // When set, the stock headline's "exact_decimal" is its bare value instead of a map.
+  bool stockHeadlineBareDecimal = false;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

@@ -327,6 +327,26 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_godown_dates ON ingest_rows (company_guid, (row->>'as_on_date'))"
       " WHERE tbl = 'godown_stock_closing'");
+  // The period reads of the home figures join a range of days of counting vouchers (cancelled, deleted and
+  // optional ones have no day) with the lines of some ledgers. On the large books reading those out of the
+  // rows' jsonb, row by row, costs more than the whole answer may: the three are kept as columns beside the
+  // row, and two covering indexes (the table among their keys) answer the join from the index alone once the
+  // table is vacuumed. The columns are made of the row alone, so the identities' types can still change.
+  run(conn_,
+      "ALTER TABLE ingest_rows"
+      " ADD COLUMN IF NOT EXISTS voucher_day text GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
+      "  AND coalesce(row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
+      "  AND coalesce(row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
+      "  AND coalesce(row->>'is_optional', '') NOT IN ('true', '1', 'Yes') THEN row->>'date' END) STORED,"
+      " ADD COLUMN IF NOT EXISTS line_ledger text GENERATED ALWAYS AS (row->>'ledger_name') STORED,"
+      " ADD COLUMN IF NOT EXISTS line_paise numeric GENERATED ALWAYS AS (CASE WHEN row ? 'ledger_name'"
+      "  AND jsonb_typeof(row->'amount') = 'number' THEN round((row->>'amount')::numeric * 100) END) STORED");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_counting_days ON ingest_rows (company_guid, tbl, voucher_day)"
+      " INCLUDE (key) WHERE voucher_day IS NOT NULL");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_line_ledgers ON ingest_rows (company_guid, tbl, line_ledger)"
+      " INCLUDE (scope, line_paise) WHERE line_ledger IS NOT NULL");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
@@ -912,6 +932,9 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   const std::string name = r->text(0, 1);
   tx.commit();
   if (first && firstTime) *first = FirstCompletion{company, name};
+  // A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes
+  // alone rather than a visit to every row they name.
+  if (state == "complete") run(conn_, "VACUUM (ANALYZE) ingest_rows");
   return Json{{"state", state}};
 }
 

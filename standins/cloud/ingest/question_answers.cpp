@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/question_answers.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -881,6 +882,12 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
   const std::string kind = compute(ask);
   if (kind == "none") {
     reply["unavailable_reason"] = text(*ask.entry, "unavailable_reason");
+    return reply;
+  }
+  if (kind == "expenses_money_went") {
+    Json answer = cloud_standin::expensesMoneyWent(conn, ask.company, ask.from, ask.to, reply["question"]);
+    answer["selections"] = echo(ask);
+    reply["answer"] = std::move(answer);
     return reply;
   }
   if (kind == "fixed") {

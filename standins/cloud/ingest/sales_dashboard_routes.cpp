@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -213,15 +214,8 @@ namespace cloud_standin {
 
 using namespace sales_dashboard;
 
-Json salesSummary(pg_conn* conn, const Json& request) {
-  const Request req = requestOf(request);
-  const Sales sales = salesOf(conn, req);
-  Json summary{{"state", sales.booked ? "available" : "no_activity"},
-               {"net_sales", rupees(sales.net)},
-               {"basis", kBasis},
-               {"books_end_ymd", sales.booksEnd.empty() ? Json(nullptr) : Json(sales.booksEnd)}};
-  return Json{{"page_id", "sales.dashboard.summary"}, {"selection", selectionOf(req)}, {"summary", std::move(summary)}};
-}
+// The summary is the home boxes' net-sales figure: it reads the home figures' switches.
+Json salesSummary(pg_conn* conn, const Json& request) { return homeSalesSummary(conn, request, homeFiguresSwitches()); }
 
 Json salesContribution(pg_conn* conn, const Json& request) {
   const Request req = requestOf(request);

@@ -1,5 +1,6 @@
 #pragma once
-// "getFinalSalesSummary" and "getFinalSalesContribution" answered from what a sync stored: net sales are the
+// "getFinalSalesContribution" and "getFinalSalesDashboard" answered from what a sync stored ("getFinalSalesSummary"
+// is the home figures' summary, home_figures_routes.h): net sales are the
 // amounts on ledgers under Sales Accounts in sales vouchers less those in credit notes (before GST), dated in
 // the window, cancelled and optional vouchers left out; per customer keyed by the party ledger's GUID and
 // labelled with its name. The books end on the last voucher date; a window without a sale or credit note

@@ -119,6 +119,12 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
 
 }  // namespace stock_headline_sql
 
+std::optional<std::string> stockHeadlineValue(pg_conn* conn, const std::string& company, const std::string& day) {
+  const auto rows = stock_headline_sql::closings(conn, company, day);
+  if (rows.empty()) return std::nullopt;
+  return stock_headline_sql::total(rows);
+}
+
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
   const auto route = [&standin, cloud](const char* name, bool isHeadline) {
@@ -161,6 +167,7 @@ void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                                                 : items(rows, company->toStdString(), day->toStdString(), offset, pageSize);
                          if (!isHeadline && !cloud->stockItemsEchoCompany.empty())
                            data["company_guid"] = cloud->stockItemsEchoCompany;
+                         if (isHeadline && cloud->stockHeadlineBareDecimal) data["exact_decimal"] = data["exact_decimal"]["value"];
                          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
                        } catch (const IngestRefusalError& e) {
                          r->replyJson(e.status, headlineRefusal(e.code, e.what()));

@@ -1,0 +1,113 @@
+// The home boxes' cloud answers at scale. The sample books (large by default) go into the cloud stand-in's
+// PostgreSQL as a sync sends them, with the stock closings of every month end; then each home route is asked
+// over the books' second financial year as the home asks it, through the cloud client, and timed from the
+// request to the reply read. Goal: under 5 µs per voucher of the period.
+//
+//   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS)
+#include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "tests/sales_bill/sales_bill_cloud.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace sales_bill_cloud;
+using namespace Qt::StringLiterals;
+
+struct Cloud final : SalesBillCloud {
+  Cloud() {
+    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
+    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
+    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
+    cloud_standin::addHomeFigureQuestions(*catalogue);
+    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
+    cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
+  }
+  void TestBody() override {}
+  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
+  std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = std::make_shared<cloud_standin::HomeFiguresSwitches>();
+};
+
+std::string ymd(const QDate& d) { return d.toString(u"yyyyMMdd"_s).toStdString(); }
+QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  QElapsedTimer total;
+  total.start();
+  auto cloud = std::make_unique<Cloud>();
+  const sb::Books books = sb::generate(1, size);
+  cloud->company = qs(books.company.guid);
+  cloud->uploadMasters(books);
+  cloud->uploadVouchers(books);
+  QStringList guids;
+  for (const sb::StockItem& i : books.stockItems) guids << qs(i.guid);
+  QList<StockItemClosingData> closings;
+  for (QDate d = day(books.company.startingFrom).addDays(-1); ymd(d) <= books.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
+    const std::vector<sb::ItemClosing> items = sb::stockClosings(books, ymd(d));
+    for (size_t i = 0; i < items.size(); ++i)
+      closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0, double(items[i].value) / 100.0,
+                       qs(ymd(d))});
+  }
+  testing_support::run(cloud->service->syncStockItemClosingModels(guids, closings, cloud->company, std::nullopt));
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
+              books.vouchers.size());
+
+  // The second financial year, compared with the first as the home compares it.
+  const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
+  const std::string cf = books.company.startingFrom, ct = ymd(day(from).addDays(-1));
+  std::size_t vouchers = 0;
+  for (const sb::Voucher& v : books.vouchers)
+    if (v.date >= from && v.date <= to) ++vouchers;
+  const std::string co = cloud->company.toStdString();
+  struct Route {
+    const char* label;
+    const char* call;
+    Json args;
+  };
+  const std::vector<Route> routes{
+      {"sales summary", "getFinalSalesSummary",
+       {{"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"compareFromDate", cf}, {"compareToDate", ct}}},
+      {"purchase overview", "getFinalPurchaseQuestion",
+       {{"question_id", "purchase.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"search", ""}, {"offset", 0}, {"limit", 10}}},
+      {"profit statement", "getFinalProfit", {{"company_guid", co}, {"from_date", from}, {"to_date", to}}},
+      {"sales and income", "getFinalSalesIncomeQuestion",
+       {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"limit", 10}, {"offset", 0}}},
+      {"where money went", "getFinalQuestionAnswer",
+       {{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}}},
+      {"cash period", "getFinalBusinessQuestion",
+       {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}},
+  };
+  std::printf("period %s-%s: %zu vouchers\n", from.c_str(), to.c_str(), vouchers);
+  bool allMet = true;
+  for (const Route& r : routes) {
+    (void)cloud->ask(r.call, r.args);  // warm the server's caches once
+    std::vector<double> us;
+    for (int i = 0; i < runs; ++i) {
+      QElapsedTimer t;
+      t.start();
+      const Json reply = cloud->ask(r.call, r.args);
+      us.push_back(double(t.nsecsElapsed()) / 1e3);
+      if (!reply.is_object()) std::printf("  %s: no reply\n", r.label);
+    }
+    std::sort(us.begin(), us.end());
+    const double per = us[us.size() / 2] / double(std::max<std::size_t>(vouchers, 1));
+    const bool met = per < 5.0;
+    allMet = allMet && met;
+    std::printf("%-18s %8.1f ms, %.2f us a voucher: %s\n", r.label, us[us.size() / 2] / 1e3, per, met ? "met" : "NOT met");
+  }
+  std::printf("all routes: %s\n", allMet ? "met" : "NOT met");
+  return 0;
+}

@@ -1,0 +1,709 @@
+// The home boxes' figures, by SQL over the synced rows with bound parameters.
+#include "standins/cloud/ingest/home_figures_routes.h"
+
+#include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/ingest_store.h"
+#include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/workspace_routes.h"
+
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <QDate>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace home_figures {
+
+using cloud_standin::HomeFiguresSwitches;
+using cloud_standin::IngestRefusalError;
+using stored_rows::text;
+using stored_rows::TextRow;
+using stored_rows::textRows;
+
+using Paise = std::int64_t;
+
+const char* const kSales = "Sales Accounts";
+const char* const kPurchase = "Purchase Accounts";
+const char* const kDirectIncome = "Direct Incomes";
+const char* const kDirectExpense = "Direct Expenses";
+const char* const kIndirectIncome = "Indirect Incomes";
+const char* const kIndirectExpense = "Indirect Expenses";
+const char* const kRoots[] = {kSales, kPurchase, kDirectIncome, kDirectExpense, kIndirectIncome, kIndirectExpense};
+// Parents are followed at most this far: a loop in the uploaded masters must not hang a call.
+constexpr int kMaxChain = 64;
+// A point per week or month of the period: the replies stay bounded.
+constexpr qint64 kMaxPeriodDays = 3660;
+constexpr std::int64_t kMaxLimit = 500;
+
+// The lines on the named ledgers of the counting vouchers dated in the range, summed per ledger and day with
+// their count and their credits alone: both sides from the covering indexes over the stored columns.
+#define VELMORA_HF_FLOW(day, group)                                                                                        \
+  "SELECT l.line_ledger, " day ", sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"        \
+  " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"                 \
+  "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"                            \
+  " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"                                    \
+  "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"                                                                  \
+  " GROUP BY " group
+const char* const kFlowByDaySql = VELMORA_HF_FLOW("v.voucher_day", "1, 2");
+// Per ledger only, for the answers that draw no days: a handful of groups instead of one per ledger and day.
+const char* const kFlowSql = VELMORA_HF_FLOW("''", "1");
+#undef VELMORA_HF_FLOW
+
+// A text array literal of the names, each quoted, so that no name's commas, braces or quotes split it.
+std::string textArray(const std::vector<std::string>& names) {
+  std::string out = "{";
+  for (const std::string& n : names) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : n) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+// An exact decimal text of rupees, "-" in front when negative.
+std::string moneyText(Paise p) {
+  const bool negative = p < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+double rupees(Paise p) { return double(p) / 100.0; }
+Paise paiseOfText(const std::string& decimal) {
+  // "123.45" or "-0.50" as the stock headline writes it.
+  const bool negative = !decimal.empty() && decimal[0] == '-';
+  const std::string body = negative ? decimal.substr(1) : decimal;
+  const size_t dot = body.find('.');
+  Paise whole = std::strtoll(body.substr(0, dot).c_str(), nullptr, 10) * 100;
+  if (dot != std::string::npos) {
+    std::string frac = body.substr(dot + 1, 2);
+    while (frac.size() < 2) frac += '0';
+    whole += std::strtoll(frac.c_str(), nullptr, 10);
+  }
+  return negative ? -whole : whole;
+}
+
+struct Period {
+  std::string company, from, to;
+};
+
+Period periodOf(const Json& request, const char* companyKey, const char* fromKey, const char* toKey) {
+  Period p{json::toStd(json::textOf(request, companyKey)), json::toStd(json::textOf(request, fromKey)),
+           json::toStd(json::textOf(request, toKey))};
+  if (p.company.empty()) throw IngestRefusalError(400, "invalid_request", std::string(companyKey) + " is required");
+  if (!isYmd(p.from) || !isYmd(p.to) || p.to < p.from)
+    throw IngestRefusalError(400, "invalid_request", "the dates must be yyyyMMdd days, the first not after the last");
+  if (dayOf(p.from).daysTo(dayOf(p.to)) > kMaxPeriodDays)
+    throw IngestRefusalError(400, "invalid_request", "the period is longer than ten years");
+  return p;
+}
+
+// The last day echoed: the asked one, or the day before under the switch.
+std::string echoedTo(const std::string& to, const HomeFiguresSwitches& sw) {
+  return sw.echoOtherDates ? ymdOf(dayOf(to).addDays(-1)) : to;
+}
+std::string echoedCompany(const std::string& company, const HomeFiguresSwitches& sw) {
+  return sw.echoCompany.empty() ? company : sw.echoCompany;
+}
+
+// A ledger under one of the revenue groups.
+struct Ledger {
+  std::string name, guid, parent, root, groupPath;
+};
+
+// The company's ledgers under the revenue groups, each with its root and the groups from the root down.
+class Chart {
+ public:
+  Chart(pg_conn* conn, const std::string& company) {
+    std::map<std::string, std::pair<std::string, std::string>> groups;  // name -> parent, reserved name
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT row->>'name', row->>'parent', row->>'reserved_name', row->>'group_guid'"
+                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id",
+                                     {company})) {
+      groups.emplace(r[0].value_or(""), std::make_pair(r[1].value_or(""), r[2].value_or("")));
+      groupGuids_.emplace(r[0].value_or(""), r[3].value_or(""));
+    }
+    std::set<std::string> seen;
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
+                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                     {company})) {
+      const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
+      if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+      seen.insert(name);
+      std::vector<std::string> chain;
+      std::string group = r[2].value_or(""), root;
+      for (int step = 0; step < kMaxChain && !group.empty(); ++step) {
+        const auto it = groups.find(group);
+        const std::string reserved = it == groups.end() ? std::string() : it->second.second;
+        chain.push_back(group);
+        for (const char* k : kRoots)
+          if (group == k || reserved == k) root = k;
+        if (!root.empty() || it == groups.end() || it->second.first == group) break;
+        group = it->second.first;
+      }
+      if (root.empty()) continue;
+      std::string path;
+      for (auto g = chain.rbegin(); g != chain.rend(); ++g) path += (path.empty() ? "" : " > ") + *g;
+      ledgers_.push_back({name, r[1].value_or(""), r[2].value_or(""), root, path});
+    }
+  }
+  const std::vector<Ledger>& ledgers() const { return ledgers_; }
+  std::string groupGuid(const std::string& name) const {
+    const auto it = groupGuids_.find(name);
+    return it == groupGuids_.end() ? std::string() : it->second;
+  }
+
+ private:
+  std::vector<Ledger> ledgers_;
+  std::map<std::string, std::string> groupGuids_;
+};
+
+// What the period's counting vouchers booked on the ledgers of some roots, in Tally's sign (a credit up).
+struct Flow {
+  struct PerLedger {
+    const Ledger* ledger = nullptr;
+    Paise net = 0;
+    Paise credits = 0;          // its credit lines alone
+    std::int64_t vouchers = 0;  // its lines (a voucher seldom has two on one ledger)
+  };
+  std::vector<PerLedger> ledgers;                                 // every ledger of the roots, in name order
+  std::map<std::string, std::map<std::string, Paise>> rootByDay;  // root -> yyyyMMdd -> net
+  std::map<std::string, std::map<std::string, Paise>> creditsByDay;  // root -> yyyyMMdd -> credit lines alone
+  bool booked = false;                                            // some line of these roots in the period
+  Paise net(const std::string& root) const {
+    Paise sum = 0;
+    for (const PerLedger& l : ledgers)
+      if (l.ledger->root == root) sum += l.net;
+    return sum;
+  }
+};
+
+// byDay: the days kept apart (rootByDay and creditsByDay by yyyyMMdd), else all under "".
+Flow flowOf(pg_conn* conn, const Chart& chart, const std::string& company, const std::string& from, const std::string& to,
+            const std::set<std::string>& roots, bool byDay = false) {
+  Flow flow;
+  std::map<std::string, size_t> byName;
+  std::vector<std::string> names;
+  for (const Ledger& l : chart.ledgers())
+    if (roots.count(l.root)) {
+      byName[l.name] = flow.ledgers.size();
+      flow.ledgers.push_back({&l, 0, 0, 0});
+      names.push_back(l.name);
+    }
+  if (flow.ledgers.empty()) return flow;
+  for (const TextRow& r : textRows(conn, byDay ? kFlowByDaySql : kFlowSql, {company, from, to, textArray(names)})) {
+    const auto it = byName.find(r[0].value_or(""));
+    if (it == byName.end()) continue;
+    Flow::PerLedger& l = flow.ledgers[it->second];
+    const Paise amount = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+    l.net += amount;
+    l.vouchers += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+    const Paise credits = std::strtoll(r[4].value_or("0").c_str(), nullptr, 10);
+    l.credits += credits;
+    flow.creditsByDay[l.ledger->root][r[1].value_or("")] += credits;
+    flow.rootByDay[l.ledger->root][r[1].value_or("")] += amount;
+    flow.booked = true;
+  }
+  return flow;
+}
+
+// The period cut into months (each inside the period), or into weeks from its first day.
+struct Span {
+  std::string key, label, from, to;
+};
+std::vector<Span> monthsOf(const std::string& from, const std::string& to) {
+  std::vector<Span> out;
+  for (QDate first(dayOf(from).year(), dayOf(from).month(), 1); ymdOf(first) <= to; first = first.addMonths(1)) {
+    const QDate last(first.year(), first.month(), first.daysInMonth());
+    out.push_back({first.toString(QStringLiteral("yyyyMM")).toStdString(), first.toString(QStringLiteral("MMM yyyy")).toStdString(),
+                   std::max(from, ymdOf(first)), std::min(to, ymdOf(last))});
+  }
+  return out;
+}
+std::vector<Span> weeksOf(const std::string& from, const std::string& to) {
+  std::vector<Span> out;
+  for (QDate first = dayOf(from); ymdOf(first) <= to; first = first.addDays(7))
+    out.push_back({ymdOf(first), first.toString(QStringLiteral("dd MMM")).toStdString(), ymdOf(first),
+                   std::min(to, ymdOf(first.addDays(6)))});
+  return out;
+}
+// Over three months: the last day lies past the day before the same date three months on.
+bool overThreeMonths(const std::string& from, const std::string& to) { return to > ymdOf(dayOf(from).addMonths(3).addDays(-1)); }
+
+Paise sumIn(const std::map<std::string, Paise>& byDay, const Span& s) {
+  Paise sum = 0;
+  for (auto it = byDay.lower_bound(s.from); it != byDay.end() && it->first <= s.to; ++it) sum += it->second;
+  return sum;
+}
+
+const std::map<std::string, Paise>& daysOf(const Flow& flow, const std::string& root) {
+  static const std::map<std::string, Paise> none;
+  const auto it = flow.rootByDay.find(root);
+  return it == flow.rootByDay.end() ? none : it->second;
+}
+
+// The day of the books' last counting voucher, from the index of their days.
+std::string booksEnd(pg_conn* conn, const std::string& company) {
+  const auto rows = textRows(conn,
+                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+                             " AND voucher_day IS NOT NULL",
+                             {company});
+  return rows.empty() ? std::string() : rows[0][0].value_or("");
+}
+
+std::int64_t boundedInteger(const Json& request, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high) {
+  if (!json::has(request, key)) return fallback;
+  const std::optional<qint64> v = json::integer(request, key);
+  if (!v || *v < low || *v > high)
+    throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
+                                                         " to " + std::to_string(high));
+  return *v;
+}
+
+std::mutex& switchMutex() {
+  static std::mutex m;
+  return m;
+}
+// Weak: once the routes that hold them are gone, the defaults hold again.
+std::weak_ptr<HomeFiguresSwitches>& registered() {
+  static std::weak_ptr<HomeFiguresSwitches> s;
+  return s;
+}
+
+}  // namespace home_figures
+
+namespace cloud_standin {
+
+namespace hf = home_figures;
+
+Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  const hf::Period p = hf::periodOf(request, "companyGuid", "fromDate", "toDate");
+  const std::string compareFrom = json::toStd(json::textOf(request, "compareFromDate"));
+  const std::string compareTo = json::toStd(json::textOf(request, "compareToDate"));
+  const bool compare = hf::isYmd(compareFrom) && hf::isYmd(compareTo) && compareFrom <= compareTo &&
+                       hf::dayOf(compareFrom).daysTo(hf::dayOf(compareTo)) <= hf::kMaxPeriodDays;
+  // A comparison next to the period (the year before, as the home asks) is read in the same pass.
+  std::string readFrom = p.from, readTo = p.to;
+  bool together = false;
+  if (compare) {
+    const std::string first = std::min(p.from, compareFrom), last = std::max(p.to, compareTo);
+    const auto days = [](const std::string& a, const std::string& b) { return hf::dayOf(a).daysTo(hf::dayOf(b)) + 1; };
+    together = days(first, last) <= days(p.from, p.to) + days(compareFrom, compareTo) + 31;
+    if (together) readFrom = first, readTo = last;
+  }
+  const hf::Chart chart(conn, p.company);
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, readFrom, readTo, {hf::kSales}, true);
+  const std::map<std::string, hf::Paise>& byDay = hf::daysOf(flow, hf::kSales);
+  const hf::Span period{"", "", p.from, p.to};
+  const hf::Paise net = hf::sumIn(byDay, period);
+  const auto credits = flow.creditsByDay.find(hf::kSales);
+  const hf::Paise gross = credits == flow.creditsByDay.end() ? 0 : hf::sumIn(credits->second, period);
+  const hf::Paise returns = gross - net;
+  const auto booked = byDay.lower_bound(p.from);
+  const bool bookedInPeriod = booked != byDay.end() && booked->first <= p.to;
+
+  Json previous = nullptr, change = nullptr, changePct = nullptr;
+  if (compare) {
+    const hf::Paise before = together ? hf::sumIn(byDay, hf::Span{"", "", compareFrom, compareTo})
+                                      : hf::flowOf(conn, chart, p.company, compareFrom, compareTo, {hf::kSales}).net(hf::kSales);
+    previous = hf::rupees(before);
+    change = hf::rupees(net - before);
+    if (before != 0) changePct = std::round(double(net - before) / double(std::llabs(before)) * 10000.0) / 100.0;
+  }
+
+  // By month for a period over three months, else by week; a week point names no month.
+  const bool monthly = hf::overThreeMonths(p.from, p.to);
+  Json points = Json::array();
+  for (const hf::Span& s : monthly ? hf::monthsOf(p.from, p.to) : hf::weeksOf(p.from, p.to)) {
+    Json point{{"key", s.key}, {"label", s.label}, {"value", hf::rupees(hf::sumIn(byDay, s))}};
+    if (monthly) {
+      point["period_from_date"] = s.from;
+      point["period_to_date"] = s.to;
+    } else {
+      point["week_from_date"] = s.from;
+      point["week_to_date"] = s.to;
+    }
+    points.push_back(std::move(point));
+  }
+  const std::string end = hf::booksEnd(conn, p.company);
+  Json summary{{"state", bookedInPeriod ? "available" : "no_activity"},
+               {"net_sales", hf::rupees(net)},
+               {"gross_sales", hf::rupees(gross)},
+               {"returns", hf::rupees(returns)},
+               {"gst", nullptr},
+               {"other_invoice_adjustments", nullptr},
+               {"invoice_value", nullptr},
+               {"bills", nullptr},
+               {"previous_net_sales", previous},
+               {"change", change},
+               {"change_pct", changePct},
+               {"basis", "Net credit to the ledgers under Sales Accounts, before GST"},
+               {"chart_grain", monthly ? "month" : "week"},
+               {"chart", std::move(points)},
+               {"chart_comparison_available", false},
+               {"books_end_ymd", end.empty() ? Json(nullptr) : Json(end)}};
+  Json selection{{"company_guid", hf::echoedCompany(p.company, sw)},
+                 {"from_date", p.from},
+                 {"to_date", hf::echoedTo(p.to, sw)},
+                 {"previous_from_date", compareFrom.empty() ? Json(nullptr) : Json(compareFrom)},
+                 {"previous_to_date", compareTo.empty() ? Json(nullptr) : Json(compareTo)}};
+  if (json::has(request, "geoPath")) selection["geo_path"] = request["geoPath"];
+  return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
+}
+
+Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  if (json::toStd(json::textOf(request, "question_id")) != "purchase.overview")
+    throw IngestRefusalError(400, "unknown_question", "Only purchase.overview is answered here.");
+  const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
+  const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
+  const hf::Chart chart(conn, p.company);
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kPurchase}, true);
+  const hf::Paise net = -flow.net(hf::kPurchase);
+
+  std::vector<const hf::Flow::PerLedger*> booked;
+  for (const hf::Flow::PerLedger& l : flow.ledgers)
+    if (l.vouchers > 0) booked.push_back(&l);
+  std::stable_sort(booked.begin(), booked.end(), [](const auto* a, const auto* b) { return -a->net > -b->net; });
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) {
+    const hf::Flow::PerLedger& l = *booked[size_t(i)];
+    rows.push_back({{"key", l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid},
+                    {"label", l.ledger->name},
+                    {"value", hf::rupees(-l.net)},
+                    {"kind", "money"},
+                    {"group_path", l.ledger->groupPath},
+                    {"voucher_count", l.vouchers}});
+  }
+  const std::int64_t total = std::int64_t(booked.size()), shown = std::int64_t(rows.size());
+  Json months = Json::array();
+  for (const hf::Span& s : hf::monthsOf(p.from, p.to))
+    months.push_back({{"key", s.key}, {"month", s.key}, {"label", s.label},
+                      {"value", hf::rupees(-hf::sumIn(hf::daysOf(flow, hf::kPurchase), s))},
+                      {"is_partial", s.from.substr(6) != "01" || s.to != hf::ymdOf(QDate(hf::dayOf(s.to).year(), hf::dayOf(s.to).month(), hf::dayOf(s.to).daysInMonth()))},
+                      {"from_date", s.from}, {"to_date", s.to}});
+
+  // The selection echoed key for key, as the reader compares it.
+  Json selection{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
+  for (const char* key : {"supplier_guid", "ledger_guid", "item_guid", "unit", "compare_from_date", "compare_to_date", "top_n", "drill"})
+    if (const auto it = request.find(key); it != request.end() && !it->is_null()) selection[key] = *it;
+  selection["search"] = json::toStd(json::textOf(request, "search").trimmed());
+  const char* basis = "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST";
+  Json reply{{"question_id", "purchase.overview"},
+             {"question",
+              {{"id", "purchase.overview"},
+               {"wording", "How much did we purchase?"},
+               {"destination", "built_purchase_question"},
+               {"tags", {{"entity", {"purchase"}}, {"variable", {"net_purchase"}}, {"answer", {"total"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"state", flow.booked ? "available" : "no_activity"},
+             {"selection", std::move(selection)},
+             {"title", "Net purchase"},
+             {"hero", {{"label", "Net purchase"}, {"value", hf::rupees(net)}, {"kind", "money"}}},
+             {"metrics", Json::array()},
+             {"rows", std::move(rows)},
+             {"row_count", total},
+             {"shown_count", shown},
+             {"has_more", offset + shown < total},
+             {"field_info", {{"value", "Purchase ledgers' net debit in the period: purchases less debit notes, before GST."}}},
+             {"basis", basis},
+             {"info", "Purchases booked in the period on the ledgers under Purchase Accounts and their sub-groups, "
+                      "less debit notes, before GST. Cancelled and optional vouchers are left out."},
+             {"export", {{"columns", Json::array({Json{{"key", "label"}, {"label", "Purchase ledger"}},
+                                                  Json{{"key", "value"}, {"label", "Net purchase"}}})},
+                         {"complete", false},
+                         {"rows", Json::array()}}},
+             {"coverage", {{"selected_period", {{"from_date", p.from}, {"to_date", p.to}}}}},
+             {"trend", {{"rows", std::move(months)}}}};
+  if (offset + shown < total) reply["next_offset"] = offset + shown;
+  if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["coverage"]["books_end_ymd"] = end;
+  return reply;
+}
+
+Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
+  const hf::Chart chart(conn, p.company);
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to,
+                                   {hf::kSales, hf::kPurchase, hf::kDirectIncome, hf::kDirectExpense, hf::kIndirectIncome,
+                                    hf::kIndirectExpense});
+  // Stock as the home stock box reads it: the headline's value on the day before and on the last day.
+  const auto stockOn = [&](const std::string& day) -> hf::Paise {
+    const std::optional<std::string> v = stockHeadlineValue(conn, p.company, day);
+    return v ? hf::paiseOfText(*v) : 0;
+  };
+  const hf::Paise opening = stockOn(hf::ymdOf(hf::dayOf(p.from).addDays(-1))), closing = stockOn(p.to);
+  const hf::Paise sales = flow.net(hf::kSales), directIncome = flow.net(hf::kDirectIncome);
+  const hf::Paise purchases = -flow.net(hf::kPurchase), directExpenses = -flow.net(hf::kDirectExpense);
+  const hf::Paise indirectExpenses = -flow.net(hf::kIndirectExpense), otherIncome = flow.net(hf::kIndirectIncome);
+  const hf::Paise costOfSales = opening + purchases + directExpenses - closing;
+  const hf::Paise gross = sales + directIncome - costOfSales;
+  // Depreciation, finance costs and income tax are not split out of the indirect expenses here.
+  const hf::Paise ebitda = gross - indirectExpenses, operating = ebitda, beforeTax = operating + otherIncome, net = beforeTax;
+  Json figures{{"sales", hf::moneyText(sales)},
+               {"direct_income", hf::moneyText(directIncome)},
+               {"opening_stock", hf::moneyText(opening)},
+               {"purchases", hf::moneyText(purchases)},
+               {"direct_expenses", hf::moneyText(directExpenses)},
+               {"closing_stock", hf::moneyText(closing)},
+               {"cost_of_sales", hf::moneyText(costOfSales)},
+               {"gross_profit", hf::moneyText(gross)},
+               {"indirect_expenses", hf::moneyText(indirectExpenses)},
+               {"ebitda", hf::moneyText(ebitda)},
+               {"depreciation", hf::moneyText(0)},
+               {"operating_profit", hf::moneyText(operating)},
+               {"other_income", hf::moneyText(otherIncome)},
+               {"finance_cost", hf::moneyText(0)},
+               {"interest", hf::moneyText(0)},
+               {"finance_charges_and_other", hf::moneyText(0)},
+               {"profit_before_tax", hf::moneyText(beforeTax)},
+               {"income_tax", hf::moneyText(0)},
+               {"net_profit", hf::moneyText(net)}};
+  // Each line's ledgers in the line's own direction: a credit up for income, a debit up for costs.
+  const std::pair<const char*, const char*> lines[] = {{"sales", hf::kSales},
+                                                       {"direct_income", hf::kDirectIncome},
+                                                       {"purchases", hf::kPurchase},
+                                                       {"direct_expenses", hf::kDirectExpense},
+                                                       {"indirect_expenses", hf::kIndirectExpense},
+                                                       {"other_income", hf::kIndirectIncome}};
+  Json lists = Json::object();
+  for (const auto& [line, root] : lines) {
+    const bool income = root == hf::kSales || root == hf::kDirectIncome || root == hf::kIndirectIncome;
+    Json rows = Json::array();
+    for (const hf::Flow::PerLedger& l : flow.ledgers) {
+      if (l.ledger->root != root || l.vouchers == 0) continue;
+      const std::string amount = hf::moneyText(income ? l.net : -l.net);
+      rows.push_back({{"ledger_guid", l.ledger->guid}, {"ledger_name", l.ledger->name}, {"group_path", l.ledger->groupPath},
+                      {"amount", amount}, {"booked_amount", amount}});
+    }
+    lists[line] = std::move(rows);
+  }
+  const hf::Paise trade = sales + directIncome;
+  const auto percent = [&](hf::Paise amount) -> Json {
+    if (trade == 0) return nullptr;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", double(amount) / double(trade) * 100.0);
+    return std::string(buf);
+  };
+  Json commonSize = Json::array();
+  for (const auto& [head, label, amount] : std::vector<std::tuple<const char*, const char*, hf::Paise>>{
+           {"trade_income", "Sales and direct income", trade},
+           {"cost_of_sales", "Cost of sales", costOfSales},
+           {"gross_profit", "Gross profit", gross},
+           {"running_expenses", "Running expenses", indirectExpenses},
+           {"other_income", "Other income", otherIncome},
+           {"net_profit", "Net profit", net}})
+    commonSize.push_back({{"head", head}, {"label", label}, {"amount", hf::moneyText(amount)}, {"percent_of_trade_income", percent(amount)}});
+  Json reply{{"state", "available"},
+             {"company_guid", hf::echoedCompany(p.company, sw)},
+             {"from_date", p.from},
+             {"to_date", hf::echoedTo(p.to, sw)},
+             {"figures", std::move(figures)},
+             {"lists", std::move(lists)},
+             {"common_size", std::move(commonSize)},
+             {"tax_booked_in_period", false},
+             {"stock_basis", "stock_closings"},
+             {"stock_check", {{"opening_source", "stock_headline"}, {"closing_source", "stock_headline"}}},
+             {"note_items", Json::array({Json{{"text", "Stock is the closing value at cost on the day before the period and on its last day."}}})}};
+  if (const std::string end = hf::booksEnd(conn, p.company); !end.empty()) reply["last_entry_date"] = end;
+  return reply;
+}
+
+Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& sw) {
+  if (json::toStd(json::textOf(request, "question_id")) != "sales_income.overview")
+    throw IngestRefusalError(400, "unknown_question", "Only sales_income.overview is answered here.");
+  const hf::Period p = hf::periodOf(request, "company_guid", "from_date", "to_date");
+  const std::int64_t offset = hf::boundedInteger(request, "offset", 0, 0, 1000000);
+  const std::int64_t limit = hf::boundedInteger(request, "limit", 10, 1, hf::kMaxLimit);
+  const hf::Chart chart(conn, p.company);
+  const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to, {hf::kSales, hf::kDirectIncome});
+  const hf::Paise sales = flow.net(hf::kSales), income = flow.net(hf::kDirectIncome);
+
+  std::vector<const hf::Flow::PerLedger*> booked;
+  hf::Paise largest = 0;
+  for (const hf::Flow::PerLedger& l : flow.ledgers)
+    if (l.vouchers > 0) {
+      booked.push_back(&l);
+      largest = std::max<hf::Paise>(largest, std::llabs(l.net));
+    }
+  std::stable_sort(booked.begin(), booked.end(), [](const auto* a, const auto* b) { return a->net > b->net; });
+  Json rows = Json::array();
+  for (std::int64_t i = offset; i < std::int64_t(booked.size()) && i < offset + limit; ++i) {
+    const hf::Flow::PerLedger& l = *booked[size_t(i)];
+    rows.push_back({{"key", l.ledger->guid.empty() ? l.ledger->name : l.ledger->guid},
+                    {"label", l.ledger->name},
+                    {"amount", hf::moneyText(l.net)},
+                    {"rank", i + 1},
+                    {"root_group", l.ledger->root},
+                    {"group_name", l.ledger->parent},
+                    {"income_ledger_guid", l.ledger->guid},
+                    {"bar_fraction", largest ? double(std::llabs(l.net)) / double(largest) : 0.0},
+                    {"negative", l.net < 0}});
+  }
+  const std::int64_t total = std::int64_t(booked.size()), delivered = offset + std::int64_t(rows.size());
+  Json selections{{"company_guid", hf::echoedCompany(p.company, sw)}, {"from_date", p.from}, {"to_date", hf::echoedTo(p.to, sw)}};
+  for (const char* key : {"root_group_guid", "ledger_guid", "compare_from_date", "compare_to_date"})
+    if (const auto it = request.find(key); it != request.end() && !it->is_null()) selections[key] = *it;
+  const auto drill = request.find("drill");
+  selections["drill"] = drill == request.end() ? Json(nullptr) : *drill;
+  const char* basis = "Net credit to the ledgers under Sales Accounts and Direct Incomes, before GST";
+  Json reply{{"question_id", "sales_income.overview"},
+             {"question",
+              {{"id", "sales_income.overview"},
+               {"destination", "built_sales_income_question"},
+               {"wording", "How much did sales and direct income bring in?"},
+               {"basis_line", basis},
+               {"tags", {{"entity", {"income"}}, {"variable", {"sales_and_direct_income"}}, {"answer", {"total"}}, {"date_basis", {"voucher_date"}}}}}},
+             {"selections", std::move(selections)},
+             {"state", flow.booked ? "available" : "no_activity"},
+             {"rows", std::move(rows)},
+             {"field_info", {{"amount", "Net credit of the ledger in the period."}}},
+             {"basis_line", basis},
+             {"hero",
+              {{"label", "Sales and direct income"},
+               {"amount", hf::moneyText(sales + income)},
+               {"sales_accounts_amount", hf::moneyText(sales)},
+               {"income_amount", hf::moneyText(income)}}},
+             {"row_count", total},
+             {"shown_count", delivered},
+             {"has_more", delivered < total},
+             {"sales_income_scope_label", "Sales Accounts and Direct Incomes"},
+             {"export", {{"columns", Json::array({"label", "amount"})}, {"complete", false}}}};
+  if (delivered < total) reply["next_offset"] = delivered;
+  return reply;
+}
+
+Json expensesMoneyWentQuestion() {
+  return Json{{"id", "expenses.money_went"},
+              {"family", "Expenses"},
+              {"wording", "Where did the money go?"},
+              {"basis_line", "Expenses booked in the period: net debit to the ledgers under Direct and Indirect Expenses, before GST."},
+              {"answer_state_field", "data_state"},
+              {"states",
+               {{"unavailable", "Expenses are not available for this period."},
+                {"partial", "Some entries could not be read."},
+                {"zero", "No expenses booked in this period."}}},
+              {"caveats", {"Cancelled and optional vouchers are left out."}},
+              {"list",
+               {{"row_fields", {"name", "value", "share_pct", "ledger_count"}},
+                {"row_value_field", "value"},
+                {"title", "Expense groups"},
+                {"initial_rows", 10},
+                {"row_choices", {10, 20}},
+                {"visible_value_field", "value"},
+                {"visible_share_field", "share_pct"}}},
+              {"hero", {{"value_field", "total_booked_value"}, {"metadata_templates", Json::array()}, {"exact_value_metadata", true}}},
+              {"search", {{"returned_rows_search", true}, {"all_master_items_search", false}}}};
+}
+
+void addHomeFigureQuestions(QuestionCatalogue& catalogue) {
+  catalogue.questions["expenses.money_went"] = {{"compute", "expenses_money_went"}, {"question", expensesMoneyWentQuestion()}};
+}
+
+Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, Json& question) {
+  const HomeFiguresSwitches sw = homeFiguresSwitches();
+  if (sw.emptyBasisLine) question["basis_line"] = "";
+  const hf::Chart chart(conn, company);
+  const hf::Flow flow = hf::flowOf(conn, chart, company, from, to, {hf::kDirectExpense, hf::kIndirectExpense});
+  const hf::Paise total = -flow.net(hf::kDirectExpense) - flow.net(hf::kIndirectExpense);
+  // One row per group holding the ledgers booked on, largest first.
+  std::map<std::string, std::pair<hf::Paise, std::int64_t>> byGroup;
+  Json heads = Json::array();
+  for (const hf::Flow::PerLedger& l : flow.ledgers) {
+    if (l.vouchers == 0) continue;
+    auto& [value, count] = byGroup[l.ledger->parent];
+    value += -l.net;
+    ++count;
+    heads.push_back({{"expense_ledger_guid", l.ledger->guid}, {"name", l.ledger->name}, {"group_name", l.ledger->parent},
+                     {"value", hf::rupees(-l.net)}, {"voucher_count", l.vouchers}});
+  }
+  std::vector<std::pair<std::string, std::pair<hf::Paise, std::int64_t>>> groups(byGroup.begin(), byGroup.end());
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+  const std::int64_t headCount = std::int64_t(heads.size());
+  Json rows = Json::array(), groupRows = Json::array();
+  for (const auto& [name, vc] : groups) {
+    // The groups open no drill of their own here.
+    rows.push_back({{"group_guid", chart.groupGuid(name)}, {"name", name}, {"value", hf::rupees(vc.first)}, {"ledger_count", vc.second},
+                    {"share_pct", total != 0 ? std::round(double(vc.first) / double(total) * 10000.0) / 100.0 : 0.0},
+                    {"drill_available", false}});
+    groupRows.push_back({{"name", name}, {"value", hf::rupees(vc.first)}});
+  }
+  return Json{{"company_guid", hf::echoedCompany(company, sw)},
+              {"data_state", flow.booked ? "ready" : "zero"},
+              {"total_booked_value", hf::rupees(total)},
+              {"rows", std::move(rows)},
+              {"groups", std::move(groupRows)},
+              {"heads", std::move(heads)},
+              {"group_count", std::int64_t(groups.size())},
+              {"head_count", headCount},
+              {"from_date", from},
+              {"to_date", hf::echoedTo(to, sw)}};
+}
+
+HomeFiguresSwitches homeFiguresSwitches() {
+  std::lock_guard lock(hf::switchMutex());
+  const auto s = hf::registered().lock();
+  return s ? *s : HomeFiguresSwitches{};
+}
+
+void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<HomeFiguresSwitches> switches) {
+  {
+    std::lock_guard lock(hf::switchMutex());
+    hf::registered() = switches;
+  }
+  using Call = Json (*)(pg_conn*, const Json&, const HomeFiguresSwitches&);
+  const auto route = [&standin, cloud, switches](const char* name, Call call) {
+    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
+                     [cloud, switches, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+                       };
+                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+                         r->replyJson(refused->status, refused->envelope);
+                         return;
+                       }
+                       const Json body = request.json();
+                       const std::string company = json::toStd(json::textOf(body, "company_guid"));
+                       if (company.empty()) return refuse(400, "invalid_request", "company_guid is required");
+                       try {
+                         const std::string holder = cloud->store->holderOf(company);
+                         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
+                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body, *switches)}});
+                       } catch (const IngestRefusalError& e) {
+                         refuse(e.status, e.code, e.what());
+                       }
+                     });
+  };
+  route("getFinalPurchaseQuestion", &purchaseOverview);
+  route("getFinalProfit", &profitStatement);
+  route("getFinalSalesIncomeQuestion", &salesIncomeOverview);
+}
+
+}  // namespace cloud_standin

@@ -1,0 +1,59 @@
+#pragma once
+// The phone home boxes' figures over the rows a sync stored. Every amount is the net of the counting
+// vouchers' lines (cancelled, deleted and optional vouchers left out) dated in the period, on the ledgers
+// under one of the revenue groups, their sub-groups included; a credit counts up for income, a debit for
+// purchases and expenses:
+// - "getFinalSalesSummary" (page "sales.dashboard.summary"): net credit to Sales Accounts, its chart by month
+//   ("key" yyyyMM) for a period over three months and by week otherwise, the comparison period's net sales;
+// - "getFinalPurchaseQuestion", question "purchase.overview": net debit to Purchase Accounts as the hero, by
+//   purchase ledger as rows, by month as the trend;
+// - "getFinalProfit": the profit statement, with opening and closing stock the stock headline's value on the
+//   day before the period and on its last day;
+// - "getFinalSalesIncomeQuestion", question "sales_income.overview": net credit to Sales Accounts and Direct
+//   Incomes, by ledger;
+// - the question catalogue's "expenses.money_went": net debit to Direct and Indirect Expenses.
+// Each reply echoes what the reader compares; faults come from the fault queue.
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+struct QuestionCatalogue;
+
+// Ways to make the answers misbehave.
+struct HomeFiguresSwitches {
+  std::string echoCompany;      // replies name this company instead of the one asked
+  bool echoOtherDates = false;  // replies echo the day before the asked last day
+  bool emptyBasisLine = false;  // the expenses question's presentation has an empty basis line
+};
+
+// The reply data of each call for an admitted request; IngestRefusalError (400) for a request without a
+// company, with dates that are not yyyyMMdd days in order, or for a question these calls do not answer.
+Json homeSalesSummary(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
+Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
+Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
+Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
+
+// "expenses.money_went": its presentation, and its answer map for a company and period (the switches may
+// change the presentation the reply carries). addHomeFigureQuestions puts it in a question catalogue.
+Json expensesMoneyWentQuestion();
+void addHomeFigureQuestions(QuestionCatalogue& catalogue);
+Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                       Json& question);
+
+// The switches of the last registration, which the sales summary and the catalogue's expenses answer read
+// (their routes are registered with the sales dashboard and the question catalogue).
+HomeFiguresSwitches homeFiguresSwitches();
+
+// "getFinalPurchaseQuestion", "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
+// of a company are.
+void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
+                               std::shared_ptr<HomeFiguresSwitches> switches);
+
+}  // namespace cloud_standin
