@@ -42,8 +42,14 @@ class OnbSalesRepository : public QObject {
   static QString preloadPrefix(const QString& companyGuid);
   static QString preloadKey(const QString& companyGuid, OnbPeriodKind kind, const QDate& today);
   static QString preloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period, const QDate& today);
+  // The snapshot key followed by ":contribution": where the period's contribution read is kept.
+  static QString contributionPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period,
+                                                 const QDate& today);
   // The period's snapshot from "getFinalSalesDashboard" (a long read); fails on a reply that breaks its rules.
   QCoro::Task<OnbSalesSnapshot> load(QString companyGuid, bool compare, OnbPeriod period) const;
+  // The customers' and items' contribution of the period against a year earlier ("getFinalSalesContribution"),
+  // the reply unchanged; fails on a reply about another company or period.
+  QCoro::Task<Json> contribution(OnbPeriod period) const;
 
  private:
   std::shared_ptr<OnbRemoteDb> db_;

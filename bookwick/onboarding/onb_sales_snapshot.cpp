@@ -152,6 +152,22 @@ QCoro::Task<OnbSalesSnapshot> OnbSalesRepository::load(QString companyGuid, bool
   co_return onbReadSalesSnapshot(reply, selection, period);
 }
 
+QCoro::Task<Json> OnbSalesRepository::contribution(OnbPeriod period) const {
+  auto db = db_;
+  const Json selection = onbSalesSelection(db->companyGuid(), period);
+  Json reply = co_await db->finalAnswer(QStringLiteral("getFinalSalesContribution"), selection);
+  const Json* echoed = reply.is_object() ? json::object(reply, "selection") : nullptr;
+  if (!echoed || json::textOf(*echoed, "company_guid") != db->companyGuid() ||
+      json::textOf(*echoed, "from_date") != period.from || json::textOf(*echoed, "to_date") != period.to)
+    throw FormatError(QStringLiteral("Sales contribution changed scope."));
+  co_return reply;
+}
+
+QString OnbSalesRepository::contributionPreloadKeyForPeriod(const QString& companyGuid, const OnbPeriod& period,
+                                                            const QDate& today) {
+  return preloadKeyForPeriod(companyGuid, period, today) + QStringLiteral(":contribution");
+}
+
 QString OnbSalesRepository::preloadKey(const QString& companyGuid, OnbPeriodKind kind, const QDate& today) {
   if (kind == OnbPeriod::defaultKind(today)) return preloadPrefix(companyGuid);
   return preloadPrefix(companyGuid) + u':' + kindName(kind);

@@ -136,6 +136,12 @@
   X(stockDashboard) \
   X(receivablesDashboard) \
   X(homeRecentActivity) \
+  X(profitDashboard) \
+  X(expensesDashboard) \
+  X(metricDetail) \
+  X(outstandingDetail) \
+  X(phoneSalesDashboard) \
+  X(receivablesOverview) \
   X(receivablesBalanceQuestion) \
   X(receivablesAgeing) \
   X(stockItemClosing) \

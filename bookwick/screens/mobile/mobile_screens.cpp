@@ -1,6 +1,7 @@
 #include "screens/mobile/mobile_screens.h"
 
 #include "screens/kit/screen_ids.h"
+#include "screens/mobile/dashboard_screen_state.h"
 #include "screens/kit/screen_registry.h"
 
 #include <QUrl>
@@ -10,6 +11,11 @@ QUrl mobileView(const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Mob
 }  // namespace
 
 void registerMobileScreens() {
+  ScreenRegistry::registerScreen(ScreenIds::dashboard, mobileView("DashboardScreen.qml"), QStringLiteral("Home"),
+                                 [](QObject* state) {
+                                   if (auto* s = qobject_cast<DashboardScreenState*>(state))
+                                     s->setServices(dashboardScreenServices());
+                                 });
   ScreenRegistry::registerScreen(ScreenIds::analyticsDeck, mobileView("AnalyticsDeckTab.qml"), QStringLiteral("Analytics"));
   ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
                                  QStringLiteral("Insights"));

@@ -1,6 +1,8 @@
 #include "shell_test_support.h"
 
 #include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/kit/screen_registry.h"
 #include "screens/mobile/onb_deck_launcher.h"
 #include "app_state/app_state.h"
 #include "screens/shell/shell_screens.h"
@@ -19,6 +21,8 @@ void ShellFixture::SetUp() {
   db = std::make_unique<DatabaseHelper>(DatabaseHelper::Options{home->path(), QString()});
   DatabaseHelper::setInstance(db.get());
   registerShellScreens(script);
+  // The frame's own tests meet the phone's Home tab as a name for later: its page is the mobile area's.
+  if (!ScreenRegistry::viewFor(ScreenIds::dashboard)) ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
 
   services.sessionTokenStored = gives(false);
   services.authSessionValid = gives(false);

@@ -1,0 +1,936 @@
+#include "screens/mobile/dashboard_screen_state.h"
+
+#include "app_state/app_date_range.h"
+#include "app_state/app_state.h"
+#include "app_state/demo_mode.h"
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "core/shared_outcome.h"
+#include "core/value_notifier.h"
+#include "final/home/cash_bank/cash_bank_home_report.h"
+#include "final/shared/final_date_control.h"
+#include "final/shared/final_date_selector_open.h"
+#include "final/shared/final_quick_period_strip.h"
+#include "models/kpi_metric.h"
+#include "onboarding/onb_period.h"
+#include "onboarding/onb_preload.h"
+#include "onboarding/onb_remote_db.h"
+#include "onboarding/onb_runway_host.h"
+#include "period/date_utils.h"
+#include "screens/kit/dialog_host.h"
+#include "screens/kit/navigator.h"
+#include "screens/kit/screen_ids.h"
+#include "screens/mobile/dashboard_kpi_tiles.h"
+#include "screens/mobile/onb_collections_host.h"
+#include "screens/mobile/onb_deck_launcher.h"
+#include "screens/theme/app_brightness.h"
+#include "services/sync/background_sync_service.h"
+#include "services/sync/company_type_resolver.h"
+#include "services/sync/sync_logger.h"
+#include "utils/secure_storage.h"
+#include "widgets/dashboard_cards/dashboard_money_cards_state.h"
+#include "widgets/dashboard_cards/money_flow_trend_card_state.h"
+#include "widgets/support/whatsapp_support_sheet.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+using dashboard_home_boxes::HomeBoxReplies;
+using dashboard_home_boxes::SettledRead;
+
+namespace {
+
+const QString kLog = QStringLiteral("[Dashboard] ");
+const QUrl kChoiceSheet(QStringLiteral("qrc:/Velmora/Mobile/ProfileChoiceSheet.qml"));
+
+void logLine(const QString& text) { vlog::print(kLog + text); }
+
+bool shownStill(const QPointer<DashboardScreenState>& state) { return state && state->isShown(); }
+
+// The company's recorded type, read once per load; a failed read counts as no type.
+QCoro::Task<std::optional<CompanyType>> readType(std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve,
+                                                 QString guid) {
+  try {
+    if (resolve) {
+      auto resolving = resolve(guid);
+      co_return co_await std::move(resolving);
+    }
+  } catch (const std::exception&) {
+  }
+  co_return std::nullopt;
+}
+
+SharedOutcome<std::optional<CompanyType>> startTypeRead(
+    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
+  return SharedOutcome<std::optional<CompanyType>>::start(readType(std::move(resolve), std::move(guid)));
+}
+
+QString ymd(const QDate& d) { return DateUtils::dateToString(d); }
+
+// Settles a read: never fails; a failure is logged once.
+template <typename T>
+QCoro::Task<SettledRead<T>> settle(QCoro::Task<T> read) {
+  try {
+    T value = co_await std::move(read);
+    co_return SettledRead<T>::of(std::move(value));
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Home read failed: ") + errorText(e));
+  }
+  co_return SettledRead<T>::failure();
+}
+
+// One level of a reply row as QML reads it: texts, numbers, flags; anything nested as its text form.
+QVariantMap rowMap(const Json& row) {
+  QVariantMap out;
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    const QString key = QString::fromStdString(it.key());
+    const Json& v = it.value();
+    if (v.is_string()) out.insert(key, json::toQString(v.get<std::string>()));
+    else if (v.is_boolean()) out.insert(key, v.get<bool>());
+    else if (v.is_number()) out.insert(key, v.get<double>());
+    else if (v.is_null()) out.insert(key, QVariant());
+    else out.insert(key, json::textForm(v));
+  }
+  return out;
+}
+
+QVariantList mapRows(const Json* list) {
+  QVariantList out;
+  if (!list || !list->is_array()) return out;
+  for (const Json& row : *list) out << (row.is_object() ? rowMap(row) : QVariantMap());
+  return out;
+}
+
+QVariantList salesRows(const SettledRead<Json>& sales) {
+  if (sales.failed || !sales.get() || !sales.get()->is_object()) return {};
+  const Json* summary = json::object(*sales.get(), "summary");
+  if (!summary) return {};
+  const auto chart = summary->find("chart");
+  return chart == summary->end() ? QVariantList() : mapRows(&*chart);
+}
+
+QVariantList purchaseRows(const SettledRead<Json>& purchase) {
+  if (purchase.failed || !purchase.get() || !purchase.get()->is_object()) return {};
+  const Json* trend = json::object(*purchase.get(), "trend");
+  if (!trend) return {};
+  if (const Json* chart = json::object(*trend, "chart"); chart && chart->contains("rows"))
+    return mapRows(&chart->at("rows"));
+  const auto rows = trend->find("rows");
+  return rows == trend->end() ? QVariantList() : mapRows(&*rows);
+}
+
+std::optional<HomeBox> homeBoxOf(const QString& id) {
+  if (id == u"net_sales") return HomeBox::Sales;
+  if (id == u"net_purchase") return HomeBox::Purchase;
+  if (id == u"closing_stock") return HomeBox::Stock;
+  if (id == u"receivables") return HomeBox::Receivables;
+  return std::nullopt;
+}
+
+QString svg(const QString& colour, const QString& body) {
+  return QStringLiteral(
+             "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' fill='none' "
+             "stroke='%1' stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
+      .arg(colour, body);
+}
+
+}  // namespace
+
+namespace dashboard_texts {
+
+QString shortCompanyName(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return QStringLiteral("Select company");
+  const QString lower = trimmed.toLower();
+  static const QStringList endings{QStringLiteral(" private limited"), QStringLiteral(" pvt. ltd."),
+                                   QStringLiteral(" pvt ltd"),         QStringLiteral(" limited"),
+                                   QStringLiteral(" ltd."),            QStringLiteral(" ltd")};
+  for (const QString& ending : endings)
+    if (lower.endsWith(ending)) return trimmed.left(trimmed.size() - ending.size()).trimmed();
+  return trimmed;
+}
+
+QString relativeSince(const QDateTime& time, const QDateTime& now) {
+  const qint64 seconds = time.secsTo(now);
+  if (seconds < 60) return QStringLiteral("just now");
+  const auto ago = [](qint64 n, const char* unit) {
+    return QStringLiteral("%1 %2%3 ago").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? QString() : QStringLiteral("s"));
+  };
+  const qint64 minutes = seconds / 60;
+  if (minutes < 60) return ago(minutes, "minute");
+  const qint64 hours = minutes / 60;
+  if (hours < 24) return ago(hours, "hour");
+  const qint64 days = hours / 24;
+  if (days == 1) return QStringLiteral("yesterday");
+  if (days < 30) return QStringLiteral("%1 days ago").arg(days);
+  // 360 to 364 days are twelve 30-day months but not yet a year.
+  if (days < 365) return ago(std::min<qint64>(days / 30, 12), "month");
+  return ago(days / 365, "year");
+}
+
+QString fmtDate(const QDate& d) {
+  return QStringLiteral("%1-%2-%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
+}
+
+double titleOpacity(double shrink) {
+  const double c = std::clamp(92.0 - shrink, 0.0, 92.0);
+  return std::clamp(c / (0.66 * 92.0), 0.0, 1.0);
+}
+
+double boxTileWidth(double width, int perRow) {
+  perRow = std::max(1, perRow);
+  return (width - 40 - 12.0 * (perRow - 1)) / perRow;
+}
+
+}  // namespace dashboard_texts
+
+DashboardBoxReads DashboardBoxReads::over(CallRoutePtr rpc) {
+  const auto reads = std::make_shared<const HomeBoxReads>(std::move(rpc));
+  DashboardBoxReads r;
+  r.sales = [reads](QString guid, QDate from, QDate to, std::optional<QString> rev) {
+    return reads->sales(std::move(guid), from, to, std::move(rev));
+  };
+  r.purchase = [reads](QString guid, QDate from, QDate to) { return reads->purchase(std::move(guid), from, to); };
+  r.stock = [reads](QString guid, QDate asOn) { return reads->stock(std::move(guid), asOn); };
+  r.receivables = [reads](QString guid, QDate asOn, std::optional<QString> rev) {
+    return reads->receivables(std::move(guid), asOn, std::move(rev));
+  };
+  return r;
+}
+
+DashboardScreenServices DashboardScreenServices::defaults() {
+  DashboardScreenServices s;
+  s.loaders = DashboardHomeLoaders::standard();
+  s.reads = DashboardBoxReads::over(nullptr);
+  s.resolveType = [](QString guid) { return CompanyTypeResolver::resolve(std::move(guid)); };
+  s.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> {
+    co_return SyncLogger::instance().lastSuccessfulSync();
+  };
+  s.activeDemo = [] { return DemoMode::active(); };
+  s.ensureDemoRow = [](DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); };
+  s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
+  s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
+  s.deckRpc = onbCloudRpc();
+  s.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
+  s.openDeck = [](QPointer<QObject> context, AppCompany company) {
+    return OnbDeckLauncher::open(std::move(context), std::move(company));
+  };
+  return s;
+}
+
+namespace {
+DashboardScreenServices& registered() {
+  static DashboardScreenServices s = DashboardScreenServices::defaults();
+  return s;
+}
+}  // namespace
+
+void registerDashboardScreenServices(DashboardScreenServices services) { registered() = std::move(services); }
+const DashboardScreenServices& dashboardScreenServices() { return registered(); }
+
+DashboardScreenState::DashboardScreenState(QObject* parent)
+    : ScreenState(parent),
+      services_(dashboardScreenServices()),
+      cashCard_(new CashOnHandCardState(this)),
+      stockCard_(new StockMoneyCardState(this)),
+      flowCard_(new MoneyFlowTrendCardState(this)) {
+  const DateRange range = AppDateRange::value();
+  rangeStart_ = range.start;
+  rangeEnd_ = range.end;
+  QPointer<DashboardScreenState> self(this);
+  kpi_ = std::make_unique<DashboardKpiTiles>(
+      [self]() -> KpiTileScope {
+        if (!self) return {};
+        const auto [from, to] = self->dateRangeForPeriod();
+        return {self->companyGuid(), from, to};
+      },
+      [self]() -> QCoro::Task<Json> {
+        if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+        auto reading = self->loadHomeCashPeriod();
+        co_return co_await std::move(reading);
+      },
+      services_.rpc);
+  connect(kpi_.get(), &DashboardKpiTiles::changed, this, &DashboardScreenState::changed);
+  // A screen that is gone shows and saves nothing more, nor do its cards.
+  connect(this, &ScreenState::shownChanged, this, [this] {
+    if (!isShown() && started_) kpi_->stop();
+    cashCard_->setShown(isShown());
+    stockCard_->setShown(isShown());
+    flowCard_->setShown(isShown());
+  });
+}
+
+DashboardScreenState::~DashboardScreenState() {
+  stop();
+  if (kpi_) kpi_->stop();
+}
+
+void DashboardScreenState::setServices(DashboardScreenServices services) {
+  services_ = std::move(services);
+  if (!services_.loaders) services_.loaders = DashboardHomeLoaders::standard();
+  if (!services_.reads.sales) services_.reads = DashboardBoxReads::over(services_.rpc);
+  if (services_.rpc) {
+    cashCard_->setRpc(services_.rpc);
+    stockCard_->setRpc(services_.rpc);
+    flowCard_->setRpc(services_.rpc);
+  }
+  // The tiles read stock through the same route.
+  QPointer<DashboardScreenState> self(this);
+  disconnect(kpi_.get(), nullptr, this, nullptr);
+  kpi_ = std::make_unique<DashboardKpiTiles>(
+      [self]() -> KpiTileScope {
+        if (!self) return {};
+        const auto [from, to] = self->dateRangeForPeriod();
+        return {self->companyGuid(), from, to};
+      },
+      [self]() -> QCoro::Task<Json> {
+        if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+        auto reading = self->loadHomeCashPeriod();
+        co_return co_await std::move(reading);
+      },
+      services_.rpc);
+  connect(kpi_.get(), &DashboardKpiTiles::changed, this, &DashboardScreenState::changed);
+}
+
+BackgroundSyncService& DashboardScreenState::sync() const {
+  return services_.sync ? *services_.sync : BackgroundSyncService::instance();
+}
+
+QDateTime DashboardScreenState::now() const { return Clock::instance().nowUtc(); }
+
+// ---- texts ----
+
+QString DashboardScreenState::companyLine() const {
+  return dashboard_texts::shortCompanyName(company_ ? company_->companyName : QString());
+}
+
+bool DashboardScreenState::hasCompanies() const { return !AppState::companies().isEmpty(); }
+
+std::optional<QDateTime> DashboardScreenState::lastSyncedAt() const {
+  if (syncFinishedAt_) return syncFinishedAt_;
+  if (company_ && company_->lastSyncedAt) {
+    const QDateTime t = QDateTime::fromString(company_->lastSyncedAt->trimmed(), Qt::ISODateWithMs);
+    if (t.isValid()) return t.toLocalTime();
+  }
+  return localSyncTime_;
+}
+
+QString DashboardScreenState::lastSyncLine() const {
+  const std::optional<QDateTime> at = lastSyncedAt();
+  if (!at) return {};
+  return QStringLiteral("Synced ") + dashboard_texts::relativeSince(*at, now());
+}
+
+std::pair<QDate, QDate> DashboardScreenState::dateRangeForPeriod() const {
+  return home_boxes::homeBoxWindow(rangeStart_, rangeEnd_);
+}
+
+std::pair<QDate, QDate> DashboardScreenState::newHomeWindow() const {
+  const auto [from, to] = dateRangeForPeriod();
+  return DateUtils::homeAnswerWindow(from, to);
+}
+
+QString DashboardScreenState::rangeText() const {
+  return dashboard_texts::fmtDate(rangeStart_) + QStringLiteral("  to  ") + dashboard_texts::fmtDate(rangeEnd_);
+}
+
+QVariantMap DashboardScreenState::rangeSelection() const {
+  const auto [from, to] = dateRangeForPeriod();
+  return finalSelectionToMap(FinalDateSelection::fromDateTimes(from, to));
+}
+
+QString DashboardScreenState::rangeFromYmd() const { return ymd(dateRangeForPeriod().first); }
+QString DashboardScreenState::rangeToYmd() const { return ymd(dateRangeForPeriod().second); }
+QString DashboardScreenState::homeFromYmd() const { return ymd(newHomeWindow().first); }
+QString DashboardScreenState::homeToYmd() const { return ymd(newHomeWindow().second); }
+
+QString DashboardScreenState::activityRevision() const {
+  const QString synced = company_ && company_->lastSyncedAt ? *company_->lastSyncedAt : QStringLiteral("null");
+  return synced + u'|' + QString::number(refreshGeneration_);
+}
+
+bool DashboardScreenState::boxesReady() const {
+  return !metrics_.empty() && company_ && metricsGuid_ && *metricsGuid_ == company_->companyGuid;
+}
+
+QVariantList DashboardScreenState::boxes() const {
+  QVariantList out;
+  const auto [from, to] = dateRangeForPeriod();
+  Q_UNUSED(from);
+  for (const DashboardMetricData& box : metrics_) {
+    QVariantMap m = box.toMap();
+    m.insert(QStringLiteral("periodStart"), dashboard_texts::fmtDate(rangeStart_));
+    m.insert(QStringLiteral("periodEnd"), dashboard_texts::fmtDate(box.asOnDate.value_or(rangeEnd_)));
+    m.insert(QStringLiteral("tappable"), box.target.has_value());
+    out << m;
+  }
+  return out;
+}
+
+bool DashboardScreenState::kpiLoading() const { return kpi_->kpiLoading(); }
+
+QVariantList DashboardScreenState::kpiRows() const {
+  QVariantList out;
+  const QList<KpiConfig> configs = kpi_->kpiConfigs();
+  for (int i = 0; i < configs.size(); ++i) {
+    const KpiConfig& c = configs[i];
+    const std::optional<KpiMetric> metric = getMetricById(c.metricId);
+    if (!metric) continue;
+    out << QVariantMap{{QStringLiteral("metricId"), c.metricId},
+                       {QStringLiteral("iconSvg"), metric->icon},
+                       {QStringLiteral("color"), QColor::fromRgba(metric->tint)},
+                       {QStringLiteral("title"), metric->label},
+                       {QStringLiteral("value"), c.value},
+                       {QStringLiteral("sub"), c.sub},
+                       {QStringLiteral("badge"), c.badge},
+                       {QStringLiteral("isPositive"), c.isPositive},
+                       {QStringLiteral("divider"), companyShown() || i < configs.size() - 1},
+                       {QStringLiteral("tappable"), c.value != u"NA" || c.metricId == u"stock"}};
+  }
+  return out;
+}
+
+QString DashboardScreenState::expensesIcon() const {
+  return svg(QStringLiteral("#DC2626"),
+             QStringLiteral("<path d='M5 3v18l2-1.5L9 21l2-1.5L13 21l2-1.5L17 21l2-1.5V3l-2 1.5L15 3l-2 1.5L11 3 9 4.5 7 3z'/>"
+                            "<path d='M9 9h6M9 13h6'/>"));
+}
+
+QString DashboardScreenState::deckIcon() const {
+  return svg(QStringLiteral("#2563EB"),
+             QStringLiteral("<path d='M12 3l1.8 5.2L19 10l-5.2 1.8L12 17l-1.8-5.2L5 10l5.2-1.8z'/><path d='M19 16l.7 2 2 .7-2 .7-.7 2-.7-2-2-.7 2-.7z'/>"));
+}
+
+QString DashboardScreenState::profitIcon() const {
+  return svg(QStringLiteral("#16A34A"), QStringLiteral("<path d='M4 20h16'/><path d='M7 16v-5M12 16V7M17 16v-8'/>"));
+}
+
+QObject* DashboardScreenState::deckRepository() const { return repository_.data(); }
+
+QVariant DashboardScreenState::homeCashLoader() const {
+  if (!companyGuid_) return {};
+  // One loader object per company, window and generation: the card reads again only when it changes.
+  const QString key = companyGuid() + u'|' + homeFromYmd() + u'|' + homeToYmd() + u'|' + QString::number(refreshGeneration_);
+  if (cashLoaderKey_ != key || !cashLoader_.isValid()) {
+    QPointer<DashboardScreenState> self(const_cast<DashboardScreenState*>(this));
+    cashLoaderKey_ = key;
+    cashLoader_ = QVariant::fromValue(cashPeriodLoader([self]() -> QCoro::Task<Json> {
+      if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+      auto reading = self->loadHomeCashPeriod();
+      co_return co_await std::move(reading);
+    }));
+  }
+  return cashLoader_;
+}
+
+QObject* DashboardScreenState::cashCard() const { return cashCard_; }
+QObject* DashboardScreenState::stockCard() const { return stockCard_; }
+QObject* DashboardScreenState::moneyFlowCard() const { return flowCard_; }
+
+double DashboardScreenState::footRoom() const { return 96 + WhatsAppFab::extraBottomRoom(); }
+
+int DashboardScreenState::stripHeight(double textScale) { return FinalQuickPeriodStripState::heightFor(textScale); }
+
+// ---- start and stop ----
+
+void DashboardScreenState::start() {
+  if (started_) return;
+  started_ = true;
+  launchAndLog(kpi_->loadKpiConfigs(), kLog);
+  launchAndLog(loadCompanyAndMetrics(), kLog);
+  listeners_.push_back(connect(&sync(), &BackgroundSyncService::statusChanged, this, &DashboardScreenState::onSyncStatusChanged));
+  listeners_.push_back(connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this,
+                               &DashboardScreenState::onSelectedCompanyChanged));
+  listeners_.push_back(connect(&CompanyTypeResolver::revision(), &CounterNotifier::changed, this,
+                               &DashboardScreenState::onCompanyTypeChanged));
+  listeners_.push_back(connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
+                               &DashboardScreenState::onAppDateRangeChanged));
+  // The company list decides the picker's arrow.
+  listeners_.push_back(connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &DashboardScreenState::changed));
+  launchAndLog(loadLocalSyncTime(), kLog);
+}
+
+void DashboardScreenState::stop() {
+  for (const QMetaObject::Connection& c : listeners_) disconnect(c);
+  listeners_.clear();
+}
+
+// ---- loading ----
+
+QCoro::Task<void> DashboardScreenState::loadCompanyAndMetrics() {
+  QPointer<DashboardScreenState> self(this);
+  if (const std::optional<DemoCompany> demo = services_.activeDemo ? services_.activeDemo() : std::nullopt) {
+    const auto& selected = AppState::selectedCompany();
+    if (!selected || selected->companyGuid != demo->companyGuid) {
+      auto ensuring = services_.ensureDemoRow(*demo);
+      co_await std::move(ensuring);
+      if (!self) co_return;
+    }
+  }
+  if (const auto& selected = AppState::selectedCompany()) {
+    companyGuid_ = selected->companyGuid;
+    company_ = *selected;
+  }
+  startDeckWarmup();
+  auto loading = loadMetricData();
+  co_await std::move(loading);
+}
+
+QCoro::Task<void> DashboardScreenState::loadMetricData() {
+  QPointer<DashboardScreenState> self(this);
+  auto* me = this;
+  if (!companyGuid_) co_return;
+  const QString guid = *companyGuid_;
+  if (isShown()) {
+    setLoading(true);
+    if (metricsGuid_ != guid) metrics_.clear();
+    Q_EMIT changed();
+  }
+  const std::pair<QDate, QDate> range = dateRangeForPeriod();
+  const QDate from = range.first, to = range.second;
+  launchAndLog(startSalesSummaryWarmup(guid, from, to), kLog);
+  const QDate stockAsOn = home_boxes::homeStockAsOn(to);
+  const std::optional<QString> lastSynced = company_ ? company_->lastSyncedAt : std::nullopt;
+  const int token = ++loadSeq_;
+  const DashboardScreenServices s = services_;
+
+  // The company type, the four boxes and (on demand) the profit answer start together.
+  const SharedOutcome<std::optional<CompanyType>> typeRead = startTypeRead(s.resolveType, guid);
+  auto salesRead = settle(s.reads.sales(guid, from, to, lastSynced));
+  auto purchaseRead = settle(s.reads.purchase(guid, from, to));
+  auto stockRead = settle(s.reads.stock(guid, stockAsOn));
+  auto receivablesRead = settle(s.reads.receivables(guid, to, lastSynced));
+
+  logLine(QStringLiteral("=== DASHBOARD LOAD === company=\"%1\" guid=%2 period=%3 FY: %4 -> %5 range: %6 -> %7")
+              .arg(company_ ? company_->companyName : QString(), guid, selectedPeriod_,
+                   company_ ? company_->startingFrom : QString(), company_ ? company_->endingAt : QString(),
+                   DashboardKpiTiles::logDateTime(from), DashboardKpiTiles::logDateTime(to)));
+
+  auto profitHeld = std::make_shared<std::optional<SharedOutcome<SettledRead<Json>>>>();
+  const dashboard_home_boxes::ProfitOnce profitOnce = [profitHeld, s, guid, from, to]() -> QCoro::Task<std::optional<Json>> {
+    if (!*profitHeld) *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s.loaders->loadProfit(guid, from, to)));
+    auto getting = (*profitHeld)->get();
+    const SettledRead<Json> r = co_await std::move(getting);
+    if (!r.get()) co_return std::nullopt;
+    co_return *r.get();
+  };
+
+  try {
+    HomeBoxReplies replies;
+    replies.sales = co_await std::move(salesRead);
+    replies.purchase = co_await std::move(purchaseRead);
+    replies.stock = co_await std::move(stockRead);
+    replies.receivables = co_await std::move(receivablesRead);
+    if (self && me->isShown() && me->companyGuid_ == guid && me->loadSeq_ == token) {
+      const dashboard_home_boxes::CompanyTypeRead typeOnce = [typeRead]() { return typeRead.get(); };
+      auto resolving = dashboard_home_boxes::resolveArchetype(profitOnce, typeOnce);
+      const CompanyArchetype archetype = co_await std::move(resolving);
+      if (self && me->isShown()) {
+        bool gone = false;
+        if (archetype == CompanyArchetype::services) {
+          auto revenueRead = settle(s.loaders->loadRevenue(guid, from, to));
+          auto expensesRead = settle(s.loaders->loadExpenses(guid, from, to));
+          auto profitRead = profitOnce();
+          replies.revenue = co_await std::move(revenueRead);
+          replies.expenses = co_await std::move(expensesRead);
+          const std::optional<Json> profit = co_await std::move(profitRead);
+          replies.profit = profit ? SettledRead<Json>::of(*profit) : SettledRead<Json>::failure();
+          gone = !self || !me->isShown();
+        }
+        if (!gone && me->loadSeq_ == token) {
+          const dashboard_home_boxes::HomeBoxInputs inputs =
+              dashboard_home_boxes::inputsFrom(archetype, replies, guid, to, stockAsOn);
+          std::vector<DashboardMetricData> boxes = dashboard_home_boxes::boxesFor(inputs);
+          me->metrics_ = std::move(boxes);
+          me->salesTrend_ = salesRows(replies.sales);
+          me->purchaseTrend_ = purchaseRows(replies.purchase);
+          me->hasTrendData_ = !(replies.sales.failed && replies.purchase.failed);
+          me->metricsGuid_ = guid;
+          me->updateCards();
+          Q_EMIT me->changed();
+          launchAndLog(me->startSalesBackfillWarmup(guid, from, to), kLog);
+          launchAndLog(me->kpi_->refreshKpiValues(), kLog);
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    logLine(QStringLiteral("Home boxes could not be drawn: ") + ::errorText(e));
+  }
+  if (self && me->isShown()) {
+    me->setLoading(false);
+    Q_EMIT me->changed();
+  }
+}
+
+QCoro::Task<void> DashboardScreenState::refreshAll() {
+  QPointer<DashboardScreenState> self(this);
+  OnbPreload::reset();
+  if (isShown()) {
+    ++refreshGeneration_;
+    deckWarmupStarted_ = false;
+    updateCards();
+    Q_EMIT changed();
+  }
+  auto tiles = kpi_->loadKpiConfigs();
+  co_await std::move(tiles);
+  if (!self) co_return;
+  auto loading = loadCompanyAndMetrics();
+  co_await std::move(loading);
+}
+
+void DashboardScreenState::pullToRefresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  Q_EMIT changed();
+  [](QPointer<DashboardScreenState> self) -> QCoro::Task<void> {
+    try {
+      auto refreshing = self->refreshAll();
+      co_await std::move(refreshing);
+    } catch (const std::exception& e) {
+      logLine(::errorText(e));
+    }
+    if (!self) co_return;
+    self->refreshing_ = false;
+    Q_EMIT self->changed();
+  }(QPointer<DashboardScreenState>(this));
+}
+
+QCoro::Task<void> DashboardScreenState::loadLocalSyncTime() {
+  QPointer<DashboardScreenState> self(this);
+  try {
+    if (!services_.lastSuccessfulSync) co_return;
+    auto reading = services_.lastSuccessfulSync();
+    const std::optional<QDateTime> at = co_await std::move(reading);
+    if (!shownStill(self) || !at) co_return;
+    self->localSyncTime_ = at;
+    Q_EMIT self->changed();
+  } catch (const std::exception&) {
+  }
+}
+
+QCoro::Task<Json> DashboardScreenState::loadHomeCashPeriod() {
+  const std::pair<QDate, QDate> window = newHomeWindow();
+  auto reading = cashMemo_.read(services_.loaders, companyGuid(), window.first, window.second, refreshGeneration_);
+  co_return co_await std::move(reading);
+}
+
+void DashboardScreenState::updateCards() {
+  if (!company_) return;
+  const QString guid = companyGuid(), name = company_->companyName;
+  const QString today = ymd(DateUtils::today());
+  cashCard_->setInputs(guid, name, today, refreshGeneration_);
+  stockCard_->setInputs(guid, today, name, rangeFromYmd(), rangeToYmd(), refreshGeneration_);
+  flowCard_->setInputs(guid, rangeFromYmd(), rangeToYmd(), refreshGeneration_);
+}
+
+// ---- warm-ups ----
+
+void DashboardScreenState::ensureRepository() {
+  const QString guid = companyGuid();
+  if (repository_ && repositoryGuid_ == guid) return;
+  if (repository_) repository_->deleteLater();
+  repositoryGuid_ = guid;
+  repository_ = new OnbSalesRepository(std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc), this);
+}
+
+void DashboardScreenState::startDeckWarmup() {
+  if (!company_ || company_->companyGuid.isEmpty()) return;
+  wireOnbRunway();
+  wireOnbCollections(services_.deckRpc);
+  ensureRepository();
+  if (deckWarmupStarted_) return;
+  deckWarmupStarted_ = true;
+  QPointer<DashboardScreenState> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (shownStill(self)) Q_EMIT self->changed();
+  });
+}
+
+QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QDate from, QDate to) {
+  const OnbPeriod period = OnbPeriod::custom(from, to);
+  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
+  OnbPreload::enterCompany(guid);
+  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
+  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    OnbSalesRepository repository(db);
+    auto loading = repository.load(guid, false, period);
+    OnbSalesSnapshot s = co_await std::move(loading);
+    co_return std::optional<OnbSalesSnapshot>(std::move(s));
+  };
+  try {
+    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
+    co_await std::move(reading);
+  } catch (const std::exception&) {
+    // The deck reads again when it opens.
+  }
+}
+
+QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, QDate from, QDate to) {
+  const OnbPeriod period = OnbPeriod::custom(from, to);
+  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
+  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
+  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    OnbSalesRepository repository(db);
+    auto loading = repository.load(guid, false, period);
+    OnbSalesSnapshot s = co_await std::move(loading);
+    co_return std::optional<OnbSalesSnapshot>(std::move(s));
+  };
+  try {
+    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
+    const std::optional<OnbSalesSnapshot> snapshot = co_await std::move(reading);
+    if (!snapshot) co_return;
+    OnbPreload::Loader<Json> contribution = [db, period]() -> QCoro::Task<std::optional<Json>> {
+      OnbSalesRepository repository(db);
+      auto asking = repository.contribution(period);
+      Json reply = co_await std::move(asking);
+      co_return std::optional<Json>(std::move(reply));
+    };
+    const QString contributionKey = OnbSalesRepository::contributionPreloadKeyForPeriod(guid, period, to);
+    auto contributing = OnbPreload::once<Json>(contributionKey, std::move(contribution));
+    co_await std::move(contributing);
+  } catch (const std::exception&) {
+  }
+}
+
+// ---- listeners ----
+
+void DashboardScreenState::onAppDateRangeChanged() {
+  if (!isShown()) return;
+  const DateRange range = AppDateRange::value();
+  selectedPeriod_ = QStringLiteral("Custom");
+  rangeStart_ = range.start;
+  rangeEnd_ = range.end;
+  Q_EMIT changed();
+  launchAndLog(loadMetricData(), kLog);
+}
+
+void DashboardScreenState::onCompanyTypeChanged() {
+  if (isShown()) launchAndLog(loadMetricData(), kLog);
+}
+
+void DashboardScreenState::onSelectedCompanyChanged() {
+  const auto& selected = AppState::selectedCompany();
+  if (!selected || companyGuid_ == selected->companyGuid || !isShown()) return;
+  launchAndLog(refreshAll(), kLog);
+}
+
+void DashboardScreenState::onSyncStatusChanged() {
+  const BackgroundSyncStatus& status = sync().status();
+  const bool finished = !status.running && status.completed;
+  if (syncWasRunning_ && finished) {
+    syncWasRunning_ = false;
+    syncFinishedAt_ = now();
+    if (isShown()) launchAndLog(refreshAll(), kLog);
+  } else if (status.running) {
+    syncWasRunning_ = true;
+  }
+}
+
+// ---- companies ----
+
+QCoro::Task<void> DashboardScreenState::selectCompanyByGuid(QString guid) {
+  if (guid.isEmpty()) co_return;
+  const QList<AppCompany> companies = AppState::companies();
+  for (const AppCompany& c : companies)
+    if (c.companyGuid == guid) {
+      auto changing = changeCompany(c);
+      co_await std::move(changing);
+      co_return;
+    }
+}
+
+void DashboardScreenState::selectCompanyByGuidLater(const QString& guid) { launchAndLog(selectCompanyByGuid(guid), kLog); }
+
+QCoro::Task<void> DashboardScreenState::changeCompany(AppCompany company) {
+  if (companyGuid_ && company.companyGuid == *companyGuid_) co_return;
+  const DashboardScreenServices s = services_;
+  auto saving = s.saveCompanyGuid(company.companyGuid);
+  co_await std::move(saving);
+  AppState::setSelectedCompany(company);
+  if (s.bumpCompaniesListVersion) s.bumpCompaniesListVersion();
+}
+
+void DashboardScreenState::openCompanyPicker() { launchAndLog(showCompanyPicker(), kLog); }
+
+QCoro::Task<void> DashboardScreenState::showCompanyPicker() {
+  QPointer<DashboardScreenState> self(this);
+  const QList<AppCompany> companies = AppState::companies();
+  DialogHost* host = dialogs();
+  if (companies.isEmpty() || !host) co_return;
+  QVariantList rows;
+  for (const AppCompany& c : companies) {
+    const bool selected = companyGuid_ && c.companyGuid == *companyGuid_;
+    rows << QVariantMap{{QStringLiteral("key"), c.companyGuid},
+                        {QStringLiteral("label"), c.companyName},
+                        {QStringLiteral("subtitle"), c.address.value_or(QString()).trimmed()},
+                        {QStringLiteral("icon"), QStringLiteral("building")},
+                        {QStringLiteral("selected"), selected}};
+  }
+  ModalRequest request;
+  request.view = kChoiceSheet;
+  request.properties = {{QStringLiteral("title"), QStringLiteral("Select Company")},
+                        {QStringLiteral("rows"), rows},
+                        {QStringLiteral("dividers"), true},
+                        {QStringLiteral("sheetName"), QStringLiteral("dashCompanySheet")}};
+  auto opening = host->open(std::move(request));
+  const std::optional<QVariant> answer = co_await std::move(opening);
+  if (!answer || !self) co_return;
+  for (const AppCompany& c : companies)
+    if (c.companyGuid == answer->toString()) {
+      auto changing = self->changeCompany(c);
+      co_await std::move(changing);
+      co_return;
+    }
+}
+
+// ---- period ----
+
+void DashboardScreenState::changeRange() { launchAndLog(pickRange(), kLog); }
+
+QCoro::Task<void> DashboardScreenState::pickRange() {
+  QPointer<DashboardScreenState> self(this);
+  const std::pair<QDate, QDate> range = dateRangeForPeriod();
+  FinalDatePickerInputs inputs;
+  inputs.initial = FinalDateSelection::fromDateTimes(range.first, range.second);
+  auto opening = showFinalDateSelector(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await std::move(opening);
+  if (!picked || !shownStill(self)) co_return;
+  self->pickPeriod(finalSelectionToMap(*picked));
+}
+
+void DashboardScreenState::pickPeriod(const QVariantMap& period) {
+  const FinalDateSelection s = finalSelectionFromMap(period);
+  const std::optional<QDate> from = onbParseTypedDate(s.fromYmd), to = onbParseTypedDate(s.toYmd);
+  if (!from || !to) return;
+  AppDateRange::set(*from, *to);
+}
+
+// ---- where taps lead ----
+
+void DashboardScreenState::open(const QString& id, const QVariantMap& arguments) {
+  if (services_.open) services_.open(id, arguments);
+}
+
+void DashboardScreenState::openBox(int index) {
+  if (index < 0 || index >= int(metrics_.size())) return;
+  const DashboardMetricData box = metrics_[std::size_t(index)];
+  if (!box.target) return;
+  openBoxDetail(box);
+}
+
+void DashboardScreenState::openBoxDetail(const DashboardMetricData& box) {
+  const std::optional<HomeBox> home = homeBoxOf(box.id);
+  if (!company_ || !companyGuid_ || !home) {
+    if (box.target) navigateToReportMetric(*box.target);
+    return;
+  }
+  const auto [from, to] = dateRangeForPeriod();
+  const HomeBoxCompany company{company_->companyGuid, company_->companyName,
+                               lastSyncedAt().value_or(QDateTime())};
+  const HomeBoxDestination d = home_boxes::homeBoxDetailScreen(*home, company, box.asOnDate, from, to);
+  open(d.screenId, d.arguments);
+}
+
+void DashboardScreenState::openTile(const QString& metricId) { navigateToMetricById(metricId); }
+
+void DashboardScreenState::navigateToMetricById(const QString& id) {
+  const std::optional<ReportMetric> metric = DashboardKpiTiles::metricFromId(id);
+  if (!metric) return;
+  if (*metric == ReportMetric::receipts || *metric == ReportMetric::payments) {
+    const auto [from, to] = newHomeWindow();
+    open(ScreenIds::metricDetail, {{QStringLiteral("metric"), reportMetricId(*metric)},
+                                   {QStringLiteral("filter"), QStringLiteral("custom")},
+                                   {QStringLiteral("fromYmd"), ymd(from)},
+                                   {QStringLiteral("toYmd"), ymd(to)}});
+    return;
+  }
+  if (*metric == ReportMetric::stock && company_) {
+    const auto [from, to] = dateRangeForPeriod();
+    const HomeBoxCompany company{company_->companyGuid, company_->companyName, lastSyncedAt().value_or(QDateTime())};
+    const HomeBoxDestination d = home_boxes::stockScreenFor(company, from, home_boxes::homeStockAsOn(to));
+    open(d.screenId, d.arguments);
+    return;
+  }
+  navigateToReportMetric(*metric);
+}
+
+void DashboardScreenState::navigateToReportMetric(ReportMetric metric) {
+  const auto [from, to] = dateRangeForPeriod();
+  const QString name = companyName();
+  switch (metric) {
+    case ReportMetric::sales:
+      if (!companyGuid_) return;
+      open(ScreenIds::phoneSalesDashboard, {{QStringLiteral("companyGuid"), companyGuid()},
+                                            {QStringLiteral("companyName"), name},
+                                            {QStringLiteral("fromDate"), from.startOfDay()},
+                                            {QStringLiteral("toDate"), to.startOfDay()}});
+      return;
+    case ReportMetric::receivable:
+      if (!companyGuid_) return;
+      open(ScreenIds::receivablesOverview, {{QStringLiteral("companyGuid"), companyGuid()},
+                                            {QStringLiteral("companyName"), name},
+                                            {QStringLiteral("fromYmd"), ymd(DateUtils::getFyStartDate(to))},
+                                            {QStringLiteral("toYmd"), ymd(to)}});
+      return;
+    case ReportMetric::payable:
+      open(ScreenIds::outstandingDetail, {{QStringLiteral("metric"), reportMetricId(metric)}});
+      return;
+    case ReportMetric::stock:
+      open(ScreenIds::sqlLabStock, {{QStringLiteral("companyGuid"), companyGuid()},
+                                    {QStringLiteral("asOnYmd"), ymd(home_boxes::homeStockAsOn(to))}});
+      return;
+    default:
+      open(ScreenIds::metricDetail, {{QStringLiteral("metric"), reportMetricId(metric)}});
+      return;
+  }
+}
+
+void DashboardScreenState::openExpenses() {
+  if (!company_) return;
+  const auto [from, to] = newHomeWindow();
+  open(ScreenIds::expensesDashboard, {{QStringLiteral("companyGuid"), companyGuid()},
+                                      {QStringLiteral("companyName"), companyName()},
+                                      {QStringLiteral("fromYmd"), ymd(from)},
+                                      {QStringLiteral("toYmd"), ymd(to)}});
+}
+
+void DashboardScreenState::openProfitDashboard() {
+  if (!company_) return;
+  const auto [from, to] = newHomeWindow();
+  open(ScreenIds::profitDashboard, {{QStringLiteral("companyGuid"), companyGuid()},
+                                    {QStringLiteral("companyName"), companyName()},
+                                    {QStringLiteral("fromYmd"), ymd(from)},
+                                    {QStringLiteral("toYmd"), ymd(to)}});
+}
+
+void DashboardScreenState::openDeck() { launchAndLog(openOnboardingDeck(), kLog); }
+
+QCoro::Task<void> DashboardScreenState::openOnboardingDeck() {
+  const std::optional<AppCompany> selected = AppState::selectedCompany();
+  if (selected && !selected->companyGuid.isEmpty() && services_.openDeck) {
+    auto opening = services_.openDeck(QPointer<QObject>(this), *selected);
+    co_await std::move(opening);
+    co_return;
+  }
+  showSnack(kSelectFirst);
+}
+
+void DashboardScreenState::showSnack(const QString& text) {
+  snackText_ = text;
+  const int serial = ++snackSerial_;
+  Q_EMIT snackChanged();
+  [](QPointer<DashboardScreenState> self, int serial) -> QCoro::Task<void> {
+    auto sleeping = Clock::instance().sleep(std::chrono::milliseconds(4000));
+    co_await std::move(sleeping);
+    if (!self || self->snackSerial_ != serial) co_return;
+    self->snackText_.clear();
+    Q_EMIT self->snackChanged();
+  }(QPointer<DashboardScreenState>(this), serial);
+}

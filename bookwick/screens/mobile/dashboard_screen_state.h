@@ -1,0 +1,274 @@
+#pragma once
+// The phone's Home tab: which company and period it shows, the home boxes and key-metric tiles it loads,
+// the app-wide company, range, business type and background sync it follows, the deck reads it warms, the
+// page's texts (title fade, company line, last-sync age, date bar) and where every box, tile and row leads.
+// Loads overlap freely: each takes a token, and a result applies only while its token and company are
+// current and the screen is shown.
+#include "models/company_model.h"
+#include "models/demo_catalogue.h"
+#include "screens/kit/screen_state.h"
+#include "screens/mobile/dashboard_home_boxes.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class BackgroundSyncService;
+class CashOnHandCardState;
+class DashboardKpiTiles;
+class MoneyFlowTrendCardState;
+class OnbSalesRepository;
+class StockMoneyCardState;
+
+// The four box reads, one function each (the program's go through HomeBoxReads).
+struct DashboardBoxReads {
+  std::function<QCoro::Task<Json>(QString guid, QDate from, QDate to, std::optional<QString> syncRevision)> sales;
+  std::function<QCoro::Task<Json>(QString guid, QDate from, QDate to)> purchase;
+  std::function<QCoro::Task<Json>(QString guid, QDate asOn)> stock;
+  std::function<QCoro::Task<double>(QString guid, QDate asOn, std::optional<QString> syncRevision)> receivables;
+  static DashboardBoxReads over(CallRoutePtr rpc);
+};
+
+// What the dashboard calls outside itself. The defaults are the program's; a test gives its own.
+struct DashboardScreenServices {
+  DashboardHomeLoadersPtr loaders;
+  DashboardBoxReads reads;
+  // The cards' and the tiles' stock route (none: the cloud client).
+  CallRoutePtr rpc;
+  std::function<QCoro::Task<std::optional<CompanyType>>(QString guid)> resolveType;
+  std::function<QCoro::Task<std::optional<QDateTime>>()> lastSuccessfulSync;
+  std::function<std::optional<DemoCompany>()> activeDemo;
+  std::function<QCoro::Task<void>(DemoCompany demo)> ensureDemoRow;
+  std::function<QCoro::Task<void>(QString guid)> saveCompanyGuid;
+  std::function<void()> bumpCompaniesListVersion;
+  // The background sync whose status is followed (none: the shared one).
+  BackgroundSyncService* sync = nullptr;
+  // The decks' reads for the warm-ups (both the plain and the long read).
+  std::function<QCoro::Task<Json>(QString name, std::optional<Json> args)> deckRpc;
+  // Pushes a registry page with its arguments.
+  std::function<void(const QString& id, const QVariantMap& arguments)> open;
+  // The onboarding deck of a company.
+  std::function<QCoro::Task<void>(QPointer<QObject> context, AppCompany company)> openDeck;
+
+  static DashboardScreenServices defaults();
+};
+
+// The services every dashboard made from now on uses (the defaults until a test registers others).
+void registerDashboardScreenServices(DashboardScreenServices services);
+const DashboardScreenServices& dashboardScreenServices();
+
+namespace dashboard_texts {
+// The name without its legal suffix ("Green Valley Traders Pvt. Ltd." reads Green Valley Traders);
+// "Select company" for a blank name.
+QString shortCompanyName(const QString& name);
+// "just now", "5 minutes ago", "yesterday", "3 days ago", "2 months ago", "1 year ago" from `now`.
+QString relativeSince(const QDateTime& time, const QDateTime& now);
+// 05-04-2025.
+QString fmtDate(const QDate& d);
+// The title area's opacity at a scroll of `shrink`: 1 for the first 31.28, 0 from 92.
+double titleOpacity(double shrink);
+// Each home box's width on a page `width` wide with `perRow` to a row.
+double boxTileWidth(double width, int perRow = 2);
+}  // namespace dashboard_texts
+
+class DashboardScreenState : public ScreenState {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool companyShown READ companyShown NOTIFY changed)
+  Q_PROPERTY(QString companyGuid READ companyGuid NOTIFY changed)
+  Q_PROPERTY(QString companyName READ companyName NOTIFY changed)
+  Q_PROPERTY(QString companyLine READ companyLine NOTIFY changed)
+  Q_PROPERTY(bool hasCompanies READ hasCompanies NOTIFY changed)
+  Q_PROPERTY(QString lastSyncLine READ lastSyncLine NOTIFY changed)
+  Q_PROPERTY(QDate rangeStart READ rangeStart NOTIFY changed)
+  Q_PROPERTY(QDate rangeEnd READ rangeEnd NOTIFY changed)
+  Q_PROPERTY(QString rangeText READ rangeText NOTIFY changed)
+  Q_PROPERTY(QVariantMap rangeSelection READ rangeSelection NOTIFY changed)
+  // yyyyMMdd: the range ordered, and the home window (its end clamped to today).
+  Q_PROPERTY(QString rangeFromYmd READ rangeFromYmd NOTIFY changed)
+  Q_PROPERTY(QString rangeToYmd READ rangeToYmd NOTIFY changed)
+  Q_PROPERTY(QString homeFromYmd READ homeFromYmd NOTIFY changed)
+  Q_PROPERTY(QString homeToYmd READ homeToYmd NOTIFY changed)
+  Q_PROPERTY(QString activityRevision READ activityRevision NOTIFY changed)
+  Q_PROPERTY(bool boxesLoading READ boxesLoading NOTIFY changed)
+  // {id, iconSvg, color, title, value, unit, periodStart, periodEnd, failed, info, unavailable, meta, tappable}.
+  Q_PROPERTY(QVariantList boxes READ boxes NOTIFY changed)
+  Q_PROPERTY(bool boxesReady READ boxesReady NOTIFY changed)
+  Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY changed)
+  // {metricId, iconSvg, color, title, value, sub, badge, isPositive, divider, tappable}.
+  Q_PROPERTY(QVariantList kpiRows READ kpiRows NOTIFY changed)
+  Q_PROPERTY(QString expensesIcon READ expensesIcon CONSTANT)
+  Q_PROPERTY(QString deckIcon READ deckIcon CONSTANT)
+  Q_PROPERTY(QString profitIcon READ profitIcon CONSTANT)
+  Q_PROPERTY(QVariantList salesTrend READ salesTrend NOTIFY changed)
+  Q_PROPERTY(QVariantList purchaseTrend READ purchaseTrend NOTIFY changed)
+  Q_PROPERTY(bool hasTrendData READ hasTrendData NOTIFY changed)
+  Q_PROPERTY(int refreshGeneration READ refreshGeneration NOTIFY changed)
+  Q_PROPERTY(bool showWarmup READ showWarmup NOTIFY changed)
+  Q_PROPERTY(QObject* deckRepository READ deckRepository NOTIFY changed)
+  Q_PROPERTY(QVariant homeCashLoader READ homeCashLoader NOTIFY changed)
+  Q_PROPERTY(QObject* cashCard READ cashCard CONSTANT)
+  Q_PROPERTY(QObject* stockCard READ stockCard CONSTANT)
+  Q_PROPERTY(QObject* moneyFlowCard READ moneyFlowCard CONSTANT)
+  Q_PROPERTY(double footRoom READ footRoom NOTIFY changed)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+  Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
+  Q_PROPERTY(int snackSerial READ snackSerial NOTIFY snackChanged)
+
+ public:
+  static inline const QString kSelectFirst = QStringLiteral("Select a company first");
+
+  explicit DashboardScreenState(QObject* parent = nullptr);
+  ~DashboardScreenState() override;
+  void setServices(DashboardScreenServices services);
+
+  bool companyShown() const { return company_.has_value(); }
+  QString companyGuid() const { return companyGuid_.value_or(QString()); }
+  QString companyName() const { return company_ ? company_->companyName : QString(); }
+  QString companyLine() const;
+  bool hasCompanies() const;
+  QString lastSyncLine() const;
+  std::optional<QDateTime> lastSyncedAt() const;
+  QDate rangeStart() const { return rangeStart_; }
+  QDate rangeEnd() const { return rangeEnd_; }
+  QString rangeText() const;
+  QVariantMap rangeSelection() const;
+  QString rangeFromYmd() const;
+  QString rangeToYmd() const;
+  QString homeFromYmd() const;
+  QString homeToYmd() const;
+  QString activityRevision() const;
+  bool boxesLoading() const { return loading(); }
+  QVariantList boxes() const;
+  bool boxesReady() const;
+  bool kpiLoading() const;
+  QVariantList kpiRows() const;
+  QString expensesIcon() const;
+  QString deckIcon() const;
+  QString profitIcon() const;
+  QVariantList salesTrend() const { return salesTrend_; }
+  QVariantList purchaseTrend() const { return purchaseTrend_; }
+  bool hasTrendData() const { return hasTrendData_; }
+  int refreshGeneration() const { return refreshGeneration_; }
+  bool deckWarmupStarted() const { return deckWarmupStarted_; }
+  bool showWarmup() const { return companyShown() && boxesReady() && deckWarmupStarted_; }
+  QObject* deckRepository() const;
+  QVariant homeCashLoader() const;
+  QObject* cashCard() const;
+  QObject* stockCard() const;
+  QObject* moneyFlowCard() const;
+  double footRoom() const;
+  bool refreshing() const { return refreshing_; }
+  QString snackText() const { return snackText_; }
+  int snackSerial() const { return snackSerial_; }
+
+  // What tests and the page read.
+  const std::vector<DashboardMetricData>& metrics() const { return metrics_; }
+  std::optional<QString> metricsGuid() const { return metricsGuid_; }
+  int loadSeq() const { return loadSeq_; }
+  std::optional<QDateTime> syncFinishedAt() const { return syncFinishedAt_; }
+  QString selectedPeriod() const { return selectedPeriod_; }
+  // (from, to): the range ordered; the home window (end clamped to today).
+  std::pair<QDate, QDate> dateRangeForPeriod() const;
+  std::pair<QDate, QDate> newHomeWindow() const;
+  const DashboardKpiTiles& tiles() const { return *kpi_; }
+
+  Q_INVOKABLE static double titleOpacity(double shrink) { return dashboard_texts::titleOpacity(shrink); }
+  Q_INVOKABLE static double boxTileWidth(double width) { return dashboard_texts::boxTileWidth(width); }
+  Q_INVOKABLE static int stripHeight(double textScale);
+
+  // Start and stop (the view calls these); start runs once.
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void stop();
+  // Taps.
+  Q_INVOKABLE void openBox(int index);
+  Q_INVOKABLE void openTile(const QString& metricId);
+  Q_INVOKABLE void openExpenses();
+  Q_INVOKABLE void openProfitDashboard();
+  Q_INVOKABLE void openDeck();
+  Q_INVOKABLE void openCompanyPicker();
+  Q_INVOKABLE void changeRange();
+  Q_INVOKABLE void pickPeriod(const QVariantMap& period);
+  Q_INVOKABLE void pullToRefresh();
+  Q_INVOKABLE void selectCompanyByGuidLater(const QString& guid);
+
+  QCoro::Task<void> loadCompanyAndMetrics();
+  QCoro::Task<void> loadMetricData();
+  QCoro::Task<void> refreshAll();
+  QCoro::Task<void> selectCompanyByGuid(QString guid);
+  QCoro::Task<void> changeCompany(AppCompany company);
+  QCoro::Task<void> showCompanyPicker();
+  QCoro::Task<void> openOnboardingDeck();
+  QCoro::Task<void> pickRange();
+  // The memoised cash-and-bank period read of the home window (company shown only).
+  QCoro::Task<Json> loadHomeCashPeriod();
+  void navigateToMetricById(const QString& id);
+  void navigateToReportMetric(ReportMetric metric);
+  void openBoxDetail(const DashboardMetricData& box);
+
+  // The sales deck's snapshot read of the home period, shared under its preload key.
+  QCoro::Task<void> startSalesSummaryWarmup(QString guid, QDate from, QDate to);
+  QCoro::Task<void> startSalesBackfillWarmup(QString guid, QDate from, QDate to);
+
+ Q_SIGNALS:
+  void changed();
+  void snackChanged();
+
+ private:
+  void onAppDateRangeChanged();
+  void onCompanyTypeChanged();
+  void onSelectedCompanyChanged();
+  void onSyncStatusChanged();
+  QCoro::Task<void> loadLocalSyncTime();
+  void startDeckWarmup();
+  void showSnack(const QString& text);
+  void open(const QString& id, const QVariantMap& arguments);
+  void updateCards();
+  void ensureRepository();
+  BackgroundSyncService& sync() const;
+  QDateTime now() const;
+
+  DashboardScreenServices services_;
+  std::vector<QMetaObject::Connection> listeners_;
+  bool started_ = false;
+
+  QString selectedPeriod_ = QStringLiteral("Custom");
+  QDate rangeStart_;
+  QDate rangeEnd_;
+  std::unique_ptr<DashboardKpiTiles> kpi_;
+  HomeCashPeriodMemo cashMemo_;
+  std::vector<DashboardMetricData> metrics_;
+  std::optional<QString> metricsGuid_;
+  int loadSeq_ = 0;
+  QVariantList salesTrend_;
+  QVariantList purchaseTrend_;
+  bool hasTrendData_ = false;
+  std::optional<QString> companyGuid_;
+  std::optional<AppCompany> company_;
+  std::optional<QDateTime> syncFinishedAt_;
+  std::optional<QDateTime> localSyncTime_;
+  bool syncWasRunning_ = false;
+  bool deckWarmupStarted_ = false;
+  int refreshGeneration_ = 0;
+  bool refreshing_ = false;
+
+  QString snackText_;
+  int snackSerial_ = 0;
+  mutable QString cashLoaderKey_;
+  mutable QVariant cashLoader_;
+  QPointer<OnbSalesRepository> repository_;
+  QString repositoryGuid_;
+  CashOnHandCardState* cashCard_ = nullptr;
+  StockMoneyCardState* stockCard_ = nullptr;
+  MoneyFlowTrendCardState* flowCard_ = nullptr;
+};
