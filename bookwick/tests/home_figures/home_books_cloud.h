@@ -125,8 +125,8 @@ class HomeBooksCloud : public SalesBillCloud {
     cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
   }
   // The books as a sync leaves them, with the stock closings of every month end from the day before the books.
-  void sync() {
-    const sb::Books& b = books();
+  void sync() { syncBooks(books()); }
+  void syncBooks(const sb::Books& b) {
     company = qs(b.company.guid);
     uploadMasters(b);
     uploadVouchers(b);
