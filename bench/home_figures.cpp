@@ -2,6 +2,10 @@
 // PostgreSQL as a sync sends them, with the stock closings of every month end; then each home route is asked
 // over the books' second financial year as the home asks it, through the cloud client, and timed from the
 // request to the reply read. Goal: under 5 µs per voucher of the period.
+// Last run (15 shared cores, load 10.4 before, 7.6 after): large books, 49,754 vouchers in the year; sales
+// summary 3.26 µs a voucher, purchase 1.50, profit 2.25, sales and income 0.96, where the money went 1.06, stock
+// headline 0.06, cash period 3.58: all met. A run at load 10.8 to 13.3 read 3.78, 1.44, 4.24, 2.66, 1.54 and 7.21
+// (the cash period NOT met before its lines' ledger and amount came from the stored columns).
 //
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
        {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"limit", 10}, {"offset", 0}}},
       {"where money went", "getFinalQuestionAnswer",
        {{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}}},
+      {"stock headline", "getFinalStockHeadline", {{"companyGuid", co}, {"asOnDate", to}}},
       {"cash period", "getFinalBusinessQuestion",
        {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}},
   };

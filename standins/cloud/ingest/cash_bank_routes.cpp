@@ -53,8 +53,8 @@ const char* const kPeriodSql =
     // The counting vouchers' days and the money ledgers' lines come from the stored columns' indexes.
     " v AS (SELECT key, voucher_day AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
     "   AND voucher_day IS NOT NULL AND voucher_day >= $3 AND voucher_day <= $4)"
-    " SELECT l.scope, v.date, l.row->>'ledger_name', " VELMORA_CB_PAISE("l") "::text,"
-    "   (l.row->>'ledger_name' IN (SELECT name FROM money))::text"
+    " SELECT l.scope, v.date, l.line_ledger, coalesce(l.line_paise, " VELMORA_CB_PAISE("l") ")::text,"
+    "   (l.line_ledger IN (SELECT name FROM money))::text"
     " FROM ingest_rows l JOIN v ON v.key = l.scope"
     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
     "   AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"

@@ -347,6 +347,11 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_line_ledgers ON ingest_rows (company_guid, tbl, line_ledger)"
       " INCLUDE (scope, line_paise) WHERE line_ledger IS NOT NULL");
+  // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
+  // day: by date, not over every closing of every month sent.
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_item_closing_dates ON ingest_rows (company_guid, (row->>'closing_date'))"
+      " WHERE tbl = 'stock_item_closing_balance'");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
