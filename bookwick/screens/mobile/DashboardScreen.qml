@@ -49,7 +49,9 @@ Rectangle {
         font.weight: Font.DemiBold
     }
     readonly property real dateBarHeight: Math.ceil(sample.height + 20 + 2 + 9) + viewState.stripHeight(screen.s)
-    readonly property real maxExtent: 92 + dateBarHeight + 4
+    // The title area: 92, or taller when large text needs it.
+    readonly property real titleExtent: Math.max(92, Math.ceil(titleTexts.implicitHeight + 16 + 4))
+    readonly property real maxExtent: titleExtent + dateBarHeight + 4
     readonly property real minExtent: dateBarHeight + 4
 
     Flickable {
@@ -364,10 +366,10 @@ Rectangle {
             width: parent.width
             height: Math.max(0, header.height - screen.dateBarHeight - 4)
             clip: true
-            opacity: viewState.titleOpacity(header.shrink)
+            opacity: viewState.titleOpacity(header.shrink, screen.titleExtent)
             Item {
                 width: parent.width
-                height: 92
+                height: screen.titleExtent
                 Column {
                     id: titleTexts
                     x: 20

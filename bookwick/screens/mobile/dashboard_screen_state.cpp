@@ -55,8 +55,8 @@ void logLine(const QString& text) { vlog::print(kLog + text); }
 bool shownStill(const QPointer<DashboardScreenState>& state) { return state && state->isShown(); }
 
 // The company's recorded type, read once per load; a failed read counts as no type.
-QCoro::Task<std::optional<CompanyType>> readType(std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve,
-                                                 QString guid) {
+QCoro::Task<std::optional<CompanyType>> readType(
+    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
   try {
     if (resolve) {
       auto resolving = resolve(guid);
@@ -92,11 +92,16 @@ QVariantMap rowMap(const Json& row) {
   for (auto it = row.begin(); it != row.end(); ++it) {
     const QString key = QString::fromStdString(it.key());
     const Json& v = it.value();
-    if (v.is_string()) out.insert(key, json::toQString(v.get<std::string>()));
-    else if (v.is_boolean()) out.insert(key, v.get<bool>());
-    else if (v.is_number()) out.insert(key, v.get<double>());
-    else if (v.is_null()) out.insert(key, QVariant());
-    else out.insert(key, json::textForm(v));
+    if (v.is_string())
+      out.insert(key, json::toQString(v.get<std::string>()));
+    else if (v.is_boolean())
+      out.insert(key, v.get<bool>());
+    else if (v.is_number())
+      out.insert(key, v.get<double>());
+    else if (v.is_null())
+      out.insert(key, QVariant());
+    else
+      out.insert(key, json::textForm(v));
   }
   return out;
 }
@@ -149,9 +154,9 @@ QString shortCompanyName(const QString& name) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) return QStringLiteral("Select company");
   const QString lower = trimmed.toLower();
-  static const QStringList endings{QStringLiteral(" private limited"), QStringLiteral(" pvt. ltd."),
-                                   QStringLiteral(" pvt ltd"),         QStringLiteral(" limited"),
-                                   QStringLiteral(" ltd."),            QStringLiteral(" ltd")};
+  static const QStringList endings{
+      QStringLiteral(" private limited"), QStringLiteral(" pvt. ltd."), QStringLiteral(" pvt ltd"),
+      QStringLiteral(" limited"),         QStringLiteral(" ltd."),      QStringLiteral(" ltd")};
   for (const QString& ending : endings)
     if (lower.endsWith(ending)) return trimmed.left(trimmed.size() - ending.size()).trimmed();
   return trimmed;
@@ -176,12 +181,16 @@ QString relativeSince(const QDateTime& time, const QDateTime& now) {
 }
 
 QString fmtDate(const QDate& d) {
-  return QStringLiteral("%1-%2-%3").arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.year());
+  return QStringLiteral("%1-%2-%3")
+      .arg(d.day(), 2, 10, QLatin1Char('0'))
+      .arg(d.month(), 2, 10, QLatin1Char('0'))
+      .arg(d.year());
 }
 
-double titleOpacity(double shrink) {
-  const double c = std::clamp(92.0 - shrink, 0.0, 92.0);
-  return std::clamp(c / (0.66 * 92.0), 0.0, 1.0);
+double titleOpacity(double shrink, double extent) {
+  extent = std::max(extent, 1.0);
+  const double c = std::clamp(extent - shrink, 0.0, extent);
+  return std::clamp(c / (0.66 * extent), 0.0, 1.0);
 }
 
 double boxTileWidth(double width, int perRow) {
@@ -398,14 +407,16 @@ QVariantList DashboardScreenState::kpiRows() const {
 }
 
 QString DashboardScreenState::expensesIcon() const {
-  return svg(QStringLiteral("#DC2626"),
-             QStringLiteral("<path d='M5 3v18l2-1.5L9 21l2-1.5L13 21l2-1.5L17 21l2-1.5V3l-2 1.5L15 3l-2 1.5L11 3 9 4.5 7 3z'/>"
-                            "<path d='M9 9h6M9 13h6'/>"));
+  return svg(
+      QStringLiteral("#DC2626"),
+      QStringLiteral("<path d='M5 3v18l2-1.5L9 21l2-1.5L13 21l2-1.5L17 21l2-1.5V3l-2 1.5L15 3l-2 1.5L11 3 9 4.5 7 3z'/>"
+                     "<path d='M9 9h6M9 13h6'/>"));
 }
 
 QString DashboardScreenState::deckIcon() const {
   return svg(QStringLiteral("#2563EB"),
-             QStringLiteral("<path d='M12 3l1.8 5.2L19 10l-5.2 1.8L12 17l-1.8-5.2L5 10l5.2-1.8z'/><path d='M19 16l.7 2 2 .7-2 .7-.7 2-.7-2-2-.7 2-.7z'/>"));
+             QStringLiteral("<path d='M12 3l1.8 5.2L19 10l-5.2 1.8L12 17l-1.8-5.2L5 10l5.2-1.8z'/><path d='M19 16l.7 2 "
+                            "2 .7-2 .7-.7 2-.7-2-2-.7 2-.7z'/>"));
 }
 
 QString DashboardScreenState::profitIcon() const {
@@ -417,7 +428,8 @@ QObject* DashboardScreenState::deckRepository() const { return repository_.data(
 QVariant DashboardScreenState::homeCashLoader() const {
   if (!companyGuid_) return {};
   // One loader object per company, window and generation: the card reads again only when it changes.
-  const QString key = companyGuid() + u'|' + homeFromYmd() + u'|' + homeToYmd() + u'|' + QString::number(refreshGeneration_);
+  const QString key =
+      companyGuid() + u'|' + homeFromYmd() + u'|' + homeToYmd() + u'|' + QString::number(refreshGeneration_);
   if (cashLoaderKey_ != key || !cashLoader_.isValid()) {
     QPointer<DashboardScreenState> self(const_cast<DashboardScreenState*>(this));
     cashLoaderKey_ = key;
@@ -445,7 +457,8 @@ void DashboardScreenState::start() {
   started_ = true;
   launchAndLog(kpi_->loadKpiConfigs(), kLog);
   launchAndLog(loadCompanyAndMetrics(), kLog);
-  listeners_.push_back(connect(&sync(), &BackgroundSyncService::statusChanged, this, &DashboardScreenState::onSyncStatusChanged));
+  listeners_.push_back(
+      connect(&sync(), &BackgroundSyncService::statusChanged, this, &DashboardScreenState::onSyncStatusChanged));
   listeners_.push_back(connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this,
                                &DashboardScreenState::onSelectedCompanyChanged));
   listeners_.push_back(connect(&CompanyTypeResolver::revision(), &CounterNotifier::changed, this,
@@ -453,7 +466,8 @@ void DashboardScreenState::start() {
   listeners_.push_back(connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
                                &DashboardScreenState::onAppDateRangeChanged));
   // The company list decides the picker's arrow.
-  listeners_.push_back(connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &DashboardScreenState::changed));
+  listeners_.push_back(
+      connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &DashboardScreenState::changed));
   launchAndLog(loadLocalSyncTime(), kLog);
 }
 
@@ -514,8 +528,10 @@ QCoro::Task<void> DashboardScreenState::loadMetricData() {
                    DashboardKpiTiles::logDateTime(from), DashboardKpiTiles::logDateTime(to)));
 
   auto profitHeld = std::make_shared<std::optional<SharedOutcome<SettledRead<Json>>>>();
-  const dashboard_home_boxes::ProfitOnce profitOnce = [profitHeld, s, guid, from, to]() -> QCoro::Task<std::optional<Json>> {
-    if (!*profitHeld) *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s.loaders->loadProfit(guid, from, to)));
+  const dashboard_home_boxes::ProfitOnce profitOnce = [profitHeld, s, guid, from,
+                                                       to]() -> QCoro::Task<std::optional<Json>> {
+    if (!*profitHeld)
+      *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s.loaders->loadProfit(guid, from, to)));
     auto getting = (*profitHeld)->get();
     const SettledRead<Json> r = co_await std::move(getting);
     if (!r.get()) co_return std::nullopt;
@@ -746,7 +762,9 @@ QCoro::Task<void> DashboardScreenState::selectCompanyByGuid(QString guid) {
     }
 }
 
-void DashboardScreenState::selectCompanyByGuidLater(const QString& guid) { launchAndLog(selectCompanyByGuid(guid), kLog); }
+void DashboardScreenState::selectCompanyByGuidLater(const QString& guid) {
+  launchAndLog(selectCompanyByGuid(guid), kLog);
+}
 
 QCoro::Task<void> DashboardScreenState::changeCompany(AppCompany company) {
   if (companyGuid_ && company.companyGuid == *companyGuid_) co_return;
@@ -832,8 +850,7 @@ void DashboardScreenState::openBoxDetail(const DashboardMetricData& box) {
     return;
   }
   const auto [from, to] = dateRangeForPeriod();
-  const HomeBoxCompany company{company_->companyGuid, company_->companyName,
-                               lastSyncedAt().value_or(QDateTime())};
+  const HomeBoxCompany company{company_->companyGuid, company_->companyName, lastSyncedAt().value_or(QDateTime())};
   const HomeBoxDestination d = home_boxes::homeBoxDetailScreen(*home, company, box.asOnDate, from, to);
   open(d.screenId, d.arguments);
 }

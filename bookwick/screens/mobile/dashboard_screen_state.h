@@ -75,8 +75,9 @@ QString shortCompanyName(const QString& name);
 QString relativeSince(const QDateTime& time, const QDateTime& now);
 // 05-04-2025.
 QString fmtDate(const QDate& d);
-// The title area's opacity at a scroll of `shrink`: 1 for the first 31.28, 0 from 92.
-double titleOpacity(double shrink);
+// The title area's opacity at a scroll of `shrink`: 1 for the first 31.28, 0 from 92. Large text makes
+// the area taller (`extent`) so nothing in it is cut; the fade keeps its proportions.
+double titleOpacity(double shrink, double extent = 92);
 // Each home box's width on a page `width` wide with `perRow` to a row.
 double boxTileWidth(double width, int perRow = 2);
 }  // namespace dashboard_texts
@@ -183,7 +184,9 @@ class DashboardScreenState : public ScreenState {
   std::pair<QDate, QDate> newHomeWindow() const;
   const DashboardKpiTiles& tiles() const { return *kpi_; }
 
-  Q_INVOKABLE static double titleOpacity(double shrink) { return dashboard_texts::titleOpacity(shrink); }
+  Q_INVOKABLE static double titleOpacity(double shrink, double extent = 92) {
+    return dashboard_texts::titleOpacity(shrink, extent);
+  }
   Q_INVOKABLE static double boxTileWidth(double width) { return dashboard_texts::boxTileWidth(width); }
   Q_INVOKABLE static int stripHeight(double textScale);
 

@@ -98,20 +98,24 @@ class FakeLoaders final : public DashboardHomeLoaders {
  public:
   explicit FakeLoaders(Script* s) : s_(s) {}
   QCoro::Task<Json> loadCashPeriod(QString guid, QDate from, QDate to) const override {
-    auto gating = s_->gate({QStringLiteral("cash"), guid, from, to, {}}); co_await std::move(gating);
-    co_return s_->cash;
+    auto gating = s_->gate({QStringLiteral("cash"), guid, from, to, {}});
+    co_await std::move(gating);
+    co_return Json(s_->cash);
   }
   QCoro::Task<Json> loadRevenue(QString guid, QDate from, QDate to) const override {
-    auto gating = s_->gate({QStringLiteral("revenue"), guid, from, to, {}}); co_await std::move(gating);
+    auto gating = s_->gate({QStringLiteral("revenue"), guid, from, to, {}});
+    co_await std::move(gating);
     co_return Json{{"state", "available"}, {"hero", {{"amount", 500000}}}};
   }
   QCoro::Task<FinalQuestionAnswer> loadExpenses(QString guid, QDate from, QDate to) const override {
-    auto gating = s_->gate({QStringLiteral("expenses"), guid, from, to, {}}); co_await std::move(gating);
+    auto gating = s_->gate({QStringLiteral("expenses"), guid, from, to, {}});
+    co_await std::move(gating);
     throw VelmoraError(QStringLiteral("no expenses answer in this script"));
   }
   QCoro::Task<Json> loadProfit(QString guid, QDate from, QDate to) const override {
-    auto gating = s_->gate({QStringLiteral("profit"), guid, from, to, {}}); co_await std::move(gating);
-    co_return s_->profit;
+    auto gating = s_->gate({QStringLiteral("profit"), guid, from, to, {}});
+    co_await std::move(gating);
+    co_return Json(s_->profit);
   }
 
  private:
@@ -134,7 +138,8 @@ class DashboardFixture : public ::testing::Test {
   DashboardFixture() {
     clock.setNow(QDateTime(QDate(2025, 12, 15), QTime(6, 30), Qt::UTC));
     OnbPreload::reset();
-    AppState::setCompanies({company(QStringLiteral("g-1"), QStringLiteral("Green Valley Traders Pvt. Ltd."), QStringLiteral("2025-12-15T05:30:00Z")),
+    AppState::setCompanies({company(QStringLiteral("g-1"), QStringLiteral("Green Valley Traders Pvt. Ltd."),
+                                    QStringLiteral("2025-12-15T05:30:00Z")),
                             company(QStringLiteral("g-2"), QStringLiteral("Kaveri Dyes Limited"))});
     AppState::setSelectedCompany(AppState::companies().front());
     AppDateRange::setRange({QDate(2025, 4, 1), QDate(2025, 12, 15)});
@@ -153,14 +158,16 @@ class DashboardFixture : public ::testing::Test {
     DashboardScreenServices out;
     out.loaders = std::make_shared<FakeLoaders>(s);
     out.reads.sales = [s](QString guid, QDate from, QDate to, std::optional<QString>) -> QCoro::Task<Json> {
-      auto gating = s->gate({QStringLiteral("sales"), guid, from, to, {}}); co_await std::move(gating);
+      auto gating = s->gate({QStringLiteral("sales"), guid, from, to, {}});
+      co_await std::move(gating);
       co_return Json{{"summary",
                       {{"net_sales", to.day() * 1000},
                        {"chart", Json::array({Json{{"key", "202504"}, {"value", 100000}},
                                               Json{{"key", "202505"}, {"value", 150000}}})}}}};
     };
     out.reads.purchase = [s](QString guid, QDate from, QDate to) -> QCoro::Task<Json> {
-      auto gating = s->gate({QStringLiteral("purchase"), guid, from, to, {}}); co_await std::move(gating);
+      auto gating = s->gate({QStringLiteral("purchase"), guid, from, to, {}});
+      co_await std::move(gating);
       co_return Json{{"state", "available"},
                      {"hero", {{"value", 120000}, {"basis", "Purchases before GST"}, {"info", "What you bought"}}},
                      {"basis", "Purchases before GST"},
@@ -168,25 +175,28 @@ class DashboardFixture : public ::testing::Test {
                      {"trend", {{"rows", Json::array({Json{{"month", "202504"}, {"value", 80000}}, 5})}}}};
     };
     out.reads.stock = [s](QString guid, QDate asOn) -> QCoro::Task<Json> {
-      auto gating = s->gate({QStringLiteral("stock"), guid, {}, {}, asOn}); co_await std::move(gating);
+      auto gating = s->gate({QStringLiteral("stock"), guid, {}, {}, asOn});
+      co_await std::move(gating);
       co_return s->stockHeadline(guid, asOn);
     };
     out.reads.receivables = [s](QString guid, QDate asOn, std::optional<QString>) -> QCoro::Task<double> {
-      auto gating = s->gate({QStringLiteral("receivables"), guid, {}, {}, asOn}); co_await std::move(gating);
+      auto gating = s->gate({QStringLiteral("receivables"), guid, {}, {}, asOn});
+      co_await std::move(gating);
       co_return -250000.0;
     };
     out.rpc = makeCallRoute([s](QString name, Json params) -> QCoro::Task<Json> {
       if (name == u"getFinalStockHeadline") {
         const QString guid = json::textOf(params, "companyGuid");
         const QDate asOn = QDate::fromString(json::textOf(params, "asOnDate"), u"yyyyMMdd");
-        auto gating = s->gate({QStringLiteral("tile-stock"), guid, {}, {}, asOn}); co_await std::move(gating);
+        auto gating = s->gate({QStringLiteral("tile-stock"), guid, {}, {}, asOn});
+        co_await std::move(gating);
         co_return s->stockHeadline(guid, asOn);
       }
       throw VelmoraError(name + QStringLiteral(" is not in this script"));
     });
     out.resolveType = [s](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
       s->calls << Call{QStringLiteral("type"), guid, {}, {}, {}};
-      co_return s->type;
+      co_return std::optional<CompanyType>(s->type);
     };
     out.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
     out.activeDemo = [this] { return activeDemo; };
@@ -205,14 +215,15 @@ class DashboardFixture : public ::testing::Test {
       s->deckCalls << name;
       const Json a = args.value_or(Json::object());
       if (name == u"getFinalSalesDashboard")
-        co_return Json{{"page_id", "sales.dashboard"},
-                       {"selection",
-                        {{"company_guid", a.value("companyGuid", "")},
-                         {"from_date", a.value("fromDate", "")},
-                         {"to_date", a.value("toDate", "")},
-                         {"previous_from_date", a.value("compareFromDate", "")},
-                         {"previous_to_date", a.value("compareToDate", "")}}},
-                       {"summary", {{"net_sales", 1}, {"gross_sales", 1}, {"gst", 0}, {"invoice_value", 1}, {"bills", 1}}}};
+        co_return Json{
+            {"page_id", "sales.dashboard"},
+            {"selection",
+             {{"company_guid", a.value("companyGuid", "")},
+              {"from_date", a.value("fromDate", "")},
+              {"to_date", a.value("toDate", "")},
+              {"previous_from_date", a.value("compareFromDate", "")},
+              {"previous_to_date", a.value("compareToDate", "")}}},
+            {"summary", {{"net_sales", 1}, {"gross_sales", 1}, {"gst", 0}, {"invoice_value", 1}, {"bills", 1}}}};
       if (name == u"getFinalSalesContribution")
         co_return Json{{"selection",
                         {{"company_guid", a.value("companyGuid", "")},

@@ -42,6 +42,8 @@ class DashboardPage : public DashboardFixture {
   DashboardPage() {
     registerShellScreens(nullptr);
     registerMobileScreens();
+    // Taps go through the navigator here, as in the program.
+    services.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
     registerDashboardScreenServices(services);
   }
   ~DashboardPage() override {
@@ -55,13 +57,19 @@ class DashboardPage : public DashboardFixture {
 
   // The Home tab as the only page, at `size`; waits for its boxes and tiles unless told not to.
   DashboardScreenState* open(QSize size, bool wait = true) {
+    if (harness && harnessSize != size) {
+      leaveAll();
+      EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(u'\n').toStdString();
+      harness.reset();
+    }
     if (!harness) {
+      harnessSize = size;
       harness = std::make_unique<QmlHarness>();
-      EXPECT_NE(harness->load(QUrl::fromLocalFile(QString::fromUtf8(VELMORA_PHONE_TABS_TEST_DIR "/HomeHost.qml")), {}, size),
-                nullptr);
+      EXPECT_NE(
+          harness->load(QUrl::fromLocalFile(QString::fromUtf8(VELMORA_PHONE_TABS_TEST_DIR "/HomeHost.qml")), {}, size),
+          nullptr);
       harness->window()->show();
     }
-    harness->window()->resize(size);
     registerDashboardScreenServices(services);
     Navigator::instance().replaceAll(ScreenIds::dashboard);
     if (!waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; })) return nullptr;
@@ -119,7 +127,8 @@ class DashboardPage : public DashboardFixture {
     const double w = harness->window()->width();
     QList<QRectF> boxes;
     for (QQuickItem* b : itemsNamed(harness->window()->contentItem(), u"metric-card"_s)) Q_UNUSED(b);
-    for (const char* id : {"net_sales", "net_purchase", "closing_stock", "receivables", "revenue", "operating_cost", "net_profit"}) {
+    for (const char* id :
+         {"net_sales", "net_purchase", "closing_stock", "receivables", "revenue", "operating_cost", "net_profit"}) {
       QQuickItem* b = item(u"dash-box-"_s + QLatin1String(id));
       if (!b) continue;
       const QRectF r = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
@@ -130,8 +139,9 @@ class DashboardPage : public DashboardFixture {
       boxes << r;
     }
     EXPECT_EQ(boxes.size(), 4) << where.toStdString();
-    for (const QString& name : {u"key-metric-title"_s, u"key-metric-value"_s, u"key-metric-subtitle"_s, u"metric-card-label"_s,
-                                u"dash-company-name"_s, u"dash-range-text"_s, u"dash-title"_s}) {
+    for (const QString& name :
+         {u"key-metric-title"_s, u"key-metric-value"_s, u"key-metric-subtitle"_s, u"metric-card-label"_s,
+          u"dash-company-name"_s, u"dash-range-text"_s, u"dash-title"_s}) {
       for (QQuickItem* t : itemsNamed(harness->window()->contentItem(), name)) {
         if (!t->isVisible() || t->property("text").toString().isEmpty()) continue;
         const QRectF r = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
@@ -140,15 +150,19 @@ class DashboardPage : public DashboardFixture {
         // A text that does not elide must fit its width.
         if (t->property("elide").toInt() == Qt::ElideNone && t->property("wrapMode").toInt() == 0) {
           EXPECT_LE(t->property("contentWidth").toDouble(), t->width() + 1)
-              << where.toStdString() << " " << name.toStdString() << " " << t->property("text").toString().toStdString();
+              << where.toStdString() << " " << name.toStdString() << " "
+              << t->property("text").toString().toStdString();
         }
       }
     }
   }
-  void shoot(const QString& name) { EXPECT_FALSE(harness->savePng(u"dashboard_"_s + name).isEmpty()) << name.toStdString(); }
+  void shoot(const QString& name) {
+    EXPECT_FALSE(harness->savePng(u"dashboard_"_s + name).isEmpty()) << name.toStdString();
+  }
 
   StandinCloudHarness<NoRoutes> cloud{[](cloud_standin::CloudStandin&, NoRoutes&, auto) {}};
   std::unique_ptr<QmlHarness> harness;
+  QSize harnessSize;
   const QList<QSize> sizes{QSize(390, 844), QSize(360, 640)};
 };
 
@@ -212,7 +226,8 @@ TEST_F(DashboardPage, PlaceholdersWhileLoadingThenAFailedAndAnNaBox) {
     harness->settle(100);
     EXPECT_FALSE(item(u"dash-progress"_s));
     EXPECT_EQ(itemsNamed(harness->window()->contentItem(), u"dash-box-placeholder"_s).size(), 0);
-    EXPECT_TRUE(item(u"dash-box-closing_stock"_s) && item(u"dash-box-closing_stock"_s)->property("notAvailable").toBool());
+    EXPECT_TRUE(item(u"dash-box-closing_stock"_s) &&
+                item(u"dash-box-closing_stock"_s)->property("notAvailable").toBool());
     EXPECT_TRUE(item(u"dash-box-net_purchase"_s) && item(u"dash-box-net_purchase"_s)->property("failed").toBool());
     checkLayout(u"failed"_s);
     shoot(u"failed_and_na_"_s + look(dark, size, dark ? 1.3 : 1.0));
@@ -270,10 +285,10 @@ TEST_F(DashboardPage, TheCompanyPickerOnlyWithCompaniesAndPickingTheShownOneChan
 TEST_F(DashboardPage, PullToRefreshRenewsTheGenerationKeyedCards) {
   auto* s = open(QSize(390, 844));
   ASSERT_TRUE(s);
-  for (const QString& key : {u"home-payables-g-1-0"_s, u"home-cash-bank-g-1-0"_s, u"home-expenses-g-1-0"_s,
-                             u"dash-your-money-g-1"_s, u"dash-moneyflow-g-1"_s, u"dash-cash-g-1"_s,
-                             u"dash-stock-g-1"_s, u"onb-warm-g-1"_s, u"dash-deck-card"_s, u"dash-profit-dashboard"_s,
-                             u"dash-expenses-report"_s})
+  for (const QString& key :
+       {u"home-payables-g-1-0"_s, u"home-cash-bank-g-1-0"_s, u"home-expenses-g-1-0"_s, u"dash-your-money-g-1"_s,
+        u"dash-moneyflow-g-1"_s, u"dash-cash-g-1"_s, u"dash-stock-g-1"_s, u"onb-warm-g-1"_s, u"dash-deck-card"_s,
+        u"dash-profit-dashboard"_s, u"dash-expenses-report"_s})
     EXPECT_FALSE(itemsNamed(harness->window()->contentItem(), key).isEmpty()) << key.toStdString();
   QQuickItem* money = itemsNamed(harness->window()->contentItem(), u"dash-your-money-g-1"_s).value(0);
   // A pull past the mark: the page drags down and lets go.
@@ -302,15 +317,23 @@ TEST_F(DashboardPage, EveryTapOpensItsPageWhichLeavesByBackAndByEscape) {
     QString id;
     QVariantMap arguments;
   } cases[] = {
-      {u"dash-box-net_sales"_s, ScreenIds::salesDashboard, {{u"companyGuid"_s, u"g-1"_s}, {u"toDate"_s, QDate(2025, 12, 15)}}},
-      {u"dash-box-net_purchase"_s, ScreenIds::purchaseDashboard, {{u"fromYmd"_s, u"20250401"_s}, {u"toYmd"_s, u"20251215"_s}}},
+      {u"dash-box-net_sales"_s,
+       ScreenIds::salesDashboard,
+       {{u"companyGuid"_s, u"g-1"_s}, {u"toDate"_s, QDate(2025, 12, 15)}}},
+      {u"dash-box-net_purchase"_s,
+       ScreenIds::purchaseDashboard,
+       {{u"fromYmd"_s, u"20250401"_s}, {u"toYmd"_s, u"20251215"_s}}},
       {u"dash-box-closing_stock"_s, ScreenIds::stockDashboard, {{u"toYmd"_s, u"20251215"_s}}},
       {u"dash-box-receivables"_s, ScreenIds::receivablesDashboard, {{u"asOnYmd"_s, u"20251215"_s}}},
       {u"dash-kpi-receipts"_s, ScreenIds::metricDetail, {{u"metric"_s, u"receipts"_s}, {u"fromYmd"_s, u"20250401"_s}}},
       {u"dash-kpi-payments"_s, ScreenIds::metricDetail, {{u"metric"_s, u"payments"_s}, {u"toYmd"_s, u"20251215"_s}}},
       {u"dash-kpi-stock"_s, ScreenIds::stockDashboard, {{u"companyGuid"_s, u"g-1"_s}}},
-      {u"dash-expenses-report"_s, ScreenIds::expensesDashboard, {{u"companyGuid"_s, u"g-1"_s}, {u"toYmd"_s, u"20251215"_s}}},
-      {u"dash-profit-dashboard-row"_s, ScreenIds::profitDashboard, {{u"companyName"_s, u"Green Valley Traders Pvt. Ltd."_s}}},
+      {u"dash-expenses-report"_s,
+       ScreenIds::expensesDashboard,
+       {{u"companyGuid"_s, u"g-1"_s}, {u"toYmd"_s, u"20251215"_s}}},
+      {u"dash-profit-dashboard-row"_s,
+       ScreenIds::profitDashboard,
+       {{u"companyName"_s, u"Green Valley Traders Pvt. Ltd."_s}}},
   };
   for (const auto& c : cases)
     for (const bool byEscape : {true, false}) {
@@ -327,7 +350,8 @@ TEST_F(DashboardPage, EveryTapOpensItsPageWhichLeavesByBackAndByEscape) {
         ASSERT_TRUE(back) << c.tap.toStdString();
         tapItem(back);
       }
-      ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; })) << c.tap.toStdString();
+      ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::dashboard; }))
+          << c.tap.toStdString();
       harness->settle(50);
     }
 }

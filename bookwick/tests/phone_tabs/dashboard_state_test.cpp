@@ -35,14 +35,26 @@ TEST(DashboardTexts, RelativeSinceFromSecondsToYears) {
   const struct {
     qint64 secondsAgo;
     const char* text;
-  } cases[] = {{30, "just now"},           {-3600, "just now"},          {minute, "1 minute ago"},
-               {59 * minute, "59 minutes ago"}, {hour, "1 hour ago"},       {23 * hour, "23 hours ago"},
-               {26 * hour, "yesterday"},     {2 * day, "2 days ago"},       {29 * day, "29 days ago"},
-               {30 * day, "1 month ago"},    {45 * day, "1 month ago"},     {359 * day, "11 months ago"},
-               {360 * day, "12 months ago"}, {364 * day, "12 months ago"},  {365 * day, "1 year ago"},
-               {400 * day, "1 year ago"},    {800 * day, "2 years ago"}};
+  } cases[] = {{30, "just now"},
+               {-3600, "just now"},
+               {minute, "1 minute ago"},
+               {59 * minute, "59 minutes ago"},
+               {hour, "1 hour ago"},
+               {23 * hour, "23 hours ago"},
+               {26 * hour, "yesterday"},
+               {2 * day, "2 days ago"},
+               {29 * day, "29 days ago"},
+               {30 * day, "1 month ago"},
+               {45 * day, "1 month ago"},
+               {359 * day, "11 months ago"},
+               {360 * day, "12 months ago"},
+               {364 * day, "12 months ago"},
+               {365 * day, "1 year ago"},
+               {400 * day, "1 year ago"},
+               {800 * day, "2 years ago"}};
   for (const auto& c : cases)
-    EXPECT_EQ(dashboard_texts::relativeSince(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text)) << c.secondsAgo;
+    EXPECT_EQ(dashboard_texts::relativeSince(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text))
+        << c.secondsAgo;
 }
 
 TEST(DashboardTexts, DatesTitleFadeAndTileWidth) {
@@ -90,7 +102,9 @@ TEST_F(DashboardFixture, TheProfitAnswerIsReadAtMostOncePerLoad) {
     std::optional<CompanyType> type;
     int profitReads;
     const char* firstBox;
-  } cases[] = {{std::nullopt, 1, "net_sales"}, {CompanyType::services, 1, "revenue"}, {CompanyType::manufacturing, 0, "net_sales"}};
+  } cases[] = {{std::nullopt, 1, "net_sales"},
+               {CompanyType::services, 1, "revenue"},
+               {CompanyType::manufacturing, 0, "net_sales"}};
   for (const auto& c : cases) {
     script.calls.clear();
     script.type = c.type;
@@ -123,7 +137,9 @@ TEST_F(DashboardFixture, ARangeChangeDuringALoadAppliesOnlyTheSecond) {
   // The second load's reads end first and apply.
   script.releaseWhere([](const Call& c) { return c.to == QDate(2025, 11, 30) || c.asOn == QDate(2025, 11, 30); });
   script.hold = false;
-  script.releaseWhere([](const Call& c) { return c.what != u"sales" && c.what != u"purchase" && c.what != u"stock" && c.what != u"receivables"; });
+  script.releaseWhere([](const Call& c) {
+    return c.what != u"sales" && c.what != u"purchase" && c.what != u"stock" && c.what != u"receivables";
+  });
   ASSERT_TRUE(waitFor([&] { return boxValue(*d, "net_sales") == u"30.0 K"; }));
   // The first load's, ending last, are dropped.
   script.releaseAll();
@@ -196,9 +212,10 @@ TEST_F(DashboardFixture, PullToRefreshEmptiesTheDeckCacheAndKeepsTheBoxesUntilRe
   run(OnbPreload::once<int>(QStringLiteral("stock:g-1"), []() -> QCoro::Task<std::optional<int>> { co_return 7; }));
   ASSERT_TRUE(OnbPreload::futureFor(QStringLiteral("stock:g-1")));
   // A list saved elsewhere since: the pull reads it again.
-  prefs.setValue(KpiConfigStorage::kKey,
-                 QStringLiteral(R"([{"metricId":"receipts","value":"9.99 L","sub":"saved","badge":"","isPositive":true,)"
-                                R"("displayOrder":0,"companyGuid":"g-1"}])"));
+  prefs.setValue(
+      KpiConfigStorage::kKey,
+      QStringLiteral(R"([{"metricId":"receipts","value":"9.99 L","sub":"saved","badge":"","isPositive":true,)"
+                     R"("displayOrder":0,"companyGuid":"g-1"}])"));
   script.hold = true;
   d->pullToRefresh();
   EXPECT_TRUE(d->refreshing());
@@ -210,7 +227,9 @@ TEST_F(DashboardFixture, PullToRefreshEmptiesTheDeckCacheAndKeepsTheBoxesUntilRe
   EXPECT_EQ(tileValue(*d, "receipts"), QStringLiteral("9.99 L"));
   script.hold = false;
   script.releaseAll();
-  ASSERT_TRUE(waitFor([&] { return !d->refreshing() && !d->boxesLoading() && tileValue(*d, "receipts") == u"1.25 L"; }));
+  ASSERT_TRUE(waitFor([&] { return !d->refreshing() && !d->boxesLoading() && tileValue(*d, "receipts") == u"1.25 L"; }))
+      << d->refreshing() << d->boxesLoading() << tileValue(*d, "receipts").toStdString() << " held "
+      << script.waiting.size();
   EXPECT_EQ(script.count(QStringLiteral("cash")), 2) << "a new generation reads the cash period again";
 }
 
@@ -218,7 +237,9 @@ TEST_F(DashboardFixture, AFutureRangeEndIsSentForPeriodReadsAndTodayForStockAndC
   AppDateRange::setRange({QDate(2025, 4, 1), QDate(2026, 3, 31)});
   auto d = make();
   ASSERT_TRUE(loaded(*d));
-  ASSERT_TRUE(waitFor([&] { return script.count(QStringLiteral("tile-stock")) == 1; }));
+  ASSERT_TRUE(
+      waitFor([&] { return script.count(QStringLiteral("tile-stock")) >= 1 && tileValue(*d, "stock") != u"--"; }));
+  for (const Call& c : script.of(QStringLiteral("tile-stock"))) EXPECT_EQ(c.asOn, QDate(2025, 12, 15));
   const QDate end(2026, 3, 31), today(2025, 12, 15);
   EXPECT_EQ(script.of(QStringLiteral("sales")).first().to, end);
   EXPECT_EQ(script.of(QStringLiteral("purchase")).first().to, end);
@@ -282,32 +303,65 @@ TEST_F(DashboardFixture, WhereEveryBoxTileAndRowLeads) {
     QString id;
     QVariantMap arguments;  // the ones checked
   } cases[] = {
-      {"sales box", [&] { d->openBox(box("net_sales")); }, ScreenIds::salesDashboard,
+      {"sales box",
+       [&] { d->openBox(box("net_sales")); },
+       ScreenIds::salesDashboard,
        {{"companyGuid", g}, {"companyName", n}, {"fromDate", QDate(2025, 4, 1)}, {"toDate", QDate(2026, 3, 31)}}},
-      {"purchase box", [&] { d->openBox(box("net_purchase")); }, ScreenIds::purchaseDashboard,
+      {"purchase box",
+       [&] { d->openBox(box("net_purchase")); },
+       ScreenIds::purchaseDashboard,
        {{"companyGuid", g}, {"fromYmd", "20250401"}, {"toYmd", "20260331"}}},
-      {"stock box", [&] { d->openBox(box("closing_stock")); }, ScreenIds::stockDashboard,
+      {"stock box",
+       [&] { d->openBox(box("closing_stock")); },
+       ScreenIds::stockDashboard,
        {{"companyGuid", g}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
-      {"receivables box", [&] { d->openBox(box("receivables")); }, ScreenIds::receivablesDashboard,
+      {"receivables box",
+       [&] { d->openBox(box("receivables")); },
+       ScreenIds::receivablesDashboard,
        {{"companyGuid", g}, {"fromYmd", "20250401"}, {"asOnYmd", "20260331"}}},
-      {"receipts tile", [&] { d->openTile(QStringLiteral("receipts")); }, ScreenIds::metricDetail,
+      {"receipts tile",
+       [&] { d->openTile(QStringLiteral("receipts")); },
+       ScreenIds::metricDetail,
        {{"metric", "receipts"}, {"filter", "custom"}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
-      {"payments tile", [&] { d->openTile(QStringLiteral("payments")); }, ScreenIds::metricDetail,
+      {"payments tile",
+       [&] { d->openTile(QStringLiteral("payments")); },
+       ScreenIds::metricDetail,
        {{"metric", "payments"}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
-      {"stock tile", [&] { d->openTile(QStringLiteral("stock")); }, ScreenIds::stockDashboard,
+      {"stock tile",
+       [&] { d->openTile(QStringLiteral("stock")); },
+       ScreenIds::stockDashboard,
        {{"companyGuid", g}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
-      {"receivable metric", [&] { d->openTile(QStringLiteral("receivable")); }, ScreenIds::receivablesOverview,
+      {"receivable metric",
+       [&] { d->openTile(QStringLiteral("receivable")); },
+       ScreenIds::receivablesOverview,
        {{"companyGuid", g}, {"companyName", n}, {"fromYmd", "20250401"}, {"toYmd", "20260331"}}},
-      {"sales metric", [&] { d->openTile(QStringLiteral("sales")); }, ScreenIds::phoneSalesDashboard,
+      {"sales metric",
+       [&] { d->openTile(QStringLiteral("sales")); },
+       ScreenIds::phoneSalesDashboard,
        {{"companyGuid", g}, {"fromDate", QDate(2025, 4, 1).startOfDay()}, {"toDate", QDate(2026, 3, 31).startOfDay()}}},
-      {"payable metric", [&] { d->openTile(QStringLiteral("payable")); }, ScreenIds::outstandingDetail, {{"metric", "payable"}}},
-      {"purchase metric", [&] { d->openTile(QStringLiteral("purchase")); }, ScreenIds::metricDetail, {{"metric", "purchase"}}},
-      {"profit metric", [&] { d->openTile(QStringLiteral("profit")); }, ScreenIds::metricDetail, {{"metric", "profit"}}},
-      {"stock report metric", [&] { d->navigateToReportMetric(ReportMetric::stock); }, ScreenIds::sqlLabStock,
+      {"payable metric",
+       [&] { d->openTile(QStringLiteral("payable")); },
+       ScreenIds::outstandingDetail,
+       {{"metric", "payable"}}},
+      {"purchase metric",
+       [&] { d->openTile(QStringLiteral("purchase")); },
+       ScreenIds::metricDetail,
+       {{"metric", "purchase"}}},
+      {"profit metric",
+       [&] { d->openTile(QStringLiteral("profit")); },
+       ScreenIds::metricDetail,
+       {{"metric", "profit"}}},
+      {"stock report metric",
+       [&] { d->navigateToReportMetric(ReportMetric::stock); },
+       ScreenIds::sqlLabStock,
        {{"companyGuid", g}, {"asOnYmd", "20251215"}}},
-      {"expenses row", [&] { d->openExpenses(); }, ScreenIds::expensesDashboard,
+      {"expenses row",
+       [&] { d->openExpenses(); },
+       ScreenIds::expensesDashboard,
        {{"companyGuid", g}, {"companyName", n}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
-      {"profit dashboard row", [&] { d->openProfitDashboard(); }, ScreenIds::profitDashboard,
+      {"profit dashboard row",
+       [&] { d->openProfitDashboard(); },
+       ScreenIds::profitDashboard,
        {{"companyGuid", g}, {"companyName", n}, {"fromYmd", "20250401"}, {"toYmd", "20251215"}}},
   };
   for (const auto& c : cases) {
@@ -363,7 +417,8 @@ TEST_F(DashboardFixture, AnNaTileIsInertUnlessItIsStock) {
   for (const QVariant& v : d->kpiRows()) {
     const QVariantMap row = v.toMap();
     EXPECT_EQ(row.value(QStringLiteral("value")).toString(), QStringLiteral("NA"));
-    EXPECT_EQ(row.value(QStringLiteral("tappable")).toBool(), row.value(QStringLiteral("metricId")).toString() == u"stock")
+    EXPECT_EQ(row.value(QStringLiteral("tappable")).toBool(),
+              row.value(QStringLiteral("metricId")).toString() == u"stock")
         << row.value(QStringLiteral("metricId")).toString().toStdString();
   }
   for (const DashboardMetricData& m : d->metrics())

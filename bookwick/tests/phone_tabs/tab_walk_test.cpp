@@ -1,5 +1,6 @@
 #include "platform/desktop/url_launcher.h"
 #include "screens/account/account_screens.h"
+#include "screens/kit/modal_await.h"
 #include "screens/kit/navigator.h"
 #include "screens/kit/screen_ids.h"
 #include "screens/shell/app_shell_state.h"
@@ -22,9 +23,7 @@ QList<QQuickItem*> tappables(QQuickItem* root) {
     QQuickItem* item = pending.back();
     pending.pop_back();
     if (!item->isVisible()) continue;
-    if (item->width() > 0 && item->height() > 0 &&
-        item->metaObject()->indexOfSignal("tapped()") >= 0)
-      out << item;
+    if (item->width() > 0 && item->height() > 0 && item->metaObject()->indexOfSignal("tapped()") >= 0) out << item;
     const auto children = item->childItems();
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
   }
@@ -83,9 +82,10 @@ class TabWalkTest : public TabBarFixture {
       if (Navigator::instance().depth() > depth) {
         ++pushed;
         const QString opened = Navigator::instance().currentId();
-        // The kit's page bar, or the workspace pages' back chip.
+        // The kit's page bar, the workspace pages' back chip, or the first-insight decks' own back.
         QObject* back = find(QStringLiteral("backButton"));
         if (!back) back = find(QStringLiteral("wsBackChip"));
+        if (!back) back = find(QStringLiteral("onb-deck-back"));
         EXPECT_NE(back, nullptr) << opened.toStdString() << " has no back control";
         QTest::keyClick(harness->window(), Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return Navigator::instance().depth() == depth; }))
@@ -98,8 +98,15 @@ class TabWalkTest : public TabBarFixture {
         EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::appShell);
         EXPECT_EQ(state->currentTab(), tab) << "back on the tab it left";
       } else {
-        // A sheet or dialog: Escape closes it, and nothing else happens.
-        QTest::keyClick(harness->window(), Qt::Key_Escape);
+        // A sheet or dialog (one may open only after a read, as the period picker does): Escape closes it,
+        // and nothing else happens.
+        // A sheet with steps of its own (the picker's "More periods") steps back first.
+        waitFor([] { return openModalCount() > 0; }, 600);
+        for (int tries = 0; tries < 3 && openModalCount() > 0; ++tries) {
+          QTest::keyClick(harness->window(), Qt::Key_Escape);
+          waitFor([] { return openModalCount() == 0; }, 800);
+        }
+        EXPECT_EQ(openModalCount(), 0) << "Escape closes what " << name.toStdString() << " opened";
         harness->settle();
       }
     }
