@@ -97,8 +97,10 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = std::max(
+      1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
+  const sb::Size size =
+      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
   // Wall time: the page's own timers (the recent-activity card's advance) must wait for real.
   SystemClock wall;
   auto cloud = std::make_unique<Cloud>();
@@ -146,7 +148,9 @@ int main(int argc, char** argv) {
   s.reads.sales = [&r](QString, QDate, QDate, std::optional<QString>) -> QCoro::Task<Json> { co_return Json(r.sales); };
   s.reads.purchase = [&r](QString, QDate, QDate) -> QCoro::Task<Json> { co_return Json(r.purchase); };
   s.reads.stock = [&r](QString, QDate) -> QCoro::Task<Json> { co_return Json(r.stock); };
-  s.reads.receivables = [&r](QString, QDate, std::optional<QString>) -> QCoro::Task<double> { co_return r.receivables; };
+  s.reads.receivables = [&r](QString, QDate, std::optional<QString>) -> QCoro::Task<double> {
+    co_return r.receivables;
+  };
   s.rpc = makeCallRoute([&r](QString name, Json) -> QCoro::Task<Json> {
     if (name == u"getFinalStockHeadline") co_return Json(r.stock);
     throw VelmoraError(name + u" is not timed here"_s);
@@ -158,7 +162,9 @@ int main(int argc, char** argv) {
   s.saveCompanyGuid = [](QString) -> QCoro::Task<void> { co_return; };
   s.bumpCompaniesListVersion = [] {};
   s.sync = &sync;
-  s.deckRpc = [](QString name, std::optional<Json>) -> QCoro::Task<Json> { throw VelmoraError(name + u" is not timed here"_s); };
+  s.deckRpc = [](QString name, std::optional<Json>) -> QCoro::Task<Json> {
+    throw VelmoraError(name + u" is not timed here"_s);
+  };
   s.open = [](const QString&, const QVariantMap&) {};
   s.openDeck = [](QPointer<QObject>, AppCompany) -> QCoro::Task<void> { co_return; };
   registerMobileScreens();
@@ -195,7 +201,8 @@ int main(int argc, char** argv) {
       const auto a = QObject::connect(state, &DashboardScreenState::changed, state, [&] {
         if (!state->metrics().empty() && state->metrics().data() != before) applied = true;
       });
-      const auto f = QObject::connect(harness.window(), &QQuickWindow::frameSwapped, harness.window(), [&] { swapped = applied; });
+      const auto f =
+          QObject::connect(harness.window(), &QQuickWindow::frameSwapped, harness.window(), [&] { swapped = applied; });
       QElapsedTimer t;
       t.start();
       launchAndLog(state->loadMetricData(), u"bench"_s);
@@ -203,7 +210,10 @@ int main(int argc, char** argv) {
       const double ms = double(t.nsecsElapsed()) / 1e6;
       QObject::disconnect(a);
       QObject::disconnect(f);
-      if (!ok) return std::fprintf(stderr, "run %d: no frame with the new boxes (applied %d, seq %d)\n", i, int(applied), state->loadSeq()), 1;
+      if (!ok)
+        return std::fprintf(stderr, "run %d: no frame with the new boxes (applied %d, seq %d)\n", i, int(applied),
+                            state->loadSeq()),
+               1;
       drawn.push_back(ms);
       waitFor([&] { return !state->boxesLoading() && !state->kpiLoading(); });
     }

@@ -18,8 +18,8 @@ namespace home_books_cloud {
 using namespace sales_bill_cloud;
 
 inline constexpr const char* kSalesRoot = "Sales Accounts";
-inline constexpr const char* kRoots[] = {"Sales Accounts", "Purchase Accounts", "Direct Incomes", "Direct Expenses",
-                                  "Indirect Incomes", "Indirect Expenses"};
+inline constexpr const char* kRoots[] = {"Sales Accounts",  "Purchase Accounts", "Direct Incomes",
+                                         "Direct Expenses", "Indirect Incomes",  "Indirect Expenses"};
 
 inline sb::Group subGroup(const sb::Books& b, const std::string& name, const std::string& parent, std::int64_t id) {
   sb::Group g = b.groups.back();
@@ -80,7 +80,9 @@ inline std::map<std::string, std::string> rootsOf(const sb::Books& b) {
     for (int step = 0; step < 64 && !g.empty(); ++step) {
       const auto it = groups.find(g);
       const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
-      const auto isRoot = [](const std::string& n) { return std::find(std::begin(kRoots), std::end(kRoots), n) != std::end(kRoots); };
+      const auto isRoot = [](const std::string& n) {
+        return std::find(std::begin(kRoots), std::end(kRoots), n) != std::end(kRoots);
+      };
       if (isRoot(g) || isRoot(reserved)) {
         out[l.name] = isRoot(g) ? g : reserved;
         break;
@@ -133,7 +135,8 @@ class HomeBooksCloud : public SalesBillCloud {
     QStringList guids;
     for (const sb::StockItem& i : b.stockItems) guids << qs(i.guid);
     QList<StockItemClosingData> closings;
-    for (QDate d = day(b.company.startingFrom).addDays(-1); ymd(d) <= b.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
+    for (QDate d = day(b.company.startingFrom).addDays(-1); ymd(d) <= b.company.endingAt;
+         d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
       const std::vector<sb::ItemClosing> items = sb::stockClosings(b, ymd(d));
       for (size_t i = 0; i < items.size(); ++i)
         closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0,

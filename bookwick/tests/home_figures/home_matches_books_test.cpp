@@ -84,7 +84,8 @@ BooksFigures figuresOf(const std::string& from, const std::string& to) {
   f.revenue = e.net(kSalesRoot) + e.net("Direct Incomes");
   f.operatingCost = -(e.net("Direct Expenses") + e.net("Indirect Expenses"));
   f.netProfit = e.net(kSalesRoot) + e.net("Direct Incomes") + e.net("Indirect Incomes") + e.net("Purchase Accounts") +
-                e.net("Direct Expenses") + e.net("Indirect Expenses") + f.closingStock - stockValue(ymd(day(from).addDays(-1)));
+                e.net("Direct Expenses") + e.net("Indirect Expenses") + f.closingStock -
+                stockValue(ymd(day(from).addDays(-1)));
   for (const char* root : {kSalesRoot, "Purchase Accounts"}) {
     const auto it = e.rootByDay.find(root);
     if (it == e.rootByDay.end()) continue;
@@ -182,7 +183,8 @@ class HomeMatchesBooks : public HomeBooksCloud {
     });
   }
   static bool tilesRead(const QList<KpiConfig>& tiles) {
-    return !tiles.isEmpty() && std::none_of(tiles.begin(), tiles.end(), [](const KpiConfig& t) { return t.value == u"--"; });
+    return !tiles.isEmpty() &&
+           std::none_of(tiles.begin(), tiles.end(), [](const KpiConfig& t) { return t.value == u"--"; });
   }
 
   // The program's reads, the archetype, the figure rules and the box list, and the tiles, without the page.
@@ -212,8 +214,11 @@ class HomeMatchesBooks : public HomeBooksCloud {
 
     const HomeCashPeriodMemo memo;
     const QString co = company;
-    DashboardKpiTiles tiles([co, from, to] { return KpiTileScope{co, from, to}; },
-                            [memo, loaders, co, from, to] { return memo.read(loaders, co, from, to, 0); });
+    DashboardKpiTiles tiles(
+        [co, from, to] {
+          return KpiTileScope{co, from, to};
+        },
+        [memo, loaders, co, from, to] { return memo.read(loaders, co, from, to, 0); });
     run(tiles.loadKpiConfigs());
     EXPECT_TRUE(waitUntil([&] { return !tiles.kpiLoading() && tilesRead(tiles.kpiConfigs()); }));
     quiet();
@@ -291,7 +296,8 @@ class HomeMatchesBooks : public HomeBooksCloud {
       const QVariantMap p = d.salesTrend[i].toMap();
       const std::string key = p.value(QStringLiteral("key")).toString().toStdString();
       EXPECT_EQ(key, w.monthly ? from.addMonths(int(i)).toString(u"yyyyMM").toStdString() : ymd(from.addDays(7 * i)));
-      EXPECT_EQ(paiseOf(p.value(QStringLiteral("value"))), books(w.monthly ? f.salesByMonth : f.salesByWeek, key)) << "sales " << key;
+      EXPECT_EQ(paiseOf(p.value(QStringLiteral("value"))), books(w.monthly ? f.salesByMonth : f.salesByWeek, key))
+          << "sales " << key;
     }
     ASSERT_EQ(d.purchaseTrend.size(), months);
     for (qsizetype i = 0; i < d.purchaseTrend.size(); ++i) {
