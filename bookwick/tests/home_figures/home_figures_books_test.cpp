@@ -7,7 +7,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
-#include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -17,138 +17,15 @@
 
 namespace home_figures_books_test {
 
-using namespace sales_bill_cloud;
+using namespace home_books_cloud;
 
-constexpr const char* kSalesRoot = "Sales Accounts";
-constexpr const char* kRoots[] = {"Sales Accounts", "Purchase Accounts", "Direct Incomes", "Direct Expenses",
-                                  "Indirect Incomes", "Indirect Expenses"};
-
-sb::Group subGroup(const sb::Books& b, const std::string& name, const std::string& parent, std::int64_t id) {
-  sb::Group g = b.groups.back();
-  g.guid = b.company.guid + "-" + std::string(8 - std::to_string(id).size(), '0') + std::to_string(id);
-  g.name = name;
-  g.parent = parent;
-  g.reservedName.clear();
-  g.masterId = g.alterId = id;
-  g.aliases = {name};
-  g.udfs.clear();
-  return g;
-}
-
-// The medium books with a ledger under a sub-group of Sales Accounts, two under one of Indirect Expenses and
-// the interstate sales ledger under Direct Incomes.
-const sb::Books& books() {
-  static const sb::Books b = [] {
-    sb::Books out = sb::generate(11, sb::Size::Medium);
-    out.groups.push_back(subGroup(out, "Export Sales", "Sales Accounts", 900001));
-    out.groups.push_back(subGroup(out, "Office Running", "Indirect Expenses", 900002));
-    for (sb::Ledger& l : out.ledgers) {
-      if (l.name == "Sales - Exempt") l.parent = "Export Sales";
-      if (l.name == "Shop Rent" || l.name == "Electricity Charges") l.parent = "Office Running";
-      if (l.name == "Sales - GST Interstate") l.parent = "Direct Incomes";
-    }
-    return out;
-  }();
-  return b;
-}
-
-std::string ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
-QDate day(const std::string& s) { return QDate::fromString(qs(s), QStringLiteral("yyyyMMdd")); }
 sb::Paise paise(const Json& v) {
   if (v.is_string()) return std::llround(std::stod(v.get<std::string>()) * 100);
   return std::llround(v.get<double>() * 100);
 }
 
-// The books' own sums over a period: per revenue root, per root and day, per ledger.
-struct Expected {
-  std::map<std::string, sb::Paise> root;  // Tally's sign: a credit up
-  std::map<std::string, std::map<std::string, sb::Paise>> rootByDay;
-  std::map<std::string, sb::Paise> ledger;
-  sb::Paise net(const char* r) const {
-    const auto it = root.find(r);
-    return it == root.end() ? 0 : it->second;
-  }
-  sb::Paise between(const char* r, const std::string& from, const std::string& to) const {
-    sb::Paise sum = 0;
-    if (const auto it = rootByDay.find(r); it != rootByDay.end())
-      for (const auto& [d, p] : it->second)
-        if (d >= from && d <= to) sum += p;
-    return sum;
-  }
-};
-
-std::map<std::string, std::string> rootsOf(const sb::Books& b) {
-  std::map<std::string, const sb::Group*> groups;
-  for (const sb::Group& g : b.groups) groups[g.name] = &g;
-  std::map<std::string, std::string> out;
-  for (const sb::Ledger& l : b.ledgers) {
-    std::string g = l.parent;
-    for (int step = 0; step < 64 && !g.empty(); ++step) {
-      const auto it = groups.find(g);
-      const std::string reserved = it == groups.end() ? std::string() : it->second->reservedName;
-      const auto isRoot = [](const std::string& n) { return std::find(std::begin(kRoots), std::end(kRoots), n) != std::end(kRoots); };
-      if (isRoot(g) || isRoot(reserved)) {
-        out[l.name] = isRoot(g) ? g : reserved;
-        break;
-      }
-      g = it == groups.end() ? std::string() : it->second->parent;
-    }
-  }
-  return out;
-}
-
-Expected expected(const std::string& from, const std::string& to) {
-  static const std::map<std::string, std::string> roots = rootsOf(books());
-  Expected e;
-  for (const sb::Voucher& v : books().vouchers) {
-    if (v.isCancelled || v.isDeleted || v.isOptional || v.date < from || v.date > to) continue;
-    for (const sb::LedgerLine& l : v.ledgerLines) {
-      const auto it = roots.find(l.ledgerName);
-      if (it == roots.end()) continue;
-      e.root[it->second] += l.amount;
-      e.rootByDay[it->second][v.date] += l.amount;
-      e.ledger[l.ledgerName] += l.amount;
-    }
-  }
-  return e;
-}
-
-sb::Paise stockValue(const std::string& on) {
-  sb::Paise sum = 0;
-  for (const sb::ItemClosing& c : sb::stockClosings(books(), on)) sum += c.value;
-  return sum;
-}
-
-class HomeFiguresBooks : public SalesBillCloud {
+class HomeFiguresBooks : public HomeBooksCloud {
  protected:
-  HomeFiguresBooks() {
-    cloud_standin::registerSalesDashboardRoutes(standin, cloud);
-    cloud_standin::registerCashBankRoutes(standin, cloud, std::make_shared<cloud_standin::CashBankSwitches>());
-    auto catalogue = std::make_shared<cloud_standin::QuestionCatalogue>(cloud_standin::sampleQuestionCatalogue());
-    cloud_standin::addHomeFigureQuestions(*catalogue);
-    cloud_standin::registerQuestionAnswerRoutes(standin, cloud, catalogue);
-    cloud_standin::registerHomeFiguresRoutes(standin, cloud, switches);
-  }
-
-  // The books as a sync leaves them, with the stock closings of every month end from the day before the books.
-  void sync() {
-    const sb::Books& b = books();
-    company = qs(b.company.guid);
-    uploadMasters(b);
-    uploadVouchers(b);
-    QStringList guids;
-    for (const sb::StockItem& i : b.stockItems) guids << qs(i.guid);
-    QList<StockItemClosingData> closings;
-    for (QDate d = day(b.company.startingFrom).addDays(-1); ymd(d) <= b.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
-      const std::vector<sb::ItemClosing> items = sb::stockClosings(b, ymd(d));
-      for (size_t i = 0; i < items.size(); ++i)
-        closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0,
-                         double(items[i].value) / 100.0, qs(ymd(d))});
-    }
-    run(service->syncStockItemClosingModels(guids, closings, company, std::nullopt));
-    run(service->setCompanySyncProcess(company, QStringLiteral("complete")));
-  }
-
   Json ask(const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); }
   Json sales(const std::string& from, const std::string& to, const std::string& cf = {}, const std::string& ct = {}) {
     Json a{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}};
@@ -170,8 +47,6 @@ class HomeFiguresBooks : public SalesBillCloud {
     return ask("getFinalQuestionAnswer", {{"questionId", "expenses.money_went"}, {"companyGuid", company.toStdString()},
                                           {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}});
   }
-
-  std::shared_ptr<cloud_standin::HomeFiguresSwitches> switches = std::make_shared<cloud_standin::HomeFiguresSwitches>();
 };
 
 // What the readers check of each reply before they take a figure from it.
