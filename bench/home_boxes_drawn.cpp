@@ -12,11 +12,13 @@
 #include "app_state/app_state.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "services/api/api_client.h"
 #include "screens/mobile/dashboard_home_boxes.h"
 #include "screens/mobile/dashboard_screen_state.h"
 #include "screens/mobile/mobile_screens.h"
 #include "services/sync/background_sync_service.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qml_harness.h"
@@ -40,6 +42,8 @@ struct Cloud final : HomeBooksCloud {
   Cloud() {
     cloud_standin::registerHomeActivityRoutes(standin, cloud);
     cloud_standin::registerStockHeadlineRoutes(standin, cloud);
+    // The your-money cards' answers, so the drawn page is the whole page.
+    cloud_standin::registerHomeMoneyRoutes(standin, cloud);
   }
   void TestBody() override {}
   using HomeBooksCloud::syncBooks;
@@ -151,9 +155,15 @@ int main(int argc, char** argv) {
   s.reads.receivables = [&r](QString, QDate, std::optional<QString>) -> QCoro::Task<double> {
     co_return r.receivables;
   };
-  s.rpc = makeCallRoute([&r](QString name, Json) -> QCoro::Task<Json> {
-    if (name == u"getFinalStockHeadline") co_return Json(r.stock);
-    throw VelmoraError(name + u" is not timed here"_s);
+  // For pictures the page's other cards read the stand-in as in the program; for timing they are refused.
+  const bool shots = qEnvironmentVariableIsSet("VELMORA_BENCH_SHOTS");
+  s.rpc = makeCallRoute([&r, shots](QString name, Json args) -> QCoro::Task<Json> {
+    if (!shots) {
+      if (name == u"getFinalStockHeadline") co_return Json(r.stock);
+      throw VelmoraError(name + u" is not timed here"_s);
+    }
+    auto asked = ApiClient::instance().rpc(name, std::optional<Json>(std::move(args)));
+    co_return co_await std::move(asked);
   });
   s.resolveType = [](QString) -> QCoro::Task<std::optional<CompanyType>> { co_return CompanyType::trading; };
   s.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
@@ -218,6 +228,19 @@ int main(int argc, char** argv) {
       waitFor([&] { return !state->boxesLoading() && !state->kpiLoading(); });
     }
     harness.settle(100);
+    // VELMORA_BENCH_SHOTS=<name>: the drawn page over the large books saved for a person to look at, the top
+    // and then a screen further down at a time.
+    if (const QString shots = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !shots.isEmpty()) {
+      QQuickItem* flick = itemNamed(harness.window()->contentItem(), u"dash-scroll"_s);
+      const double end = flick ? std::max(0.0, flick->property("contentHeight").toDouble() - flick->height()) : 0;
+      for (int page = 0; flick; ++page) {
+        const double y = std::min(end, page * flick->height() * 0.8);
+        flick->setProperty("contentY", y);
+        harness.settle(300);
+        std::printf("saved %s\n", qPrintable(harness.savePng(shots + u"_"_s + QString::number(page))));
+        if (y >= end) break;
+      }
+    }
     if (!harness.warnings().isEmpty()) std::printf("QML warnings: %lld\n", (long long)harness.warnings().size());
   }
   AppState::setSelectedCompany(std::nullopt);
