@@ -1,6 +1,7 @@
 #include "final/purchase/purchase_question_api.h"
 
 #include "core/errors.h"
+#include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
 #include "services/api/api_client.h"
 
@@ -122,28 +123,7 @@ bool purchaseAvailable(const Json* reply) {
 
 std::optional<double> purchaseNumber(const Json& value) { return QbFields::number(value); }
 
-bool purchaseSame(const Json& a, const Json& b) {
-  // A walk with its own stack: a reply's drill map may nest as deep as the server likes.
-  std::vector<std::pair<const Json*, const Json*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
-    if (x->is_object() && y->is_object()) {
-      if (x->size() != y->size()) return false;
-      for (const auto& [key, value] : x->items()) {
-        const auto it = y->find(key);
-        if (it == y->end()) return false;
-        pending.emplace_back(&value, &*it);
-      }
-    } else if (x->is_array() && y->is_array()) {
-      if (x->size() != y->size()) return false;
-      for (std::size_t i = 0; i < x->size(); ++i) pending.emplace_back(&(*x)[i], &(*y)[i]);
-    } else if (x->is_object() || y->is_object() || x->is_array() || y->is_array() || *x != *y) {
-      return false;
-    }
-  }
-  return true;
-}
+bool purchaseSame(const Json& a, const Json& b) { return json::sameTree(a, b); }
 
 QString PurchaseQuestionApi::figure(const Json& figure, const QString& inheritedKind) {
   const Json& ownKind = member(figure, "kind");

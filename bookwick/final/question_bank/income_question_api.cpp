@@ -1,6 +1,7 @@
 #include "final/question_bank/income_question_api.h"
 
 #include "core/errors.h"
+#include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
 #include "services/api/api_client.h"
 
@@ -49,28 +50,6 @@ void amounts(const Json& map) {
     if (map.contains(key) && !moneyText(map.at(key))) refuse("Income amount is missing.");
 }
 
-// Deep equality without recursion over the reply's depth; none equals none.
-bool same(const Json& a, const Json& b) {
-  std::vector<std::pair<const Json*, const Json*>> pending{{&a, &b}};
-  while (!pending.empty()) {
-    const auto [x, y] = pending.back();
-    pending.pop_back();
-    if (x->is_object() && y->is_object()) {
-      if (x->size() != y->size()) return false;
-      for (const auto& [key, value] : x->items()) {
-        const auto it = y->find(key);
-        if (it == y->end()) return false;
-        pending.emplace_back(&value, &*it);
-      }
-    } else if (x->is_array() && y->is_array()) {
-      if (x->size() != y->size()) return false;
-      for (std::size_t i = 0; i < x->size(); ++i) pending.emplace_back(&(*x)[i], &(*y)[i]);
-    } else if (x->is_object() || y->is_object() || x->is_array() || y->is_array() || *x != *y) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -116,7 +95,7 @@ void IncomeQuestionApi::validate(const Json& reply, const IncomeQuestionScope& s
   for (const char* key : {"root_group_guid", "ledger_guid", "compare_from_date", "compare_to_date"})
     if (!request.contains(key) && !member(selections, key).is_null()) refuse("Income answer added an unchosen scope.");
   const Json sentDrill = scope.drill ? *scope.drill : Json();
-  if (!same(member(selections, "drill"), sentDrill)) refuse("Income answer changed its drill.");
+  if (!json::sameTree(member(selections, "drill"), sentDrill)) refuse("Income answer changed its drill.");
   // 6. The tags.
   const Json& tags = question.contains("tags") ? question.at("tags") : member(reply, "tags");
   if (!tags.is_object() || !tags.contains("entity") || !tags.contains("variable") || !tags.contains("answer") ||

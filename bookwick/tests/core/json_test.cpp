@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/json_same_tree.h"
 #include "core/json.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,29 @@ TEST(JsonEquality, NumbersCompareByValueTextNeverEqualsNumber) {
   EXPECT_FALSE(eq("null", "false"));
   EXPECT_TRUE(eq("18446744073709551615", "18446744073709551615"));
   EXPECT_FALSE(eq("-1", "18446744073709551615"));
+}
+
+TEST(JsonEquality, SameTreeComparesShapeAndValuesAtAnyDepth) {
+  auto same = [](const char* a, const char* b) { return json::sameTree(Json::parse(a), Json::parse(b)); };
+  EXPECT_TRUE(same(R"({"a":5,"b":[1,"x"]})", R"({"b":[1.0,"x"],"a":5.0})"));
+  EXPECT_FALSE(same(R"({"a":5})", R"({"a":5,"b":null})"));
+  EXPECT_FALSE(same("\"5\"", "5"));
+  EXPECT_FALSE(same("[1,2]", "[2,1]"));
+  EXPECT_FALSE(same("[]", "{}"));
+  EXPECT_TRUE(same("null", "null"));
+  // Far deeper than any reader allows: the walk keeps its own stack.
+  Json deep = Json::array(), other = Json::array();
+  for (int i = 0; i < 200000; ++i) {
+    deep = Json::array({std::move(deep)});
+    other = Json::array({std::move(other)});
+  }
+  EXPECT_TRUE(json::sameTree(deep, other));
+  // Free them without the library's own recursion over the depth.
+  for (Json* j : {&deep, &other})
+    while (j->is_array() && !j->empty()) {
+      Json inner = std::move((*j)[0]);
+      *j = std::move(inner);
+    }
 }
 
 TEST(JsonParse, MalformedThrowsFormatErrorWithSentence) {

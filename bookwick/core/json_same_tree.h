@@ -1,0 +1,35 @@
+#pragma once
+// Deep equality of two replies' parts without recursion over their depth.
+#include "core/json.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+namespace json {
+
+// Objects alike key for key, lists position by position, scalars as the JSON library compares them (5 equals
+// 5.0, "5" does not), null to null. Walked with its own stack, so a reply may nest as deep as it likes.
+inline bool sameTree(const Json& a, const Json& b) {
+  std::vector<std::pair<const Json*, const Json*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->is_object() && y->is_object()) {
+      if (x->size() != y->size()) return false;
+      for (const auto& [key, value] : x->items()) {
+        const auto it = y->find(key);
+        if (it == y->end()) return false;
+        pending.emplace_back(&value, &*it);
+      }
+    } else if (x->is_array() && y->is_array()) {
+      if (x->size() != y->size()) return false;
+      for (std::size_t i = 0; i < x->size(); ++i) pending.emplace_back(&(*x)[i], &(*y)[i]);
+    } else if (x->is_object() || y->is_object() || x->is_array() || y->is_array() || *x != *y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace json
