@@ -253,20 +253,7 @@ DashboardScreenState::DashboardScreenState(QObject* parent)
   const DateRange range = AppDateRange::value();
   rangeStart_ = range.start;
   rangeEnd_ = range.end;
-  QPointer<DashboardScreenState> self(this);
-  kpi_ = std::make_unique<DashboardKpiTiles>(
-      [self]() -> KpiTileScope {
-        if (!self) return {};
-        const auto [from, to] = self->dateRangeForPeriod();
-        return {self->companyGuid(), from, to};
-      },
-      [self]() -> QCoro::Task<Json> {
-        if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-        auto reading = self->loadHomeCashPeriod();
-        co_return co_await std::move(reading);
-      },
-      services_.rpc);
-  connect(kpi_.get(), &DashboardKpiTiles::changed, this, &DashboardScreenState::changed);
+  makeTiles();
   // A screen that is gone shows and saves nothing more, nor do its cards.
   connect(this, &ScreenState::shownChanged, this, [this] {
     if (!isShown() && started_) kpi_->stop();
@@ -291,8 +278,12 @@ void DashboardScreenState::setServices(DashboardScreenServices services) {
     flowCard_->setRpc(services_.rpc);
   }
   // The tiles read stock through the same route.
-  QPointer<DashboardScreenState> self(this);
   disconnect(kpi_.get(), nullptr, this, nullptr);
+  makeTiles();
+}
+
+void DashboardScreenState::makeTiles() {
+  QPointer<DashboardScreenState> self(this);
   kpi_ = std::make_unique<DashboardKpiTiles>(
       [self]() -> KpiTileScope {
         if (!self) return {};

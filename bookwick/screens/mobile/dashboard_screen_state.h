@@ -237,6 +237,8 @@ class DashboardScreenState : public ScreenState {
   void showSnack(const QString& text);
   void open(const QString& id, const QVariantMap& arguments);
   void updateCards();
+  // The key-metric tiles over the current services.
+  void makeTiles();
   void ensureRepository();
   BackgroundSyncService& sync() const;
   QDateTime now() const;
