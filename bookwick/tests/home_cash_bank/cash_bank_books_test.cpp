@@ -101,6 +101,21 @@ TEST_F(CashBankBooks, CashBankMatchesBooks) {
   for (const QVariant& g : card.groups()) rows += g.toMap().value("rows").toList().size();
   EXPECT_EQ(rows, int(roots.size()));  // nothing is hidden from home here
 
+  // The strip's history: the five days up to the last one, each the books' money held and credit that day.
+  const Json& history = (*card.balanceAnswer())["history"];
+  ASSERT_EQ(history.size(), 5u);
+  const QDate last = QDate::fromString(qs(to), QStringLiteral("yyyyMMdd"));
+  for (size_t i = 0; i < history.size(); ++i) {
+    const std::string day = json::toStd(last.addDays(int(i) - 4).toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(history[i]["date"], day) << i;
+    const std::vector<sb::Paise> onDay = sb::ledgerClosings(books, day);
+    sb::Paise held = 0, credit = 0;
+    for (size_t l = 0; l < books.ledgers.size(); ++l)
+      if (roots.count(books.ledgers[l].name)) (onDay[l] < 0 ? held : credit) += std::llabs(onDay[l]);
+    EXPECT_EQ(paiseOf(history[i]["balance_amount"]), held) << day;
+    EXPECT_EQ(paiseOf(history[i]["credit_amount"]), credit) << day;
+  }
+
   // Each month's received and paid: per voucher, the net of its cash and bank lines, so that a transfer
   // between them counts neither way.
   std::map<std::string, std::pair<sb::Paise, sb::Paise>> byMonth;

@@ -159,13 +159,11 @@ std::map<std::string, std::vector<std::int64_t>> closings(pg_conn* conn, const s
 }
 
 // The day and the same day of the four months before it, oldest first (a short month keeps its last day).
+// The last five days up to the as-on day: the home strip labels each bar with its day of the month.
 std::vector<std::string> historyDays(const std::string& asOn) {
   const QDate d = dayOf(asOn);
   std::vector<std::string> out;
-  for (int back = 4; back >= 1; --back) {
-    const QDate first(d.addMonths(-back).year(), d.addMonths(-back).month(), 1);
-    out.push_back(ymdOf(QDate(first.year(), first.month(), std::min(d.day(), first.daysInMonth()))));
-  }
+  for (int back = 4; back >= 1; --back) out.push_back(ymdOf(d.addDays(-back)));
   out.push_back(asOn);
   return out;
 }
