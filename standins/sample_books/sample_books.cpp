@@ -168,7 +168,7 @@ struct OpenBill {
 
 class Generator {
  public:
-  Generator(std::uint64_t seed, Size size) : rng_(seed), seed_(seed), size_(size) {
+  Generator(std::uint64_t seed, Size size) : rng_(seed), seed_(seed), size_(size), keepsAccounts_(size != Size::Small) {
     switch (size) {
       case Size::Small:
         customers_ = 10;
@@ -596,14 +596,17 @@ class Generator {
   void makeLedgers() {
     Ledger& cash = addLedger("Cash", "Cash-in-Hand");
     cash.openingBalance = -rng_.range(10000, 90000) * 100;
+    cashHeld_ = -cash.openingBalance;
     Ledger& bank = addLedger("HDFC Bank A/c 50100012345", "Bank Accounts");
     bank.openingBalance = -rng_.range(200000, 900000) * 100;
+    bankHeld_ = -bank.openingBalance;
     bank.ifscCode = "HDFC0000123";
     bank.swiftCode = "HDFCINBB";
     bank.bankAccountHolderName = "Sahyadri Trading & Co.";
     bank.udfs.push_back({"BRANCHCODE", "Branch Code", 1401, {"0123"}});
     Ledger& od = addLedger("State Bank of India CC", "Bank OD A/c");
     od.openingBalance = rng_.range(100000, 500000) * 100;
+    odUsed_ = od.openingBalance;
     od.ifscCode = "SBIN0001234";
     addLedger("Profit & Loss A/c", "");
     b_.ledgers.back().narration = "Tally's own ledger";
@@ -820,8 +823,18 @@ class Generator {
       s.unit = it.baseUnits;
       Milli qty = rng_.range(1, 40) * 1000;
       if (it.baseUnits == "kg" || it.baseUnits == "Mtr") qty += rng_.range(0, 3) * 250;
+      if (!it.additionalUnits.empty()) qty = rng_.range(1, 10) * it.denominator;  // whole boxes
+      if (keepsAccounts_) {
+        // Stock stays on hand as a shop keeps it: a bill buys in bulk and makes up any shortfall, and a sale
+        // sells no more than is left when some is.
+        const Milli step = !it.additionalUnits.empty() ? it.denominator
+                           : it.baseUnits == "kg" || it.baseUnits == "Mtr" ? 250 : 1000;
+        Milli& held = onHand_[item];
+        if (!outward && !isReturn) qty = qty * 2 + (held < 0 ? (-held + step - 1) / step * step : 0);
+        if (outward && !isReturn && held > 0 && qty > held && held / step * step > 0) qty = held / step * step;
+        held += outward ? -qty : qty;
+      }
       if (!it.additionalUnits.empty()) {
-        qty = rng_.range(1, 10) * it.denominator;  // whole boxes
         s.altUnit = it.additionalUnits;
         s.altQty = qty / it.denominator * it.conversion;
       }
@@ -925,18 +938,37 @@ class Generator {
     }
   }
 
+  // The money ledger of a receipt (`change` > 0) or payment (`change` < 0). Cash when chosen and, for a
+  // payment, only when the till holds it; else the bank, and the cash-credit account when the bank cannot
+  // cover a payment. Receipts by bank pay the cash credit down first. So neither the till nor the current
+  // account ever stands in credit.
+  std::string cashMoney(bool& useBank, Paise change) {
+    if (!keepsAccounts_) return useBank ? "HDFC Bank A/c 50100012345" : "Cash";
+    if (!useBank && change < 0 && -change > cashHeld_) useBank = true;
+    if (!useBank) {
+      cashHeld_ += change;
+      return "Cash";
+    }
+    if ((change < 0 && -change > bankHeld_) || (change > 0 && change <= odUsed_)) {
+      odUsed_ -= change;
+      return "State Bank of India CC";
+    }
+    bankHeld_ += change;
+    return "HDFC Bank A/c 50100012345";
+  }
+
   // A payment or receipt settling a bill (or on account).
   void settlement(Voucher& v, bool receipt, std::int64_t day) {
     auto& open = receipt ? salesBills_ : purchaseBills_;
     const auto& parties = receipt ? customers_idx_ : suppliers_idx_;
-    const bool useBank = rng_.chance(75);
-    const std::string money = useBank ? "HDFC Bank A/c 50100012345" : "Cash";
+    bool useBank = rng_.chance(75);
     v.persistedView = "Accounting Voucher View";
     if (!receipt && rng_.chance(25)) {
       // An expense paid straight away.
       static const std::vector<std::string> heads = {"Shop Rent", "Electricity Charges", "Telephone & Internet",
                                                      "Freight Inward"};
       const Paise amt = rng_.range(500, 40000) * 100;
+      const std::string money = cashMoney(useBank, -amt);
       v.ledgerLines.push_back(line(rng_.pick(heads), -amt));
       LedgerLine m = line(money, amt);
       if (useBank) m.bank = BankDetail{pad(rng_.range(100000, 999999), 6), ymd(day), "NEFT"};
@@ -968,6 +1000,7 @@ class Generator {
       }
     }
     const Paise sign = receipt ? 1 : -1;  // party side
+    const std::string money = cashMoney(useBank, sign * amt);
     LedgerLine pl = line(b_.ledgers[party].name, sign * amt, true);
     bill.amount = pl.amount;
     pl.bills.push_back(bill);
@@ -1028,8 +1061,13 @@ class Generator {
         break;
       case VoucherKind::Contra: {
         v.persistedView = "Accounting Voucher View";
-        const Paise amt = rng_.range(50, 2000) * 10000;
-        const bool deposit = rng_.chance(60);
+        Paise amt = rng_.range(50, 2000) * 10000;
+        // Only money the till holds can go to the bank, and only money the bank holds can come out.
+        const bool chosen = rng_.chance(60);
+        const bool deposit = !keepsAccounts_ ? chosen : chosen ? amt <= cashHeld_ || amt > bankHeld_ : amt > bankHeld_;
+        if (keepsAccounts_ && deposit && amt > cashHeld_) amt = std::max<Paise>(0, cashHeld_) / 10000 * 10000;
+        cashHeld_ += deposit ? -amt : amt;
+        bankHeld_ += deposit ? amt : -amt;
         LedgerLine bank = line("HDFC Bank A/c 50100012345", deposit ? -amt : amt);
         bank.bank = BankDetail{"", ymd(day), deposit ? "Cash Deposit" : "Cash Withdrawal"};
         v.ledgerLines.push_back(std::move(bank));
@@ -1098,6 +1136,8 @@ class Generator {
   }
 
   void makeVouchers() {
+    for (std::size_t i = 0; i < b_.stockItems.size(); ++i)
+      for (const OpeningBatch& ob : b_.stockItems[i].openingBatches) onHand_[i] += ob.quantity;
     static const std::array<std::pair<VoucherKind, int>, 9> mix = {{{VoucherKind::Sales, 35},
                                                                     {VoucherKind::Purchase, 15},
                                                                     {VoucherKind::Receipt, 15},
@@ -1163,6 +1203,13 @@ class Generator {
   std::vector<std::string> godownNames_;
   std::vector<ItemInfo> itemInfo_;
   std::vector<OpenBill> salesBills_, purchaseBills_;
+  // The small books stay as they always were (tests pin their vouchers); the larger ones keep stock, the till
+  // and the current account from going below zero.
+  bool keepsAccounts_ = false;
+  Paise cashHeld_ = 0;  // the Cash ledger's balance so far, money held positive
+  Paise bankHeld_ = 0;  // the current account's, money held positive
+  Paise odUsed_ = 0;    // the cash-credit account's, money owed positive
+  std::map<std::size_t, Milli> onHand_;  // each stock item's quantity so far, from its opening batches
   std::map<std::string, std::int64_t> numbers_;
 };
 
