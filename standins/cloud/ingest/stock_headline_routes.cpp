@@ -193,7 +193,8 @@ std::map<std::string, std::optional<std::string>> stockHeadlineValues(pg_conn* c
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
-  // A day's stock reads the vouchers since the last month end: by date, not over every voucher.
+  // Reads of vouchers by their date go by this index rather than over every voucher (the stock's own reads
+  // go by the counting days' index).
   if (cloud->store)
     stock_headline_sql::run(cloud->store->connection(),
         "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"
