@@ -2,10 +2,11 @@
 // PostgreSQL as a sync sends them, with the stock closings of every month end; then each home route is asked
 // over the books' second financial year as the home asks it, through the cloud client, and timed from the
 // request to the reply read. Goal: under 5 µs per voucher of the period.
-// Last run (15 shared cores, load 10.4 before, 7.6 after): large books, 49,754 vouchers in the year; sales
-// summary 3.26 µs a voucher, purchase 1.50, profit 2.25, sales and income 0.96, where the money went 1.06, stock
-// headline 0.06, cash period 3.58: all met. A run at load 10.8 to 13.3 read 3.78, 1.44, 4.24, 2.66, 1.54 and 7.21
-// (the cash period NOT met before its lines' ledger and amount came from the stored columns).
+// Last runs (15 shared cores), large books, 49,754 vouchers in the year: at load 5.2 to 3.6, sales summary
+// 2.02 µs a voucher, purchase 0.93, profit 2.17, sales and income 0.93, where the money went 1.01, stock
+// headline 0.13, cash period 1.07; at load 8.1, 3.66, 1.61, 3.33, 1.70, 2.21, 0.28 and 2.29: all met. In the
+// same sitting, before the profit valued both days' stock in one read and the cash period summed its days in
+// the database, the profit read 2.92 to 6.20 and the cash period 3.84 to 6.15 (NOT met at load 6 to 13).
 //
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;
 //                         VELMORA_BENCH_DUMP: a file that gets each route's reply, one line each, to compare)
