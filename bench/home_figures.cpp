@@ -2,12 +2,14 @@
 // PostgreSQL as a sync sends them, with the stock closings of every month end; then each home route is asked
 // over the books' second financial year as the home asks it, through the cloud client, and timed from the
 // request to the reply read. Goal: under 5 µs per voucher of the period.
-// Last run (15 shared cores, load 10.4 before, 7.6 after): large books, 49,754 vouchers in the year; sales
-// summary 3.26 µs a voucher, purchase 1.50, profit 2.25, sales and income 0.96, where the money went 1.06, stock
-// headline 0.06, cash period 3.58: all met. A run at load 10.8 to 13.3 read 3.78, 1.44, 4.24, 2.66, 1.54 and 7.21
-// (the cash period NOT met before its lines' ledger and amount came from the stored columns).
+// Last runs (15 shared cores), large books, 49,754 vouchers in the year: at load 5.2 to 3.6, sales summary
+// 2.02 µs a voucher, purchase 0.93, profit 2.17, sales and income 0.93, where the money went 1.01, stock
+// headline 0.13, cash period 1.07; at load 8.1, 3.66, 1.61, 3.33, 1.70, 2.21, 0.28 and 2.29: all met. In the
+// same sitting, before the profit valued both days' stock in one read and the cash period summed its days in
+// the database, the profit read 2.92 to 6.20 and the cash period 3.84 to 6.15 (NOT met at load 6 to 13).
 //
-//   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS)
+//   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;
+//                         VELMORA_BENCH_DUMP: a file that gets each route's reply, one line each, to compare)
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -81,24 +84,30 @@ int main(int argc, char** argv) {
     const char* call;
     Json args;
   };
-  const std::vector<Route> routes{
-      {"sales summary", "getFinalSalesSummary",
-       {{"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"compareFromDate", cf}, {"compareToDate", ct}}},
-      {"purchase overview", "getFinalPurchaseQuestion",
-       {{"question_id", "purchase.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"search", ""}, {"offset", 0}, {"limit", 10}}},
-      {"profit statement", "getFinalProfit", {{"company_guid", co}, {"from_date", from}, {"to_date", to}}},
-      {"sales and income", "getFinalSalesIncomeQuestion",
-       {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"limit", 10}, {"offset", 0}}},
-      {"where money went", "getFinalQuestionAnswer",
-       {{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}}},
-      {"stock headline", "getFinalStockHeadline", {{"companyGuid", co}, {"asOnDate", to}}},
-      {"cash period", "getFinalBusinessQuestion",
-       {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}},
+  const auto routesOver = [&co](const std::string& from, const std::string& to, const std::string& cf, const std::string& ct) {
+    return std::vector<Route>{
+        {"sales summary", "getFinalSalesSummary",
+         {{"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"compareFromDate", cf}, {"compareToDate", ct}}},
+        {"purchase overview", "getFinalPurchaseQuestion",
+         {{"question_id", "purchase.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"search", ""}, {"offset", 0}, {"limit", 10}}},
+        {"profit statement", "getFinalProfit", {{"company_guid", co}, {"from_date", from}, {"to_date", to}}},
+        {"sales and income", "getFinalSalesIncomeQuestion",
+         {{"question_id", "sales_income.overview"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"limit", 10}, {"offset", 0}}},
+        {"where money went", "getFinalQuestionAnswer",
+         {{"questionId", "expenses.money_went"}, {"companyGuid", co}, {"fromDate", from}, {"toDate", to}, {"selections", Json::object()}}},
+        {"stock headline", "getFinalStockHeadline", {{"companyGuid", co}, {"asOnDate", to}}},
+        {"cash period", "getFinalBusinessQuestion",
+         {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}, {"money_scope", "all"}}},
+    };
   };
+  const std::vector<Route> routes = routesOver(from, to, cf, ct);
   std::printf("period %s-%s: %zu vouchers\n", from.c_str(), to.c_str(), vouchers);
   bool allMet = true;
+  std::ofstream dump;
+  if (const QString path = qEnvironmentVariable("VELMORA_BENCH_DUMP"); !path.isEmpty()) dump.open(path.toStdString());
   for (const Route& r : routes) {
-    (void)cloud->ask(r.call, r.args);  // warm the server's caches once
+    const Json first = cloud->ask(r.call, r.args);  // also warms the server's caches
+    if (dump.is_open()) dump << r.label << '\t' << first.dump() << '\n';
     std::vector<double> us;
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer t;
@@ -114,5 +123,18 @@ int main(int argc, char** argv) {
     std::printf("%-18s %8.1f ms, %.2f us a voucher: %s\n", r.label, us[us.size() / 2] / 1e3, per, met ? "met" : "NOT met");
   }
   std::printf("all routes: %s\n", allMet ? "met" : "NOT met");
+  if (dump.is_open()) {
+    // Other periods for the comparison alone: the first year, the whole books, and spans that start and end
+    // inside a month (the stock then moves by the vouchers since the last month end).
+    const QDate start = day(books.company.startingFrom);
+    const std::vector<std::pair<std::string, std::string>> periods{{cf, ct},
+                                                                   {cf, to},
+                                                                   {ymd(start.addDays(45)), ymd(start.addDays(200))},
+                                                                   {ymd(start.addDays(400)), ymd(start.addDays(417))},
+                                                                   {ymd(start.addDays(1)), ymd(start.addDays(1))}};
+    for (const auto& [f, t] : periods)
+      for (const Route& r : routesOver(f, t, ymd(day(f).addYears(-1)), ymd(day(t).addYears(-1))))
+        dump << r.label << ' ' << f << '-' << t << '\t' << cloud->ask(r.call, r.args).dump() << '\n';
+  }
   return 0;
 }

@@ -61,6 +61,18 @@ const char* const kPeriodSql =
     "     AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM money))"
     " ORDER BY v.date, l.scope, l.id";
 
+// The period's money in and out by day: each counting voucher's net on the money ledgers (a transfer
+// between them nets to nothing), its debit side summed as money in and its credit side as money out. Both
+// sides come from the covering indexes over the stored columns; no other line of a voucher is read.
+const char* const kPeriodByDaySql =
+    "SELECT n.day, (-sum(least(n.net, 0)))::text, sum(greatest(n.net, 0))::text FROM ("
+    " SELECT v.voucher_day AS day, sum(coalesce(l.line_paise, 0)) AS net"
+    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) AND l.scope = v.key"
+    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    " GROUP BY v.key, v.voucher_day) n GROUP BY 1";
+
 #undef VELMORA_CB_COUNTS
 #undef VELMORA_CB_PAISE
 
@@ -307,7 +319,7 @@ Json cashBankBalances(pg_conn* conn, const Json& request, const CashBankSwitches
 
 Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwitches& switches) {
   const cbr::PeriodRequest p = cbr::periodRequest(request);
-  const std::vector<cbr::Movement> moved = cbr::movements(conn, p.company, cbr::periodLedgers(conn, p), p.from, p.to);
+  const std::vector<cbr::MoneyLedger> ledgers = cbr::periodLedgers(conn, p);
   struct Month {
     std::string key, from, to;
     std::int64_t in = 0, out = 0;
@@ -319,13 +331,19 @@ Json cashBankPeriodSummary(pg_conn* conn, const Json& request, const CashBankSwi
                       std::min(p.to, cbr::ymdOf(last)), 0, 0});
   }
   std::int64_t in = 0, out = 0;
-  for (const cbr::Movement& m : moved) {
-    auto it = std::find_if(months.begin(), months.end(), [&](const Month& x) { return m.date >= x.from && m.date <= x.to; });
-    if (it == months.end()) continue;
-    // A debit to the money ledgers is money received; a transfer between them nets to nothing.
-    if (m.net < 0) it->in += -m.net, in += -m.net;
-    if (m.net > 0) it->out += m.net, out += m.net;
-  }
+  if (!ledgers.empty())
+    for (const stored_rows::TextRow& r : stored_rows::textRows(
+             conn, cbr::kPeriodByDaySql,
+             {p.company, json::toStd(QString::fromUtf8(json::dump(cbr::namesJson(ledgers)))), p.from, p.to})) {
+      const std::string date = r[0].value_or("");
+      auto it = std::find_if(months.begin(), months.end(), [&](const Month& x) { return date >= x.from && date <= x.to; });
+      if (it == months.end()) continue;
+      // A debit to the money ledgers is money received.
+      const std::int64_t received = std::strtoll(r[1].value_or("0").c_str(), nullptr, 10);
+      const std::int64_t paid = std::strtoll(r[2].value_or("0").c_str(), nullptr, 10);
+      it->in += received, in += received;
+      it->out += paid, out += paid;
+    }
   std::int64_t chartMax = 0;
   for (const Month& m : months)
     if (!switches.unavailableMonths.count(m.key)) chartMax = std::max({chartMax, m.in, m.out});

@@ -452,12 +452,15 @@ Json profitStatement(pg_conn* conn, const Json& request, const HomeFiguresSwitch
   const hf::Flow flow = hf::flowOf(conn, chart, p.company, p.from, p.to,
                                    {hf::kSales, hf::kPurchase, hf::kDirectIncome, hf::kDirectExpense, hf::kIndirectIncome,
                                     hf::kIndirectExpense});
-  // Stock as the home stock box reads it: the headline's value on the day before and on the last day.
+  // Stock as the home stock box reads it: the headline's value on the day before and on the last day, both
+  // valued in one query.
+  const std::string before = hf::ymdOf(hf::dayOf(p.from).addDays(-1));
+  const std::map<std::string, std::optional<std::string>> stock = stockHeadlineValues(conn, p.company, {before, p.to});
   const auto stockOn = [&](const std::string& day) -> hf::Paise {
-    const std::optional<std::string> v = stockHeadlineValue(conn, p.company, day);
-    return v ? hf::paiseOfText(*v) : 0;
+    const auto it = stock.find(day);
+    return it != stock.end() && it->second ? hf::paiseOfText(*it->second) : 0;
   };
-  const hf::Paise opening = stockOn(hf::ymdOf(hf::dayOf(p.from).addDays(-1))), closing = stockOn(p.to);
+  const hf::Paise opening = stockOn(before), closing = stockOn(p.to);
   const hf::Paise sales = flow.net(hf::kSales), directIncome = flow.net(hf::kDirectIncome);
   const hf::Paise purchases = -flow.net(hf::kPurchase), directExpenses = -flow.net(hf::kDirectExpense);
   const hf::Paise indirectExpenses = -flow.net(hf::kIndirectExpense), otherIncome = flow.net(hf::kIndirectIncome);

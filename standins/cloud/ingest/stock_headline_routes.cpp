@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,51 +44,56 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
   return r;
 }
 
-// Each item's stock on the day at its cost rate, largest value first. The latest closing stored on or
-// before the day is the base (else the opening stock: the item's opening batches, or its own opening
-// balance when it has none); the counting vouchers' stock lines after it up to the day move the quantity
-// (inward lines add, outward ones take away), and a moved item is valued at its cost rate as its closings
-// give it (the base's, else its latest before the day, else its first after). An item the lines did not
-// touch keeps its closing value as stored, so a month end reads the closings themselves. The closings
-// are read once; the vouchers by date, each one's stock lines through its own index entry. Columns:
-// guid, name, unit, quantity, value (2 decimals).
+// Each item's stock on each asked day at its cost rate, by day, largest value first. The latest closing
+// stored on or before the day is the base (else the opening stock: the item's opening batches, or its own
+// opening balance when it has none); the counting vouchers' stock lines after it up to the day move the
+// quantity (inward lines add, outward ones take away), and a moved item is valued at its cost rate as its
+// closings give it (the base's, else its latest before the day, else its first after). An item the lines
+// did not touch keeps its closing value as stored, so a month end reads the closings themselves. Each day
+// reads only its base's closings (by the closing dates' index) and each voucher between a base and its day
+// once, however many days ask for it; the other closings of an item are read only when its rate is needed.
+// Columns: day, guid, name, unit, quantity, value (2 decimals).
 #define VELMORA_STOCK_NUM(a, k) \
   "CASE WHEN jsonb_typeof(" a ".row->'" k "') = 'number' THEN (" a ".row->>'" k "')::numeric END"
 const char* const kClosings =
-    "WITH cl AS MATERIALIZED (SELECT c.scope AS guid, c.row->>'closing_date' AS day,"
-    "  " VELMORA_STOCK_NUM("c", "closing_balance") " AS q, round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v,"
-    "  " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
-    "  FROM ingest_rows c WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'),"
-    " d AS (SELECT max(day) AS day FROM cl WHERE day <= $2),"
-    " c AS (SELECT cl.guid, cl.q, cl.v FROM cl, d WHERE cl.day = d.day),"
-    " r AS (SELECT DISTINCT ON (guid) guid, rate FROM cl WHERE rate IS NOT NULL"
-    "  ORDER BY guid, (day <= $2) DESC NULLS LAST, CASE WHEN day <= $2 THEN day END DESC NULLS LAST, day),"
-    " m AS (SELECT i.row->>'stock_item_name' AS name,"
-    "  sum(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
+    "WITH d AS (SELECT t.day, (SELECT max(c.row->>'closing_date') FROM ingest_rows c WHERE c.company_guid = $1"
+    "  AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' <= t.day) AS base"
+    "  FROM (SELECT DISTINCT unnest($2::text[]) AS day) t),"
+    " c AS (SELECT d.day, d.base, c.scope AS guid, " VELMORA_STOCK_NUM("c", "closing_balance") " AS q,"
+    "  round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v, " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
+    "  FROM d JOIN ingest_rows c ON c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
+    "  AND c.row->>'closing_date' = d.base),"
+    // Each day's vouchers by the days' index (OFFSET 0 keeps the range per day rather than a scan of all).
+    " vs AS (SELECT DISTINCT v.key, v.day FROM d CROSS JOIN LATERAL (SELECT v.key, v.voucher_day AS day"
+    "  FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  AND v.voucher_day > coalesce(d.base, '') AND v.voucher_day <= d.day OFFSET 0) v),"
+    " mv AS MATERIALIZED (SELECT vs.day, i.row->>'stock_item_name' AS name,"
+    "  CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
-    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END)) AS q"
-    "  FROM ingest_rows v CROSS JOIN LATERAL (SELECT i.row FROM ingest_rows i WHERE i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key) i"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
-    "  AND v.row->>'date' > (SELECT coalesce(day, '') FROM d)"
-    "  AND coalesce(v.row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(v.row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(v.row->>'is_optional', '') NOT IN ('true', '1', 'Yes') GROUP BY 1),"
+    "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
+    "  FROM vs JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = vs.key),"
+    " m AS (SELECT d.day, mv.name, sum(mv.q) AS q FROM d JOIN mv ON mv.day > coalesce(d.base, '') AND mv.day <= d.day"
+    "  GROUP BY 1, 2),"
     " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q FROM ingest_rows b"
     "  WHERE b.company_guid = $1 AND b.tbl = 'stock_item_batch_allocation' GROUP BY 1),"
-    " s AS (SELECT s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
+    " s AS (SELECT d.day, d.base, s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
     "  coalesce(o.q, " VELMORA_STOCK_NUM("s", "opening_balance") ") AS opening"
-    "  FROM ingest_rows s LEFT JOIN o ON o.guid = s.key WHERE s.company_guid = $1 AND s.tbl = 'stock_items'),"
-    " i AS (SELECT coalesce(s.guid, c.guid) AS guid, s.name, s.unit,"
-    "  CASE WHEN (SELECT day FROM d) IS NULL THEN s.opening ELSE c.q END AS q0, c.v AS v0"
-    "  FROM s FULL JOIN c ON c.guid = s.guid),"
-    " x AS (SELECT i.guid, i.name, i.unit,"
+    "  FROM d CROSS JOIN ingest_rows s LEFT JOIN o ON o.guid = s.key WHERE s.company_guid = $1 AND s.tbl = 'stock_items'),"
+    " i AS (SELECT coalesce(s.day, c.day) AS day, coalesce(s.guid, c.guid) AS guid, s.name, s.unit,"
+    "  CASE WHEN coalesce(s.base, c.base) IS NULL THEN s.opening ELSE c.q END AS q0, c.v AS v0, c.rate AS rate0"
+    "  FROM s FULL JOIN c ON c.day = s.day AND c.guid = s.guid),"
+    // The base's rate is the item's latest on or before the day; only an item without one looks further.
+    " x AS (SELECT i.day, i.guid, i.name, i.unit,"
     "  CASE WHEN i.q0 IS NULL AND m.q IS NULL THEN NULL ELSE coalesce(i.q0, 0) + coalesce(m.q, 0) END AS q,"
     "  CASE WHEN m.q IS NULL AND i.v0 IS NOT NULL THEN i.v0"
-    "  ELSE round((coalesce(i.q0, 0) + coalesce(m.q, 0)) * r.rate, 2) END AS v"
-    "  FROM i LEFT JOIN m ON m.name = i.name LEFT JOIN r ON r.guid = i.guid)"
-    " SELECT guid, name, unit, q, v FROM x WHERE v IS NOT NULL AND v <> 0"
-    " ORDER BY v DESC, name, guid COLLATE \"default\"";
+    "  ELSE round((coalesce(i.q0, 0) + coalesce(m.q, 0)) * coalesce(i.rate0, (SELECT r.rate FROM (SELECT"
+    "  " VELMORA_STOCK_NUM("r", "closing_rate") " AS rate, r.row->>'closing_date' AS day FROM ingest_rows r"
+    "  WHERE r.company_guid = $1 AND r.tbl = 'stock_item_closing_balance' AND r.scope = i.guid) r"
+    "  WHERE r.rate IS NOT NULL ORDER BY (r.day <= i.day) DESC NULLS LAST,"
+    "  CASE WHEN r.day <= i.day THEN r.day END DESC NULLS LAST, r.day LIMIT 1)), 2) END AS v"
+    "  FROM i LEFT JOIN m ON m.day = i.day AND m.name = i.name)"
+    " SELECT day, guid, name, unit, q, v FROM x WHERE v IS NOT NULL AND v <> 0"
+    " ORDER BY day, v DESC, name, guid COLLATE \"default\"";
 #undef VELMORA_STOCK_NUM
 
 struct Closing {
@@ -96,16 +102,38 @@ struct Closing {
   double value = 0;
 };
 
-std::vector<Closing> closings(pg_conn* conn, const std::string& company, const std::string& day) {
-  const auto r = run(conn, kClosings, {company, day});
-  std::vector<Closing> out;
+// A text array literal of the days, each quoted.
+std::string dayArray(const std::vector<std::string>& days) {
+  std::string out = "{";
+  for (const std::string& d : days) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char ch : d) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+// Every asked day's rows (a day without stock has none).
+std::map<std::string, std::vector<Closing>> closingsOn(pg_conn* conn, const std::string& company, const std::vector<std::string>& days) {
+  std::map<std::string, std::vector<Closing>> out;
+  for (const std::string& d : days) out[d];
+  if (days.empty()) return out;
+  const auto r = run(conn, kClosings, {company, dayArray(days)});
   for (int i = 0; i < r->count(); ++i) {
-    Closing c{r->text(i, 0), r->null(i, 1) ? std::string() : r->text(i, 1), r->null(i, 2) ? std::string() : r->text(i, 2),
-              r->text(i, 4), std::nullopt, std::strtod(r->text(i, 4).c_str(), nullptr)};
-    if (!r->null(i, 3)) c.quantity = std::strtod(r->text(i, 3).c_str(), nullptr);
-    out.push_back(std::move(c));
+    Closing c{r->text(i, 1), r->null(i, 2) ? std::string() : r->text(i, 2), r->null(i, 3) ? std::string() : r->text(i, 3),
+              r->text(i, 5), std::nullopt, std::strtod(r->text(i, 5).c_str(), nullptr)};
+    if (!r->null(i, 4)) c.quantity = std::strtod(r->text(i, 4).c_str(), nullptr);
+    out[r->text(i, 0)].push_back(std::move(c));
   }
   return out;
+}
+
+std::vector<Closing> closings(pg_conn* conn, const std::string& company, const std::string& day) {
+  return std::move(closingsOn(conn, company, {day})[day]);
 }
 
 // The sum of the values in paise, written back as a decimal text: no float drift in the headline.
@@ -152,14 +180,21 @@ Json items(const std::vector<Closing>& rows, const std::string& company, const s
 }  // namespace stock_headline_sql
 
 std::optional<std::string> stockHeadlineValue(pg_conn* conn, const std::string& company, const std::string& day) {
-  const auto rows = stock_headline_sql::closings(conn, company, day);
-  if (rows.empty()) return std::nullopt;
-  return stock_headline_sql::total(rows);
+  return stockHeadlineValues(conn, company, {day})[day];
+}
+
+std::map<std::string, std::optional<std::string>> stockHeadlineValues(pg_conn* conn, const std::string& company,
+                                                                      const std::vector<std::string>& days) {
+  std::map<std::string, std::optional<std::string>> out;
+  for (const auto& [day, rows] : stock_headline_sql::closingsOn(conn, company, days))
+    out[day] = rows.empty() ? std::nullopt : std::optional<std::string>(stock_headline_sql::total(rows));
+  return out;
 }
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_headline_sql;
-  // A day's stock reads the vouchers since the last month end: by date, not over every voucher.
+  // Reads of vouchers by their date go by this index rather than over every voucher (the stock's own reads
+  // go by the counting days' index).
   if (cloud->store)
     stock_headline_sql::run(cloud->store->connection(),
         "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_dates ON ingest_rows (company_guid, (row->>'date'))"

@@ -2,9 +2,11 @@
 // The home stock card's two calls, answered from what a sync left in PostgreSQL (the item closings, the
 // items' opening stock and the vouchers' stock lines): the stock headline (value at cost on the day, any
 // day, not only a month end) and the items by value with their count and the top two's share.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -15,6 +17,9 @@ struct IngestCloud;
 
 // The headline's value on a day, as its exact decimal text; none when no stock is on hand then.
 std::optional<std::string> stockHeadlineValue(pg_conn* conn, const std::string& company, const std::string& day);
+// The same for several days in one query, each day's stock valued once (every asked day is a key).
+std::map<std::string, std::optional<std::string>> stockHeadlineValues(pg_conn* conn, const std::string& company,
+                                                                      const std::vector<std::string>& days);
 
 void registerStockHeadlineRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
 
