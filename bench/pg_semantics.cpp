@@ -1,8 +1,9 @@
 // On-device SQL against PostgreSQL 15 over the same generated ledger entries: a grouped exact sum, an
 // ORDER BY under the text order, and a LIKE and a regular-expression filter. Each runs with our
 // registrations, with SQLite's own built-in where it has one, and on PostgreSQL (its execution time
-// as EXPLAIN ANALYZE reports it). Both sides hold the same rows and the same index on (ledger, amount),
-// as a company copy indexes its ledger columns; for the ORDER BY both sides sort (the text order cannot
+// as EXPLAIN ANALYZE reports it). Both sides hold the same rows and the same index on (ledger, amount)
+// (a company copy's own ledger lines have neither that index nor a date: the date is on the voucher, and
+// the copy's indexes are those of mobile_company_schema.cpp); for the ORDER BY both sides sort (the text order cannot
 // use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
 // page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
@@ -333,7 +334,8 @@ int main(int argc, char** argv) {
   }
   std::printf("\n%s\n", allWithin ? "every query within 2x of PostgreSQL" : "some query is slower than 2x PostgreSQL");
 
-  // The monthly query's plan, and the same query where both sides also index (ledger, date, amount).
+  // The monthly query's plan, and the same query where both sides also index (ledger, date, amount): an
+  // index a copy cannot have as it stands, since its ledger lines carry no date.
   const Query& monthly = queries[4];
   std::printf("\nplan of \"%s\" on the device:\n", monthly.name);
   printPlan(ours, monthly.device);
