@@ -72,10 +72,11 @@ const char* jsonBodyProblem(const QByteArray& body) {
       i = end - 1;
       bool ok = false;
       if (integer) {
+        // Only whether it reads matters.
         if (number.startsWith('-'))
-          number.toLongLong(&ok);
+          static_cast<void>(number.toLongLong(&ok));
         else
-          number.toULongLong(&ok);
+          static_cast<void>(number.toULongLong(&ok));
         if (!ok) return "A number in the request is out of range.";
         continue;
       }
