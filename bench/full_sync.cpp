@@ -548,13 +548,15 @@ int main(int argc, char** argv) {
     QFile f(statsFile);
     if (f.open(QIODevice::ReadOnly)) cloudStats = Json::parse(f.readAll().toStdString(), nullptr, false);
   }
-  double answerSeconds = 0, linkSeconds = 0;
+  double answerSeconds = 0, linkSeconds = 0, receiveSeconds = 0, aroundSeconds = 0;
   std::int64_t answered = 0, links = 0;
   std::vector<std::tuple<double, std::int64_t, std::string>> byPath;
   if (cloudStats.is_object())
     for (const auto& [path, t] : cloudStats.items()) {
       byPath.emplace_back(t.value("seconds", 0.0), t.value("count", std::int64_t(0)), path);
       answerSeconds += t.value("seconds", 0.0);
+      receiveSeconds += t.value("receiving", 0.0);
+      aroundSeconds += t.value("around", 0.0);
       answered += t.value("count", std::int64_t(0));
       if (path == "ops/resolveForeignKeys") {
         linkSeconds = t.value("seconds", 0.0);
@@ -568,8 +570,8 @@ int main(int argc, char** argv) {
               ok ? "OK" : "FAILED");
   std::printf("  vouchers in the cloud        %lld (%s)\n", (long long)stored,
               stored == c.vouchers ? "exactly the books" : "NOT the books");
-  std::printf("  wall time                    %.1f s   goal < 150 s (large books): %s\n", seconds,
-              seconds < 150 ? "met" : "NOT met");
+  std::printf("  wall time                    %.1f s   goal < 150 s (large books): %s; the program's share %.1f%% (its CPU)\n",
+              seconds, seconds < 150 ? "met" : "NOT met", 100.0 * cpu / seconds);
   std::printf("  vouchers/s                   %.0f\n", double(c.vouchers) / seconds);
   std::printf("  program CPU (all threads)    %.1f s = %.1f%% of wall\n", cpu, 100.0 * cpu / seconds);
   std::printf("  program peak memory (VmHWM)  %.0f MB   goal < 150 MB: %s\n", peakMb, peakMb < 150 ? "met" : "NOT met");
@@ -589,6 +591,10 @@ int main(int argc, char** argv) {
               (long long)cloudTransport->requests, double(cloudTransport->sent) / 1048576.0);
   std::printf("    stand-in answers (ingest)  %.1f s = %.1f%% of wall   %lld requests; reference linking %.1f s in %lld\n",
               answerSeconds, 100.0 * answerSeconds / seconds, (long long)answered, linkSeconds, (long long)links);
+  std::printf("    stand-in receiving bodies  %.1f s   (first byte to last)\n", receiveSeconds);
+  std::printf("    stand-in around the store  %.1f s   (last byte to reply, less the answers)\n", aroundSeconds);
+  std::printf("    uploads less the stand-in  %.1f s   (connecting, sending before the first byte, the reply's way back)\n",
+              cloudWait - answerSeconds - receiveSeconds - aroundSeconds);
   std::sort(byPath.begin(), byPath.end(), std::greater<>());
   for (size_t i = 0; i < byPath.size() && i < 6; ++i)
     std::printf("      %-30s %6.1f s in %lld\n", std::get<2>(byPath[i]).c_str(), std::get<0>(byPath[i]),

@@ -67,26 +67,35 @@ const char* jsonBodyProblem(const QByteArray& body) {
         integer = integer && !std::strchr(".eE", body[end]);
         ++end;
       }
-      const QByteArray number = body.mid(i, end - i);
+      // A view of the body's own bytes: a body holds numbers by the hundred thousand.
+      const QByteArrayView number(body.constData() + i, end - i);
       i = end - 1;
       bool ok = false;
       if (integer) {
+        // Only whether it reads matters.
         if (number.startsWith('-'))
-          number.toLongLong(&ok);
+          static_cast<void>(number.toLongLong(&ok));
         else
-          number.toULongLong(&ok);
+          static_cast<void>(number.toULongLong(&ok));
         if (!ok) return "A number in the request is out of range.";
         continue;
       }
       const double value = number.toDouble(&ok);
       qsizetype exponent = number.indexOf('e');
       if (exponent < 0) exponent = number.indexOf('E');
-      // The significant digits of the mantissa.
-      QByteArray digits = exponent < 0 ? number : number.left(exponent);
-      digits.replace("-", "").replace(".", "");
-      while (digits.startsWith('0')) digits.remove(0, 1);
-      while (digits.endsWith('0')) digits.chop(1);
-      if (!ok || !std::isfinite(value) || digits.size() > 17 || (value == 0 && !digits.isEmpty()))
+      // The significant digits of the mantissa: its characters other than '-' and '.', from the first
+      // that is not '0' to the last.
+      const QByteArrayView mantissa = exponent < 0 ? number : number.first(exponent);
+      const auto isDigitPlace = [](char ch) { return ch != '-' && ch != '.'; };
+      qsizetype first = -1, last = -1;
+      for (qsizetype k = 0; k < mantissa.size(); ++k)
+        if (isDigitPlace(mantissa[k]) && mantissa[k] != '0') {
+          if (first < 0) first = k;
+          last = k;
+        }
+      qsizetype digits = 0;
+      for (qsizetype k = first; first >= 0 && k <= last; ++k) digits += isDigitPlace(mantissa[k]) ? 1 : 0;
+      if (!ok || !std::isfinite(value) || digits > 17 || (value == 0 && digits > 0))
         return "A number in the request is out of range.";
     }
   }

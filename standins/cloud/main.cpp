@@ -294,7 +294,8 @@ int main(int argc, char** argv) {
   if (record) record->flush();
   if (parser.isSet(statsOption) && ingest) {
     Json stats = Json::object();
-    for (const auto& [path, t] : ingest->timings) stats[path] = Json{{"count", t.count}, {"seconds", t.seconds}};
+    for (const auto& [path, t] : ingest->timings) stats[path] =
+          Json{{"count", t.count}, {"seconds", t.seconds}, {"receiving", t.receiving}, {"around", t.around}};
     QFile out(parser.value(statsOption));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(QByteArray::fromStdString(stats.dump()));
   }

@@ -7,6 +7,12 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#ifdef __linux__
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace standin_http {
 
 QByteArray reasonFor(int status) {
@@ -41,7 +47,22 @@ namespace {
 struct Connection {
   QByteArray buffer;
   bool served = false;
+  std::optional<std::chrono::steady_clock::time_point> firstByte;
 };
+
+// Acknowledges what was read at once. The client's HTTP stack writes a body in 16 KiB pieces with Nagle's
+// rule on, and over loopback (a 64 KiB segment) each piece would wait for the delayed acknowledgement of
+// the one before: across a real network, where pieces span full segments, the sender never waits so.
+// The kernel drops the setting after a while, so it is set again after every read.
+void acknowledgeAtOnce(QTcpSocket* socket) {
+#if defined(__linux__) && defined(TCP_QUICKACK)
+  const int on = 1;
+  const qintptr fd = socket->socketDescriptor();
+  if (fd >= 0) ::setsockopt(int(fd), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+  Q_UNUSED(socket);
+#endif
+}
 
 // Answers a request the stand-in will not read and closes the connection.
 void refuseRequest(QTcpSocket* socket, int status, const char* code, const char* message) {
@@ -265,7 +286,9 @@ void HttpServer::onConnection() {
         socket->readAll();
         return;
       }
+      if (!conn->firstByte) conn->firstByte = std::chrono::steady_clock::now();
       conn->buffer += socket->readAll();
+      acknowledgeAtOnce(socket);
       const qsizetype headEnd = conn->buffer.indexOf("\r\n\r\n");
       if ((headEnd < 0 && conn->buffer.size() > kMaxHeadBytes) || headEnd + 4 > kMaxHeadBytes) {
         conn->served = true;
@@ -312,6 +335,8 @@ void HttpServer::onConnection() {
       }
       if (conn->buffer.size() - (headEnd + 4) < length) return;
       request.body = conn->buffer.mid(headEnd + 4, length);
+      request.firstByte = *conn->firstByte;
+      request.complete = std::chrono::steady_clock::now();
       conn->served = true;
       conn->buffer.clear();
       if (dispatch_) dispatch_(request, std::make_shared<Responder>(socket));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ struct RecordedRequest {
   // Who the stand-in took the caller to be (a stand-in's own notion; empty when nobody). Never taken from a
   // header the caller chose.
   QString user;
+  // When the connection's first bytes came, and when the whole request had (for the stand-ins' own timings).
+  std::chrono::steady_clock::time_point firstByte, complete;
 
   // The first value of a header, matched without regard to case; empty when absent.
   QByteArray header(const QByteArray& name) const;

@@ -431,6 +431,10 @@ TEST_F(CloudAccessTest, HostileValuesAreStoredIntactOrRefused) {
       {"9223372036854775807", true}, {"-9223372036854775808", true}, {"1180.5", true},     {"0.1", true},
       {"1e5", true},                 {"123456789012345678901234567890", false},            {"1e400", false},
       {"-1e400", false},             {"0.12345678901234567890123", false},                 {"18446744073709551615", true},
+      // Up to 17 significant digits of a mantissa are kept, its sign, point, leading and trailing zeros aside.
+      {"1234567890123456.5", true},  {"1234567890123456.25", false}, {"-0.0", true},       {"1.5e300", true},
+      {"0.00000000000000000001", true}, {"100000000000000000000.0", true},                 {"1e-400", false},
+      {"1.8e308", false},
   };
   for (const NumberCase& n : numbers) {
     SCOPED_TRACE(n.text);

@@ -63,10 +63,16 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
     } catch (const IngestRefusalError& e) {
       reply.emplace(e.status, refusal(e.code, e.what(), e.details));
     }
+    const auto answered = std::chrono::steady_clock::now();
+    r->replyJson(reply->first, reply->second);
+    using Seconds = std::chrono::duration<double>;
     IngestCloud::Timing& t = cloud->timings[what];
     ++t.count;
-    t.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    r->replyJson(reply->first, reply->second);
+    t.seconds += Seconds(answered - started).count();
+    if (request.complete != std::chrono::steady_clock::time_point()) {
+      t.receiving += Seconds(request.complete - request.firstByte).count();
+      t.around += Seconds(std::chrono::steady_clock::now() - request.complete).count() - Seconds(answered - started).count();
+    }
   });
   // The workspace's companies are the ones its members' uploads connected to it, whichever PC sent them.
   standin.addRoute("POST", "/v1/rpc/listMyCompanies", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {

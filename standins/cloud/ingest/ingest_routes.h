@@ -22,10 +22,14 @@ struct IngestCloud {
   std::shared_ptr<WorkspaceBook> workspaces;    // who may write
   std::map<std::string, int> failNext;          // path after /v1/ingest/ -> that many 500 replies to come
   int served = 0;                               // ingest requests answered (any outcome)
-  // Per path after /v1/ingest/: how many requests the store answered and the time it took, in seconds.
+  // Per path after /v1/ingest/: how many requests the store answered and the time it took, in seconds;
+  // besides, the time their bodies took to arrive (first byte to last) and the stand-in's own work around
+  // the store's (from the last byte to the reply written, less the store's time).
   struct Timing {
     std::int64_t count = 0;
     double seconds = 0;
+    double receiving = 0;
+    double around = 0;
   };
   std::map<std::string, Timing> timings;
   // The most rows one stock export answers; a longer list says `has_more`.

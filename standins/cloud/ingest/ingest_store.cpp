@@ -178,7 +178,8 @@ bool bigintOrNothing(const Json& v) {
   return v.is_number_integer();
 }
 
-Json requireRows(const Json& body) {
+// The request's rows (the body's own, not a copy).
+const Json& requireRows(const Json& body) {
   const auto it = body.find("rows");
   if (it == body.end() || !it->is_array()) throw IngestRefusalError(400, "invalid_request", "rows must be a list.");
   for (const Json& r : *it) {
