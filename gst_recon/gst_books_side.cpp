@@ -36,15 +36,37 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   QSet<QString> billKeys;
   QHash<QString, std::vector<DatedBill>> billsByGstin;
   std::vector<char> primary(rows.size());
+  // Each row's GSTIN and number, read once for both passes.
+  std::vector<QString> gstins(rows.size());
+  std::vector<DocChoice> docs(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    primary[i] = rows[i].primary();
+    gstins[i] = rows[i].partyGstin.trimmed();
+    docs[i] = chooseDocNo(rows[i]);
+  }
+  // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
+  // An amount too large for a key is refused where the rows are read in order below, as before.
+  QSet<QString> asked;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
+      asked.insert(normalizeDocKey(gstins[i], docs[i].docNo));
+      try {
+        asked.insert(valueKey(gstins[i], rows[i]));
+      } catch (const GstAmountRangeError&) {
+      }
+    }
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
-    primary[i] = row.primary();
     if (!primary[i]) continue;
-    const QString gstin = row.partyGstin.trimmed();
-    const auto doc = chooseDocNo(row);
+    const QString& gstin = gstins[i];
+    const auto& doc = docs[i];
     if (!gstin.isEmpty() && !doc.docNo.isEmpty()) {
-      billKeys.insert(normalizeDocKey(gstin, doc.docNo));
-      billKeys.insert(valueKey(gstin, row));
+      if (asked.isEmpty()) {
+        gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
+      } else {
+        if (QString key = normalizeDocKey(gstin, doc.docNo); asked.contains(key)) billKeys.insert(std::move(key));
+        if (QString key = valueKey(gstin, row); asked.contains(key)) billKeys.insert(std::move(key));
+      }
     }
     if (!gstin.isEmpty() && row.value > 0)
       if (const auto day = gstDayNumber(gstYmd(row.date))) billsByGstin[gstin.toUpper()].emplace_back(*day, row.value);
@@ -57,8 +79,8 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
   gstPreferHugePages(side.withSupplierGstin.data(), side.withSupplierGstin.capacity() * sizeof(GstBooksEntry));
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
-    const QString gstin = row.partyGstin.trimmed();
-    const auto doc = chooseDocNo(row);
+    const QString gstin = std::move(gstins[i]);
+    auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
     if (!primary[i] && hasKey &&
         (billKeys.contains(normalizeDocKey(gstin, doc.docNo)) || billKeys.contains(valueKey(gstin, row)))) {
@@ -85,7 +107,7 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
       }
     }
     if (hasKey && row.value > 0) {
-      side.withSupplierGstin.push_back(GstBooksEntry{doc.docNo, doc.fromRef, gstin, row});
+      side.withSupplierGstin.push_back(GstBooksEntry{std::move(doc.docNo), doc.fromRef, gstin, row});
       continue;
     }
     ++side.noKey;

@@ -834,6 +834,8 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
     }
     std::sort(books.begin(), books.end());
     std::vector<qint64> days;
+    std::vector<double> dayLeast;  // each day's least tax
+    bool leastHasNaN = false;
     std::vector<size_t> dayStart;
     std::vector<std::pair<double, size_t>> dayBills;  // (tax, bill), by day then tax
     std::vector<double> dayTot;                        // each of those bills' total, beside it
@@ -850,9 +852,13 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         std::sort(dayBills.begin() + std::ptrdiff_t(dayStart[d]), dayBills.begin() + std::ptrdiff_t(dayStart[d + 1]));
       dayTot.resize(dayBills.size());
       for (size_t e = 0; e < dayBills.size(); ++e) dayTot[e] = tot[dayBills[e].second];
-      std::vector<double> least(days.size());
-      for (size_t d = 0; d < days.size(); ++d) least[d] = dayBills[dayStart[d]].first;
-      leastTax.build(least);
+      dayLeast.resize(days.size());
+      leastHasNaN = false;
+      for (size_t d = 0; d < days.size(); ++d) {
+        dayLeast[d] = dayBills[dayStart[d]].first;
+        leastHasNaN = leastHasNaN || std::isnan(dayLeast[d]);
+      }
+      if (leastHasNaN) leastTax.build(dayLeast);
     }
     std::vector<size_t> level;
     // The fitting bills first (cheap); the identity reading only when two or more fit.
@@ -891,23 +897,51 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
         // nothing), found by their least tax; `right` reads them from the voucher's day up, `left` below it.
         const size_t from = size_t(std::lower_bound(days.begin(), days.end(), bday - 45) - days.begin());
         const size_t to = size_t(std::upper_bound(days.begin(), days.end(), bday + 45) - days.begin());
-        openDays.clear();
-        leastTax.collect(from, to, taxTop, openDays);
-        size_t right = size_t(std::partition_point(openDays.begin(), openDays.end(), [&](size_t d) { return days[d] < bday; }) - openDays.begin());
-        std::ptrdiff_t left = std::ptrdiff_t(right) - 1;
         auto take = [&](size_t k) {
           for (size_t e = dayStart[k]; e < dayStart[k + 1] && dayBills[e].first <= taxTop; ++e)
             if (dayTot[e] <= totTop) level.push_back(dayBills[e].second);
         };
-        while (fitting.size() < 36) {
-          const qint64 below = left >= 0 ? bday - days[openDays[size_t(left)]] : 46, above = right < openDays.size() ? days[openDays[right]] - bday : 46;
-          const qint64 gap = std::min(below, above);
-          if (gap > 45) break;
-          level.clear();
-          if (below == gap) take(openDays[size_t(left--)]);
-          if (above == gap) take(openDays[right++]);
+        auto addLevel = [&](qint64 gap) {
           std::sort(level.begin(), level.end());
           for (size_t i : level) fitting.push_back({gap, i, false});
+        };
+        if (!leastHasNaN) {
+          // The open days are walked outward one at a time: the nearest few usually hold the 36, so the rest of
+          // the window is never read.
+          size_t right = size_t(std::lower_bound(days.begin() + std::ptrdiff_t(from), days.begin() + std::ptrdiff_t(to), bday) - days.begin());
+          std::ptrdiff_t left = std::ptrdiff_t(right) - 1;
+          auto openRight = [&] {
+            while (right < to && !(dayLeast[right] <= taxTop)) ++right;
+          };
+          auto openLeft = [&] {
+            while (left >= std::ptrdiff_t(from) && !(dayLeast[size_t(left)] <= taxTop)) --left;
+          };
+          openRight();
+          openLeft();
+          while (fitting.size() < 36) {
+            const qint64 below = left >= std::ptrdiff_t(from) ? bday - days[size_t(left)] : 46, above = right < to ? days[right] - bday : 46;
+            const qint64 gap = std::min(below, above);
+            if (gap > 45) break;
+            level.clear();
+            if (below == gap) take(size_t(left--)), openLeft();
+            if (above == gap) take(right++), openRight();
+            addLevel(gap);
+          }
+        } else {
+          // A tax that is not a number: the days are found through the tree, as its comparisons read them.
+          openDays.clear();
+          leastTax.collect(from, to, taxTop, openDays);
+          size_t right = size_t(std::partition_point(openDays.begin(), openDays.end(), [&](size_t d) { return days[d] < bday; }) - openDays.begin());
+          std::ptrdiff_t left = std::ptrdiff_t(right) - 1;
+          while (fitting.size() < 36) {
+            const qint64 below = left >= 0 ? bday - days[openDays[size_t(left)]] : 46, above = right < openDays.size() ? days[openDays[right]] - bday : 46;
+            const qint64 gap = std::min(below, above);
+            if (gap > 45) break;
+            level.clear();
+            if (below == gap) take(openDays[size_t(left--)]);
+            if (above == gap) take(openDays[right++]);
+            addLevel(gap);
+          }
         }
         if (fitting.size() < 2) continue;
       }

@@ -350,20 +350,30 @@ bool crIsVisualPair(QChar x, QChar y) {
 int crEditDistance(const QString& a, const QString& b) {
   const qsizetype la = a.size(), lb = b.size();
   if (std::llabs(la - lb) >= 3) return 3;
-  std::vector<int> prev(size_t(lb) + 1), cur(size_t(lb) + 1);
-  for (qsizetype j = 0; j <= lb; ++j) prev[size_t(j)] = int(j);
+  // Two rows of the table; on the stack for the usual short numbers.
+  constexpr qsizetype kOnStack = 64;
+  int stackRows[2][kOnStack + 1];
+  std::vector<int> heapRows;
+  int* prev = stackRows[0];
+  int* cur = stackRows[1];
+  if (lb > kOnStack) {
+    heapRows.resize(2 * size_t(lb + 1));
+    prev = heapRows.data();
+    cur = heapRows.data() + lb + 1;
+  }
+  for (qsizetype j = 0; j <= lb; ++j) prev[j] = int(j);
   for (qsizetype i = 1; i <= la; ++i) {
     cur[0] = int(i);
     int rowMin = cur[0];
     for (qsizetype j = 1; j <= lb; ++j) {
-      const int sub = prev[size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      cur[size_t(j)] = std::min({prev[size_t(j)] + 1, cur[size_t(j - 1)] + 1, sub});
-      rowMin = std::min(rowMin, cur[size_t(j)]);
+      const int sub = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, sub});
+      rowMin = std::min(rowMin, cur[j]);
     }
     if (rowMin > 2) return 3;
     std::swap(prev, cur);
   }
-  return std::min(prev[size_t(lb)], 3);
+  return std::min(prev[lb], 3);
 }
 
 QStringList crDocSegments(const QString& raw) {
@@ -421,6 +431,25 @@ const QString& CrDocNo::core() const {
   return *core_;
 }
 
+namespace {
+// Whether the similarity ratio of two texts could reach `least`: it counts matched characters, so it is at
+// most the ratio of the characters the two share, counted with their repeats. Texts beyond ASCII are
+// always read in full.
+bool ratioCouldReach(const QString& a, const QString& b, double least) {
+  int count[128] = {};
+  for (QChar c : a) {
+    if (c.unicode() >= 128) return true;
+    ++count[c.unicode()];
+  }
+  qint64 shared = 0;
+  for (QChar c : b) {
+    if (c.unicode() >= 128) return true;
+    if (count[c.unicode()] > 0) --count[c.unicode()], ++shared;
+  }
+  return 2.0 * double(shared) / double(a.size() + b.size()) >= least;
+}
+}  // namespace
+
 std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b) {
   const QString &A = a.normalized, &B = b.normalized;
   if (A.isEmpty() || B.isEmpty()) return std::nullopt;
@@ -436,14 +465,17 @@ std::optional<double> crDocSimilarity(const CrDocNo& a, const CrDocNo& b) {
       for (qsizetype i = 0; i < A.size(); ++i)
         if (A[i] != B[i]) return crIsVisualPair(A[i], B[i]) ? 0.5 : 0.25;
     }
-    if (d == 2)
-      for (qsizetype i = 0; i + 1 < A.size(); ++i) {
-        QString t = A;
-        std::swap(t[i], t[i + 1]);
-        if (t == B) return 0.45;
-      }
+    if (d == 2) {
+      // A with one neighbouring pair swapped equals B: the texts differ in exactly two neighbouring places,
+      // crosswise.
+      qsizetype first = 0;
+      while (first < A.size() && A[first] == B[first]) ++first;
+      if (first + 1 < A.size() && A[first] == B[first + 1] && A[first + 1] == B[first] &&
+          QStringView(A).mid(first + 2) == QStringView(B).mid(first + 2))
+        return 0.45;
+    }
   }
-  if (A.size() >= 6 && B.size() >= 6 && gstPyRatio(A, B) >= 0.88) return 0.4;
+  if (A.size() >= 6 && B.size() >= 6 && ratioCouldReach(A, B, 0.88) && gstPyRatio(A, B) >= 0.88) return 0.4;
   return 0.0;
 }
 

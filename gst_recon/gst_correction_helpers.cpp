@@ -109,7 +109,26 @@ double n(const Json& map, std::string_view key) {
   return gstParseDecimal(json::textForm(*it)).value_or(0);
 }
 
-QString s(const Json& map, std::string_view key) { return json::textOf(map, key); }
+QString s(const Json& map, std::string_view key) {
+  // Most members are ASCII strings: widened straight into the text, which is what the UTF-8 reading gives.
+  if (map.is_object()) {
+    const auto it = map.find(key);
+    if (it != map.end() && it->is_string()) {
+      const std::string& text = it->get_ref<const std::string&>();
+      const qsizetype n = qsizetype(text.size());
+      if (n == 0) return json::textForm(*it);
+      QString out(n, Qt::Uninitialized);
+      char16_t* o = reinterpret_cast<char16_t*>(out.data());
+      for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[size_t(i)]);
+        if (c >= 0x80) return json::textForm(*it);
+        o[i] = c;
+      }
+      return out;
+    }
+  }
+  return json::textOf(map, key);
+}
 
 bool isTrue(const Json& map, std::string_view key) {
   const auto it = map.find(key);

@@ -8,10 +8,10 @@
 
 namespace gst_recon {
 
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom) {
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
-  Json row = gstObject(13);
+  Json row = gstObject(13 + roomForMore);
   gstAppend(row, "gstin", json::fromQString(doc.supplierGstin().trimmed().toUpper()));
   gstAppend(row, "supplier", json::fromQString(doc.supplierName().trimmed()));
   gstAppend(row, "portalInvoiceNo", json::fromQString(doc.docNo()));

@@ -4,13 +4,15 @@
 #include "core/json.h"
 
 #include <QString>
+#include <cstddef>
 
 namespace gst_recon {
 
 class GstDoc;
 class GstBvpRow;
 
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom);
+// roomForMore: keys the caller will append, reserved with the row's own.
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore = 0);
 Json gstBooksCorrectionRow(const GstBvpRow& row);
 
 }  // namespace gst_recon

@@ -190,9 +190,10 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     if (r.published() != GstBucket::missingInBooks) continue;
     openPaired.push_back(it.value());
     const GstDoc& d = *docs.at(size_t(it.key()));
-    Json p = gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
-    p["dupFiling"] = nullptr;
-    p["dupFilingEvidence"] = nullptr;
+    // Room for the two second-filing keys, so adding them does not move the row's members.
+    Json p = gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, 2);
+    gstAppend(p, "dupFiling", nullptr);
+    gstAppend(p, "dupFilingEvidence", nullptr);
     portalRows.push_back(std::move(p));
   }
   std::vector<Json> matched;

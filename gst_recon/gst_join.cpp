@@ -188,7 +188,8 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
         for (int d : *it)
           if (std::abs(d - *day) <= 7) in.dupFiling = true;
     }
-    result.missingByPortal.insert(p, int(result.rows.size()));
+    // Positions rise, so each goes in at the end.
+    result.missingByPortal.insert(result.missingByPortal.cend(), p, int(result.rows.size()));
     result.rows.emplace_back(std::move(in));
   }
 

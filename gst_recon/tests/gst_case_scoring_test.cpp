@@ -2,6 +2,8 @@
 // under both key sets, the 24-key case row, identity, name and document points.
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_matcher.h"
+#include "gst_recon/gst_pysim.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -209,6 +211,73 @@ TEST(GstCaseScoring, NameIdentityAndDocumentPoints) {
   EXPECT_EQ(crEditDistance("ABC", "ABCDEF"), 3);
   EXPECT_EQ(crEditDistance("KITTEN", "SITTING"), 3);
   EXPECT_EQ(crEditDistance("ABCD", "ABXD"), 1);
+}
+
+// The number readings' shortcuts (a swapped pair found in place, the ratio passed over when the shared
+// characters cannot reach it, short tables on the stack) against their plain forms, on numbers near each
+// other in every way: swaps, single and double edits, repeats, long and non-ASCII texts.
+TEST(GstCaseScoring, DocSimilarityAgreesWithItsPlainReading) {
+  auto plainEdit = [](const QString& a, const QString& b) {
+    std::vector<std::vector<int>> d(size_t(a.size()) + 1, std::vector<int>(size_t(b.size()) + 1));
+    for (qsizetype i = 0; i <= a.size(); ++i) d[size_t(i)][0] = int(i);
+    for (qsizetype j = 0; j <= b.size(); ++j) d[0][size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i)
+      for (qsizetype j = 1; j <= b.size(); ++j)
+        d[size_t(i)][size_t(j)] = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                            d[size_t(i - 1)][size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+    return std::min(d[size_t(a.size())][size_t(b.size())], 3);
+  };
+  auto plain = [&](const QString& rawA, const QString& rawB) -> std::optional<double> {
+    const CrDocNo a = CrDocNo::read(rawA), b = CrDocNo::read(rawB);
+    const QString &A = a.normalized, &B = b.normalized;
+    if (A.isEmpty() || B.isEmpty()) return std::nullopt;
+    if (A == B) return 1.0;
+    const QString& shorter = A.size() <= B.size() ? A : B;
+    const QString& longer = A.size() <= B.size() ? B : A;
+    if (shorter.size() >= 5 && longer.contains(shorter)) return double(shorter.size()) / double(longer.size()) >= 0.65 ? 0.9 : 0.7;
+    if (!a.core().isEmpty() && a.core() == b.core()) return 0.72;
+    if (A.size() == B.size()) {
+      const int d = plainEdit(A, B);
+      if (d == 1)
+        for (qsizetype i = 0; i < A.size(); ++i)
+          if (A[i] != B[i]) return crIsVisualPair(A[i], B[i]) ? 0.5 : 0.25;
+      if (d == 2)
+        for (qsizetype i = 0; i + 1 < A.size(); ++i) {
+          QString s = A;
+          std::swap(s[i], s[i + 1]);
+          if (s == B) return 0.45;
+        }
+    }
+    if (A.size() >= 6 && B.size() >= 6 && gstPyRatio(A, B) >= 0.88) return 0.4;
+    return 0.0;
+  };
+  std::mt19937 rng(31);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const QString alphabet = QStringLiteral("0123456789ABOISZ/-") + QChar(0x20B9) + QString::fromUcs4(U"\U0001F600");
+  int swaps = 0, ratios = 0;
+  for (int n = 0; n < 4000; ++n) {
+    QString a;
+    const int len = n % 50 == 0 ? pick(60, 90) : pick(1, 14);
+    for (int k = 0; k < len; ++k) a += n % 7 == 0 ? alphabet.mid(pick(0, int(alphabet.size()) - 1), 1) : QString(alphabet[pick(0, 15)]);
+    QString b = a;
+    for (int e = pick(0, 3); e > 0 && !b.isEmpty(); --e) {
+      const int at = pick(0, int(b.size()) - 1);
+      switch (pick(0, 3)) {
+        case 0: b[at] = alphabet[pick(0, 15)]; break;
+        case 1: if (at + 1 < b.size()) std::swap(b[at], b[at + 1]); break;
+        case 2: b.insert(at, alphabet[pick(0, 15)]); break;
+        default: b.remove(at, 1); break;
+      }
+    }
+    const auto want = plain(a, b);
+    swaps += want == 0.45;
+    ratios += want == 0.4;
+    ASSERT_EQ(crDocSimilarity(a, b), want) << a.toStdString() << " | " << b.toStdString();
+    ASSERT_EQ(crEditDistance(a, b), plainEdit(a, b)) << a.toStdString() << " | " << b.toStdString();
+  }
+  // The table reached both shortcuts' answers, not only their refusals.
+  EXPECT_GT(swaps, 20);
+  EXPECT_GT(ratios, 20);
 }
 
 }  // namespace gst_case_scoring_test

@@ -285,4 +285,21 @@ TEST(GstCorrectionRows, KeysInOrderWithPaiseAndDates) {
   EXPECT_EQ(b.size(), 8u);
 }
 
+// A row's text member reads as its JSON text form whatever it holds: ASCII (read straight across), UTF-8
+// with a leading byte-order mark or characters past ASCII, numbers, flags, null, a missing key, a non-object.
+TEST(GstCorrectionRows, TextMembersReadAsTheirTextForm) {
+  const std::string bom = "\xEF\xBB\xBFINV/1";
+  const Json row = {{"ascii", "INV/2024-25/0001"}, {"empty", ""},        {"rupee", "\xE2\x82\xB9 12"},
+                    {"emoji", "\xF0\x9F\x98\x80x"}, {"bom", bom},         {"integer", 12},
+                    {"real", 12.5},               {"flag", true},       {"none", nullptr},
+                    {"list", Json::array({1, "a"})}, {"control", "a\tb\x01"}};
+  for (const char* key : {"ascii", "empty", "rupee", "emoji", "bom", "integer", "real", "flag", "none", "list", "control", "missing"}) {
+    EXPECT_EQ(s(row, key), json::textOf(row, key)) << key;
+    EXPECT_EQ(s(row, key).isNull(), json::textOf(row, key).isNull()) << key;
+  }
+  EXPECT_EQ(s(row, "rupee"), QString::fromUtf8("\xE2\x82\xB9 12"));
+  EXPECT_EQ(s(row, "bom"), QChar(0xFEFF) + QStringLiteral("INV/1"));
+  EXPECT_EQ(s(Json::array({"x"}), "x"), QString());
+}
+
 }  // namespace gst_records_test

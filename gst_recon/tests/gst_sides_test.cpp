@@ -79,6 +79,8 @@ TEST(GstBooksSide, AmountsPastWholePaiseRangeAreRefusedNotKeyedAlike) {
     EXPECT_TRUE(e.userMessage().startsWith(QStringLiteral("An amount of \u20b9100000000000000000000.00 is too large")))
         << e.userMessage().toStdString();
   }
+  // Without any journal to look the bills' keys up, a bill's amount is refused all the same.
+  EXPECT_THROW(gstBooksSide({rows[0]}), GstAmountRangeError);
   // Every whole-number reading of money refuses such an amount; a non-finite one still reads 0.
   for (double x : {1e17, -1e17, 9.3e16, 1e300}) {
     EXPECT_THROW(paise(x), GstAmountRangeError) << x;
