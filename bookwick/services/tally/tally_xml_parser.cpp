@@ -156,8 +156,11 @@ inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
 }  // namespace
 
 TagSet::TagSet(std::initializer_list<const char*> tags) {
+  Q_ASSERT(tags.size() <= std::size_t(kMax) && tags.size() < kSlots / 2);
+  for (std::atomic<int>& n : next_) n.store(-1, std::memory_order_relaxed);
   for (const char* t : tags) {
     const int id = count_++;
+    tags_[std::size_t(id)] = t;
     std::uint32_t length = 0;
     const std::uint32_t h = txNameHash(t, length);
     std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);
@@ -171,7 +174,6 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
     }
     if (!duplicate) slots_[i] = Slot{t, h, length, id};
   }
-  Q_ASSERT(count_ <= Fields::kMax && count_ < int(kSlots) / 2);
 }
 
 int TagSet::find(const char* name) const {
@@ -185,11 +187,22 @@ int TagSet::find(const char* name) const {
 }
 
 Fields::Fields(pugi::xml_node element, const TagSet& tags) {
+  std::memset(nodes_.data(), 0, sizeof(const void*) * std::size_t(tags.size()));
+  int previous = TagSet::kMax;  // the last tag found: its usual successor is tried first
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
     if (!*name) continue;  // text and other unnamed nodes
-    const int id = tags.find(name);
-    if (id >= 0 && isNull(nodes_[std::size_t(id)]) && c.type() == pugi::node_element) nodes_[std::size_t(id)] = c;
+    const int guess = tags.guessAfter(previous);
+    int id;
+    if (guess >= 0 && sameText(tags.tag(guess), name)) {
+      id = guess;
+    } else {
+      id = tags.find(name);
+      if (id < 0) continue;
+      tags.learn(previous, id);
+    }
+    previous = id;
+    if (!nodes_[std::size_t(id)] && c.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(c);
   }
 }
 
@@ -543,6 +556,12 @@ qint64 intOf(pugi::xml_node element) {
 double amountOf(pugi::xml_node element) {
   if (const std::optional<double> v = simpleAmount(element)) return *v;
   return tally_readers::parseFormattedNumber(textOf(element));
+}
+
+std::optional<double> optionalAmountOf(pugi::xml_node element) {
+  if (isNull(element)) return std::nullopt;
+  if (const std::optional<double> v = simpleAmount(element)) return *v;
+  return tally_readers::parseTallyAmountOrNull(textOf(element));
 }
 
 }  // namespace tally_xml

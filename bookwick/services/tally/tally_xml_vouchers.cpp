@@ -70,6 +70,23 @@ QString vcRemoveControls(const QString& text) {
 
 }  // namespace
 
+// An element found inside line `line` of a voucher's lines of one kind.
+struct TallyXmlParser::PartOfLine {
+  std::uint32_t line;
+  Node node;
+};
+// A voucher's ledger lines of one kind, with the bill allocations inside each and the first bank one.
+struct TallyXmlParser::LedgerLines {
+  std::vector<Node> lines;
+  std::vector<Node> banks;  // one a line; empty: none
+  std::vector<PartOfLine> bills;
+};
+struct TallyXmlParser::VoucherParts {
+  LedgerLines allLedger, ledger;
+  std::vector<Node> stock;
+  std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+};
+
 // ---- vouchers -----------------------------------------------------------------------------------
 
 QList<Voucher> TallyXmlParser::parseVouchers(const QString& xml) {
@@ -281,10 +298,30 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
-// Walks below `root` once, handing each element to `visit`.
-template <class F>
-void vcWalk(pugi::xml_node root, F&& visit) {
-  tally_xml::forEachElement(root, visit);
+// Walks below `root` once in document order: enter(n) for each element, leave(n) once its subtree is done.
+template <class Enter, class Leave>
+void vcWalk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
+  using tally_xml::elementFrom;
+  using tally_xml::isNull;
+  pugi::xml_node cur = elementFrom(root.first_child());
+  while (!isNull(cur)) {
+    enter(cur);
+    const pugi::xml_node down = elementFrom(cur.first_child());
+    if (!isNull(down)) {
+      cur = down;
+      continue;
+    }
+    for (;;) {
+      leave(cur);
+      const pugi::xml_node next = elementFrom(cur.next_sibling());
+      if (!isNull(next)) {
+        cur = next;
+        break;
+      }
+      cur = cur.parent();
+      if (isNull(cur) || tally_xml::sameNode(cur, root)) return;
+    }
+  }
 }
 
 }  // namespace
@@ -294,33 +331,78 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   const tally_xml::Fields f(el, vcVoucherTags());
   v.voucherGuid = textOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return v;
-  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines and any
-  // voucher inside this one.
-  std::vector<Node> allLedger, ledger, stock, eways;
-  vcWalk(el, [&](Node n) {
-    const char* name = n.name();
-    switch (name[0]) {
-      case 'E':
-        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el)) eways.push_back(n);
-        break;
-      case 'A':
-        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST"))
-          allLedger.push_back(n);
-        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST"))
-          stock.push_back(n);
-        break;
-      case 'L':
-        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) ledger.push_back(n);
-        break;
-      case 'V':
-        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
-        break;
-      default:
-        break;
-    }
-  });
-  v.ledgerEntries = parseLedgerEntries(allLedger.empty() ? ledger : allLedger);
-  v.inventoryEntries = parseInventoryEntries(stock);
+  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines, what lies
+  // inside each line (bill and bank allocations, batches: a line's whole subtree, so an allocation inside
+  // a line inside another belongs to both), any voucher inside this one, and whether any element could
+  // hold a user-defined value.
+  VoucherParts p;
+  std::vector<Node> eways;
+  enum Kind { kAllLedger, kLedger, kStock };
+  struct Open {
+    Node node;
+    Kind kind;
+    std::uint32_t line;
+  };
+  std::vector<Open> open;
+  bool mayHoldUdfs = false;
+  vcWalk(
+      el,
+      [&](Node n) {
+        const char* name = n.name();
+        const auto first = static_cast<unsigned char>(name[0]);
+        // A user-defined value's list is named UDF:..., in any case (a non-ASCII name upper-cases through
+        // Unicode, so it may too).
+        mayHoldUdfs |= (first | 0x20) == 'u' || first >= 0x80;
+        switch (name[0]) {
+          case 'B':
+            if (open.empty()) break;
+            if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+              for (const Open& o : open)
+                if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
+            } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+              for (const Open& o : open) {
+                if (o.kind == kStock) continue;
+                Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+                if (!bank) bank = n;
+              }
+            } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST")) {
+              for (const Open& o : open)
+                if (o.kind == kStock) p.batches.push_back({o.line, n});
+            }
+            break;
+          case 'E':
+            if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el))
+              eways.push_back(n);
+            break;
+          case 'A':
+            if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) {
+              open.push_back({n, kAllLedger, std::uint32_t(p.allLedger.lines.size())});
+              p.allLedger.lines.push_back(n);
+              p.allLedger.banks.emplace_back();
+            } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) {
+              open.push_back({n, kStock, std::uint32_t(p.stock.size())});
+              p.stock.push_back(n);
+            }
+            break;
+          case 'L':
+            if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) {
+              open.push_back({n, kLedger, std::uint32_t(p.ledger.lines.size())});
+              p.ledger.lines.push_back(n);
+              p.ledger.banks.emplace_back();
+            }
+            break;
+          case 'V':
+            if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+            break;
+          default:
+            break;
+        }
+      },
+      [&](Node n) {
+        if (!open.empty() && tally_xml::sameNode(open.back().node, n)) open.pop_back();
+      });
+  v.ledgerEntries = parseLedgerEntries(p.allLedger.lines.empty() ? p.ledger : p.allLedger);
+  v.inventoryEntries = parseInventoryEntries(p.stock, p.batches);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
   const tally_xml::Fields* eway = nullptr;
@@ -394,36 +476,30 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  v.udfValues = parseVoucherUdfs(el);
+  if (mayHoldUdfs) v.udfValues = parseVoucherUdfs(el);
   return v;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& lines) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) {
   QList<LedgerEntry> out;
   try {
-    out.reserve(qsizetype(lines.size()));
-    for (const Node line : lines) {
+    out.reserve(qsizetype(lines.lines.size()));
+    for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
+      const Node line = lines.lines[i];
       const tally_xml::Fields f(line, vcLineTags());
       LedgerEntry e;
       e.ledgerName = textOf(f[lName]);
       e.amount = amountOf(f[lAmount]);
       e.isPartyLedger = flagOf(f[lParty]);
       e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
-      Node bank;
-      std::vector<Node> bills;
-      vcWalk(line, [&](Node n) {
-        if (n.name()[0] != 'B') return;
-        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST"))
-          bills.push_back(n);
-        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST"))
-          bank = n;
-      });
+      const Node bank = lines.banks[i];
       try {
-        for (const Node b : bills) {
-          const tally_xml::Fields bf(b, vcBillTags());
+        for (const PartOfLine& part : lines.bills) {
+          if (part.line != i) continue;
+          const tally_xml::Fields bf(part.node, vcBillTags());
           BillAllocation a;
           a.billName = textOf(bf[abName]);
-          a.billAmount = parseTallyAmountOrNull(optionalTextOf(bf[abAmount]));
+          a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
           a.billDate = optionalTextOf(bf[abDate]);
           a.billType = optionalTextOf(bf[abType]);
           a.billCreditPeriod = optionalTextOf(bf[abCredit]);
@@ -453,11 +529,13 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
   return out;
 }
 
-QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines) {
+QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines,
+                                                             const std::vector<PartOfLine>& batches) {
   QList<InventoryEntry> out;
   try {
     out.reserve(qsizetype(lines.size()));
-    for (const Node line : lines) {
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+      const Node line = lines[i];
       const tally_xml::Fields f(line, vcStockTags());
       InventoryEntry e;
       e.stockItemName = textOf(f[sItem]);
@@ -465,7 +543,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.amount = amountOf(f[sAmount]);
       e.actualQty = textOf(f[sActual]);
       e.billedQty = textOf(f[sBilled]);
-      e.discount = f[sDiscount] ? parseTallyAmountOrNull(textOf(f[sDiscount])) : std::nullopt;
+      e.discount = tally_xml::optionalAmountOf(f[sDiscount]);
       e.hsnCode = optionalTextOf(f[sHsn]);
       e.hsnDescription = optionalTextOf(f[sHsnDesc]);
       auto [unit, alternate] = parseUnitSymbols(e.actualQty);
@@ -478,7 +556,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.unit = unit;
       e.alternateUnit = alternate;
       e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
-      e.batchAllocations = parseBatchAllocations(line, parseRate(e.rate), std::fabs(e.amount),
+      e.batchAllocations = parseBatchAllocations(batches, i, parseRate(e.rate), std::fabs(e.amount),
                                                  std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
       if (!e.stockItemName.isEmpty()) out.append(std::move(e));
     }
@@ -487,12 +565,14 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
   return out;
 }
 
-QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double lineRate, double lineAmount,
+QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const std::vector<PartOfLine>& batches,
+                                                             std::uint32_t line, double lineRate, double lineAmount,
                                                              double lineQty, OptBool deemedPositive) {
   QList<BatchAllocation> out;
   try {
-    forEachDescendant(line, "BATCHALLOCATIONS.LIST", [&](Node b) {
-      const tally_xml::Fields f(b, vcBatchTags());
+    for (const PartOfLine& part : batches) {
+      if (part.line != line) continue;
+      const tally_xml::Fields f(part.node, vcBatchTags());
       BatchAllocation a;
       a.godownName = textOf(f[bGodown]);
       a.batchName = textOf(f[bBatch]);
@@ -512,14 +592,14 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double l
       a.trackingNumber = textOf(f[bTracking]);
       a.mfgDate = optionalTextOf(f[bMfg]);
       a.expiryDate = optionalTextOf(f[bExpiry]);
-      a.batchRate = f[bRate] ? parseTallyAmountOrNull(textOf(f[bRate])) : std::nullopt;
+      a.batchRate = tally_xml::optionalAmountOf(f[bRate]);
       if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
       a.destinationGodownName = optionalTextOf(f[bDestination]);
       a.orderNumber = optionalTextOf(f[bOrder]);
       a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
       a.isDeemedPositive = deemedPositive;
       out.append(std::move(a));
-    });
+    }
   } catch (const std::exception&) {
   }
   return out;
