@@ -80,11 +80,22 @@ struct TallyXmlParser::LedgerLines {
   std::vector<Node> lines;
   std::vector<Node> banks;  // one a line; empty: none
   std::vector<PartOfLine> bills;
+  void clear() {
+    lines.clear();
+    banks.clear();
+    bills.clear();
+  }
 };
 struct TallyXmlParser::VoucherParts {
   LedgerLines allLedger, ledger;
   std::vector<Node> stock;
   std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+  void clear() {
+    allLedger.clear();
+    ledger.clear();
+    stock.clear();
+    batches.clear();
+  }
 };
 
 // ---- vouchers -----------------------------------------------------------------------------------
@@ -335,15 +346,20 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   // inside each line (bill and bank allocations, batches: a line's whole subtree, so an allocation inside
   // a line inside another belongs to both), any voucher inside this one, and whether any element could
   // hold a user-defined value.
-  VoucherParts p;
-  std::vector<Node> eways;
+  // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
+  // nothing below reads another voucher), so the lists cost no allocations once they have grown.
+  thread_local VoucherParts p;
+  thread_local std::vector<Node> eways;
+  p.clear();
+  eways.clear();
   enum Kind { kAllLedger, kLedger, kStock };
   struct Open {
     Node node;
     Kind kind;
     std::uint32_t line;
   };
-  std::vector<Open> open;
+  thread_local std::vector<Open> open;
+  open.clear();
   bool mayHoldUdfs = false;
   vcWalk(
       el,
