@@ -203,6 +203,9 @@ std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
 QString textOf(pugi::xml_node element);
+// As textOf, for texts that seldom repeat (GUIDs, numbers, references): they are not shared, so they do
+// not push the texts that do repeat out of the shared ones.
+QString uniqueTextOf(pugi::xml_node element);
 std::optional<QString> optionalTextOf(pugi::xml_node element);
 bool flagOf(pugi::xml_node element);
 std::optional<bool> optionalFlagOf(pugi::xml_node element);

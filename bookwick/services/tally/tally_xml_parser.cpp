@@ -582,6 +582,13 @@ QString textOf(pugi::xml_node element) {
   return innerText(element).trimmed();
 }
 
+QString uniqueTextOf(pugi::xml_node element) {
+  if (isNull(element)) return QString();
+  const char *b, *e;
+  if (txSimpleText(element, b, e)) return QString::fromLatin1(b, qsizetype(e - b));
+  return textOf(element);
+}
+
 OptText optionalTextOf(pugi::xml_node element) {
   if (isNull(element)) return std::nullopt;
   return textOf(element);

@@ -340,7 +340,7 @@ void vcWalk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   Voucher v;
   const tally_xml::Fields f(el, vcVoucherTags());
-  v.voucherGuid = textOf(f[vGuid]);
+  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return v;
   // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines, what lies
   // inside each line (bill and bank allocations, batches: a line's whole subtree, so an allocation inside
@@ -455,7 +455,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.date = textOf(f[vDate]);
   v.effectiveDate = optionalTextOf(f[vEffectiveDate]);
   v.voucherType = textOf(f[vTypeName]);
-  v.voucherNumber = textOf(f[vNumber]);
+  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
   v.voucherNumberSeries = optionalTextOf(f[vSeries]);
   v.persistedView = optionalTextOf(f[vPersistedView]);
   v.partyLedgerName = optionalTextOf(f[vParty]);
@@ -514,7 +514,7 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) 
           if (part.line != i) continue;
           const tally_xml::Fields bf(part.node, vcBillTags());
           BillAllocation a;
-          a.billName = textOf(bf[abName]);
+          a.billName = tally_xml::uniqueTextOf(bf[abName]);
           a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
           a.billDate = optionalTextOf(bf[abDate]);
           a.billType = optionalTextOf(bf[abType]);
