@@ -360,15 +360,25 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   };
   thread_local std::vector<Open> open;
   open.clear();
+  // The elements above any element that could hold a user-defined value (a list named UDF:..., in any
+  // case; a non-ASCII name upper-cases through Unicode, so it may be one too): the only ones the walk for
+  // those values needs to enter.
+  thread_local std::vector<const void*> udfAncestors;
+  udfAncestors.clear();
   bool mayHoldUdfs = false;
   vcWalk(
       el,
       [&](Node n) {
         const char* name = n.name();
         const auto first = static_cast<unsigned char>(name[0]);
-        // A user-defined value's list is named UDF:..., in any case (a non-ASCII name upper-cases through
-        // Unicode, so it may too).
-        mayHoldUdfs |= (first | 0x20) == 'u' || first >= 0x80;
+        if ((first | 0x20) == 'u' || first >= 0x80) {
+          mayHoldUdfs = true;
+          for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
+            const void* id = tally_xml::nodeId(a);
+            if (std::find(udfAncestors.begin(), udfAncestors.end(), id) != udfAncestors.end()) break;  // and above
+            udfAncestors.push_back(id);
+          }
+        }
         switch (name[0]) {
           case 'B':
             if (open.empty()) break;
@@ -492,7 +502,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  if (mayHoldUdfs) v.udfValues = parseVoucherUdfs(el);
+  if (mayHoldUdfs) v.udfValues = voucherUdfsWithin(el, udfAncestors);
   return v;
 }
 
@@ -692,8 +702,13 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
   return nullptr;
 }
 
+// `within`, when given, names the only elements worth entering: those with a possible user-defined value
+// somewhere below them (lists are still counted where they are not entered, for their positions).
 void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
-                 QList<UdfValue>& out) {
+                 QList<UdfValue>& out, const std::vector<const void*>* within = nullptr) {
+  const auto worthEntering = [within](Node c) {
+    return !within || std::find(within->begin(), within->end(), tally_xml::nodeId(c)) != within->end();
+  };
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
   // Sub-list names met so far among one element's children, with how often.
   struct Seen {
@@ -757,6 +772,7 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
       }
     }
     if (!found) seen.push_back({rawName, 1});
+    if (!worthEntering(c)) continue;
     if (!voucherRoot) {
       frames.push_back({c.first_child(), table, at, seen.size()});
       continue;
@@ -831,6 +847,12 @@ QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
 QList<UdfValue> tally_readers::parseVoucherUdfs(pugi::xml_node voucher) {
   QList<UdfValue> values;
   collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values);
+  return dedupUdfs(values);
+}
+
+QList<UdfValue> TallyXmlParser::voucherUdfsWithin(Node voucher, const std::vector<const void*>& within) {
+  QList<UdfValue> values;
+  collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values, &within);
   return dedupUdfs(values);
 }
 

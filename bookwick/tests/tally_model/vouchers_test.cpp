@@ -318,6 +318,11 @@ TEST(TallyVouchers, UserDefinedValuesAreFoundWhateverTheNamesCase) {
       "<VOUCHER><GUID>e</GUID><\u0131NFO.LIST><UDF:I.LIST><UDF:I>i</UDF:I></UDF:I.LIST></\u0131NFO.LIST></VOUCHER>",
       "<VOUCHER><GUID>f</GUID><NARRATION>UDF:none</NARRATION><UNIT.LIST><X>u</X></UNIT.LIST></VOUCHER>",
       "<VOUCHER><GUID>g</GUID><DATE>20240401</DATE></VOUCHER>",
+      // lines without values still count towards the position of a later line's values
+      "<VOUCHER><GUID>h</GUID><ALLLEDGERENTRIES.LIST/><ALLLEDGERENTRIES.LIST><X.LIST/></ALLLEDGERENTRIES.LIST>"
+      "<ALLLEDGERENTRIES.LIST><X.LIST><Y.LIST/></X.LIST><X.LIST><UDF:A.LIST><UDF:A>3</UDF:A></UDF:A.LIST></X.LIST>"
+      "</ALLLEDGERENTRIES.LIST><ALLINVENTORYENTRIES.LIST><UDF:B.LIST><UDF:B>s</UDF:B></UDF:B.LIST>"
+      "</ALLINVENTORYENTRIES.LIST></VOUCHER>",
   };
   for (const char* text : vouchers) {
     SCOPED_TRACE(text);
@@ -330,6 +335,10 @@ TEST(TallyVouchers, UserDefinedValuesAreFoundWhateverTheNamesCase) {
   const QList<Voucher> a = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(vouchers[0])));
   ASSERT_EQ(a.at(0).udfValues.size(), 1);
   EXPECT_EQ(a[0].udfValues[0].udfValue, QStringLiteral("calm"));
+  const QList<Voucher> h = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(vouchers[7])));
+  const QList<UdfValue> expected = {{"voucher_ledger_entries", "A", "3", std::nullopt, 2},
+                                    {"voucher_inventory_entries", "B", "s", std::nullopt, 0}};
+  EXPECT_EQ(h.at(0).udfValues, expected);
 }
 
 // A record's fields are found whatever order its children come in, the first of a repeated tag winning,
