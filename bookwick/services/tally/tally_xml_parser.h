@@ -160,8 +160,8 @@ class TallyXmlParser {
   static Node ewayBillDetails(Node voucher);
   static Node consignmentDetails(Node voucher);
 
-  // User-defined fields (the walk itself is in services/tally/tally_xml_readers.h). `within`: the only
-  // elements the walk enters, those above every element that could hold a value.
+  // User-defined fields (the walk itself is in services/tally/tally_xml_readers.h). `within` (sorted):
+  // the only elements the walk enters, those above every element that could hold a value.
   static QList<UdfValue> voucherUdfsWithin(Node voucher, const std::vector<const void*>& within);
   static std::optional<QString> voucherSubTable(const QString& upperListName);
 

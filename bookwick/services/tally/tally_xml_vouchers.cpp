@@ -2,6 +2,7 @@
 #include <QSet>
 #include <array>
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -365,6 +366,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   // those values needs to enter.
   thread_local std::vector<const void*> udfAncestors;
   udfAncestors.clear();
+  const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
   vcWalk(
       el,
@@ -373,11 +375,15 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
         const auto first = static_cast<unsigned char>(name[0]);
         if ((first | 0x20) == 'u' || first >= 0x80) {
           mayHoldUdfs = true;
+          // Up to the voucher, or to where the last such element's chain began (it holds all above).
+          const void* chainStart = nullptr;
           for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
             const void* id = tally_xml::nodeId(a);
-            if (std::find(udfAncestors.begin(), udfAncestors.end(), id) != udfAncestors.end()) break;  // and above
+            if (id == lastUdfChain) break;
+            if (!chainStart) chainStart = id;
             udfAncestors.push_back(id);
           }
+          if (chainStart) lastUdfChain = chainStart;
         }
         switch (name[0]) {
           case 'B':
@@ -502,7 +508,11 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  if (mayHoldUdfs) v.udfValues = voucherUdfsWithin(el, udfAncestors);
+  if (mayHoldUdfs) {
+    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
+    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
+    v.udfValues = voucherUdfsWithin(el, udfAncestors);
+  }
   return v;
 }
 
@@ -702,12 +712,13 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
   return nullptr;
 }
 
-// `within`, when given, names the only elements worth entering: those with a possible user-defined value
-// somewhere below them (lists are still counted where they are not entered, for their positions).
+// `within`, when given, names (sorted) the only elements worth entering: those with a possible
+// user-defined value somewhere below them (lists are still counted where they are not entered, for their
+// positions).
 void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
                  QList<UdfValue>& out, const std::vector<const void*>* within = nullptr) {
   const auto worthEntering = [within](Node c) {
-    return !within || std::find(within->begin(), within->end(), tally_xml::nodeId(c)) != within->end();
+    return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
   };
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
   // Sub-list names met so far among one element's children, with how often.
