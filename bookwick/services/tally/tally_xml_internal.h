@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -151,9 +152,16 @@ inline bool hasAttribute(pugi::xml_node n, const char* name) { return !n.attribu
 // The tags a record reader looks for among an element's children, each with its position in the list.
 class TagSet {
  public:
+  static constexpr int kMax = 64;
   TagSet(std::initializer_list<const char*> tags);
   int find(const char* name) const;
   int size() const { return count_; }
+  const char* tag(int id) const { return tags_[std::size_t(id)]; }
+  // The tag that followed tag `id` (kMax: the first child) when last seen, or -1. Records of one kind
+  // keep their children in the same order, so this mostly names the next child without a lookup. A
+  // guess is only ever confirmed by comparing names, so threads sharing a set only cost each other hits.
+  int guessAfter(int id) const { return next_[std::size_t(id)].load(std::memory_order_relaxed); }
+  void learn(int id, int after) const { next_[std::size_t(id)].store(after, std::memory_order_relaxed); }
 
  private:
   // Open addressing over a cheap hash of the name's length and a few of its bytes.
@@ -165,6 +173,8 @@ class TagSet {
     int id = -1;
   };
   std::array<Slot, kSlots> slots_{};
+  std::array<const char*, kMax> tags_{};
+  mutable std::array<std::atomic<int>, kMax + 1> next_;
   int count_ = 0;
 };
 
@@ -172,12 +182,13 @@ class TagSet {
 // for dozens of tags; looking each up by scanning the children again cost more than the parse).
 class Fields {
  public:
-  static constexpr int kMax = 64;
+  static constexpr int kMax = TagSet::kMax;
   Fields(pugi::xml_node element, const TagSet& tags);
-  pugi::xml_node operator[](int id) const { return nodes_[std::size_t(id)]; }
+  pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(nodes_[std::size_t(id)]); }
 
  private:
-  std::array<pugi::xml_node, kMax> nodes_{};
+  // Raw node pointers: pugixml's node constructor is a call into the library, and there are kMax of them.
+  std::array<const void*, kMax> nodes_;
 };
 
 // Fast paths over an element's UTF-8 text for the common shapes; nullopt means "not the simple shape:
@@ -192,10 +203,14 @@ std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
 QString textOf(pugi::xml_node element);
+// As textOf, for texts that seldom repeat (GUIDs, numbers, references): they are not shared, so they do
+// not push the texts that do repeat out of the shared ones.
+QString uniqueTextOf(pugi::xml_node element);
 std::optional<QString> optionalTextOf(pugi::xml_node element);
 bool flagOf(pugi::xml_node element);
 std::optional<bool> optionalFlagOf(pugi::xml_node element);
 qint64 intOf(pugi::xml_node element);
 double amountOf(pugi::xml_node element);  // parseFormattedNumber of the text
+std::optional<double> optionalAmountOf(pugi::xml_node element);  // parseTallyAmountOrNull of the text
 
 }  // namespace tally_xml

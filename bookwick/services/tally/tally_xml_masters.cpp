@@ -229,7 +229,7 @@ QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
 Ledger TallyXmlParser::parseLedger(Node el) {
   Ledger l;
   const tally_xml::Fields f(el, msLedgerTags());
-  l.guid = textOf(f[lgGuid]);
+  l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
   if (l.guid.isEmpty()) return l;
   l.name = msNameOf(el, f[lgName]);
   l.alterId = intOf(f[lgAlterId]);
@@ -296,11 +296,21 @@ Ledger TallyXmlParser::parseLedger(Node el) {
   return l;
 }
 
+namespace {
+
+const tally_xml::TagSet& msClosingTags() {
+  static const tally_xml::TagSet tags{"DATE", "AMOUNT"};
+  return tags;
+}
+
+}  // namespace
+
 QList<ClosingBalance> TallyXmlParser::parseClosingBalances(Node ledger) {
   QList<ClosingBalance> out;
   try {
     for (Node c = ledger.child("LEDGERCLOSINGVALUES.LIST"); c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
-      out.append({getElementText(c, "DATE"), parseTallyAmountOrNull(getElementTextOrNull(c, "AMOUNT")).value_or(0.0)});
+      const tally_xml::Fields f(c, msClosingTags());
+      out.append({textOf(f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
     }
   } catch (const std::exception&) {
   }
@@ -319,15 +329,40 @@ QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>
   });
 }
 
+namespace {
+
+enum LedgerMailingTag { mdFrom, mdName, mdState, mdCountry, mdPincode, mdAddress };
+const tally_xml::TagSet& msMailingTags() {
+  static const tally_xml::TagSet tags{"APPLICABLEFROM", "MAILINGNAME", "STATE", "COUNTRY", "PINCODE", "ADDRESS.LIST"};
+  return tags;
+}
+
+enum LedgerGstRegTag { grFrom, grType, grPlace, grGstin, grTransporterId, grOtherTerritory, grExport, grTransporter };
+const tally_xml::TagSet& msGstRegTags() {
+  static const tally_xml::TagSet tags{"APPLICABLEFROM", "GSTREGISTRATIONTYPE",    "PLACEOFSUPPLY",
+                                      "GSTIN",          "TRANSPORTERID",          "ISOTHTERRITORYASSESSEE",
+                                      "CONSIDERPURCHASEFOREXPORT", "ISTRANSPORTER"};
+  return tags;
+}
+
+enum OpeningBillTag { obName, obAmount, obDate };
+const tally_xml::TagSet& msBillTags() {
+  static const tally_xml::TagSet tags{"NAME", "OPENINGBALANCE", "BILLDATE"};
+  return tags;
+}
+
+}  // namespace
+
 QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
   return msGatherFrom<MailingDetail>(lists, [](Node c, QList<MailingDetail>& out) {
+    const tally_xml::Fields f(c, msMailingTags());
     MailingDetail d;
-    d.applicableFrom = getElementText(c, "APPLICABLEFROM");
-    d.mailingName = getElementTextOrNull(c, "MAILINGNAME");
-    d.state = getElementTextOrNull(c, "STATE");
-    d.country = getElementTextOrNull(c, "COUNTRY");
-    d.pincode = getElementTextOrNull(c, "PINCODE");
-    if (const Node lines = c.child("ADDRESS.LIST")) {
+    d.applicableFrom = textOf(f[mdFrom]);
+    d.mailingName = optionalTextOf(f[mdName]);
+    d.state = optionalTextOf(f[mdState]);
+    d.country = optionalTextOf(f[mdCountry]);
+    d.pincode = optionalTextOf(f[mdPincode]);
+    if (const Node lines = f[mdAddress]) {
       forEachDescendant(lines, "ADDRESS", [&](Node a) {
         const QString t = tally_xml::innerText(a).trimmed();
         if (!t.isEmpty()) d.address.append(t);
@@ -340,26 +375,28 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>
 QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(const std::vector<Node>& lists) {
   return msGatherFrom<GSTRegistrationDetail>(
       lists, [](Node c, QList<GSTRegistrationDetail>& out) {
+        const tally_xml::Fields f(c, msGstRegTags());
         GSTRegistrationDetail d;
-        d.applicableFrom = getElementText(c, "APPLICABLEFROM");
-        d.gstRegistrationType = getElementTextOrNull(c, "GSTREGISTRATIONTYPE");
-        d.placeOfSupply = getElementTextOrNull(c, "PLACEOFSUPPLY");
-        d.gstin = getElementTextOrNull(c, "GSTIN");
-        d.transporterId = getElementTextOrNull(c, "TRANSPORTERID");
-        d.isOthTerritoryAssessee = parseBool(getElementTextOrNull(c, "ISOTHTERRITORYASSESSEE"));
-        d.considerPurchaseForExport = parseBool(getElementTextOrNull(c, "CONSIDERPURCHASEFOREXPORT"));
-        d.isTransporter = parseBool(getElementTextOrNull(c, "ISTRANSPORTER"));
+        d.applicableFrom = textOf(f[grFrom]);
+        d.gstRegistrationType = optionalTextOf(f[grType]);
+        d.placeOfSupply = optionalTextOf(f[grPlace]);
+        d.gstin = optionalTextOf(f[grGstin]);
+        d.transporterId = optionalTextOf(f[grTransporterId]);
+        d.isOthTerritoryAssessee = flagOf(f[grOtherTerritory]);
+        d.considerPurchaseForExport = flagOf(f[grExport]);
+        d.isTransporter = flagOf(f[grTransporter]);
         out.append(std::move(d));
       });
 }
 
 QList<BillAllocation> TallyXmlParser::parseBillAllocations(const std::vector<Node>& lists) {
   return msGatherFrom<BillAllocation>(lists, [](Node c, QList<BillAllocation>& out) {
+    const tally_xml::Fields f(c, msBillTags());
     BillAllocation b;
-    b.billName = getElementText(c, "NAME");
+    b.billName = textOf(f[obName]);
     if (b.billName.isEmpty()) return;
-    b.billAmount = parseFormattedNumber(getElementText(c, "OPENINGBALANCE"));
-    b.billDate = getElementText(c, "BILLDATE");
+    b.billAmount = amountOf(f[obAmount]);
+    b.billDate = textOf(f[obDate]);
     out.append(std::move(b));
   });
 }
@@ -458,7 +495,7 @@ const tally_xml::TagSet& msItemTags() {
 StockItem TallyXmlParser::parseStockItem(Node el) {
   StockItem it;
   const tally_xml::Fields f(el, msItemTags());
-  it.guid = textOf(f[siGuid]);
+  it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return it;
   it.name = cleanValue(msNameOf(el, f[siName]));
   it.alterId = intOf(f[siAlterId]);

@@ -156,8 +156,11 @@ inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
 }  // namespace
 
 TagSet::TagSet(std::initializer_list<const char*> tags) {
+  Q_ASSERT(tags.size() <= std::size_t(kMax) && tags.size() < kSlots / 2);
+  for (std::atomic<int>& n : next_) n.store(-1, std::memory_order_relaxed);
   for (const char* t : tags) {
     const int id = count_++;
+    tags_[std::size_t(id)] = t;
     std::uint32_t length = 0;
     const std::uint32_t h = txNameHash(t, length);
     std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);
@@ -171,7 +174,6 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
     }
     if (!duplicate) slots_[i] = Slot{t, h, length, id};
   }
-  Q_ASSERT(count_ <= Fields::kMax && count_ < int(kSlots) / 2);
 }
 
 int TagSet::find(const char* name) const {
@@ -185,17 +187,30 @@ int TagSet::find(const char* name) const {
 }
 
 Fields::Fields(pugi::xml_node element, const TagSet& tags) {
+  std::memset(nodes_.data(), 0, sizeof(const void*) * std::size_t(tags.size()));
+  int previous = TagSet::kMax;  // the last tag found: its usual successor is tried first
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
     if (!*name) continue;  // text and other unnamed nodes
-    const int id = tags.find(name);
-    if (id >= 0 && isNull(nodes_[std::size_t(id)]) && c.type() == pugi::node_element) nodes_[std::size_t(id)] = c;
+    const int guess = tags.guessAfter(previous);
+    int id;
+    if (guess >= 0 && sameText(tags.tag(guess), name)) {
+      id = guess;
+    } else {
+      id = tags.find(name);
+      if (id < 0) continue;
+      tags.learn(previous, id);
+    }
+    previous = id;
+    if (!nodes_[std::size_t(id)] && c.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(c);
   }
 }
 
-// The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
-// into [begin, end).
-bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+namespace {
+
+// The element's text when it is one plain text node with no control characters but blanks (false
+// otherwise), trimmed of ASCII blanks into [begin, end); `ascii` tells whether every byte is ASCII.
+bool txPlainText(pugi::xml_node element, const char*& begin, const char*& end, bool& ascii) {
   // Replies are parsed with an element's leading text kept as its value; documents parsed otherwise keep
   // it in a child node. Both shapes are read here.
   const char* p = element.value();
@@ -205,22 +220,35 @@ bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) 
   } else {
     if (isNull(t)) {
       begin = end = "";
+      ascii = true;
       return true;
     }
     if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
     p = t.value();
   }
   const char* e = p;
-  for (; *e; ++e)
-    if (static_cast<unsigned char>(*e) >= 0x80 ||
-        (static_cast<unsigned char>(*e) < 0x20 && *e != ' ' && *e != '\t' && *e != '\n' && *e != '\r'))
-      return false;
+  unsigned char high = 0;
+  for (; *e; ++e) {
+    const auto c = static_cast<unsigned char>(*e);
+    high |= c;
+    if (c < 0x20 && c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  }
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (p < e && blank(*p)) ++p;
   while (e > p && blank(e[-1])) --e;
   begin = p;
   end = e;
+  ascii = high < 0x80;
   return true;
+}
+
+}  // namespace
+
+// The element's text when it is one plain ASCII text node (false otherwise), trimmed of ASCII blanks
+// into [begin, end).
+bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end) {
+  bool ascii = false;
+  return txPlainText(element, begin, end, ascii) && ascii;
 }
 
 namespace {
@@ -437,12 +465,29 @@ bool vrReadReal(QStringView s, double& out) {
   return true;
 }
 
-QString vrWithoutCommas(QStringView s) {
-  QString out;
-  out.reserve(s.size());
-  for (QChar c : s)
-    if (c != QLatin1Char(',')) out.append(c);
-  return out;
+// vrReadReal of the text with every comma taken out, without making the copy.
+bool vrReadRealNoCommas(QStringView s, double& out) {
+  constexpr qsizetype kMaxLength = 400;  // vrReadReal reads no longer text
+  char16_t buf[kMaxLength];
+  qsizetype k = 0;
+  for (QChar c : s) {
+    if (c == QLatin1Char(',')) continue;
+    if (k == kMaxLength) return false;
+    buf[k++] = c.unicode();
+  }
+  return vrReadReal(QStringView(buf, k), out);
+}
+
+// A short ASCII text shared with earlier equal ones (tally_xml::latin1Text); any other as a copy.
+QString vrShared(QStringView s) {
+  constexpr qsizetype kMaxShared = 64;
+  if (s.size() <= kMaxShared) {
+    char buf[kMaxShared];
+    qsizetype i = 0;
+    for (; i < s.size() && s[i].unicode() < 0x80; ++i) buf[i] = char(s[i].unicode());
+    if (i == s.size()) return tally_xml::latin1Text(buf, buf + i);
+  }
+  return s.toString();
 }
 
 bool vrHasControl(QStringView s) {
@@ -487,13 +532,20 @@ bool vrLineTerminator(QChar c) {
 }
 
 // The unit written after a quantity's number ("10 Nos" gives Nos; "12" gives none).
-OptText vrSymbolOf(const QString& piece) {
-  QString s = piece;
-  s.remove(QStringLiteral("(-)"));
-  s = s.trimmed();
-  s.remove(QChar(0x0004));
-  s.remove(QStringLiteral("&#4;"));
-  s = s.trimmed();
+OptText vrSymbolOf(QStringView piece) {
+  QString cleaned;
+  QStringView s;
+  if (piece.contains(QLatin1Char('(')) || piece.contains(QLatin1Char('&')) || piece.contains(QChar(0x0004))) {
+    cleaned = piece.toString();
+    cleaned.remove(QStringLiteral("(-)"));
+    cleaned = cleaned.trimmed();
+    cleaned.remove(QChar(0x0004));
+    cleaned.remove(QStringLiteral("&#4;"));
+    cleaned = cleaned.trimmed();
+    s = cleaned;
+  } else {
+    s = piece.trimmed();  // nothing to take out: the same text
+  }
   qsizetype i = 0;
   const qsizetype n = s.size();
   if (i < n && s[i] == QLatin1Char('-')) ++i;
@@ -504,9 +556,9 @@ OptText vrSymbolOf(const QString& piece) {
   while (i < n && s[i].isSpace()) ++i;
   for (qsizetype j = i; j < n; ++j)
     if (vrLineTerminator(s[j])) return std::nullopt;
-  const QString rest = s.mid(i).trimmed();
+  const QStringView rest = s.mid(i).trimmed();
   if (rest.isEmpty() || vrOnlyNumberChars(rest)) return std::nullopt;
-  return rest;
+  return vrShared(rest);
 }
 
 }  // namespace
@@ -518,9 +570,23 @@ namespace tally_xml {
 QString textOf(pugi::xml_node element) {
   if (isNull(element)) return QString();
   const char *b, *e;
-  // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
-  if (txSimpleText(element, b, e)) return latin1Text(b, e);
+  bool ascii = false;
+  if (txPlainText(element, b, e, ascii)) {
+    // Plain ASCII text (most of Tally's) needs no UTF-8 decoding and no second copy for trimming.
+    if (ascii) return latin1Text(b, e);
+    // Other plain text: only Unicode blanks at either end are left to trim.
+    QString text = QString::fromUtf8(b, qsizetype(e - b));
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) return text.trimmed();
+    return text;
+  }
   return innerText(element).trimmed();
+}
+
+QString uniqueTextOf(pugi::xml_node element) {
+  if (isNull(element)) return QString();
+  const char *b, *e;
+  if (txSimpleText(element, b, e)) return QString::fromLatin1(b, qsizetype(e - b));
+  return textOf(element);
 }
 
 OptText optionalTextOf(pugi::xml_node element) {
@@ -543,6 +609,12 @@ qint64 intOf(pugi::xml_node element) {
 double amountOf(pugi::xml_node element) {
   if (const std::optional<double> v = simpleAmount(element)) return *v;
   return tally_readers::parseFormattedNumber(textOf(element));
+}
+
+std::optional<double> optionalAmountOf(pugi::xml_node element) {
+  if (isNull(element)) return std::nullopt;
+  if (const std::optional<double> v = simpleAmount(element)) return *v;
+  return tally_readers::parseTallyAmountOrNull(textOf(element));
 }
 
 }  // namespace tally_xml
@@ -666,7 +738,7 @@ OptReal parseAmountToken(const QString& token) {
   }
   if (runStart < 0) return std::nullopt;
   double value = 0;
-  if (!vrReadReal(vrWithoutCommas(QStringView(t).mid(runStart, runEnd - runStart)), value)) return std::nullopt;
+  if (!vrReadRealNoCommas(QStringView(t).mid(runStart, runEnd - runStart), value)) return std::nullopt;
   // Debit marks, compared without regard to case and without copying the text.
   const QStringView prefix = QStringView(t).left(runStart);
   const QStringView suffix = QStringView(t).mid(runEnd);
@@ -699,15 +771,21 @@ double tallyNum(const OptText& text) {
   const QRegularExpressionMatch m = run.match(t);
   if (!m.hasMatch()) return 0;
   double v = 0;
-  if (!vrReadReal(vrWithoutCommas(m.capturedView(0)), v)) v = 0;
+  if (!vrReadRealNoCommas(m.capturedView(0), v)) v = 0;
   const QStringView before = QStringView(t).left(m.capturedStart(0));
   const bool negative = before.contains(QLatin1Char('-')) || before.contains(QLatin1Char('('));
   return negative ? -v : v;
 }
 
 double parseQuantity(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
+  const QStringView view = QStringView(text).trimmed();
+  if (view.isEmpty()) return 0;
+  if (!view.contains(QLatin1Char('-')) && !view.contains(QLatin1Char('('))) {  // no sign to take out
+    const qsizetype blank = view.indexOf(QLatin1Char(' '));
+    double v = 0;
+    return vrReadRealNoCommas(blank >= 0 ? view.left(blank) : view, v) ? v : 0;
+  }
+  const QString t = view.toString();
   const bool negative = t.contains(QLatin1String("(-)")) || t.startsWith(QLatin1Char('-'));
   QString s = t;
   s.remove(QStringLiteral("(-)"));
@@ -716,13 +794,13 @@ double parseQuantity(const QString& text) {
   const qsizetype blank = s.indexOf(QLatin1Char(' '));
   const QStringView first = blank >= 0 ? QStringView(s).left(blank) : QStringView(s);
   double v = 0;
-  if (!vrReadReal(vrWithoutCommas(first), v)) return 0;
+  if (!vrReadRealNoCommas(first, v)) return 0;
   return negative ? -v : v;
 }
 
 // The number of a rate, whatever its unit: 50.00/Nos and 125.50/kg read 50 and 125.5.
 double parseRate(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return 0;
   const qsizetype n = t.size();
   qsizetype i = 0;
@@ -742,19 +820,25 @@ double parseRate(const QString& text) {
     while (j < n && t[j].isSpace()) ++j;
     if (j < n && t[j] == QLatin1Char('/')) {
       double v = 0;
-      return vrReadReal(vrWithoutCommas(QStringView(t).mid(i, numberEnd - i)), v) ? v : 0;
+      return vrReadRealNoCommas(t.mid(i, numberEnd - i), v) ? v : 0;
     }
     i = numberEnd > i ? numberEnd : i + 1;
   }
   // A rate written without a unit.
   double v = 0;
-  return vrReadReal(vrWithoutCommas(t), v) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? std::fabs(v) : 0;
+  return vrReadRealNoCommas(t, v) && !t.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? std::fabs(v) : 0;
 }
 
 OptText parseRateUnit(const QString& rate) {
   const qsizetype slash = rate.lastIndexOf(QLatin1Char('/'));
   if (slash < 0) return std::nullopt;
-  QString unit = rate.mid(slash + 1).trimmed();
+  const QStringView tail = QStringView(rate).mid(slash + 1);
+  if (!tail.contains(QLatin1Char('&')) && !tail.contains(QChar(0x0004))) {  // nothing to take out
+    const QStringView plain = tail.trimmed();
+    if (plain.isEmpty() || vrOnlyNumberChars(plain)) return std::nullopt;
+    return vrShared(plain);
+  }
+  QString unit = tail.toString().trimmed();
   unit.remove(QChar(0x0004));
   unit.remove(QStringLiteral("&#4;"));
   unit = unit.trimmed();
@@ -763,11 +847,14 @@ OptText parseRateUnit(const QString& rate) {
 }
 
 std::pair<OptText, OptText> parseUnitSymbols(const QString& quantity) {
-  if (quantity.trimmed().isEmpty()) return {std::nullopt, std::nullopt};
-  const QStringList pieces = quantity.split(QLatin1Char('='));
-  OptText unit = vrSymbolOf(pieces[0]);
-  OptText alternate = pieces.size() > 1 ? vrSymbolOf(pieces[1]) : std::nullopt;
-  return {unit, alternate};
+  const QStringView q(quantity);
+  if (q.trimmed().isEmpty()) return {std::nullopt, std::nullopt};
+  // The text before the first "=", and the text between it and the next (or the end).
+  const qsizetype eq = q.indexOf(QLatin1Char('='));
+  if (eq < 0) return {vrSymbolOf(q), std::nullopt};
+  const qsizetype next = q.indexOf(QLatin1Char('='), eq + 1);
+  const QStringView second = next < 0 ? q.mid(eq + 1) : q.mid(eq + 1, next - eq - 1);
+  return {vrSymbolOf(q.left(eq)), vrSymbolOf(second)};
 }
 
 OptText orderDueDateYmd(const OptText& text) {

@@ -9,6 +9,7 @@
 // The value readers (amounts, quantities, rates, dates, flags) are in services/tally/tally_xml_readers.h.
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -146,14 +147,22 @@ class TallyXmlParser {
   // `nested`, when given, receives the VOUCHER elements found inside this one, in document order.
   static QList<Voucher> vouchersIn(const pugi::xml_document& doc);
   static Voucher parseVoucher(Node element, std::vector<Node>* nested = nullptr);
-  static QList<LedgerEntry> parseLedgerEntries(const std::vector<Node>& lines);
-  static QList<InventoryEntry> parseInventoryEntries(const std::vector<Node>& lines);
-  static QList<BatchAllocation> parseBatchAllocations(Node inventoryEntry, double lineRate, double lineAmount,
-                                                      double lineQty, OptBool deemedPositive);
+  // A voucher's lines and what lies inside them (services/tally/tally_xml_vouchers.cpp).
+  struct PartOfLine;
+  struct LedgerLines;
+  struct VoucherParts;
+  static QList<LedgerEntry> parseLedgerEntries(const LedgerLines& lines);
+  static QList<InventoryEntry> parseInventoryEntries(const std::vector<Node>& lines,
+                                                     const std::vector<PartOfLine>& batches);
+  static QList<BatchAllocation> parseBatchAllocations(const std::vector<PartOfLine>& batches, std::uint32_t line,
+                                                      double lineRate, double lineAmount, double lineQty,
+                                                      OptBool deemedPositive);
   static Node ewayBillDetails(Node voucher);
   static Node consignmentDetails(Node voucher);
 
-  // User-defined fields (the walk itself is in services/tally/tally_xml_readers.h).
+  // User-defined fields (the walk itself is in services/tally/tally_xml_readers.h). `within` (sorted):
+  // the only elements the walk enters, those above every element that could hold a value.
+  static QList<UdfValue> voucherUdfsWithin(Node voucher, const std::vector<const void*>& within);
   static std::optional<QString> voucherSubTable(const QString& upperListName);
 
   // Companies.

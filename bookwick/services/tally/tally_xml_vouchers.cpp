@@ -2,6 +2,7 @@
 #include <QSet>
 #include <array>
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -69,6 +70,34 @@ QString vcRemoveControls(const QString& text) {
 }
 
 }  // namespace
+
+// An element found inside line `line` of a voucher's lines of one kind.
+struct TallyXmlParser::PartOfLine {
+  std::uint32_t line;
+  Node node;
+};
+// A voucher's ledger lines of one kind, with the bill allocations inside each and the first bank one.
+struct TallyXmlParser::LedgerLines {
+  std::vector<Node> lines;
+  std::vector<Node> banks;  // one a line; empty: none
+  std::vector<PartOfLine> bills;
+  void clear() {
+    lines.clear();
+    banks.clear();
+    bills.clear();
+  }
+};
+struct TallyXmlParser::VoucherParts {
+  LedgerLines allLedger, ledger;
+  std::vector<Node> stock;
+  std::vector<PartOfLine> batches;  // the batch allocations inside each stock line
+  void clear() {
+    allLedger.clear();
+    ledger.clear();
+    stock.clear();
+    batches.clear();
+  }
+};
 
 // ---- vouchers -----------------------------------------------------------------------------------
 
@@ -281,10 +310,30 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
-// Walks below `root` once, handing each element to `visit`.
-template <class F>
-void vcWalk(pugi::xml_node root, F&& visit) {
-  tally_xml::forEachElement(root, visit);
+// Walks below `root` once in document order: enter(n) for each element, leave(n) once its subtree is done.
+template <class Enter, class Leave>
+void vcWalk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
+  using tally_xml::elementFrom;
+  using tally_xml::isNull;
+  pugi::xml_node cur = elementFrom(root.first_child());
+  while (!isNull(cur)) {
+    enter(cur);
+    const pugi::xml_node down = elementFrom(cur.first_child());
+    if (!isNull(down)) {
+      cur = down;
+      continue;
+    }
+    for (;;) {
+      leave(cur);
+      const pugi::xml_node next = elementFrom(cur.next_sibling());
+      if (!isNull(next)) {
+        cur = next;
+        break;
+      }
+      cur = cur.parent();
+      if (isNull(cur) || tally_xml::sameNode(cur, root)) return;
+    }
+  }
 }
 
 }  // namespace
@@ -292,35 +341,100 @@ void vcWalk(pugi::xml_node root, F&& visit) {
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   Voucher v;
   const tally_xml::Fields f(el, vcVoucherTags());
-  v.voucherGuid = textOf(f[vGuid]);
+  v.voucherGuid = tally_xml::uniqueTextOf(f[vGuid]);
   if (v.voucherGuid.isEmpty()) return v;
-  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines and any
-  // voucher inside this one.
-  std::vector<Node> allLedger, ledger, stock, eways;
-  vcWalk(el, [&](Node n) {
-    const char* name = n.name();
-    switch (name[0]) {
-      case 'E':
-        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el)) eways.push_back(n);
-        break;
-      case 'A':
-        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST"))
-          allLedger.push_back(n);
-        else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST"))
-          stock.push_back(n);
-        break;
-      case 'L':
-        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) ledger.push_back(n);
-        break;
-      case 'V':
-        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
-        break;
-      default:
-        break;
-    }
-  });
-  v.ledgerEntries = parseLedgerEntries(allLedger.empty() ? ledger : allLedger);
-  v.inventoryEntries = parseInventoryEntries(stock);
+  // One walk finds the ledger lines (ALLLEDGERENTRIES, else LEDGERENTRIES), the stock lines, what lies
+  // inside each line (bill and bank allocations, batches: a line's whole subtree, so an allocation inside
+  // a line inside another belongs to both), any voucher inside this one, and whether any element could
+  // hold a user-defined value.
+  // Kept from voucher to voucher on this thread (a batch's vouchers are read one after another, and
+  // nothing below reads another voucher), so the lists cost no allocations once they have grown.
+  thread_local VoucherParts p;
+  thread_local std::vector<Node> eways;
+  p.clear();
+  eways.clear();
+  enum Kind { kAllLedger, kLedger, kStock };
+  struct Open {
+    Node node;
+    Kind kind;
+    std::uint32_t line;
+  };
+  thread_local std::vector<Open> open;
+  open.clear();
+  // The elements above any element that could hold a user-defined value (a list named UDF:..., in any
+  // case; a non-ASCII name upper-cases through Unicode, so it may be one too): the only ones the walk for
+  // those values needs to enter.
+  thread_local std::vector<const void*> udfAncestors;
+  udfAncestors.clear();
+  const void* lastUdfChain = nullptr;
+  bool mayHoldUdfs = false;
+  vcWalk(
+      el,
+      [&](Node n) {
+        const char* name = n.name();
+        const auto first = static_cast<unsigned char>(name[0]);
+        if ((first | 0x20) == 'u' || first >= 0x80) {
+          mayHoldUdfs = true;
+          // Up to the voucher, or to where the last such element's chain began (it holds all above).
+          const void* chainStart = nullptr;
+          for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
+            const void* id = tally_xml::nodeId(a);
+            if (id == lastUdfChain) break;
+            if (!chainStart) chainStart = id;
+            udfAncestors.push_back(id);
+          }
+          if (chainStart) lastUdfChain = chainStart;
+        }
+        switch (name[0]) {
+          case 'B':
+            if (open.empty()) break;
+            if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+              for (const Open& o : open)
+                if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
+            } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+              for (const Open& o : open) {
+                if (o.kind == kStock) continue;
+                Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+                if (!bank) bank = n;
+              }
+            } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST")) {
+              for (const Open& o : open)
+                if (o.kind == kStock) p.batches.push_back({o.line, n});
+            }
+            break;
+          case 'E':
+            if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el))
+              eways.push_back(n);
+            break;
+          case 'A':
+            if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) {
+              open.push_back({n, kAllLedger, std::uint32_t(p.allLedger.lines.size())});
+              p.allLedger.lines.push_back(n);
+              p.allLedger.banks.emplace_back();
+            } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) {
+              open.push_back({n, kStock, std::uint32_t(p.stock.size())});
+              p.stock.push_back(n);
+            }
+            break;
+          case 'L':
+            if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) {
+              open.push_back({n, kLedger, std::uint32_t(p.ledger.lines.size())});
+              p.ledger.lines.push_back(n);
+              p.ledger.banks.emplace_back();
+            }
+            break;
+          case 'V':
+            if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+            break;
+          default:
+            break;
+        }
+      },
+      [&](Node n) {
+        if (!open.empty() && tally_xml::sameNode(open.back().node, n)) open.pop_back();
+      });
+  v.ledgerEntries = parseLedgerEntries(p.allLedger.lines.empty() ? p.ledger : p.allLedger);
+  v.inventoryEntries = parseInventoryEntries(p.stock, p.batches);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
   // details come from the last list that has any.
   const tally_xml::Fields* eway = nullptr;
@@ -357,7 +471,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.date = textOf(f[vDate]);
   v.effectiveDate = optionalTextOf(f[vEffectiveDate]);
   v.voucherType = textOf(f[vTypeName]);
-  v.voucherNumber = textOf(f[vNumber]);
+  v.voucherNumber = tally_xml::uniqueTextOf(f[vNumber]);
   v.voucherNumberSeries = optionalTextOf(f[vSeries]);
   v.persistedView = optionalTextOf(f[vPersistedView]);
   v.partyLedgerName = optionalTextOf(f[vParty]);
@@ -394,36 +508,34 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   v.isOptional = optionalFlagOf(f[vOptional]);
   v.hasDiscounts = optionalFlagOf(f[vHasDiscounts]);
   v.isDeemedPositive = optionalFlagOf(f[vDeemedPositive]);
-  v.udfValues = parseVoucherUdfs(el);
+  if (mayHoldUdfs) {
+    std::sort(udfAncestors.begin(), udfAncestors.end(), std::less<>());
+    udfAncestors.erase(std::unique(udfAncestors.begin(), udfAncestors.end()), udfAncestors.end());
+    v.udfValues = voucherUdfsWithin(el, udfAncestors);
+  }
   return v;
 }
 
-QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& lines) {
+QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const LedgerLines& lines) {
   QList<LedgerEntry> out;
   try {
-    out.reserve(qsizetype(lines.size()));
-    for (const Node line : lines) {
+    out.reserve(qsizetype(lines.lines.size()));
+    for (std::uint32_t i = 0; i < lines.lines.size(); ++i) {
+      const Node line = lines.lines[i];
       const tally_xml::Fields f(line, vcLineTags());
       LedgerEntry e;
       e.ledgerName = textOf(f[lName]);
       e.amount = amountOf(f[lAmount]);
       e.isPartyLedger = flagOf(f[lParty]);
       e.isDeemedPositive = optionalFlagOf(f[lDeemed]);
-      Node bank;
-      std::vector<Node> bills;
-      vcWalk(line, [&](Node n) {
-        if (n.name()[0] != 'B') return;
-        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST"))
-          bills.push_back(n);
-        else if (!bank && tally_xml::nameIs(n, "BANKALLOCATIONS.LIST"))
-          bank = n;
-      });
+      const Node bank = lines.banks[i];
       try {
-        for (const Node b : bills) {
-          const tally_xml::Fields bf(b, vcBillTags());
+        for (const PartOfLine& part : lines.bills) {
+          if (part.line != i) continue;
+          const tally_xml::Fields bf(part.node, vcBillTags());
           BillAllocation a;
-          a.billName = textOf(bf[abName]);
-          a.billAmount = parseTallyAmountOrNull(optionalTextOf(bf[abAmount]));
+          a.billName = tally_xml::uniqueTextOf(bf[abName]);
+          a.billAmount = tally_xml::optionalAmountOf(bf[abAmount]);
           a.billDate = optionalTextOf(bf[abDate]);
           a.billType = optionalTextOf(bf[abType]);
           a.billCreditPeriod = optionalTextOf(bf[abCredit]);
@@ -453,11 +565,13 @@ QList<LedgerEntry> TallyXmlParser::parseLedgerEntries(const std::vector<Node>& l
   return out;
 }
 
-QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines) {
+QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<Node>& lines,
+                                                             const std::vector<PartOfLine>& batches) {
   QList<InventoryEntry> out;
   try {
     out.reserve(qsizetype(lines.size()));
-    for (const Node line : lines) {
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+      const Node line = lines[i];
       const tally_xml::Fields f(line, vcStockTags());
       InventoryEntry e;
       e.stockItemName = textOf(f[sItem]);
@@ -465,7 +579,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.amount = amountOf(f[sAmount]);
       e.actualQty = textOf(f[sActual]);
       e.billedQty = textOf(f[sBilled]);
-      e.discount = f[sDiscount] ? parseTallyAmountOrNull(textOf(f[sDiscount])) : std::nullopt;
+      e.discount = tally_xml::optionalAmountOf(f[sDiscount]);
       e.hsnCode = optionalTextOf(f[sHsn]);
       e.hsnDescription = optionalTextOf(f[sHsnDesc]);
       auto [unit, alternate] = parseUnitSymbols(e.actualQty);
@@ -478,7 +592,7 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
       e.unit = unit;
       e.alternateUnit = alternate;
       e.isDeemedPositive = optionalFlagOf(f[sDeemed]);
-      e.batchAllocations = parseBatchAllocations(line, parseRate(e.rate), std::fabs(e.amount),
+      e.batchAllocations = parseBatchAllocations(batches, i, parseRate(e.rate), std::fabs(e.amount),
                                                  std::fabs(parseQuantity(e.actualQty)), e.isDeemedPositive);
       if (!e.stockItemName.isEmpty()) out.append(std::move(e));
     }
@@ -487,12 +601,14 @@ QList<InventoryEntry> TallyXmlParser::parseInventoryEntries(const std::vector<No
   return out;
 }
 
-QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double lineRate, double lineAmount,
+QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(const std::vector<PartOfLine>& batches,
+                                                             std::uint32_t line, double lineRate, double lineAmount,
                                                              double lineQty, OptBool deemedPositive) {
   QList<BatchAllocation> out;
   try {
-    forEachDescendant(line, "BATCHALLOCATIONS.LIST", [&](Node b) {
-      const tally_xml::Fields f(b, vcBatchTags());
+    for (const PartOfLine& part : batches) {
+      if (part.line != line) continue;
+      const tally_xml::Fields f(part.node, vcBatchTags());
       BatchAllocation a;
       a.godownName = textOf(f[bGodown]);
       a.batchName = textOf(f[bBatch]);
@@ -512,14 +628,14 @@ QList<BatchAllocation> TallyXmlParser::parseBatchAllocations(Node line, double l
       a.trackingNumber = textOf(f[bTracking]);
       a.mfgDate = optionalTextOf(f[bMfg]);
       a.expiryDate = optionalTextOf(f[bExpiry]);
-      a.batchRate = f[bRate] ? parseTallyAmountOrNull(textOf(f[bRate])) : std::nullopt;
+      a.batchRate = tally_xml::optionalAmountOf(f[bRate]);
       if ((!a.batchRate || *a.batchRate == 0) && lineRate != 0) a.batchRate = lineRate;
       a.destinationGodownName = optionalTextOf(f[bDestination]);
       a.orderNumber = optionalTextOf(f[bOrder]);
       a.orderDueDate = orderDueDateYmd(optionalTextOf(f[bDue]));
       a.isDeemedPositive = deemedPositive;
       out.append(std::move(a));
-    });
+    }
   } catch (const std::exception&) {
   }
   return out;
@@ -596,8 +712,14 @@ const QString* vcSubTableOf(std::string_view upper, bool& skip) {
   return nullptr;
 }
 
+// `within`, when given, names (sorted) the only elements worth entering: those with a possible
+// user-defined value somewhere below them (lists are still counted where they are not entered, for their
+// positions).
 void collectUdfs(Node element, const QString& parentTable, const QString& rootKind, qint64 position,
-                 QList<UdfValue>& out) {
+                 QList<UdfValue>& out, const std::vector<const void*>* within = nullptr) {
+  const auto worthEntering = [within](Node c) {
+    return !within || std::binary_search(within->begin(), within->end(), tally_xml::nodeId(c), std::less<>());
+  };
   const bool voucherRoot = rootKind == QLatin1String("VOUCHER");
   // Sub-list names met so far among one element's children, with how often.
   struct Seen {
@@ -661,6 +783,7 @@ void collectUdfs(Node element, const QString& parentTable, const QString& rootKi
       }
     }
     if (!found) seen.push_back({rawName, 1});
+    if (!worthEntering(c)) continue;
     if (!voucherRoot) {
       frames.push_back({c.first_child(), table, at, seen.size()});
       continue;
@@ -735,6 +858,12 @@ QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
 QList<UdfValue> tally_readers::parseVoucherUdfs(pugi::xml_node voucher) {
   QList<UdfValue> values;
   collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values);
+  return dedupUdfs(values);
+}
+
+QList<UdfValue> TallyXmlParser::voucherUdfsWithin(Node voucher, const std::vector<const void*>& within) {
+  QList<UdfValue> values;
+  collectUdfs(voucher, QStringLiteral("vouchers"), QStringLiteral("VOUCHER"), 0, values, &within);
   return dedupUdfs(values);
 }
 

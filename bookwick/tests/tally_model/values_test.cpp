@@ -61,6 +61,8 @@ TEST(TallyValues, QuantitiesDropUnitsAndAlternates) {
   const std::pair<const char*, double> cases[] = {
       {"10 Nos", 10}, {"5", 5},   {"-5 Nos", -5}, {"(-)2.5 kg", -2.5},    {"1,200 Nos = 12 Box", 1200},
       {"", 0},        {"Nos", 0}, {"  ", 0},      {"12 Nos = 1 Box", 12},
+      {" 60 Nos = 5 Box", 60},  {"\u00a012.5 kg\u00a0", 12.5}, {"3 - 4 Nos", 3},  {"1,2,00", 1200},
+      {"(-) 7 Nos", -7},        {"1e3 Nos", 1000},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -87,6 +89,10 @@ TEST(TallyValues, RateUnitAndQuantityUnits) {
   EXPECT_EQ(P::parseRateUnit(QStringLiteral("50/ \u0004kg")), QStringLiteral("kg"));
   EXPECT_FALSE(P::parseRateUnit(QStringLiteral("100.00")));
   EXPECT_FALSE(P::parseRateUnit(QStringLiteral("100/12.5")));
+  EXPECT_FALSE(P::parseRateUnit(QStringLiteral("100/1,000 ")));
+  EXPECT_EQ(P::parseRateUnit(QStringLiteral("100/\u00a0Nos ")), QStringLiteral("Nos"));
+  EXPECT_EQ(P::parseRateUnit(QStringLiteral("100/&#4;kg")), QStringLiteral("kg"));
+  EXPECT_EQ(P::parseRateUnit(QStringLiteral("9/Nos/\u0915\u093f\u0932\u094b")), QStringLiteral("\u0915\u093f\u0932\u094b"));
 
   const struct {
     const char* text;
@@ -98,6 +104,13 @@ TEST(TallyValues, RateUnitAndQuantityUnits) {
       {"", std::nullopt, std::nullopt},
       {"-3 Pcs", QStringLiteral("Pcs"), std::nullopt},
       {"3 = 4", std::nullopt, std::nullopt},
+      {" 60 Nos = 5 Box", QStringLiteral("Nos"), QStringLiteral("Box")},
+      {"\u00a010 Nos\u00a0", QStringLiteral("Nos"), std::nullopt},
+      {"1 a = 2 b = 3 c", QStringLiteral("a"), QStringLiteral("b")},
+      {"10 &#4;Nos = (-)2 Box", QStringLiteral("Nos"), QStringLiteral("Box")},
+      {"5 Nos\nBox", std::nullopt, std::nullopt},  // a line break in the unit is no unit
+      {"=4 Box", std::nullopt, QStringLiteral("Box")},
+      {"2 \u0915\u093f\u0932\u094b", QStringLiteral("\u0915\u093f\u0932\u094b"), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -197,6 +210,31 @@ TEST(TallyValues, ElementTextComesFromDirectChildrenOnly) {
   EXPECT_EQ(P::getElementText(l, "GUID"), QStringLiteral("g-1"));
   EXPECT_EQ(P::getElementTextOrNull(l, "E"), QString());
   EXPECT_EQ(P::getElementText(l, "M"), QStringLiteral("abc"));  // inner text spans nested elements
+}
+
+// Texts are trimmed of Unicode blanks whether they are ASCII, other UTF-8 or hold control characters.
+TEST(TallyValues, ElementTextIsTrimmedWhateverItHolds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<C> Pune </C>", "Pune"},
+      {"<C>\u20b9</C>", "\u20b9"},
+      {"<C>\n \u20b9 5 </C>", "\u20b9 5"},
+      {"<C>\u00a0\u20b9 5\u2003</C>", "\u20b9 5"},
+      {"<C>\u00a0Pune\u00a0</C>", "Pune"},
+      {"<C>\u3000</C>", ""},
+      {"<C>&#4; Not Applicable</C>", "\u0004 Not Applicable"},
+      {"<C> \u0100&#1;</C>", "\u0100\u0001"},
+      {"<C>\U0001F600 </C>", "\U0001F600"},
+      {"<C>a<![CDATA[ \u20b9 ]]></C>", "a \u20b9"},
+  };
+  for (const auto& [xml, expected] : cases) {
+    SCOPED_TRACE(xml);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml, pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata));
+    pugi::xml_document wrapped;  // the same text as a child of the element, as other parse options keep it
+    ASSERT_TRUE(wrapped.load_string(xml));
+    EXPECT_EQ(P::getElementText(doc, "C"), QString::fromUtf8(expected));
+    EXPECT_EQ(P::getElementText(wrapped, "C"), QString::fromUtf8(expected));
+  }
 }
 
 }  // namespace values_test

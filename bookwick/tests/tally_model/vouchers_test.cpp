@@ -1,7 +1,13 @@
 // Vouchers with their ledger, stock, batch and bill lines, e-way bills, GUID lists and user-defined fields.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "services/tally/tally_xml_parser.h"
+#include "services/tally/tally_xml_readers.h"
 
 namespace vouchers_test {
 
@@ -167,6 +173,210 @@ TEST(TallyVouchers, GuidListKeepsFirstSeenOrderWithoutRepeats) {
       "<VOUCHER><X><GUID>nested</GUID></X></VOUCHER><VOUCHER><GUID></GUID></VOUCHER><VOUCHER><GUID>   "
       "</GUID></VOUCHER>")));
   EXPECT_EQ(guids, QStringList({QStringLiteral("b"), QStringLiteral("a"), QString()}));
+}
+
+// What each line holds, read the plain way: every allocation anywhere below the line, in document order.
+struct LineOracle {
+  QStringList lines;  // ledger lines: the kind read, in document order; then stock lines
+  QList<QStringList> held;
+  QStringList banks;
+};
+
+QString nameBelow(pugi::xml_node n, const char* tag) { return QString::fromUtf8(n.child(tag).text().get()); }
+
+LineOracle plainLines(pugi::xml_node voucher) {
+  LineOracle o;
+  const auto below = [](pugi::xml_node line, const char* tag) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node n = line.first_child(); n && n != line;) {
+      if (n.type() == pugi::node_element && std::string(n.name()) == tag) found.push_back(n);
+      if (n.first_child()) {
+        n = n.first_child();
+        continue;
+      }
+      while (n != line && !n.next_sibling()) n = n.parent();
+      if (n != line) n = n.next_sibling();
+    }
+    return found;
+  };
+  const std::vector<pugi::xml_node> all = below(voucher, "ALLLEDGERENTRIES.LIST");
+  for (const pugi::xml_node line : all.empty() ? below(voucher, "LEDGERENTRIES.LIST") : all) {
+    o.lines.append(nameBelow(line, "LEDGERNAME"));
+    QStringList bills;
+    for (const pugi::xml_node b : below(line, "BILLALLOCATIONS.LIST")) bills.append(nameBelow(b, "NAME"));
+    o.held.append(bills);
+    const std::vector<pugi::xml_node> banks = below(line, "BANKALLOCATIONS.LIST");
+    o.banks.append(banks.empty() ? QStringLiteral("-") : nameBelow(banks.front(), "INSTRUMENTNUMBER"));
+  }
+  for (const pugi::xml_node line : below(voucher, "ALLINVENTORYENTRIES.LIST")) {
+    o.lines.append(nameBelow(line, "STOCKITEMNAME"));
+    QStringList batches;
+    for (const pugi::xml_node b : below(line, "BATCHALLOCATIONS.LIST")) batches.append(nameBelow(b, "BATCHNAME"));
+    o.held.append(batches);
+  }
+  return o;
+}
+
+LineOracle readLines(const Voucher& v) {
+  LineOracle o;
+  for (const LedgerEntry& e : v.ledgerEntries) {
+    o.lines.append(e.ledgerName);
+    QStringList bills;
+    for (const BillAllocation& b : e.billAllocations) bills.append(b.billName);
+    o.held.append(bills);
+    o.banks.append(e.instrumentNumber.value_or(QStringLiteral("-")));
+  }
+  for (const InventoryEntry& e : v.inventoryEntries) {
+    o.lines.append(e.stockItemName);
+    QStringList batches;
+    for (const BatchAllocation& b : e.batchAllocations) batches.append(b.batchName);
+    o.held.append(batches);
+  }
+  return o;
+}
+
+// Lines inside lines, allocations deep inside other elements: a line holds everything below it.
+std::string randomVoucher(std::mt19937& rng, int& serial) {
+  static const char* const kinds[] = {"ALLLEDGERENTRIES.LIST", "LEDGERENTRIES.LIST", "ALLINVENTORYENTRIES.LIST",
+                                      "BILLALLOCATIONS.LIST",  "BANKALLOCATIONS.LIST", "BATCHALLOCATIONS.LIST",
+                                      "X.LIST"};
+  const auto element = [&](auto&& self, int depth) -> std::string {
+    const int k = int(rng() % 7);
+    const std::string name = kinds[k];
+    const std::string id = std::to_string(++serial);
+    std::string body;
+    if (k == 0 || k == 1) body = "<LEDGERNAME>L" + id + "</LEDGERNAME>";
+    if (k == 2) body = "<STOCKITEMNAME>S" + id + "</STOCKITEMNAME>";
+    if (k == 3) body = "<NAME>B" + id + "</NAME>";
+    if (k == 4) body = "<INSTRUMENTNUMBER>K" + id + "</INSTRUMENTNUMBER>";
+    if (k == 5) body = "<BATCHNAME>T" + id + "</BATCHNAME>";
+    const int children = depth < 4 ? int(rng() % 4) : 0;
+    for (int i = 0; i < children; ++i) body += self(self, depth + 1);
+    return "<" + name + ">" + body + "</" + name + ">";
+  };
+  std::string v = "<VOUCHER><GUID>g" + std::to_string(++serial) + "</GUID>";
+  for (int i = int(rng() % 5); i > 0; --i) v += element(element, 0);
+  return v + "</VOUCHER>";
+}
+
+TEST(TallyVouchers, EachLineHoldsEveryAllocationBelowIt) {
+  std::vector<std::string> vouchers = {
+      // a line inside a line: the inner line's bill and bank belong to both; the outer's own bank comes later
+      "<VOUCHER><GUID>a</GUID><ALLLEDGERENTRIES.LIST><LEDGERNAME>outer</LEDGERNAME>"
+      "<ALLLEDGERENTRIES.LIST><LEDGERNAME>inner</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>b1</NAME>"
+      "</BILLALLOCATIONS.LIST><BANKALLOCATIONS.LIST><INSTRUMENTNUMBER>k1</INSTRUMENTNUMBER>"
+      "</BANKALLOCATIONS.LIST></ALLLEDGERENTRIES.LIST><BILLALLOCATIONS.LIST><NAME>b2</NAME></BILLALLOCATIONS.LIST>"
+      "<BANKALLOCATIONS.LIST><INSTRUMENTNUMBER>k2</INSTRUMENTNUMBER></BANKALLOCATIONS.LIST>"
+      "</ALLLEDGERENTRIES.LIST><ALLLEDGERENTRIES.LIST><LEDGERNAME>next</LEDGERNAME></ALLLEDGERENTRIES.LIST>"
+      "</VOUCHER>",
+      // batches deep inside other elements, and a stock line inside another
+      "<VOUCHER><GUID>b</GUID><ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>s1</STOCKITEMNAME><X.LIST>"
+      "<BATCHALLOCATIONS.LIST><BATCHNAME>t1</BATCHNAME></BATCHALLOCATIONS.LIST></X.LIST>"
+      "<ALLINVENTORYENTRIES.LIST><STOCKITEMNAME>s2</STOCKITEMNAME><BATCHALLOCATIONS.LIST><BATCHNAME>t2"
+      "</BATCHNAME></BATCHALLOCATIONS.LIST></ALLINVENTORYENTRIES.LIST></ALLINVENTORYENTRIES.LIST>"
+      "<BATCHALLOCATIONS.LIST><BATCHNAME>nobody's</BATCHNAME></BATCHALLOCATIONS.LIST></VOUCHER>",
+      // plain ledger lines are read only when there are no others; a bill outside any line belongs to none
+      "<VOUCHER><GUID>c</GUID><LEDGERENTRIES.LIST><LEDGERNAME>p</LEDGERNAME><BILLALLOCATIONS.LIST><NAME>b3</NAME>"
+      "</BILLALLOCATIONS.LIST></LEDGERENTRIES.LIST><BILLALLOCATIONS.LIST><NAME>b4</NAME></BILLALLOCATIONS.LIST>"
+      "</VOUCHER>",
+      "<VOUCHER><GUID>d</GUID><LEDGERENTRIES.LIST><LEDGERNAME>p</LEDGERNAME><ALLLEDGERENTRIES.LIST><LEDGERNAME>q"
+      "</LEDGERNAME></ALLLEDGERENTRIES.LIST><BILLALLOCATIONS.LIST><NAME>b5</NAME></BILLALLOCATIONS.LIST>"
+      "</LEDGERENTRIES.LIST></VOUCHER>",
+  };
+  std::mt19937 rng(31);
+  int serial = 0;
+  for (int i = 0; i < 300; ++i) vouchers.push_back(randomVoucher(rng, serial));
+  std::string all;
+  for (const std::string& v : vouchers) all += v;
+  const QList<Voucher> read = TallyXmlParser::parseVouchers(batch(QString::fromStdString(all)));
+  ASSERT_EQ(read.size(), qsizetype(vouchers.size()));
+  for (std::size_t i = 0; i < vouchers.size(); ++i) {
+    SCOPED_TRACE(vouchers[i]);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(vouchers[i].c_str()));
+    const LineOracle expected = plainLines(doc.child("VOUCHER")), got = readLines(read[qsizetype(i)]);
+    EXPECT_EQ(got.lines, expected.lines);
+    EXPECT_EQ(got.held, expected.held);
+    EXPECT_EQ(got.banks, expected.banks);
+  }
+  // The first case in full, so the oracle itself is pinned.
+  const LineOracle first = readLines(read[0]);
+  EXPECT_EQ(first.lines, QStringList({"outer", "inner", "next"}));
+  EXPECT_EQ(first.held, QList<QStringList>({{"b1", "b2"}, {"b1"}, {}}));
+  EXPECT_EQ(first.banks, QStringList({"k1", "k1", "-"}));
+}
+
+// User-defined values are looked for only in vouchers with an element that could hold one: whatever the
+// case or script of the names, the values are those of a walk over the whole voucher.
+TEST(TallyVouchers, UserDefinedValuesAreFoundWhateverTheNamesCase) {
+  const char* const vouchers[] = {
+      "<VOUCHER><GUID>a</GUID><udf:Mood.list DESC=\"Mood\"><udf:Mood>calm</udf:Mood></udf:Mood.list></VOUCHER>",
+      "<VOUCHER><GUID>b</GUID><Udf:X.List><Udf:X>1</Udf:X></Udf:X.List></VOUCHER>",
+      "<VOUCHER><GUID>c</GUID><ALLLEDGERENTRIES.LIST><LEDGERNAME>L</LEDGERNAME><X.LIST><UDF:DEEP.LIST><UDF:DEEP>d"
+      "</UDF:DEEP></UDF:DEEP.LIST></X.LIST></ALLLEDGERENTRIES.LIST></VOUCHER>",
+      "<VOUCHER><GUID>d</GUID><\u00fcdf:N.LIST><\u00fcdf:N>n</\u00fcdf:N></\u00fcdf:N.LIST></VOUCHER>",
+      "<VOUCHER><GUID>e</GUID><\u0131NFO.LIST><UDF:I.LIST><UDF:I>i</UDF:I></UDF:I.LIST></\u0131NFO.LIST></VOUCHER>",
+      "<VOUCHER><GUID>f</GUID><NARRATION>UDF:none</NARRATION><UNIT.LIST><X>u</X></UNIT.LIST></VOUCHER>",
+      "<VOUCHER><GUID>g</GUID><DATE>20240401</DATE></VOUCHER>",
+      // lines without values still count towards the position of a later line's values
+      "<VOUCHER><GUID>h</GUID><ALLLEDGERENTRIES.LIST/><ALLLEDGERENTRIES.LIST><X.LIST/></ALLLEDGERENTRIES.LIST>"
+      "<ALLLEDGERENTRIES.LIST><X.LIST><Y.LIST/></X.LIST><X.LIST><UDF:A.LIST><UDF:A>3</UDF:A></UDF:A.LIST></X.LIST>"
+      "</ALLLEDGERENTRIES.LIST><ALLINVENTORYENTRIES.LIST><UDF:B.LIST><UDF:B>s</UDF:B></UDF:B.LIST>"
+      "</ALLINVENTORYENTRIES.LIST></VOUCHER>",
+  };
+  for (const char* text : vouchers) {
+    SCOPED_TRACE(text);
+    const QList<Voucher> read = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(text)));
+    ASSERT_EQ(read.size(), 1);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(text, pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata));
+    EXPECT_EQ(read[0].udfValues, tally_readers::parseVoucherUdfs(doc.child("VOUCHER")));
+  }
+  const QList<Voucher> a = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(vouchers[0])));
+  ASSERT_EQ(a.at(0).udfValues.size(), 1);
+  EXPECT_EQ(a[0].udfValues[0].udfValue, QStringLiteral("calm"));
+  const QList<Voucher> h = TallyXmlParser::parseVouchers(batch(QString::fromUtf8(vouchers[7])));
+  const QList<UdfValue> expected = {{"voucher_ledger_entries", "A", "3", std::nullopt, 2},
+                                    {"voucher_inventory_entries", "B", "s", std::nullopt, 0}};
+  EXPECT_EQ(h.at(0).udfValues, expected);
+}
+
+// A record's fields are found whatever order its children come in, the first of a repeated tag winning,
+// however the order changes from one record to the next.
+TEST(TallyVouchers, FieldsAreFoundWhateverTheChildrensOrder) {
+  const char* const tags[] = {"DATE", "VOUCHERTYPENAME", "VOUCHERNUMBER", "NARRATION", "REFERENCE", "PARTYLEDGERNAME"};
+  std::mt19937 rng(7);
+  std::string all;
+  std::vector<std::vector<std::string>> expected;
+  for (int v = 0; v < 200; ++v) {
+    std::vector<int> order = {0, 1, 2, 3, 4, 5};
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<std::string> first(6);
+    std::string body = "<VOUCHER><GUID>g" + std::to_string(v) + "</GUID>";
+    for (int i = 0; i < 9; ++i) {
+      const int pick = rng() % 3 == 0 ? int(rng() % 6) : order[std::size_t(i % 6)];
+      const std::string value = "v" + std::to_string(v) + "-" + std::to_string(i);
+      if (rng() % 4 == 0) body += "<UNKNOWN>x</UNKNOWN>";
+      body += std::string("<") + tags[pick] + ">" + value + "</" + tags[pick] + ">";
+      if (first[std::size_t(pick)].empty()) first[std::size_t(pick)] = value;
+    }
+    all += body + "</VOUCHER>";
+    expected.push_back(first);
+  }
+  const QList<Voucher> read = TallyXmlParser::parseVouchers(batch(QString::fromStdString(all)));
+  ASSERT_EQ(read.size(), 200);
+  for (int v = 0; v < 200; ++v) {
+    SCOPED_TRACE(v);
+    const Voucher& r = read[v];
+    const auto& e = expected[std::size_t(v)];
+    const auto opt = [](const std::string& s) { return s.empty() ? OptText() : OptText(QString::fromStdString(s)); };
+    EXPECT_EQ(r.date, QString::fromStdString(e[0]));
+    EXPECT_EQ(r.voucherType, QString::fromStdString(e[1]));
+    EXPECT_EQ(r.voucherNumber, QString::fromStdString(e[2]));
+    EXPECT_EQ(r.narration, opt(e[3]));
+    EXPECT_EQ(r.reference, opt(e[4]));
+    EXPECT_EQ(r.partyLedgerName, opt(e[5]));
+  }
 }
 
 }  // namespace vouchers_test
