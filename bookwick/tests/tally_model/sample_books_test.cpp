@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "standins/sample_books/sample_books.h"
@@ -89,6 +90,32 @@ TEST(SampleBooks, SmallAndMediumBooksAreConsistent) {
   const sb::Books medium = sb::generate(2, sb::Size::Medium);
   EXPECT_GE(medium.vouchers.size(), 1000u);
   checkBooks(medium);
+}
+
+// The larger books read like a shop's: the till and the current account never stand in credit, voucher
+// after voucher, and the year ends with stock on hand.
+TEST(SampleBooks, MediumBooksKeepTheTillTheBankAndTheStockAboveZero) {
+  for (const std::uint64_t seed : {2u, 11u}) {
+    const sb::Books b = sb::generate(seed, sb::Size::Medium);
+    std::map<std::string, sb::Paise> held;  // money held positive (debit balances are negative)
+    for (const sb::Ledger& l : b.ledgers)
+      if (l.name == "Cash" || l.parent == "Bank Accounts") held[l.name] = -l.openingBalance;
+    ASSERT_EQ(held.size(), 2u) << seed;
+    std::string last;
+    for (const sb::Voucher& v : b.vouchers) {
+      ASSERT_GE(v.date, last) << seed;  // in date order, so each step is a day's balance or before it
+      last = v.date;
+      if (v.isCancelled || v.isDeleted || v.isOptional) continue;
+      for (const sb::LedgerLine& l : v.ledgerLines)
+        if (auto it = held.find(l.ledgerName); it != held.end()) {
+          it->second -= l.amount;
+          ASSERT_GE(it->second, 0) << seed << " " << l.ledgerName << " after " << v.voucherNumber << " on " << v.date;
+        }
+    }
+    sb::Paise stock = 0;
+    for (const sb::ItemClosing& c : sb::stockClosings(b, last)) stock += c.value;
+    EXPECT_GT(stock, 0) << seed;
+  }
 }
 
 TEST(SampleBooks, HoldTheShapesTheReadersMustMeet) {
