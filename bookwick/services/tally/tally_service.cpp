@@ -602,7 +602,8 @@ QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QS
     try {
       // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
       // it asks for is read while this waits.
-      co_return co_await fetchReply(TallyRequestText::voucherBatch(company, fromDate, toDate, guids));
+      QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+      co_return co_await fetchReply(std::move(request));
     } catch (const std::exception&) {
       if (attempt >= 3) throw;
     }
