@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <pugixml.hpp>
 #include <qcoro/qcorosignal.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -358,6 +361,17 @@ void TallyService::checkExportReply(const QByteArray& bytes, const QString& labe
 
 namespace {
 
+// A big reply passes through the network stack's own buffers (on its thread, in that thread's heap) before
+// it is whole here. The allocator keeps what they freed, tens of megabytes that nothing else reuses, while the
+// reply is read: give it back first.
+constexpr qsizetype kTrimAfter = 16 * 1024 * 1024;
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 std::optional<QByteArray> readCaptureBytes(const QString& request) {
   const auto path = TallyService::captureFilePath(request);
   if (!path) return std::nullopt;
@@ -431,9 +445,11 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     const QUrl url(urlText, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
       throw VelmoraError(QStringLiteral("The Tally address \"%1\" is not a valid URL.").arg(urlText));
+    QByteArray body = request.toUtf8();
+    if (!capture) request = QString();  // only a capture names its file from it: not held while Tally answers
     TallyHttpReply reply;
     try {
-      reply = co_await transport_->post(url, request.toUtf8(), TallyPostLimits{stallLimit_, {}, {}});
+      reply = co_await transport_->post(url, std::move(body), TallyPostLimits{stallLimit_, {}, {}});
     } catch (const TallyStalledError&) {
       vlog::print(QStringLiteral("[TALLY] x  %1  stalled  %2ms").arg(label, elapsedMs(sw)));
       throw;
@@ -454,6 +470,7 @@ QCoro::Task<void> TallyService::exchange(QString request, std::function<void(QBy
     // Only a good reply is kept: a capture must never replay a broken one. The reply is read in place, so
     // a capture keeps its bytes as they came apart from it.
     const QByteArray kept = capture ? reply.body : QByteArray();
+    if (reply.body.size() >= kTrimAfter) returnFreedMemory();
     take(std::move(reply.body));
     if (capture) writeCaptureBytes(request, kept);
     co_return;
@@ -581,10 +598,12 @@ QCoro::Task<QString> TallyService::fetchVoucherBatch(QString company, QString fr
 
 QCoro::Task<TallyReply> TallyService::fetchVoucherBatchReply(QString company, QString fromDate, QString toDate,
                                                              QStringList guids) {
-  const QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
   for (int attempt = 1;; ++attempt) {
     try {
-      co_return co_await fetchReply(request);
+      // Built for each attempt rather than held: a batch's request is megabytes of text, and the reply
+      // it asks for is read while this waits.
+      QString request = TallyRequestText::voucherBatch(company, fromDate, toDate, guids);
+      co_return co_await fetchReply(std::move(request));
     } catch (const std::exception&) {
       if (attempt >= 3) throw;
     }

@@ -2,8 +2,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include "core/clock.h"
 #include "core/log.h"
+#include "services/tally/tally_reply.h"
 #include "services/tally/tally_service.h"
 #include "tally_test_support.h"
 
@@ -92,32 +95,43 @@ TEST(VoucherFetch, BatchesOf150WithAPauseAfterEveryTenth) {
   }
 }
 
+// The batch's text, fetched as text or as a reply read for the readers.
+QCoro::Task<QString> fetchBatchText(TallyService& service, bool asReply) {
+  if (!asReply) co_return co_await service.fetchVoucherBatch(kCompany, kFrom, kTo, guids(2));
+  const TallyReply reply = co_await service.fetchVoucherBatchReply(kCompany, kFrom, kTo, guids(2));
+  QString text;
+  for (const pugi::xpath_node& n : reply.document().select_nodes("//GUID"))
+    text += QString::fromUtf8(n.node().text().get()) + QLatin1Char('\n');
+  co_return text;
+}
+
 TEST(VoucherFetch, ABatchIsTriedThreeTimesThreeThenFiveSecondsApart) {
-  for (const int failures : {2, 3}) {
-    SCOPED_TRACE(failures);
-    Fixture fx;
-    int calls = 0;
-    auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) -> TallyHttpReply {
-      if (++calls <= failures) return TallyHttpReply{500 + calls, {}};
-      return echoBatch(body);
-    });
-    TallyService service(TallyServiceOptions{transport, {}});
-    auto fetch = service.fetchVoucherBatch(kCompany, kFrom, kTo, guids(2));
-    if (failures == 2) {
-      EXPECT_TRUE(runTask(std::move(fetch)).contains(guid(1)));
-    } else {
-      try {
-        runTask(std::move(fetch));
-        ADD_FAILURE() << "the third failure must reach the caller";
-      } catch (const HttpStatusError& e) {
-        EXPECT_EQ(e.userMessage(), QStringLiteral("Tally error: 503"));
+  for (const bool asReply : {false, true})
+    for (const int failures : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << "as reply " << asReply << ", failures " << failures);
+      Fixture fx;
+      int calls = 0;
+      auto transport = std::make_shared<ScriptedTransport>([&](const QByteArray& body) -> TallyHttpReply {
+        if (++calls <= failures) return TallyHttpReply{500 + calls, {}};
+        return echoBatch(body);
+      });
+      TallyService service(TallyServiceOptions{transport, {}});
+      auto fetch = fetchBatchText(service, asReply);
+      if (failures == 2) {
+        EXPECT_TRUE(runTask(std::move(fetch)).contains(guid(1)));
+      } else {
+        try {
+          runTask(std::move(fetch));
+          ADD_FAILURE() << "the third failure must reach the caller";
+        } catch (const HttpStatusError& e) {
+          EXPECT_EQ(e.userMessage(), QStringLiteral("Tally error: 503"));
+        }
       }
+      EXPECT_EQ(calls, 3);
+      EXPECT_EQ(fx.clock.sleeps(), (std::vector<std::chrono::milliseconds>{3s, 5s}));
+      // The same text each time: a retry is the same request.
+      EXPECT_EQ(transport->bodies[0], transport->bodies[2]);
     }
-    EXPECT_EQ(calls, 3);
-    EXPECT_EQ(fx.clock.sleeps(), (std::vector<std::chrono::milliseconds>{3s, 5s}));
-    // The same text each time: a retry is the same request.
-    EXPECT_EQ(transport->bodies[0], transport->bodies[2]);
-  }
 }
 
 TEST(VoucherFetch, AllVouchersOfAWindowStartWithTheGuidList) {
