@@ -234,6 +234,52 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     int version = -1;  // the party's version it was gathered at
     std::vector<int> members;
     std::vector<std::pair<double, size_t>> byValue;  // (value, place in members), for a window of 11 to 60
+    // The bands every pair and triple of the window's dated vouchers (free or taken) sums into, gathered once:
+    // free vouchers are among them, so a bill whose value lies in no band finds no fit here. Empty when the
+    // window holds more than 60 (a search may still run once some are taken) or a value too large to band.
+    bool banded = false;
+    std::vector<quint64> bands;
+  };
+  // Wider than twice the reach of any bill (tol is at most 2), so a bill touches at most two bands.
+  constexpr double kBand = 4.5, kBandable = 1e12;
+  const auto bandBit = [](qint64 band, size_t bits) { return size_t((quint64(band) * 0x9E3779B97F4A7C15ull) >> 40) & (bits - 1); };
+  const auto gatherBands = [&](Window& w, int party, qint64 D) {
+    w.banded = true;
+    const auto& list = byParty[size_t(party)];
+    std::vector<double> v;
+    for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m) {
+      if (m->first == 0) continue;
+      const double x = value[size_t(m->second)];
+      if (v.size() == 60 || !(x <= kBandable)) return;  // allNonNegative: no NaN, none below zero
+      v.push_back(x);
+    }
+    const size_t g = v.size();
+    if (g < 2) return;
+    size_t bits = 1024;
+    while (bits < 8 * (g * (g - 1) / 2 + g * (g - 1) * (g - 2) / 6)) bits *= 2;
+    w.bands.assign(bits / 64, 0);
+    const auto mark = [&](double sum) {
+      const size_t b = bandBit(qint64(sum / kBand), bits);
+      w.bands[b / 64] |= quint64(1) << (b % 64);
+    };
+    for (size_t i = 0; i < g; ++i)
+      for (size_t j = i + 1; j < g; ++j) {
+        const double two = v[i] + v[j];
+        mark(two);
+        for (size_t k = j + 1; k < g; ++k) mark(two + v[k]);
+      }
+  };
+  // Sums are formed here in another order than a search forms them: a few units in the last place apart, far
+  // inside the paisa or two of slack added to the bill's tolerance.
+  const auto mayFit = [&](const Window& w, double V) {
+    if (w.bands.empty() || !(V <= kBandable)) return true;
+    const double reach = tol(V) + 0.02;
+    const size_t bits = w.bands.size() * 64;
+    for (qint64 band = qint64(std::max(0.0, V - reach) / kBand), last = qint64((V + reach) / kBand); band <= last; ++band) {
+      const size_t b = bandBit(band, bits);
+      if (w.bands[b / 64] >> (b % 64) & 1) return true;
+    }
+    return false;
   };
   std::vector<int> partyVersion(byParty.size(), 0);  // bumped when one of the party's vouchers is taken
   // A bill reads a party's window only for a voucher of it within 30 days, so its day lies within 30 of a
@@ -389,6 +435,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
           // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
           // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
           Window& w = windowOf(party, D);
+          if (!w.banded) gatherBands(w, party, D);
+          if (!mayFit(w, V)) continue;
           if (w.version != partyVersion[size_t(party)]) {
             w.version = partyVersion[size_t(party)];
             const auto& list = byParty[size_t(party)];
