@@ -162,6 +162,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   std::vector<qint64> scanDays;
   std::vector<size_t> scanStart;
   std::vector<std::pair<double, int>> scan;
+  std::vector<int> pairableParties;  // the searched parties with a voucher in the scan, ascending
+  constexpr size_t kFewCrowded = 256;
   // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
   std::vector<double> value(candidates.size()), gst(candidates.size());
   for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
@@ -217,6 +219,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
           const bool after = k + 1 < size && list[k + 1].first - list[k].first <= 60;
           if (before || after) pairable.push_back(list[k]);
         }
+    for (const auto& [d, c] : pairable)
+      if (pairableParties.empty() || pairableParties.back() != index.party[size_t(c)]) pairableParties.push_back(index.party[size_t(c)]);
     std::sort(pairable.begin(), pairable.end());
     for (size_t k = 0; k < pairable.size(); ++k) {
       if (k == 0 || pairable[k].first != pairable[k - 1].first) {
@@ -420,39 +424,48 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
         if (freeInWindow[party] < 2 || freeInWindow[party] > 60) continue;
         fitsFound.push_back(k == 2 ? std::vector<int>{it->c[0], it->c[1]} : std::vector<int>{it->c[0], it->c[1], it->c[2]});
       }
-      const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
-      for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
-           ++d) {
-        const size_t k = size_t(d - scanDays.begin());
-        const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
-        for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
-             it != end && it->first <= top && fitsFound.size() < 2; ++it) {
-          const int c = it->second;
-          if (taken[size_t(c)]) continue;
-          const int party = index.party[size_t(c)];
-          if (seen[size_t(party)] == p) continue;
-          seen[size_t(party)] = p;
-          // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
-          // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
-          Window& w = windowOf(party, D);
-          if (!w.banded) gatherBands(w, party, D);
-          if (!mayFit(w, V)) continue;
-          if (w.version != partyVersion[size_t(party)]) {
-            w.version = partyVersion[size_t(party)];
-            const auto& list = byParty[size_t(party)];
-            w.members.clear();
-            for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
-                 m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
-              if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
-            std::sort(w.members.begin(), w.members.end());
-            w.byValue.clear();
-            if (w.members.size() > 10 && w.members.size() <= 60) {
-              for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
-              std::sort(w.byValue.begin(), w.byValue.end());
-            }
+      // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
+      // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
+      const auto searchParty = [&](int party) {
+        Window& w = windowOf(party, D);
+        if (!w.banded) gatherBands(w, party, D);
+        if (!mayFit(w, V)) return;
+        if (w.version != partyVersion[size_t(party)]) {
+          w.version = partyVersion[size_t(party)];
+          const auto& list = byParty[size_t(party)];
+          w.members.clear();
+          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
+               m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
+            if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
+          std::sort(w.members.begin(), w.members.end());
+          w.byValue.clear();
+          if (w.members.size() > 10 && w.members.size() <= 60) {
+            for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
+            std::sort(w.byValue.begin(), w.byValue.end());
           }
-          if (w.members.size() < 2 || w.members.size() > 60) continue;
-          search(w.members, &w.byValue);
+        }
+        if (w.members.size() < 2 || w.members.size() > 60) return;
+        search(w.members, &w.byValue);
+      };
+      if (pairableParties.size() <= kFewCrowded) {
+        // A fit's largest member is one the scan below would meet, so a party whose window no pair or triple
+        // reaches is passed over just the same; with few such parties, asking each costs less than the scan.
+        for (size_t k = 0; k < pairableParties.size() && fitsFound.size() < 2; ++k) searchParty(pairableParties[k]);
+      } else {
+        const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
+        for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
+             ++d) {
+          const size_t k = size_t(d - scanDays.begin());
+          const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
+          for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
+               it != end && it->first <= top && fitsFound.size() < 2; ++it) {
+            const int c = it->second;
+            if (taken[size_t(c)]) continue;
+            const int party = index.party[size_t(c)];
+            if (seen[size_t(party)] == p) continue;
+            seen[size_t(party)] = p;
+            searchParty(party);
+          }
         }
       }
     } else {
