@@ -162,6 +162,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   std::vector<qint64> scanDays;
   std::vector<size_t> scanStart;
   std::vector<std::pair<double, int>> scan;
+  std::vector<int> pairableParties;  // the searched parties with a voucher in the scan, ascending
+  constexpr size_t kFewCrowded = 256;
   // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
   std::vector<double> value(candidates.size()), gst(candidates.size());
   for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
@@ -217,6 +219,8 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
           const bool after = k + 1 < size && list[k + 1].first - list[k].first <= 60;
           if (before || after) pairable.push_back(list[k]);
         }
+    for (const auto& [d, c] : pairable)
+      if (pairableParties.empty() || pairableParties.back() != index.party[size_t(c)]) pairableParties.push_back(index.party[size_t(c)]);
     std::sort(pairable.begin(), pairable.end());
     for (size_t k = 0; k < pairable.size(); ++k) {
       if (k == 0 || pairable[k].first != pairable[k - 1].first) {
@@ -234,6 +238,52 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     int version = -1;  // the party's version it was gathered at
     std::vector<int> members;
     std::vector<std::pair<double, size_t>> byValue;  // (value, place in members), for a window of 11 to 60
+    // The bands every pair and triple of the window's dated vouchers (free or taken) sums into, gathered once:
+    // free vouchers are among them, so a bill whose value lies in no band finds no fit here. Empty when the
+    // window holds more than 60 (a search may still run once some are taken) or a value too large to band.
+    bool banded = false;
+    std::vector<quint64> bands;
+  };
+  // Wider than twice the reach of any bill (tol is at most 2), so a bill touches at most two bands.
+  constexpr double kBand = 4.5, kBandable = 1e12;
+  const auto bandBit = [](qint64 band, size_t bits) { return size_t((quint64(band) * 0x9E3779B97F4A7C15ull) >> 40) & (bits - 1); };
+  const auto gatherBands = [&](Window& w, int party, qint64 D) {
+    w.banded = true;
+    const auto& list = byParty[size_t(party)];
+    std::vector<double> v;
+    for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m) {
+      if (m->first == 0) continue;
+      const double x = value[size_t(m->second)];
+      if (v.size() == 60 || !(x <= kBandable)) return;  // allNonNegative: no NaN, none below zero
+      v.push_back(x);
+    }
+    const size_t g = v.size();
+    if (g < 2) return;
+    size_t bits = 1024;
+    while (bits < 8 * (g * (g - 1) / 2 + g * (g - 1) * (g - 2) / 6)) bits *= 2;
+    w.bands.assign(bits / 64, 0);
+    const auto mark = [&](double sum) {
+      const size_t b = bandBit(qint64(sum / kBand), bits);
+      w.bands[b / 64] |= quint64(1) << (b % 64);
+    };
+    for (size_t i = 0; i < g; ++i)
+      for (size_t j = i + 1; j < g; ++j) {
+        const double two = v[i] + v[j];
+        mark(two);
+        for (size_t k = j + 1; k < g; ++k) mark(two + v[k]);
+      }
+  };
+  // Sums are formed here in another order than a search forms them: a few units in the last place apart, far
+  // inside the paisa or two of slack added to the bill's tolerance.
+  const auto mayFit = [&](const Window& w, double V) {
+    if (w.bands.empty() || !(V <= kBandable)) return true;
+    const double reach = tol(V) + 0.02;
+    const size_t bits = w.bands.size() * 64;
+    for (qint64 band = qint64(std::max(0.0, V - reach) / kBand), last = qint64((V + reach) / kBand); band <= last; ++band) {
+      const size_t b = bandBit(band, bits);
+      if (w.bands[b / 64] >> (b % 64) & 1) return true;
+    }
+    return false;
   };
   std::vector<int> partyVersion(byParty.size(), 0);  // bumped when one of the party's vouchers is taken
   // A bill reads a party's window only for a voucher of it within 30 days, so its day lies within 30 of a
@@ -374,37 +424,48 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
         if (freeInWindow[party] < 2 || freeInWindow[party] > 60) continue;
         fitsFound.push_back(k == 2 ? std::vector<int>{it->c[0], it->c[1]} : std::vector<int>{it->c[0], it->c[1], it->c[2]});
       }
-      const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
-      for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
-           ++d) {
-        const size_t k = size_t(d - scanDays.begin());
-        const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
-        for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
-             it != end && it->first <= top && fitsFound.size() < 2; ++it) {
-          const int c = it->second;
-          if (taken[size_t(c)]) continue;
-          const int party = index.party[size_t(c)];
-          if (seen[size_t(party)] == p) continue;
-          seen[size_t(party)] = p;
-          // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
-          // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
-          Window& w = windowOf(party, D);
-          if (w.version != partyVersion[size_t(party)]) {
-            w.version = partyVersion[size_t(party)];
-            const auto& list = byParty[size_t(party)];
-            w.members.clear();
-            for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
-                 m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
-              if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
-            std::sort(w.members.begin(), w.members.end());
-            w.byValue.clear();
-            if (w.members.size() > 10 && w.members.size() <= 60) {
-              for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
-              std::sort(w.byValue.begin(), w.byValue.end());
-            }
+      // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
+      // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
+      const auto searchParty = [&](int party) {
+        Window& w = windowOf(party, D);
+        if (!w.banded) gatherBands(w, party, D);
+        if (!mayFit(w, V)) return;
+        if (w.version != partyVersion[size_t(party)]) {
+          w.version = partyVersion[size_t(party)];
+          const auto& list = byParty[size_t(party)];
+          w.members.clear();
+          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
+               m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
+            if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
+          std::sort(w.members.begin(), w.members.end());
+          w.byValue.clear();
+          if (w.members.size() > 10 && w.members.size() <= 60) {
+            for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
+            std::sort(w.byValue.begin(), w.byValue.end());
           }
-          if (w.members.size() < 2 || w.members.size() > 60) continue;
-          search(w.members, &w.byValue);
+        }
+        if (w.members.size() < 2 || w.members.size() > 60) return;
+        search(w.members, &w.byValue);
+      };
+      if (pairableParties.size() <= kFewCrowded) {
+        // A fit's largest member is one the scan below would meet, so a party whose window no pair or triple
+        // reaches is passed over just the same; with few such parties, asking each costs less than the scan.
+        for (size_t k = 0; k < pairableParties.size() && fitsFound.size() < 2; ++k) searchParty(pairableParties[k]);
+      } else {
+        const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
+        for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
+             ++d) {
+          const size_t k = size_t(d - scanDays.begin());
+          const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
+          for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
+               it != end && it->first <= top && fitsFound.size() < 2; ++it) {
+            const int c = it->second;
+            if (taken[size_t(c)]) continue;
+            const int party = index.party[size_t(c)];
+            if (seen[size_t(party)] == p) continue;
+            seen[size_t(party)] = p;
+            searchParty(party);
+          }
         }
       }
     } else {

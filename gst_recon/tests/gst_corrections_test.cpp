@@ -509,6 +509,46 @@ TEST(GstSplitExplainers, SplitPaymentsAgreeWithEveryPairAndTripleTried) {
   EXPECT_GE(refused, 20);
 }
 
+// The plain search: bills by value, largest first (ties in place order); each party's free vouchers within 30
+// days (two to sixty of them), every pair and triple in index order; a bill takes its fit when it has one.
+// `refused` counts the bills with more than one fit.
+std::vector<std::pair<std::vector<int>, int>> plainSplitPayments(const std::vector<GstCandidate>& c, const std::vector<Json>& bills,
+                                                                 int* refused) {
+  std::vector<int> order(bills.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return n(bills[size_t(a)], "portalValue") > n(bills[size_t(b)], "portalValue"); });
+  std::vector<char> used(c.size(), 0);
+  std::vector<std::pair<std::vector<int>, int>> want;
+  for (int p : order) {
+    const double V = n(bills[size_t(p)], "portalValue"), T = n(bills[size_t(p)], "portalTax");
+    const qint64 D = day(s(bills[size_t(p)], "portalDate"));
+    std::map<QString, std::vector<int>> byParty;
+    for (int i = 0; i < int(c.size()); ++i)
+      if (!used[size_t(i)] && c[size_t(i)].day != 0 && std::llabs(c[size_t(i)].day - D) <= 30) byParty[c[size_t(i)].supplierKey].push_back(i);
+    std::vector<std::vector<int>> fits;
+    auto fit = [&](std::initializer_list<int> combo) {
+      double sv = 0, sg = 0;
+      for (int k : combo) sv += c[size_t(k)].booksValue, sg += c[size_t(k)].booksGst;
+      if (std::fabs(sv - V) <= tol(V) && std::fabs(sg - T) <= tol(T)) fits.emplace_back(combo);
+    };
+    for (const auto& [party, m] : byParty) {
+      if (m.size() < 2 || m.size() > 60) continue;
+      for (size_t i = 0; i < m.size(); ++i)
+        for (size_t j = i + 1; j < m.size(); ++j) {
+          fit({m[i], m[j]});
+          for (size_t k = j + 1; k < m.size(); ++k) fit({m[i], m[j], m[k]});
+        }
+    }
+    if (fits.size() != 1) {
+      *refused += !fits.empty();
+      continue;
+    }
+    for (int k : fits[0]) used[size_t(k)] = 1;
+    want.emplace_back(fits[0], p);
+  }
+  return want;
+}
+
 TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
   // Several bills on two days against one crowded party (more than ten, sometimes past sixty, vouchers in a
   // window, many of one amount) and a few small ones: bills read in value order, each taking its one fit, must
@@ -536,41 +576,10 @@ TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
       for (int i = 0; i < 2 + pick(4); ++i) add(QStringLiteral("Party %1").arg(party), pick(61) - 30, std::vector<double>{5900, 2950, 8850, 3000}[size_t(pick(4))]);
     const auto pool = poolOf(specs);
     const auto& c = pool.views();
-    // The plain search: bills by value, largest first (ties in place order); each party's free vouchers within 30
-    // days (two to sixty of them), every pair and triple in index order; a bill takes its fit when it has one.
-    std::vector<int> order(bills.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return n(bills[size_t(a)], "portalValue") > n(bills[size_t(b)], "portalValue"); });
-    std::vector<char> used(c.size(), 0);
-    std::vector<std::pair<std::vector<int>, int>> want;
-    for (int p : order) {
-      const double V = n(bills[size_t(p)], "portalValue"), T = n(bills[size_t(p)], "portalTax");
-      const qint64 D = day(s(bills[size_t(p)], "portalDate"));
-      std::map<QString, std::vector<int>> byParty;
-      for (int i = 0; i < int(c.size()); ++i)
-        if (!used[size_t(i)] && c[size_t(i)].day != 0 && std::llabs(c[size_t(i)].day - D) <= 30) byParty[c[size_t(i)].supplierKey].push_back(i);
-      std::vector<std::vector<int>> fits;
-      auto fit = [&](std::initializer_list<int> combo) {
-        double sv = 0, sg = 0;
-        for (int k : combo) sv += c[size_t(k)].booksValue, sg += c[size_t(k)].booksGst;
-        if (std::fabs(sv - V) <= tol(V) && std::fabs(sg - T) <= tol(T)) fits.emplace_back(combo);
-      };
-      for (const auto& [party, m] : byParty) {
-        if (m.size() < 2 || m.size() > 60) continue;
-        for (size_t i = 0; i < m.size(); ++i)
-          for (size_t j = i + 1; j < m.size(); ++j) {
-            fit({m[i], m[j]});
-            for (size_t k = j + 1; k < m.size(); ++k) fit({m[i], m[j], m[k]});
-          }
-      }
-      if (fits.size() != 1) {
-        refused += !fits.empty();
-        continue;
-      }
-      for (int k : fits[0]) used[size_t(k)] = 1;
-      want.emplace_back(fits[0], p);
-      ++taken;
-    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    refused += refusedHere;
+    taken += int(want.size());
     const auto got = gstSplitPayments(none(pool), c, bills);
     ASSERT_EQ(got.size(), want.size()) << round;
     for (size_t k = 0; k < want.size(); ++k) {
@@ -580,6 +589,69 @@ TEST(GstSplitExplainers, SplitPaymentsOverBillsOfOneDayAgreeWithASearchInTurn) {
   }
   EXPECT_GE(taken, 30);  // both answers are reached
   EXPECT_GE(refused, 30);
+}
+
+TEST(GstSplitExplainers, CrowdedPartiesSkipOnlyWindowsNoPairOrTripleReaches) {
+  // Two crowded parties (about fifty vouchers in a bill's window, some tiny, some past the window's sixty) and
+  // bills spread over their months: values made of two or three of a party's vouchers, just inside or just past
+  // the tolerance (a rupee, or a paisa below five), or arbitrary. A bill reads only the windows whose pairs and
+  // triples can reach its value, and must still find what the plain search in turn finds.
+  std::mt19937 rng(31337);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int taken = 0, refused = 0, edges = 0;
+  for (int round = 0; round < 30; ++round) {
+    std::vector<BookSpec> specs;
+    const auto gstOf = [](double value) { return std::round(value * 18 / 118 * 100) / 100; };
+    for (const QString& party : {QStringLiteral("Crowd A"), QStringLiteral("Crowd B")}) {
+      const int count = 100 + pick(30), days = round % 5 == 0 ? 80 : 125;  // the shorter span crowds past sixty
+      for (int i = 0; i < count; ++i) {
+        const double value = pick(8) == 0 ? 0.5 + pick(300) / 100.0 : 1000 + pick(4000000) / 100.0;
+        specs.push_back({.date = iso(pick(days)), .value = value, .gst = gstOf(value), .supplier = party, .vno = QString::number(specs.size())});
+      }
+    }
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    for (int b = 0; b < 40; ++b) {
+      double V = 0, T = 0;
+      const int first = pick(int(c.size()));
+      if (pick(4) == 0) {
+        V = 500 + pick(9000000) / 100.0;
+        T = gstOf(V);
+      } else {
+        // Pieces of one party within 30 days of the first piece; the bill's day near them.
+        std::vector<int> pieces{first};
+        for (int tries = 0; tries < 400 && int(pieces.size()) < 2 + pick(2); ++tries) {
+          const int k = pick(int(c.size()));
+          if (k != pieces[0] && c[size_t(k)].supplierKey == c[size_t(first)].supplierKey && std::llabs(c[size_t(k)].day - c[size_t(first)].day) <= 30 &&
+              std::find(pieces.begin(), pieces.end(), k) == pieces.end())
+            pieces.push_back(k);
+        }
+        for (int k : pieces) V += c[size_t(k)].booksValue, T += c[size_t(k)].booksGst;
+        const double edge = tol(V);
+        const int shift = pick(5);
+        V += std::vector<double>{0, edge - 0.004, -(edge - 0.004), edge + 0.004, -(edge + 0.004)}[size_t(shift)];
+        edges += shift != 0 && pieces.size() > 1;
+        T = std::round(T * 100) / 100;
+      }
+      if (!(V > 0)) continue;
+      const QString date = iso(int(c[size_t(first)].day - day(iso(0))) + pick(21) - 10);
+      bills.push_back(portal({.no = QString::number(b), .date = date, .value = std::round(V * 1000) / 1000, .tax = T, .taxable = V - T}));
+    }
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    refused += refusedHere;
+    taken += int(want.size());
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+    }
+  }
+  EXPECT_GE(taken, 100);  // both answers are reached
+  EXPECT_GE(refused, 20);
+  EXPECT_GE(edges, 100);
 }
 
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
