@@ -1,6 +1,7 @@
 #include "final/purchase/purchase_question_api.h"
 
 #include "core/errors.h"
+#include "core/json_member.h"
 #include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
 #include "services/api/api_client.h"
@@ -16,21 +17,9 @@ namespace {
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  if (!map.is_object()) return null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
-bool textIs(const Json& v, const QString& expected) {
-  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
-}
-bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
-  if (!v.is_string()) return false;
-  for (const char* a : allowed)
-    if (v.get_ref<const std::string&>() == a) return true;
-  return false;
-}
+using json::member;
+using json::textIs;
+using json::oneOf;
 bool isInteger(const Json& v) { return v.is_number_integer(); }
 qint64 integerOf(const Json& v) {
   return v.is_number_unsigned() ? qint64(std::min<std::uint64_t>(v.get<std::uint64_t>(), INT64_MAX)) : v.get<qint64>();

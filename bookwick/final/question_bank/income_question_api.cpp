@@ -1,6 +1,7 @@
 #include "final/question_bank/income_question_api.h"
 
 #include "core/errors.h"
+#include "core/json_member.h"
 #include "core/json_same_tree.h"
 #include "final/question_bank/qb_widgets.h"
 #include "services/api/api_client.h"
@@ -15,15 +16,8 @@ namespace {
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
-const Json& member(const Json& map, const char* key) {
-  static const Json null;
-  if (!map.is_object()) return null;
-  const auto it = map.find(key);
-  return it == map.end() ? null : *it;
-}
-bool textIs(const Json& v, const QString& expected) {
-  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
-}
+using json::member;
+using json::textIs;
 Json text(const QString& s) { return json::toStd(s); }
 
 // A JSON text that reads as a finite number; a JSON number is no money text.

@@ -1,50 +1,30 @@
 #include "final/stock_dashboard/stock_headline_api.h"
 
 #include "core/errors.h"
+#include "core/json_member.h"
 #include "services/api/api_client.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-namespace stock_headline_api {
-
-const Json& memberOf(const Json& obj, const char* key) {
-  static const Json null;
-  if (!obj.is_object()) return null;
-  const auto it = obj.find(key);
-  return it == obj.end() ? null : *it;
-}
-bool textEquals(const Json& v, const QString& expected) {
-  return v.is_string() && json::toQString(v.get_ref<const std::string&>()) == expected;
-}
-bool oneOf(const Json& v, std::initializer_list<const char*> allowed) {
-  if (!v.is_string()) return false;
-  for (const char* a : allowed)
-    if (v.get_ref<const std::string&>() == a) return true;
-  return false;
-}
-
-}  // namespace stock_headline_api
-
 void StockHeadlineApi::validate(const Json& reply, const QString& asOnYmd, const QString& companyGuid) {
-  using namespace stock_headline_api;
   const auto incomplete = [] { throw FormatError(QStringLiteral("Stock headline scope or value is incomplete")); };
   if (!reply.is_object()) incomplete();
-  const Json& state = memberOf(reply, "state");
-  const Json& available = memberOf(reply, "value_available");
-  const Json& exact = memberOf(reply, "exact_decimal");
-  if (!textEquals(memberOf(reply, "calculation_id"), QStringLiteral("stock.headline.v1")) ||
-      !textEquals(memberOf(reply, "company_guid"), companyGuid) || !textEquals(memberOf(reply, "as_on_date"), asOnYmd) ||
-      !oneOf(memberOf(reply, "basis"), {"inventory", "typed", "unavailable"}) || !oneOf(state, {"ready", "unavailable"}) ||
+  const Json& state = json::member(reply, "state");
+  const Json& available = json::member(reply, "value_available");
+  const Json& exact = json::member(reply, "exact_decimal");
+  if (!json::textIs(json::member(reply, "calculation_id"), QStringLiteral("stock.headline.v1")) ||
+      !json::textIs(json::member(reply, "company_guid"), companyGuid) || !json::textIs(json::member(reply, "as_on_date"), asOnYmd) ||
+      !json::oneOf(json::member(reply, "basis"), {"inventory", "typed", "unavailable"}) || !json::oneOf(state, {"ready", "unavailable"}) ||
       !available.is_boolean() || available.get<bool>() != (state.get_ref<const std::string&>() == "ready") ||
-      !memberOf(reply, "tags").is_object() || !memberOf(reply, "information").is_string() || !exact.is_object() ||
+      !json::member(reply, "tags").is_object() || !json::member(reply, "information").is_string() || !exact.is_object() ||
       !exact.contains("value"))
     incomplete();
   const Json& value = exact.at("value");
   if (available.get<bool>()) {
     static const QRegularExpression decimal(QStringLiteral("\\A-?\\d+(\\.\\d+)?\\z"));
-    if (textEquals(memberOf(reply, "basis"), QStringLiteral("unavailable")) || !value.is_string()) incomplete();
+    if (json::textIs(json::member(reply, "basis"), QStringLiteral("unavailable")) || !value.is_string()) incomplete();
     const QString text = json::toQString(value.get_ref<const std::string&>());
     bool ok = false;
     const double n = text.toDouble(&ok);
