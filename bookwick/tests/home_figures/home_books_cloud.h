@@ -131,6 +131,8 @@ class HomeBooksCloud : public SalesBillCloud {
   void syncBooks(const sb::Books& b) {
     company = qs(b.company.guid);
     uploadMasters(b);
+    // The items too, so the stock rows carry their names and units as after a real sync.
+    run(service->syncStockItemModels(TallyXmlParser::parseStockItems(qs(tally_render::stockItems(b))), company));
     uploadVouchers(b);
     QStringList guids;
     for (const sb::StockItem& i : b.stockItems) guids << qs(i.guid);
