@@ -2,8 +2,10 @@
 // Accounts and one under Indirect Expenses, and a sales ledger moved under Direct Incomes, so nesting and the income heads count), each
 // figure against the books' own sums: over each financial year and one quarter, the chart by month or by
 // week. Then the switches, the faults and the checks the readers make of each reply's shape.
+#include "core/service_code_error.h"
 #include "final/records/final_question_answer.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -26,6 +28,7 @@ sb::Paise paise(const Json& v) {
 
 class HomeFiguresBooks : public HomeBooksCloud {
  protected:
+  HomeFiguresBooks() { cloud_standin::registerHomeActivityRoutes(standin, cloud); }
   Json ask(const char* name, Json args) { return run(client->rpc(QString::fromLatin1(name), std::move(args))); }
   Json sales(const std::string& from, const std::string& to, const std::string& cf = {}, const std::string& ct = {}) {
     Json a{{"companyGuid", company.toStdString()}, {"fromDate", from}, {"toDate", to}};
@@ -333,6 +336,30 @@ TEST_F(HomeFiguresBooks, SwitchesFaultsAndRefusals) {
   }
   EXPECT_GT(offset, 0);
   EXPECT_EQ(paged, hero);
+
+  // Every home question keeps its company's books to the account holding them and needs the company named.
+  const std::vector<std::pair<const char*, Json>> asks = {
+      {"getFinalProfit", {{"company_guid", co}, {"from_date", from}, {"to_date", to}}},
+      {"getFinalBusinessQuestion", {{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", co}, {"from_date", from}, {"to_date", to}}},
+      {"getFinalSalesSummary", {{"companyGuid", co}, {"fromDate", from}, {"toDate", to}}},
+      {"getFinalHomeReceivables", {{"companyGuid", co}, {"asOnDate", to}}},
+  };
+  for (const auto& [call, args] : {asks[0], asks[1]}) {
+    Json unnamed = args;
+    unnamed.erase("company_guid");
+    EXPECT_EQ(refusedWith(call, unnamed), 400) << call;
+  }
+  session.accountId = QStringLiteral("ws-2");
+  for (const auto& [call, args] : asks) {
+    SCOPED_TRACE(call);
+    try {
+      run(client->rpc(QString::fromLatin1(call), args));
+      ADD_FAILURE() << "another workspace read the books";
+    } catch (const ServiceCodeError& e) {
+      EXPECT_EQ(e.statusCode(), 403);
+      EXPECT_EQ(e.code(), "company_not_in_workspace");
+    }
+  }
 }
 
 }  // namespace home_figures_books_test

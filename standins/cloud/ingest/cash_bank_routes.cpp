@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -478,28 +479,7 @@ void addBusinessQuestion(const std::string& reportId, BusinessQuestion answer) {
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<CashBankSwitches> switches) {
   using Call = std::function<Json(pg_conn*, const Json&)>;
   const auto route = [&standin, cloud](const char* name, Call call) {
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       const std::string company = json::toStd(json::textOf(body, "company_guid"));
-                       if (company.empty()) return refuse(400, "invalid_request", "company_guid is required");
-                       try {
-                         const std::string holder = cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code, e.what());
-                       }
-                     });
+    addCompanyReadRoute(standin, cloud, {name, "company_guid", true}, std::move(call));
   };
   for (const char* id : {"bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.all_balances.v1"})
     addBusinessQuestion(id, [switches](pg_conn* c, const Json& q) { return cashBankBalances(c, q, *switches); });

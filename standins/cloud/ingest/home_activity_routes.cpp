@@ -1,6 +1,7 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/final_master_routes.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -292,27 +293,7 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request) {
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       const std::string company = json::textOf(body, "companyGuid").toStdString();
-                       try {
-                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code, e.what());
-                       }
-                     });
+    addCompanyReadRoute(standin, cloud, {name, "companyGuid", false}, std::move(call));
   };
   route("getFinalHomeReceivables", &finalHomeReceivables);
   route("getFinalHomeRecentActivity", &finalHomeRecentActivity);

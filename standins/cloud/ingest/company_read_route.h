@@ -1,0 +1,27 @@
+#pragma once
+// One home for the gate every read-only question about a company's synced books passes before it is answered.
+#include "core/json.h"
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+struct pg_conn;
+
+namespace cloud_standin {
+
+class CloudStandin;
+struct IngestCloud;
+
+struct CompanyReadRoute {
+  const char* name;              // posted to /v1/rpc/<name>
+  const char* companyKey;        // the body's company member: "companyGuid" or "company_guid"
+  bool companyRequired = false;  // a body without it is refused with 400 "<key> is required"
+};
+
+// Refuses a caller without a workspace or read rights there, and a company another account holds; then `call`
+// answers from the store as {"ok": true, "data": ...}, an IngestRefusalError it throws becoming that refusal.
+void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                         std::function<Json(pg_conn*, const Json&)> call);
+
+}  // namespace cloud_standin
