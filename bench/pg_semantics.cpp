@@ -160,6 +160,12 @@ double pgTime(PgCluster& pg, const std::string& sql) {
   return 0;
 }
 
+// PostgreSQL's plan of a query with each node's own time, as EXPLAIN ANALYZE gives it.
+void printPgPlan(PgCluster& pg, const std::string& sql) {
+  const auto res = pg.query(QString::fromStdString("EXPLAIN (ANALYZE, COSTS OFF) " + sql));
+  for (const auto& row : res.rows) std::printf("    %s\n", row[0].value_or(QString()).toStdString().c_str());
+}
+
 // The rows of a query as the statement runner reads them.
 std::vector<LocalRow> sqliteRows(sqlite3* db, const std::string& sql, bool& failed) {
   std::vector<LocalRow> out;
@@ -339,9 +345,10 @@ int main(int argc, char** argv) {
   const Query& monthly = queries[4];
   std::printf("\nplan of \"%s\" on the device:\n", monthly.name);
   printPlan(ours, monthly.device);
-  // Where its time goes on the device: reading the rows, the sort SQLite's GROUP BY needs for rows that
-  // come in no useful order (PostgreSQL hashes them instead), the plan's walk of the (ledger, amount)
-  // index, and the sorter's helper threads.
+  // Where its time goes on the device: reading the rows, the plan's walk of the (ledger, amount) index
+  // (its order spares no sort, as SQLite's GROUP BY sorts whenever the index gives only the leading key,
+  // and each row's date is a lookup in the table), the sort SQLite's GROUP BY needs for rows that come in
+  // no useful order (PostgreSQL hashes them instead), and the sorter's helper threads.
   {
     const auto timed = [&](const std::string& sql) {
       long long n = 0;
@@ -351,16 +358,25 @@ int main(int argc, char** argv) {
     };
     std::string tableOrder = monthly.device;
     tableOrder.replace(tableOrder.find("FROM entries GROUP BY"), 21, "FROM entries NOT INDEXED GROUP BY");
-    const double scan = timed("SELECT max(ledger), max(substr(date, 1, 7)), pg_sum_f8(amount) FROM entries");
+    const std::string readAll = "SELECT max(ledger), max(substr(date, 1, 7)), pg_sum_f8(amount) FROM entries";
+    const double scan = timed(readAll);
+    const double indexWalk = timed(readAll + " INDEXED BY entries_ledger");
+    // The inner grouping without the window over it, reading the table in its own order.
+    const std::size_t open = tableOrder.find("(SELECT") + 1;
+    const double grouping = timed(tableOrder.substr(open, tableOrder.rfind(')') - open));
     const double asPlanned = timed(monthly.device);
     const double inTableOrder = timed(tableOrder);
     sqliteExec(ours, "PRAGMA threads = 4");
     const double threaded = timed(monthly.device);
     sqliteExec(ours, "PRAGMA threads = 0");
     const double pgMs = best(3, [&] { return pgTime(pg, monthly.pg); }) * 1000;
-    std::printf("  reading every row once %.0f ms; the query as planned %.0f ms, reading the table in its own order "
-                "%.0f ms, with 4 sorter threads %.0f ms; PostgreSQL %.0f ms\n",
-                scan, asPlanned, inTableOrder, threaded, pgMs);
+    std::printf("  reading every row once %.0f ms, through the (ledger, amount) index with a table lookup per row "
+                "%.0f ms, the grouping alone in the table's order (read, sort, sum) %.0f ms; the query as planned "
+                "%.0f ms, reading the table in its own order %.0f ms, with 4 sorter threads %.0f ms; PostgreSQL "
+                "%.0f ms\n",
+                scan, indexWalk, grouping, asPlanned, inTableOrder, threaded, pgMs);
+    std::printf("  PostgreSQL's plan:\n");
+    printPgPlan(pg, monthly.pg);
   }
   sqliteExec(ours, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");
   sqliteExec(builtin, "CREATE INDEX entries_ledger_date ON entries(ledger, date, amount); ANALYZE");

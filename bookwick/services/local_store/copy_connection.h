@@ -35,6 +35,8 @@ inline constexpr std::int64_t kCopyPagerCacheBytes = std::int64_t(2) << 20;
 // Sorts and temporary tables stay in memory: the cipher covers the file only, so no decrypted row may
 // reach a temporary file (the private layer makes them in memory; on any other connection SQLite is told
 // to). Before any authorizer is set, as these are PRAGMAs. Returns SQLite's result code.
+// No sorter helper threads (PRAGMA threads): SQLite would call the text order's collation from them, and
+// that collation updates its run's state (the budget's ticks, the divergence note) on the owner's thread.
 inline int applyCopyConnectionSettings(sqlite3* db, std::int64_t pageCacheBytes = copyPageCacheBytes()) {
   const bool layered = sqliteUsesPrivateVfs(db);
   const std::int64_t pager = layered ? std::min(pageCacheBytes, kCopyPagerCacheBytes) : pageCacheBytes;
