@@ -41,6 +41,26 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
   std::discrete_distribution<int> pickSupplier(weights.begin(), weights.end());
   const QDate start(2024, 4, 1);
   std::vector<int> counter(size_t(suppliers), 0);
+  // Books hold one party name and GSTIN per supplier and one text per day, as a ledger does: rows share them.
+  std::vector<QString> partyName(static_cast<size_t>(suppliers)), dayText(400);
+  std::vector<std::array<QString, 3>> partyGstin(static_cast<size_t>(suppliers));
+  auto nameOf = [&](int s) -> const QString& {
+    QString& n = partyName[size_t(s)];
+    if (n.isNull()) n = QStringLiteral("Supplier %1 Traders").arg(s);
+    return n;
+  };
+  auto bookGstinOf = [&](int s, int state) -> const QString& {
+    QString& g = partyGstin[size_t(s)][state == 27 ? 0 : state == 29 ? 1 : 2];
+    if (g.isNull()) g = gstinOf(s, state);
+    return g;
+  };
+  auto dayOf = [&](const QDate& d) -> QString {
+    const qint64 at = start.daysTo(d);
+    if (at < 0 || at >= qint64(dayText.size())) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString& t = dayText[size_t(at)];
+    if (t.isNull()) t = d.toString(QStringLiteral("yyyy-MM-dd"));
+    return t;
+  };
 
   Year y;
   y.portal.reserve(size_t(portalDocs));
@@ -97,8 +117,8 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
     r.voucherGuid = QStringLiteral("guid-%1").arg(k);
     if (k < copies) {
       const Truth& t = truth[size_t(order[size_t(k)])];
-      r.partyGstin = gstinOf(t.supplier, t.supplier % 3 == 0 ? 29 : 27);
-      r.partyLedgerName = QStringLiteral("Supplier %1 Traders").arg(t.supplier);
+      r.partyGstin = bookGstinOf(t.supplier, t.supplier % 3 == 0 ? 29 : 27);
+      r.partyLedgerName = nameOf(t.supplier);
       r.reference = t.number;
       QDate date = t.date;
       r.value = t.value;
@@ -116,13 +136,13 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
       } else if (miss < 31) {
         r.partyGstin.clear();  // the ledger has no GSTIN
       } else if (miss < 33) {
-        r.partyGstin = gstinOf(t.supplier, 33);  // the supplier's other state
+        r.partyGstin = bookGstinOf(t.supplier, 33);  // the supplier's other state
       } else if (miss < 36) {
         r.reference.clear();  // only Tally's own voucher number
       } else if (miss < 38) {
         r.reference = t.number + QStringLiteral(" 0000%1").arg(k % 10000);  // Tally's counter
       }
-      r.date = date.toString(QStringLiteral("yyyy-MM-dd"));
+      r.date = dayOf(date);
       if (miss >= 38 && miss < 40) {  // a journal that repeats the bill
         GstBookRow j = r;
         j.voucherType = j.baseType = QStringLiteral("Journal");
@@ -132,10 +152,10 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
       }
     } else {
       const int s = pickSupplier(rng);
-      r.partyGstin = gstinOf(s, s % 3 == 0 ? 29 : 27);
-      r.partyLedgerName = QStringLiteral("Supplier %1 Traders").arg(s);
+      r.partyGstin = bookGstinOf(s, s % 3 == 0 ? 29 : 27);
+      r.partyLedgerName = nameOf(s);
       r.reference = QStringLiteral("LOCAL-%1").arg(k);
-      r.date = start.addDays(uniform(0, 364)).toString(QStringLiteral("yyyy-MM-dd"));
+      r.date = dayOf(start.addDays(uniform(0, 364)));
       r.value = uniform(100, 90000);
       r.gst = std::round(r.value * 0.18) / 1.18;
       if (k % 5 == 0) {

@@ -28,6 +28,18 @@ std::ofstream dumpFile(const std::string& name) {
   return prefix ? std::ofstream(std::string(prefix) + "." + name) : std::ofstream();
 }
 
+// Resident memory in MB from /proc/self/status: "VmRSS" now, "VmHWM" the peak (0 where it cannot be read).
+double residentMb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  const std::string want = std::string(field) + ":";
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, want.size(), want) == 0) return std::atof(line.c_str() + want.size()) / 1024.0;
+  return 0;
+}
+
+// Starts a new peak from the current resident size, so each stage's own peak can be read.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -37,25 +49,43 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
   GstMatcherTierStats stages;
   double total = 0;
   size_t cases = 0, open = 0, pool = 0;
+  // Memory by stage: what the input holds before the run, then each stage's peak and what it leaves held.
+  std::vector<std::pair<std::string, double>> memory{{"input_rss_mb", residentMb("VmRSS")}, {"input_peak_mb", residentMb("VmHWM")}};
+  auto memoryAfter = [&](const char* stage) {
+    memory.emplace_back(std::string("peak_") + stage + "_mb", residentMb("VmHWM"));
+    memory.emplace_back(std::string("held_") + stage + "_mb", residentMb("VmRSS"));
+    resetPeak();
+  };
   for (auto _ : state) {
+    resetPeak();
     stages.millis.clear();
     const auto start = std::chrono::steady_clock::now();
     auto t = start;
-    const auto bookSide = gstBooksSide(y.books);
+    auto bookSide = gstBooksSide(y.books);
     const auto portalSide = gstPortalSide(QStringLiteral("2024-25"), {}, y.portal);
     stages.millis.emplace_back(QStringLiteral("sides"), msSince(t));
+    memoryAfter("sides");
     t = std::chrono::steady_clock::now();
     auto join = gstJoinBooksAndPortal(portalSide.fyStart, portalSide.count, nullptr, bookSide.noGstin, portalSide.docs,
                                       bookSide.withSupplierGstin);
     stages.millis.emplace_back(QStringLiteral("join"), msSince(t));
     for (const auto& [name, ms] : join.tierStats.millis) stages.millis.emplace_back(QStringLiteral("join_") + name, ms);
+    memoryAfter("join");
     const auto amended = [&](const GstDoc& d) { return portalSide.amendedDownFrom(d); };
     auto corrections = gstApplyCorrections(amended, y.books, portalSide.fyStart, join.missingByPortal, bookSide.noGstin, join.noGstinPairs,
                                            join.rows, join.pairs, portalSide.docs, {}, {}, bookSide.withSupplierGstin, &stages);
     for (auto& r : corrections.createdRows) join.rows.push_back(std::move(r));
+    // The surface reads neither the books side nor the join's pairings: drop them before it runs, as a caller would.
+    bookSide = {};
+    join.pairs = {};
+    join.noGstinPairs = {};
+    join.pairedPortal = {};
+    corrections.createdRows = {};
+    memoryAfter("corrections");
     const auto surface = gstDecisionSurface(amended, {}, portalSide.fyStart, join.missingByPortal, corrections.pool, portalSide.docs, {},
                                             join.rows, &stages);
     total = msSince(start);
+    memoryAfter("surface");
     cases = surface.cases.size();
     pool = corrections.pool.candidates().size() - corrections.pool.claimedOrder().size();
     open = 0;
@@ -77,7 +107,9 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
       f << "closing\t" << corrections.closingLine.toStdString() << '\n';
     }
   }
+  memory.emplace_back("peak_after_surface_mb", residentMb("VmHWM"));
   state.counters["total_ms"] = total;
+  for (const auto& [name, mb] : memory) state.counters[name] = mb;
   state.counters["cases"] = double(cases);
   state.counters["open_bills"] = double(open);
   state.counters["pool_vouchers"] = double(pool);
@@ -156,7 +188,8 @@ BENCHMARK(BM_GstIdenticalBills)->ArgNames({"bills", "numbered"})->Args({8000, 0}
 BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // GST_CASES_YEARS=250000x170000,1000000x700000 adds larger years (portal documents x book rows) to the run;
-// pick one alone with --benchmark_filter and read its peak memory with /usr/bin/time -v.
+// pick one alone with --benchmark_filter and read its peak memory with /usr/bin/time -v. The input_*, peak_* and
+// held_* counters (MB) split it: the generated year alone, then each stage's peak and what it leaves resident.
 int main(int argc, char** argv) {
   if (const char* years = std::getenv("GST_CASES_YEARS")) {
     std::istringstream in(years);

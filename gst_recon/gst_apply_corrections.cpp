@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QSet>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -194,20 +195,35 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   }
   watch.lap("impossibleValue");
 
-  // Stage 4: the candidate pool.
-  std::vector<Json> nokeyMaps;
-  for (int i : spare) nokeyMaps.push_back(noGstinVoucherMap(noGstin[size_t(i)]));
-  std::vector<Json> unclaimedDicts;
-  for (int i : unclaimedBooks) unclaimedDicts.push_back(gstBooksCorrectionRow(rows[size_t(i)]));
-  out.pool = GstCandidatePool::build(nokeyMaps, pick(claimedDicts, openClaimed), unclaimedDicts);
+  // Stage 4: the candidate pool. The maps it is built from are dropped once it holds its own copies.
+  {
+    std::vector<Json> nokeyMaps;
+    nokeyMaps.reserve(spare.size());
+    for (int i : spare) nokeyMaps.push_back(noGstinVoucherMap(noGstin[size_t(i)]));
+    std::vector<Json> unclaimedDicts;
+    unclaimedDicts.reserve(unclaimedBooks.size());
+    for (int i : unclaimedBooks) unclaimedDicts.push_back(gstBooksCorrectionRow(rows[size_t(i)]));
+    out.pool = GstCandidatePool::build(nokeyMaps, pick(claimedDicts, openClaimed), unclaimedDicts);
+  }
   GstCandidatePool& pool = out.pool;
   const std::vector<GstCandidate>& cands = pool.views();
   watch.lap("pool");
 
   // The open bills' dicts, carried from one stage to the next instead of copied afresh: each stage's list is
-  // taken from the last one's by position, and only a bill the last list lacked is copied.
+  // taken from the last one's by position, and only a bill the last list lacked is taken from portalDicts.
+  // Nothing else reads portalDicts from here on, so a bill's dict moves out of it the first time; a bill
+  // asked for again after that (a second mention) gets a fresh copy made the same way.
   std::vector<int> restOpen, restAt(portalDicts.size(), -1);
+  std::vector<char> dictTaken(portalDicts.size(), 0);
   std::vector<Json> rest;
+  auto takePortalDict = [&](int p) -> Json {
+    if (!dictTaken[size_t(p)]) {
+      dictTaken[size_t(p)] = 1;
+      return std::move(portalDicts[size_t(p)]);
+    }
+    const GstDoc& d = *docs[size_t(portalDocPos[size_t(p)])];
+    return gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
+  };
   auto restDicts = [&]() -> const std::vector<Json>& {
     if (restOpen == open) return rest;
     for (size_t k = 0; k < restOpen.size(); ++k) restAt[size_t(restOpen[k])] = int(k);
@@ -215,7 +231,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     next.reserve(open.size());
     for (int p : open) {
       int& at = restAt[size_t(p)];
-      next.push_back(at >= 0 ? std::move(rest[size_t(at)]) : portalDicts[size_t(p)]);
+      next.push_back(at >= 0 ? std::move(rest[size_t(at)]) : takePortalDict(p));
       at = -1;  // a second mention copies
     }
     for (int p : restOpen) restAt[size_t(p)] = -1;
@@ -548,7 +564,14 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
         d.push_back(needsReferences && billRefs.value(rows[size_t(i)].voucherGuid).size() < 2 ? Json::object() : billRefDict(i));
       return d;
     };
-    for (const auto& f : gstTallyBillReferences(dicts(I, false), dicts(A, true), dicts(M, true), dicts(N, true))) {
+    // Only a voucher naming two bills or more can settle anything, so without one there is nothing to read.
+    const auto namesTwo = [&](const std::vector<int>& list) {
+      return std::any_of(list.begin(), list.end(), [&](int i) { return billRefs.value(rows[size_t(i)].voucherGuid).size() >= 2; });
+    };
+    const bool anyReferences = !billRefs.isEmpty() && (namesTwo(A) || namesTwo(M) || namesTwo(N));
+    const auto findings = anyReferences ? gstTallyBillReferences(dicts(I, false), dicts(A, true), dicts(M, true), dicts(N, true))
+                                        : std::vector<GstBillRefFinding>{};
+    for (const auto& f : findings) {
       const std::vector<int>& from = f.source == QLatin1String("differs") ? A : f.source == QLatin1String("matched") ? M : N;
       GstBvpRow& R = rows[size_t(from[size_t(f.rowIndex)])];
       const qsizetype count = qsizetype(f.actionIndices.size()) + (f.source == QLatin1String("nip") ? 0 : 1);

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 
 namespace gst_recon {
@@ -18,6 +19,44 @@ struct GstNoteEvidence {
   QString gstin;
   std::optional<Json> replacement;  // the matched row of the re-issued invoice
   QString sentence;
+};
+
+// An optional value kept behind a pointer: for a member most records leave empty, so the empty ones cost
+// one pointer rather than the value's full size. Copies copy the value.
+template <class T>
+class GstBoxedOptional {
+ public:
+  GstBoxedOptional() = default;
+  GstBoxedOptional(const GstBoxedOptional& o) : value_(o.value_ ? std::make_unique<T>(*o.value_) : nullptr) {}
+  GstBoxedOptional(GstBoxedOptional&&) noexcept = default;
+  GstBoxedOptional& operator=(const GstBoxedOptional& o) {
+    if (this != &o) value_ = o.value_ ? std::make_unique<T>(*o.value_) : nullptr;
+    return *this;
+  }
+  GstBoxedOptional& operator=(GstBoxedOptional&&) noexcept = default;
+  GstBoxedOptional& operator=(T v) {
+    value_ = std::make_unique<T>(std::move(v));
+    return *this;
+  }
+  GstBoxedOptional& operator=(std::optional<T> v) {
+    value_ = v ? std::make_unique<T>(std::move(*v)) : nullptr;
+    return *this;
+  }
+  GstBoxedOptional& operator=(std::nullopt_t) {
+    value_.reset();
+    return *this;
+  }
+
+  bool has_value() const { return value_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  void reset() { value_.reset(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return value_.get(); }
+  const T* operator->() const { return value_.get(); }
+
+ private:
+  std::unique_ptr<T> value_;
 };
 
 class GstBvpRow {
@@ -95,7 +134,6 @@ class GstBvpRow {
   QString portalDate;
   QString portalSupplier;
   QString portalGstin;
-  bool portalInterState = false;
   double booksGst = -1;
   double booksValue = 0;
   double portalTaxable = 0;
@@ -109,15 +147,17 @@ class GstBvpRow {
   bool negligible = false;
   bool prevYear = false;
   bool dupFiling = false;
-  qint64 supplierVouchersInBooks = 0;
+  // The flags sit together so the row carries no padding between them.
+  bool portalInterState = false;
   bool reverseCharge = false;
+  bool invoicedAfterCancellation = false;
+  bool amended = false;
+  qint64 supplierVouchersInBooks = 0;
   QString itcAvailable;
   QString itcNotAvailableReason;
   QString supplierCancelledOn;
-  bool invoicedAfterCancellation = false;
   QString voucherGuid;
   double taxNotClaimed = 0;
-  bool amended = false;
   double portalValue = 0;
 
   // Filled by the corrections.
@@ -125,10 +165,10 @@ class GstBvpRow {
   QString supersededByVoucher;
   QString mergedFromVouchers;
   QString mergedIntoPortalInvoice;
-  bool sameBillUnpaired = false;
   QString foundInBooks;
+  GstBoxedOptional<GstNoteEvidence> noteEvidence;  // rare: most rows have none
+  bool sameBillUnpaired = false;
   bool settlementNotBill = false;
-  std::optional<GstNoteEvidence> noteEvidence;
   bool reverseChargeOpen = false;
 
  private:

@@ -146,21 +146,26 @@ qint64 dupSharedCodePoints(const std::vector<char32_t>& a, const std::vector<cha
 }
 }  // namespace
 
-std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
+namespace {
+// twinAt(j) gives the twin at j, a kept row or one made on the spot: each is read once for its fields and
+// again only where it is handed out or a tie between twins needs its number as written.
+template <class TwinAt>
+std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& actions, const size_t twinCount, const TwinAt& twinAt) {
   std::vector<GstDuplicateFiling> out;
-  std::vector<qint64> twinDay(twins.size()), bookDay(twins.size());
-  std::vector<double> twinValue(twins.size()), twinTax(twins.size());
-  std::vector<char> twinDated(twins.size());
-  std::vector<QString> twinGstin(twins.size()), twinNo(twins.size()), twinBooksNo(twins.size());
-  for (size_t j = 0; j < twins.size(); ++j) {
-    twinDay[j] = day(s(twins[j], "portalDate"));
-    bookDay[j] = day(s(twins[j], "bookDate"));
-    twinGstin[j] = s(twins[j], "gstin").toUpper();
-    twinNo[j] = normalizeDocNo(s(twins[j], "portalInvoiceNo"));
-    twinBooksNo[j] = normalizeDocNo(s(twins[j], "booksInvoiceNo"));
-    twinValue[j] = n(twins[j], "portalValue");
-    twinTax[j] = n(twins[j], "portalTax");
-    twinDated[j] = !s(twins[j], "portalDate").isEmpty();
+  std::vector<qint64> twinDay(twinCount), bookDay(twinCount);
+  std::vector<double> twinValue(twinCount), twinTax(twinCount);
+  std::vector<char> twinDated(twinCount);
+  std::vector<QString> twinGstin(twinCount), twinNo(twinCount), twinBooksNo(twinCount);
+  for (size_t j = 0; j < twinCount; ++j) {
+    const auto& twin = twinAt(j);
+    twinDay[j] = day(s(twin, "portalDate"));
+    bookDay[j] = day(s(twin, "bookDate"));
+    twinGstin[j] = s(twin, "gstin").toUpper();
+    twinNo[j] = normalizeDocNo(s(twin, "portalInvoiceNo"));
+    twinBooksNo[j] = normalizeDocNo(s(twin, "booksInvoiceNo"));
+    twinValue[j] = n(twin, "portalValue");
+    twinTax[j] = n(twin, "portalTax");
+    twinDated[j] = !s(twin, "portalDate").isEmpty();
   }
   // Each GSTIN's twins by value, so a bill reads only those within its value tolerance; a twin whose value is
   // not a finite number is read by every bill of its GSTIN, as is every twin for a bill whose value is not.
@@ -170,7 +175,7 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
     std::vector<int> unordered;                // the rest
   };
   QHash<QString, GstinTwins> byGstin;
-  for (size_t j = 0; j < twins.size(); ++j) {
+  for (size_t j = 0; j < twinCount; ++j) {
     GstinTwins& g = byGstin[twinGstin[j]];
     g.all.push_back(int(j));
     if (std::isfinite(twinValue[j]))
@@ -190,7 +195,7 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
   struct TwinPoints {
     std::vector<char32_t> text, sorted;
   };
-  std::vector<std::array<std::optional<TwinPoints>, 2>> twinPoints(twins.size());
+  std::vector<std::array<std::optional<TwinPoints>, 2>> twinPoints(twinCount);
   auto pointsOf = [&](size_t j, int which) -> const TwinPoints& {
     auto& slot = twinPoints[j][size_t(which)];
     if (!slot) {
@@ -289,13 +294,23 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
       if (x.portalGap != y.portalGap) return x.portalGap < y.portalGap;
       if (x.bookGap != y.bookGap) return x.bookGap < y.bookGap;
       if (x.similarity != y.similarity) return x.similarity > y.similarity;
-      const QString nx = s(twins[x.j], "portalInvoiceNo"), ny = s(twins[y.j], "portalInvoiceNo");
+      const QString nx = s(twinAt(x.j), "portalInvoiceNo"), ny = s(twinAt(y.j), "portalInvoiceNo");
       if (nx != ny) return nx < ny;
       return x.j < y.j;
     });
-    out.push_back({int(i), twins[best->j]});
+    out.push_back({int(i), Json(twinAt(best->j))});
   }
   return out;
+}
+}  // namespace
+
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
+  return duplicateFilingOver(actions, twins.size(), [&](size_t j) -> const Json& { return twins[j]; });
+}
+
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
+                                                   const std::function<Json(size_t)>& twinAt) {
+  return duplicateFilingOver(actions, twinCount, twinAt);
 }
 
 QString nsIso(const QString& text) {

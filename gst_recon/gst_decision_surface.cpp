@@ -196,15 +196,18 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     gstAppend(p, "dupFilingEvidence", nullptr);
     portalRows.push_back(std::move(p));
   }
-  std::vector<Json> matched;
-  for (const GstBvpRow& r : rows)
-    if (r.published() == GstBucket::matched) matched.push_back(gstMatchedRow(r));
+  // The matched rows as row positions: their maps are made one at a time where a twin is looked for, and the
+  // whole list only when a family below reads it.
+  std::vector<int> matchedAt;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].published() == GstBucket::matched) matchedAt.push_back(int(i));
   std::vector<Json> poolRows;
   for (size_t i = 0; i < pool.candidates().size(); ++i)
     if (!pool.isClaimed(int(i))) poolRows.push_back(pool.candidates()[i]);
   lap("surfaceRows");
 
-  for (const auto& d : gstDuplicateFiling(portalRows, matched)) {
+  const auto twinAt = [&](size_t j) { return gstMatchedRow(rows[size_t(matchedAt[j])]); };
+  for (const auto& d : gstDuplicateFiling(portalRows, matchedAt.size(), twinAt)) {
     if (d.actionIndex < 0 || size_t(d.actionIndex) >= portalRows.size())
       throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
     Json& p = portalRows[size_t(d.actionIndex)];
@@ -212,6 +215,18 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     p["dupFilingEvidence"] = d.twin;
   }
   lap("duplicateFiling");
+  // The families read the matched rows only for a bill an amendment reduced, a second filing without its
+  // twin at hand, or a credit note: without one, they are given none.
+  const bool readsMatched = !notes.empty() || std::any_of(portalRows.begin(), portalRows.end(), [](const Json& p) {
+    if (crMoneyAt(p, "amendedFrom") != 0) return true;
+    const auto evidence = p.find("dupFilingEvidence");
+    return !s(p, "dupFiling").isEmpty() && !(evidence != p.end() && evidence->is_object());
+  });
+  std::vector<Json> matched;
+  if (readsMatched) {
+    matched.reserve(matchedAt.size());
+    for (int i : matchedAt) matched.push_back(gstMatchedRow(rows[size_t(i)]));
+  }
   GstDecisionSurface out;
   for (const GstNoteEvidence& ev : gstNoteSupersession(portalRows, matched, notes)) {
     if (ev.index < 0 || size_t(ev.index) >= openPaired.size())

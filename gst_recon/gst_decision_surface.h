@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace gst_recon {
@@ -67,6 +68,9 @@ struct GstDuplicateFiling {
   Json twin;
 };
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins);
+// The same over twins made one at a time by twinAt(0 .. twinCount - 1), so the whole list is never held.
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
+                                                   const std::function<Json(size_t)>& twinAt);
 std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows,
                                                  const std::vector<Json>& notes);
 QString nsIso(const QString& text);

@@ -102,8 +102,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   std::vector<GstNoGstinBooksRow> noGstinRows;
   noGstinRows.reserve(noGstin.size());
   for (const auto& r : noGstin) noGstinRows.push_back({gstYmd(r.date), r.partyLedgerName, r.reference, r.value});
-  // A fresh copy of the same candidates: the pairing reads them and nothing else.
-  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, std::vector<GstMatchCandidate>(portal))) {
+  for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal)) {
     result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
     result.pairedPortal.insert(pr.portalIndex);
   }

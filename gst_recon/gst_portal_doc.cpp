@@ -3,8 +3,10 @@
 #include "core/errors.h"
 
 #include <array>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace gst_recon {
 
@@ -40,6 +42,33 @@ constexpr std::array<std::string_view, 23> kColdKeys{
     "cgst",
     "sgst"};
 
+// A field's text as the base reader gives it: "" when absent or null.
+QString textAt(const Json* v) {
+  if (!v || v->is_null()) return QString();
+  return json::textForm(*v);
+}
+
+// A register repeats the same few texts over many documents (a supplier's GSTIN and name, a day, a return
+// period): the read-once copy of such a field shares the text an earlier document of this thread made from the
+// same characters. A small table of the latest texts, so what it keeps stays bounded.
+struct SharedTextSlot {
+  std::string raw;
+  QString text;
+};
+
+QString sharedTextAt(const Json* v) {
+  if (!v || !v->is_string()) return textAt(v);
+  constexpr size_t kSlots = 4096;
+  thread_local std::vector<SharedTextSlot> table(kSlots);
+  const std::string& raw = v->get_ref<const std::string&>();
+  SharedTextSlot& slot = table[std::hash<std::string_view>{}(raw) & (kSlots - 1)];
+  if (slot.text.isNull() || slot.raw != raw) {
+    slot.text = textAt(v);
+    slot.raw = raw;
+  }
+  return slot.text;
+}
+
 int coldField(const std::string& key) {
   static const auto index = [] {
     std::unordered_map<std::string_view, int> m;
@@ -53,14 +82,16 @@ int coldField(const std::string& key) {
 
 GstDoc::GstDoc(Json map) {
   if (!map.is_object()) throw FormatError(QStringLiteral("A portal document could not be read."));
-  map_ = std::make_shared<const Json>(std::move(map));
+  // A map built key by key holds room for more keys than it has; the document keeps it for its whole life.
+  map.get_ref<Json::object_t&>().shrink_to_fit();
+  map_ = std::move(map);
   // The base readers, called directly: a derived copy's own are not in place yet and are not used.
   hot_.docNo = GstDoc::s("docNo");
-  hot_.docDate = GstDoc::s("docDate");
-  hot_.supplierGstin = GstDoc::s("supplierGstin");
-  hot_.supplierName = GstDoc::s("supplierName");
-  hot_.source = GstDoc::s("source");
-  hot_.returnPeriod = GstDoc::s("returnPeriod");
+  hot_.docDate = sharedTextAt(find(map_, "docDate"));
+  hot_.supplierGstin = sharedTextAt(find(map_, "supplierGstin"));
+  hot_.supplierName = sharedTextAt(find(map_, "supplierName"));
+  hot_.source = sharedTextAt(find(map_, "source"));
+  hot_.returnPeriod = sharedTextAt(find(map_, "returnPeriod"));
   hot_.taxableValue = GstDoc::d("taxableValue");
   hot_.igst = GstDoc::d("igst");
   hot_.cess = GstDoc::d("cess");
@@ -69,29 +100,25 @@ GstDoc::GstDoc(Json map) {
   hot_.isAmendment = GstDoc::b("isAmendment");
   hot_.isSuperseded = GstDoc::b("isSuperseded");
   hot_.reverseCharge = GstDoc::b("reverseCharge");
-  for (const auto& [key, value] : map_->items())
+  for (const auto& [key, value] : map_.items())
     if (const int field = coldField(key); field >= 0) present_ |= 1u << field;
 }
 
-QString GstDoc::s(std::string_view key) const {
-  const Json* v = find(*map_, key);
-  if (!v || v->is_null()) return QString();
-  return json::textForm(*v);
-}
+QString GstDoc::s(std::string_view key) const { return textAt(find(map_, key)); }
 
 bool GstDoc::b(std::string_view key) const {
-  const Json* v = find(*map_, key);
+  const Json* v = find(map_, key);
   return v && v->is_boolean() && v->get<bool>();
 }
 
 double GstDoc::d(std::string_view key) const {
-  const Json* v = find(*map_, key);
+  const Json* v = find(map_, key);
   return v && v->is_number() ? v->get<double>() : 0.0;
 }
 
 QList<double> GstDoc::taxRates() const {
   QList<double> out;
-  const Json* v = find(*map_, "taxRates");
+  const Json* v = find(map_, "taxRates");
   if (!v || v->is_null()) return out;
   // Only this read fails on a malformed list, so one bad document does not refuse the whole register.
   if (!v->is_array())

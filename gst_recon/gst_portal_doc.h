@@ -43,7 +43,7 @@ class GstDoc {
   virtual double d(std::string_view key) const;
   virtual QList<double> taxRates() const;
 
-  const Json& map() const { return *map_; }
+  const Json& map() const { return map_; }
 
   QString docNo() const { return plain() ? hot_.docNo : s("docNo"); }
   QString docDate() const { return plain() ? hot_.docDate : s("docDate"); }
@@ -100,7 +100,7 @@ class GstDoc {
   // The other named fields are mostly absent: a bit per field says whether the record holds it at all.
   bool has(int field) const { return !plain() || (present_ >> field & 1u) != 0; }
 
-  std::shared_ptr<const Json> map_;
+  Json map_;
   Hot hot_;
   std::uint32_t present_ = 0;
 };

@@ -57,13 +57,23 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
                             const std::vector<GstDocPtr>& yearDocs) {
   GstPortalSide side;
   Held year;
+  // Each key's highest value and how many copies carried it, by held position.
+  std::vector<double> highest;
+  std::vector<int> copies;
   for (const auto& doc : yearDocs) {
     if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
     const QString key = keyOf(*doc);
     const double value = gstPortalDocValue(*doc);
-    if (value > side.highestValue.value(key, 0)) side.highestValue.insert(key, value);
     year.offer(key, doc);
+    const size_t at = year.index.value(key);
+    if (at == highest.size()) highest.push_back(0), copies.push_back(0);
+    if (value > highest[at]) highest[at] = value;
+    ++copies[at];
   }
+  // A key filed once has no other copy to have been amended down from, so only keys filed twice or more are
+  // kept: amendedDownFrom reads a key it does not find as its own value, the same answer.
+  for (auto it = year.index.constBegin(); it != year.index.constEnd(); ++it)
+    if (copies[*it] > 1 && highest[*it] > 0) side.highestValue.insert(it.key(), highest[*it]);
   side.docs = year.docs;
   side.count = int(year.docs.size());
 

@@ -13,7 +13,7 @@ struct GstPortalSide {
   std::vector<GstDocPtr> docs;  // the year's first, then the admitted ones of the following year
   int count = 0;                // how many of docs belong to the year itself
   QString fyStart;              // yyyymmdd
-  QHash<QString, double> highestValue;
+  QHash<QString, double> highestValue;  // the highest value shown by a key filed more than once
 
   // The earlier, higher value of a document that an amendment reduced, or 0.
   double amendedDownFrom(const GstDoc& doc) const;

@@ -144,16 +144,20 @@ TEST(GstDecisionSurface, DuplicateFilingPicksTheLikestNumberAsAFullComparisonDoe
       }
       want.push_back(best);
     }
-    const auto got = gstDuplicateFiling(actions, twins);
-    size_t k = 0;
-    for (size_t i = 0; i < actions.size(); ++i) {
-      if (want[i] < 0) continue;
-      ASSERT_LT(k, got.size()) << round;
-      EXPECT_EQ(got[k].actionIndex, int(i)) << round;
-      EXPECT_EQ(got[k].twin, twins[size_t(want[i])]) << round << " bill " << i;
-      ++k;
+    // The same answer whether the twins are held in a list or made one at a time (as the surface does).
+    const auto held = gstDuplicateFiling(actions, twins);
+    const auto made = gstDuplicateFiling(actions, twins.size(), [&](size_t j) { return twins.at(j); });
+    for (const auto* got : {&held, &made}) {
+      size_t k = 0;
+      for (size_t i = 0; i < actions.size(); ++i) {
+        if (want[i] < 0) continue;
+        ASSERT_LT(k, got->size()) << round;
+        EXPECT_EQ((*got)[k].actionIndex, int(i)) << round;
+        EXPECT_EQ((*got)[k].twin, twins[size_t(want[i])]) << round << " bill " << i;
+        ++k;
+      }
+      EXPECT_EQ(k, got->size()) << round;
     }
-    EXPECT_EQ(k, got.size()) << round;
   }
 }
 

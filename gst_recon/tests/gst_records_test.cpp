@@ -43,6 +43,28 @@ TEST(GstDoc, ReadersKeepIntegersApartFromRealsAndTextApartFromFlags) {
   EXPECT_DOUBLE_EQ(doc(R"({"cgst":90,"sgst":90})")->totalTax(), 0);  // the heads are never added up
 }
 
+TEST(GstDoc, RepeatedTextsAreSharedAndEachDocumentKeepsItsOwn) {
+  // More distinct names than the shared table has room for, each met twice: every document still reads its
+  // own texts, and a text repeated by the next document is one copy.
+  std::vector<GstDocPtr> docs;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 6000; ++i) {
+      Json m = Json::object();
+      m["supplierName"] = "Supplier " + std::to_string(i);
+      m["supplierGstin"] = "27AB" + std::to_string(100000 + i);
+      m["docDate"] = i % 2 ? Json("01-04-2024") : Json(20240401);
+      docs.push_back(GstDoc::make(std::move(m)));
+    }
+  for (size_t k = 0; k < docs.size(); ++k) {
+    const int i = int(k % 6000);
+    ASSERT_EQ(docs[k]->supplierName(), QStringLiteral("Supplier %1").arg(i)) << k;
+    ASSERT_EQ(docs[k]->supplierGstin(), QStringLiteral("27AB%1").arg(100000 + i)) << k;
+    ASSERT_EQ(docs[k]->docDate(), i % 2 ? QStringLiteral("01-04-2024") : QStringLiteral("20240401")) << k;
+  }
+  EXPECT_TRUE(docs[1]->docDate().isSharedWith(docs[3]->docDate()));
+  EXPECT_EQ(docs[2]->returnPeriod(), "");
+}
+
 TEST(GstDoc, MalformedTaxRatesFailOnlyTheirOwnRead) {
   for (const char* bad : {R"({"docNo":"A-9","supplierName":"Ravi Traders","taxRates":18})",
                           R"({"docNo":"A-9","supplierName":"Ravi Traders","taxRates":"18"})",
