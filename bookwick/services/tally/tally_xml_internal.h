@@ -88,8 +88,9 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
-// The first element among `n` and its following siblings, or an empty node.
-inline pugi::xml_node elementFrom(pugi::xml_node n) {
+// The first element among `n` and its following siblings, or an empty node. Every walk calls it twice a
+// node: kept inline, where the compiler would otherwise make it a call.
+[[gnu::always_inline]] inline pugi::xml_node elementFrom(pugi::xml_node n) {
   while (!isNull(n) && n.type() != pugi::node_element) n = n.next_sibling();
   return n;
 }
@@ -199,6 +200,9 @@ QString latin1Text(const char* b, const char* e);
 std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
 std::optional<double> simpleAmount(pugi::xml_node element);  // as parseTallyAmountOrNull: [-]digits[.digits]
 std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
+// As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
+// (letters only).
+std::optional<double> simpleTallyAmount(pugi::xml_node element);
 
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
@@ -211,6 +215,7 @@ bool flagOf(pugi::xml_node element);
 std::optional<bool> optionalFlagOf(pugi::xml_node element);
 qint64 intOf(pugi::xml_node element);
 double amountOf(pugi::xml_node element);  // parseFormattedNumber of the text
+QString cleanTextOf(pugi::xml_node element);  // cleanValue of textOf
 std::optional<double> optionalAmountOf(pugi::xml_node element);  // parseTallyAmountOrNull of the text
 
 }  // namespace tally_xml

@@ -841,6 +841,7 @@ void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfVa
 }
 
 QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
+  if (values.size() < 2) return values;  // nothing to repeat
   QList<UdfValue> out;
   QSet<QString> keys;
   for (const UdfValue& v : values) {
