@@ -88,31 +88,22 @@ QString txShownError(const QString& text) { return shownOutsideText(text); }
 
 namespace {
 
-// Whether any node lies more than kMaxDepth levels below the document, found without recursion.
-// Each node costs one call for its children and one for its next sibling (the accessors are calls into
-// the library, and this walk visits every node of the reply).
-bool txTooDeep(const pugi::xml_document& doc) {
-  int depth = 0;
-  pugi::xml_node cur = doc.first_child();
-  while (!isNull(cur)) {
-    const pugi::xml_node down = cur.first_child();
-    if (!isNull(down)) {
-      if (++depth > kMaxDepth) return true;
-      cur = down;
-      continue;
-    }
-    for (;;) {
-      const pugi::xml_node next = cur.next_sibling();
-      if (!isNull(next)) {
-        cur = next;
-        break;
-      }
-      cur = cur.parent();
-      if (isNull(cur) || sameNode(cur, doc)) return false;
-      --depth;
-    }
+// pugixml walks the tree itself (its own loop, no recursion), one callback a node: cheaper than stepping
+// through the nodes with an accessor call for each step.
+struct TxDepthWalker final : pugi::xml_tree_walker {
+  bool tooDeep = false;
+  bool for_each(pugi::xml_node&) override {
+    if (depth() <= kMaxDepth) return true;  // the document's children are at depth 0
+    tooDeep = true;
+    return false;
   }
-  return false;
+};
+
+// Whether any node lies more than kMaxDepth levels below the document.
+bool txTooDeep(const pugi::xml_document& doc) {
+  TxDepthWalker walker;
+  pugi::xml_node(doc).traverse(walker);  // a handle on the document: the walk changes nothing
+  return walker.tooDeep;
 }
 
 }  // namespace
