@@ -120,21 +120,35 @@ void walkElements(pugi::xml_node root, F&& f) {
   }
 }
 
+// Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree
+// itself, in a loop of its own (no recursion): one callback a node instead of an accessor call for every
+// step of the walk.
+template <class F>
+void forEachNode(pugi::xml_node root, F&& f) {
+  struct Walker final : pugi::xml_tree_walker {
+    explicit Walker(F& fn) : f(fn) {}
+    bool for_each(pugi::xml_node& n) override {
+      f(n);
+      return true;
+    }
+    F& f;
+  } walker(f);
+  root.traverse(walker);
+}
+
 // Calls f(node) for every element below `root` (not root itself) named `name`, in document order.
 template <class F>
 void forEachDescendant(pugi::xml_node root, const char* name, F&& f) {
-  walkElements(root, [&](pugi::xml_node n) {
-    if (nameIs(n, name)) f(n);
-    return true;
+  forEachNode(root, [&](pugi::xml_node n) {
+    if (nameIs(n, name) && isElement(n)) f(n);
   });
 }
 
 // Calls f(node) for every element below `root`, in document order.
 template <class F>
 void forEachElement(pugi::xml_node root, F&& f) {
-  walkElements(root, [&](pugi::xml_node n) {
-    f(n);
-    return true;
+  forEachNode(root, [&](pugi::xml_node n) {
+    if (isElement(n)) f(n);
   });
 }
 
