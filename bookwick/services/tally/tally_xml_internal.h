@@ -88,7 +88,7 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
-// The first element among `n` and its following siblings, or an empty node. Every walk calls it twice a
+// The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
 // node: kept inline, where the compiler would otherwise make it a call.
 [[gnu::always_inline]] inline pugi::xml_node elementFrom(pugi::xml_node n) {
   while (!isNull(n) && n.type() != pugi::node_element) n = n.next_sibling();
@@ -212,7 +212,6 @@ bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
 std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
-std::optional<double> simpleAmount(pugi::xml_node element);  // as parseTallyAmountOrNull: [-]digits[.digits]
 std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
 // As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
 // (letters only).

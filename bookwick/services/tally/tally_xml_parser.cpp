@@ -318,26 +318,6 @@ std::optional<bool> simpleFlag(pugi::xml_node element) {
   return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
 }
 
-std::optional<double> simpleAmount(pugi::xml_node element) {
-  const char *b, *e;
-  if (!txSimpleText(element, b, e) || b == e) return std::nullopt;
-  const char* p = b;
-  if (*p == '-') ++p;
-  const char* digits = p;
-  while (p < e && *p >= '0' && *p <= '9') ++p;
-  if (p == digits) return std::nullopt;
-  if (p < e && *p == '.') {
-    const char* frac = ++p;
-    while (p < e && *p >= '0' && *p <= '9') ++p;
-    if (p == frac) return std::nullopt;
-  }
-  if (p != e || e - b > 300) return std::nullopt;
-  double v = 0;
-  const auto res = std::from_chars(b, e, v);
-  if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::optional<double> simpleTallyAmount(pugi::xml_node element) {
   const char *b, *e;
   if (!txSimpleText(element, b, e) || b == e || e - b > 300) return std::nullopt;
