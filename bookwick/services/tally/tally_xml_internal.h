@@ -88,8 +88,9 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
-// The first element among `n` and its following siblings, or an empty node.
-inline pugi::xml_node elementFrom(pugi::xml_node n) {
+// The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
+// node: kept inline, where the compiler would otherwise make it a call.
+[[gnu::always_inline]] inline pugi::xml_node elementFrom(pugi::xml_node n) {
   while (!isNull(n) && n.type() != pugi::node_element) n = n.next_sibling();
   return n;
 }
@@ -119,21 +120,35 @@ void walkElements(pugi::xml_node root, F&& f) {
   }
 }
 
+// Calls f(node) for every node below `root` (not root itself), in document order. pugixml walks the tree
+// itself, in a loop of its own (no recursion): one callback a node instead of an accessor call for every
+// step of the walk.
+template <class F>
+void forEachNode(pugi::xml_node root, F&& f) {
+  struct Walker final : pugi::xml_tree_walker {
+    explicit Walker(F& fn) : f(fn) {}
+    bool for_each(pugi::xml_node& n) override {
+      f(n);
+      return true;
+    }
+    F& f;
+  } walker(f);
+  root.traverse(walker);
+}
+
 // Calls f(node) for every element below `root` (not root itself) named `name`, in document order.
 template <class F>
 void forEachDescendant(pugi::xml_node root, const char* name, F&& f) {
-  walkElements(root, [&](pugi::xml_node n) {
-    if (nameIs(n, name)) f(n);
-    return true;
+  forEachNode(root, [&](pugi::xml_node n) {
+    if (nameIs(n, name) && isElement(n)) f(n);
   });
 }
 
 // Calls f(node) for every element below `root`, in document order.
 template <class F>
 void forEachElement(pugi::xml_node root, F&& f) {
-  walkElements(root, [&](pugi::xml_node n) {
-    f(n);
-    return true;
+  forEachNode(root, [&](pugi::xml_node n) {
+    if (isElement(n)) f(n);
   });
 }
 
@@ -197,8 +212,10 @@ bool txSimpleText(pugi::xml_node element, const char*& begin, const char*& end);
 // The text of ASCII bytes [b, e), shared with earlier equal texts of this thread where it can be.
 QString latin1Text(const char* b, const char* e);
 std::optional<bool> simpleFlag(pugi::xml_node element);      // as parseBool of the trimmed text
-std::optional<double> simpleAmount(pugi::xml_node element);  // as parseTallyAmountOrNull: [-]digits[.digits]
 std::optional<qint64> simpleInt(pugi::xml_node element);     // as parseInt: [-]digits, blanks around
+// As parseTallyAmountOrNull for [-]number, with grouping commas, and then nothing, " Dr", " Cr" or "/unit"
+// (letters only).
+std::optional<double> simpleTallyAmount(pugi::xml_node element);
 
 // An element already found (empty node: missing) read as the value readers of
 // services/tally/tally_xml_readers.h read its text, with the fast paths above for the plain shapes.
@@ -211,6 +228,7 @@ bool flagOf(pugi::xml_node element);
 std::optional<bool> optionalFlagOf(pugi::xml_node element);
 qint64 intOf(pugi::xml_node element);
 double amountOf(pugi::xml_node element);  // parseFormattedNumber of the text
+QString cleanTextOf(pugi::xml_node element);  // cleanValue of textOf
 std::optional<double> optionalAmountOf(pugi::xml_node element);  // parseTallyAmountOrNull of the text
 
 }  // namespace tally_xml

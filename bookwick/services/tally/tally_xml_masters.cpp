@@ -60,6 +60,30 @@ QList<T> msGather(pugi::xml_node root, const char* element, Fn fn) {
 
 double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 
+// Every record of one kind anywhere below `root`, in document order, as msReadAll reads them. The walk
+// does not enter a record: its reader's own walk of it names the records inside it.
+template <class T, class ReadFn, class GuidFn>
+QList<T> msReadNested(const pugi::xml_node root, const char* element, ReadFn read, GuidFn guidOf) {
+  QList<T> out;
+  const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+    try {
+      T record = read(el, nested);
+      if (!guidOf(record).isEmpty()) out.append(std::move(record));
+    } catch (const std::exception&) {
+      // one unreadable record never costs the rest of the reply
+    }
+  };
+  std::vector<pugi::xml_node> nested;
+  tally_xml::walkElements(root, [&](pugi::xml_node n) {
+    if (!tally_xml::nameIs(n, element)) return true;
+    nested.clear();
+    readOne(n, &nested);
+    for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
+    return false;
+  });
+  return out;
+}
+
 }  // namespace
 
 // ---- groups and ledgers -------------------------------------------------------------------------
@@ -109,9 +133,11 @@ Group TallyXmlParser::parseGroup(Node el, const QString& companyGuid) {
   return g;
 }
 
-QStringList TallyXmlParser::parseLanguageNames(Node el) {
+QStringList TallyXmlParser::parseLanguageNames(Node el) { return languageNamesIn(el.child("LANGUAGENAME.LIST")); }
+
+QStringList TallyXmlParser::languageNamesIn(Node languageList) {
   QStringList names;
-  const Node list = el.child("LANGUAGENAME.LIST").child("NAME.LIST");
+  const Node list = languageList.child("NAME.LIST");
   if (!list) return names;
   forEachDescendant(list, "NAME", [&](Node n) {
     const QString t = tally_xml::innerText(n).trimmed();
@@ -131,8 +157,9 @@ QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
 }
 
 QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
-  return msReadAll<Ledger>(
-      doc, "LEDGER", [](Node el) { return parseLedger(el); }, [](const Ledger& l) { return l.guid; });
+  return msReadNested<Ledger>(
+      doc, "LEDGER", [](Node el, std::vector<Node>* nested) { return parseLedger(el, nested); },
+      [](const Ledger& l) { return l.guid; });
 }
 
 namespace {
@@ -176,7 +203,9 @@ enum LedgerTag {
   lgMobile,
   lgContact,
   lgIsd,
-  lgSort
+  lgSort,
+  lgLanguages,
+  lgClosings
 };
 
 const tally_xml::TagSet& msLedgerTags() {
@@ -188,7 +217,8 @@ const tally_xml::TagSet& msLedgerTags() {
       "ISCREDITDAYSCHKON", "AFFECTSSTOCK", "ISGSTAPPLICABLE",   "ISTDSAPPLICABLE", "ISTCSAPPLICABLE",
       "TAXCLASSIFICATIONNAME", "TAXTYPE", "GSTDUTYHEAD",       "GSTTYPE",         "GSTNATUREOFSUPPLY",
       "BILLCREDITPERIOD", "IFSCODE",      "SWIFTCODE",         "BANKACCHOLDERNAME", "LEDGERPHONE",
-      "LEDGERMOBILE",   "LEDGERCONTACT",  "LEDGERCOUNTRYISDCODE", "SORTPOSITION"};
+      "LEDGERMOBILE",   "LEDGERCONTACT",  "LEDGERCOUNTRYISDCODE", "SORTPOSITION",   "LANGUAGENAME.LIST",
+      "LEDGERCLOSINGVALUES.LIST"};
   return tags;
 }
 
@@ -226,14 +256,18 @@ QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
 
 }  // namespace
 
-Ledger TallyXmlParser::parseLedger(Node el) {
+Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   Ledger l;
   const tally_xml::Fields f(el, msLedgerTags());
+  // The four sub-lists may lie at any depth; one walk finds them all, and the ledgers inside this one.
+  auto lists = msListsBelow<5>(el, {"CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST",
+                                    "BILLALLOCATIONS.LIST", "LEDGER"});
+  if (nested) *nested = std::move(lists[4]);
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
   if (l.guid.isEmpty()) return l;
   l.name = msNameOf(el, f[lgName]);
   l.alterId = intOf(f[lgAlterId]);
-  l.parent = cleanValue(textOf(f[lgParent]));
+  l.parent = tally_xml::cleanTextOf(f[lgParent]);
   l.narration = optionalTextOf(f[lgNarration]);
   l.currencyName = optionalTextOf(f[lgCurrency]);
   l.email = optionalTextOf(f[lgEmail]);
@@ -244,7 +278,7 @@ Ledger TallyXmlParser::parseLedger(Node el) {
   l.priorStateName = optionalTextOf(f[lgPriorState]);
   l.countryOfResidence = optionalTextOf(f[lgCountry]);
   l.openingBalance = amountOf(f[lgOpening]);
-  l.closingBalances = parseClosingBalances(el);
+  l.closingBalances = closingBalancesFrom(f[lgClosings]);
   l.creditLimit = amountOf(f[lgCreditLimit]);
   l.isBillwiseOn = flagOf(f[lgBillwise]);
   l.isCostCentresOn = flagOf(f[lgCostCentres]);
@@ -256,11 +290,11 @@ Ledger TallyXmlParser::parseLedger(Node el) {
   l.isGstApplicable = flagOf(f[lgGst]);
   l.isTdsApplicable = flagOf(f[lgTds]);
   l.isTcsApplicable = flagOf(f[lgTcs]);
-  l.taxClassificationName = cleanValue(textOf(f[lgTaxClass]));
+  l.taxClassificationName = tally_xml::cleanTextOf(f[lgTaxClass]);
   l.taxType = optionalTextOf(f[lgTaxType]);
-  l.gstDutyHead = cleanValue(textOf(f[lgDutyHead]));
-  l.gstType = cleanValue(textOf(f[lgGstType]));
-  l.gstNatureOfSupply = cleanValue(textOf(f[lgNature]));
+  l.gstDutyHead = tally_xml::cleanTextOf(f[lgDutyHead]);
+  l.gstType = tally_xml::cleanTextOf(f[lgGstType]);
+  l.gstNatureOfSupply = tally_xml::cleanTextOf(f[lgNature]);
   l.billCreditPeriod = optionalTextOf(f[lgCreditPeriod]);
   l.ifscCode = optionalTextOf(f[lgIfsc]);
   l.swiftCode = optionalTextOf(f[lgSwift]);
@@ -270,10 +304,7 @@ Ledger TallyXmlParser::parseLedger(Node el) {
   l.ledgerContact = optionalTextOf(f[lgContact]);
   l.ledgerCountryIsdCode = optionalTextOf(f[lgIsd]);
   l.sortPosition = intOf(f[lgSort]);
-  l.languageNames = parseLanguageNames(el);
-  // The four sub-lists may lie at any depth; one walk finds them all.
-  const auto lists = msListsBelow<4>(
-      el, {"CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST", "BILLALLOCATIONS.LIST"});
+  l.languageNames = languageNamesIn(f[lgLanguages]);
   l.contacts = parseContactDetails(lists[0]);
   l.mailingDetails = parseMailingDetails(lists[1]);
   l.gstRegistrations = parseGSTRegistrations(lists[2]);
@@ -305,10 +336,10 @@ const tally_xml::TagSet& msClosingTags() {
 
 }  // namespace
 
-QList<ClosingBalance> TallyXmlParser::parseClosingBalances(Node ledger) {
+QList<ClosingBalance> TallyXmlParser::closingBalancesFrom(Node first) {
   QList<ClosingBalance> out;
   try {
-    for (Node c = ledger.child("LEDGERCLOSINGVALUES.LIST"); c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
+    for (Node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
       const tally_xml::Fields f(c, msClosingTags());
       out.append({textOf(f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
     }
@@ -317,14 +348,25 @@ QList<ClosingBalance> TallyXmlParser::parseClosingBalances(Node ledger) {
   return out;
 }
 
+namespace {
+
+enum ContactTag { ctName, ctPhone, ctIsd, ctWhatsapp };
+const tally_xml::TagSet& msContactTags() {
+  static const tally_xml::TagSet tags{"NAME", "PHONENUMBER", "COUNTRYISDCODE", "ISDEFAULTWHATSAPPNUM"};
+  return tags;
+}
+
+}  // namespace
+
 QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
   return msGatherFrom<ContactDetail>(lists, [](Node c, QList<ContactDetail>& out) {
+    const tally_xml::Fields f(c, msContactTags());
     ContactDetail d;
-    d.name = getElementText(c, "NAME");
-    d.phoneNumber = getElementText(c, "PHONENUMBER");
+    d.name = textOf(f[ctName]);
+    d.phoneNumber = textOf(f[ctPhone]);
     if (d.name.isEmpty() && d.phoneNumber.isEmpty()) return;
-    d.countryIsdCode = getElementTextOrNull(c, "COUNTRYISDCODE");
-    d.isDefaultWhatsappNum = parseBool(getElementTextOrNull(c, "ISDEFAULTWHATSAPPNUM"));
+    d.countryIsdCode = optionalTextOf(f[ctIsd]);
+    d.isDefaultWhatsappNum = flagOf(f[ctWhatsapp]);
     out.append(std::move(d));
   });
 }
@@ -449,8 +491,9 @@ QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
 }
 
 QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
-  return msReadAll<StockItem>(
-      doc, "STOCKITEM", [](Node el) { return parseStockItem(el); }, [](const StockItem& i) { return i.guid; });
+  return msReadNested<StockItem>(
+      doc, "STOCKITEM", [](Node el, std::vector<Node>* nested) { return parseStockItem(el, nested); },
+      [](const StockItem& i) { return i.guid; });
 }
 
 namespace {
@@ -478,7 +521,8 @@ enum ItemTag {
   siBatchwise,
   siPerishable,
   siDeleted,
-  siIgnoreNegative
+  siIgnoreNegative,
+  siMailingNames
 };
 
 const tally_xml::TagSet& msItemTags() {
@@ -486,28 +530,33 @@ const tally_xml::TagSet& msItemTags() {
       "GUID",           "NAME",           "ALTERID",         "PARENT",         "CATEGORY",      "DESCRIPTION",
       "NARRATION",      "BASEUNITS",      "ADDITIONALUNITS", "DENOMINATOR",    "CONVERSION",    "GSTAPPLICABLE",
       "GSTTYPEOFSUPPLY", "COSTINGMETHOD", "VALUATIONMETHOD", "OPENINGBALANCE", "OPENINGVALUE",  "OPENINGRATE",
-      "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON",  "ISDELETED",      "IGNORENEGATIVESTOCK"};
+      "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON",  "ISDELETED",      "IGNORENEGATIVESTOCK",
+      "MAILINGNAME.LIST"};
   return tags;
 }
 
 }  // namespace
 
-StockItem TallyXmlParser::parseStockItem(Node el) {
+StockItem TallyXmlParser::parseStockItem(Node el, std::vector<Node>* nested) {
   StockItem it;
   const tally_xml::Fields f(el, msItemTags());
+  // The four histories may lie at any depth; one walk finds them all, and the items inside this one.
+  auto lists = msListsBelow<5>(
+      el, {"HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST", "STOCKITEM"});
+  if (nested) *nested = std::move(lists[4]);
   it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return it;
   it.name = cleanValue(msNameOf(el, f[siName]));
   it.alterId = intOf(f[siAlterId]);
   it.parent = optionalTextOf(f[siParent]);
-  it.category = cleanValue(textOf(f[siCategory]));
+  it.category = tally_xml::cleanTextOf(f[siCategory]);
   it.description = optionalTextOf(f[siDescription]);
   it.narration = optionalTextOf(f[siNarration]);
   it.baseUnits = optionalTextOf(f[siBaseUnits]);
   it.additionalUnits = optionalTextOf(f[siAdditionalUnits]);
   it.denominator = amountOf(f[siDenominator]);
   it.conversion = amountOf(f[siConversion]);
-  it.gstApplicable = cleanValue(textOf(f[siGstApplicable]));
+  it.gstApplicable = tally_xml::cleanTextOf(f[siGstApplicable]);
   it.gstTypeOfSupply = optionalTextOf(f[siTypeOfSupply]);
   it.costingMethod = optionalTextOf(f[siCosting]);
   it.valuationMethod = optionalTextOf(f[siValuation]);
@@ -519,10 +568,7 @@ StockItem TallyXmlParser::parseStockItem(Node el) {
   it.isPerishableOn = flagOf(f[siPerishable]);
   it.isDeleted = flagOf(f[siDeleted]);
   it.ignoreNegativeStock = flagOf(f[siIgnoreNegative]);
-  it.mailingNames = parseMailingNames(el);
-  // The four histories may lie at any depth; one walk finds them all.
-  const auto lists = msListsBelow<4>(
-      el, {"HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST"});
+  it.mailingNames = mailingNamesIn(f[siMailingNames]);
   it.hsnDetails = parseHSNDetails(lists[0]);
   it.gstDetails = parseGSTDetails(lists[1]);
   it.mrpDetails = parseMRPDetails(lists[2]);
@@ -530,17 +576,59 @@ StockItem TallyXmlParser::parseStockItem(Node el) {
   return it;
 }
 
+namespace {
+
+enum StockBatchTag { sbGodown, sbBatch, sbMfd, sbBalance, sbRate, sbValue };
+const tally_xml::TagSet& msStockBatchTags() {
+  static const tally_xml::TagSet tags{"GODOWNNAME",     "BATCHNAME",   "MFDON",
+                                      "OPENINGBALANCE", "OPENINGRATE", "OPENINGVALUE"};
+  return tags;
+}
+
+enum StateRateTag { srState, srRate };
+const tally_xml::TagSet& msMrpRateTags() {
+  static const tally_xml::TagSet tags{"STATENAME", "MRPRATE"};
+  return tags;
+}
+
+enum GstDetailTag { gdTaxability, gdFrom, gdReverse, gdNonGst, gdIneligible };
+const tally_xml::TagSet& msGstDetailTags() {
+  static const tally_xml::TagSet tags{"TAXABILITY", "APPLICABLEFROM", "ISREVERSECHARGEAPPLICABLE", "ISNONGSTGOODS",
+                                      "GSTINELIGIBLEITC"};
+  return tags;
+}
+
+const tally_xml::TagSet& msStateTags() {
+  static const tally_xml::TagSet tags{"STATENAME"};
+  return tags;
+}
+
+enum GstRateTag { rdHead, rdValuation, rdRate, rdPerUnit };
+const tally_xml::TagSet& msGstRateTags() {
+  static const tally_xml::TagSet tags{"GSTRATEDUTYHEAD", "GSTRATEVALUATIONTYPE", "GSTRATE", "GSTRATEPERUNIT"};
+  return tags;
+}
+
+enum HsnTag { hsCode, hsFrom, hsDescription, hsSource };
+const tally_xml::TagSet& msHsnTags() {
+  static const tally_xml::TagSet tags{"HSNCODE", "APPLICABLEFROM", "HSN", "SRCOFHSNDETAILS"};
+  return tags;
+}
+
+}  // namespace
+
 QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
   return msGatherFrom<StockBatchAllocation>(lists, [](Node c, QList<StockBatchAllocation>& out) {
+    const tally_xml::Fields f(c, msStockBatchTags());
     StockBatchAllocation b;
-    b.godownName = getElementText(c, "GODOWNNAME");
+    b.godownName = textOf(f[sbGodown]);
     if (b.godownName.isEmpty()) return;
-    b.batchName = getElementTextOrNull(c, "BATCHNAME");
-    b.mfdOn = getElementTextOrNull(c, "MFDON");
-    b.openingBalance = parseQuantity(getElementText(c, "OPENINGBALANCE"));
-    b.openingRate = parseRate(getElementText(c, "OPENINGRATE"));
+    b.batchName = optionalTextOf(f[sbBatch]);
+    b.mfdOn = optionalTextOf(f[sbMfd]);
+    b.openingBalance = parseQuantity(textOf(f[sbBalance]));
+    b.openingRate = parseRate(textOf(f[sbRate]));
     // Tally writes a debit (stock held) as a negative value; the batch keeps it positive.
-    double value = msNoNegativeZero(-parseTallyAmountOrNull(getElementTextOrNull(c, "OPENINGVALUE")).value_or(0.0));
+    double value = msNoNegativeZero(-tally_xml::optionalAmountOf(f[sbValue]).value_or(0.0));
     if (value == 0 && b.openingBalance != 0 && b.openingRate != 0) value = std::fabs(b.openingBalance) * b.openingRate;
     b.openingValue = value;
     out.append(std::move(b));
@@ -555,19 +643,21 @@ QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists)
 
 QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) {
   return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [](Node c, QList<MRPRateDetail>& out) {
-    out.append({cleanValue(getElementText(c, "STATENAME")), parseRate(getElementText(c, "MRPRATE"))});
+    const tally_xml::Fields f(c, msMrpRateTags());
+    out.append({tally_xml::cleanTextOf(f[srState]), parseRate(textOf(f[srRate]))});
   });
 }
 
 QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
   return msGatherFrom<GSTDetail>(lists, [](Node c, QList<GSTDetail>& out) {
+    const tally_xml::Fields f(c, msGstDetailTags());
     GSTDetail d;
-    d.taxability = getElementText(c, "TAXABILITY");
+    d.taxability = textOf(f[gdTaxability]);
     if (d.taxability.isEmpty()) return;
-    d.applicableFrom = getElementTextOrNull(c, "APPLICABLEFROM");
-    d.isReverseChargeApplicable = parseBool(getElementTextOrNull(c, "ISREVERSECHARGEAPPLICABLE"));
-    d.isNonGstGoods = parseBool(getElementTextOrNull(c, "ISNONGSTGOODS"));
-    d.gstIneligibleItc = parseBool(getElementTextOrNull(c, "GSTINELIGIBLEITC"));
+    d.applicableFrom = optionalTextOf(f[gdFrom]);
+    d.isReverseChargeApplicable = flagOf(f[gdReverse]);
+    d.isNonGstGoods = flagOf(f[gdNonGst]);
+    d.gstIneligibleItc = flagOf(f[gdIneligible]);
     d.statewiseDetails = parseStatewiseDetails(c);
     out.append(std::move(d));
   });
@@ -575,37 +665,39 @@ QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists)
 
 QList<StatewiseGSTDetail> TallyXmlParser::parseStatewiseDetails(Node gst) {
   return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [](Node c, QList<StatewiseGSTDetail>& out) {
-    out.append({cleanValue(getElementText(c, "STATENAME")), parseGSTRateDetails(c)});
+    const tally_xml::Fields f(c, msStateTags());
+    out.append({tally_xml::cleanTextOf(f[0]), parseGSTRateDetails(c)});
   });
 }
 
 QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
   return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [](Node c, QList<GSTRateDetail>& out) {
+    const tally_xml::Fields f(c, msGstRateTags());
     GSTRateDetail r;
-    r.dutyHead = getElementText(c, "GSTRATEDUTYHEAD");
+    r.dutyHead = textOf(f[rdHead]);
     if (r.dutyHead.isEmpty()) return;
-    r.valuationType = cleanValue(getElementText(c, "GSTRATEVALUATIONTYPE"));
-    r.rate = parseFormattedNumber(getElementText(c, "GSTRATE"));
-    r.ratePerUnit = parseFormattedNumber(getElementText(c, "GSTRATEPERUNIT"));
+    r.valuationType = tally_xml::cleanTextOf(f[rdValuation]);
+    r.rate = amountOf(f[rdRate]);
+    r.ratePerUnit = amountOf(f[rdPerUnit]);
     out.append(std::move(r));
   });
 }
 
 QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
   return msGatherFrom<HSNDetail>(lists, [](Node c, QList<HSNDetail>& out) {
+    const tally_xml::Fields f(c, msHsnTags());
     HSNDetail h;
-    h.hsnCode = getElementText(c, "HSNCODE");
+    h.hsnCode = textOf(f[hsCode]);
     if (h.hsnCode.isEmpty()) return;
-    h.applicableFrom = getElementTextOrNull(c, "APPLICABLEFROM");
-    h.hsnDescription = getElementTextOrNull(c, "HSN");
-    h.sourceOfDetails = getElementTextOrNull(c, "SRCOFHSNDETAILS");
+    h.applicableFrom = optionalTextOf(f[hsFrom]);
+    h.hsnDescription = optionalTextOf(f[hsDescription]);
+    h.sourceOfDetails = optionalTextOf(f[hsSource]);
     out.append(std::move(h));
   });
 }
 
-QStringList TallyXmlParser::parseMailingNames(Node item) {
+QStringList TallyXmlParser::mailingNamesIn(Node list) {
   QStringList names;
-  const Node list = item.child("MAILINGNAME.LIST");
   if (!list) return names;
   forEachDescendant(list, "MAILINGNAME", [&](Node n) {
     const QString t = tally_xml::innerText(n).trimmed();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "services/tally/tally_xml_internal.h"
@@ -87,25 +88,22 @@ QString txShownError(const QString& text) { return shownOutsideText(text); }
 
 namespace {
 
-// Whether any node lies more than kMaxDepth levels below the document, found without recursion.
-bool txTooDeep(const pugi::xml_document& doc) {
-  int depth = 0;
-  pugi::xml_node cur = doc.first_child();
-  while (!isNull(cur)) {
-    const pugi::xml_node down = cur.first_child();
-    if (!isNull(down)) {
-      if (++depth > kMaxDepth) return true;
-      cur = down;
-      continue;
-    }
-    while (isNull(cur.next_sibling())) {
-      cur = cur.parent();
-      if (isNull(cur) || sameNode(cur, doc)) return false;
-      --depth;
-    }
-    cur = cur.next_sibling();
+// pugixml walks the tree itself (its own loop, no recursion), one callback a node: cheaper than stepping
+// through the nodes with an accessor call for each step.
+struct TxDepthWalker final : pugi::xml_tree_walker {
+  bool tooDeep = false;
+  bool for_each(pugi::xml_node&) override {
+    if (depth() <= kMaxDepth) return true;  // the document's children are at depth 0
+    tooDeep = true;
+    return false;
   }
-  return false;
+};
+
+// Whether any node lies more than kMaxDepth levels below the document.
+bool txTooDeep(const pugi::xml_document& doc) {
+  TxDepthWalker walker;
+  pugi::xml_node(doc).traverse(walker);  // a handle on the document: the walk changes nothing
+  return walker.tooDeep;
 }
 
 }  // namespace
@@ -320,24 +318,38 @@ std::optional<bool> simpleFlag(pugi::xml_node element) {
   return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true");
 }
 
-std::optional<double> simpleAmount(pugi::xml_node element) {
+std::optional<double> simpleTallyAmount(pugi::xml_node element) {
   const char *b, *e;
-  if (!txSimpleText(element, b, e) || b == e) return std::nullopt;
+  if (!txSimpleText(element, b, e) || b == e || e - b > 300) return std::nullopt;
   const char* p = b;
-  if (*p == '-') ++p;
-  const char* digits = p;
-  while (p < e && *p >= '0' && *p <= '9') ++p;
-  if (p == digits) return std::nullopt;
-  if (p < e && *p == '.') {
-    const char* frac = ++p;
-    while (p < e && *p >= '0' && *p <= '9') ++p;
-    if (p == frac) return std::nullopt;
+  const bool minus = *p == '-';
+  if (minus) ++p;
+  // The number: a digit, digits and commas, then optionally a point and digits.
+  if (p == e || *p < '0' || *p > '9') return std::nullopt;
+  char digits[304];
+  int k = 0;
+  for (; p < e && ((*p >= '0' && *p <= '9') || *p == ','); ++p)
+    if (*p != ',') digits[k++] = *p;
+  if (p + 1 < e && *p == '.' && p[1] >= '0' && p[1] <= '9') {
+    digits[k++] = *p++;
+    for (; p < e && *p >= '0' && *p <= '9'; ++p) digits[k++] = *p;
   }
-  if (p != e || e - b > 300) return std::nullopt;
+  // What may follow: nothing, Tally's " Dr" or " Cr", or a rate's "/" and a unit of letters.
+  bool debit = minus;
+  if (p < e) {
+    const std::string_view rest(p, std::size_t(e - p));
+    if (rest == " Dr") {
+      debit = true;
+    } else if (rest != " Cr") {
+      if (*p != '/' || e - p < 2) return std::nullopt;
+      for (const char* u = p + 1; u < e; ++u)
+        if (!((*u >= 'A' && *u <= 'Z') || (*u >= 'a' && *u <= 'z'))) return std::nullopt;
+    }
+  }
   double v = 0;
-  const auto res = std::from_chars(b, e, v);
-  if (res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return std::nullopt;
-  return v;
+  const auto res = std::from_chars(digits, digits + k, v);
+  if (res.ec != std::errc() || res.ptr != digits + k || !std::isfinite(v)) return std::nullopt;
+  return debit ? -std::fabs(v) : v;
 }
 
 std::optional<qint64> simpleInt(pugi::xml_node element) {
@@ -599,7 +611,15 @@ bool flagOf(pugi::xml_node element) {
   return tally_readers::parseBool(optionalTextOf(element));
 }
 
-OptBool optionalFlagOf(pugi::xml_node element) { return tally_readers::parseBoolOrNull(optionalTextOf(element)); }
+OptBool optionalFlagOf(pugi::xml_node element) {
+  if (isNull(element)) return std::nullopt;
+  const char *b, *e;
+  if (txSimpleText(element, b, e)) {
+    if (b == e) return std::nullopt;
+    return txLowerEquals(b, e, "yes") || txLowerEquals(b, e, "true") || (e - b == 1 && *b == '1');
+  }
+  return tally_readers::parseBoolOrNull(optionalTextOf(element));
+}
 
 qint64 intOf(pugi::xml_node element) {
   if (const std::optional<qint64> v = simpleInt(element)) return *v;
@@ -607,14 +627,42 @@ qint64 intOf(pugi::xml_node element) {
 }
 
 double amountOf(pugi::xml_node element) {
-  if (const std::optional<double> v = simpleAmount(element)) return *v;
+  if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
   return tally_readers::parseFormattedNumber(textOf(element));
 }
 
 std::optional<double> optionalAmountOf(pugi::xml_node element) {
   if (isNull(element)) return std::nullopt;
-  if (const std::optional<double> v = simpleAmount(element)) return *v;
+  if (const std::optional<double> v = simpleTallyAmount(element)) return *v;
   return tally_readers::parseTallyAmountOrNull(textOf(element));
+}
+
+QString cleanTextOf(pugi::xml_node element) {
+  if (isNull(element)) return QString();
+  // One text node of ASCII without "&": the controls (Tally's blank marks among them) go, then the
+  // blanks at either end, as cleanValue does.
+  const char* p = element.value();
+  const pugi::xml_node t = element.first_child();
+  if (!*p) {
+    if (!isNull(t)) {
+      if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata)
+        return tally_readers::cleanValue(textOf(element));
+      p = t.value();
+    }
+  } else if (!isNull(t)) {
+    return tally_readers::cleanValue(textOf(element));
+  }
+  char buf[256];
+  std::size_t k = 0;
+  for (; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80 || c == '&' || k == sizeof buf) return tally_readers::cleanValue(textOf(element));
+    if (c >= 0x20) buf[k++] = char(c);
+  }
+  std::size_t from = 0;
+  while (from < k && buf[from] == ' ') ++from;
+  while (k > from && buf[k - 1] == ' ') --k;
+  return latin1Text(buf + from, buf + k);
 }
 
 }  // namespace tally_xml
@@ -862,6 +910,34 @@ OptText orderDueDateYmd(const OptText& text) {
   const QString t = text->trimmed();
   if (t.isEmpty()) return std::nullopt;
   if (t.size() == 8 && std::all_of(t.begin(), t.end(), vrDigit)) return t;
+  // Short ASCII text (the usual "5-Jan-24"): read in place, without splitting it into copies.
+  if (t.size() <= 32 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+    const qsizetype d1 = t.indexOf(QLatin1Char('-'));
+    const qsizetype d2 = d1 < 0 ? -1 : t.indexOf(QLatin1Char('-'), d1 + 1);
+    if (d2 < 0 || t.indexOf(QLatin1Char('-'), d2 + 1) >= 0) return std::nullopt;
+    const QStringView day = QStringView(t).left(d1).trimmed();
+    const QStringView mon = QStringView(t).mid(d1 + 1, d2 - d1 - 1).trimmed();
+    const QStringView year = QStringView(t).mid(d2 + 1).trimmed();
+    if (mon.size() != 3 || day.size() > 2 || (year.size() != 2 && year.size() != 4)) return std::nullopt;
+    char lower[3];
+    for (int i = 0; i < 3; ++i) {
+      const char c = char(mon[i].unicode());
+      lower[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    int month = 0;
+    for (int i = 0; i < 12 && !month; ++i)
+      if (std::memcmp(lower, kLowerMonthNames[i], 3) == 0) month = i + 1;
+    if (month == 0) return std::nullopt;
+    char out[8];
+    int k = 0;
+    if (year.size() == 2) out[k++] = '2', out[k++] = '0';
+    for (QChar c : year) out[k++] = char(c.unicode());
+    out[k++] = char('0' + month / 10);
+    out[k++] = char('0' + month % 10);
+    for (qsizetype i = day.size(); i < 2; ++i) out[k++] = '0';
+    for (QChar c : day) out[k++] = char(c.unicode());
+    return tally_xml::latin1Text(out, out + k);
+  }
   const QStringList parts = t.split(QLatin1Char('-'));
   if (parts.size() != 3) return std::nullopt;
   const QString day = vrPad2(parts[0].trimmed());

@@ -120,9 +120,12 @@ class TallyXmlParser {
 
   // Accounting masters.
   static Group parseGroup(Node element, const QString& companyGuid);
-  static Ledger parseLedger(Node element);
+  // `nested`, when given, gets the records of the same kind below this one, in document order.
+  static Ledger parseLedger(Node element, std::vector<Node>* nested = nullptr);
   static QStringList parseLanguageNames(Node element);
-  static QList<ClosingBalance> parseClosingBalances(Node ledger);
+  static QStringList languageNamesIn(Node languageList);
+  // The closing values of the list `first` and of the lists of its name that follow it.
+  static QList<ClosingBalance> closingBalancesFrom(Node first);
   // The sub-lists of a ledger, from their list elements in document order.
   static QList<ContactDetail> parseContactDetails(const std::vector<Node>& lists);
   static QList<MailingDetail> parseMailingDetails(const std::vector<Node>& lists);
@@ -130,7 +133,7 @@ class TallyXmlParser {
   static QList<BillAllocation> parseBillAllocations(const std::vector<Node>& lists);
 
   // Inventory masters.
-  static StockItem parseStockItem(Node element);
+  static StockItem parseStockItem(Node element, std::vector<Node>* nested = nullptr);
   // The histories of a stock item, from their list elements in document order.
   static QList<StockBatchAllocation> parseStockBatchAllocations(const std::vector<Node>& lists);
   static QList<MRPDetail> parseMRPDetails(const std::vector<Node>& lists);
@@ -139,7 +142,7 @@ class TallyXmlParser {
   static QList<StatewiseGSTDetail> parseStatewiseDetails(Node gst);
   static QList<GSTRateDetail> parseGSTRateDetails(Node statewise);
   static QList<HSNDetail> parseHSNDetails(const std::vector<Node>& lists);
-  static QStringList parseMailingNames(Node item);
+  static QStringList mailingNamesIn(Node mailingList);
   static QList<UnitUqcEntry> parseUnitUqcHistory(Node unit);
 
   // Voucher types and vouchers.

@@ -310,30 +310,19 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
-// Walks below `root` once in document order: enter(n) for each element, leave(n) once its subtree is done.
-template <class Enter, class Leave>
-void vcWalk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
-  using tally_xml::elementFrom;
-  using tally_xml::isNull;
-  pugi::xml_node cur = elementFrom(root.first_child());
-  while (!isNull(cur)) {
-    enter(cur);
-    const pugi::xml_node down = elementFrom(cur.first_child());
-    if (!isNull(down)) {
-      cur = down;
-      continue;
+// Calls enter(n, depth) for each element below `root`, in document order (depth 0: root's children), in
+// pugixml's own walk of the tree.
+template <class Enter>
+void vcWalk(pugi::xml_node root, Enter&& enter) {
+  struct Walker final : pugi::xml_tree_walker {
+    explicit Walker(Enter& fn) : f(fn) {}
+    bool for_each(pugi::xml_node& n) override {
+      if (tally_xml::isElement(n)) f(n, depth());
+      return true;
     }
-    for (;;) {
-      leave(cur);
-      const pugi::xml_node next = elementFrom(cur.next_sibling());
-      if (!isNull(next)) {
-        cur = next;
-        break;
-      }
-      cur = cur.parent();
-      if (isNull(cur) || tally_xml::sameNode(cur, root)) return;
-    }
-  }
+    Enter& f;
+  } walker(enter);
+  root.traverse(walker);
 }
 
 }  // namespace
@@ -355,7 +344,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   eways.clear();
   enum Kind { kAllLedger, kLedger, kStock };
   struct Open {
-    Node node;
+    int depth;  // below the voucher: an element at this depth or above is outside the line
     Kind kind;
     std::uint32_t line;
   };
@@ -368,71 +357,66 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   udfAncestors.clear();
   const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
-  vcWalk(
-      el,
-      [&](Node n) {
-        const char* name = n.name();
-        const auto first = static_cast<unsigned char>(name[0]);
-        if ((first | 0x20) == 'u' || first >= 0x80) {
-          mayHoldUdfs = true;
-          // Up to the voucher, or to where the last such element's chain began (it holds all above).
-          const void* chainStart = nullptr;
-          for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
-            const void* id = tally_xml::nodeId(a);
-            if (id == lastUdfChain) break;
-            if (!chainStart) chainStart = id;
-            udfAncestors.push_back(id);
+  vcWalk(el, [&](Node n, int depth) {
+    while (!open.empty() && open.back().depth >= depth) open.pop_back();  // the lines that ended
+    const char* name = n.name();
+    const auto first = static_cast<unsigned char>(name[0]);
+    if ((first | 0x20) == 'u' || first >= 0x80) {
+      mayHoldUdfs = true;
+      // Up to the voucher, or to where the last such element's chain began (it holds all above).
+      const void* chainStart = nullptr;
+      for (Node a = n.parent(); !tally_xml::sameNode(a, el); a = a.parent()) {
+        const void* id = tally_xml::nodeId(a);
+        if (id == lastUdfChain) break;
+        if (!chainStart) chainStart = id;
+        udfAncestors.push_back(id);
+      }
+      if (chainStart) lastUdfChain = chainStart;
+    }
+    switch (name[0]) {
+      case 'B':
+        if (open.empty()) break;
+        if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+          for (const Open& o : open)
+            if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
+        } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+          for (const Open& o : open) {
+            if (o.kind == kStock) continue;
+            Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
+            if (!bank) bank = n;
           }
-          if (chainStart) lastUdfChain = chainStart;
+        } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST")) {
+          for (const Open& o : open)
+            if (o.kind == kStock) p.batches.push_back({o.line, n});
         }
-        switch (name[0]) {
-          case 'B':
-            if (open.empty()) break;
-            if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
-              for (const Open& o : open)
-                if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
-            } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
-              for (const Open& o : open) {
-                if (o.kind == kStock) continue;
-                Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
-                if (!bank) bank = n;
-              }
-            } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST")) {
-              for (const Open& o : open)
-                if (o.kind == kStock) p.batches.push_back({o.line, n});
-            }
-            break;
-          case 'E':
-            if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::sameNode(n.parent(), el))
-              eways.push_back(n);
-            break;
-          case 'A':
-            if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) {
-              open.push_back({n, kAllLedger, std::uint32_t(p.allLedger.lines.size())});
-              p.allLedger.lines.push_back(n);
-              p.allLedger.banks.emplace_back();
-            } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) {
-              open.push_back({n, kStock, std::uint32_t(p.stock.size())});
-              p.stock.push_back(n);
-            }
-            break;
-          case 'L':
-            if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) {
-              open.push_back({n, kLedger, std::uint32_t(p.ledger.lines.size())});
-              p.ledger.lines.push_back(n);
-              p.ledger.banks.emplace_back();
-            }
-            break;
-          case 'V':
-            if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
-            break;
-          default:
-            break;
+        break;
+      case 'E':
+        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && depth == 0) eways.push_back(n);
+        break;
+      case 'A':
+        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) {
+          open.push_back({depth, kAllLedger, std::uint32_t(p.allLedger.lines.size())});
+          p.allLedger.lines.push_back(n);
+          p.allLedger.banks.emplace_back();
+        } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) {
+          open.push_back({depth, kStock, std::uint32_t(p.stock.size())});
+          p.stock.push_back(n);
         }
-      },
-      [&](Node n) {
-        if (!open.empty() && tally_xml::sameNode(open.back().node, n)) open.pop_back();
-      });
+        break;
+      case 'L':
+        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) {
+          open.push_back({depth, kLedger, std::uint32_t(p.ledger.lines.size())});
+          p.ledger.lines.push_back(n);
+          p.ledger.banks.emplace_back();
+        }
+        break;
+      case 'V':
+        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+        break;
+      default:
+        break;
+    }
+  });
   v.ledgerEntries = parseLedgerEntries(p.allLedger.lines.empty() ? p.ledger : p.allLedger);
   v.inventoryEntries = parseInventoryEntries(p.stock, p.batches);
   // The e-way bill shown is the last live one with a number, else the last cancelled one; the consignment
@@ -841,6 +825,7 @@ void emitUdf(Node list, const QString& parentTable, qint64 position, QList<UdfVa
 }
 
 QList<UdfValue> dedupUdfs(const QList<UdfValue>& values) {
+  if (values.size() < 2) return values;  // nothing to repeat
   QList<UdfValue> out;
   QSet<QString> keys;
   for (const UdfValue& v : values) {

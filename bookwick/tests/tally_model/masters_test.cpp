@@ -130,6 +130,29 @@ TEST(TallyMasters, LedgerEdgeShapes) {
   EXPECT_FALSE(ledgers[2].gstin);
 }
 
+// Records inside records (at any depth, or inside one without a GUID) are read too, in document order.
+TEST(TallyMasters, RecordsInsideRecordsAreReadInDocumentOrder) {
+  const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(QStringLiteral(
+      "<LEDGER NAME=\"A\"><GUID>a</GUID><X><LEDGER NAME=\"B\"><GUID>b</GUID>"
+      "<LEDGER NAME=\"C\"><GUID>c</GUID></LEDGER></LEDGER></X>"
+      "<CONTACTDETAILS.LIST><NAME>Ravi</NAME></CONTACTDETAILS.LIST></LEDGER>"
+      "<LEDGER NAME=\"none\"><LEDGER NAME=\"D\"><GUID>d</GUID></LEDGER></LEDGER>"
+      "<LEDGER NAME=\"E\"><GUID>e</GUID></LEDGER>")));
+  QStringList names;
+  for (const Ledger& l : ledgers) names << l.name;
+  EXPECT_EQ(names, (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}));
+  ASSERT_EQ(ledgers.size(), 5);
+  EXPECT_EQ(ledgers[0].contacts.size(), 1);
+  EXPECT_TRUE(ledgers[1].contacts.isEmpty());
+
+  const QList<StockItem> items = TallyXmlParser::parseStockItems(envelope(QStringLiteral(
+      "<STOCKITEM NAME=\"P\"><GUID>p</GUID><STOCKITEM NAME=\"Q\"><GUID>q</GUID></STOCKITEM></STOCKITEM>"
+      "<STOCKITEM NAME=\"R\"><GUID>r</GUID></STOCKITEM>")));
+  QStringList itemNames;
+  for (const StockItem& i : items) itemNames << i.name;
+  EXPECT_EQ(itemNames, (QStringList{u"P"_s, u"Q"_s, u"R"_s}));
+}
+
 const char* kItem = R"(
 <STOCKITEM NAME="LED Bulb 9W&#4;">
   <GUID>i-1</GUID><PARENT>Electricals</PARENT><BASEUNITS>Nos</BASEUNITS><ADDITIONALUNITS>Box</ADDITIONALUNITS>

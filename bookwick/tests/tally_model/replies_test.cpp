@@ -124,6 +124,10 @@ TEST(TallyReplies, AReplyDeeperThanAnyTallyReplyIsRefusedByEveryReader) {
   ASSERT_EQ(v.size(), 1);
   ASSERT_EQ(v[0].udfValues.size(), 1);
   EXPECT_EQ(v[0].udfValues[0].udfValue, QStringLiteral("deep"));
+  // The limit to the level: the deepest element of nestedVoucher(n) lies n + 6 levels below the document.
+  const int atLimit = tally_xml::kMaxDepth - 6;
+  EXPECT_EQ(TallyXmlParser::parseVouchers(nestedVoucher(atLimit)).size(), 1);
+  EXPECT_THROW(TallyXmlParser::parseVouchers(nestedVoucher(atLimit + 1)), TallyReplyError);
 }
 
 TEST(TallyReplies, TheUserFieldWalkKeepsItsOwnStack) {

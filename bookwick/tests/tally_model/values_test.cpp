@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
+#include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_readers.h"
 
 namespace values_test {
@@ -175,6 +179,12 @@ TEST(TallyValues, Dates) {
       {"5-Foo-2024", std::nullopt},
       {"", std::nullopt},
       {"5-Jun-202", std::nullopt},
+      {" 5 - JUN - 24 ", QStringLiteral("20240605")},
+      {"-Jun-24", QStringLiteral("20240600")},  // a missing day pads to 00
+      {"123-Jun-24", std::nullopt},
+      {"5-Jun-24-1", std::nullopt},
+      {"5-Ju n-24", std::nullopt},
+      {"5-J\u00fcn-24", std::nullopt},
   };
   for (const auto& [text, expected] : due) EXPECT_EQ(P::orderDueDateYmd(QString::fromUtf8(text)), expected) << text;
   EXPECT_EQ(P::orderDueDateYmd(std::nullopt), std::nullopt);
@@ -235,6 +245,57 @@ TEST(TallyValues, ElementTextIsTrimmedWhateverItHolds) {
     EXPECT_EQ(P::getElementText(doc, "C"), QString::fromUtf8(expected));
     EXPECT_EQ(P::getElementText(wrapped, "C"), QString::fromUtf8(expected));
   }
+}
+
+// The element readers take quick paths for Tally's usual shapes; each must give bit for bit what the text
+// readers give for the element's text, in either shape a parse leaves the text in.
+TEST(TallyValues, ElementReadersAgreeWithTheTextReaders) {
+  const char* const texts[] = {
+      "1,23,456.78 Dr", "1,23,456.78 Cr", "-5 Cr", "-5 Dr", "-0.00", "0.00 Dr", "12.50/Nos", "-12.50/Nos",
+      "12.50/N0s", "12.50/", "12.5/ Nos", "12.50/kg Dr", "5 dr", "5 DR", "5  Dr", "1,", "1.", "1.5.2", ".5",
+      "- 5", "--5", "+5", "007", "1,2,3.45", "5/Nos=6/Box", "(5)", "abc", "", "  7  ", "Yes", "yes", "No", "1",
+      "0", "TRUE", " yes ", "y", "&#4; Yes", "Yes\u00a0", "&#4; Primary", "&#4;Primary", " Pune ", "a\tb",
+      "&amp;#4; x", "&#4;&#4;", "Not&#4;Applicable", "\u20b9 5", "x&#11;y", "&#4; \u20b9 5 Dr"};
+  std::string nines(300, '9');
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.push_back(nines);
+  all.push_back(nines + ".5 Dr");
+  for (const std::string& text : all) {
+    SCOPED_TRACE(text);
+    const std::string xml = "<C>" + text + "</C>";
+    pugi::xml_document embedded, wrapped;
+    ASSERT_TRUE(embedded.load_string(xml.c_str(),
+                                     pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata));
+    ASSERT_TRUE(wrapped.load_string(xml.c_str()));
+    for (const pugi::xml_document* doc : {&embedded, &wrapped}) {
+      const pugi::xml_node c = doc->child("C");
+      const QString raw = P::getElementText(*doc, "C");
+      const OptReal amount = P::parseTallyAmountOrNull(raw);
+      const OptReal fast = tally_xml::optionalAmountOf(c);
+      ASSERT_EQ(fast.has_value(), amount.has_value());
+      if (amount) {
+        EXPECT_EQ(*fast, *amount);
+        EXPECT_EQ(std::signbit(*fast), std::signbit(*amount));
+      }
+      const double number = tally_xml::amountOf(c);
+      EXPECT_EQ(number, P::parseFormattedNumber(raw));
+      EXPECT_EQ(std::signbit(number), std::signbit(P::parseFormattedNumber(raw)));
+      EXPECT_EQ(tally_xml::optionalFlagOf(c), P::parseBoolOrNull(raw));
+      EXPECT_EQ(tally_xml::cleanTextOf(c), P::cleanValue(raw));
+    }
+  }
+  // And what the quick paths read, spelled out.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<R><A>1,23,456.78 Dr</A><B>-5 Cr</B><C>12.50/Nos</C><D>&#4; Primary</D><E>1</E></R>",
+                              pugi::parse_default | pugi::parse_embed_pcdata));
+  const pugi::xml_node r = doc.child("R");
+  EXPECT_EQ(tally_xml::amountOf(r.child("A")), -123456.78);
+  EXPECT_EQ(tally_xml::amountOf(r.child("B")), -5.0);
+  EXPECT_EQ(tally_xml::amountOf(r.child("C")), 12.5);
+  EXPECT_EQ(tally_xml::cleanTextOf(r.child("D")), QStringLiteral("Primary"));
+  EXPECT_EQ(tally_xml::optionalFlagOf(r.child("E")), true);
+  EXPECT_EQ(tally_xml::optionalFlagOf(r.child("Missing")), std::nullopt);
+  EXPECT_EQ(tally_xml::cleanTextOf(r.child("Missing")), QString());
 }
 
 }  // namespace values_test
