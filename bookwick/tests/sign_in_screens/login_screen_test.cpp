@@ -240,6 +240,8 @@ TEST_F(LoginScreenTest, ScreenshotsWithAndWithoutARememberedProfile) {
         run(SecureStorage::saveRememberedProfile(QStringLiteral("asha.venkataraman@example.com"),
                                                  QStringLiteral("Asha Venkataraman"), QStringLiteral("google")));
         openScreen(ScreenIds::login);
+        // The remembered profile is read after the page opens: wait for it, however loaded the machine.
+        waitFor([&] { return textOf(QStringLiteral("rememberedAvatar")) == QStringLiteral("A"); });
         harness->settle(250);
         EXPECT_EQ(textOf(QStringLiteral("rememberedBadgeLabel")), QStringLiteral("Google"));
         EXPECT_EQ(textOf(QStringLiteral("rememberedAvatar")), QStringLiteral("A"));

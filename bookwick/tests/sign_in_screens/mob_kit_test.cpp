@@ -143,14 +143,21 @@ TEST(MobKitTest, FieldOutlineFollowsFocusAndTheValidatorsErrorWhichRunsOnlyWhenA
   QQuickItem* error = one(field, "onbFieldError");
   QObject* pen = qvariant_cast<QObject*>(one(field, "onbFieldBox")->property("border"));
   ASSERT_NE(pen, nullptr);
-  const auto outline = [&]() -> std::pair<double, QColor> {
-    p.h.settle(220);  // past the outline's colour change
-    return {pen->property("width").toDouble(), pen->property("color").value<QColor>()};
+  // The outline's colour changes over 160 ms, longer on a loaded machine: wait for the outline asked for,
+  // then compare, so a wrong one still fails and shows what it was.
+  const auto outlineNow = [&] {
+    return std::pair(pen->property("width").toDouble(), pen->property("color").value<QColor>());
   };
-  EXPECT_EQ(outline(), std::pair(1.0, kBorder));
+  std::pair<double, QColor> wanted;
+  const auto outline = [&](std::pair<double, QColor> want) {
+    wanted = want;
+    p.h.settleUntil([&] { return outlineNow() == wanted; }, 3000);
+    return outlineNow();
+  };
+  EXPECT_EQ(outline({1.0, kBorder}), std::pair(1.0, kBorder));
   input->forceActiveFocus();
   typeText(p.h.window(), QStringLiteral("asha"));
-  EXPECT_EQ(outline(), std::pair(1.5, kBrand));
+  EXPECT_EQ(outline({1.5, kBrand}), std::pair(1.5, kBrand));
   EXPECT_FALSE(error->isVisible());  // typing never validates
 
   QVariant valid;
@@ -159,9 +166,9 @@ TEST(MobKitTest, FieldOutlineFollowsFocusAndTheValidatorsErrorWhichRunsOnlyWhenA
   EXPECT_TRUE(error->isVisible());
   EXPECT_EQ(error->property("text").toString(), "Enter a valid email");
   EXPECT_EQ(colorOf(error), kRed);
-  EXPECT_EQ(outline(), std::pair(1.5, kRed));
+  EXPECT_EQ(outline({1.5, kRed}), std::pair(1.5, kRed));
   one(p.at("field-password"), "onbFieldInput")->forceActiveFocus();
-  EXPECT_EQ(outline(), std::pair(1.0, kRed));
+  EXPECT_EQ(outline({1.0, kRed}), std::pair(1.0, kRed));
 
   // Enter runs the submit action with the text; a valid text clears the error on the next validation.
   input->forceActiveFocus();
@@ -172,7 +179,7 @@ TEST(MobKitTest, FieldOutlineFollowsFocusAndTheValidatorsErrorWhichRunsOnlyWhenA
   ASSERT_TRUE(QMetaObject::invokeMethod(field, "validate", Q_RETURN_ARG(QVariant, valid)));
   EXPECT_TRUE(valid.toBool());
   EXPECT_FALSE(error->isVisible());
-  EXPECT_EQ(outline(), std::pair(1.5, kBrand));
+  EXPECT_EQ(outline({1.5, kBrand}), std::pair(1.5, kBrand));
 
   // A disabled field takes no input; an obscured one hides its text.
   QQuickItem* off = one(p.at("field-off"), "onbFieldInput");
@@ -263,25 +270,29 @@ TEST(MobStepScaffoldTest, FooterLiftsWhileTheBodyContinuesBelowAndKeepsClearOfTh
   QQuickItem* divider = p.at("mobFooterDivider");
   QQuickItem* shadow = p.at("mobFooterShadow");
   QQuickItem* scroll = p.at("mobStepScroll");
-  const auto lifted = [&] {
-    p.h.settle(250);  // the scheduled update and the 160 ms fade
+  // The footer's edge fades over 160 ms after a scheduled update, longer on a loaded machine: wait until
+  // divider and shadow agree on the end asked for, then read it.
+  const auto lifted = [&](bool want) {
+    const double end = want ? 1.0 : 0.0;
+    p.h.settleUntil([&] { return divider->opacity() == end && shadow->opacity() == end; }, 3000);
+    p.h.settle(50);  // and it stays there
     EXPECT_EQ(divider->opacity(), shadow->opacity());
     return divider->opacity() == 1.0;
   };
-  EXPECT_FALSE(lifted());  // a short body
+  EXPECT_FALSE(lifted(false));  // a short body
   p.root->setProperty("bodyHeight", 2000);
-  EXPECT_TRUE(lifted());
+  EXPECT_TRUE(lifted(true));
   const double end = scroll->property("contentHeight").toDouble() - scroll->height();
   ASSERT_GT(end, 0);
   scroll->setProperty("contentY", end - 0.5);  // within a pixel of the end
-  EXPECT_FALSE(lifted());
+  EXPECT_FALSE(lifted(false));
   scroll->setProperty("contentY", end - 3);
-  EXPECT_TRUE(lifted());
+  EXPECT_TRUE(lifted(true));
   scroll->setProperty("contentY", end);
-  EXPECT_FALSE(lifted());
+  EXPECT_FALSE(lifted(false));
   p.root->setProperty("bodyHeight", 100);
   scroll->setProperty("contentY", 0);
-  EXPECT_FALSE(lifted());
+  EXPECT_FALSE(lifted(false));
   // The body column is padded as asked and stretched to the width.
   const QRectF body = sceneRect(p.at("scaffoldBody"));
   EXPECT_NEAR(body.left(), 24, 0.01);

@@ -146,6 +146,7 @@ TEST_F(ProfileCompletionTest, ScreenshotsAskingForAllThreeFields) {
         for (const char* field : {"fullNameField", "companyField", "phoneField"})
           EXPECT_NE(findOnPage(QString::fromLatin1(field)), nullptr) << field;
         ASSERT_TRUE(click(QStringLiteral("continueButton")));
+        waitFor([&] { return textOf(QStringLiteral("authFieldError")) != QString(); });
         harness->settle(250);
         EXPECT_NE(textOf(QStringLiteral("authFieldError")), QString());
         EXPECT_FALSE(

@@ -134,6 +134,16 @@ void QmlHarness::settle(int ms) {
   }
 }
 
+bool QmlHarness::settleUntil(const std::function<bool()>& done, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
 bool QmlHarness::settleLayout(int timeoutMs) {
   if (!d->window) return false;
   const QDeadlineTimer deadline(timeoutMs);

@@ -33,6 +33,10 @@ class QmlHarness {
   // Runs the event loop until the window has laid out every item waiting for it and what that queued
   // (a Qt.callLater, a changed model) has run: however slowly the machine runs. False at the time-out.
   bool settleLayout(int timeoutMs = 5000);
+  // Runs the event loop until `done` holds: an animation has ended, a view has caught up. A loaded machine
+  // stretches a 200 ms fade well past 200 ms, so a test waits for the end it expects, not for a time.
+  // False at the time-out.
+  bool settleUntil(const std::function<bool()>& done, int timeoutMs = 5000);
   // Saves the window under the test output folder; gives the file path ("" on failure).
   QString savePng(const QString& name);
   QStringList warnings() const;
