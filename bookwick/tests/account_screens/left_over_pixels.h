@@ -20,6 +20,7 @@ inline QRect leftOverPixels(QmlHarness& h) {
   const int flash = QGuiApplication::styleHints()->cursorFlashTime();
   QGuiApplication::styleHints()->setCursorFlashTime(0);
   h.settle(300);  // colour changes animate over 200 ms
+  h.settleStill();  // and longer on a loaded machine
   const QImage shown = window->grabWindow();
   // A change of size repaints every pixel: nothing of what was drawn before is kept.
   const QSize size = window->size();

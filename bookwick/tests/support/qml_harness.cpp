@@ -144,6 +144,19 @@ bool QmlHarness::settleUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+bool QmlHarness::settleStill(int timeoutMs) {
+  if (!d->window) return false;
+  const QDeadlineTimer deadline(timeoutMs);
+  QImage before = d->window->grabWindow();
+  while (!deadline.hasExpired()) {
+    settle(60);
+    QImage now = d->window->grabWindow();
+    if (now == before) return true;
+    before = std::move(now);
+  }
+  return false;
+}
+
 bool QmlHarness::settleLayout(int timeoutMs) {
   if (!d->window) return false;
   const QDeadlineTimer deadline(timeoutMs);

@@ -37,6 +37,9 @@ class QmlHarness {
   // stretches a 200 ms fade well past 200 ms, so a test waits for the end it expects, not for a time.
   // False at the time-out.
   bool settleUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+  // Runs the event loop until two pictures of the window taken a few frames apart are the same: every
+  // fade and colour change has ended. False at the time-out (a spinner never stops).
+  bool settleStill(int timeoutMs = 3000);
   // Saves the window under the test output folder; gives the file path ("" on failure).
   QString savePng(const QString& name);
   QStringList warnings() const;
