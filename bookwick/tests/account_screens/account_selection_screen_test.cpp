@@ -362,6 +362,7 @@ TEST_F(AccountSelectionScreenTest, EveryStateReadsInTheDarkThemeAtLargeText) {
       auto* viewState = root->property("screenState").value<QObject*>();
       for (int i = 0; i < 100 && viewState->property("loading").toBool(); ++i) h.settle(10);
       h.settle(300);  // colour changes animate over 200 ms
+      h.settleStill();  // however long a loaded machine takes
       ASSERT_TRUE(AppBrightness::instance().dark());
       const text_contrast::Report seen = text_contrast::measure(h.window());
       EXPECT_GT(seen.measured, 5);

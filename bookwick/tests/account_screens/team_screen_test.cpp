@@ -288,6 +288,7 @@ TEST_F(TeamScreenTest, ChipsFollowTheTheme) {
       EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
       if (dark) {
         h.settle(300);  // colour changes animate over 200 ms
+        h.settleStill();  // however long a loaded machine takes
         // The shot shows the theme's colours, not a step of the change to them.
         if (width < 720) {
           EXPECT_EQ(shownItem(qobject_cast<QQuickItem*>(root), QStringLiteral("ws-pill-1"))->property("color").value<QColor>(),

@@ -135,6 +135,7 @@ TEST_F(WsPageKitTest, PrimaryButtonWithoutTapIsGreyAndInert) {
   // With a tap and the danger ink: red, white label, a red glow at a fifth of its strength, and it reacts.
   const QColor red = AppColors::dangerFg();
   h.settle(250);  // colour changes animate
+  h.settleStill();  // however long a loaded machine takes
   EXPECT_EQ(colorOf(part(root, "dangerButton", "wsButtonFace")), red);
   EXPECT_EQ(colorOf(part(root, "dangerButton", "wsButtonLabel")), QColor(Qt::white));
   QQuickItem* glow = part(root, "dangerButton", "wsButtonGlow");
@@ -433,6 +434,7 @@ TEST(WsPageKitGallery, EveryPieceLightAndDarkAtTwoWidthsAndLargeText) {
         QObject* root = h.load(kGallery, {}, QSize(width, 1900));
         ASSERT_NE(root, nullptr) << h.warnings().join('\n').toStdString();
         h.settle(300);  // colour changes animate over 200 ms
+        h.settleStill();  // however long a loaded machine takes
         // The page records the theme's brightness as it is built.
         EXPECT_EQ(AppBrightness::instance().dark(), dark);
         EXPECT_EQ(root->property("color").value<QColor>(), AppColors::background());

@@ -102,6 +102,7 @@ Rectangle {
     f.close();
     root = harness.load(QUrl::fromLocalFile(f.fileName()), {}, QSize(1240, 400));
     harness.settle(250);  // the buttons' colour animation
+    harness.settleStill();  // however long a loaded machine takes
   }
   ~ThemedPage() { AppBrightness::instance().set(AppBrightness::Brightness::Light); }
 
