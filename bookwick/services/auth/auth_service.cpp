@@ -15,6 +15,7 @@
 #include "services/auth/sign_out_wipe.h"
 #include "utils/secure_storage.h"
 
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <typeinfo>
 
@@ -315,7 +316,15 @@ QCoro::Task<void> AuthService::retirePasswordSession() {
   g_cognitoUser.reset();
 }
 
+namespace {
+int g_signOutsRunning = 0;
+}  // namespace
+
+int AuthService::signOutsRunning() { return g_signOutsRunning; }
+
 QCoro::Task<void> AuthService::logout() {
+  ++g_signOutsRunning;
+  const auto ended = qScopeGuard([] { --g_signOutsRunning; });
   DemoViewer::setSignedIn(false);
   std::optional<QString> user = g_cognitoUser;
   if (!user) {

@@ -34,6 +34,8 @@ class AuthService {
   static QCoro::Task<bool> isLoggedIn();
   // Ends the session on this device; never fails.
   static QCoro::Task<void> logout();
+  // Sign-outs begun and not yet through their last step: a page can leave before its sign-out has ended.
+  static int signOutsRunning();
 
   static QCoro::Task<QVariantMap> signInWithGoogle();
   static QCoro::Task<QVariantMap> signInWithApple();

@@ -67,7 +67,11 @@ TEST_F(SignOutTest, RevokesTheRefreshTokenClearsTheSessionAndWipesInOrder) {
   ASSERT_FALSE(refresh.isEmpty());
 
   vlog::Capture log;
-  run(AuthService::logout());
+  // The sign-out is counted from its start to its last step: whoever waits on it sees when it has ended.
+  auto signOut = AuthService::logout();
+  EXPECT_EQ(AuthService::signOutsRunning(), 1);
+  run(std::move(signOut));
+  EXPECT_EQ(AuthService::signOutsRunning(), 0);
 
   // A copied refresh token no longer works.
   EXPECT_TRUE(pool.refreshTokenRevoked(refresh));

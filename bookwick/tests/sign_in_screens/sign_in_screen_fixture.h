@@ -131,6 +131,9 @@ class SignInScreenFixture : public ::testing::Test {
     // The shell's bell may still be listing notifications through this test's client: let it end while the
     // stand-in answers, or its retry would wake in the next test on a freed client.
     EXPECT_TRUE(waitFor([] { return !NotificationsService::instance().refreshing(); }, 15000));
+    // So may a sign-out the test set going (declining the profile, "Not you"): its wipe still has this
+    // test's database to clear.
+    EXPECT_TRUE(waitFor([] { return AuthService::signOutsRunning() == 0; }, 15000));
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     MessageHelper::instance().clear();
@@ -145,6 +148,12 @@ class SignInScreenFixture : public ::testing::Test {
     AuthTokens::setDefaultSource(nullptr);
     AuthService::reset();
     DatabaseHelper::setInstance(nullptr);
+    // The transports hand their network managers to the event loop to delete; after the last test no loop
+    // runs again, so run those deletions here.
+    accounts.reset();
+    client.reset();
+    idClient.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // A confirmed user of the pool, signed out again.

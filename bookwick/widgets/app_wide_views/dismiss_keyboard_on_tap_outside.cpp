@@ -20,16 +20,18 @@ bool KeyboardDismisser::isTextField(const QObject* item) {
 }
 
 bool KeyboardDismisser::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != window_ || !window_) return false;
+  // The event's kind first: a window being destroyed still sends events, and is no longer a QQuickWindow
+  // to read through the pointer.
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::TouchBegin) return false;
+  if (!window_ || watched != window_) return false;
   QPointF at;
-  if (event->type() == QEvent::MouseButtonPress) {
+  if (type == QEvent::MouseButtonPress) {
     at = static_cast<QMouseEvent*>(event)->scenePosition();
-  } else if (event->type() == QEvent::TouchBegin) {
+  } else {
     const auto* touch = static_cast<QTouchEvent*>(event);
     if (touch->points().isEmpty()) return false;
     at = touch->points().first().scenePosition();
-  } else {
-    return false;
   }
   QQuickItem* field = window_->activeFocusItem();
   if (!isTextField(field)) return false;
