@@ -7,11 +7,13 @@
 // use a binary index on the device, so PostgreSQL's index scans are switched off for it). Prints rows/s and the ratio
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
 // page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
-// which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown.
+// which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown. Our
+// statements run as the statement runner runs them (idle_index_walk.h); SQLite's built-ins as SQLite plans them.
 //
 //   bench_pg_semantics [rows [--default-cache]] [--dump FILE]   (default 1000000 rows; --dump writes the
 //                                                                device's rows of every query to FILE)
 #include "services/local_store/copy_connection.h"
+#include "services/server_sql/idle_index_walk.h"
 #include "services/server_sql/local_route_reader.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
@@ -108,9 +110,18 @@ sqlite3* sqliteFill(const std::vector<Entry>& rows) {
   return db;
 }
 
-// Runs a query to its last row, reading every column; gives seconds and the row count.
-double sqliteTime(sqlite3* db, const std::string& sql, long long& rowsOut, bool& failed) {
+// A device statement as the statement runner runs it: a grouping that SQLite would read through an index
+// it sorts anyway reads the table in its own order.
+std::string asRun(sqlite3* db, const std::string& sql) {
+  const auto steered = sqlWithoutIdleIndexWalks(db, QByteArray::fromStdString(sql));
+  return steered ? steered->toStdString() : sql;
+}
+
+// Runs a query to its last row, reading every column; gives seconds and the row count. `runner`: as the
+// statement runner runs it (the time includes looking at its plan), else as SQLite plans it.
+double sqliteTime(sqlite3* db, const std::string& text, long long& rowsOut, bool& failed, bool runner = false) {
   const auto t0 = SteadyClock::now();
+  const std::string sql = runner ? asRun(db, text) : text;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     failed = true;
@@ -167,8 +178,9 @@ void printPgPlan(PgCluster& pg, const std::string& sql) {
 }
 
 // The rows of a query as the statement runner reads them.
-std::vector<LocalRow> sqliteRows(sqlite3* db, const std::string& sql, bool& failed) {
+std::vector<LocalRow> sqliteRows(sqlite3* db, const std::string& text, bool& failed) {
   std::vector<LocalRow> out;
+  const std::string sql = asRun(db, text);
   sqlite3_stmt* st = nullptr;
   failed = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK;
   if (failed) return out;
@@ -206,9 +218,11 @@ double best(int runs, F f) {
 
 }  // namespace
 
-// Every row of a query on the device, one line each, in the order SQLite gives them.
-void dumpQuery(std::FILE* out, sqlite3* db, const char* name, const std::string& sql) {
+// Every row of a query on the device as the statement runner runs it, one line each, in the order SQLite
+// gives them.
+void dumpQuery(std::FILE* out, sqlite3* db, const char* name, const std::string& text) {
   std::fprintf(out, "%s\n", name);
+  const std::string sql = asRun(db, text);
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
     std::fprintf(out, "  failed: %s\n", sqlite3_errmsg(db));
@@ -305,7 +319,7 @@ int main(int argc, char** argv) {
     long long n = 0;
     bool failed = false;
     const double tOurs = best(3, [&] {
-      if (!q.guard) return sqliteTime(ours, q.device, n, failed);
+      if (!q.guard) return sqliteTime(ours, q.device, n, failed, true);
       const auto t0 = SteadyClock::now();
       std::vector<LocalRow> got = sqliteRows(ours, q.device, failed);
       try {
@@ -343,17 +357,19 @@ int main(int argc, char** argv) {
   // The monthly query's plan, and the same query where both sides also index (ledger, date, amount): an
   // index a copy cannot have as it stands, since its ledger lines carry no date.
   const Query& monthly = queries[4];
-  std::printf("\nplan of \"%s\" on the device:\n", monthly.name);
+  std::printf("\nplan of \"%s\" on the device, as SQLite plans it:\n", monthly.name);
   printPlan(ours, monthly.device);
+  std::printf("  as the statement runner runs it:\n");
+  printPlan(ours, asRun(ours, monthly.device));
   // Where its time goes on the device: reading the rows, the plan's walk of the (ledger, amount) index
   // (its order spares no sort, as SQLite's GROUP BY sorts whenever the index gives only the leading key,
   // and each row's date is a lookup in the table), the sort SQLite's GROUP BY needs for rows that come in
   // no useful order (PostgreSQL hashes them instead), and the sorter's helper threads.
   {
-    const auto timed = [&](const std::string& sql) {
+    const auto timed = [&](const std::string& sql, bool runner = false) {
       long long n = 0;
       bool failed = false;
-      const double t = best(3, [&] { return sqliteTime(ours, sql, n, failed); });
+      const double t = best(3, [&] { return sqliteTime(ours, sql, n, failed, runner); });
       return failed ? 0.0 : t * 1000;
     };
     std::string tableOrder = monthly.device;
@@ -366,15 +382,16 @@ int main(int argc, char** argv) {
     const double grouping = timed(tableOrder.substr(open, tableOrder.rfind(')') - open));
     const double asPlanned = timed(monthly.device);
     const double inTableOrder = timed(tableOrder);
+    const double asRunner = timed(monthly.device, true);
     sqliteExec(ours, "PRAGMA threads = 4");
-    const double threaded = timed(monthly.device);
+    const double threaded = timed(monthly.device, true);
     sqliteExec(ours, "PRAGMA threads = 0");
     const double pgMs = best(3, [&] { return pgTime(pg, monthly.pg); }) * 1000;
     std::printf("  reading every row once %.0f ms, through the (ledger, amount) index with a table lookup per row "
                 "%.0f ms, the grouping alone in the table's order (read, sort, sum) %.0f ms; the query as planned "
-                "%.0f ms, reading the table in its own order %.0f ms, with 4 sorter threads %.0f ms; PostgreSQL "
-                "%.0f ms\n",
-                scan, indexWalk, grouping, asPlanned, inTableOrder, threaded, pgMs);
+                "%.0f ms, reading the table in its own order %.0f ms, as the statement runner runs it %.0f ms, that "
+                "with 4 sorter threads %.0f ms; PostgreSQL %.0f ms\n",
+                scan, indexWalk, grouping, asPlanned, inTableOrder, asRunner, threaded, pgMs);
     std::printf("  PostgreSQL's plan:\n");
     printPgPlan(pg, monthly.pg);
   }
@@ -383,11 +400,11 @@ int main(int argc, char** argv) {
   pg.exec("CREATE INDEX entries_ledger_date ON entries(ledger, date, amount)");
   pg.exec("VACUUM ANALYZE entries");
   std::printf("with an index on (ledger, date, amount) on both sides:\n");
-  printPlan(ours, monthly.device);
+  printPlan(ours, asRun(ours, monthly.device));
   {
     long long n = 0;
     bool failed = false;
-    const double tOurs = best(3, [&] { return sqliteTime(ours, monthly.device, n, failed); });
+    const double tOurs = best(3, [&] { return sqliteTime(ours, monthly.device, n, failed, true); });
     const double tBuiltin = best(3, [&] { return sqliteTime(builtin, monthly.builtinSql, n, failed); });
     const double tPg = best(3, [&] { return pgTime(pg, monthly.pg); });
     std::printf("%-30s %14.0f %14.0f %14.0f %9.2fx\n", "  same, (ledger, date) index", rows / tOurs, rows / tBuiltin,

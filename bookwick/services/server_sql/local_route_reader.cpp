@@ -1,5 +1,7 @@
 #include "services/server_sql/local_route_reader.h"
 
+#include "services/server_sql/idle_index_walk.h"
+
 #include "database/sqlite/sqlite_db.h"
 #include "services/local_store/copy_connection.h"
 #include "services/server_sql/pg_functions.h"
@@ -169,9 +171,14 @@ struct LrrBudget {
 
 std::vector<LocalRow> lrrRunOne(sqlite3* db, const LocalStatement& s, PgSemantics& sem, LrrAuth& auth,
                                 const LrrShared& shared, LrrBudget& budget) {
+  QByteArray sql = s.sql.toUtf8();
+  if (auto steered = sqlWithoutIdleIndexWalks(db, sql, [&](sqlite3_stmt* st) {
+        for (std::size_t i = 0; i < s.binds.size(); ++i) lrrBind(db, st, int(i) + 1, s.binds[i]);
+      }))
+    sql = std::move(*steered);
+  // Only the statement's own prepare counts: the plans looked at above are not run.
   auth.denied.clear();
   sqlite3_stmt* raw = nullptr;
-  const QByteArray sql = s.sql.toUtf8();
   const char* tail = nullptr;
   const int prc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, &tail);
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);

@@ -1,0 +1,163 @@
+#include "services/server_sql/idle_index_walk.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct PlanRow {
+  int parent = -1;  // the index of the parent row, -1 at the top
+  QByteArray detail;
+};
+using Plan = std::vector<PlanRow>;
+
+std::optional<Plan> planOf(sqlite3* db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+  const QByteArray text = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql;
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK || !raw) {
+    sqlite3_finalize(raw);
+    return std::nullopt;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  for (const char* t = tail; t && *t; ++t)
+    if (!std::isspace(static_cast<unsigned char>(*t)) && *t != ';') return std::nullopt;
+  if (bind) bind(st.get());
+  Plan plan;
+  std::vector<int> ids;
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const int id = sqlite3_column_int(st.get(), 0), parentId = sqlite3_column_int(st.get(), 1);
+    PlanRow row;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == parentId) row.parent = int(i);
+    row.detail = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)),
+                            sqlite3_column_bytes(st.get(), 3));
+    ids.push_back(id);
+    plan.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return plan;
+}
+
+// A full walk of a non-covering index ("SCAN t USING INDEX i"; a covering walk reads no table, a search
+// narrows), as the only loop of its select, under a GROUP BY that sorts: the first such row and the name
+// the plan gives its table (its alias, if it has one).
+struct IdleWalk {
+  std::size_t row = 0;
+  QByteArray shownName;
+  QByteArray scanAlone;  // the row's detail once the table is read in its own order
+};
+
+std::optional<IdleWalk> idleWalkOf(const Plan& plan) {
+  static const QRegularExpression walk(QStringLiteral("\\A(SCAN (\\S+)) USING INDEX \\S+\\z"));
+  for (std::size_t r = 0; r < plan.size(); ++r) {
+    const auto m = walk.match(QString::fromUtf8(plan[r].detail));
+    if (!m.hasMatch()) continue;
+    int loops = 0;
+    bool sorts = false;
+    for (const PlanRow& sibling : plan) {
+      if (sibling.parent != plan[r].parent) continue;
+      if (sibling.detail.startsWith("SCAN ") || sibling.detail.startsWith("SEARCH ")) ++loops;
+      sorts = sorts || sibling.detail == "USE TEMP B-TREE FOR GROUP BY";
+    }
+    if (loops == 1 && sorts) return IdleWalk{r, m.captured(2).toUtf8(), m.captured(1).toUtf8()};
+  }
+  return std::nullopt;
+}
+
+// The ends of the SQL's identifiers (bare or quoted) that read as `name`, outside literals and comments.
+std::vector<qsizetype> endsOfName(const QByteArray& sql, const QByteArray& name) {
+  std::vector<qsizetype> ends;
+  const qsizetype n = sql.size();
+  const auto wordByte = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
+  };
+  const auto same = [&](const QByteArray& word) { return sqlite3_stricmp(word.constData(), name.constData()) == 0; };
+  qsizetype i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const qsizetype close = sql.indexOf("*/", i + 2);
+      i = close < 0 ? n : close + 2;
+    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char closing = c == '[' ? ']' : c;
+      QByteArray inner;
+      qsizetype j = i + 1;
+      for (; j < n; ++j) {
+        if (sql[j] != closing) {
+          inner += sql[j];
+        } else if (closing != ']' && j + 1 < n && sql[j + 1] == closing) {
+          inner += closing;
+          ++j;
+        } else {
+          break;
+        }
+      }
+      i = j < n ? j + 1 : n;
+      if (c != '\'' && same(inner)) ends.push_back(i);
+    } else if (wordByte(c)) {
+      qsizetype j = i;
+      while (j < n && wordByte(sql[j])) ++j;
+      if (!std::isdigit(static_cast<unsigned char>(c)) && same(sql.mid(i, j - i))) ends.push_back(j);
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return ends;
+}
+
+bool sameBut(const Plan& a, const Plan& b, std::size_t row, const QByteArray& detail) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].parent != b[i].parent || b[i].detail != (i == row ? detail : a[i].detail)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<QByteArray> sqlWithoutIdleIndexWalks(sqlite3* db, const QByteArray& sql,
+                                                    const std::function<void(sqlite3_stmt*)>& bind) {
+  // Each prepare of a tried form costs about what the statement's own prepare does: a statement whose
+  // name recurs is not tried without end.
+  constexpr int kMaxTries = 16;
+  try {
+    std::optional<Plan> plan = planOf(db, sql, bind);
+    if (!plan) return std::nullopt;
+    QByteArray current = sql;
+    int tries = 0;
+    bool changed = false;
+    while (const auto walk = idleWalkOf(*plan)) {
+      // The plan names the table as the statement does, with its schema when it has one.
+      const QByteArray name = walk->shownName.mid(walk->shownName.lastIndexOf('.') + 1);
+      bool taken = false;
+      for (const qsizetype end : endsOfName(current, name)) {
+        if (++tries > kMaxTries) break;
+        QByteArray form = current;
+        form.insert(end, " NOT INDEXED");
+        const std::optional<Plan> next = planOf(db, form, bind);
+        if (next && sameBut(*plan, *next, walk->row, walk->scanAlone)) {
+          current = form;
+          plan = next;
+          taken = changed = true;
+          break;
+        }
+      }
+      if (!taken) break;
+    }
+    if (!changed) return std::nullopt;
+    return current;
+  } catch (...) {
+    // Binding failed: the statement's own run reports it.
+    return std::nullopt;
+  }
+}
