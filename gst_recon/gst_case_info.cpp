@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace gst_recon {
 
@@ -149,23 +150,36 @@ qint64 dupSharedCodePoints(const std::vector<char32_t>& a, const std::vector<cha
 namespace {
 // twinAt(j) gives the twin at j, a kept row or one made on the spot: each is read once for its fields and
 // again only where it is handed out or a tie between twins needs its number as written.
-template <class TwinAt>
-std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& actions, const size_t twinCount, const TwinAt& twinAt) {
+// The fields a twin is read for, from its map.
+void twinFieldsOf(const Json& twin, GstTwinFields& f) {
+  f.portalDate = s(twin, "portalDate");
+  f.bookDate = s(twin, "bookDate");
+  f.gstin = s(twin, "gstin");
+  f.portalInvoiceNo = s(twin, "portalInvoiceNo");
+  f.booksInvoiceNo = s(twin, "booksInvoiceNo");
+  f.portalValue = n(twin, "portalValue");
+  f.portalTax = n(twin, "portalTax");
+}
+
+template <class FieldsAt, class TwinAt>
+std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& actions, const size_t twinCount, const FieldsAt& fieldsAt,
+                                                    const TwinAt& twinAt) {
   std::vector<GstDuplicateFiling> out;
   std::vector<qint64> twinDay(twinCount), bookDay(twinCount);
   std::vector<double> twinValue(twinCount), twinTax(twinCount);
   std::vector<char> twinDated(twinCount);
   std::vector<QString> twinGstin(twinCount), twinNo(twinCount), twinBooksNo(twinCount);
+  GstTwinFields f;
   for (size_t j = 0; j < twinCount; ++j) {
-    const auto& twin = twinAt(j);
-    twinDay[j] = day(s(twin, "portalDate"));
-    bookDay[j] = day(s(twin, "bookDate"));
-    twinGstin[j] = s(twin, "gstin").toUpper();
-    twinNo[j] = normalizeDocNo(s(twin, "portalInvoiceNo"));
-    twinBooksNo[j] = normalizeDocNo(s(twin, "booksInvoiceNo"));
-    twinValue[j] = n(twin, "portalValue");
-    twinTax[j] = n(twin, "portalTax");
-    twinDated[j] = !s(twin, "portalDate").isEmpty();
+    fieldsAt(j, f);
+    twinDay[j] = day(f.portalDate);
+    bookDay[j] = day(f.bookDate);
+    twinGstin[j] = f.gstin.toUpper();
+    twinNo[j] = normalizeDocNo(f.portalInvoiceNo);
+    twinBooksNo[j] = normalizeDocNo(f.booksInvoiceNo);
+    twinValue[j] = f.portalValue;
+    twinTax[j] = f.portalTax;
+    twinDated[j] = !f.portalDate.isEmpty();
   }
   // Each GSTIN's twins by value, so a bill reads only those within its value tolerance; a twin whose value is
   // not a finite number is read by every bill of its GSTIN, as is every twin for a bill whose value is not.
@@ -195,7 +209,8 @@ std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& act
   struct TwinPoints {
     std::vector<char32_t> text, sorted;
   };
-  std::vector<std::array<std::optional<TwinPoints>, 2>> twinPoints(twinCount);
+  // Kept by twin only for the few compared in a tie: a slot for every twin would hold a year's worth.
+  std::unordered_map<size_t, std::array<std::optional<TwinPoints>, 2>> twinPoints;
   auto pointsOf = [&](size_t j, int which) -> const TwinPoints& {
     auto& slot = twinPoints[j][size_t(which)];
     if (!slot) {
@@ -305,12 +320,20 @@ std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& act
 }  // namespace
 
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
-  return duplicateFilingOver(actions, twins.size(), [&](size_t j) -> const Json& { return twins[j]; });
+  return duplicateFilingOver(
+      actions, twins.size(), [&](size_t j, GstTwinFields& f) { twinFieldsOf(twins[j], f); }, [&](size_t j) -> const Json& { return twins[j]; });
 }
 
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
                                                    const std::function<Json(size_t)>& twinAt) {
-  return duplicateFilingOver(actions, twinCount, twinAt);
+  return duplicateFilingOver(
+      actions, twinCount, [&](size_t j, GstTwinFields& f) { twinFieldsOf(twinAt(j), f); }, twinAt);
+}
+
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
+                                                   const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
+                                                   const std::function<Json(size_t)>& twinAt) {
+  return duplicateFilingOver(actions, twinCount, fieldsAt, twinAt);
 }
 
 QString nsIso(const QString& text) {

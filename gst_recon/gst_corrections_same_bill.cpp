@@ -171,13 +171,11 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, 
     std::vector<int> cands;
     const auto sameGstin = byGstinDay.constFind(g);
     if (sameGstin == byGstinDay.constEnd()) continue;  // no voucher to merge
-    std::vector<int> near;
+    // More than 12 agreeing vouchers in the window and the bill is passed over, so the count stops at 13;
+    // the rest are put in voucher order, as the combinations are tried.
     for (auto it = std::lower_bound(sameGstin->begin(), sameGstin->end(), std::make_pair(d - 45, INT_MIN));
-         it != sameGstin->end() && it->first <= d + 45; ++it)
-      near.push_back(it->second);
-    std::sort(near.begin(), near.end());  // in voucher order, as the combinations are tried
-    for (int jj : near) {
-      const size_t j = size_t(jj);
+         it != sameGstin->end() && it->first <= d + 45 && cands.size() <= 12; ++it) {
+      const size_t j = size_t(it->second);
       const qint64 key = (supplierId << 32) | bookSupplierId[j];
       auto agree = namesAgree.constFind(key);
       if (agree == namesAgree.constEnd()) agree = namesAgree.insert(key, gstNamesAgree(supplier, bookSupplier[j]));
@@ -185,23 +183,29 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, 
       cands.push_back(int(j));
     }
     if (cands.size() > 12) continue;
-    auto consider = [&](std::vector<int> combo) {
-      qint64 lo = bookDay[size_t(combo[0])], hi = lo;
+    std::sort(cands.begin(), cands.end());
+    // A combination's members in voucher order, the third -1 for a pair; its list is made only when it fits.
+    auto consider = [&](int a, int b, int c) {
+      const int combo[3] = {a, b, c};
+      const int k = c < 0 ? 2 : 3;
+      qint64 lo = bookDay[size_t(a)], hi = lo;
       double S = 0, G = 0;
-      for (int j : combo) {
+      for (int q = 0; q < k; ++q) {
+        const int j = combo[q];
         lo = std::min(lo, bookDay[size_t(j)]);
         hi = std::max(hi, bookDay[size_t(j)]);
         S += bookValue[size_t(j)];
         G += bookGst[size_t(j)];
       }
       if (hi - lo > 45) return;
-      if (gstCloseToPaisa(S, v) && gstCloseToPaisa(G, t) && gstCloseToPaisa(S - G, x)) recorded.push_back({std::move(combo), int(i)});
+      if (gstCloseToPaisa(S, v) && gstCloseToPaisa(G, t) && gstCloseToPaisa(S - G, x))
+        recorded.push_back({k == 2 ? std::vector<int>{a, b} : std::vector<int>{a, b, c}, int(i)});
     };
     const size_t m = cands.size();
     for (size_t a = 0; a < m; ++a)
       for (size_t b = a + 1; b < m; ++b) {
-        consider({cands[a], cands[b]});
-        for (size_t k = b + 1; k < m; ++k) consider({cands[a], cands[b], cands[k]});
+        consider(cands[a], cands[b], -1);
+        for (size_t k = b + 1; k < m; ++k) consider(cands[a], cands[b], cands[k]);
       }
   }
   QHash<int, int> perPortal, perBook;

@@ -99,6 +99,24 @@ Json gstMatchedRow(const GstBvpRow& r) {
   return m;
 }
 
+namespace {
+// The text s() reads back from a map member written with json::fromQString(x).
+QString asStored(const QString& x) {
+  if (!x.isEmpty() && std::all_of(x.begin(), x.end(), [](QChar c) { return c.unicode() < 0x80; })) return x;
+  return json::toQString(json::toStd(x));
+}
+}  // namespace
+
+void gstMatchedRowTwinFields(const GstBvpRow& r, GstTwinFields& f) {
+  f.gstin = asStored(r.gstin.trimmed().toUpper());
+  f.portalInvoiceNo = asStored(r.portalInvoiceNo);
+  f.portalDate = asStored(gstIsoDate(r.portalDate));
+  f.portalValue = away2(r.portalValue);
+  f.portalTax = away2(r.portalTax);
+  f.bookDate = asStored(gstIsoDate(r.date));
+  f.booksInvoiceNo = asStored(r.invoiceNo);
+}
+
 std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
   std::vector<Json> result;
   QHash<QString, size_t> at;
@@ -207,7 +225,8 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   lap("surfaceRows");
 
   const auto twinAt = [&](size_t j) { return gstMatchedRow(rows[size_t(matchedAt[j])]); };
-  for (const auto& d : gstDuplicateFiling(portalRows, matchedAt.size(), twinAt)) {
+  const auto fieldsAt = [&](size_t j, GstTwinFields& f) { gstMatchedRowTwinFields(rows[size_t(matchedAt[j])], f); };
+  for (const auto& d : gstDuplicateFiling(portalRows, matchedAt.size(), fieldsAt, twinAt)) {
     if (d.actionIndex < 0 || size_t(d.actionIndex) >= portalRows.size())
       throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
     Json& p = portalRows[size_t(d.actionIndex)];

@@ -71,6 +71,18 @@ std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& acti
 // The same over twins made one at a time by twinAt(0 .. twinCount - 1), so the whole list is never held.
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
                                                    const std::function<Json(size_t)>& twinAt);
+// What a twin is read for, each field as s() or n() reads it from the twin's map.
+struct GstTwinFields {
+  QString portalDate, bookDate, gstin, portalInvoiceNo, booksInvoiceNo;
+  double portalValue = 0, portalTax = 0;
+};
+// The same with each twin's fields given by fieldsAt (as twinAt(j)'s map holds them), so the map is made only
+// for a tie between twins or the twin handed out.
+std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
+                                                   const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
+                                                   const std::function<Json(size_t)>& twinAt);
+// A matched row's fields as its gstMatchedRow map gives them to s() and n().
+void gstMatchedRowTwinFields(const GstBvpRow& row, GstTwinFields& f);
 std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows,
                                                  const std::vector<Json>& notes);
 QString nsIso(const QString& text);

@@ -11,6 +11,7 @@
 #include "services/gst/gst_decision_case.h"
 
 #include <QDate>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <gtest/gtest.h>
@@ -158,6 +159,47 @@ TEST(GstDecisionSurface, DuplicateFilingPicksTheLikestNumberAsAFullComparisonDoe
       }
       EXPECT_EQ(k, got->size()) << round;
     }
+  }
+}
+
+TEST(GstDecisionSurface, MatchedRowTwinFieldsReadAsTheirMapGivesThem) {
+  // The surface reads a twin's fields from the row in place of its map: every field must be what s() and n()
+  // read from gstMatchedRow, for untidy GSTINs, texts outside ASCII (a lone surrogate among them), empty and
+  // unreadable dates and amounts that need rounding.
+  const QString lone = QString(QChar(0xD800)) + QStringLiteral("X-1");
+  struct Case {
+    QString gstin, portalNo, booksNo, portalDate, bookDate;
+    double value, tax;
+  };
+  const std::vector<Case> cases{
+      {QStringLiteral(" 27abcde1234f1z5 "), QStringLiteral("A-101"), QStringLiteral("A101"), QStringLiteral("2024-06-10"), QStringLiteral("20240611"), 11800.005, 1800.004},
+      {QString(), QString(), QString(), QString(), QString(), 0, 0},
+      {QStringLiteral("27ÄBCDE1234F1Z5"), QStringLiteral("Ä/7"), lone, QStringLiteral("10-06-2024"), QStringLiteral("not a date"), -5.555, std::nan("")},
+      {G, lone, QString(), QStringLiteral("20240610"), QStringLiteral("2024-06-10"), 1e15 + 0.5, 0.125},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    GstBvpRow::Init init;
+    init.gstin = c.gstin;
+    init.portalInvoiceNo = c.portalNo;
+    init.invoiceNo = c.booksNo;
+    init.portalDate = c.portalDate;
+    init.date = c.bookDate;
+    init.portalValue = c.value;
+    init.portalTax = c.tax;
+    const GstBvpRow row(init);
+    const Json m = gstMatchedRow(row);
+    GstTwinFields f;
+    gstMatchedRowTwinFields(row, f);
+    EXPECT_EQ(f.gstin, s(m, "gstin")) << k;
+    EXPECT_EQ(f.portalInvoiceNo, s(m, "portalInvoiceNo")) << k;
+    EXPECT_EQ(f.booksInvoiceNo, s(m, "booksInvoiceNo")) << k;
+    EXPECT_EQ(f.portalDate, s(m, "portalDate")) << k;
+    EXPECT_EQ(f.bookDate, s(m, "bookDate")) << k;
+    EXPECT_EQ(f.portalDate.isNull(), s(m, "portalDate").isNull()) << k;
+    const double v = n(m, "portalValue"), t = n(m, "portalTax");
+    EXPECT_TRUE(f.portalValue == v || (std::isnan(f.portalValue) && std::isnan(v))) << k;
+    EXPECT_TRUE(f.portalTax == t || (std::isnan(f.portalTax) && std::isnan(t))) << k;
   }
 }
 
