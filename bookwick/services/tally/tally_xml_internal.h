@@ -35,6 +35,7 @@ struct Reply {
 // What a reader gives over each document of the reply, in order (see TallyReply::forEachDocument).
 template <class List, class Read>
 List readParts(const TallyReply& reply, Read&& read) {
+  if (!reply.byRecords()) return read(reply.document());  // one document: its list as it is, not moved again
   List out;
   out.reserve(reply.recordCount());  // most replies read by records give one item a record
   reply.forEachDocument([&](const pugi::xml_document& doc) { out.append(read(doc)); });
@@ -87,6 +88,17 @@ inline bool sameText(const char* a, const char* b) {
 }
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
+
+// Room for the records of a reply that lie beside `first`, its siblings of the same name (most replies
+// hold their records side by side), so the list does not move every record each time it grows.
+template <class List>
+void reserveForSiblings(List& out, pugi::xml_node first) {
+  if (out.capacity() > 0) return;
+  qsizetype n = 0;
+  const char* name = first.name();
+  for (pugi::xml_node s = first; !isNull(s); s = s.next_sibling()) n += sameText(s.name(), name);
+  out.reserve(n);
+}
 
 // The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
 // node: kept inline, where the compiler would otherwise make it a call.
@@ -169,7 +181,13 @@ class TagSet {
  public:
   static constexpr int kMax = 64;
   TagSet(std::initializer_list<const char*> tags);
-  int find(const char* name) const;
+  int find(const char* name) const { return find(name, std::strlen(name)); }
+  // As find, for a name of `length` bytes.
+  int find(const char* name, std::size_t length) const;
+  // Whether tag `id` is the `length` bytes at `name` (and nothing more).
+  bool is(int id, const char* name, std::size_t length) const {
+    return lengths_[std::size_t(id)] == length && std::memcmp(tags_[std::size_t(id)], name, length) == 0;
+  }
   int size() const { return count_; }
   const char* tag(int id) const { return tags_[std::size_t(id)]; }
   // The tag that followed tag `id` (kMax: the first child) when last seen, or -1. Records of one kind
@@ -189,6 +207,7 @@ class TagSet {
   };
   std::array<Slot, kSlots> slots_{};
   std::array<const char*, kMax> tags_{};
+  std::array<std::size_t, kMax> lengths_{};
   mutable std::array<std::atomic<int>, kMax + 1> next_;
   int count_ = 0;
 };

@@ -126,6 +126,7 @@ QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc) {
   std::vector<Node> nested;
   tally_xml::walkElements(doc, [&](Node n) {
     if (!tally_xml::nameIs(n, "VOUCHER")) return true;
+    tally_xml::reserveForSiblings(out, n);
     nested.clear();
     read(n, &nested);
     for (const Node inner : nested) read(inner, nullptr);
