@@ -89,6 +89,24 @@ inline bool sameText(const char* a, const char* b) {
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
 
+// Whether the n bytes at a and at b are the same: a few word compares inline, where a call into the C
+// library for a tag name would cost more than the compare.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (word(a + i) != word(b + i)) return false;
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Room for the records of a reply that lie beside `first`, its siblings of the same name (most replies
 // hold their records side by side), so the list does not move every record each time it grows.
 template <class List>
@@ -186,7 +204,7 @@ class TagSet {
   int find(const char* name, std::size_t length) const;
   // Whether tag `id` is the `length` bytes at `name` (and nothing more).
   bool is(int id, const char* name, std::size_t length) const {
-    return lengths_[std::size_t(id)] == length && std::memcmp(tags_[std::size_t(id)], name, length) == 0;
+    return lengths_[std::size_t(id)] == length && sameBytes(tags_[std::size_t(id)], name, length);
   }
   int size() const { return count_; }
   const char* tag(int id) const { return tags_[std::size_t(id)]; }

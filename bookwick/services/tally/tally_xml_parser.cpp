@@ -180,7 +180,7 @@ int TagSet::find(const char* name, std::size_t length) const {
   for (std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     const Slot& s = slots_[i];
     if (!s.tag) return -1;
-    if (s.hash == h && s.length == length && std::memcmp(s.tag, name, length) == 0) return s.id;
+    if (s.hash == h && s.length == length && sameBytes(s.tag, name, length)) return s.id;
   }
 }
 
