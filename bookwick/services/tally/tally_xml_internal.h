@@ -35,6 +35,7 @@ struct Reply {
 // What a reader gives over each document of the reply, in order (see TallyReply::forEachDocument).
 template <class List, class Read>
 List readParts(const TallyReply& reply, Read&& read) {
+  if (!reply.byRecords()) return read(reply.document());  // one document: its list as it is, not moved again
   List out;
   out.reserve(reply.recordCount());  // most replies read by records give one item a record
   reply.forEachDocument([&](const pugi::xml_document& doc) { out.append(read(doc)); });
@@ -87,6 +88,35 @@ inline bool sameText(const char* a, const char* b) {
 }
 
 inline bool nameIs(pugi::xml_node n, const char* name) { return sameText(n.name(), name); }
+
+// Whether the n bytes at a and at b are the same: a few word compares inline, where a call into the C
+// library for a tag name would cost more than the compare.
+inline bool sameBytes(const char* a, const char* b, std::size_t n) {
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (word(a + i) != word(b + i)) return false;
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Room for the records of a reply that lie beside `first`, its siblings of the same name (most replies
+// hold their records side by side), so the list does not move every record each time it grows.
+template <class List>
+void reserveForSiblings(List& out, pugi::xml_node first) {
+  if (out.capacity() > 0) return;
+  qsizetype n = 0;
+  const char* name = first.name();
+  for (pugi::xml_node s = first; !isNull(s); s = s.next_sibling()) n += sameText(s.name(), name);
+  out.reserve(n);
+}
 
 // The first element among `n` and its following siblings, or an empty node. walkElements calls it twice a
 // node: kept inline, where the compiler would otherwise make it a call.
@@ -169,7 +199,13 @@ class TagSet {
  public:
   static constexpr int kMax = 64;
   TagSet(std::initializer_list<const char*> tags);
-  int find(const char* name) const;
+  int find(const char* name) const { return find(name, std::strlen(name)); }
+  // As find, for a name of `length` bytes.
+  int find(const char* name, std::size_t length) const;
+  // Whether tag `id` is the `length` bytes at `name` (and nothing more).
+  bool is(int id, const char* name, std::size_t length) const {
+    return lengths_[std::size_t(id)] == length && sameBytes(tags_[std::size_t(id)], name, length);
+  }
   int size() const { return count_; }
   const char* tag(int id) const { return tags_[std::size_t(id)]; }
   // The tag that followed tag `id` (kMax: the first child) when last seen, or -1. Records of one kind
@@ -189,6 +225,7 @@ class TagSet {
   };
   std::array<Slot, kSlots> slots_{};
   std::array<const char*, kMax> tags_{};
+  std::array<std::size_t, kMax> lengths_{};
   mutable std::array<std::atomic<int>, kMax + 1> next_;
   int count_ = 0;
 };

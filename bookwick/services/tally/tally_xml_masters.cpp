@@ -76,6 +76,7 @@ QList<T> msReadNested(const pugi::xml_node root, const char* element, ReadFn rea
   std::vector<pugi::xml_node> nested;
   tally_xml::walkElements(root, [&](pugi::xml_node n) {
     if (!tally_xml::nameIs(n, element)) return true;
+    tally_xml::reserveForSiblings(out, n);
     nested.clear();
     readOne(n, &nested);
     for (const pugi::xml_node inner : nested) readOne(inner, nullptr);
@@ -140,7 +141,7 @@ QStringList TallyXmlParser::languageNamesIn(Node languageList) {
   const Node list = languageList.child("NAME.LIST");
   if (!list) return names;
   forEachDescendant(list, "NAME", [&](Node n) {
-    const QString t = tally_xml::innerText(n).trimmed();
+    const QString t = textOf(n);
     if (!t.isEmpty()) names.append(t);
   });
   return names;
@@ -406,7 +407,7 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>
     d.pincode = optionalTextOf(f[mdPincode]);
     if (const Node lines = f[mdAddress]) {
       forEachDescendant(lines, "ADDRESS", [&](Node a) {
-        const QString t = tally_xml::innerText(a).trimmed();
+        const QString t = textOf(a);
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -700,7 +701,7 @@ QStringList TallyXmlParser::mailingNamesIn(Node list) {
   QStringList names;
   if (!list) return names;
   forEachDescendant(list, "MAILINGNAME", [&](Node n) {
-    const QString t = tally_xml::innerText(n).trimmed();
+    const QString t = textOf(n);
     if (!t.isEmpty()) names.append(t);
   });
   return names;

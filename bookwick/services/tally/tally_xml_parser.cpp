@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
@@ -140,11 +143,8 @@ void load(Reply& reply, const QString& xml) {
 namespace {
 
 // A cheap hash of a tag name from its length and three of its bytes (the tag sets are small and a match
-// is confirmed byte for byte); gives the length too.
-inline std::uint32_t txNameHash(const char* name, std::uint32_t& length) {
-  std::size_t n = 0;
-  while (name[n]) ++n;
-  length = std::uint32_t(n);
+// is confirmed byte for byte), of `n` bytes.
+inline std::uint32_t txNameHash(const char* name, std::size_t n) {
   if (n == 0) return 0;
   const auto at = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(name[i])); };
   return (std::uint32_t(n) * 0x9E3779B1u) ^ (at(0) * 0x85EBCA6Bu) ^ (at(n - 1) * 0xC2B2AE35u) ^
@@ -159,7 +159,8 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
   for (const char* t : tags) {
     const int id = count_++;
     tags_[std::size_t(id)] = t;
-    std::uint32_t length = 0;
+    const std::size_t length = std::strlen(t);
+    lengths_[std::size_t(id)] = length;
     const std::uint32_t h = txNameHash(t, length);
     std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);
     bool duplicate = false;
@@ -170,17 +171,16 @@ TagSet::TagSet(std::initializer_list<const char*> tags) {
       }
       i = (i + 1) & (kSlots - 1);
     }
-    if (!duplicate) slots_[i] = Slot{t, h, length, id};
+    if (!duplicate) slots_[i] = Slot{t, h, std::uint32_t(length), id};
   }
 }
 
-int TagSet::find(const char* name) const {
-  std::uint32_t length = 0;
+int TagSet::find(const char* name, std::size_t length) const {
   const std::uint32_t h = txNameHash(name, length);
   for (std::size_t i = (h ^ (h >> 16)) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     const Slot& s = slots_[i];
     if (!s.tag) return -1;
-    if (s.hash == h && s.length == length && sameText(s.tag, name)) return s.id;
+    if (s.hash == h && s.length == length && sameBytes(s.tag, name, length)) return s.id;
   }
 }
 
@@ -190,12 +190,13 @@ Fields::Fields(pugi::xml_node element, const TagSet& tags) {
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
     if (!*name) continue;  // text and other unnamed nodes
+    const std::size_t length = std::strlen(name);
     const int guess = tags.guessAfter(previous);
     int id;
-    if (guess >= 0 && sameText(tags.tag(guess), name)) {
+    if (guess >= 0 && tags.is(guess, name, length)) {
       id = guess;
     } else {
-      id = tags.find(name);
+      id = tags.find(name, length);
       if (id < 0) continue;
       tags.learn(previous, id);
     }
@@ -224,19 +225,32 @@ bool txPlainText(pugi::xml_node element, const char*& begin, const char*& end, b
     if (!isNull(t.next_sibling()) || t.type() != pugi::node_pcdata) return false;
     p = t.value();
   }
-  const char* e = p;
-  unsigned char high = 0;
-  for (; *e; ++e) {
-    const auto c = static_cast<unsigned char>(*e);
+  const auto allowed = [](unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; };
+  const char* e = p + std::strlen(p);
+  // Eight bytes at a time: values are read by the hundred thousand, and GUIDs and names are long.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  std::uint64_t high = 0;
+  const char* q = p;
+  for (; e - q >= 8; q += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    high |= w;
+    if ((w - 0x20 * kOnes) & ~w & kHighs) {  // some byte below 0x20: look at each
+      for (int i = 0; i < 8; ++i)
+        if (!allowed(static_cast<unsigned char>(q[i]))) return false;
+    }
+  }
+  for (; q < e; ++q) {
+    const auto c = static_cast<unsigned char>(*q);
     high |= c;
-    if (c < 0x20 && c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    if (!allowed(c)) return false;
   }
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (p < e && blank(*p)) ++p;
   while (e > p && blank(e[-1])) --e;
   begin = p;
   end = e;
-  ascii = high < 0x80;
+  ascii = (high & kHighs) == 0;
   return true;
 }
 
@@ -278,6 +292,22 @@ inline std::uint64_t txTextHash(const char* p, std::size_t n) {
   }
   return h ^ (h >> 29);
 }
+// Whether the n UTF-16 units at u are the n Latin-1 bytes at b.
+inline bool txSameLatin1(const char16_t* u, const char* b, std::ptrdiff_t n) {
+  std::ptrdiff_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 8; i += 8) {
+    const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), zero);
+    const __m128i have = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(wide, have)) != 0xFFFF) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (u[i] != static_cast<unsigned char>(b[i])) return false;
+  return true;
+}
+
 constexpr std::size_t kInternSlots = 4096;
 constexpr std::ptrdiff_t kInternMaxLength = 64;
 thread_local std::array<TxInternSlot, kInternSlots> txIntern;
@@ -289,12 +319,9 @@ QString latin1Text(const char* b, const char* e) {
   if (n == 0 || n > kInternMaxLength) return QString::fromLatin1(b, qsizetype(n));
   const std::uint64_t h = txTextHash(b, std::size_t(n));
   TxInternSlot& slot = txIntern[h & (kInternSlots - 1)];
-  if (slot.hash == h && slot.text.size() == n) {
-    const char16_t* u = reinterpret_cast<const char16_t*>(slot.text.constData());
-    std::ptrdiff_t i = 0;
-    while (i < n && u[i] == static_cast<unsigned char>(b[i])) ++i;
-    if (i == n) return slot.text;
-  }
+  if (slot.hash == h && slot.text.size() == n &&
+      txSameLatin1(reinterpret_cast<const char16_t*>(slot.text.constData()), b, n))
+    return slot.text;
   slot.hash = h;
   slot.text = QString::fromLatin1(b, qsizetype(n));
   return slot.text;

@@ -3,6 +3,7 @@
 #include <array>
 #include <algorithm>
 #include <functional>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -49,11 +50,21 @@ std::string vcUpperName(pugi::xml_node n) {
 // upper-casing could turn into it) can be lists.
 bool vcMaybeList(const char* name) {
   const std::size_t n = std::strlen(name);
-  for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(name[i]) >= 0x80) return true;
-  if (n < 5) return false;
-  const char* e = name + n - 5;
-  return e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't';
+  if (n >= 5) {
+    const char* e = name + n - 5;
+    if (e[0] == '.' && (e[1] | 0x20) == 'l' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 's' && (e[4] | 0x20) == 't')
+      return true;
+  }
+  // Any byte of 0x80 or above, eight at a time: every child of a voucher is looked at here.
+  std::uint64_t seen = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, name + i, 8);
+    seen |= w;
+  }
+  for (; i < n; ++i) seen |= static_cast<unsigned char>(name[i]);
+  return (seen & 0x8080808080808080ull) != 0;
 }
 
 bool vcStartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -126,6 +137,7 @@ QList<Voucher> TallyXmlParser::vouchersIn(const pugi::xml_document& doc) {
   std::vector<Node> nested;
   tally_xml::walkElements(doc, [&](Node n) {
     if (!tally_xml::nameIs(n, "VOUCHER")) return true;
+    tally_xml::reserveForSiblings(out, n);
     nested.clear();
     read(n, &nested);
     for (const Node inner : nested) read(inner, nullptr);
