@@ -7,17 +7,43 @@
 #include "gst_recon/gst_recon_error.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 
 namespace gst_recon {
 
 namespace {
-std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs) {
+// gstYmd of texts met again and again: a document's date is usually one text shared by every document of
+// its day, so the answer is kept by the text's storage and handed out shared.
+class YmdCache {
+ public:
+  QString of(const QString& raw) {
+    // Text over storage it does not own may change under the same address: read it the long way.
+    if (!raw.isEmpty() && raw.capacity() == 0) return gstYmd(raw);
+    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(raw.constData()) >> 4) & (slots_.size() - 1)];
+    if (!slot.filled || slot.raw.constData() != raw.constData() || slot.raw.size() != raw.size()) {
+      slot.raw = raw;
+      slot.ymd = gstYmd(raw);
+      slot.filled = true;
+    }
+    return slot.ymd;
+  }
+
+ private:
+  struct Slot {
+    bool filled = false;
+    QString raw, ymd;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+};
+
+std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
   std::vector<GstMatchCandidate> out;
   out.reserve(docs.size());
   for (const auto& d : docs)
-    out.push_back({gstYmd(d->docDate()), d->docNo(), true, d->supplierGstin(), d->supplierName(), true,
+    out.push_back({ymd.of(d->docDate()), d->docNo(), true, d->supplierGstin(), d->supplierName(), true,
                    d->totalTax(), gstPortalDocValue(*d)});
   return out;
 }
@@ -84,16 +110,20 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
                                          std::chrono::duration<double, std::milli>(now - t0).count());
     t0 = now;
   };
+  YmdCache ymdOf;
   std::vector<GstMatchCandidate> books;
   books.reserve(withSupplierGstin.size());
   for (const auto& e : withSupplierGstin)
-    books.push_back({gstYmd(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
+    books.push_back({ymdOf.of(e.v.date), e.docNo, e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(), e.v.gst,
                      e.v.value});
-  const auto portal = portalCandidates(portalDocs);
+  const auto portal = portalCandidates(portalDocs, ymdOf);
   lap("candidates");
-  result.pairs = pairBooksWithPortal(books, portal, &result.tierStats);
+  GstMatchKeys keys;
+  result.pairs = pairBooksWithPortal(books, portal, &result.tierStats, &keys);
+  books = {};
   t0 = std::chrono::steady_clock::now();
   std::vector<int> pairOf(withSupplierGstin.size(), -1);
+  result.pairedPortal.reserve(qsizetype(result.pairs.size()));
   for (size_t i = 0; i < result.pairs.size(); ++i) {
     pairOf[size_t(result.pairs[i].booksIndex)] = int(i);
     result.pairedPortal.insert(result.pairs[i].portalIndex);
@@ -101,17 +131,36 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
 
   std::vector<GstNoGstinBooksRow> noGstinRows;
   noGstinRows.reserve(noGstin.size());
-  for (const auto& r : noGstin) noGstinRows.push_back({gstYmd(r.date), r.partyLedgerName, r.reference, r.value});
+  for (const auto& r : noGstin) noGstinRows.push_back({ymdOf.of(r.date), r.partyLedgerName, r.reference, r.value});
   for (const auto& pr : pairNoGstinWithPortal(result.pairedPortal, noGstinRows, portal)) {
     result.noGstinPairs.emplace_back(pr.booksIndex, pr.portalIndex);
     result.pairedPortal.insert(pr.portalIndex);
   }
 
+  noGstinRows = {};
+
   lap("noGstin");
-  std::vector<QString> entryKeys;
-  entryKeys.reserve(withSupplierGstin.size());
-  QHash<QString, int> keyCount;
-  for (const auto& e : withSupplierGstin) ++keyCount[entryKeys.emplace_back(normalizeDocKey(e.gstin, e.docNo))];
+  // An entry is a duplicate when another entry has the same GSTIN and number: runs of equal keys, by key.
+  std::vector<char> sharedKey(withSupplierGstin.size(), 0);
+  {
+    std::vector<std::pair<std::uint64_t, int>> byKey(withSupplierGstin.size());
+    for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = {keys.booksDocKey[i], int(i)};
+    std::sort(byKey.begin(), byKey.end());
+    for (size_t i = 0; i < byKey.size();) {
+      size_t j = i + 1;
+      while (j < byKey.size() && byKey[j].first == byKey[i].first) ++j;
+      if (j - i > 1)
+        for (size_t k = i; k < j; ++k) sharedKey[size_t(byKey[k].second)] = 1;
+      i = j;
+    }
+  }
+  keys.booksDocKey = {};
+  // How many vouchers the books hold under each GSTIN: a bill missing from the books reads differently when
+  // the supplier is otherwise booked.
+  std::vector<qint64> vouchersByGstin(size_t(keys.gstinCount), 0);
+  for (int g : keys.booksGstin)
+    if (g >= 0) ++vouchersByGstin[size_t(g)];
+  auto vouchersOf = [&](int g) { return g >= 0 ? vouchersByGstin[size_t(g)] : qint64(0); };
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
   gstPreferHugePages(result.rows.data(), result.rows.capacity() * sizeof(GstBvpRow));
 
@@ -123,7 +172,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.invoiceNo = e.docNo;
     in.supplier = e.v.partyLedgerName.trimmed();
     fillVoucher(in, e.v);
-    in.duplicate = keyCount.value(entryKeys[i]) > 1;
+    in.duplicate = sharedKey[i] != 0;
     if (pairOf[i] < 0) {
       in.bucket = GstBucket::missingInPortal;
       in.gstClaimed = e.v.gst != 0;
@@ -138,7 +187,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
       in.bucket = differs ? GstBucket::amountDiffers : GstBucket::matched;
       if (in.supplier.isEmpty()) in.supplier = doc.supplierName();
     }
-    result.rows.emplace_back(std::move(in));
+    result.rows.emplace_back(std::move(in)).supplierVouchersInBooks = vouchersOf(keys.booksGstin[i]);
   }
 
   // Pairs made without a GSTIN: matched whatever the values or taxes, because the server files them so and
@@ -156,7 +205,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     fillPortal(in, doc);
     in.matchKind = MatchKind::valueSameDay;
     in.noGstinInBooks = true;
-    result.rows.emplace_back(std::move(in));
+    result.rows.emplace_back(std::move(in)).supplierVouchersInBooks = vouchersOf(keys.portalGstin[size_t(pi)]);
   }
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
@@ -167,8 +216,11 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (c.date.isEmpty()) continue;
     pairedDays[dupKey(c)].push_back(gstDayNumber(c.date).value_or(0));
   }
+  std::vector<char> paired(portalDocs.size(), 0);
+  for (int p : result.pairedPortal)
+    if (p >= 0 && size_t(p) < paired.size()) paired[size_t(p)] = 1;
   for (int p = 0; p < count && p < int(portalDocs.size()); ++p) {
-    if (result.pairedPortal.contains(p)) continue;
+    if (paired[size_t(p)]) continue;
     const GstDoc& doc = *portalDocs[size_t(p)];
     const QString& ymd = portal[size_t(p)].date;
     const double value = portal[size_t(p)].value;
@@ -189,16 +241,8 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     }
     // Positions rise, so each goes in at the end.
     result.missingByPortal.insert(result.missingByPortal.cend(), p, int(result.rows.size()));
-    result.rows.emplace_back(std::move(in));
+    result.rows.emplace_back(std::move(in)).supplierVouchersInBooks = vouchersOf(keys.portalGstin[size_t(p)]);
   }
-
-  // How many vouchers the books hold under each row's GSTIN: a bill missing from the books reads
-  // differently when the supplier is otherwise booked.
-  QHash<QString, qint64> vouchersByGstin;
-  for (const auto& e : withSupplierGstin)
-    if (const QString g = e.gstin.trimmed().toUpper(); !g.isEmpty()) ++vouchersByGstin[g];
-  for (auto& row : result.rows)
-    if (const QString g = row.gstin.trimmed().toUpper(); !g.isEmpty()) row.supplierVouchersInBooks = vouchersByGstin.value(g);
 
   lap("rows");
   if (explain) result.explained = explain(result.rows);

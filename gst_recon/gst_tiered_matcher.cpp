@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -17,28 +18,165 @@ namespace gst_recon {
 
 namespace {
 
-// Per-candidate values computed once.
-struct Prep {
-  QString gk;  // GSTIN trimmed, upper-cased
-  std::optional<int> day;
-  QString normDoc;
-  std::optional<QString> numCore;
-  std::optional<QString> plain;
-  std::optional<QString> shortC;
+// Texts met while keying the candidates, each kept once in one buffer and named by a number, so the
+// tiers group and look up by numbers rather than by building and hashing a text per candidate and tier.
+class TextIds {
+ public:
+  TextIds() : slots_(1024, -1) {}
+  int id(QStringView text) {
+    const size_t h = qHash(text, 0);
+    size_t at = h & (slots_.size() - 1);
+    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    const int made = int(starts_.size()) - 1;
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    starts_.push_back(text_.size());
+    hashes_.push_back(h);
+    slots_[at] = made;
+    if (size_t(made + 1) * 2 > slots_.size()) grow();
+    return made;
+  }
+  int size() const { return int(hashes_.size()); }
+  QStringView view(int id) const {
+    return QStringView(text_.data() + starts_[size_t(id)], qsizetype(starts_[size_t(id) + 1] - starts_[size_t(id)]));
+  }
+
+ private:
+  void grow() {
+    std::vector<int> table(slots_.size() * 2, -1);
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+      size_t at = hashes_[i] & (table.size() - 1);
+      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
+      table[at] = int(i);
+    }
+    slots_ = std::move(table);
+  }
+  std::vector<char16_t> text_;
+  std::vector<size_t> starts_{0};
+  std::vector<size_t> hashes_;
+  std::vector<int> slots_;
 };
 
-std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list) {
+// Two numbers as one key: a text's number and another's (or a day), standing for "first|second". The second
+// part never holds a '|', so equal pairs are exactly equal joined texts.
+std::uint64_t pairKey(int first, int second) { return std::uint64_t(std::uint32_t(first)) << 32 | std::uint32_t(second); }
+
+// Members gathered under number keys: groups in the order their keys first appeared, members in the order
+// added, as GstKeyGroups keeps them for text keys.
+class IdGroups {
+ public:
+  struct Members {
+    const int* from;
+    const int* to;
+    const int* begin() const { return from; }
+    const int* end() const { return to; }
+    size_t size() const { return size_t(to - from); }
+    int operator[](size_t i) const { return from[i]; }
+  };
+
+  void add(std::uint64_t key, int member) {
+    const auto [slot, fresh] = place(key);
+    if (fresh) {
+      slotGroup_[slot] = int(keys.size());
+      keys.push_back(key);
+    }
+    added_.emplace_back(slotGroup_[slot], member);
+  }
+  // After the last add: lays the members out group by group.
+  void finish() {
+    offsets_.assign(keys.size() + 1, 0);
+    for (const auto& [g, m] : added_) ++offsets_[size_t(g) + 1];
+    for (size_t g = 0; g < keys.size(); ++g) offsets_[g + 1] += offsets_[g];
+    members_.resize(added_.size());
+    std::vector<int> fill(offsets_.begin(), offsets_.end() - 1);
+    for (const auto& [g, m] : added_) members_[size_t(fill[size_t(g)]++)] = m;
+    added_ = {};
+  }
+  Members members(size_t g) const { return {members_.data() + offsets_[g], members_.data() + offsets_[g + 1]}; }
+  // The group of a key, or -1.
+  int find(std::uint64_t key) const {
+    if (slotKey_.empty()) return -1;
+    for (size_t at = spread(key) & (slotKey_.size() - 1);; at = (at + 1) & (slotKey_.size() - 1)) {
+      if (slotGroup_[at] < 0) return -1;
+      if (slotKey_[at] == key) return slotGroup_[at];
+    }
+  }
+  const Members* findMembers(std::uint64_t key, Members& out) const {
+    const int g = find(key);
+    if (g < 0) return nullptr;
+    out = members(size_t(g));
+    return &out;
+  }
+
+  std::vector<std::uint64_t> keys;
+
+ private:
+  static size_t spread(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ULL;
+    k ^= k >> 33;
+    return size_t(k);
+  }
+  std::pair<size_t, bool> place(std::uint64_t key) {
+    if ((keys.size() + 1) * 2 > slotKey_.size()) grow();
+    size_t at = spread(key) & (slotKey_.size() - 1);
+    for (; slotGroup_[at] >= 0; at = (at + 1) & (slotKey_.size() - 1))
+      if (slotKey_[at] == key) return {at, false};
+    slotKey_[at] = key;
+    return {at, true};
+  }
+  void grow() {
+    const size_t size = std::max<size_t>(64, slotKey_.size() * 2);
+    slotKey_.assign(size, 0);
+    slotGroup_.assign(size, -1);
+    for (size_t g = 0; g < keys.size(); ++g) {
+      size_t at = spread(keys[g]) & (size - 1);
+      while (slotGroup_[at] >= 0) at = (at + 1) & (size - 1);
+      slotKey_[at] = keys[g];
+      slotGroup_[at] = int(g);
+    }
+  }
+  std::vector<std::uint64_t> slotKey_;
+  std::vector<int> slotGroup_;
+  std::vector<std::pair<int, int>> added_;
+  std::vector<int> offsets_;
+  std::vector<int> members_;
+};
+
+// Per-candidate values computed once; texts by their number in the matcher's tables, -1 for none.
+struct Prep {
+  int gk = -1;  // GSTIN trimmed, upper-cased (the empty text has a number too)
+  bool gkEmpty = true;
+  std::optional<int> day;
+  int normDoc = -1;  // -1 also when the normalised number is empty
+  int numCore = -1;
+  int plain = -1;
+  int shortC = -1;
+  int date = -1;  // the candidate's own date text, -1 when empty
+};
+
+struct PrepTables {
+  TextIds gstins;  // upper-cased GSTINs and PANs
+  TextIds texts;   // normalised numbers, their cores and dates
+};
+
+std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables& t) {
   std::vector<Prep> out(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& c = list[i];
     auto& p = out[i];
-    p.gk = c.gstin.trimmed().toUpper();
+    const QString gk = c.gstin.trimmed().toUpper();
+    p.gk = t.gstins.id(gk);
+    p.gkEmpty = gk.isEmpty();
     p.day = gstDayNumber(c.date);
-    p.normDoc = normalizeDocNo(c.docNo);
-    auto cores = gstDocCores(c.docNo);
-    p.numCore = std::move(cores.numeric);
-    p.plain = std::move(cores.plain);
-    p.shortC = std::move(cores.shortCore);
+    if (const QString norm = normalizeDocNo(c.docNo); !norm.isEmpty()) p.normDoc = t.texts.id(norm);
+    const auto cores = gstDocCores(c.docNo);
+    if (cores.numeric) p.numCore = t.texts.id(*cores.numeric);
+    if (cores.plain) p.plain = t.texts.id(*cores.plain);
+    if (cores.shortCore) p.shortC = t.texts.id(*cores.shortCore);
+    if (!c.date.isEmpty()) p.date = t.texts.id(c.date);
   }
   return out;
 }
@@ -75,7 +213,7 @@ class Matcher {
   Matcher(const std::vector<GstMatchCandidate>& books, const std::vector<GstMatchCandidate>& portal)
       : B(books), P(portal), pairPos(books.size(), -1), pPaired(portal.size(), 0) {}
 
-  std::vector<GstMatchPair> run(GstMatcherTierStats* stats) {
+  std::vector<GstMatchPair> run(GstMatcherTierStats* stats, GstMatchKeys* keysOut) {
     auto timed = [&](const char* name, auto&& step) {
       const auto t0 = std::chrono::steady_clock::now();
       step();
@@ -85,8 +223,11 @@ class Matcher {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     };
     timed("keys", [&] {
-      bp = prepare(B);
-      pp = prepare(P);
+      bp = prepare(B, t);
+      pp = prepare(P, t);
+      for (const auto* list : {&B, &P})
+        for (const auto& c : *list)
+          if (c.date.contains(u'|')) dateHasBar = true;
     });
     timed("exact", [&] { exact(); });
     timed("number", [&] { number(); });
@@ -95,19 +236,41 @@ class Matcher {
     timed("valueSameDay", [&] { sameDay(); });
     timed("taxDate", [&] { taxDate(); });
     timed("nearValue", [&] { nearValue(); });
-    timed("valueWindow", [&] { windowTier([&](size_t, const Prep& p) { return p.gk; }, MatchKind::valueWindow, 15); });
+    timed("valueWindow", [&] { windowTier([&](const Prep& p) { return p.gk; }, MatchKind::valueWindow, 15); });
     timed("pan", [&] {
-      windowTier([&](size_t, const Prep& p) { return panOf(p.gk); }, MatchKind::pan, 7);
+      // The PAN inside each GSTIN, numbered once per distinct GSTIN.
+      std::vector<int> panOfGk;
+      auto pan = [&](const Prep& p) {
+        if (size_t(p.gk) >= panOfGk.size()) panOfGk.resize(size_t(p.gk) + 1, -1);
+        int& id = panOfGk[size_t(p.gk)];
+        if (id < 0) id = t.gstins.id(panOf(t.gstins.view(p.gk).toString()));
+        return id;
+      };
+      windowTier(pan, MatchKind::pan, 7);
     });
     timed("wrongGstinByDoc", [&] { wrongGstinByDoc(); });
     timed("wrongGstinByValueDate", [&] { wrongGstinByValueDate(); });
     timed("shortNumber", [&] { shortNumber(); });
+    if (keysOut) {
+      keysOut->booksGstin.resize(B.size());
+      keysOut->booksDocKey.resize(B.size());
+      for (size_t b = 0; b < B.size(); ++b) {
+        keysOut->booksGstin[b] = bp[b].gkEmpty ? -1 : bp[b].gk;
+        keysOut->booksDocKey[b] = pairKey(bp[b].gk, bp[b].normDoc);
+      }
+      keysOut->portalGstin.resize(P.size());
+      for (size_t p = 0; p < P.size(); ++p) keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
+      keysOut->gstinCount = t.gstins.size();
+    }
     return pairs;
   }
 
  private:
+  using Members = IdGroups::Members;
   const std::vector<GstMatchCandidate>& B;
   const std::vector<GstMatchCandidate>& P;
+  PrepTables t;
+  bool dateHasBar = false;
   std::vector<Prep> bp, pp;
   std::vector<GstMatchPair> pairs;
   std::vector<int> pairPos;  // books index -> position in pairs, -1 when unpaired
@@ -132,6 +295,12 @@ class Matcher {
   }
   static bool taxAgrees(double a, double b) { return std::fabs(a - b) <= std::max(1.0, 0.005 * std::fabs(a)); }
 
+  // "GSTIN|date" as one key; a date holding a '|' itself is keyed by the joined text.
+  std::uint64_t gstinDateKey(const Prep& x, const GstMatchCandidate& c) {
+    if (!dateHasBar) return pairKey(x.gk, x.date);
+    return std::uint64_t(1) << 63 | std::uint32_t(t.texts.id(t.gstins.view(x.gk).toString() + u'|' + c.date));
+  }
+
   void pair(int b, MatchKind kind, int p) {
     pairPos[size_t(b)] = int(pairs.size());
     pairs.push_back({b, kind, p});
@@ -141,37 +310,51 @@ class Matcher {
   // Tier 1: same GSTIN and normalised number. No date or value test; the last document of a key wins and
   // several books rows may take the same document.
   void exact() {
-    QHash<QString, int> table;
+    IdGroups table;
+    std::vector<int> last;
     for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gk.isEmpty() && !px(p).normDoc.isEmpty()) table.insert(px(p).gk + u'|' + px(p).normDoc, p);
+      if (!px(p).gkEmpty && px(p).normDoc >= 0) {
+        const std::uint64_t key = pairKey(px(p).gk, px(p).normDoc);
+        const int g = table.find(key);
+        if (g < 0) {
+          table.add(key, p);
+          last.push_back(p);
+        } else {
+          last[size_t(g)] = p;
+        }
+      }
     for (int b = 0; b < int(B.size()); ++b) {
-      if (bx(b).gk.isEmpty() || bx(b).normDoc.isEmpty() || !bc(b).fuzzyOk) continue;
-      const auto it = table.constFind(bx(b).gk + u'|' + bx(b).normDoc);
-      if (it != table.constEnd()) pair(b, MatchKind::exact, *it);
+      if (bx(b).gkEmpty || bx(b).normDoc < 0 || !bc(b).fuzzyOk) continue;
+      const int g = table.find(pairKey(bx(b).gk, bx(b).normDoc));
+      if (g >= 0) pair(b, MatchKind::exact, last[size_t(g)]);
     }
   }
 
   // Tier 2: same GSTIN and numeric core, one row each side (primary breaks a books tie), 7 days.
   void number() {
-    GstKeyGroups bg, pg;
+    IdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && bc(b).fuzzyOk && !bx(b).gk.isEmpty() && bx(b).numCore)
-        bg.add(bx(b).gk + u'|' + *bx(b).numCore, b);
+      if (!bPaired(b) && bc(b).fuzzyOk && !bx(b).gkEmpty && bx(b).numCore >= 0)
+        bg.add(pairKey(bx(b).gk, bx(b).numCore), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && !px(p).gk.isEmpty() && px(p).numCore) pg.add(px(p).gk + u'|' + *px(p).numCore, p);
+      if (!isPaired(p) && !px(p).gkEmpty && px(p).numCore >= 0) pg.add(pairKey(px(p).gk, px(p).numCore), p);
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      std::vector<int> rows = bg.members[g];
-      if (rows.size() > 1) {
-        std::vector<int> prim;
+      const Members rows = bg.members(g);
+      int only = -1;
+      if (rows.size() == 1) {
+        only = rows[0];
+      } else {
+        int prim = 0;
         for (int b : rows)
-          if (bc(b).primary) prim.push_back(b);
-        if (prim.size() == 1) rows = prim;
+          if (bc(b).primary && ++prim == 1) only = b;
+        if (prim != 1) continue;
       }
-      if (rows.size() != 1) continue;
-      const auto* docs = pg.find(keys[g]);
-      if (!docs || docs->size() != 1) continue;
-      const int b = rows[0], p = (*docs)[0];
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs) || docs.size() != 1) continue;
+      const int b = only, p = docs[0];
       if (bPaired(b) || isPaired(p)) continue;
       if (!dayGapAtMost(b, p, 7)) continue;
       pair(b, MatchKind::number, p);
@@ -183,31 +366,32 @@ class Matcher {
   // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
   // 7 days and a rupee of the books value.
   void rebound() {
-    QHash<QString, std::vector<int>> byDay;
+    IdGroups byDay;
     for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gk.isEmpty() && px(p).day) byDay[px(p).gk + u'|' + QString::number(*px(p).day)].push_back(p);
+      if (!px(p).gkEmpty && px(p).day) byDay.add(pairKey(px(p).gk, *px(p).day), p);
+    byDay.finish();
     pairCount.assign(P.size(), 0);
     for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
     const size_t snapshot = pairs.size();
+    std::vector<int> cands;
     for (size_t pos = 0; pos < snapshot; ++pos) {
       const GstMatchPair pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
       if (gap(b, p) <= repairSlack(b)) continue;
       if (!bx(b).day) continue;
-      std::vector<int> cands;
+      cands.clear();
       for (int d = *bx(b).day - 7; d <= *bx(b).day + 7; ++d) {
-        const auto it = byDay.constFind(bx(b).gk + u'|' + QString::number(d));
-        if (it == byDay.constEnd()) continue;
-        for (int c : *it)
+        Members day{};
+        if (!byDay.findMembers(pairKey(bx(b).gk, d), day)) continue;
+        for (int c : day)
           if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
       }
-      if (cands.size() >= 2) {
-        std::vector<int> narrow;
-        if (bx(b).numCore)
-          for (int c : cands)
-            if (px(c).numCore == bx(b).numCore) narrow.push_back(c);
-        if (narrow.size() == 1) cands = narrow;
+      if (cands.size() >= 2 && bx(b).numCore >= 0) {
+        int narrow = 0, one = -1;
+        for (int c : cands)
+          if (px(c).numCore == bx(b).numCore && ++narrow == 1) one = c;
+        if (narrow == 1) cands.assign(1, one);
       }
       if (cands.size() != 1) continue;
       const int c = cands[0];
@@ -222,21 +406,21 @@ class Matcher {
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
     // The supplier's rows of the document's day are the only ones that can take it.
-    QHash<QString, std::vector<int>> booksByDay;
-    auto dayKey = [](const QString& gk, int day) { return gk + u'|' + QString::number(day); };
+    IdGroups booksByDay;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bx(b).gk.isEmpty() && bx(b).day) booksByDay[dayKey(bx(b).gk, *bx(b).day)].push_back(b);
+      if (!bx(b).gkEmpty && bx(b).day) booksByDay.add(pairKey(bx(b).gk, *bx(b).day), b);
+    booksByDay.finish();
     const size_t snapshot = pairs.size();
     for (size_t pos = 0; pos < snapshot; ++pos) {
       const GstMatchPair pr = pairs[pos];
       if (pr.kind != MatchKind::exact) continue;
       const int b = pr.booksIndex, p = pr.portalIndex;
       if (gap(b, p) <= repairSlack(b)) continue;
-      if (!(pc(p).tax > 0) || !px(p).day || bx(b).gk.isEmpty()) continue;
+      if (!(pc(p).tax > 0) || !px(p).day || bx(b).gkEmpty) continue;
       int found = -1, count = 0;
-      const auto sameDay = booksByDay.constFind(dayKey(bx(b).gk, *px(p).day));
-      if (sameDay == booksByDay.constEnd()) continue;
-      for (int r : *sameDay) {
+      Members sameDay{};
+      if (!booksByDay.findMembers(pairKey(bx(b).gk, *px(p).day), sameDay)) continue;
+      for (int r : sameDay) {
         if (bPaired(r)) continue;
         if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) continue;
         if (std::fabs(bc(r).tax - pc(p).tax) > std::max(1.0, 0.01 * pc(p).tax)) continue;
@@ -253,8 +437,7 @@ class Matcher {
 
   // Mutual uniqueness inside one books group and one portal group under one eligibility test.
   template <typename Eligible>
-  std::optional<int> mutuallyUnique(int b, const std::vector<int>& bGroup, const std::vector<int>& pGroup,
-                                    Eligible&& eligible) const {
+  std::optional<int> mutuallyUnique(int b, const Members& bGroup, const Members& pGroup, Eligible&& eligible) const {
     // A second eligible member settles it: not unique.
     int found = -1, count = 0;
     for (int p : pGroup)
@@ -274,41 +457,42 @@ class Matcher {
   }
 
   // Tier 5: within a rupee on the same day, mutually unique. Tier 7 reuses its groups.
-  GstKeyGroups bg5, pg5;
-  std::vector<QString> keys5;
+  IdGroups bg5, pg5;
 
   void sameDay() {
-    GstKeyGroups& bg = bg5;
-    GstKeyGroups& pg = pg5;
+    IdGroups& bg = bg5;
+    IdGroups& pg = pg5;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && !bc(b).date.isEmpty() && !bx(b).gk.isEmpty()) bg.add(bx(b).gk + u'|' + bc(b).date, b);
+      if (!bPaired(b) && bx(b).date >= 0 && !bx(b).gkEmpty) bg.add(gstinDateKey(bx(b), bc(b)), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && !pc(p).date.isEmpty() && !px(p).gk.isEmpty()) pg.add(px(p).gk + u'|' + pc(p).date, p);
-    keys5 = bg.keys;
-    const auto& keys = keys5;
+      if (!isPaired(p) && px(p).date >= 0 && !px(p).gkEmpty) pg.add(gstinDateKey(px(p), pc(p)), p);
+    bg.finish();
+    pg.finish();
+    const auto& keys = bg.keys;
     auto eligible = [&](int b, int p) { return !bPaired(b) && !isPaired(p) && within1(b, p); };
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs) continue;
-      for (int b : bg.members[g]) {
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs)) continue;
+      const Members rows = bg.members(g);
+      for (int b : rows) {
         if (bPaired(b)) continue;
-        if (const auto p = mutuallyUnique(b, bg.members[g], *docs, eligible)) pair(b, MatchKind::valueSameDay, *p);
+        if (const auto p = mutuallyUnique(b, rows, docs, eligible)) pair(b, MatchKind::valueSameDay, *p);
       }
     }
   }
 
   // Tier 7: exactly one row and one document of a supplier's day still unpaired, values near but apart.
   void nearValue() {
-    const GstKeyGroups& bg = bg5;
-    const GstKeyGroups& pg = pg5;
-    const auto& keys = keys5;
+    const IdGroups& bg = bg5;
+    const IdGroups& pg = pg5;
+    const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs) continue;
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs)) continue;
       int b = -1, p = -1, nb = 0, np = 0;
-      for (int r : bg.members[g])
+      for (int r : bg.members(g))
         if (!bPaired(r) && ++nb == 1) b = r;
-      for (int d : *docs)
+      for (int d : docs)
         if (!isPaired(d) && ++np == 1) p = d;
       if (nb != 1 || np != 1) continue;
       if (!(bc(b).value > 0)) continue;
@@ -317,19 +501,24 @@ class Matcher {
     }
   }
 
+  static std::vector<int> list(const Members& m) { return std::vector<int>(m.begin(), m.end()); }
+
   // Tier 6: values differ by more than a rupee but the tax agrees, within 3 days, unique both ways.
   void taxDate() {
-    GstKeyGroups bg, pg;
+    IdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && bx(b).day && !bx(b).gk.isEmpty() && bc(b).tax != 0) bg.add(bx(b).gk, b);
+      if (!bPaired(b) && bx(b).day && !bx(b).gkEmpty && bc(b).tax != 0) bg.add(std::uint32_t(bx(b).gk), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && px(p).day && !px(p).gk.isEmpty() && pc(p).tax != 0) pg.add(px(p).gk, p);
+      if (!isPaired(p) && px(p).day && !px(p).gkEmpty && pc(p).tax != 0) pg.add(std::uint32_t(px(p).gk), p);
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs) continue;
-      const ByDay pDays(*docs, pp, [&](int p) { return pc(p).tax; }), bDays(bg.members[g], bp, [&](int b) { return bc(b).tax; });
-      for (int b : bg.members[g]) {
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs)) continue;
+      const Members rows = bg.members(g);
+      const ByDay pDays(list(docs), pp, [&](int p) { return pc(p).tax; }), bDays(list(rows), bp, [&](int b) { return bc(b).tax; });
+      for (int b : rows) {
         if (bPaired(b)) continue;
         int p = -1, count = 0;
         const double taxB = bc(b).tax;
@@ -357,19 +546,23 @@ class Matcher {
   }
 
   // Tiers 8 and 9: within a rupee inside a day window, mutually unique, by GSTIN or by PAN.
-  void windowTier(const std::function<QString(size_t, const Prep&)>& keyOf, MatchKind kind, int days) {
-    GstKeyGroups bg, pg;
+  template <typename KeyOf>
+  void windowTier(KeyOf&& keyOf, MatchKind kind, int days) {
+    IdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && bx(b).day && !bx(b).gk.isEmpty()) bg.add(keyOf(size_t(b), bx(b)), b);
+      if (!bPaired(b) && bx(b).day && !bx(b).gkEmpty) bg.add(std::uint32_t(keyOf(bx(b))), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && px(p).day && !px(p).gk.isEmpty()) pg.add(keyOf(size_t(p), px(p)), p);
+      if (!isPaired(p) && px(p).day && !px(p).gkEmpty) pg.add(std::uint32_t(keyOf(px(p))), p);
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs) continue;
-      const ByDay pDays(*docs, pp, [&](int p) { return pc(p).value; }), bDays(bg.members[g], bp, [&](int b) { return bc(b).value; });
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs)) continue;
+      const Members rows = bg.members(g);
+      const ByDay pDays(list(docs), pp, [&](int p) { return pc(p).value; }), bDays(list(rows), bp, [&](int b) { return bc(b).value; });
       auto eligible = [&](int b, int p) { return !bPaired(b) && !isPaired(p) && within1(b, p) && dayGapAtMost(b, p, days); };
-      for (int b : bg.members[g]) {
+      for (int b : rows) {
         if (bPaired(b)) continue;
         int p = -1, count = 0;
         pDays.forWindow(*bx(b).day, days, bc(b).value, 1, [&](int d) {
@@ -390,19 +583,22 @@ class Matcher {
 
   // Tier 10: the same normalised number under another GSTIN (or none on the portal), one each side.
   void wrongGstinByDoc() {
-    GstKeyGroups bg, pg;
+    IdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && !bx(b).gk.isEmpty() && !bx(b).normDoc.isEmpty()) bg.add(bx(b).normDoc, b);
+      if (!bPaired(b) && !bx(b).gkEmpty && bx(b).normDoc >= 0) bg.add(std::uint32_t(bx(b).normDoc), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && !px(p).normDoc.isEmpty()) pg.add(px(p).normDoc, p);
+      if (!isPaired(p) && px(p).normDoc >= 0) pg.add(std::uint32_t(px(p).normDoc), p);
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      if (bg.members[g].size() != 1) continue;
-      const auto* docs = pg.find(keys[g]);
-      if (!docs || docs->size() != 1) continue;
-      const int b = bg.members[g][0], p = (*docs)[0];
+      const Members rows = bg.members(g);
+      if (rows.size() != 1) continue;
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs) || docs.size() != 1) continue;
+      const int b = rows[0], p = docs[0];
       if (bPaired(b) || isPaired(p)) continue;
-      const QString& n = keys[g];
+      const QString n = t.texts.view(int(keys[g])).toString();
       if (gap(b, p) > 1 && !gstTaxStandsInForValue(bc(b).gstin, n, pc(p).gstin, bc(b).tax, pc(p).tax)) continue;
       if (!dayGapAtMost(b, p, 7)) continue;
       if (!gstDistinctiveDocNo(n)) {
@@ -416,19 +612,22 @@ class Matcher {
 
   // Tier 11: within a rupee on the same date under any GSTIN, mutually unique, and the names agree.
   void wrongGstinByValueDate() {
-    GstKeyGroups bg, pg;
+    IdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bPaired(b) && !bc(b).date.isEmpty() && !bx(b).gk.isEmpty()) bg.add(bc(b).date, b);
+      if (!bPaired(b) && bx(b).date >= 0 && !bx(b).gkEmpty) bg.add(std::uint32_t(bx(b).date), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && !pc(p).date.isEmpty()) pg.add(pc(p).date, p);
+      if (!isPaired(p) && px(p).date >= 0) pg.add(std::uint32_t(px(p).date), p);
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     auto eligible = [&](int b, int p) { return !bPaired(b) && !isPaired(p) && within1(b, p); };
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs) continue;
-      for (int b : bg.members[g]) {
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs)) continue;
+      const Members rows = bg.members(g);
+      for (int b : rows) {
         if (bPaired(b)) continue;
-        const auto p = mutuallyUnique(b, bg.members[g], *docs, eligible);
+        const auto p = mutuallyUnique(b, rows, docs, eligible);
         if (p && gstNamesAgree(pc(*p).name, bc(b).name)) pair(b, MatchKind::wrongGstinByValueDate, *p);
       }
     }
@@ -437,30 +636,31 @@ class Matcher {
   // Tier 12: the same one- or two-digit bill number of one supplier, when no paired row of either side
   // carries it, with value and tax within tolerance.
   void shortNumber() {
-    QHash<QString, int> taken;
-    GstKeyGroups bg, pg;
+    IdGroups taken, bg, pg;
     for (int b = 0; b < int(B.size()); ++b) {
-      if (bx(b).gk.isEmpty()) continue;
+      if (bx(b).gkEmpty) continue;
       if (bPaired(b)) {
-        if (bx(b).plain) ++taken[bx(b).gk + u'|' + *bx(b).plain];
-      } else if (bc(b).fuzzyOk && bx(b).shortC) {
-        bg.add(bx(b).gk + u'|' + *bx(b).shortC, b);
+        if (bx(b).plain >= 0) taken.add(pairKey(bx(b).gk, bx(b).plain), b);
+      } else if (bc(b).fuzzyOk && bx(b).shortC >= 0) {
+        bg.add(pairKey(bx(b).gk, bx(b).shortC), b);
       }
     }
     for (int p = 0; p < int(P.size()); ++p) {
-      if (px(p).gk.isEmpty()) continue;
+      if (px(p).gkEmpty) continue;
       if (isPaired(p)) {
-        if (px(p).plain) ++taken[px(p).gk + u'|' + *px(p).plain];
-      } else if (px(p).shortC) {
-        pg.add(px(p).gk + u'|' + *px(p).shortC, p);
+        if (px(p).plain >= 0) taken.add(pairKey(px(p).gk, px(p).plain), p);
+      } else if (px(p).shortC >= 0) {
+        pg.add(pairKey(px(p).gk, px(p).shortC), p);
       }
     }
+    bg.finish();
+    pg.finish();
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
-      const auto* docs = pg.find(keys[g]);
-      if (!docs || docs->size() != 1 || bg.members[g].size() != 1) continue;
-      if (taken.value(keys[g], 0) != 0) continue;
-      const int b = bg.members[g][0], p = (*docs)[0];
+      Members docs{};
+      if (!pg.findMembers(keys[g], docs) || docs.size() != 1 || bg.members(g).size() != 1) continue;
+      if (taken.find(keys[g]) >= 0) continue;
+      const int b = bg.members(g)[0], p = docs[0];
       if (bPaired(b) || isPaired(p)) continue;
       const double maxTax = std::max(bc(b).tax, pc(p).tax);
       if (!(maxTax > 0)) continue;
@@ -475,8 +675,8 @@ class Matcher {
 
 std::vector<GstMatchPair> pairBooksWithPortal(const std::vector<GstMatchCandidate>& books,
                                               const std::vector<GstMatchCandidate>& portal,
-                                              GstMatcherTierStats* stats) {
-  return Matcher(books, portal).run(stats);
+                                              GstMatcherTierStats* stats, GstMatchKeys* keys) {
+  return Matcher(books, portal).run(stats, keys);
 }
 
 }  // namespace gst_recon

@@ -5,6 +5,7 @@
 #include "gst_recon/gst_bucket.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace gst_recon {
@@ -31,8 +32,15 @@ struct GstMatcherTierStats {
   std::vector<std::pair<QString, double>> millis;
 };
 
+// The keys the matcher made for each candidate, for a caller that groups the same candidates again.
+struct GstMatchKeys {
+  std::vector<int> booksGstin, portalGstin;  // the trimmed, upper-cased GSTIN's number (< gstinCount), -1 when empty
+  std::vector<std::uint64_t> booksDocKey;    // equal exactly when normalizeDocKey(gstin, docNo) texts are equal
+  int gstinCount = 0;
+};
+
 std::vector<GstMatchPair> pairBooksWithPortal(const std::vector<GstMatchCandidate>& books,
                                               const std::vector<GstMatchCandidate>& portal,
-                                              GstMatcherTierStats* stats = nullptr);
+                                              GstMatcherTierStats* stats = nullptr, GstMatchKeys* keys = nullptr);
 
 }  // namespace gst_recon
