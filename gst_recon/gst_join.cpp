@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <chrono>
 #include <cmath>
 
@@ -84,10 +85,47 @@ void fillVoucher(GstBvpRow::Init& in, const GstBookRow& v) {
   in.date = upToT(v.date);
 }
 
-// Supplier GSTIN in upper case and the value to the rupee: where a second filing of a paired bill shows.
-QString dupKey(const GstMatchCandidate& doc) {
-  return doc.gstin.toUpper() + u'|' + QString::number(gstCheckedWhole(doc.value, doc.value));
-}
+// A paired document's supplier GSTIN in upper case, its value to the rupee and its day: where a second
+// filing of a paired bill shows.
+struct PairedDay {
+  int gstin;
+  qint64 whole;
+  int day;
+  bool operator<(const PairedDay& o) const {
+    return std::tie(gstin, whole, day) < std::tie(o.gstin, o.whole, o.day);
+  }
+};
+
+// Numbers for GSTINs in upper case (as written, not trimmed). A supplier's documents usually share one GSTIN
+// text, so the number is kept by the text's storage as well as by its characters.
+class UpperGstins {
+ public:
+  int of(const QString& gstin) {
+    if (!gstin.isEmpty() && gstin.capacity() == 0) return byText(gstin);
+    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(gstin.constData()) >> 4) & (slots_.size() - 1)];
+    if (slot.id < 0 || slot.raw.constData() != gstin.constData() || slot.raw.size() != gstin.size()) {
+      slot.raw = gstin;
+      slot.id = byText(gstin);
+    }
+    return slot.id;
+  }
+
+ private:
+  int byText(const QString& gstin) {
+    const QString up = gstin.toUpper();
+    const auto it = ids_.constFind(up);
+    if (it != ids_.constEnd()) return *it;
+    const int id = int(ids_.size());
+    ids_.insert(up, id);
+    return id;
+  }
+  struct Slot {
+    int id = -1;
+    QString raw;
+  };
+  QHash<QString, int> ids_;
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+};
 }  // namespace
 
 bool gstTaxDisagrees(bool reverseCharge, double booksGst, double cess, double portalTax) {
@@ -162,7 +200,6 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     if (g >= 0) ++vouchersByGstin[size_t(g)];
   auto vouchersOf = [&](int g) { return g >= 0 ? vouchersByGstin[size_t(g)] : qint64(0); };
   result.rows.reserve(withSupplierGstin.size() + result.noGstinPairs.size() + size_t(std::max(count, 0)));
-  gstPreferHugePages(result.rows.data(), result.rows.capacity() * sizeof(GstBvpRow));
 
   // Keyed entries, in entry order.
   for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
@@ -210,12 +247,15 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
   // The candidates already hold each document's yyyymmdd date, GSTIN and value.
-  QHash<QString, std::vector<int>> pairedDays;
+  UpperGstins upper;
+  std::vector<PairedDay> pairedDays;
+  pairedDays.reserve(result.pairs.size());
   for (const auto& pr : result.pairs) {
     const GstMatchCandidate& c = portal[size_t(pr.portalIndex)];
     if (c.date.isEmpty()) continue;
-    pairedDays[dupKey(c)].push_back(gstDayNumber(c.date).value_or(0));
+    pairedDays.push_back({upper.of(c.gstin), gstCheckedWhole(c.value, c.value), gstDayNumber(c.date).value_or(0)});
   }
+  std::sort(pairedDays.begin(), pairedDays.end());
   std::vector<char> paired(portalDocs.size(), 0);
   for (int p : result.pairedPortal)
     if (p >= 0 && size_t(p) < paired.size()) paired[size_t(p)] = 1;
@@ -234,10 +274,9 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     in.negligible = value <= 10;
     in.prevYear = !ymd.isEmpty() && ymd < fyStart;
     if (const auto day = gstDayNumber(ymd); day && value > 10) {
-      const auto it = pairedDays.constFind(dupKey(portal[size_t(p)]));
-      if (it != pairedDays.constEnd())
-        for (int d : *it)
-          if (std::abs(d - *day) <= 7) in.dupFiling = true;
+      const PairedDay from{upper.of(portal[size_t(p)].gstin), gstCheckedWhole(value, value), *day - 7};
+      const auto it = std::lower_bound(pairedDays.begin(), pairedDays.end(), from);
+      in.dupFiling = it != pairedDays.end() && it->gstin == from.gstin && it->whole == from.whole && it->day <= *day + 7;
     }
     // Positions rise, so each goes in at the end.
     result.missingByPortal.insert(result.missingByPortal.cend(), p, int(result.rows.size()));
