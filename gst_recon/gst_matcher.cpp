@@ -96,10 +96,66 @@ struct Span {
   qsizetype end;
 };
 
+bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// The financial-year marks of a text in ASCII, found as financialYear() finds them: a four-digit 19xx or 20xx
+// not after a digit, blanks, one of - / _ . (or a plain space among the blanks), blanks, then exactly two or
+// four digits; the search goes on after each mark. Each mark gives its two digit runs.
+void asciiYearMarks(const QString& text, std::vector<Span>& runs) {
+  const char16_t* t = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  auto digit = [&](qsizetype i) { return i < n && t[i] >= u'0' && t[i] <= u'9'; };
+  qsizetype s = 0;
+  while (s + 4 <= n) {
+    if ((s > 0 && digit(s - 1)) || !((t[s] == u'1' && t[s + 1] == u'9') || (t[s] == u'2' && t[s + 1] == u'0')) ||
+        !digit(s + 2) || !digit(s + 3)) {
+      ++s;
+      continue;
+    }
+    const qsizetype e = s + 4;
+    qsizetype j = e;
+    bool plainSpace = false;
+    while (j < n && isAsciiSpace(t[j])) plainSpace |= t[j++] == u' ';
+    qsizetype from = -1;
+    if (j < n && (t[j] == u'-' || t[j] == u'/' || t[j] == u'_' || t[j] == u'.')) {
+      from = j + 1;
+      while (from < n && isAsciiSpace(t[from])) ++from;
+    } else if (plainSpace) {
+      from = j;
+    }
+    qsizetype to = from;
+    while (from >= 0 && digit(to)) ++to;
+    if (from < 0 || (to - from != 2 && to - from != 4)) {
+      ++s;
+      continue;
+    }
+    runs.push_back({s, e});
+    runs.push_back({from, to});
+    s = to;
+  }
+}
+
 // The year-part spans of every financial-year mark (second year = first + 1).
 std::vector<Span> yearSpans(const QString& text) {
   std::vector<Span> spans;
   if (!text.contains(QLatin1String("19")) && !text.contains(QLatin1String("20"))) return spans;
+  bool ascii = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) ascii = false;
+  if (ascii) {
+    std::vector<Span> marks;
+    asciiYearMarks(text, marks);
+    for (size_t i = 0; i + 1 < marks.size(); i += 2) {
+      const int first = text.mid(marks[i].start, 4).toInt();
+      const QString second = text.mid(marks[i + 1].start, marks[i + 1].end - marks[i + 1].start);
+      int secondYear = second.toInt();
+      if (second.size() == 2) secondYear += (first / 100) * 100;
+      if (secondYear != first + 1) continue;
+      spans.push_back(marks[i]);
+      spans.push_back(marks[i + 1]);
+    }
+    return spans;
+  }
   auto it = financialYear().globalMatch(text);
   while (it.hasNext()) {
     const auto m = it.next();
@@ -114,10 +170,10 @@ std::vector<Span> yearSpans(const QString& text) {
   return spans;
 }
 
-// The longest digit run that is not a year part (a later run of equal length wins).
-std::optional<QString> chosenRun(const QString& text) {
+// The longest digit run that is not a year part (a later run of equal length wins); start -1 when none.
+Span chosenRunSpan(const QString& text) {
   const auto spans = yearSpans(text);
-  std::optional<QString> best;
+  Span best{-1, -1};
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n) {
@@ -130,10 +186,16 @@ std::optional<QString> chosenRun(const QString& text) {
     bool yearPart = false;
     for (const auto& s : spans)
       if (s.start == i && s.end == j) yearPart = true;
-    if (!yearPart && (!best || j - i >= best->size())) best = text.mid(i, j - i);
+    if (!yearPart && (best.start < 0 || j - i >= best.end - best.start)) best = {i, j};
     i = j;
   }
   return best;
+}
+
+std::optional<QString> chosenRun(const QString& text) {
+  const Span run = chosenRunSpan(text);
+  if (run.start < 0) return std::nullopt;
+  return text.mid(run.start, run.end - run.start);
 }
 
 }  // namespace
@@ -341,6 +403,65 @@ GstDocCores gstDocCores(const QString& docNo) {
   GstDocCores cores{numericOfRun(run), plainOfRun(run), std::nullopt};
   if (!cores.numeric && !gstDistinctiveDocNo(docNo)) cores.shortCore = cores.plain;
   return cores;
+}
+
+GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm) {
+  GstDocKeyParts out;
+  const qsizetype n = docNo.size();
+  const QChar* in = docNo.constData();
+  bool ascii = true;
+  for (qsizetype i = 0; i < n; ++i)
+    if (in[i].unicode() >= 0x80) ascii = false;
+  bool distinctive = false;
+  if (ascii) {
+    // gstAlphanumericKey then normalizeDocNo's zero rule, into buffers kept between calls.
+    thread_local QString key;
+    key.resize(n);
+    QChar* kd = key.data();
+    qsizetype m = 0;
+    bool anyLetter = false;
+    for (qsizetype i = 0; i < n; ++i) {
+      char16_t c = in[i].unicode();
+      if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+      if (c >= u'A' && c <= u'Z') anyLetter = true;
+      if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) kd[m++] = QChar(c);
+    }
+    distinctive = m > 0 && (m >= 7 || anyLetter);
+    norm.resize(m);
+    QChar* o = norm.data();
+    qsizetype k = 0, i = 0;
+    while (i < m) {
+      if (kd[i] == u'0' && (i == 0 || isUpperAlpha(kd[i - 1]))) {
+        qsizetype j = i;
+        while (j < m && kd[j] == u'0') ++j;
+        if (!(j < m && isDigit(kd[j]))) o[k++] = u'0';
+        i = j;
+        continue;
+      }
+      o[k++] = kd[i];
+      ++i;
+    }
+    norm.resize(k);
+  } else {
+    norm = normalizeDocNo(docNo);
+  }
+  const Span run = chosenRunSpan(docNo);
+  if (run.start >= 0) {
+    const qsizetype len = run.end - run.start;
+    qsizetype z = 0;
+    while (z < len - 1 && in[run.start + z] == u'0') ++z;
+    if (len - z >= 3) out.numeric = QStringView(in + run.start + z, len - z);
+    out.hasNumeric = len - z >= 3;
+    z = 0;
+    while (z < len && in[run.start + z] == u'0') ++z;
+    out.hasPlain = len - z > 0;
+    if (out.hasPlain) out.plain = QStringView(in + run.start + z, len - z);
+  }
+  if (!out.hasNumeric && out.hasPlain && !(ascii ? distinctive : gstDistinctiveDocNo(docNo))) {
+    out.hasShort = true;
+    out.shortCore = out.plain;
+  }
+  return out;
 }
 
 bool gstDistinctiveDocNo(const QString& docNo) {

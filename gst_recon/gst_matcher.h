@@ -33,6 +33,13 @@ struct GstDocCores {
   std::optional<QString> shortCore;
 };
 GstDocCores gstDocCores(const QString& docNo);
+// normalizeDocNo (written to `norm`, whose storage is reused) and the three cores at once, the cores as parts
+// of docNo itself, so keying many numbers makes no new texts.
+struct GstDocKeyParts {
+  QStringView numeric, plain, shortCore;
+  bool hasNumeric = false, hasPlain = false, hasShort = false;
+};
+GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm);
 bool gstTaxStandsInForValue(const QString& booksGstin, const QString& docKey, const QString& portalGstin,
                             double booksTax, double portalTax);
 

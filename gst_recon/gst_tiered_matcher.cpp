@@ -162,21 +162,60 @@ struct PrepTables {
   TextIds texts;   // normalised numbers, their cores and dates
 };
 
+// A text's number kept by the text's storage: the candidates of one supplier or day usually share one text.
+struct SharedSlot {
+  QString raw;
+  int id = -1;
+  bool empty = false;       // a GSTIN's: trimmed, it is empty
+  std::optional<int> day;   // a date's day number
+};
+
+template <typename Make>
+const SharedSlot& byStorage(std::vector<SharedSlot>& table, const QString& raw, Make&& make) {
+  thread_local SharedSlot scratch;
+  // Text over storage it does not own may change under the same address: read it the long way.
+  if (!raw.isEmpty() && raw.capacity() == 0) {
+    scratch.raw = QString();
+    make(scratch);
+    return scratch;
+  }
+  SharedSlot& slot = table[(reinterpret_cast<std::uintptr_t>(raw.constData()) >> 4) & (table.size() - 1)];
+  if (slot.id < 0 || slot.raw.constData() != raw.constData() || slot.raw.size() != raw.size()) {
+    slot.raw = raw;
+    make(slot);
+  }
+  return slot;
+}
+
 std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables& t) {
   std::vector<Prep> out(list.size());
+  std::vector<SharedSlot> gstinSlots(1024), dateSlots(1024);
+  QString norm;
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& c = list[i];
     auto& p = out[i];
-    const QString gk = c.gstin.trimmed().toUpper();
-    p.gk = t.gstins.id(gk);
-    p.gkEmpty = gk.isEmpty();
-    p.day = gstDayNumber(c.date);
-    if (const QString norm = normalizeDocNo(c.docNo); !norm.isEmpty()) p.normDoc = t.texts.id(norm);
-    const auto cores = gstDocCores(c.docNo);
-    if (cores.numeric) p.numCore = t.texts.id(*cores.numeric);
-    if (cores.plain) p.plain = t.texts.id(*cores.plain);
-    if (cores.shortCore) p.shortC = t.texts.id(*cores.shortCore);
-    if (!c.date.isEmpty()) p.date = t.texts.id(c.date);
+    const SharedSlot& g = byStorage(gstinSlots, c.gstin, [&](SharedSlot& slot) {
+      const QString gk = c.gstin.trimmed().toUpper();
+      slot.id = t.gstins.id(gk);
+      slot.empty = gk.isEmpty();
+    });
+    p.gk = g.id;
+    p.gkEmpty = g.empty;
+    if (!c.date.isEmpty()) {
+      const SharedSlot& d = byStorage(dateSlots, c.date, [&](SharedSlot& slot) {
+        slot.id = t.texts.id(c.date);
+        slot.day = gstDayNumber(c.date);
+      });
+      p.date = d.id;
+      p.day = d.day;
+    } else {
+      p.day = gstDayNumber(c.date);
+    }
+    const GstDocKeyParts parts = gstDocKeyParts(c.docNo, norm);
+    if (!norm.isEmpty()) p.normDoc = t.texts.id(norm);
+    if (parts.hasNumeric) p.numCore = t.texts.id(parts.numeric);
+    if (parts.hasPlain) p.plain = t.texts.id(parts.plain);
+    if (parts.hasShort) p.shortC = t.texts.id(parts.shortCore);
   }
   return out;
 }
