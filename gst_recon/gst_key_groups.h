@@ -3,6 +3,10 @@
 // order. The matchers visit groups this way so results never depend on hash order.
 #include <QHash>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gst_recon {
@@ -25,6 +29,133 @@ struct GstKeyGroups {
     const auto it = index.constFind(key);
     return it == index.constEnd() ? nullptr : &members[size_t(*it)];
   }
+};
+
+// Texts met while keying candidates, each kept once in one buffer and named by a number, so the
+// tiers group and look up by numbers rather than by building and hashing a text per candidate and tier.
+class GstTextIds {
+ public:
+  GstTextIds() : slots_(1024, -1) {}
+  int id(QStringView text) {
+    const size_t h = qHash(text, 0);
+    size_t at = h & (slots_.size() - 1);
+    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
+    const int made = int(starts_.size()) - 1;
+    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
+    starts_.push_back(text_.size());
+    hashes_.push_back(h);
+    slots_[at] = made;
+    if (size_t(made + 1) * 2 > slots_.size()) grow();
+    return made;
+  }
+  int size() const { return int(hashes_.size()); }
+  QStringView view(int id) const {
+    return QStringView(text_.data() + starts_[size_t(id)], qsizetype(starts_[size_t(id) + 1] - starts_[size_t(id)]));
+  }
+
+ private:
+  void grow() {
+    std::vector<int> table(slots_.size() * 2, -1);
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+      size_t at = hashes_[i] & (table.size() - 1);
+      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
+      table[at] = int(i);
+    }
+    slots_ = std::move(table);
+  }
+  std::vector<char16_t> text_;
+  std::vector<size_t> starts_{0};
+  std::vector<size_t> hashes_;
+  std::vector<int> slots_;
+};
+
+// Two numbers as one key: a text's number and another's (or a day), standing for "first|second". The second
+// part never holds a '|', so equal pairs are exactly equal joined texts.
+inline std::uint64_t gstPairKey(int first, int second) { return std::uint64_t(std::uint32_t(first)) << 32 | std::uint32_t(second); }
+
+// Members gathered under number keys: groups in the order their keys first appeared, members in the order
+// added, as GstKeyGroups keeps them for text keys.
+class GstIdGroups {
+ public:
+  struct Members {
+    const int* from;
+    const int* to;
+    const int* begin() const { return from; }
+    const int* end() const { return to; }
+    size_t size() const { return size_t(to - from); }
+    int operator[](size_t i) const { return from[i]; }
+  };
+
+  void add(std::uint64_t key, int member) {
+    const auto [slot, fresh] = place(key);
+    if (fresh) {
+      slotGroup_[slot] = int(keys.size());
+      keys.push_back(key);
+    }
+    added_.emplace_back(slotGroup_[slot], member);
+  }
+  // After the last add: lays the members out group by group.
+  void finish() {
+    offsets_.assign(keys.size() + 1, 0);
+    for (const auto& [g, m] : added_) ++offsets_[size_t(g) + 1];
+    for (size_t g = 0; g < keys.size(); ++g) offsets_[g + 1] += offsets_[g];
+    members_.resize(added_.size());
+    std::vector<int> fill(offsets_.begin(), offsets_.end() - 1);
+    for (const auto& [g, m] : added_) members_[size_t(fill[size_t(g)]++)] = m;
+    added_ = {};
+  }
+  Members members(size_t g) const { return {members_.data() + offsets_[g], members_.data() + offsets_[g + 1]}; }
+  // The group of a key, or -1.
+  int find(std::uint64_t key) const {
+    if (slotKey_.empty()) return -1;
+    for (size_t at = spread(key) & (slotKey_.size() - 1);; at = (at + 1) & (slotKey_.size() - 1)) {
+      if (slotGroup_[at] < 0) return -1;
+      if (slotKey_[at] == key) return slotGroup_[at];
+    }
+  }
+  const Members* findMembers(std::uint64_t key, Members& out) const {
+    const int g = find(key);
+    if (g < 0) return nullptr;
+    out = members(size_t(g));
+    return &out;
+  }
+
+  std::vector<std::uint64_t> keys;
+
+ private:
+  static size_t spread(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ULL;
+    k ^= k >> 33;
+    return size_t(k);
+  }
+  std::pair<size_t, bool> place(std::uint64_t key) {
+    if ((keys.size() + 1) * 2 > slotKey_.size()) grow();
+    size_t at = spread(key) & (slotKey_.size() - 1);
+    for (; slotGroup_[at] >= 0; at = (at + 1) & (slotKey_.size() - 1))
+      if (slotKey_[at] == key) return {at, false};
+    slotKey_[at] = key;
+    return {at, true};
+  }
+  void grow() {
+    const size_t size = std::max<size_t>(64, slotKey_.size() * 2);
+    slotKey_.assign(size, 0);
+    slotGroup_.assign(size, -1);
+    for (size_t g = 0; g < keys.size(); ++g) {
+      size_t at = spread(keys[g]) & (size - 1);
+      while (slotGroup_[at] >= 0) at = (at + 1) & (size - 1);
+      slotKey_[at] = keys[g];
+      slotGroup_[at] = int(g);
+    }
+  }
+  std::vector<std::uint64_t> slotKey_;
+  std::vector<int> slotGroup_;
+  std::vector<std::pair<int, int>> added_;
+  std::vector<int> offsets_;
+  std::vector<int> members_;
 };
 
 }  // namespace gst_recon

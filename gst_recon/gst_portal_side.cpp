@@ -1,8 +1,10 @@
 #include "gst_recon/gst_portal_side.h"
 
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gst_recon {
 
@@ -25,23 +27,108 @@ bool better(const GstDoc& newcomer, const GstDoc& held) {
 
 QString keyOf(const GstDoc& doc) { return normalizeDocKey(doc.supplierGstin(), doc.docNo()); }
 
+// normalizeDocKey as a number pair: the trimmed, upper-cased GSTIN's number and the normalised number's, equal
+// exactly when the key texts are equal (a normalised number holds no '|'). A supplier's documents usually
+// share one GSTIN text, so its number is kept by the text's storage as well.
+class DocKeys {
+ public:
+  std::uint64_t of(const QString& gstin, const QString& docNo) {
+    int g;
+    if (!gstin.isEmpty() && gstin.capacity() == 0) {
+      g = gstins_.id(gstin.trimmed().toUpper());
+    } else {
+      Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(gstin.constData()) >> 4) & (slots_.size() - 1)];
+      if (slot.id < 0 || slot.raw.constData() != gstin.constData() || slot.raw.size() != gstin.size()) {
+        slot.raw = gstin;
+        slot.id = gstins_.id(gstin.trimmed().toUpper());
+      }
+      g = slot.id;
+    }
+    gstDocKeyParts(docNo, norm_);
+    return gstPairKey(g, numbers_.id(norm_));
+  }
+  std::uint64_t of(const GstDoc& doc) { return of(doc.supplierGstin(), doc.docNo()); }
+
+ private:
+  struct Slot {
+    int id = -1;
+    QString raw;
+  };
+  GstTextIds gstins_, numbers_;
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  QString norm_;
+};
+
+// A number key's position among the held documents.
+class KeyIndex {
+ public:
+  // The position held under key, or `fresh` newly placed there.
+  std::pair<size_t, bool> place(std::uint64_t key, size_t fresh) {
+    if ((count_ + 1) * 2 > keys_.size()) grow();
+    size_t at = spread(key) & (keys_.size() - 1);
+    for (; used_[at]; at = (at + 1) & (keys_.size() - 1))
+      if (keys_[at] == key) return {values_[at], false};
+    used_[at] = 1;
+    keys_[at] = key;
+    values_[at] = fresh;
+    ++count_;
+    return {fresh, true};
+  }
+  const size_t* find(std::uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (size_t at = spread(key) & (keys_.size() - 1); used_[at]; at = (at + 1) & (keys_.size() - 1))
+      if (keys_[at] == key) return &values_[at];
+    return nullptr;
+  }
+
+ private:
+  static size_t spread(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return size_t(k);
+  }
+  void grow() {
+    const size_t size = std::max<size_t>(1024, keys_.size() * 2);
+    std::vector<std::uint64_t> keys(size);
+    std::vector<size_t> values(size);
+    std::vector<char> used(size, 0);
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (!used_[i]) continue;
+      size_t at = spread(keys_[i]) & (size - 1);
+      while (used[at]) at = (at + 1) & (size - 1);
+      used[at] = 1;
+      keys[at] = keys_[i];
+      values[at] = values_[i];
+    }
+    keys_ = std::move(keys);
+    values_ = std::move(values);
+    used_ = std::move(used);
+  }
+  std::vector<std::uint64_t> keys_;
+  std::vector<size_t> values_;
+  std::vector<char> used_;
+  size_t count_ = 0;
+};
+
 // Holds one document per key in first-seen key order.
 struct Held {
-  QHash<QString, size_t> index;
+  KeyIndex index;
   std::vector<GstDocPtr> docs;
 
-  void offer(const QString& key, const GstDocPtr& doc) {
-    const auto it = index.constFind(key);
-    if (it == index.constEnd()) {
-      index.insert(key, docs.size());
+  // The key's position among the held documents.
+  size_t offer(std::uint64_t key, const GstDocPtr& doc) {
+    const auto [at, fresh] = index.place(key, docs.size());
+    if (fresh) {
       docs.push_back(doc);
-      return;
+      return at;
     }
-    GstDocPtr& held = docs[*it];
+    GstDocPtr& held = docs[at];
     if (better(*doc, *held))
       held = GstDoc::carryOneSided(doc, *held);
     else
       held = GstDoc::carryOneSided(held, *doc);
+    return at;
   }
 };
 }  // namespace
@@ -56,26 +143,25 @@ double GstPortalSide::amendedDownFrom(const GstDoc& doc) const {
 GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPtr>& nextYearDocs,
                             const std::vector<GstDocPtr>& yearDocs) {
   GstPortalSide side;
+  DocKeys keys;
   Held year;
   // Each key's highest value and how many copies carried it, by held position.
   std::vector<double> highest;
   std::vector<int> copies;
   for (const auto& doc : yearDocs) {
     if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
-    const QString key = keyOf(*doc);
     const double value = gstPortalDocValue(*doc);
-    year.offer(key, doc);
-    const size_t at = year.index.value(key);
+    const size_t at = year.offer(keys.of(*doc), doc);
     if (at == highest.size()) highest.push_back(0), copies.push_back(0);
     if (value > highest[at]) highest[at] = value;
     ++copies[at];
   }
   // A key filed once has no other copy to have been amended down from, so only keys filed twice or more are
   // kept: amendedDownFrom reads a key it does not find as its own value, the same answer.
-  for (auto it = year.index.constBegin(); it != year.index.constEnd(); ++it)
-    if (copies[*it] > 1 && highest[*it] > 0) side.highestValue.insert(it.key(), highest[*it]);
-  side.docs = year.docs;
-  side.count = int(year.docs.size());
+  for (size_t at = 0; at < year.docs.size(); ++at)
+    if (copies[at] > 1 && highest[at] > 0) side.highestValue.insert(keyOf(*year.docs[at]), highest[at]);
+  side.docs = std::move(year.docs);
+  side.count = int(side.docs.size());
 
   bool ok = false;
   const int startYear = yearLabel.section(u'-', 0, 0).toInt(&ok);
@@ -88,12 +174,12 @@ GstPortalSide gstPortalSide(const QString& yearLabel, const std::vector<GstDocPt
     if (doc->supplierGstin().isEmpty() || doc->docNo().isEmpty()) continue;
     const QString date = gstYmd(doc->docDate());
     if (date.isEmpty() || date < side.fyStart || date > last) continue;
-    const QString key = keyOf(*doc);
-    if (year.index.contains(key)) continue;
+    const std::uint64_t key = keys.of(*doc);
+    if (year.index.find(key)) continue;
     const QString original = doc->originalDocNo().trimmed();
     if (!original.isEmpty()) {
-      const auto it = year.index.constFind(normalizeDocKey(doc->supplierGstin(), original));
-      if (it != year.index.constEnd() && prdOrd(*doc) > prdOrd(*year.docs[*it])) continue;
+      const size_t* at = year.index.find(keys.of(doc->supplierGstin(), original));
+      if (at && prdOrd(*doc) > prdOrd(*side.docs[*at])) continue;
     }
     next.offer(key, doc);
   }

@@ -18,133 +18,6 @@ namespace gst_recon {
 
 namespace {
 
-// Texts met while keying the candidates, each kept once in one buffer and named by a number, so the
-// tiers group and look up by numbers rather than by building and hashing a text per candidate and tier.
-class TextIds {
- public:
-  TextIds() : slots_(1024, -1) {}
-  int id(QStringView text) {
-    const size_t h = qHash(text, 0);
-    size_t at = h & (slots_.size() - 1);
-    for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
-      if (hashes_[size_t(slots_[at])] == h && view(slots_[at]) == text) return slots_[at];
-    const int made = int(starts_.size()) - 1;
-    text_.insert(text_.end(), text.utf16(), text.utf16() + text.size());
-    starts_.push_back(text_.size());
-    hashes_.push_back(h);
-    slots_[at] = made;
-    if (size_t(made + 1) * 2 > slots_.size()) grow();
-    return made;
-  }
-  int size() const { return int(hashes_.size()); }
-  QStringView view(int id) const {
-    return QStringView(text_.data() + starts_[size_t(id)], qsizetype(starts_[size_t(id) + 1] - starts_[size_t(id)]));
-  }
-
- private:
-  void grow() {
-    std::vector<int> table(slots_.size() * 2, -1);
-    for (size_t i = 0; i < hashes_.size(); ++i) {
-      size_t at = hashes_[i] & (table.size() - 1);
-      while (table[at] >= 0) at = (at + 1) & (table.size() - 1);
-      table[at] = int(i);
-    }
-    slots_ = std::move(table);
-  }
-  std::vector<char16_t> text_;
-  std::vector<size_t> starts_{0};
-  std::vector<size_t> hashes_;
-  std::vector<int> slots_;
-};
-
-// Two numbers as one key: a text's number and another's (or a day), standing for "first|second". The second
-// part never holds a '|', so equal pairs are exactly equal joined texts.
-std::uint64_t pairKey(int first, int second) { return std::uint64_t(std::uint32_t(first)) << 32 | std::uint32_t(second); }
-
-// Members gathered under number keys: groups in the order their keys first appeared, members in the order
-// added, as GstKeyGroups keeps them for text keys.
-class IdGroups {
- public:
-  struct Members {
-    const int* from;
-    const int* to;
-    const int* begin() const { return from; }
-    const int* end() const { return to; }
-    size_t size() const { return size_t(to - from); }
-    int operator[](size_t i) const { return from[i]; }
-  };
-
-  void add(std::uint64_t key, int member) {
-    const auto [slot, fresh] = place(key);
-    if (fresh) {
-      slotGroup_[slot] = int(keys.size());
-      keys.push_back(key);
-    }
-    added_.emplace_back(slotGroup_[slot], member);
-  }
-  // After the last add: lays the members out group by group.
-  void finish() {
-    offsets_.assign(keys.size() + 1, 0);
-    for (const auto& [g, m] : added_) ++offsets_[size_t(g) + 1];
-    for (size_t g = 0; g < keys.size(); ++g) offsets_[g + 1] += offsets_[g];
-    members_.resize(added_.size());
-    std::vector<int> fill(offsets_.begin(), offsets_.end() - 1);
-    for (const auto& [g, m] : added_) members_[size_t(fill[size_t(g)]++)] = m;
-    added_ = {};
-  }
-  Members members(size_t g) const { return {members_.data() + offsets_[g], members_.data() + offsets_[g + 1]}; }
-  // The group of a key, or -1.
-  int find(std::uint64_t key) const {
-    if (slotKey_.empty()) return -1;
-    for (size_t at = spread(key) & (slotKey_.size() - 1);; at = (at + 1) & (slotKey_.size() - 1)) {
-      if (slotGroup_[at] < 0) return -1;
-      if (slotKey_[at] == key) return slotGroup_[at];
-    }
-  }
-  const Members* findMembers(std::uint64_t key, Members& out) const {
-    const int g = find(key);
-    if (g < 0) return nullptr;
-    out = members(size_t(g));
-    return &out;
-  }
-
-  std::vector<std::uint64_t> keys;
-
- private:
-  static size_t spread(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return size_t(k);
-  }
-  std::pair<size_t, bool> place(std::uint64_t key) {
-    if ((keys.size() + 1) * 2 > slotKey_.size()) grow();
-    size_t at = spread(key) & (slotKey_.size() - 1);
-    for (; slotGroup_[at] >= 0; at = (at + 1) & (slotKey_.size() - 1))
-      if (slotKey_[at] == key) return {at, false};
-    slotKey_[at] = key;
-    return {at, true};
-  }
-  void grow() {
-    const size_t size = std::max<size_t>(64, slotKey_.size() * 2);
-    slotKey_.assign(size, 0);
-    slotGroup_.assign(size, -1);
-    for (size_t g = 0; g < keys.size(); ++g) {
-      size_t at = spread(keys[g]) & (size - 1);
-      while (slotGroup_[at] >= 0) at = (at + 1) & (size - 1);
-      slotKey_[at] = keys[g];
-      slotGroup_[at] = int(g);
-    }
-  }
-  std::vector<std::uint64_t> slotKey_;
-  std::vector<int> slotGroup_;
-  std::vector<std::pair<int, int>> added_;
-  std::vector<int> offsets_;
-  std::vector<int> members_;
-};
-
 // Per-candidate values computed once; texts by their number in the matcher's tables, -1 for none.
 struct Prep {
   int gk = -1;  // GSTIN trimmed, upper-cased (the empty text has a number too)
@@ -158,8 +31,8 @@ struct Prep {
 };
 
 struct PrepTables {
-  TextIds gstins;  // upper-cased GSTINs and PANs
-  TextIds texts;   // normalised numbers, their cores and dates
+  GstTextIds gstins;  // upper-cased GSTINs and PANs
+  GstTextIds texts;   // normalised numbers, their cores and dates
 };
 
 // A text's number kept by the text's storage: the candidates of one supplier or day usually share one text.
@@ -295,7 +168,7 @@ class Matcher {
       keysOut->booksDocKey.resize(B.size());
       for (size_t b = 0; b < B.size(); ++b) {
         keysOut->booksGstin[b] = bp[b].gkEmpty ? -1 : bp[b].gk;
-        keysOut->booksDocKey[b] = pairKey(bp[b].gk, bp[b].normDoc);
+        keysOut->booksDocKey[b] = gstPairKey(bp[b].gk, bp[b].normDoc);
       }
       keysOut->portalGstin.resize(P.size());
       for (size_t p = 0; p < P.size(); ++p) keysOut->portalGstin[p] = pp[p].gkEmpty ? -1 : pp[p].gk;
@@ -305,7 +178,7 @@ class Matcher {
   }
 
  private:
-  using Members = IdGroups::Members;
+  using Members = GstIdGroups::Members;
   const std::vector<GstMatchCandidate>& B;
   const std::vector<GstMatchCandidate>& P;
   PrepTables t;
@@ -336,7 +209,7 @@ class Matcher {
 
   // "GSTIN|date" as one key; a date holding a '|' itself is keyed by the joined text.
   std::uint64_t gstinDateKey(const Prep& x, const GstMatchCandidate& c) {
-    if (!dateHasBar) return pairKey(x.gk, x.date);
+    if (!dateHasBar) return gstPairKey(x.gk, x.date);
     return std::uint64_t(1) << 63 | std::uint32_t(t.texts.id(t.gstins.view(x.gk).toString() + u'|' + c.date));
   }
 
@@ -349,11 +222,11 @@ class Matcher {
   // Tier 1: same GSTIN and normalised number. No date or value test; the last document of a key wins and
   // several books rows may take the same document.
   void exact() {
-    IdGroups table;
+    GstIdGroups table;
     std::vector<int> last;
     for (int p = 0; p < int(P.size()); ++p)
       if (!px(p).gkEmpty && px(p).normDoc >= 0) {
-        const std::uint64_t key = pairKey(px(p).gk, px(p).normDoc);
+        const std::uint64_t key = gstPairKey(px(p).gk, px(p).normDoc);
         const int g = table.find(key);
         if (g < 0) {
           table.add(key, p);
@@ -364,19 +237,19 @@ class Matcher {
       }
     for (int b = 0; b < int(B.size()); ++b) {
       if (bx(b).gkEmpty || bx(b).normDoc < 0 || !bc(b).fuzzyOk) continue;
-      const int g = table.find(pairKey(bx(b).gk, bx(b).normDoc));
+      const int g = table.find(gstPairKey(bx(b).gk, bx(b).normDoc));
       if (g >= 0) pair(b, MatchKind::exact, last[size_t(g)]);
     }
   }
 
   // Tier 2: same GSTIN and numeric core, one row each side (primary breaks a books tie), 7 days.
   void number() {
-    IdGroups bg, pg;
+    GstIdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && bc(b).fuzzyOk && !bx(b).gkEmpty && bx(b).numCore >= 0)
-        bg.add(pairKey(bx(b).gk, bx(b).numCore), b);
+        bg.add(gstPairKey(bx(b).gk, bx(b).numCore), b);
     for (int p = 0; p < int(P.size()); ++p)
-      if (!isPaired(p) && !px(p).gkEmpty && px(p).numCore >= 0) pg.add(pairKey(px(p).gk, px(p).numCore), p);
+      if (!isPaired(p) && !px(p).gkEmpty && px(p).numCore >= 0) pg.add(gstPairKey(px(p).gk, px(p).numCore), p);
     bg.finish();
     pg.finish();
     const auto& keys = bg.keys;
@@ -405,9 +278,9 @@ class Matcher {
   // Tier 3: an exact pair that disagrees in value moves to the one other document of the supplier within
   // 7 days and a rupee of the books value.
   void rebound() {
-    IdGroups byDay;
+    GstIdGroups byDay;
     for (int p = 0; p < int(P.size()); ++p)
-      if (!px(p).gkEmpty && px(p).day) byDay.add(pairKey(px(p).gk, *px(p).day), p);
+      if (!px(p).gkEmpty && px(p).day) byDay.add(gstPairKey(px(p).gk, *px(p).day), p);
     byDay.finish();
     pairCount.assign(P.size(), 0);
     for (const auto& pr : pairs) ++pairCount[size_t(pr.portalIndex)];
@@ -422,7 +295,7 @@ class Matcher {
       cands.clear();
       for (int d = *bx(b).day - 7; d <= *bx(b).day + 7; ++d) {
         Members day{};
-        if (!byDay.findMembers(pairKey(bx(b).gk, d), day)) continue;
+        if (!byDay.findMembers(gstPairKey(bx(b).gk, d), day)) continue;
         for (int c : day)
           if (!isPaired(c) && std::fabs(pc(c).value - bc(b).value) <= 1) cands.push_back(c);
       }
@@ -445,9 +318,9 @@ class Matcher {
   // supplier on the document's day whose value and tax agree with it.
   void reseat() {
     // The supplier's rows of the document's day are the only ones that can take it.
-    IdGroups booksByDay;
+    GstIdGroups booksByDay;
     for (int b = 0; b < int(B.size()); ++b)
-      if (!bx(b).gkEmpty && bx(b).day) booksByDay.add(pairKey(bx(b).gk, *bx(b).day), b);
+      if (!bx(b).gkEmpty && bx(b).day) booksByDay.add(gstPairKey(bx(b).gk, *bx(b).day), b);
     booksByDay.finish();
     const size_t snapshot = pairs.size();
     for (size_t pos = 0; pos < snapshot; ++pos) {
@@ -458,7 +331,7 @@ class Matcher {
       if (!(pc(p).tax > 0) || !px(p).day || bx(b).gkEmpty) continue;
       int found = -1, count = 0;
       Members sameDay{};
-      if (!booksByDay.findMembers(pairKey(bx(b).gk, *px(p).day), sameDay)) continue;
+      if (!booksByDay.findMembers(gstPairKey(bx(b).gk, *px(p).day), sameDay)) continue;
       for (int r : sameDay) {
         if (bPaired(r)) continue;
         if (std::fabs(bc(r).value - pc(p).value) > tol(pc(p).value)) continue;
@@ -496,11 +369,11 @@ class Matcher {
   }
 
   // Tier 5: within a rupee on the same day, mutually unique. Tier 7 reuses its groups.
-  IdGroups bg5, pg5;
+  GstIdGroups bg5, pg5;
 
   void sameDay() {
-    IdGroups& bg = bg5;
-    IdGroups& pg = pg5;
+    GstIdGroups& bg = bg5;
+    GstIdGroups& pg = pg5;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && bx(b).date >= 0 && !bx(b).gkEmpty) bg.add(gstinDateKey(bx(b), bc(b)), b);
     for (int p = 0; p < int(P.size()); ++p)
@@ -522,8 +395,8 @@ class Matcher {
 
   // Tier 7: exactly one row and one document of a supplier's day still unpaired, values near but apart.
   void nearValue() {
-    const IdGroups& bg = bg5;
-    const IdGroups& pg = pg5;
+    const GstIdGroups& bg = bg5;
+    const GstIdGroups& pg = pg5;
     const auto& keys = bg.keys;
     for (size_t g = 0; g < keys.size(); ++g) {
       Members docs{};
@@ -544,7 +417,7 @@ class Matcher {
 
   // Tier 6: values differ by more than a rupee but the tax agrees, within 3 days, unique both ways.
   void taxDate() {
-    IdGroups bg, pg;
+    GstIdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && bx(b).day && !bx(b).gkEmpty && bc(b).tax != 0) bg.add(std::uint32_t(bx(b).gk), b);
     for (int p = 0; p < int(P.size()); ++p)
@@ -587,7 +460,7 @@ class Matcher {
   // Tiers 8 and 9: within a rupee inside a day window, mutually unique, by GSTIN or by PAN.
   template <typename KeyOf>
   void windowTier(KeyOf&& keyOf, MatchKind kind, int days) {
-    IdGroups bg, pg;
+    GstIdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && bx(b).day && !bx(b).gkEmpty) bg.add(std::uint32_t(keyOf(bx(b))), b);
     for (int p = 0; p < int(P.size()); ++p)
@@ -622,7 +495,7 @@ class Matcher {
 
   // Tier 10: the same normalised number under another GSTIN (or none on the portal), one each side.
   void wrongGstinByDoc() {
-    IdGroups bg, pg;
+    GstIdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && !bx(b).gkEmpty && bx(b).normDoc >= 0) bg.add(std::uint32_t(bx(b).normDoc), b);
     for (int p = 0; p < int(P.size()); ++p)
@@ -651,7 +524,7 @@ class Matcher {
 
   // Tier 11: within a rupee on the same date under any GSTIN, mutually unique, and the names agree.
   void wrongGstinByValueDate() {
-    IdGroups bg, pg;
+    GstIdGroups bg, pg;
     for (int b = 0; b < int(B.size()); ++b)
       if (!bPaired(b) && bx(b).date >= 0 && !bx(b).gkEmpty) bg.add(std::uint32_t(bx(b).date), b);
     for (int p = 0; p < int(P.size()); ++p)
@@ -675,21 +548,21 @@ class Matcher {
   // Tier 12: the same one- or two-digit bill number of one supplier, when no paired row of either side
   // carries it, with value and tax within tolerance.
   void shortNumber() {
-    IdGroups taken, bg, pg;
+    GstIdGroups taken, bg, pg;
     for (int b = 0; b < int(B.size()); ++b) {
       if (bx(b).gkEmpty) continue;
       if (bPaired(b)) {
-        if (bx(b).plain >= 0) taken.add(pairKey(bx(b).gk, bx(b).plain), b);
+        if (bx(b).plain >= 0) taken.add(gstPairKey(bx(b).gk, bx(b).plain), b);
       } else if (bc(b).fuzzyOk && bx(b).shortC >= 0) {
-        bg.add(pairKey(bx(b).gk, bx(b).shortC), b);
+        bg.add(gstPairKey(bx(b).gk, bx(b).shortC), b);
       }
     }
     for (int p = 0; p < int(P.size()); ++p) {
       if (px(p).gkEmpty) continue;
       if (isPaired(p)) {
-        if (px(p).plain >= 0) taken.add(pairKey(px(p).gk, px(p).plain), p);
+        if (px(p).plain >= 0) taken.add(gstPairKey(px(p).gk, px(p).plain), p);
       } else if (px(p).shortC >= 0) {
-        pg.add(pairKey(px(p).gk, px(p).shortC), p);
+        pg.add(gstPairKey(px(p).gk, px(p).shortC), p);
       }
     }
     bg.finish();
