@@ -1,13 +1,14 @@
 #include "gst_recon/gst_books_side.h"
 
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_recon_error.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace gst_recon {
 
@@ -30,28 +31,80 @@ QString valueKey(const QString& gstin, const GstBookRow& row) {
 
 // A primary bill of one GSTIN: its day and value, kept by day so a posting reads only its week.
 using DatedBill = std::pair<int, double>;
+
+// A bill's number key (normalizeDocKey) or value key (valueKey) as numbers. Keys are equal exactly when their
+// texts are: a normalised number holds no '|' and a yyyymmdd date reads as one number. A GSTIN holding a '|'
+// could make a number key's text equal a value key's, so such books are keyed by the texts themselves.
+struct BillKey {
+  std::uint64_t a = 0;
+  qint64 whole = 0;
+  int date = 0;
+  int kind = 0;  // 0 number key, 1 value key, 2 a key's whole text
+  bool operator==(const BillKey& o) const { return a == o.a && whole == o.whole && date == o.date && kind == o.kind; }
+};
+struct BillKeyHash {
+  size_t operator()(const BillKey& k) const {
+    std::uint64_t h = k.a * 0x9e3779b97f4a7c15ULL ^ std::uint64_t(k.whole) * 0xc2b2ae3d27d4eb4fULL ^
+                      (std::uint64_t(std::uint32_t(k.date)) << 2 | std::uint64_t(k.kind));
+    h ^= h >> 31;
+    return size_t(h * 0xff51afd7ed558ccdULL);
+  }
+};
+
+class BillKeys {
+ public:
+  explicit BillKeys(bool byText) : byText_(byText) {}
+
+  // The number of a trimmed GSTIN in upper case; books rows of one party usually share one GSTIN text.
+  int upper(const QString& gstin) {
+    return byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.toUpper()); });
+  }
+  BillKey number(const QString& gstin, const QString& docNo) {
+    if (byText_) return {std::uint64_t(texts_.id(normalizeDocKey(gstin, docNo))), 0, 0, 2};
+    gstDocKeyParts(docNo, norm_);
+    return {gstPairKey(upper(gstin), numbers_.id(norm_)), 0, 0, 0};
+  }
+  // Throws as valueKey does for an amount past whole paise.
+  BillKey value(const QString& gstin, const GstBookRow& row) {
+    if (byText_) return {std::uint64_t(texts_.id(valueKey(gstin, row))), 0, 0, 2};
+    const qint64 whole = gstCheckedWhole(row.value, row.value);
+    const QString ymd = gstYmd(row.date);
+    return {std::uint64_t(upper(gstin)), whole, ymd.isEmpty() ? -1 : ymd.toInt(), 1};
+  }
+  int gstinCount() const { return gstins_.size(); }
+
+ private:
+  bool byText_;
+  GstTextIds gstins_, numbers_, texts_;
+  GstByStorage<int> byStorage_;
+  QString norm_;
+};
 }  // namespace
 
 GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
-  QSet<QString> billKeys;
-  QHash<QString, std::vector<DatedBill>> billsByGstin;
   std::vector<char> primary(rows.size());
   // Each row's GSTIN and number, read once for both passes.
   std::vector<QString> gstins(rows.size());
   std::vector<DocChoice> docs(rows.size());
+  bool barInGstin = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     primary[i] = rows[i].primary();
     gstins[i] = rows[i].partyGstin.trimmed();
     docs[i] = chooseDocNo(rows[i]);
+    barInGstin |= gstins[i].contains(u'|');
   }
+  BillKeys keys(barInGstin);
+  std::unordered_set<BillKey, BillKeyHash> billKeys;
+  // Bills by the number of their GSTIN in upper case.
+  std::vector<std::vector<DatedBill>> billsByGstin;
   // Only a keyed row that is not a bill looks a bill's keys up, so only the keys those rows ask for are kept.
   // An amount too large for a key is refused where the rows are read in order below, as before.
-  QSet<QString> asked;
+  std::unordered_set<BillKey, BillKeyHash> asked;
   for (size_t i = 0; i < rows.size(); ++i)
     if (!primary[i] && !gstins[i].isEmpty() && !docs[i].docNo.isEmpty()) {
-      asked.insert(normalizeDocKey(gstins[i], docs[i].docNo));
+      asked.insert(keys.number(gstins[i], docs[i].docNo));
       try {
-        asked.insert(valueKey(gstins[i], rows[i]));
+        asked.insert(keys.value(gstins[i], rows[i]));
       } catch (const GstAmountRangeError&) {
       }
     }
@@ -61,39 +114,44 @@ GstBooksSide gstBooksSide(const std::vector<GstBookRow>& rows) {
     const QString& gstin = gstins[i];
     const auto& doc = docs[i];
     if (!gstin.isEmpty() && !doc.docNo.isEmpty()) {
-      if (asked.isEmpty()) {
+      if (asked.empty()) {
         gstCheckedWhole(row.value, row.value);  // the value key's own refusal of an amount past whole paise
       } else {
-        if (QString key = normalizeDocKey(gstin, doc.docNo); asked.contains(key)) billKeys.insert(std::move(key));
-        if (QString key = valueKey(gstin, row); asked.contains(key)) billKeys.insert(std::move(key));
+        if (const BillKey key = keys.number(gstin, doc.docNo); asked.count(key)) billKeys.insert(key);
+        if (const BillKey key = keys.value(gstin, row); asked.count(key)) billKeys.insert(key);
       }
     }
     if (!gstin.isEmpty() && row.value > 0)
-      if (const auto day = gstDayNumber(gstYmd(row.date))) billsByGstin[gstin.toUpper()].emplace_back(*day, row.value);
+      if (const auto day = gstDayNumber(gstYmd(row.date))) {
+        const size_t g = size_t(keys.upper(gstin));
+        if (g >= billsByGstin.size()) billsByGstin.resize(g + 1);
+        billsByGstin[g].emplace_back(*day, row.value);
+      }
   }
+  asked = {};
   for (auto& bills : billsByGstin) std::sort(bills.begin(), bills.end());
 
   GstBooksSide side;
   // Room for every row at once: an entry is large, and moving the list as it grows writes it several times over.
   side.withSupplierGstin.reserve(rows.size());
-  gstPreferHugePages(side.withSupplierGstin.data(), side.withSupplierGstin.capacity() * sizeof(GstBooksEntry));
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     const QString gstin = std::move(gstins[i]);
     auto doc = std::move(docs[i]);
     const bool hasKey = !gstin.isEmpty() && !doc.docNo.isEmpty();
     if (!primary[i] && hasKey &&
-        (billKeys.contains(normalizeDocKey(gstin, doc.docNo)) || billKeys.contains(valueKey(gstin, row)))) {
+        (billKeys.count(keys.number(gstin, doc.docNo)) || billKeys.count(keys.value(gstin, row)))) {
       ++side.journalDupes;
       continue;
     }
     if (!primary[i] && !gstin.isEmpty() && row.gst == 0 && row.value > 0) {
       if (const auto d = gstDayNumber(gstYmd(row.date))) {
-        const auto it = billsByGstin.constFind(gstin.toUpper());
+        const size_t g = size_t(keys.upper(gstin));
         bool settles = false;
-        if (it != billsByGstin.constEnd()) {
-          for (auto bill = std::lower_bound(it->begin(), it->end(), DatedBill{*d - 7, -HUGE_VAL});
-               bill != it->end() && bill->first <= *d + 7; ++bill) {
+        if (g < billsByGstin.size()) {
+          const auto& bills = billsByGstin[g];
+          for (auto bill = std::lower_bound(bills.begin(), bills.end(), DatedBill{*d - 7, -HUGE_VAL});
+               bill != bills.end() && bill->first <= *d + 7; ++bill) {
             if (std::fabs(bill->second - row.value) <= tol(row.value)) {
               settles = true;
               break;

@@ -2,6 +2,7 @@
 
 #include "gst_recon/gst_books_universe.h"
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_no_gstin_pairing.h"
 #include "gst_recon/gst_recon_error.h"
@@ -17,27 +18,13 @@ namespace gst_recon {
 
 namespace {
 // gstYmd of texts met again and again: a document's date is usually one text shared by every document of
-// its day, so the answer is kept by the text's storage and handed out shared.
+// its day.
 class YmdCache {
  public:
-  QString of(const QString& raw) {
-    // Text over storage it does not own may change under the same address: read it the long way.
-    if (!raw.isEmpty() && raw.capacity() == 0) return gstYmd(raw);
-    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(raw.constData()) >> 4) & (slots_.size() - 1)];
-    if (!slot.filled || slot.raw.constData() != raw.constData() || slot.raw.size() != raw.size()) {
-      slot.raw = raw;
-      slot.ymd = gstYmd(raw);
-      slot.filled = true;
-    }
-    return slot.ymd;
-  }
+  QString of(const QString& raw) { return texts_.of(raw, [](const QString& t) { return gstYmd(t); }); }
 
  private:
-  struct Slot {
-    bool filled = false;
-    QString raw, ymd;
-  };
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  GstByStorage<QString> texts_{10};
 };
 
 std::vector<GstMatchCandidate> portalCandidates(const std::vector<GstDocPtr>& docs, YmdCache& ymd) {
@@ -96,19 +83,10 @@ struct PairedDay {
   }
 };
 
-// Numbers for GSTINs in upper case (as written, not trimmed). A supplier's documents usually share one GSTIN
-// text, so the number is kept by the text's storage as well as by its characters.
+// Numbers for GSTINs in upper case (as written, not trimmed).
 class UpperGstins {
  public:
-  int of(const QString& gstin) {
-    if (!gstin.isEmpty() && gstin.capacity() == 0) return byText(gstin);
-    Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(gstin.constData()) >> 4) & (slots_.size() - 1)];
-    if (slot.id < 0 || slot.raw.constData() != gstin.constData() || slot.raw.size() != gstin.size()) {
-      slot.raw = gstin;
-      slot.id = byText(gstin);
-    }
-    return slot.id;
-  }
+  int of(const QString& gstin) { return byStorage_.of(gstin, [&](const QString& t) { return byText(t); }); }
 
  private:
   int byText(const QString& gstin) {
@@ -119,12 +97,8 @@ class UpperGstins {
     ids_.insert(up, id);
     return id;
   }
-  struct Slot {
-    int id = -1;
-    QString raw;
-  };
   QHash<QString, int> ids_;
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  GstByStorage<int> byStorage_;
 };
 }  // namespace
 

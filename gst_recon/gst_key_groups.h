@@ -158,4 +158,34 @@ class GstIdGroups {
   std::vector<int> members_;
 };
 
+// Answers about a text kept by the text's storage: many records share one text (a supplier's GSTIN, a day),
+// so a shared text is read once. Text over storage it does not own may change under the same address, so it
+// is read every time.
+template <class V>
+class GstByStorage {
+ public:
+  explicit GstByStorage(int bits = 14) : slots_(size_t(1) << bits), shift_(64 - bits) {}
+  template <class Make>
+  V of(const QString& raw, Make&& make) {
+    if (!raw.isEmpty() && raw.capacity() == 0) return make(raw);
+    const auto address = std::uint64_t(reinterpret_cast<std::uintptr_t>(raw.constData()));
+    Slot& slot = slots_[size_t((address * 0x9e3779b97f4a7c15ULL) >> shift_)];
+    if (!slot.filled || slot.raw.constData() != raw.constData() || slot.raw.size() != raw.size()) {
+      slot.value = make(raw);
+      slot.raw = raw;
+      slot.filled = true;
+    }
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    bool filled = false;
+    QString raw;
+    V value{};
+  };
+  std::vector<Slot> slots_;
+  int shift_;
+};
+
 }  // namespace gst_recon

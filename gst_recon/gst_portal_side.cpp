@@ -33,29 +33,15 @@ QString keyOf(const GstDoc& doc) { return normalizeDocKey(doc.supplierGstin(), d
 class DocKeys {
  public:
   std::uint64_t of(const QString& gstin, const QString& docNo) {
-    int g;
-    if (!gstin.isEmpty() && gstin.capacity() == 0) {
-      g = gstins_.id(gstin.trimmed().toUpper());
-    } else {
-      Slot& slot = slots_[(reinterpret_cast<std::uintptr_t>(gstin.constData()) >> 4) & (slots_.size() - 1)];
-      if (slot.id < 0 || slot.raw.constData() != gstin.constData() || slot.raw.size() != gstin.size()) {
-        slot.raw = gstin;
-        slot.id = gstins_.id(gstin.trimmed().toUpper());
-      }
-      g = slot.id;
-    }
+    const int g = byStorage_.of(gstin, [&](const QString& t) { return gstins_.id(t.trimmed().toUpper()); });
     gstDocKeyParts(docNo, norm_);
     return gstPairKey(g, numbers_.id(norm_));
   }
   std::uint64_t of(const GstDoc& doc) { return of(doc.supplierGstin(), doc.docNo()); }
 
  private:
-  struct Slot {
-    int id = -1;
-    QString raw;
-  };
   GstTextIds gstins_, numbers_;
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  GstByStorage<int> byStorage_;
   QString norm_;
 };
 

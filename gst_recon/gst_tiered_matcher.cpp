@@ -35,50 +35,30 @@ struct PrepTables {
   GstTextIds texts;   // normalised numbers, their cores and dates
 };
 
-// A text's number kept by the text's storage: the candidates of one supplier or day usually share one text.
-struct SharedSlot {
-  QString raw;
-  int id = -1;
-  bool empty = false;       // a GSTIN's: trimmed, it is empty
-  std::optional<int> day;   // a date's day number
-};
-
-template <typename Make>
-const SharedSlot& byStorage(std::vector<SharedSlot>& table, const QString& raw, Make&& make) {
-  thread_local SharedSlot scratch;
-  // Text over storage it does not own may change under the same address: read it the long way.
-  if (!raw.isEmpty() && raw.capacity() == 0) {
-    scratch.raw = QString();
-    make(scratch);
-    return scratch;
-  }
-  SharedSlot& slot = table[(reinterpret_cast<std::uintptr_t>(raw.constData()) >> 4) & (table.size() - 1)];
-  if (slot.id < 0 || slot.raw.constData() != raw.constData() || slot.raw.size() != raw.size()) {
-    slot.raw = raw;
-    make(slot);
-  }
-  return slot;
-}
-
 std::vector<Prep> prepare(const std::vector<GstMatchCandidate>& list, PrepTables& t) {
   std::vector<Prep> out(list.size());
-  std::vector<SharedSlot> gstinSlots(1024), dateSlots(1024);
+  struct Gstin {
+    int id = -1;
+    bool empty = true;
+  };
+  struct Date {
+    int id = -1;
+    std::optional<int> day;
+  };
+  GstByStorage<Gstin> gstins;
+  GstByStorage<Date> dates(10);
   QString norm;
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& c = list[i];
     auto& p = out[i];
-    const SharedSlot& g = byStorage(gstinSlots, c.gstin, [&](SharedSlot& slot) {
-      const QString gk = c.gstin.trimmed().toUpper();
-      slot.id = t.gstins.id(gk);
-      slot.empty = gk.isEmpty();
+    const Gstin g = gstins.of(c.gstin, [&](const QString& raw) {
+      const QString gk = raw.trimmed().toUpper();
+      return Gstin{t.gstins.id(gk), gk.isEmpty()};
     });
     p.gk = g.id;
     p.gkEmpty = g.empty;
     if (!c.date.isEmpty()) {
-      const SharedSlot& d = byStorage(dateSlots, c.date, [&](SharedSlot& slot) {
-        slot.id = t.texts.id(c.date);
-        slot.day = gstDayNumber(c.date);
-      });
+      const Date d = dates.of(c.date, [&](const QString& raw) { return Date{t.texts.id(raw), gstDayNumber(raw)}; });
       p.date = d.id;
       p.day = d.day;
     } else {
