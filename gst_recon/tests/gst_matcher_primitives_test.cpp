@@ -113,11 +113,31 @@ TEST(GstMatcherPrimitives, PanAndCores) {
       {"2024 _ 25-9", none(), some("9"), none()},            // spaces around the separator
       {"2019.20-123", some("123"), some("123"), none()},
       {"12024-25", some("12024"), some("12024"), none()},    // a digit before the first year: no mark
+      {"2024\t25/7", some("2024"), some("2024"), none()},    // blanks without a plain space or a separator
+      {"2024 \t25/7", none(), some("7"), none()},            // a plain space among the blanks separates
+      {"2024\t-\n25/7", none(), some("7"), none()},         // any blanks around a separator
+      {"2024-255/7", some("2024"), some("2024"), none()},    // three digits after: no mark
+      {"2024-25-2026-27 8", none(), some("8"), none()},      // the search goes on after each mark
+      {"2024-2025-2026 9", some("2026"), some("2026"), none()},  // a second year is not a first one again
+      {"ß 2024-25/77", none(), some("77"), none()},          // text beyond ASCII goes the long way
       {"", none(), none(), none()}};
+  QString norm;
   for (const auto& c : cases) {
     EXPECT_EQ(numericCore(c.in), c.numeric) << c.in;
     EXPECT_EQ(plainCore(c.in), c.plain) << c.in;
     EXPECT_EQ(shortCore(c.in), c.shortC) << c.in;
+    // The matcher's one-pass reading gives the same cores and normalised number.
+    const QString in = QString::fromUtf8(c.in);
+    const auto parts = gstDocKeyParts(in, norm);
+    auto part = [](bool has, QStringView v) { return has ? std::optional<QString>(v.toString()) : std::nullopt; };
+    EXPECT_EQ(part(parts.hasNumeric, parts.numeric), c.numeric) << c.in;
+    EXPECT_EQ(part(parts.hasPlain, parts.plain), c.plain) << c.in;
+    EXPECT_EQ(part(parts.hasShort, parts.shortCore), c.shortC) << c.in;
+    EXPECT_EQ(norm, normalizeDocNo(in)) << c.in;
+  }
+  for (const char* no : {"inv/0012", "A00B", "00", "0A0", "X0", "a-00-7", "ß-007", "-- ", "0001/2024-25"}) {
+    gstDocKeyParts(QString::fromUtf8(no), norm);
+    EXPECT_EQ(norm, normalizeDocNo(QString::fromUtf8(no))) << no;
   }
   EXPECT_TRUE(gstDistinctiveDocNo("1234567"));
   EXPECT_FALSE(gstDistinctiveDocNo("123456"));

@@ -54,6 +54,19 @@ TEST(GstBooksSide, KeysDropsAndCountsEveryRowOnce) {
   EXPECT_TRUE(none.withSupplierGstin.empty() && none.noGstin.empty());
 }
 
+TEST(GstBooksSide, AGstinHoldingABarKeysByTheWholeText) {
+  // "X|5" with the number 20240501 and "X" with ₹5 on 2024-05-01 make the same key text: a journal of the
+  // second repeats the first's bill, as the keys read when compared as texts.
+  const auto side = gstBooksSide({
+      book({.gstin = "X|5", .reference = "20240501", .value = 100, .gst = 18, .date = "2024-06-01"}),
+      book({.type = "Journal", .gstin = "X", .reference = "J-9", .value = 5, .date = "2024-05-01"}),
+      book({.type = "Journal", .gstin = "x|5", .reference = "2024/05/01", .value = 1, .date = "2024-07-01"}),
+  });
+  EXPECT_EQ(side.journalDupes, 2);
+  ASSERT_EQ(side.withSupplierGstin.size(), 1u);
+  EXPECT_EQ(side.withSupplierGstin[0].gstin, "X|5");
+}
+
 TEST(GstBooksSide, ValueKeyUsesTheRawBooksDateAndHalfRupeesAwayFromZero) {
   // 11,799.50 rounds to 11,800 for the key; the journal's date carries a time part and still keys alike.
   const auto side = gstBooksSide({

@@ -1,5 +1,6 @@
 // One small fixture per matching tier, each on the boundary that decides it (7 against 8 days, a rupee
 // against a rupee and a paisa, the 2% gap, 15 against 16 days), and the order in which tiers pair.
+#include "gst_recon/gst_key_groups.h"
 #include "gst_recon/gst_no_gstin_pairing.h"
 #include "gst_recon/gst_tiered_matcher.h"
 
@@ -194,6 +195,51 @@ TEST(GstNoGstinPairing, BillNumberThenValueOnTheDay) {
   // Two free documents of the day within tolerance: no pair.
   EXPECT_TRUE(pairNoGstinWithPortal({}, {{day(0), "", "", 1000}},
                                     {c(G, "1", day(0), 1000), c(G, "2", day(0), 1001)}).empty());
+}
+
+TEST(GstKeyGroups, AnswersKeptByStorageAreReadOncePerSharedText) {
+  int reads = 0;
+  auto upper = [&](const QString& t) {
+    ++reads;
+    return t.toUpper();
+  };
+  GstByStorage<QString> byStorage(4);
+  const QString shared = QString::fromLatin1("27abc");
+  const QString copy = shared;
+  EXPECT_EQ(byStorage.of(shared, upper), "27ABC");
+  EXPECT_EQ(byStorage.of(copy, upper), "27ABC");
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(byStorage.of(QString::fromLatin1("27abc"), upper), "27ABC");  // same characters, other storage
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(byStorage.of(shared.left(2), upper), "27");
+  // Text over storage it does not own can change under the same address: read every time.
+  char16_t buffer[] = u"abc";
+  const QString raw = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 3);
+  EXPECT_EQ(byStorage.of(raw, upper), "ABC");
+  buffer[0] = u'x';
+  EXPECT_EQ(byStorage.of(raw, upper), "XBC");
+}
+
+TEST(GstKeyGroups, NumberedTextsAndGroupsKeepFirstSeenOrder) {
+  GstTextIds ids;
+  std::vector<int> got;
+  for (int i = 0; i < 5000; ++i) got.push_back(ids.id(QString::number(i % 2500)));  // past several growths
+  EXPECT_EQ(ids.size(), 2500);
+  EXPECT_EQ(got[2500 + 17], got[17]);
+  EXPECT_EQ(ids.view(got[1234]), u"1234");
+  EXPECT_EQ(ids.id(QString()), ids.id(QStringLiteral("")));
+
+  GstIdGroups groups;
+  for (int i = 0; i < 300; ++i) groups.add(gstPairKey(i % 7, -(i % 3)), i);
+  groups.finish();
+  ASSERT_EQ(groups.keys.size(), 21u);
+  EXPECT_EQ(groups.keys[0], gstPairKey(0, 0));
+  EXPECT_EQ(groups.keys[1], gstPairKey(1, -1));
+  const auto members = groups.members(0);
+  ASSERT_EQ(members.size(), 15u);  // 0, 21, 42, ...
+  for (size_t k = 0; k < members.size(); ++k) EXPECT_EQ(members[k], int(21 * k));
+  EXPECT_EQ(groups.find(gstPairKey(6, -2)), 20);
+  EXPECT_EQ(groups.find(gstPairKey(7, 0)), -1);
 }
 
 }  // namespace gst_tiered_matcher_test
