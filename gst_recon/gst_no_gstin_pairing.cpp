@@ -28,11 +28,12 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
     if (key.isEmpty() || !gstDistinctiveDocNo(key) || !(books[size_t(b)].value > 0)) continue;
     bg.add(key, b);
   }
+  // Only numbers some row holds are looked up, and those are distinctive already.
+  QString key;
   for (int p = 0; p < int(portal.size()); ++p) {
     if (takenDoc[size_t(p)]) continue;
-    const QString key = normalizeDocNo(portal[size_t(p)].docNo);
-    if (key.isEmpty() || !gstDistinctiveDocNo(key)) continue;
-    pg.add(key, p);
+    gstDocKeyParts(portal[size_t(p)].docNo, key);
+    if (!key.isEmpty() && bg.find(key)) pg.add(key, p);
   }
   for (size_t g = 0; g < bg.keys.size(); ++g) {
     if (bg.members[g].size() != 1) continue;
@@ -56,7 +57,8 @@ std::vector<GstNoGstinPair> pairNoGstinWithPortal(const QSet<int>& pairedPortal,
     if (!takenRow[size_t(b)] && !books[size_t(b)].date.isEmpty() && books[size_t(b)].value > 0)
       vb.add(books[size_t(b)].date, b);
   for (int p = 0; p < int(portal.size()); ++p)
-    if (!takenDoc[size_t(p)] && !portal[size_t(p)].date.isEmpty()) vp.add(portal[size_t(p)].date, p);
+    if (!takenDoc[size_t(p)] && !portal[size_t(p)].date.isEmpty() && vb.find(portal[size_t(p)].date))
+      vp.add(portal[size_t(p)].date, p);
   for (size_t g = 0; g < vb.keys.size(); ++g) {
     const auto* docs = vp.find(vb.keys[g]);
     if (!docs) continue;
