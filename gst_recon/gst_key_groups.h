@@ -31,8 +31,8 @@ struct GstKeyGroups {
   }
 };
 
-// Texts met while keying candidates, each kept once in one buffer and named by a number, so the
-// tiers group and look up by numbers rather than by building and hashing a text per candidate and tier.
+// Texts met while keying candidates, each kept once in one buffer and named by a number, so callers group
+// and look up by numbers rather than by building and hashing a text per candidate and pass.
 class GstTextIds {
  public:
   GstTextIds() : slots_(1024, -1) {}
