@@ -8,6 +8,12 @@
 #include <QHash>
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+#include <array>
 
 namespace gst_recon {
 
@@ -26,7 +32,6 @@ int kindRank(const QString& kind) {
   const qsizetype i = ranked.indexOf(kind);
   return i < 0 ? 99 : int(i);
 }
-bool competing(const QString& kind) { return kindRank(kind) >= 2 && kindRank(kind) <= 6; }
 
 // A case row the families built must carry its key lists and an integer score; anything else is a fault
 // of the engine, reported as one rather than read as an empty case.
@@ -117,32 +122,76 @@ void gstMatchedRowTwinFields(const GstBvpRow& r, GstTwinFields& f) {
   f.booksInvoiceNo = asStored(r.invoiceNo);
 }
 
+namespace {
+// A text member's UTF-8 as stored; a member that is not a string is kept in `spare` as s() prints it. Case
+// rows' texts come from QStrings, so equal bytes are equal texts.
+std::string_view textView(const Json& c, const char* key, std::deque<std::string>& spare) {
+  const auto it = c.find(key);
+  if (it != c.end() && it->is_string()) return it->get_ref<const std::string&>();
+  return spare.emplace_back(json::toStd(s(c, key)));
+}
+// kindRank read from the stored text: every ranked kind is ASCII, so only its own bytes are equal to it.
+int kindRankOf(const Json& c) {
+  static const std::array<std::string_view, 8> ranked{"Possible duplicate portal filing",
+                                                      "Supplier amendment / withdrawn bill",
+                                                      "Single Tally voucher candidate",
+                                                      "One portal bill -> multiple Tally vouchers",
+                                                      "Multiple portal bills -> one Tally voucher",
+                                                      "Different suppliers combined in Tally",
+                                                      "GST booked separately / monthly bank entry",
+                                                      "Payment evidence only - not a purchase match"};
+  const auto it = c.find("kind");
+  if (it == c.end() || !it->is_string()) return kindRank(s(c, "kind"));
+  const std::string& kind = it->get_ref<const std::string&>();
+  for (size_t i = 0; i < ranked.size(); ++i)
+    if (kind == ranked[i]) return int(i);
+  return 99;
+}
+bool competingRank(int rank) { return rank >= 2 && rank <= 6; }
+}  // namespace
+
 std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
+  // Case ids and keys are compared as stored, with no text made for each.
+  std::deque<std::string> spare;
   std::vector<Json> result;
-  QHash<QString, size_t> at;
+  std::vector<std::string_view> resultId;
+  std::unordered_map<std::string_view, size_t> at;
+  at.reserve(cases.size());
   for (Json& c : cases) {
-    const QString id = s(c, "candidateId");
-    auto it = at.constFind(id);
-    if (it == at.constEnd()) {
-      at.insert(id, result.size());
+    const std::string_view id = textView(c, "candidateId", spare);
+    auto it = at.find(id);
+    if (it == at.end()) {
+      at.emplace(id, result.size());
+      resultId.push_back(id);
       result.push_back(std::move(c));
     } else {
-      result[*it] = std::move(c);
+      // The later case replaces the earlier one, whose text the key was read from.
+      const size_t i = it->second;
+      at.erase(it);
+      at.emplace(id, i);
+      resultId[i] = id;
+      result[i] = std::move(c);
     }
   }
-  QHash<QString, int> portalCount, bookCount;
-  for (const Json& c : result) {
-    if (!competing(s(c, "kind"))) continue;
-    for (const Json& k : keyList(c, "portalKeys")) ++portalCount[json::toQString(k.get<std::string>())];
-    for (const Json& k : keyList(c, "bookKeys")) ++bookCount[json::toQString(k.get<std::string>())];
+  std::vector<int> rank(result.size());
+  for (size_t i = 0; i < result.size(); ++i) rank[i] = kindRankOf(result[i]);
+  std::unordered_map<std::string_view, int> portalCount, bookCount;
+  for (size_t i = 0; i < result.size(); ++i) {
+    if (!competingRank(rank[i])) continue;
+    for (const Json& k : keyList(result[i], "portalKeys")) ++portalCount[k.get_ref<const std::string&>()];
+    for (const Json& k : keyList(result[i], "bookKeys")) ++bookCount[k.get_ref<const std::string&>()];
   }
-  for (Json& c : result) {
-    if (!competing(s(c, "kind"))) continue;
-    bool shared = false;
-    for (const Json& k : keyList(c, "portalKeys")) shared = shared || portalCount.value(json::toQString(k.get<std::string>())) > 1;
-    if (!shared)
-      for (const Json& k : keyList(c, "bookKeys")) shared = shared || bookCount.value(json::toQString(k.get<std::string>())) > 1;
-    if (shared) {
+  const auto sharedIn = [](const std::unordered_map<std::string_view, int>& count, const Json& keys) {
+    for (const Json& k : keys) {
+      const auto it = count.find(k.get_ref<const std::string&>());
+      if (it != count.end() && it->second > 1) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < result.size(); ++i) {
+    if (!competingRank(rank[i])) continue;
+    Json& c = result[i];
+    if (sharedIn(portalCount, keyList(c, "portalKeys")) || sharedIn(bookCount, keyList(c, "bookKeys"))) {
       c["confidence"] = "Ambiguous";
       c["proposal"] = "Review alternatives - do not confirm both";
     }
@@ -158,7 +207,7 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
   keys.reserve(result.size());
   for (size_t i = 0; i < result.size(); ++i) {
     const Json& c = result[i];
-    keys.push_back({kindRank(s(c, "kind")), scoreOf(c), s(c, "portalSupplier"), s(c, "portalInvoiceNo"), i});
+    keys.push_back({rank[i], scoreOf(c), s(c, "portalSupplier"), s(c, "portalInvoiceNo"), i});
   }
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
@@ -172,11 +221,14 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
   return sorted;
 }
 
-std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const std::vector<Json>& noteVoucherRows,
-                                   const std::vector<Json>& matchedRows, const std::vector<Json>& notes, const std::vector<Json>& poolRows,
-                                   GstMatcherTierStats* stats) {
+namespace {
+// infoRows: the portal rows that can raise an information case (a second filing or an amended bill), in
+// portal order; the other rows raise none, so they need not be read for it.
+std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const std::vector<Json>& infoRows,
+                                    const std::vector<Json>& noteVoucherRows, const std::vector<Json>& matchedRows,
+                                    const std::vector<Json>& notes, const std::vector<Json>& poolRows, GstMatcherTierStats* stats) {
   Lap lap(stats);
-  std::vector<Json> all = gstInformationCases(portalRows, matchedRows);
+  std::vector<Json> all = gstInformationCases(infoRows, matchedRows);
   lap("informationCases");
   for (Json& c : gstNoteCases(noteVoucherRows, notes)) all.push_back(std::move(c));
   lap("noteCases");
@@ -195,6 +247,71 @@ std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const st
   lap("dedupe");
   return out;
 }
+}  // namespace
+
+std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const std::vector<Json>& noteVoucherRows,
+                                   const std::vector<Json>& matchedRows, const std::vector<Json>& notes, const std::vector<Json>& poolRows,
+                                   GstMatcherTierStats* stats) {
+  return decisionCasesOver(portalRows, portalRows, noteVoucherRows, matchedRows, notes, poolRows, stats);
+}
+
+namespace {
+// The bills and matched rows that can meet as a second filing and its twin: same GSTIN (as the search reads
+// it) and values within the widest tolerance (2 rupees) of each other, or a value that is not a finite
+// number (it passes every closeness test). The search reads only these, as positions in the order given.
+struct DupFilingReads {
+  std::vector<int> actions, twins;
+};
+DupFilingReads dupFilingReads(const std::vector<Json>& actions, const std::vector<GstBvpRow>& rows, const std::vector<int>& matchedAt) {
+  struct Side {
+    std::vector<std::pair<double, int>> actions, twins;  // finite values
+    std::vector<int> otherActions, otherTwins;
+  };
+  QHash<QString, Side> byGstin;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const Json& a = actions[i];
+    const QString G = s(a, "gstin").toUpper();
+    if (G.isEmpty() || s(a, "portalDate").isEmpty()) continue;
+    const double V = n(a, "portalValue");
+    Side& side = byGstin[G];
+    if (std::isfinite(V))
+      side.actions.emplace_back(V, int(i));
+    else
+      side.otherActions.push_back(int(i));
+  }
+  for (size_t j = 0; j < matchedAt.size(); ++j) {
+    const GstBvpRow& r = rows[size_t(matchedAt[j])];
+    const auto it = byGstin.find(asStored(r.gstin.trimmed().toUpper()).toUpper());
+    if (it == byGstin.end()) continue;
+    const double v = away2(r.portalValue);
+    if (std::isfinite(v))
+      it->twins.emplace_back(v, int(j));
+    else
+      it->otherTwins.push_back(int(j));
+  }
+  constexpr double reach = 2.5;  // above the largest tolerance
+  DupFilingReads out;
+  const auto near = [](const std::vector<std::pair<double, int>>& sorted, double v) {
+    const auto lo = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(v - reach, INT_MIN));
+    return lo != sorted.end() && lo->first <= v + reach;
+  };
+  for (Side& side : byGstin) {
+    if (side.twins.empty() && side.otherTwins.empty()) continue;
+    std::sort(side.actions.begin(), side.actions.end());
+    std::sort(side.twins.begin(), side.twins.end());
+    const bool allTwins = !side.otherActions.empty(), allActions = !side.otherTwins.empty();
+    for (const auto& [v, i] : side.actions)
+      if (allActions || near(side.twins, v)) out.actions.push_back(i);
+    out.actions.insert(out.actions.end(), side.otherActions.begin(), side.otherActions.end());
+    for (const auto& [v, j] : side.twins)
+      if (allTwins || near(side.actions, v)) out.twins.push_back(j);
+    out.twins.insert(out.twins.end(), side.otherTwins.begin(), side.otherTwins.end());
+  }
+  std::sort(out.actions.begin(), out.actions.end());
+  std::sort(out.twins.begin(), out.twins.end());
+  return out;
+}
+}  // namespace
 
 GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom, const std::vector<Json>& noteVoucherRows,
                                       const QString& fyStart, const QMap<int, int>& missingByPortal, const GstCandidatePool& pool,
@@ -203,15 +320,23 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   Lap lap(stats);
   std::vector<Json> portalRows;
   std::vector<int> openPaired;
+  portalRows.reserve(size_t(missingByPortal.size()));
+  openPaired.reserve(size_t(missingByPortal.size()));
+  // Rows that can raise an information case: an amended bill here, a second filing below.
+  std::vector<char> informs;
+  informs.reserve(size_t(missingByPortal.size()));
   for (auto it = missingByPortal.constBegin(); it != missingByPortal.constEnd(); ++it) {
     const GstBvpRow& r = rows.at(size_t(it.value()));
     if (r.published() != GstBucket::missingInBooks) continue;
     openPaired.push_back(it.value());
     const GstDoc& d = *docs.at(size_t(it.key()));
+    const double amendedFrom = amendedDownFrom ? amendedDownFrom(d) : 0.0;
     // Room for the two second-filing keys, so adding them does not move the row's members.
-    Json p = gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, 2);
+    Json p = gstPortalCorrectionRow(d, fyStart, amendedFrom, 2);
     gstAppend(p, "dupFiling", nullptr);
     gstAppend(p, "dupFilingEvidence", nullptr);
+    // No amendment is stored as 0, which reads 0.
+    informs.push_back(amendedFrom != 0 && crMoneyAt(p, "amendedFrom") != 0);
     portalRows.push_back(std::move(p));
   }
   // The matched rows as row positions: their maps are made one at a time where a twin is looked for, and the
@@ -224,19 +349,29 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     if (!pool.isClaimed(int(i))) poolRows.push_back(pool.candidates()[i]);
   lap("surfaceRows");
 
-  const auto twinAt = [&](size_t j) { return gstMatchedRow(rows[size_t(matchedAt[j])]); };
-  const auto fieldsAt = [&](size_t j, GstTwinFields& f) { gstMatchedRowTwinFields(rows[size_t(matchedAt[j])], f); };
-  for (const auto& d : gstDuplicateFiling(portalRows, matchedAt.size(), fieldsAt, twinAt)) {
-    if (d.actionIndex < 0 || size_t(d.actionIndex) >= portalRows.size())
+  const DupFilingReads reads = dupFilingReads(portalRows, rows, matchedAt);
+  std::vector<Json> actions;
+  actions.reserve(reads.actions.size());
+  for (int i : reads.actions) actions.push_back(portalRows[size_t(i)]);
+  const auto matchedOf = [&](size_t j) -> const GstBvpRow& { return rows[size_t(matchedAt[size_t(reads.twins[j])])]; };
+  const auto twinAt = [&](size_t j) { return gstMatchedRow(matchedOf(j)); };
+  const auto fieldsAt = [&](size_t j, GstTwinFields& f) { gstMatchedRowTwinFields(matchedOf(j), f); };
+  for (const auto& d : gstDuplicateFiling(actions, reads.twins.size(), fieldsAt, twinAt)) {
+    if (d.actionIndex < 0 || size_t(d.actionIndex) >= reads.actions.size())
       throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
-    Json& p = portalRows[size_t(d.actionIndex)];
+    const size_t at = size_t(reads.actions[size_t(d.actionIndex)]);
+    Json& p = portalRows[at];
     p["dupFiling"] = json::fromQString(s(d.twin, "portalInvoiceNo"));
     p["dupFilingEvidence"] = d.twin;
+    informs[at] = informs[at] || !s(p, "dupFiling").isEmpty();
   }
   lap("duplicateFiling");
+  std::vector<Json> infoRows;
+  for (size_t i = 0; i < portalRows.size(); ++i)
+    if (informs[i]) infoRows.push_back(portalRows[i]);
   // The families read the matched rows only for a bill an amendment reduced, a second filing without its
   // twin at hand, or a credit note: without one, they are given none.
-  const bool readsMatched = !notes.empty() || std::any_of(portalRows.begin(), portalRows.end(), [](const Json& p) {
+  const bool readsMatched = !notes.empty() || std::any_of(infoRows.begin(), infoRows.end(), [](const Json& p) {
     if (crMoneyAt(p, "amendedFrom") != 0) return true;
     const auto evidence = p.find("dupFilingEvidence");
     return !s(p, "dupFiling").isEmpty() && !(evidence != p.end() && evidence->is_object());
@@ -247,14 +382,16 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     for (int i : matchedAt) matched.push_back(gstMatchedRow(rows[size_t(i)]));
   }
   GstDecisionSurface out;
-  for (const GstNoteEvidence& ev : gstNoteSupersession(portalRows, matched, notes)) {
-    if (ev.index < 0 || size_t(ev.index) >= openPaired.size())
-      throw GstReconInternalError(QStringLiteral("note evidence %1 is not among %2 open bills").arg(ev.index).arg(openPaired.size()));
-    rows[size_t(openPaired[size_t(ev.index)])].noteEvidence = ev;
-    out.noteEvidenceByKey.insert(ev.gstin + u'|' + ev.portalInvoiceNo, ev);
-  }
+  // Without a credit note no bill is superseded.
+  if (!notes.empty())
+    for (const GstNoteEvidence& ev : gstNoteSupersession(portalRows, matched, notes)) {
+      if (ev.index < 0 || size_t(ev.index) >= openPaired.size())
+        throw GstReconInternalError(QStringLiteral("note evidence %1 is not among %2 open bills").arg(ev.index).arg(openPaired.size()));
+      rows[size_t(openPaired[size_t(ev.index)])].noteEvidence = ev;
+      out.noteEvidenceByKey.insert(ev.gstin + u'|' + ev.portalInvoiceNo, ev);
+    }
   lap("noteSupersession");
-  out.cases = gstDecisionCases(portalRows, noteVoucherRows, matched, notes, poolRows, stats);
+  out.cases = decisionCasesOver(portalRows, infoRows, noteVoucherRows, matched, notes, poolRows, stats);
   return out;
 }
 
