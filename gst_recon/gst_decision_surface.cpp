@@ -12,6 +12,7 @@
 #include <cmath>
 #include <deque>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <array>
 
@@ -259,58 +260,71 @@ namespace {
 // The bills and matched rows that can meet as a second filing and its twin: same GSTIN (as the search reads
 // it) and values within the widest tolerance (2 rupees) of each other, or a value that is not a finite
 // number (it passes every closeness test). The search reads only these, as positions in the order given.
-struct DupFilingReads {
-  std::vector<int> actions, twins;
-};
-DupFilingReads dupFilingReads(const std::vector<Json>& actions, const std::vector<GstBvpRow>& rows, const std::vector<int>& matchedAt) {
-  struct Side {
-    std::vector<std::pair<double, int>> actions, twins;  // finite values
-    std::vector<int> otherActions, otherTwins;
-  };
-  QHash<QString, Side> byGstin;
-  for (size_t i = 0; i < actions.size(); ++i) {
-    const Json& a = actions[i];
+class DupFilingReads {
+ public:
+  // Read as each bill is made, while its row is at hand.
+  void addBill(const Json& a, int at) {
     const QString G = s(a, "gstin").toUpper();
-    if (G.isEmpty() || s(a, "portalDate").isEmpty()) continue;
-    const double V = n(a, "portalValue");
-    Side& side = byGstin[G];
-    if (std::isfinite(V))
-      side.actions.emplace_back(V, int(i));
-    else
-      side.otherActions.push_back(int(i));
+    if (G.isEmpty() || s(a, "portalDate").isEmpty()) return;
+    auto it = ids_.constFind(G);
+    if (it == ids_.constEnd()) it = ids_.insert(G, int(ids_.size()));
+    add(bills_, *it, n(a, "portalValue"), at);
   }
-  for (size_t j = 0; j < matchedAt.size(); ++j) {
-    const GstBvpRow& r = rows[size_t(matchedAt[j])];
-    const auto it = byGstin.find(asStored(r.gstin.trimmed().toUpper()).toUpper());
-    if (it == byGstin.end()) continue;
-    const double v = away2(r.portalValue);
-    if (std::isfinite(v))
-      it->twins.emplace_back(v, int(j));
-    else
-      it->otherTwins.push_back(int(j));
+  void addTwin(const QString& gstin, double value, int at) {
+    const auto it = ids_.constFind(gstin);
+    if (it != ids_.constEnd()) add(twins_, *it, value, at);
   }
-  constexpr double reach = 2.5;  // above the largest tolerance
-  DupFilingReads out;
-  const auto near = [](const std::vector<std::pair<double, int>>& sorted, double v) {
-    const auto lo = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(v - reach, INT_MIN));
-    return lo != sorted.end() && lo->first <= v + reach;
+  // The positions read, bills and twins, each in ascending order.
+  std::pair<std::vector<int>, std::vector<int>> reads() {
+    const size_t ids = size_t(ids_.size());
+    std::vector<char> hasTwin(ids), anyValueBill(ids), anyValueTwin(ids);
+    for (const Entry& e : twins_.finite) hasTwin[size_t(e.id)] = 1;
+    for (const auto& [id, at] : twins_.other) hasTwin[size_t(id)] = anyValueBill[size_t(id)] = 1;
+    for (const auto& [id, at] : bills_.other) anyValueTwin[size_t(id)] = 1;
+    std::pair<std::vector<int>, std::vector<int>> out;
+    pick(bills_, twins_, anyValueBill, hasTwin, out.first);
+    std::vector<char> hasBill(ids, 1);  // every GSTIN here came from a bill
+    pick(twins_, bills_, anyValueTwin, hasBill, out.second);
+    return out;
+  }
+
+ private:
+  struct Entry {
+    int id;
+    double value;
+    int at;
+    bool operator<(const Entry& o) const { return std::tie(id, value, at) < std::tie(o.id, o.value, o.at); }
   };
-  for (Side& side : byGstin) {
-    if (side.twins.empty() && side.otherTwins.empty()) continue;
-    std::sort(side.actions.begin(), side.actions.end());
-    std::sort(side.twins.begin(), side.twins.end());
-    const bool allTwins = !side.otherActions.empty(), allActions = !side.otherTwins.empty();
-    for (const auto& [v, i] : side.actions)
-      if (allActions || near(side.twins, v)) out.actions.push_back(i);
-    out.actions.insert(out.actions.end(), side.otherActions.begin(), side.otherActions.end());
-    for (const auto& [v, j] : side.twins)
-      if (allTwins || near(side.actions, v)) out.twins.push_back(j);
-    out.twins.insert(out.twins.end(), side.otherTwins.begin(), side.otherTwins.end());
+  struct Side {
+    std::vector<Entry> finite;
+    std::vector<std::pair<int, int>> other;  // (GSTIN, position) of a value that is not finite
+  };
+  static void add(Side& side, int id, double value, int at) {
+    if (std::isfinite(value))
+      side.finite.push_back({id, value, at});
+    else
+      side.other.emplace_back(id, at);
   }
-  std::sort(out.actions.begin(), out.actions.end());
-  std::sort(out.twins.begin(), out.twins.end());
-  return out;
-}
+  // The members of `from` near a member of `against` of their GSTIN; `all` marks GSTINs where every member
+  // is read, `any` those where a member with a value that is not finite is read at all.
+  static void pick(Side& from, Side& against, const std::vector<char>& all, const std::vector<char>& any, std::vector<int>& out) {
+    constexpr double reach = 2.5;  // above the largest tolerance
+    std::sort(against.finite.begin(), against.finite.end());
+    for (const Entry& e : from.finite) {
+      bool near = all[size_t(e.id)] != 0;
+      if (!near) {
+        const auto lo = std::lower_bound(against.finite.begin(), against.finite.end(), Entry{e.id, e.value - reach, INT_MIN});
+        near = lo != against.finite.end() && lo->id == e.id && lo->value <= e.value + reach;
+      }
+      if (near) out.push_back(e.at);
+    }
+    for (const auto& [id, at] : from.other)
+      if (any[size_t(id)]) out.push_back(at);
+    std::sort(out.begin(), out.end());
+  }
+  QHash<QString, int> ids_;  // GSTIN as the search reads it
+  Side bills_, twins_;
+};
 }  // namespace
 
 GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom, const std::vector<Json>& noteVoucherRows,
@@ -325,6 +339,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   // Rows that can raise an information case: an amended bill here, a second filing below.
   std::vector<char> informs;
   informs.reserve(size_t(missingByPortal.size()));
+  DupFilingReads dupReads;
   for (auto it = missingByPortal.constBegin(); it != missingByPortal.constEnd(); ++it) {
     const GstBvpRow& r = rows.at(size_t(it.value()));
     if (r.published() != GstBucket::missingInBooks) continue;
@@ -337,6 +352,7 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     gstAppend(p, "dupFilingEvidence", nullptr);
     // No amendment is stored as 0, which reads 0.
     informs.push_back(amendedFrom != 0 && crMoneyAt(p, "amendedFrom") != 0);
+    dupReads.addBill(p, int(portalRows.size()));
     portalRows.push_back(std::move(p));
   }
   // The matched rows as row positions: their maps are made one at a time where a twin is looked for, and the
@@ -349,17 +365,24 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     if (!pool.isClaimed(int(i))) poolRows.push_back(pool.candidates()[i]);
   lap("surfaceRows");
 
-  const DupFilingReads reads = dupFilingReads(portalRows, rows, matchedAt);
+  for (size_t j = 0; j < matchedAt.size(); ++j) {
+    // The twin's GSTIN and value as gstMatchedRowTwinFields gives them and the search reads them.
+    const GstBvpRow& r = rows[size_t(matchedAt[j])];
+    dupReads.addTwin(asStored(r.gstin.trimmed().toUpper()).toUpper(), away2(r.portalValue), int(j));
+  }
+  const auto read = dupReads.reads();
+  const std::vector<int>& billsRead = read.first;
+  const std::vector<int>& twinsRead = read.second;
   std::vector<Json> actions;
-  actions.reserve(reads.actions.size());
-  for (int i : reads.actions) actions.push_back(portalRows[size_t(i)]);
-  const auto matchedOf = [&](size_t j) -> const GstBvpRow& { return rows[size_t(matchedAt[size_t(reads.twins[j])])]; };
+  actions.reserve(billsRead.size());
+  for (int i : billsRead) actions.push_back(portalRows[size_t(i)]);
+  const auto matchedOf = [&](size_t j) -> const GstBvpRow& { return rows[size_t(matchedAt[size_t(twinsRead[j])])]; };
   const auto twinAt = [&](size_t j) { return gstMatchedRow(matchedOf(j)); };
   const auto fieldsAt = [&](size_t j, GstTwinFields& f) { gstMatchedRowTwinFields(matchedOf(j), f); };
-  for (const auto& d : gstDuplicateFiling(actions, reads.twins.size(), fieldsAt, twinAt)) {
-    if (d.actionIndex < 0 || size_t(d.actionIndex) >= reads.actions.size())
+  for (const auto& d : gstDuplicateFiling(actions, twinsRead.size(), fieldsAt, twinAt)) {
+    if (d.actionIndex < 0 || size_t(d.actionIndex) >= billsRead.size())
       throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
-    const size_t at = size_t(reads.actions[size_t(d.actionIndex)]);
+    const size_t at = size_t(billsRead[size_t(d.actionIndex)]);
     Json& p = portalRows[at];
     p["dupFiling"] = json::fromQString(s(d.twin, "portalInvoiceNo"));
     p["dupFilingEvidence"] = d.twin;
