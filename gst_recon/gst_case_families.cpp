@@ -44,13 +44,6 @@ std::vector<T> pickRows(const std::vector<T>& items, const std::vector<int>& idx
   for (int i : idx) out.push_back(items[size_t(i)]);
   return out;
 }
-// Copies of the rows pointed at, for the few groups that are read row by row.
-std::vector<Json> pickRows(const std::vector<const Json*>& items, const std::vector<int>& idx) {
-  std::vector<Json> out;
-  out.reserve(idx.size());
-  for (int i : idx) out.push_back(*items[size_t(i)]);
-  return out;
-}
 
 bool isOneOf(const QString& t, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* x) { return t == QLatin1String(x); });
@@ -1063,62 +1056,83 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   return out;
 }
 
+namespace {
+// A bill's or voucher's GSTIN and amounts, read once for the many selections it enters.
+struct CrossRow {
+  const Json* row;
+  QString gstin;
+  double tax, total;  // a voucher's GST and value
+};
+std::vector<Json> crossRows(const std::vector<const CrossRow*>& from, const std::vector<int>& idx) {
+  std::vector<Json> out;
+  out.reserve(idx.size());
+  for (int i : idx) out.push_back(*from[size_t(i)]->row);
+  return out;
+}
+}  // namespace
+
 std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
-  // The rows themselves, never copies: a day with more than 12 bills is passed over, however many it has.
+  // Vouchers first: a day's bills are read only where it has from one to 18 vouchers.
+  std::deque<CrossRow> rows;  // stable addresses
+  QHash<QString, std::vector<const CrossRow*>> vouchers;
+  for (const Json& b : bookRows) {
+    const QString type = crBookType(b).trimmed().toLower();
+    const double gst = crBookGst(b);
+    if (gst > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
+      vouchers[crBookDate(b)].push_back(&rows.emplace_back(CrossRow{&b, {}, gst, crBookValue(b)}));
+  }
+  // The bills themselves, never copies: a day with more than 12 bills is passed over, however many it has.
   std::vector<QString> dateOrder;
-  QHash<QString, std::vector<const Json*>> byDate;
+  QHash<QString, std::vector<const CrossRow*>> byDate;
   for (const Json& r : portalRows) {
-    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
     const QString date = s(r, "portalDate");
     if (date.isEmpty()) continue;
+    const auto v = vouchers.constFind(date);
+    if (v == vouchers.constEnd() || v->size() > 18) continue;
+    if (crIsInformation(r)) continue;
+    const double tax = crMoneyAt(r, "portalTax");
+    if (tax <= 0) continue;
     auto it = byDate.find(date);
     if (it == byDate.end()) {
       dateOrder.push_back(date);
       it = byDate.insert(date, {});
     }
-    if (it->size() <= 12) it->push_back(&r);
-  }
-  QHash<QString, std::vector<Json>> vouchers;
-  for (const Json& b : bookRows) {
-    const QString type = crBookType(b).trimmed().toLower();
-    if (crBookGst(b) > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
-      vouchers[crBookDate(b)].push_back(b);
+    if (it->size() <= 12) it->push_back(&rows.emplace_back(CrossRow{&r, s(r, "gstin").trimmed().toUpper(), tax, crEffectivePortalTotal(r)}));
   }
   std::vector<Json> found;
-  static const std::vector<Json> none;
+  std::vector<const CrossRow*> B;
   for (const QString& date : dateOrder) {
     const auto& group = byDate[date];
-    const auto v = vouchers.constFind(date);
-    const auto& V = v == vouchers.constEnd() ? none : *v;
-    if (group.size() < 2 || V.empty() || group.size() > 12 || V.size() > 18) continue;
+    const auto& V = *vouchers.constFind(date);
+    if (group.size() < 2 || group.size() > 12) continue;
     for (int i = 2; i <= std::min<int>(4, int(group.size())); ++i)
       forEachSelection(int(group.size()), i, [&](const std::vector<int>& idx) {
         QSet<QString> gstins;
         double G = 0, pv = 0;
         for (int k : idx) {
-          const QString g = s(*group[size_t(k)], "gstin").trimmed().toUpper();
-          if (!g.isEmpty()) gstins.insert(g);
-          G += crMoneyAt(*group[size_t(k)], "portalTax");
-          pv += crEffectivePortalTotal(*group[size_t(k)]);
+          const CrossRow& r = *group[size_t(k)];
+          if (!r.gstin.isEmpty()) gstins.insert(r.gstin);
+          G += r.tax;
+          pv += r.total;
         }
         if (gstins.size() < 2) return true;
         G = crMoney(G);
         pv = crMoney(pv);
-        std::vector<Json> B;
-        for (const Json& v : V)
-          if (crBookGst(v) <= G + crGstTol(G)) B.push_back(v);
+        B.clear();
+        for (const CrossRow* v : V)
+          if (v->tax <= G + crGstTol(G)) B.push_back(v);
         for (int j = 1; j <= std::min<int>(3, int(B.size())); ++j)
           forEachSelection(int(B.size()), j, [&](const std::vector<int>& w) {
             double bg = 0, bv = 0;
-            for (int k : w) bg += crBookGst(B[size_t(k)]), bv += crBookValue(B[size_t(k)]);
+            for (int k : w) bg += B[size_t(k)]->tax, bv += B[size_t(k)]->total;
             if (std::fabs(crMoney(bg) - G) > crGstTol(G)) return true;
             const double d = crMoney(crMoney(bv) - pv);
             const double window = std::clamp(std::fabs(pv) * 0.03, 25.0, 500.0);
             if (std::fabs(d) > window) return true;
             const qint64 closeness = crRound((1 - std::fabs(d) / window) * 20);
             const qint64 score = std::max<qint64>(closeness, 5) + 40 - 3 * (i + j - 2);
-            found.push_back(crCase(pickRows(B, w), QStringLiteral("Needs careful check"), QStringLiteral("Different suppliers combined in Tally"), pickRows(group, idx),
-                                   QStringLiteral("Confirm Merge after checking every voucher"), score));
+            found.push_back(crCase(crossRows(B, w), QStringLiteral("Needs careful check"), QStringLiteral("Different suppliers combined in Tally"),
+                                   crossRows(group, idx), QStringLiteral("Confirm Merge after checking every voucher"), score));
             return true;
           });
         return true;
@@ -1348,7 +1362,6 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
   std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
   for (const Json& row : portalRows) {
-    if (crIsInformation(row)) continue;
     const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
     const QString pd = s(row, "portalDate");
     const qint64 pday = day(pd);
@@ -1372,8 +1385,9 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       if (gap >= 121) continue;
       near.emplace_back(&f, gap);
     }
-    // The bill's key is built only when some voucher could be its evidence.
-    if (near.empty() || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    // Whether the bill is information, and its key, are read only when some voucher could be its evidence.
+    if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    const QString number = s(row, "portalInvoiceNo");
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -1386,7 +1400,7 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       const Json& book = bookRows[f.j];
       const QString& bd = f.date;
       const size_t j = f.j;
-      const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
+      const int doc = crDocPoints({number}, {crBookRef(book)});
       const GstIdentityPoints id = crIdentityPoints(row, book);
       if (!id.plausible) continue;
       if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;
