@@ -7,31 +7,33 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
-#include <array>
 
 namespace gst_recon {
 
 namespace {
 double away2(double x) { return double(paise(x)) / 100.0; }
 
+// The kinds in the order cases are shown; any other kind comes last.
+constexpr std::array<std::string_view, 8> rankedKinds{"Possible duplicate portal filing",
+                                                      "Supplier amendment / withdrawn bill",
+                                                      "Single Tally voucher candidate",
+                                                      "One portal bill -> multiple Tally vouchers",
+                                                      "Multiple portal bills -> one Tally voucher",
+                                                      "Different suppliers combined in Tally",
+                                                      "GST booked separately / monthly bank entry",
+                                                      "Payment evidence only - not a purchase match"};
 int kindRank(const QString& kind) {
-  static const QStringList ranked{"Possible duplicate portal filing",
-                                  "Supplier amendment / withdrawn bill",
-                                  "Single Tally voucher candidate",
-                                  "One portal bill -> multiple Tally vouchers",
-                                  "Multiple portal bills -> one Tally voucher",
-                                  "Different suppliers combined in Tally",
-                                  "GST booked separately / monthly bank entry",
-                                  "Payment evidence only - not a purchase match"};
-  const qsizetype i = ranked.indexOf(kind);
-  return i < 0 ? 99 : int(i);
+  for (size_t i = 0; i < rankedKinds.size(); ++i)
+    if (kind == QLatin1String(rankedKinds[i].data(), qsizetype(rankedKinds[i].size()))) return int(i);
+  return 99;
 }
 
 // A case row the families built must carry its key lists and an integer score; anything else is a fault
@@ -133,69 +135,63 @@ std::string_view textView(const Json& c, const char* key, std::deque<std::string
 }
 // kindRank read from the stored text: every ranked kind is ASCII, so only its own bytes are equal to it.
 int kindRankOf(const Json& c) {
-  static const std::array<std::string_view, 8> ranked{"Possible duplicate portal filing",
-                                                      "Supplier amendment / withdrawn bill",
-                                                      "Single Tally voucher candidate",
-                                                      "One portal bill -> multiple Tally vouchers",
-                                                      "Multiple portal bills -> one Tally voucher",
-                                                      "Different suppliers combined in Tally",
-                                                      "GST booked separately / monthly bank entry",
-                                                      "Payment evidence only - not a purchase match"};
   const auto it = c.find("kind");
   if (it == c.end() || !it->is_string()) return kindRank(s(c, "kind"));
   const std::string& kind = it->get_ref<const std::string&>();
-  for (size_t i = 0; i < ranked.size(); ++i)
-    if (kind == ranked[i]) return int(i);
+  for (size_t i = 0; i < rankedKinds.size(); ++i)
+    if (kind == rankedKinds[i]) return int(i);
   return 99;
 }
 bool competingRank(int rank) { return rank >= 2 && rank <= 6; }
 }  // namespace
 
-std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
-  // Case ids and keys are compared as stored, with no text made for each.
-  std::deque<std::string> spare;
-  std::vector<Json> result;
-  std::vector<std::string_view> resultId;
-  std::unordered_map<std::string_view, size_t> at;
-  at.reserve(cases.size());
-  for (Json& c : cases) {
-    const std::string_view id = textView(c, "candidateId", spare);
-    auto it = at.find(id);
-    if (it == at.end()) {
-      at.emplace(id, result.size());
-      resultId.push_back(id);
-      result.push_back(std::move(c));
-    } else {
-      // The later case replaces the earlier one, whose text the key was read from.
-      const size_t i = it->second;
-      at.erase(it);
-      at.emplace(id, i);
-      resultId[i] = id;
-      result[i] = std::move(c);
-    }
+namespace {
+// (key, case) pairs, sorted so equal keys are neighbours; marks every case holding a key that appears twice.
+using KeyCases = std::vector<std::pair<std::string_view, size_t>>;
+void markShared(KeyCases& keys, std::vector<char>& shared) {
+  std::sort(keys.begin(), keys.end());
+  for (size_t a = 0, b = 0; a < keys.size(); a = b) {
+    for (b = a + 1; b < keys.size() && keys[b].first == keys[a].first;) ++b;
+    if (b - a > 1)
+      for (size_t k = a; k < b; ++k) shared[keys[k].second] = 1;
   }
+}
+}  // namespace
+
+std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
+  // Case ids and keys are compared as stored, sorted rather than hashed so no entry is allocated for each.
+  // A later case of an id replaces the earlier one in its place.
+  std::deque<std::string> spare;
+  std::vector<std::pair<std::string_view, size_t>> ids;
+  ids.reserve(cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) ids.emplace_back(textView(cases[i], "candidateId", spare), i);
+  std::sort(ids.begin(), ids.end());
+  constexpr size_t none = SIZE_MAX;
+  std::vector<size_t> takes(cases.size(), none);  // at an id's first case, the position of its last
+  for (size_t a = 0, b = 0; a < ids.size(); a = b) {
+    for (b = a + 1; b < ids.size() && ids[b].first == ids[a].first;) ++b;
+    takes[ids[a].second] = ids[b - 1].second;
+  }
+  std::vector<Json> result;
+  result.reserve(ids.size());
+  for (size_t i = 0; i < cases.size(); ++i)
+    if (takes[i] != none) result.push_back(std::move(cases[takes[i]]));
   std::vector<int> rank(result.size());
   for (size_t i = 0; i < result.size(); ++i) rank[i] = kindRankOf(result[i]);
-  std::unordered_map<std::string_view, int> portalCount, bookCount;
+  // A competing case sharing a portal key or a book key with another competing case is ambiguous.
+  KeyCases portalKeys, bookKeys;
   for (size_t i = 0; i < result.size(); ++i) {
     if (!competingRank(rank[i])) continue;
-    for (const Json& k : keyList(result[i], "portalKeys")) ++portalCount[k.get_ref<const std::string&>()];
-    for (const Json& k : keyList(result[i], "bookKeys")) ++bookCount[k.get_ref<const std::string&>()];
+    for (const Json& k : keyList(result[i], "portalKeys")) portalKeys.emplace_back(k.get_ref<const std::string&>(), i);
+    for (const Json& k : keyList(result[i], "bookKeys")) bookKeys.emplace_back(k.get_ref<const std::string&>(), i);
   }
-  const auto sharedIn = [](const std::unordered_map<std::string_view, int>& count, const Json& keys) {
-    for (const Json& k : keys) {
-      const auto it = count.find(k.get_ref<const std::string&>());
-      if (it != count.end() && it->second > 1) return true;
-    }
-    return false;
-  };
+  std::vector<char> shared(result.size());
+  markShared(portalKeys, shared);
+  markShared(bookKeys, shared);
   for (size_t i = 0; i < result.size(); ++i) {
-    if (!competingRank(rank[i])) continue;
-    Json& c = result[i];
-    if (sharedIn(portalCount, keyList(c, "portalKeys")) || sharedIn(bookCount, keyList(c, "bookKeys"))) {
-      c["confidence"] = "Ambiguous";
-      c["proposal"] = "Review alternatives - do not confirm both";
-    }
+    if (!shared[i]) continue;
+    result[i]["confidence"] = "Ambiguous";
+    result[i]["proposal"] = "Review alternatives - do not confirm both";
   }
   // Each case's sort key read once, not at every comparison.
   struct Key {
