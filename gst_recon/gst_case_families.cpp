@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <deque>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace gst_recon {
@@ -40,19 +42,6 @@ std::vector<T> pickRows(const std::vector<T>& items, const std::vector<int>& idx
   std::vector<T> out;
   out.reserve(idx.size());
   for (int i : idx) out.push_back(items[size_t(i)]);
-  return out;
-}
-// Copies of the rows pointed at, for the few groups that are read row by row.
-std::vector<Json> pickRows(const std::vector<const Json*>& items, const std::vector<int>& idx) {
-  std::vector<Json> out;
-  out.reserve(idx.size());
-  for (int i : idx) out.push_back(*items[size_t(i)]);
-  return out;
-}
-std::vector<Json> copyRows(const std::vector<const Json*>& items) {
-  std::vector<Json> out;
-  out.reserve(items.size());
-  for (const Json* r : items) out.push_back(*r);
   return out;
 }
 
@@ -1067,62 +1056,83 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   return out;
 }
 
+namespace {
+// A bill's or voucher's GSTIN and amounts, read once for the many selections it enters.
+struct CrossRow {
+  const Json* row;
+  QString gstin;
+  double tax, total;  // a voucher's GST and value
+};
+std::vector<Json> crossRows(const std::vector<const CrossRow*>& from, const std::vector<int>& idx) {
+  std::vector<Json> out;
+  out.reserve(idx.size());
+  for (int i : idx) out.push_back(*from[size_t(i)]->row);
+  return out;
+}
+}  // namespace
+
 std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
-  // The rows themselves, never copies: a day with more than 12 bills is passed over, however many it has.
+  // Vouchers first: a day's bills are read only where it has from one to 18 vouchers.
+  std::deque<CrossRow> rows;  // stable addresses
+  QHash<QString, std::vector<const CrossRow*>> vouchers;
+  for (const Json& b : bookRows) {
+    const QString type = crBookType(b).trimmed().toLower();
+    const double gst = crBookGst(b);
+    if (gst > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
+      vouchers[crBookDate(b)].push_back(&rows.emplace_back(CrossRow{&b, {}, gst, crBookValue(b)}));
+  }
+  // The bills themselves, never copies: a day with more than 12 bills is passed over, however many it has.
   std::vector<QString> dateOrder;
-  QHash<QString, std::vector<const Json*>> byDate;
+  QHash<QString, std::vector<const CrossRow*>> byDate;
   for (const Json& r : portalRows) {
-    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
     const QString date = s(r, "portalDate");
     if (date.isEmpty()) continue;
+    const auto v = vouchers.constFind(date);
+    if (v == vouchers.constEnd() || v->size() > 18) continue;
+    if (crIsInformation(r)) continue;
+    const double tax = crMoneyAt(r, "portalTax");
+    if (tax <= 0) continue;
     auto it = byDate.find(date);
     if (it == byDate.end()) {
       dateOrder.push_back(date);
       it = byDate.insert(date, {});
     }
-    if (it->size() <= 12) it->push_back(&r);
-  }
-  QHash<QString, std::vector<Json>> vouchers;
-  for (const Json& b : bookRows) {
-    const QString type = crBookType(b).trimmed().toLower();
-    if (crBookGst(b) > 0 && !crBookDate(b).isEmpty() && isOneOf(type, {"journal", "payment", "contra"}) && gstIsAccountLedger(crBookParty(b)))
-      vouchers[crBookDate(b)].push_back(b);
+    if (it->size() <= 12) it->push_back(&rows.emplace_back(CrossRow{&r, s(r, "gstin").trimmed().toUpper(), tax, crEffectivePortalTotal(r)}));
   }
   std::vector<Json> found;
-  static const std::vector<Json> none;
+  std::vector<const CrossRow*> B;
   for (const QString& date : dateOrder) {
     const auto& group = byDate[date];
-    const auto v = vouchers.constFind(date);
-    const auto& V = v == vouchers.constEnd() ? none : *v;
-    if (group.size() < 2 || V.empty() || group.size() > 12 || V.size() > 18) continue;
+    const auto& V = *vouchers.constFind(date);
+    if (group.size() < 2 || group.size() > 12) continue;
     for (int i = 2; i <= std::min<int>(4, int(group.size())); ++i)
       forEachSelection(int(group.size()), i, [&](const std::vector<int>& idx) {
         QSet<QString> gstins;
         double G = 0, pv = 0;
         for (int k : idx) {
-          const QString g = s(*group[size_t(k)], "gstin").trimmed().toUpper();
-          if (!g.isEmpty()) gstins.insert(g);
-          G += crMoneyAt(*group[size_t(k)], "portalTax");
-          pv += crEffectivePortalTotal(*group[size_t(k)]);
+          const CrossRow& r = *group[size_t(k)];
+          if (!r.gstin.isEmpty()) gstins.insert(r.gstin);
+          G += r.tax;
+          pv += r.total;
         }
         if (gstins.size() < 2) return true;
         G = crMoney(G);
         pv = crMoney(pv);
-        std::vector<Json> B;
-        for (const Json& v : V)
-          if (crBookGst(v) <= G + crGstTol(G)) B.push_back(v);
+        B.clear();
+        for (const CrossRow* v : V)
+          if (v->tax <= G + crGstTol(G)) B.push_back(v);
         for (int j = 1; j <= std::min<int>(3, int(B.size())); ++j)
           forEachSelection(int(B.size()), j, [&](const std::vector<int>& w) {
             double bg = 0, bv = 0;
-            for (int k : w) bg += crBookGst(B[size_t(k)]), bv += crBookValue(B[size_t(k)]);
+            for (int k : w) bg += B[size_t(k)]->tax, bv += B[size_t(k)]->total;
             if (std::fabs(crMoney(bg) - G) > crGstTol(G)) return true;
             const double d = crMoney(crMoney(bv) - pv);
             const double window = std::clamp(std::fabs(pv) * 0.03, 25.0, 500.0);
             if (std::fabs(d) > window) return true;
             const qint64 closeness = crRound((1 - std::fabs(d) / window) * 20);
             const qint64 score = std::max<qint64>(closeness, 5) + 40 - 3 * (i + j - 2);
-            found.push_back(crCase(pickRows(B, w), QStringLiteral("Needs careful check"), QStringLiteral("Different suppliers combined in Tally"), pickRows(group, idx),
-                                   QStringLiteral("Confirm Merge after checking every voucher"), score));
+            found.push_back(crCase(crossRows(B, w), QStringLiteral("Needs careful check"), QStringLiteral("Different suppliers combined in Tally"),
+                                   crossRows(group, idx), QStringLiteral("Confirm Merge after checking every voucher"), score));
             return true;
           });
         return true;
@@ -1131,26 +1141,82 @@ std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, con
   return pruneSubsets(std::move(found), false);
 }
 
+namespace {
+// A bill's or voucher's amounts read once for the many selections it enters; its key only when a selection
+// gets as far as needing it.
+struct PostingRow {
+  const Json* row;
+  double tax, total;  // a voucher's GST and value
+  std::optional<QString> key;
+};
+const QString& postingPortalKey(PostingRow& r) {
+  if (!r.key) r.key = crPortalKey(*r.row);
+  return *r.key;
+}
+const QString& postingBookKey(PostingRow& r) {
+  if (!r.key) r.key = crBookKey(*r.row);
+  return *r.key;
+}
+std::vector<Json> postingRows(const std::vector<PostingRow*>& rows) {
+  std::vector<Json> out;
+  out.reserve(rows.size());
+  for (const PostingRow* r : rows) out.push_back(*r->row);
+  return out;
+}
+}  // namespace
+
 std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, const std::vector<Json>& earlierCases,
                                          const std::vector<Json>& bookRows) {
-  auto ordered = [](auto& keys, auto& map, const QString& key, const Json& row) {
-    if (!map.contains(key)) keys.push_back(key);
-    map[key].push_back(&row);
-  };
-  std::vector<QString> dayKeys, monthKeys;
-  // Rows are grouped by pointer: only the few groups that reach a selection are copied.
-  QHash<QString, std::vector<const Json*>> dayGroups, monthGroups, bookDays, bookMonths;
-  for (const Json& r : portalRows) {
-    if (crIsInformation(r) || crMoneyAt(r, "portalTax") <= 0) continue;
-    const QString date = s(r, "portalDate"), gstin = s(r, "gstin").trimmed().toUpper();
-    if (!date.isEmpty() && !gstin.isEmpty()) ordered(dayKeys, dayGroups, date + u'|' + gstin, r);
-    if (date.size() >= 7 && !gstin.isEmpty()) ordered(monthKeys, monthGroups, date.left(7) + u'|' + gstin, r);
-  }
+  // Vouchers first: a bill group is read only where its day or month has from one to 18 of them, so bills on
+  // other dates are passed over before anything else of theirs is read.
+  std::deque<PostingRow> books, bills;  // stable addresses
+  QHash<QString, std::vector<PostingRow*>> bookDays, bookMonths;
   for (const Json& b : bookRows) {
     const QString type = crBookType(b).trimmed().toLower(), date = crBookDate(b);
-    if (!(crBookGst(b) > 0) || date.isEmpty() || !isOneOf(type, {"journal", "payment", "contra"})) continue;
-    bookDays[date].push_back(&b);
-    bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(&b);
+    const double gst = crBookGst(b);
+    if (!(gst > 0) || date.isEmpty() || !isOneOf(type, {"journal", "payment", "contra"})) continue;
+    PostingRow& f = books.emplace_back(PostingRow{&b, gst, crBookValue(b), std::nullopt});
+    bookDays[date].push_back(&f);
+    bookMonths[date.size() >= 7 ? date.left(7) : date].push_back(&f);
+  }
+  const auto readable = [](const QHash<QString, std::vector<PostingRow*>>& by, const QString& key) -> const std::vector<PostingRow*>* {
+    const auto it = by.constFind(key);
+    return it == by.constEnd() || it->size() > 18 ? nullptr : &*it;
+  };
+  struct DateReads {
+    const std::vector<PostingRow*>* day;
+    const std::vector<PostingRow*>* month;
+  };
+  QHash<QString, DateReads> dateReads;  // by the bill's date as written
+  auto ordered = [](auto& keys, auto& map, const QString& key, PostingRow* row) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+      keys.push_back(key);
+      it = map.insert(key, {});
+    }
+    it->push_back(row);
+  };
+  std::vector<QString> dayKeys, monthKeys;
+  QHash<QString, std::vector<PostingRow*>> dayGroups, monthGroups;
+  for (const Json& r : portalRows) {
+    const QString date = s(r, "portalDate");
+    auto reads = dateReads.constFind(date);
+    if (reads == dateReads.constEnd()) {
+      // A group's vouchers are looked up by its key's text before the first '|'.
+      DateReads x{nullptr, nullptr};
+      if (!date.isEmpty()) x.day = readable(bookDays, date.section(u'|', 0, 0));
+      if (date.size() >= 7) x.month = readable(bookMonths, date.left(7).section(u'|', 0, 0));
+      reads = dateReads.insert(date, x);
+    }
+    if (!reads->day && !reads->month) continue;
+    if (crIsInformation(r)) continue;
+    const double tax = crMoneyAt(r, "portalTax");
+    if (tax <= 0) continue;
+    const QString gstin = s(r, "gstin").trimmed().toUpper();
+    if (gstin.isEmpty()) continue;
+    PostingRow* f = &bills.emplace_back(PostingRow{&r, tax, crEffectivePortalTotal(r), std::nullopt});
+    if (reads->day) ordered(dayKeys, dayGroups, date + u'|' + gstin, f);
+    if (reads->month) ordered(monthKeys, monthGroups, date.left(7) + u'|' + gstin, f);
   }
   // An earlier case's two key sets as one text (each set sorted, each key length-prefixed), so a group's
   // sets are looked up instead of compared with every earlier case.
@@ -1164,28 +1230,34 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
     }
     return out;
   };
-  QSet<QString> earlier;
-  for (const Json& c : earlierCases) earlier.insert(setsText(keySet(c, "portalKeys"), keySet(c, "bookKeys")));
+  // Made when a group first reaches the look-up.
+  std::optional<QSet<QString>> earlier;
   std::vector<Json> found;
-  auto consider = [&](const std::vector<Json>& P, const std::vector<Json>& V, const QString& why, int points) {
+  auto consider = [&](const std::vector<PostingRow*>& P, const std::vector<PostingRow*>& V, const QString& why, int points) {
     double pgs = 0, bgs = 0, pvs = 0, bvs = 0;
-    for (const Json& r : P) pgs += crMoneyAt(r, "portalTax"), pvs += crEffectivePortalTotal(r);
-    for (const Json& b : V) bgs += crBookGst(b), bvs += crBookValue(b);
+    for (const PostingRow* r : P) pgs += r->tax, pvs += r->total;
+    for (const PostingRow* b : V) bgs += b->tax, bvs += b->total;
     const double pg = crMoney(pgs), bg = crMoney(bgs), pv = crMoney(pvs), bv = crMoney(bvs);
     if (!crCloseTol(crGstTol, bg, pg) || crCloseTol(crValueTol, bv, pv)) return;
     QSet<QString> pk, bk;
-    for (const Json& r : P) pk.insert(crPortalKey(r));
-    for (const Json& b : V) bk.insert(crBookKey(b));
-    if (earlier.contains(setsText(pk, bk))) return;
-    const QString supplier = s(P[0], "supplier"), gstin = s(P[0], "gstin").trimmed().toUpper();
+    for (PostingRow* r : P) pk.insert(postingPortalKey(*r));
+    for (PostingRow* b : V) bk.insert(postingBookKey(*b));
+    if (!earlier) {
+      earlier.emplace();
+      for (const Json& c : earlierCases) earlier->insert(setsText(keySet(c, "portalKeys"), keySet(c, "bookKeys")));
+    }
+    if (earlier->contains(setsText(pk, bk))) return;
+    const Json& first = *P[0]->row;
+    const QString supplier = s(first, "supplier"), gstin = s(first, "gstin").trimmed().toUpper();
+    const auto anyBook = [&](auto&& pred) { return std::any_of(V.begin(), V.end(), [&](const PostingRow* b) { return pred(*b->row); }); };
     int sp = 0;
     QString sr;
     bool supported = true;
-    if (!gstin.isEmpty() && std::any_of(V.begin(), V.end(), [&](const Json& b) { return crBookGstin(b) == gstin; }))
+    if (!gstin.isEmpty() && anyBook([&](const Json& b) { return crBookGstin(b) == gstin; }))
       sp = 8, sr = QStringLiteral("supplier GSTIN appears in the Tally voucher group");
-    else if (std::any_of(V.begin(), V.end(), [&](const Json& b) { return !crBookParty(b).isEmpty() && gstNamesAgree(supplier, crBookParty(b)); }))
+    else if (anyBook([&](const Json& b) { return !crBookParty(b).isEmpty() && gstNamesAgree(supplier, crBookParty(b)); }))
       sp = 5, sr = QStringLiteral("supplier and Tally party names agree");
-    else if (std::any_of(V.begin(), V.end(), [&](const Json& b) { return gstIsAccountLedger(crBookParty(b)); }))
+    else if (anyBook([&](const Json& b) { return gstIsAccountLedger(crBookParty(b)); }))
       sp = 4, sr = QStringLiteral("Tally party is blank/bank/cash");
     else if (gstIsAccountLedger(supplier))
       sp = 4, sr = QStringLiteral("the portal supplier itself is a bank");
@@ -1196,11 +1268,14 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
     if (!supported) return;
     const int extra = std::max(0, int(P.size() + V.size()) - 2);
     const int score = points + 30 + sp - 3 * extra;
-    Json c = crCase(V, QStringLiteral("Needs careful check"), QStringLiteral("GST booked separately / monthly bank entry"), P,
-                    QStringLiteral("Confirm GST booking after checking ledger lines"), score);
+    Json c = crCase(postingRows(V), QStringLiteral("Needs careful check"), QStringLiteral("GST booked separately / monthly bank entry"),
+                    postingRows(P), QStringLiteral("Confirm GST booking after checking ledger lines"), score);
     QStringList vl, il;
-    for (const Json& b : V) vl << crBookType(b) + u' ' + crBookVno(b);
-    for (const Json& r : P) il << (s(r, "portalInvoiceNo").isEmpty() ? QStringLiteral("?") : s(r, "portalInvoiceNo"));
+    for (const PostingRow* b : V) vl << crBookType(*b->row) + u' ' + crBookVno(*b->row);
+    for (const PostingRow* r : P) {
+      const QString no = s(*r->row, "portalInvoiceNo");
+      il << (no.isEmpty() ? QStringLiteral("?") : no);
+    }
     c["reason"] = json::fromQString(
         QStringLiteral("The portal bill group has GST Rs ") + crFixed2(pg) + QStringLiteral(". ") + vl.join(QStringLiteral(", ")) +
         QStringLiteral(" carries exactly the same GST Rs ") + crFixed2(bg) + QStringLiteral("; ") + why + QStringLiteral(". Portal gross is Rs ") +
@@ -1211,43 +1286,49 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
         il.join(QStringLiteral(", ")) + u'.');
     found.push_back(std::move(c));
   };
-  const std::vector<const Json*> none;
+  const auto pick = [](const std::vector<PostingRow*>& from, const std::vector<int>& idx, std::vector<PostingRow*>& into) {
+    into.clear();
+    for (int i : idx) into.push_back(from[size_t(i)]);
+  };
+  const QString sameDate = QStringLiteral("every row is on the same date");
+  const QString wholeMonth = QStringLiteral("this is the complete unresolved supplier-month group");
+  std::vector<PostingRow*> P, B, W;
   for (const QString& key : dayKeys) {
     const auto& group = dayGroups[key];
-    const auto dayAt = bookDays.constFind(key.section(u'|', 0, 0));
-    const auto& D = dayAt == bookDays.constEnd() ? none : *dayAt;
-    if (D.empty() || group.size() > 12 || D.size() > 18) continue;
+    const std::vector<PostingRow*>* D = readable(bookDays, key.section(u'|', 0, 0));
+    if (!D || D->empty() || group.size() > 12) continue;
     for (int k = 1; k <= std::min<int>(4, int(group.size())); ++k)
       forEachSelection(int(group.size()), k, [&](const std::vector<int>& idx) {
-        const std::vector<Json> P = pickRows(group, idx);
+        pick(group, idx, P);
         double g = 0;
-        for (const Json& r : P) g += crMoneyAt(r, "portalTax");
+        for (const PostingRow* r : P) g += r->tax;
         const double G = crMoney(g);
-        std::vector<const Json*> B;
-        for (const Json* b : D)
-          if (crBookGst(*b) <= G + crGstTol(G)) B.push_back(b);
+        B.clear();
+        for (PostingRow* b : *D)
+          if (b->tax <= G + crGstTol(G)) B.push_back(b);
         for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
           forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
-            consider(P, pickRows(B, w), QStringLiteral("every row is on the same date"), 10);
+            pick(B, w, W);
+            consider(P, W, sameDate, 10);
             return true;
           });
         return true;
       });
   }
   for (const QString& key : monthKeys) {
-    const auto monthAt = bookMonths.constFind(key.section(u'|', 0, 0));
-    const auto& M = monthAt == bookMonths.constEnd() ? none : *monthAt;
-    if (M.empty() || monthGroups[key].size() > 12 || M.size() > 18) continue;
-    const std::vector<Json> group = copyRows(monthGroups[key]);
+    const std::vector<PostingRow*>* M = readable(bookMonths, key.section(u'|', 0, 0));
+    const auto& group = monthGroups[key];
+    if (!M || M->empty() || group.size() > 12) continue;
     double g = 0;
-    for (const Json& r : group) g += crMoneyAt(r, "portalTax");
+    for (const PostingRow* r : group) g += r->tax;
     const double G = crMoney(g);
-    std::vector<const Json*> B;
-    for (const Json* b : M)
-      if (crBookGst(*b) <= G + crGstTol(G)) B.push_back(b);
+    B.clear();
+    for (PostingRow* b : *M)
+      if (b->tax <= G + crGstTol(G)) B.push_back(b);
     for (int m = 1; m <= std::min<int>(3, int(B.size())); ++m)
       forEachSelection(int(B.size()), m, [&](const std::vector<int>& w) {
-        consider(group, pickRows(B, w), QStringLiteral("this is the complete unresolved supplier-month group"), 6);
+        pick(B, w, W);
+        consider(group, W, wholeMonth, 6);
         return true;
       });
   }
@@ -1281,7 +1362,6 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
   std::sort(byValue.begin(), byValue.end());
   std::vector<std::pair<const BookFacts*, qint64>> near;  // vouchers passing the money and date tests, with their gap
   for (const Json& row : portalRows) {
-    if (crIsInformation(row)) continue;
     const double total = crEffectivePortalTotal(row), tax = crMoneyAt(row, "portalTax");
     const QString pd = s(row, "portalDate");
     const qint64 pday = day(pd);
@@ -1305,8 +1385,9 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       if (gap >= 121) continue;
       near.emplace_back(&f, gap);
     }
-    // The bill's key is built only when some voucher could be its evidence.
-    if (near.empty() || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    // Whether the bill is information, and its key, are read only when some voucher could be its evidence.
+    if (near.empty() || crIsInformation(row) || singleVoucherKeys.contains(crPortalKey(row))) continue;
+    const QString number = s(row, "portalInvoiceNo");
     struct Cand {
       const Json* book;
       qint64 gap;
@@ -1319,7 +1400,7 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
       const Json& book = bookRows[f.j];
       const QString& bd = f.date;
       const size_t j = f.j;
-      const int doc = crDocPoints({s(row, "portalInvoiceNo")}, {crBookRef(book)});
+      const int doc = crDocPoints({number}, {crBookRef(book)});
       const GstIdentityPoints id = crIdentityPoints(row, book);
       if (!id.plausible) continue;
       if (gstIsAccountLedger(crBookParty(book)) && id.identity == 0 && doc == 0) continue;

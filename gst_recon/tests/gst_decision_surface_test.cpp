@@ -1,8 +1,10 @@
 // The decision surface and the decision case: information cases and their scores, de-duplication and
 // ambiguity, the fixed order, a year through the corrections and the surface, and the case a screen reads.
 #include "gst_recon/gst_apply_corrections.h"
+#include "gst_recon/gst_candidate_pool.h"
 #include "gst_recon/gst_case_rows.h"
 #include "gst_recon/gst_correction_helpers.h"
+#include "gst_recon/gst_correction_rows.h"
 #include "gst_recon/gst_decision_surface.h"
 #include "gst_recon/gst_matcher.h"
 #include "gst_recon/gst_pysim.h"
@@ -13,6 +15,7 @@
 #include <QDate>
 #include <cmath>
 #include <random>
+#include <set>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -434,6 +437,113 @@ TEST(GstDecisionSurface, YearThroughCorrectionsAndSurface) {
   int answerable = 0;
   for (const Json& c : surface.cases) answerable += GstDecisionCase::fromEngineRow(c).isAnswerable();
   EXPECT_EQ(answerable, 4);
+}
+
+TEST(GstDecisionSurface, SecondFilingsAreTheOnesTheWholeSearchFinds) {
+  // Bills and matched rows of three GSTINs in turn, values on and just past the tolerance (2 rupees for large
+  // bills, 1 per cent for small ones): the surface reads only the pairs that can meet, and must name the twins
+  // the search names when it reads every matched row.
+  std::mt19937 rng(23);
+  const QStringList gstins{G, H, QStringLiteral("29LMNOP4321Q1Z9")};
+  const std::vector<double> bases{100000, 100, 11800};
+  const std::vector<double> offsets{0, 1.99, 2.0, 2.01, -2.0, -2.01, 2.5, 0.05, -0.05, 1.0, -1.01};
+  std::vector<GstDocPtr> docs;
+  std::vector<GstBvpRow> rows;
+  QMap<int, int> missing;
+  for (int k = 0; k < 240; ++k) {
+    const QString& g = gstins[k % 3];
+    const double value = bases[rng() % bases.size()] + offsets[rng() % offsets.size()];
+    const QString date = QDate(2024, 6, 1).addDays(int(rng() % 45)).toString(Qt::ISODate);
+    const QString no = QStringLiteral("D-%1").arg(k);
+    if (rng() % 2) {
+      rows.emplace_back(GstBvpRow::Init{.bucket = GstBucket::matched, .gstin = g, .supplier = "Acme Traders", .invoiceNo = no, .date = date,
+                                        .booksValue = value, .portalTax = 18, .portalValue = value, .booksGst = 18, .portalDate = date,
+                                        .portalGstin = g, .portalInvoiceNo = no, .voucherNumber = "M1", .voucherType = "Purchase"});
+    } else {
+      docs.push_back(filed({.gstin = g, .number = no, .date = date, .value = value, .tax = 18, .name = "Acme Traders"}));
+      missing.insert(int(docs.size() - 1), int(rows.size()));
+      rows.emplace_back(GstBvpRow::Init{.bucket = GstBucket::missingInBooks, .gstin = g, .portalTax = 18, .portalValue = value,
+                                        .portalDate = date, .portalInvoiceNo = no});
+    }
+  }
+  std::vector<Json> bills, twins;
+  for (auto it = missing.constBegin(); it != missing.constEnd(); ++it) {
+    Json p = gstPortalCorrectionRow(*docs[size_t(it.key())], "20240401", 0.0);
+    p["dupFiling"] = nullptr;
+    p["dupFilingEvidence"] = nullptr;
+    bills.push_back(std::move(p));
+  }
+  for (const GstBvpRow& r : rows)
+    if (r.published() == GstBucket::matched) twins.push_back(gstMatchedRow(r));
+  std::set<std::pair<std::string, std::string>> want, got;  // (bill, twin)
+  for (const auto& d : gstDuplicateFiling(bills, twins))
+    want.emplace(s(bills[size_t(d.actionIndex)], "portalInvoiceNo").toStdString(), s(d.twin, "portalInvoiceNo").toStdString());
+  ASSERT_GE(want.size(), 20u);
+  const auto surface = gstDecisionSurface({}, {}, "20240401", missing, GstCandidatePool(), docs, {}, rows);
+  for (const Json& c : surface.cases)
+    if (s(c, "kind") == QLatin1String("Possible duplicate portal filing")) got.emplace(s(c, "portalInvoiceNo").toStdString(), s(c, "dupOf").toStdString());
+  EXPECT_EQ(got, want);
+}
+
+TEST(GstCaseFamilies, GstOnlyAndCrossSupplierReadOnlyDaysWithFewVouchers) {
+  auto voucher = [](const char* type, const QString& vno, const char* date, double value, double gst, const QString& party) {
+    Json b = Json::object();
+    b["voucherType"] = type;
+    b["voucherNumber"] = json::fromQString(vno);
+    b["bookDate"] = date;
+    b["booksValue"] = value;
+    b["booksGst"] = gst;
+    b["supplier"] = json::fromQString(party);
+    b["gstin"] = "";
+    b["booksInvoiceNo"] = "";
+    return b;
+  };
+  // Vouchers whose GST is above every bill group's: they count towards a crowded day but never fit.
+  auto crowd = [&](std::vector<Json> books, const char* date, int count, const char* party = "") {
+    for (int k = 0; k < count; ++k) books.push_back(voucher("Journal", QStringLiteral("F%1").arg(k), date, 90000, 9000 + k, party));
+    return books;
+  };
+  // GST of both bills booked by one journal whose total differs: read on its day (10 points) or, with no
+  // voucher that day, as the supplier's month (6 points); a day or month of more than 18 vouchers is not read.
+  const std::vector<Json> bills{portalRow("G-1", "2024-08-05", 5900, 900), portalRow("G-2", "2024-08-05", 1180, 100)};
+  const Json sameDay = voucher("Journal", "J1", "20240805", 1000, 1000, "");
+  const Json otherDay = voucher("Journal", "J1", "20240820", 1000, 1000, "");
+  struct Case {
+    const char* what;
+    std::vector<Json> books;
+    int score;  // 0: no case
+  };
+  const std::vector<Case> table{
+      {"18 on the day", crowd({sameDay}, "20240805", 17), 10 + 30 + 4 - 3},
+      {"19 on the day", crowd({sameDay}, "20240805", 18), 0},
+      {"one on the day, 19 in the month", crowd({sameDay}, "20240806", 18), 10 + 30 + 4 - 3},
+      {"none on the day, 18 in the month", crowd({otherDay}, "20240806", 17), 6 + 30 + 4 - 3},
+      {"none on the day, 19 in the month", crowd({otherDay}, "20240806", 18), 0},
+  };
+  for (const Case& c : table) {
+    const auto cases = gstGstOnlyPostingCases(bills, {}, c.books);
+    ASSERT_EQ(cases.size(), c.score ? 1u : 0u) << c.what;
+    if (!c.score) continue;
+    EXPECT_EQ(cases[0]["score"], c.score) << c.what;
+    EXPECT_EQ(cases[0]["portalKeys"].size(), 2u) << c.what;
+    // A case an earlier family already holds for the same bills and vouchers is not raised again.
+    EXPECT_TRUE(gstGstOnlyPostingCases(bills, {cases[0]}, c.books).empty()) << c.what;
+  }
+  // An information bill (here reverse charge) is never a GST-only posting.
+  Json reverse = bills[1];
+  reverse["reverseCharge"] = true;
+  EXPECT_EQ(gstGstOnlyPostingCases({bills[0], reverse}, {}, {sameDay}).size(), 0u);
+
+  // Two suppliers' bills of one day against one bank payment: 18 bank vouchers that day are read, 19 are not.
+  const std::vector<Json> cross{portalRow("X-1", "2024-07-01", 5900, 900), portalRow("Y-1", "2024-07-01", 11800, 1800, H)};
+  const Json bank = voucher("Payment", "B1", "20240701", 17700, 2700, "HDFC Bank");
+  EXPECT_EQ(gstCrossSupplierCases(cross, crowd({bank}, "20240701", 17, "HDFC Bank")).size(), 1u);
+  EXPECT_TRUE(gstCrossSupplierCases(cross, crowd({bank}, "20240701", 18, "HDFC Bank")).empty());
+  // Vouchers of other days do not crowd it.
+  EXPECT_EQ(gstCrossSupplierCases(cross, crowd({bank}, "20240702", 30, "HDFC Bank")).size(), 1u);
+  Json marked = cross[1];
+  marked["dupFiling"] = "Y-0";
+  EXPECT_TRUE(gstCrossSupplierCases({cross[0], marked}, {bank}).empty());  // a second filing is information
 }
 
 TEST(GstCaseFamilies, ManyBillsOfACrowdedSupplierAsOfItsNearBillsAlone) {
