@@ -3,12 +3,17 @@
 #include <QByteArrayView>
 #include <QStringEncoder>
 #include <QSysInfo>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
@@ -76,12 +81,35 @@ constexpr std::size_t kRecordDepth = 5;
 // Anything nested deeper is read as one document, where the depth check judges it.
 constexpr std::size_t kMaxScanDepth = 64;
 
-inline bool rrBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-inline bool rrNameStart(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+// What each byte can be in a tag: a blank, a character of a name, the first character of a name.
+enum : unsigned char { kBlank = 1, kNameChar = 2, kNameStart = 4 };
+constexpr std::array<unsigned char, 256> kCharKinds = [] {
+  std::array<unsigned char, 256> t{};
+  for (const char c : {' ', '\t', '\n', '\r'}) t[static_cast<unsigned char>(c)] = kBlank;
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+    if (start) t[std::size_t(c)] = kNameStart | kNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[std::size_t(c)] = kNameChar;
+  }
+  return t;
+}();
+inline bool rrIs(char c, unsigned char kind) { return (kCharKinds[static_cast<unsigned char>(c)] & kind) != 0; }
+inline bool rrBlank(char c) { return rrIs(c, kBlank); }
+
+// The first "<" in [p, end), or nullptr. Inline and sixteen bytes at a time: the text between two tags
+// is mostly a line break and indentation, too short for a call into the C library to pay.
+inline const char* rrFindTag(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lt = _mm_set1_epi8('<');
+  for (; end - p >= 16; p += 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lt));
+    if (hits) return p + std::countr_zero(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '<') return p;
+  return nullptr;
 }
-inline bool rrNameChar(char c) { return rrNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 bool rrContainer(std::string_view name) {
   static constexpr std::string_view names[] = {"ENVELOPE",   "BODY",        "DATA",      "COLLECTION",
@@ -104,7 +132,13 @@ struct Split {
 std::optional<Split> splitRecords(const char* const begin, const char* const end) {
   if (begin == end || std::memchr(begin, 0, std::size_t(end - begin))) return std::nullopt;
   Split out;
-  std::vector<std::string_view> open;
+  // The names of the open elements, outermost first.
+  struct Open {
+    const char* name;
+    std::size_t length;
+  };
+  std::array<Open, kMaxScanDepth> open;
+  std::size_t depth = 0;
   const char* p = begin;
   if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
   while (p < end && rrBlank(*p)) ++p;
@@ -118,34 +152,38 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
   const char* record = nullptr;  // the start of the record being passed over
   bool recordsBegan = false;
   for (;;) {
-    const char* lt = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
-    const char* textEnd = lt ? lt : end;
-    if (open.size() < kRecordDepth && (open.empty() || recordsBegan)) {
-      for (const char* t = p; t < textEnd; ++t)
+    const char* lt = rrFindTag(p, end);
+    if (depth < kRecordDepth && (depth == 0 || recordsBegan)) {
+      for (const char* t = p, *textEnd = lt ? lt : end; t < textEnd; ++t)
         if (!rrBlank(*t)) return std::nullopt;
     }
     if (!lt) break;
     p = lt + 1;
     if (p >= end) return std::nullopt;
     if (*p == '/') {
-      const char* name = ++p;
-      while (p < end && rrNameChar(*p)) ++p;
-      const std::string_view closing(name, std::size_t(p - name));
-      while (p < end && rrBlank(*p)) ++p;
-      if (p >= end || *p != '>' || open.empty() || open.back() != closing) return std::nullopt;
       ++p;
-      open.pop_back();
-      if (record && open.size() == kRecordDepth - 1) {
+      if (depth == 0) return std::nullopt;
+      // The end tag names the innermost open element, and no more.
+      const Open& closing = open[depth - 1];
+      if (std::size_t(end - p) <= closing.length || !tally_xml::sameBytes(p, closing.name, closing.length) ||
+          rrIs(p[closing.length], kNameChar))
+        return std::nullopt;
+      p += closing.length;
+      while (p < end && rrBlank(*p)) ++p;
+      if (p >= end || *p != '>') return std::nullopt;
+      ++p;
+      --depth;
+      if (record && depth == kRecordDepth - 1) {
         out.records.emplace_back(record - begin, p - begin);
         copiedTo = p;
         record = nullptr;
       }
       continue;
     }
-    if (!rrNameStart(*p)) return std::nullopt;
+    if (!rrIs(*p, kNameStart)) return std::nullopt;
     const char* name = p;
-    while (p < end && rrNameChar(*p)) ++p;
-    const std::string_view element(name, std::size_t(p - name));
+    while (p < end && rrIs(*p, kNameChar)) ++p;
+    const std::size_t nameLength = std::size_t(p - name);
     bool empty = false;
     for (;;) {
       const char* blanks = p;
@@ -161,25 +199,28 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
         empty = true;
         break;
       }
-      if (p == blanks || !rrNameStart(*p)) return std::nullopt;
-      while (p < end && rrNameChar(*p)) ++p;
+      if (p == blanks || !rrIs(*p, kNameStart)) return std::nullopt;
+      while (p < end && rrIs(*p, kNameChar)) ++p;
       while (p < end && rrBlank(*p)) ++p;
       if (p >= end || *p != '=') return std::nullopt;
       ++p;
       while (p < end && rrBlank(*p)) ++p;
       if (p >= end || (*p != '"' && *p != '\'')) return std::nullopt;
       const char quote = *p++;
-      const char* close = static_cast<const char*>(std::memchr(p, quote, std::size_t(end - p)));
-      if (!close || std::memchr(p, '<', std::size_t(close - p))) return std::nullopt;
-      p = close + 1;
+      // Values are short: a byte loop, and no "<" in them.
+      while (p < end && *p != quote) {
+        if (*p == '<') return std::nullopt;
+        ++p;
+      }
+      if (p >= end) return std::nullopt;
+      ++p;
     }
-    const std::size_t depth = open.size() + 1;
-    if (depth > kMaxScanDepth) return std::nullopt;
-    if (depth < kRecordDepth) {
+    if (depth + 1 > kMaxScanDepth) return std::nullopt;
+    if (depth + 1 < kRecordDepth) {
       if (recordsBegan) return std::nullopt;
-    } else if (depth == kRecordDepth) {
-      for (std::string_view above : open)
-        if (!rrContainer(above)) return std::nullopt;
+    } else if (depth + 1 == kRecordDepth) {
+      for (std::size_t i = 0; i < depth; ++i)
+        if (!rrContainer(std::string_view(open[i].name, open[i].length))) return std::nullopt;
       out.skeleton.append(copiedTo, lt);
       recordsBegan = true;
       if (empty) {
@@ -189,9 +230,9 @@ std::optional<Split> splitRecords(const char* const begin, const char* const end
       }
       record = lt;
     }
-    if (!empty) open.push_back(element);
+    if (!empty) open[depth++] = Open{name, nameLength};
   }
-  if (!open.empty() || out.records.empty()) return std::nullopt;
+  if (depth != 0 || out.records.empty()) return std::nullopt;
   out.skeleton.append(copiedTo, end);
   return out;
 }
@@ -206,7 +247,20 @@ struct TallyReply::Parsed {
   mutable std::once_flag wholeOnce;
   mutable pugi::xml_document whole;  // a reply read by records, as one document, for readers that ask
 
+  QString label;  // the request, for the refusal of a record that cannot be parsed
+
   bool byRecords() const { return !records.empty(); }
+
+  // The scan lets through only records the parser takes, so this is not expected: the refusal is then
+  // the one the whole text gets, as if it had been read as one document.
+  [[noreturn]] void refuseRecord(const pugi::xml_parse_result& failed, qsizetype at) const {
+    pugi::xml_document all;
+    const pugi::xml_parse_result result =
+        all.load_buffer(buffer.constData(), std::size_t(buffer.size()), kParseOptions, pugi::encoding_utf8);
+    tally_xml::checkExportReply(result, all, label);
+    tally_xml::throwNotXml(
+        QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(failed.description())).arg(at + failed.offset));
+  }
 };
 
 TallyReply::TallyReply() = default;
@@ -231,6 +285,7 @@ TallyReply TallyReply::read(QByteArray bytes, const QString& label, qsizetype re
       if (result) {
         tally_xml::checkExportReply(result, parsed->doc, label);
         parsed->records = std::move(split->records);
+        parsed->label = label;
         return TallyReply(std::move(parsed));
       }
       parsed->doc.reset();
@@ -262,13 +317,16 @@ void TallyReply::forEachDocument(const std::function<void(const pugi::xml_docume
     return;
   }
   f(parsed_->doc);
+  // Each record is copied out of the kept text and parsed in place there: the copy is a few kilobytes,
+  // still in cache when the parser and then the reader go over it and its tree.
   pugi::xml_document record;
+  std::string scratch;
   const char* const text = parsed_->buffer.constData();
   for (const auto& [from, to] : parsed_->records) {
+    scratch.assign(text + from, std::size_t(to - from));
     const pugi::xml_parse_result result =
-        record.load_buffer(text + from, std::size_t(to - from), kParseOptions, pugi::encoding_utf8);
-    if (!result)
-      tally_xml::throwNotXml(QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(result.description())).arg(from + result.offset));
+        record.load_buffer_inplace(scratch.data(), scratch.size(), kParseOptions, pugi::encoding_utf8);
+    if (!result) parsed_->refuseRecord(result, from);
     f(record);
   }
 }

@@ -233,11 +233,12 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
 template <std::size_t N>
 std::array<std::vector<pugi::xml_node>, N> msListsBelow(pugi::xml_node root, const std::array<const char*, N>& names) {
   std::array<std::vector<pugi::xml_node>, N> out;
-  tally_xml::forEachElement(root, [&](pugi::xml_node n) {
+  // The name first: most nodes match none, and only a match needs to be asked whether it is an element.
+  tally_xml::forEachNode(root, [&](pugi::xml_node n) {
     const char* name = n.name();
     for (std::size_t i = 0; i < N; ++i)
       if (name[0] == names[i][0] && tally_xml::sameText(name, names[i])) {
-        out[i].push_back(n);
+        if (tally_xml::isElement(n)) out[i].push_back(n);
         return;
       }
   });

@@ -93,10 +93,21 @@ namespace {
 
 // pugixml walks the tree itself (its own loop, no recursion), one callback a node: cheaper than stepping
 // through the nodes with an accessor call for each step.
+// The walk goes down at most one level a node, so a node at depth d is followed by kMaxDepth - d nodes
+// that cannot be too deep: the depth is asked for only once they have passed.
 struct TxDepthWalker final : pugi::xml_tree_walker {
   bool tooDeep = false;
+  int safe = 0;  // nodes still to come that cannot be too deep
   bool for_each(pugi::xml_node&) override {
-    if (depth() <= kMaxDepth) return true;  // the document's children are at depth 0
+    if (safe > 0) {
+      --safe;
+      return true;
+    }
+    const int d = depth();  // the document's children are at depth 0
+    if (d <= kMaxDepth) {
+      safe = kMaxDepth - d;
+      return true;
+    }
     tooDeep = true;
     return false;
   }

@@ -322,19 +322,14 @@ const tally_xml::TagSet& vcEwayTags() {
   return tags;
 }
 
-// Calls enter(n, depth) for each element below `root`, in document order (depth 0: root's children), in
-// pugixml's own walk of the tree.
-template <class Enter>
-void vcWalk(pugi::xml_node root, Enter&& enter) {
-  struct Walker final : pugi::xml_tree_walker {
-    explicit Walker(Enter& fn) : f(fn) {}
-    bool for_each(pugi::xml_node& n) override {
-      if (tally_xml::isElement(n)) f(n, depth());
-      return true;
-    }
-    Enter& f;
-  } walker(enter);
-  root.traverse(walker);
+// The first node after `n`'s subtree in document order, below `root`; nullptr when the subtree runs to
+// the end of root's.
+const void* vcAfter(pugi::xml_node n, pugi::xml_node root) {
+  for (pugi::xml_node a = n; !tally_xml::sameNode(a, root); a = a.parent()) {
+    const pugi::xml_node next = a.next_sibling();
+    if (!tally_xml::isNull(next)) return tally_xml::nodeId(next);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -356,7 +351,7 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   eways.clear();
   enum Kind { kAllLedger, kLedger, kStock };
   struct Open {
-    int depth;  // below the voucher: an element at this depth or above is outside the line
+    const void* after;  // the first node past the line's subtree: the walk has left the line there
     Kind kind;
     std::uint32_t line;
   };
@@ -369,11 +364,15 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
   udfAncestors.clear();
   const void* lastUdfChain = nullptr;
   bool mayHoldUdfs = false;
-  vcWalk(el, [&](Node n, int depth) {
-    while (!open.empty() && open.back().depth >= depth) open.pop_back();  // the lines that ended
+  // Every node in pugixml's own walk of the tree: its name first (most match nothing), and only a node
+  // whose name matters is asked whether it is an element. Lines end by position, not by depth, so no
+  // node's depth is asked for.
+  tally_xml::forEachNode(el, [&](Node n) {
+    while (!open.empty() && open.back().after == tally_xml::nodeId(n)) open.pop_back();  // the lines that ended
     const char* name = n.name();
     const auto first = static_cast<unsigned char>(name[0]);
-    if ((first | 0x20) == 'u' || first >= 0x80) {
+    if (first == 0) return;  // text: elements always have a name
+    if (((first | 0x20) == 'u' || first >= 0x80) && tally_xml::isElement(n)) {
       mayHoldUdfs = true;
       // Up to the voucher, or to where the last such element's chain began (it holds all above).
       const void* chainStart = nullptr;
@@ -389,41 +388,45 @@ Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
       case 'B':
         if (open.empty()) break;
         if (tally_xml::nameIs(n, "BILLALLOCATIONS.LIST")) {
+          if (!tally_xml::isElement(n)) break;
           for (const Open& o : open)
             if (o.kind != kStock) (o.kind == kAllLedger ? p.allLedger : p.ledger).bills.push_back({o.line, n});
         } else if (tally_xml::nameIs(n, "BANKALLOCATIONS.LIST")) {
+          if (!tally_xml::isElement(n)) break;
           for (const Open& o : open) {
             if (o.kind == kStock) continue;
             Node& bank = (o.kind == kAllLedger ? p.allLedger : p.ledger).banks[o.line];
             if (!bank) bank = n;
           }
-        } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST")) {
+        } else if (tally_xml::nameIs(n, "BATCHALLOCATIONS.LIST") && tally_xml::isElement(n)) {
           for (const Open& o : open)
             if (o.kind == kStock) p.batches.push_back({o.line, n});
         }
         break;
       case 'E':
-        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && depth == 0) eways.push_back(n);
+        if (tally_xml::nameIs(n, "EWAYBILLDETAILS.LIST") && tally_xml::isElement(n) &&
+            tally_xml::sameNode(n.parent(), el))
+          eways.push_back(n);
         break;
       case 'A':
-        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST")) {
-          open.push_back({depth, kAllLedger, std::uint32_t(p.allLedger.lines.size())});
+        if (tally_xml::nameIs(n, "ALLLEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+          open.push_back({vcAfter(n, el), kAllLedger, std::uint32_t(p.allLedger.lines.size())});
           p.allLedger.lines.push_back(n);
           p.allLedger.banks.emplace_back();
-        } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST")) {
-          open.push_back({depth, kStock, std::uint32_t(p.stock.size())});
+        } else if (tally_xml::nameIs(n, "ALLINVENTORYENTRIES.LIST") && tally_xml::isElement(n)) {
+          open.push_back({vcAfter(n, el), kStock, std::uint32_t(p.stock.size())});
           p.stock.push_back(n);
         }
         break;
       case 'L':
-        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST")) {
-          open.push_back({depth, kLedger, std::uint32_t(p.ledger.lines.size())});
+        if (tally_xml::nameIs(n, "LEDGERENTRIES.LIST") && tally_xml::isElement(n)) {
+          open.push_back({vcAfter(n, el), kLedger, std::uint32_t(p.ledger.lines.size())});
           p.ledger.lines.push_back(n);
           p.ledger.banks.emplace_back();
         }
         break;
       case 'V':
-        if (nested && tally_xml::nameIs(n, "VOUCHER")) nested->push_back(n);
+        if (nested && tally_xml::nameIs(n, "VOUCHER") && tally_xml::isElement(n)) nested->push_back(n);
         break;
       default:
         break;
