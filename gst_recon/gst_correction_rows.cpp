@@ -6,17 +6,30 @@
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_doc.h"
 
+#include <algorithm>
+
 namespace gst_recon {
 
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
+namespace {
+// The texts a portal row is made of, each member's value before it becomes JSON.
+struct PortalTexts {
+  QString gstin, supplier, docNo, isoDate, returnPeriod;
+};
+
+Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore, PortalTexts& texts) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
+  texts.gstin = doc.supplierGstin().trimmed().toUpper();
+  texts.supplier = doc.supplierName().trimmed();
+  texts.docNo = doc.docNo();
+  texts.isoDate = gstIsoDate(doc.docDate());
+  texts.returnPeriod = doc.returnPeriod();
   Json row = gstObject(13 + roomForMore);
-  gstAppend(row, "gstin", json::fromQString(doc.supplierGstin().trimmed().toUpper()));
-  gstAppend(row, "supplier", json::fromQString(doc.supplierName().trimmed()));
-  gstAppend(row, "portalInvoiceNo", json::fromQString(doc.docNo()));
-  gstAppend(row, "portalDate", json::fromQString(gstIsoDate(doc.docDate())));
-  gstAppend(row, "returnPeriodRaw", json::fromQString(doc.returnPeriod()));
+  gstAppend(row, "gstin", json::fromQString(texts.gstin));
+  gstAppend(row, "supplier", json::fromQString(texts.supplier));
+  gstAppend(row, "portalInvoiceNo", json::fromQString(texts.docNo));
+  gstAppend(row, "portalDate", json::fromQString(texts.isoDate));
+  gstAppend(row, "returnPeriodRaw", json::fromQString(texts.returnPeriod));
   gstAppend(row, "portalTaxable", gstRoundToPaise(doc.taxableValue()));
   gstAppend(row, "portalTax", gstRoundToPaise(doc.totalTax()));
   gstAppend(row, "portalValue", value);
@@ -27,6 +40,70 @@ Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double am
   // An unreadable date is the empty text, which sorts before the year's first day.
   gstAppend(row, "prevYearFiledLate", !negligible && gstYmd(doc.docDate()) < fyStart);
   return row;
+}
+
+// A text that comes back unchanged from its UTF-8 form is what reading the member gives; any other (a lone
+// surrogate, the empty text) is read from the row itself.
+QString sameText(const QString& text, const Json& row, std::string_view key) {
+  return !text.isEmpty() && QStringView(text).isValidUtf16() ? text : s(row, key);
+}
+
+void readNumbers(const Json& row, GstBillFacts& f) {
+  f.portalTaxable = n(row, "portalTaxable");
+  f.portalTax = n(row, "portalTax");
+  f.portalValue = n(row, "portalValue");
+  f.amendedFrom = n(row, "amendedFrom");
+  f.isAmendment = isTrue(row, "isAmendment");
+  f.reverseCharge = isTrue(row, "reverseCharge");
+  f.negligible = isTrue(row, "negligible");
+  f.prevYearFiledLate = isTrue(row, "prevYearFiledLate");
+  f.gstinKey = f.gstin.trimmed().toUpper();
+  f.day = day(f.portalDate);
+}
+}  // namespace
+
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
+  PortalTexts texts;
+  return portalRow(doc, fyStart, amendedFrom, roomForMore, texts);
+}
+
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts) {
+  PortalTexts texts;
+  Json row = portalRow(doc, fyStart, amendedFrom, 0, texts);
+  facts.gstin = sameText(texts.gstin, row, "gstin");
+  facts.supplier = sameText(texts.supplier, row, "supplier");
+  facts.portalInvoiceNo = sameText(texts.docNo, row, "portalInvoiceNo");
+  facts.portalDate = sameText(texts.isoDate, row, "portalDate");
+  facts.returnPeriodRaw = sameText(texts.returnPeriod, row, "returnPeriodRaw");
+  readNumbers(row, facts);
+  return row;
+}
+
+GstBillFacts gstReadBillFacts(const Json& row) {
+  GstBillFacts f;
+  f.gstin = s(row, "gstin");
+  f.supplier = s(row, "supplier");
+  f.portalInvoiceNo = s(row, "portalInvoiceNo");
+  f.portalDate = s(row, "portalDate");
+  f.returnPeriodRaw = s(row, "returnPeriodRaw");
+  readNumbers(row, f);
+  return f;
+}
+
+GstBillTable gstReadBills(const std::vector<Json>& rows) {
+  GstBillTable t;
+  t.facts.reserve(rows.size());
+  for (const Json& r : rows) t.facts.push_back(gstReadBillFacts(r));
+  t.bills.reserve(rows.size());
+  for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
+  return t;
+}
+
+std::vector<int> gstBiggestFirst(const GstBills& bills) {
+  std::vector<int> order(bills.size());
+  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bills[size_t(a)]->portalValue > bills[size_t(b)]->portalValue; });
+  return order;
 }
 
 Json gstBooksCorrectionRow(const GstBvpRow& r) {

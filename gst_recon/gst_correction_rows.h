@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <vector>
 
 namespace gst_recon {
 
@@ -14,5 +15,44 @@ class GstBvpRow;
 // roomForMore: keys the caller will append, reserved with the row's own.
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore = 0);
 Json gstBooksCorrectionRow(const GstBvpRow& row);
+
+// A portal correction row read once, each member exactly as s(), n() and isTrue() read it, so an explainer
+// that runs over many bills compares plain fields instead of searching every row's members again.
+struct GstBillFacts {
+  QString gstin;
+  QString gstinKey;  // gstin trimmed and upper-cased
+  QString supplier;
+  QString portalInvoiceNo;
+  QString portalDate;
+  QString returnPeriodRaw;
+  double portalTaxable = 0;
+  double portalTax = 0;
+  double portalValue = 0;
+  double amendedFrom = 0;
+  qint64 day = 0;  // of portalDate; 0 when none
+  bool isAmendment = false;
+  bool reverseCharge = false;
+  bool negligible = false;
+  bool prevYearFiledLate = false;
+};
+// The bills an explainer reads, in the order of its list; positions in answers are positions here.
+using GstBills = std::vector<const GstBillFacts*>;
+
+GstBillFacts gstReadBillFacts(const Json& row);
+// The row and its facts at once; the facts share the document's texts where the row holds them unchanged.
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts);
+// Every row's facts, and the list pointing at them.
+struct GstBillTable {
+  GstBillTable() = default;
+  GstBillTable(GstBillTable&&) = default;
+  GstBillTable& operator=(GstBillTable&&) = default;
+  GstBillTable(const GstBillTable&) = delete;  // the list points into this table's own facts
+  GstBillTable& operator=(const GstBillTable&) = delete;
+  std::vector<GstBillFacts> facts;
+  GstBills bills;
+};
+GstBillTable gstReadBills(const std::vector<Json>& rows);
+// Positions by portal value, largest first; equal values keep ascending position.
+std::vector<int> gstBiggestFirst(const GstBills& bills);
 
 }  // namespace gst_recon

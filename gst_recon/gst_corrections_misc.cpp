@@ -77,20 +77,29 @@ class DayNumbers {
 };
 }  // namespace
 
-GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
+namespace {
+const Json& voucherRowAt(const GstRows& rows, size_t i) { return rows[i]; }
+const Json& voucherRowAt(const GstRowRefs& rows, size_t i) { return *rows[i]; }
+
+template <class Rows>
+GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& portal) {
   std::vector<char> pairedB(books.size(), 0), pairedP(portal.size(), 0);
   std::vector<GstWrongAmountPair> pairs;
-  const std::vector<int> order = biggestFirst(portal);
+  const std::vector<int> order = gstBiggestFirst(portal);
   // What both sweeps compare, read once per row.
   // The numbers are kept reduced to their letters and digits, the form the document test compares.
   std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
-  for (size_t j = 0; j < books.size(); ++j)
-    bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(books[j], "booksInvoiceNo"));
-  for (size_t q = 0; q < portal.size(); ++q)
-    portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = docDigitsAndLetters(s(portal[q], "portalInvoiceNo"));
   QHash<QString, DayNumbers> booksByDate, portalByDate;  // dates compare as text
-  for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].add(bookNo[j], int(j));
-  for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].add(portalNo[q], int(q));
+  for (size_t j = 0; j < books.size(); ++j) {
+    const Json& b = voucherRowAt(books, j);
+    bookGstin[j] = s(b, "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(b, "booksInvoiceNo"));
+    booksByDate[s(b, "bookDate")].add(bookNo[j], int(j));
+  }
+  for (size_t q = 0; q < portal.size(); ++q) {
+    const GstBillFacts& P = *portal[q];
+    portalGstin[q] = P.gstin.toUpper(), portalNo[q] = docDigitsAndLetters(P.portalInvoiceNo);
+    portalByDate[P.portalDate].add(portalNo[q], int(q));
+  }
   for (DayNumbers& d : booksByDate) d.finish();
   for (DayNumbers& d : portalByDate) d.finish();
   const DayNumbers none;
@@ -101,9 +110,8 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
       if (pairedP[size_t(pi)]) continue;
-      const Json& P = portal[size_t(pi)];
       const QString& gstin = portalGstin[size_t(pi)];
-      const QString date = s(P, "portalDate");
+      const QString& date = portal[size_t(pi)]->portalDate;
       if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
@@ -142,13 +150,13 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   sweep(false);
   // Two pairs of one GSTIN whose vouchers hold each other's amounts: only pairs of the same GSTIN text are compared.
   QHash<QString, std::vector<size_t>> pairsByGstin;
-  for (size_t i = 0; i < pairs.size(); ++i) pairsByGstin[s(portal[size_t(pairs[i].portalIndex)], "gstin")].push_back(i);
+  for (size_t i = 0; i < pairs.size(); ++i) pairsByGstin[portal[size_t(pairs[i].portalIndex)]->gstin].push_back(i);
   for (const auto& same : pairsByGstin) {
     if (same.size() < 2) continue;
     std::vector<double> portalValue, booksValue;
     for (size_t i : same) {
-      portalValue.push_back(n(portal[size_t(pairs[i].portalIndex)], "portalValue"));
-      booksValue.push_back(n(books[size_t(pairs[i].booksIndex)], "booksValue"));
+      portalValue.push_back(portal[size_t(pairs[i].portalIndex)]->portalValue);
+      booksValue.push_back(n(voucherRowAt(books, size_t(pairs[i].booksIndex)), "booksValue"));
     }
     for (size_t a = 0; a < same.size(); ++a)
       for (size_t b = a + 1; b < same.size(); ++b) {
@@ -165,6 +173,13 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
     if (!pairedP[i]) out.unpairedPortal.push_back(int(i));
   return out;
 }
+}  // namespace
+
+GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
+  return sameBillWrongAmount(books, gstReadBills(portal).bills);
+}
+
+GstWrongAmountResult gstSameBillWrongAmountOver(const GstRowRefs& books, const GstBills& portal) { return sameBillWrongAmount(books, portal); }
 
 std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRows& noGstRows, const QSet<QString>& primaryTypes) {
   std::pair<std::vector<int>, std::vector<int>> out;
@@ -174,16 +189,26 @@ std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRo
 }
 
 std::vector<int> gstCreditClaimedNoGstin(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
-  QSet<QString> numbers;
-  for (const Json& r : rest) numbers.insert(normalizeDocNo(s(r, "portalInvoiceNo")));
-  numbers.remove(QString());
+  return gstCreditClaimedNoGstinOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  // The bills' numbers are read only when some voucher without a GSTIN claims credit.
   std::vector<int> out;
+  QSet<QString> numbers;
+  bool read = false;
   for (size_t j = 0; j < candidates.size(); ++j) {
     const GstCandidate& c = candidates[j];
     if (c.src != QLatin1String("nokey") || claimed[j]) continue;
     if (!(c.booksGst > 0) || !(c.booksValue > 0) || gstIsAccountLedger(c.supplier)) continue;
     const QString no = c.booksInvoiceNo.trimmed();
-    if (no.isEmpty() || numbers.contains(normalizeDocNo(no))) continue;
+    if (no.isEmpty()) continue;
+    if (!read) {
+      for (const GstBillFacts* r : rest) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
+      numbers.remove(QString());
+      read = true;
+    }
+    if (numbers.contains(normalizeDocNo(no))) continue;
     out.push_back(int(j));
   }
   return out;
@@ -199,26 +224,35 @@ int gstReturnPeriodOrder(const QString& text) {
 }
 
 std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const GstRows& pairRows) {
+  return gstSupersededByAmendmentOver(gstReadBills(rest).bills, pairRows);
+}
+
+std::vector<GstSupersession> gstSupersededByAmendmentOver(const GstBills& rest, const GstRows& pairRows) {
   // Only amendments can supersede; look them up by GSTIN instead of scanning every pair per original.
   QHash<QString, std::vector<int>> amendments;
   for (size_t j = 0; j < pairRows.size(); ++j)
     if (isTrue(pairRows[j], "isAmendment")) amendments[s(pairRows[j], "gstin").trimmed().toUpper()].push_back(int(j));
   std::vector<std::vector<int>> lists(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
-    const Json& o = rest[i];
-    const QString gstin = s(o, "gstin").trimmed().toUpper(), number = normalizeDocNo(s(o, "portalInvoiceNo"));
-    const QString date = s(o, "portalDate");
-    const int period = gstReturnPeriodOrder(s(o, "returnPeriodRaw"));
-    if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || isTrue(o, "isAmendment")) continue;
-    for (int j : amendments.value(gstin)) {
+    const GstBillFacts& o = *rest[i];
+    // A GSTIN no amendment names leaves this bill's list empty, so nothing else of it is read.
+    const auto same = amendments.constFind(o.gstinKey);
+    if (same == amendments.constEnd()) continue;
+    const QString& gstin = o.gstinKey;
+    const QString number = normalizeDocNo(o.portalInvoiceNo);
+    const QString& date = o.portalDate;
+    const int period = gstReturnPeriodOrder(o.returnPeriodRaw);
+    if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || o.isAmendment) continue;
+    for (int j : *same) {
       const Json& a = pairRows[size_t(j)];
       if (normalizeDocNo(s(a, "originalDocNo")) != number || gstIsoDate(s(a, "originalDocDate")) != date) continue;
       if (s(a, "portalDate") != date || !(period < gstReturnPeriodOrder(s(a, "returnPeriodRaw")))) continue;
       if (normalizeDocNo(s(a, "portalInvoiceNo")) == number) continue;
       const QString name = s(a, "portalSupplier").isEmpty() ? s(a, "supplier") : s(a, "portalSupplier");
-      if (!gstNamesAgree(name, s(o, "supplier"))) continue;
-      bool close = true;
-      for (const char* k : {"portalTaxable", "portalTax", "portalValue"}) close = close && std::llabs(paise(n(o, k)) - paise(n(a, k))) <= 1;
+      if (!gstNamesAgree(name, o.supplier)) continue;
+      const bool close = std::llabs(paise(o.portalTaxable) - paise(n(a, "portalTaxable"))) <= 1 &&
+                         std::llabs(paise(o.portalTax) - paise(n(a, "portalTax"))) <= 1 &&
+                         std::llabs(paise(o.portalValue) - paise(n(a, "portalValue"))) <= 1;
       if (close) lists[i].push_back(j);
     }
   }
