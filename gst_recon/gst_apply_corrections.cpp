@@ -112,9 +112,17 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   std::vector<Json> portalDicts;
   portalDicts.reserve(portalOnly.size());
   std::vector<GstBillFacts> portalFacts(portalOnly.size());
+  // A year has a few hundred dates: bills of one date share its text rather than each holding a copy.
+  QSet<QString> dates;
   for (size_t p = 0; p < portalDocPos.size(); ++p) {
     const GstDoc& d = *docs[size_t(portalDocPos[p])];
-    portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, portalFacts[p]));
+    GstBillFacts& f = portalFacts[p];
+    portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, f));
+    if (f.portalDate.isEmpty()) continue;
+    if (const auto seen = dates.constFind(f.portalDate); seen != dates.constEnd())
+      f.portalDate = *seen;
+    else
+      dates.insert(f.portalDate);
   }
   auto billsAt = [&](const std::vector<int>& positions) {
     GstBills out;
@@ -503,9 +511,10 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     pairMaps.reserve(pairs.size());
     for (const GstMatchPair& pr : pairs) {
       const GstDoc& D = *docs[size_t(pr.portalIndex)];
-      // Only an amendment can supersede a bill; any other pair is read for that flag alone.
+      // Only an amendment can supersede a bill; any other pair is read for that flag alone, which a null
+      // (no members, nothing allocated) answers as an empty object would.
       if (!D.isAmendment()) {
-        pairMaps.push_back(Json::object());
+        pairMaps.emplace_back();
         continue;
       }
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;

@@ -23,6 +23,14 @@ Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, si
   texts.supplier = doc.supplierName().trimmed();
   texts.docNo = doc.docNo();
   texts.isoDate = gstIsoDate(doc.docDate());
+  // The date read once: its yyyymmdd is the ISO text without its dashes ("" when unreadable).
+  char16_t ymd[8];
+  const qsizetype ymdSize = texts.isoDate.isEmpty() ? 0 : 8;
+  if (ymdSize) {
+    const QChar* iso = texts.isoDate.constData();
+    for (int i = 0, k = 0; i < 10; ++i)
+      if (i != 4 && i != 7) ymd[k++] = iso[i].unicode();
+  }
   texts.returnPeriod = doc.returnPeriod();
   Json row = gstObject(13 + roomForMore);
   gstAppend(row, "gstin", json::fromQString(texts.gstin));
@@ -38,7 +46,7 @@ Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, si
   gstAppend(row, "amendedFrom", gstRoundToPaise(amendedFrom));
   gstAppend(row, "negligible", negligible);
   // An unreadable date is the empty text, which sorts before the year's first day.
-  gstAppend(row, "prevYearFiledLate", !negligible && gstYmd(doc.docDate()) < fyStart);
+  gstAppend(row, "prevYearFiledLate", !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart));
   return row;
 }
 
@@ -57,6 +65,7 @@ void readNumbers(const Json& row, GstBillFacts& f) {
   f.reverseCharge = isTrue(row, "reverseCharge");
   f.negligible = isTrue(row, "negligible");
   f.prevYearFiledLate = isTrue(row, "prevYearFiledLate");
+  f.gstinUpper = f.gstin.toUpper();
   f.gstinKey = f.gstin.trimmed().toUpper();
   f.day = day(f.portalDate);
 }

@@ -20,7 +20,8 @@ Json gstBooksCorrectionRow(const GstBvpRow& row);
 // that runs over many bills compares plain fields instead of searching every row's members again.
 struct GstBillFacts {
   QString gstin;
-  QString gstinKey;  // gstin trimmed and upper-cased
+  QString gstinKey;    // gstin trimmed and upper-cased
+  QString gstinUpper;  // gstin upper-cased
   QString supplier;
   QString portalInvoiceNo;
   QString portalDate;

@@ -88,34 +88,47 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
   const std::vector<int> order = gstBiggestFirst(portal);
   // What both sweeps compare, read once per row.
   // The numbers are kept reduced to their letters and digits, the form the document test compares.
-  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
-  QHash<QString, DayNumbers> booksByDate, portalByDate;  // dates compare as text
+  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalNo(portal.size());
+  std::vector<const QString*> portalGstin(portal.size());
+  // Dates compare as text: each distinct text is numbered once, and each side keeps its rows' numbers by date.
+  QHash<QString, int> dateIds;
+  auto dateId = [&](const QString& date) {
+    auto it = dateIds.constFind(date);
+    if (it == dateIds.constEnd()) it = dateIds.insert(date, int(dateIds.size()));
+    return *it;
+  };
+  std::vector<int> portalDate(portal.size());
+  std::vector<DayNumbers> booksByDate, portalByDate;
   for (size_t j = 0; j < books.size(); ++j) {
     const Json& b = voucherRowAt(books, j);
     bookGstin[j] = s(b, "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(b, "booksInvoiceNo"));
-    booksByDate[s(b, "bookDate")].add(bookNo[j], int(j));
+    const int id = dateId(s(b, "bookDate"));
+    if (size_t(id) >= booksByDate.size()) booksByDate.resize(size_t(id) + 1);
+    booksByDate[size_t(id)].add(bookNo[j], int(j));
   }
   for (size_t q = 0; q < portal.size(); ++q) {
     const GstBillFacts& P = *portal[q];
-    portalGstin[q] = P.gstin.toUpper(), portalNo[q] = docDigitsAndLetters(P.portalInvoiceNo);
-    portalByDate[P.portalDate].add(portalNo[q], int(q));
+    portalGstin[q] = &P.gstinUpper;
+    portalNo[q] = docDigitsAndLetters(P.portalInvoiceNo);
+    // An empty date pairs nothing, so it needs no number.
+    portalDate[q] = P.portalDate.isEmpty() ? -1 : dateId(P.portalDate);
   }
+  booksByDate.resize(dateIds.size());
+  portalByDate.resize(dateIds.size());
+  for (size_t q = 0; q < portal.size(); ++q)
+    if (portalDate[q] >= 0) portalByDate[size_t(portalDate[q])].add(portalNo[q], int(q));
   for (DayNumbers& d : booksByDate) d.finish();
-  for (DayNumbers& d : portalByDate) d.finish();
-  const DayNumbers none;
-  auto onDate = [&](const QHash<QString, DayNumbers>& byDate, const QString& date) -> const DayNumbers& {
-    const auto it = byDate.constFind(date);
-    return it == byDate.constEnd() ? none : *it;
-  };
+  // A bill's own date is sorted only when some voucher of it is first looked back from.
+  std::vector<char> portalSorted(portalByDate.size(), 0);
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
       if (pairedP[size_t(pi)]) continue;
-      const QString& gstin = portalGstin[size_t(pi)];
-      const QString& date = portal[size_t(pi)]->portalDate;
-      if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
+      const QString& gstin = *portalGstin[size_t(pi)];
+      const int date = portalDate[size_t(pi)];
+      if (date < 0 || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
-      onDate(booksByDate, date).forEachPartner(portalNo[size_t(pi)], [&](int jj) {
+      booksByDate[size_t(date)].forEachPartner(portalNo[size_t(pi)], [&](int jj) {
         const size_t j = size_t(jj);
         if (pairedB[j]) return;
         if (matchGstin && bookGstin[j] != gstin) return;
@@ -131,11 +144,12 @@ GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& port
         ++count;
       });
       if (count != 1) continue;
+      if (!portalSorted[size_t(date)]) portalByDate[size_t(date)].finish(), portalSorted[size_t(date)] = 1;
       int back = -1, backCount = 0;
-      onDate(portalByDate, date).forEachPartner(bookNo[size_t(cand)], [&](int qq) {
+      portalByDate[size_t(date)].forEachPartner(bookNo[size_t(cand)], [&](int qq) {
         const size_t q = size_t(qq);
         if (pairedP[q]) return;
-        if (matchGstin && portalGstin[q] != gstin) return;
+        if (matchGstin && *portalGstin[q] != gstin) return;
         if (!sameDocumentKeys(bookNo[size_t(cand)], portalNo[q])) return;
         back = int(q);
         ++backCount;

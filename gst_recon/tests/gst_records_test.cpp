@@ -341,13 +341,14 @@ TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
     const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004, made);
     EXPECT_EQ(row, gstPortalCorrectionRow(*d, "20240401", 40.004)) << text;
     const GstBillFacts read = gstReadBillFacts(row);
-    for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.supplier, read.supplier},
+    for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.gstinUpper, read.gstinUpper}, {made.supplier, read.supplier},
                                {made.portalInvoiceNo, read.portalInvoiceNo}, {made.portalDate, read.portalDate},
                                {made.returnPeriodRaw, read.returnPeriodRaw}}) {
       EXPECT_EQ(a, b) << text;
       EXPECT_EQ(a.isNull(), b.isNull()) << text;
     }
     EXPECT_EQ(made.gstinKey, s(row, "gstin").trimmed().toUpper()) << text;
+    EXPECT_EQ(made.gstinUpper, s(row, "gstin").toUpper()) << text;
     EXPECT_EQ(made.day, day(s(row, "portalDate"))) << text;
     for (const auto& [a, b] : {std::pair{made.portalTaxable, read.portalTaxable}, {made.portalTax, read.portalTax},
                                {made.portalValue, read.portalValue}, {made.amendedFrom, read.amendedFrom}})
