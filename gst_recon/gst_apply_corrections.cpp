@@ -114,10 +114,12 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   std::vector<GstBillFacts> portalFacts(portalOnly.size());
   // A year has a few hundred dates: bills of one date share its text rather than each holding a copy.
   QSet<QString> dates;
+  GstGstinKeyIds gstinKeyIds;
   for (size_t p = 0; p < portalDocPos.size(); ++p) {
     const GstDoc& d = *docs[size_t(portalDocPos[p])];
     GstBillFacts& f = portalFacts[p];
     portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, f));
+    gstinKeyIds.number(f);
     if (f.portalDate.isEmpty()) continue;
     if (const auto seen = dates.constFind(f.portalDate); seen != dates.constEnd())
       f.portalDate = *seen;

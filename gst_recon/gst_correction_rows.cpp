@@ -99,10 +99,17 @@ GstBillFacts gstReadBillFacts(const Json& row) {
   return f;
 }
 
+void GstGstinKeyIds::number(GstBillFacts& facts) {
+  auto it = ids_.constFind(facts.gstinKey);
+  if (it == ids_.constEnd()) it = ids_.insert(facts.gstinKey, int(ids_.size()));
+  facts.gstinKeyId = *it;
+}
+
 GstBillTable gstReadBills(const std::vector<Json>& rows) {
   GstBillTable t;
   t.facts.reserve(rows.size());
-  for (const Json& r : rows) t.facts.push_back(gstReadBillFacts(r));
+  GstGstinKeyIds ids;
+  for (const Json& r : rows) ids.number(t.facts.emplace_back(gstReadBillFacts(r)));
   t.bills.reserve(rows.size());
   for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
   return t;

@@ -3,6 +3,7 @@
 // amounts rounded to paise and dates in one form. Keys always present, in a fixed order.
 #include "core/json.h"
 
+#include <QHash>
 #include <QString>
 #include <cstddef>
 #include <vector>
@@ -19,25 +20,37 @@ Json gstBooksCorrectionRow(const GstBvpRow& row);
 // A portal correction row read once, each member exactly as s(), n() and isTrue() read it, so an explainer
 // that runs over many bills compares plain fields instead of searching every row's members again.
 struct GstBillFacts {
+  // What most passes compare comes first, so such a pass reads about one cache line of each bill.
+  double portalTax = 0;
+  double portalValue = 0;
+  qint64 day = 0;      // of portalDate; 0 when none
+  int gstinKeyId = 0;  // equal for bills of one table with equal gstinKey, and only for those
+  bool isAmendment = false;
+  bool reverseCharge = false;
+  bool negligible = false;
+  bool prevYearFiledLate = false;
+  QString gstinKey;  // gstin trimmed and upper-cased
+  double portalTaxable = 0;
+  double amendedFrom = 0;
   QString gstin;
-  QString gstinKey;    // gstin trimmed and upper-cased
   QString gstinUpper;  // gstin upper-cased
   QString supplier;
   QString portalInvoiceNo;
   QString portalDate;
   QString returnPeriodRaw;
-  double portalTaxable = 0;
-  double portalTax = 0;
-  double portalValue = 0;
-  double amendedFrom = 0;
-  qint64 day = 0;  // of portalDate; 0 when none
-  bool isAmendment = false;
-  bool reverseCharge = false;
-  bool negligible = false;
-  bool prevYearFiledLate = false;
 };
-// The bills an explainer reads, in the order of its list; positions in answers are positions here.
+// The bills an explainer reads, in the order of its list; positions in answers are positions here. All of
+// one list come from one table, so their gstinKeyId compare.
 using GstBills = std::vector<const GstBillFacts*>;
+// Numbers the GSTIN keys of one table as its bills are made, in order of first appearance.
+class GstGstinKeyIds {
+ public:
+  void number(GstBillFacts& facts);
+  int count() const { return int(ids_.size()); }
+
+ private:
+  QHash<QString, int> ids_;
+};
 
 GstBillFacts gstReadBillFacts(const Json& row);
 // The row and its facts at once; the facts share the document's texts where the row holds them unchanged.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 namespace gst_recon {
@@ -247,17 +248,25 @@ std::vector<GstSupersession> gstSupersededByAmendmentOver(const GstBills& rest, 
   for (size_t j = 0; j < pairRows.size(); ++j)
     if (isTrue(pairRows[j], "isAmendment")) amendments[s(pairRows[j], "gstin").trimmed().toUpper()].push_back(int(j));
   std::vector<std::vector<int>> lists(rest.size());
+  std::vector<std::optional<const std::vector<int>*>> amendmentsOf;  // by the bills' GSTIN number
   for (size_t i = 0; i < rest.size(); ++i) {
     const GstBillFacts& o = *rest[i];
-    // A GSTIN no amendment names leaves this bill's list empty, so nothing else of it is read.
-    const auto same = amendments.constFind(o.gstinKey);
-    if (same == amendments.constEnd()) continue;
+    // A GSTIN no amendment names leaves this bill's list empty, so nothing else of it is read; each GSTIN
+    // of the bills is looked up once.
+    if (size_t(o.gstinKeyId) >= amendmentsOf.size()) amendmentsOf.resize(size_t(o.gstinKeyId) + 1);
+    std::optional<const std::vector<int>*>& found = amendmentsOf[size_t(o.gstinKeyId)];
+    if (!found) {
+      const auto it = amendments.constFind(o.gstinKey);
+      found = it == amendments.constEnd() ? nullptr : &*it;
+    }
+    if (!*found) continue;
+    const std::vector<int>& same = **found;
     const QString& gstin = o.gstinKey;
     const QString number = normalizeDocNo(o.portalInvoiceNo);
     const QString& date = o.portalDate;
     const int period = gstReturnPeriodOrder(o.returnPeriodRaw);
     if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || o.isAmendment) continue;
-    for (int j : *same) {
+    for (int j : same) {
       const Json& a = pairRows[size_t(j)];
       if (normalizeDocNo(s(a, "originalDocNo")) != number || gstIsoDate(s(a, "originalDocDate")) != date) continue;
       if (s(a, "portalDate") != date || !(period < gstReturnPeriodOrder(s(a, "returnPeriodRaw")))) continue;

@@ -60,9 +60,9 @@ std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>&
   return out;
 }
 
-// A group of bills of one GSTIN, value and tax (whole paise).
+// A group of bills of one GSTIN (by its number in the bills' table), value and tax (whole paise).
 struct BillGroupKey {
-  QString gstin;
+  int gstin = 0;
   qint64 value = 0, tax = 0;
   bool operator==(const BillGroupKey& o) const { return value == o.value && tax == o.tax && gstin == o.gstin; }
 };
@@ -112,37 +112,33 @@ GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstC
   const ValueIndex index(candidates);
   // How many bills name each voucher among their candidates.
   std::vector<int> holders(candidates.size(), 0);
-  for (size_t p = 0; p < rest.size(); ++p) {
-    const GstBillFacts& r = *rest[p];
-    // Computed before anything is handed out, so `taken` is still the claimed set here.
-    if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitting(taken, candidates, index, r);
-    for (int c : cands[p]) ++holders[size_t(c)];
-  }
   struct Group {
     qint64 v = 0;
-    QString g;
+    const QString* g = nullptr;
     std::vector<int> members;
   };
   std::vector<Group> groups;
   QHash<BillGroupKey, size_t> at;
   for (size_t p = 0; p < rest.size(); ++p) {
     const GstBillFacts& r = *rest[p];
-    const QString& G = r.gstinKey;
+    // Computed before anything is handed out, so `taken` is still the claimed set here.
+    if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitting(taken, candidates, index, r);
+    for (int c : cands[p]) ++holders[size_t(c)];
     const double T = r.portalTax;
-    if (G.isEmpty() || !(T > 0)) continue;
+    if (r.gstinKey.isEmpty() || !(T > 0)) continue;
     const qint64 v = pyPaise(r.portalValue), t = pyPaise(T);
-    BillGroupKey key{G, v, t};
+    const BillGroupKey key{r.gstinKeyId, v, t};
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
-      at.insert(std::move(key), groups.size());
-      groups.push_back({v, G, {int(p)}});
+      at.insert(key, groups.size());
+      groups.push_back({v, &r.gstinKey, {int(p)}});
     } else {
       groups[*it].members.push_back(int(p));
     }
   }
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     if (a.v != b.v) return a.v > b.v;
-    return a.g < b.g;
+    return *a.g < *b.g;
   });
   std::vector<char> explained(rest.size(), 0);
   GstPoolPairs out;

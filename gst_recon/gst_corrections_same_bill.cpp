@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <numeric>
 
 namespace gst_recon {
@@ -126,7 +127,8 @@ template <class Rows>
 GstBillTable factsOfRows(const Rows& rows) {
   GstBillTable t;
   t.facts.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) t.facts.push_back(gstReadBillFacts(rowAt(rows, i)));
+  GstGstinKeyIds ids;
+  for (size_t i = 0; i < rows.size(); ++i) ids.number(t.facts.emplace_back(gstReadBillFacts(rowAt(rows, i))));
   for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
   return t;
 }
@@ -159,6 +161,8 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const GstBills& port
       byGstinDay[s(b, "gstin").trimmed().toUpper()].emplace_back(bookDay[j], int(j));
   }
   for (auto& list : byGstinDay) std::sort(list.begin(), list.end());
+  using DayList = std::vector<std::pair<qint64, int>>;
+  std::vector<std::optional<const DayList*>> vouchersOf;  // by the bills' GSTIN number; none until looked up
   for (size_t i = 0; i < portal.size(); ++i) {
     const GstBillFacts& p = *portal[i];
     const QString& g = p.gstinKey;
@@ -167,8 +171,15 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const GstBills& port
     if (g.isEmpty() || d == 0 || !(x > 0) || !(t > 0) || !(v > 0)) continue;
     if (p.reverseCharge || p.isAmendment || p.negligible || p.prevYearFiledLate) continue;
     if (p.amendedFrom != 0 || !gstCloseToPaisa(v, x + t)) continue;
-    const auto sameGstin = byGstinDay.constFind(g);
-    if (sameGstin == byGstinDay.constEnd()) continue;  // no voucher to merge
+    // Each GSTIN of the bills is looked up once.
+    if (size_t(p.gstinKeyId) >= vouchersOf.size()) vouchersOf.resize(size_t(p.gstinKeyId) + 1);
+    std::optional<const DayList*>& found = vouchersOf[size_t(p.gstinKeyId)];
+    if (!found) {
+      const auto it = byGstinDay.constFind(g);
+      found = it == byGstinDay.constEnd() ? nullptr : &*it;
+    }
+    const DayList* sameGstin = *found;
+    if (!sameGstin) continue;  // no voucher to merge
     const QString& supplier = p.supplier;
     const qint64 supplierId = nameId(supplier);
     std::vector<int> cands;
