@@ -207,25 +207,47 @@ std::vector<int> gstCreditClaimedNoGstin(const GstTaken& claimed, const std::vec
   return gstCreditClaimedNoGstinOver(claimed, candidates, gstReadBills(rest).bills);
 }
 
+namespace {
+// A document number's letters and digits other than zeros, upper-cased, hashed: the part of it that reducing
+// the number (normalizeDocNo) keeps as it is. Two numbers that reduce alike have the same signature, so a
+// bill whose signature no voucher number has is never reduced. None for text past ASCII.
+std::optional<quint64> zeroFreeSignature(QStringView text) {
+  quint64 h = 14695981039346656037ull;
+  for (QChar q : text) {
+    char16_t c = q.unicode();
+    if (c >= 0x80) return std::nullopt;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'1' && c <= u'9'))) continue;
+    h = (h ^ c) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
 std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
-  // The bills' numbers are read only when some voucher without a GSTIN claims credit.
-  std::vector<int> out;
-  QSet<QString> numbers;
-  bool read = false;
+  // The vouchers without a GSTIN that claim credit, each with its number reduced; the bills' numbers are
+  // reduced only where one of these could be among them.
+  std::vector<std::pair<int, QString>> asking;
   for (size_t j = 0; j < candidates.size(); ++j) {
     const GstCandidate& c = candidates[j];
     if (c.src != QLatin1String("nokey") || claimed[j]) continue;
     if (!(c.booksGst > 0) || !(c.booksValue > 0) || gstIsAccountLedger(c.supplier)) continue;
     const QString no = c.booksInvoiceNo.trimmed();
     if (no.isEmpty()) continue;
-    if (!read) {
-      for (const GstBillFacts* r : rest) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
-      numbers.remove(QString());
-      read = true;
-    }
-    if (numbers.contains(normalizeDocNo(no))) continue;
-    out.push_back(int(j));
+    asking.emplace_back(int(j), normalizeDocNo(no));
   }
+  std::vector<int> out;
+  if (asking.empty()) return out;
+  QSet<quint64> signatures;
+  for (const auto& [j, number] : asking) signatures.insert(*zeroFreeSignature(number));  // reduced: ASCII
+  QSet<QString> numbers;
+  for (const GstBillFacts* r : rest) {
+    const auto signature = zeroFreeSignature(r->portalInvoiceNo);
+    if (!signature || signatures.contains(*signature)) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
+  }
+  numbers.remove(QString());
+  for (const auto& [j, number] : asking)
+    if (!numbers.contains(number)) out.push_back(j);
   return out;
 }
 
