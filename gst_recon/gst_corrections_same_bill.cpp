@@ -40,7 +40,9 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
     std::vector<GstDayWindowIndex> byNumber;
   };
   std::vector<Key> keys;
-  QHash<QString, int> keyAt;
+  // A key is the voucher's GSTIN text (numbered) and its whole-paise value.
+  QHash<QString, int> gstinAt;
+  QHash<std::pair<int, qint64>, int> keyAt;
   struct Place {
     int key = 0, member = 0, number = 0, numberMember = 0;
   };
@@ -48,7 +50,10 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
   std::vector<std::vector<int>> members;  // per key: member -> voucher position
   std::vector<std::optional<qint64>> bookDay(books.size());  // none: no date, within every window
   for (size_t j = 0; j < books.size(); ++j) {
-    const QString k = joinKey(s(books[j], "gstin"), QString::number(pyPaise(n(books[j], "booksValue"))));
+    const QString gstin = s(books[j], "gstin");
+    auto g = gstinAt.constFind(gstin);
+    if (g == gstinAt.constEnd()) g = gstinAt.insert(gstin, int(gstinAt.size()));
+    const std::pair<int, qint64> k{*g, pyPaise(n(books[j], "booksValue"))};
     auto at = keyAt.constFind(k);
     if (at == keyAt.constEnd()) {
       at = keyAt.insert(k, int(keys.size()));
@@ -89,11 +94,22 @@ GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) 
 
   GstSameBillResult out;
   std::vector<char> used(books.size(), 0);
+  std::vector<std::optional<int>> gstinOfKey;  // by the bills' GSTIN number
   for (size_t i = 0; i < portal.size(); ++i) {
     const GstBillFacts& p = *portal[i];
     const qint64 d = p.day;
     const std::optional<qint64> at = d != 0 ? std::optional<qint64>(d) : std::nullopt;
-    const auto k = keyAt.constFind(joinKey(p.gstin, QString::number(pyPaise(p.portalValue))));
+    // A GSTIN that shares its key's text is one text for every bill of that key, so it is looked up once.
+    int gstin = -1;
+    if (p.gstin.constData() == p.gstinKey.constData() && p.gstin.size() == p.gstinKey.size()) {
+      if (size_t(p.gstinKeyId) >= gstinOfKey.size()) gstinOfKey.resize(size_t(p.gstinKeyId) + 1);
+      std::optional<int>& known = gstinOfKey[size_t(p.gstinKeyId)];
+      if (!known) known = gstinAt.value(p.gstin, -1);
+      gstin = *known;
+    } else {
+      gstin = gstinAt.value(p.gstin, -1);
+    }
+    const auto k = gstin < 0 ? keyAt.constEnd() : keyAt.constFind({gstin, pyPaise(p.portalValue)});
     int member = GstDayWindowIndex::none;
     if (k != keyAt.constEnd()) {
       Key& key = keys[size_t(*k)];
