@@ -116,9 +116,11 @@ GstBillTable gstReadBills(const std::vector<Json>& rows) {
 }
 
 std::vector<int> gstBiggestFirst(const GstBills& bills) {
+  // The values side by side, so the sort compares them without reaching into each bill.
   std::vector<int> order(bills.size());
-  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bills[size_t(a)]->portalValue > bills[size_t(b)]->portalValue; });
+  std::vector<double> values(bills.size());
+  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i), values[i] = bills[i]->portalValue;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
   return order;
 }
 
