@@ -11,14 +11,23 @@
 namespace gst_recon {
 
 namespace {
-// The texts a portal row is made of, each member's value before it becomes JSON.
+// The values a portal row is made of, each member's value before it becomes JSON.
 struct PortalTexts {
   QString gstin, supplier, docNo, isoDate, returnPeriod;
+  double taxable = 0, tax = 0, value = 0, amendedFrom = 0;
+  bool isAmendment = false, reverseCharge = false, negligible = false, prevYearFiledLate = false;
 };
 
 Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore, PortalTexts& texts) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
+  texts.value = value;
+  texts.negligible = negligible;
+  texts.taxable = gstRoundToPaise(doc.taxableValue());
+  texts.tax = gstRoundToPaise(doc.totalTax());
+  texts.amendedFrom = gstRoundToPaise(amendedFrom);
+  texts.isAmendment = doc.isAmendment();
+  texts.reverseCharge = doc.reverseCharge();
   texts.gstin = doc.supplierGstin().trimmed().toUpper();
   texts.supplier = doc.supplierName().trimmed();
   texts.docNo = doc.docNo();
@@ -38,33 +47,27 @@ Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, si
   gstAppend(row, "portalInvoiceNo", json::fromQString(texts.docNo));
   gstAppend(row, "portalDate", json::fromQString(texts.isoDate));
   gstAppend(row, "returnPeriodRaw", json::fromQString(texts.returnPeriod));
-  gstAppend(row, "portalTaxable", gstRoundToPaise(doc.taxableValue()));
-  gstAppend(row, "portalTax", gstRoundToPaise(doc.totalTax()));
+  gstAppend(row, "portalTaxable", texts.taxable);
+  gstAppend(row, "portalTax", texts.tax);
   gstAppend(row, "portalValue", value);
-  gstAppend(row, "isAmendment", doc.isAmendment());
-  gstAppend(row, "reverseCharge", doc.reverseCharge());
-  gstAppend(row, "amendedFrom", gstRoundToPaise(amendedFrom));
+  gstAppend(row, "isAmendment", texts.isAmendment);
+  gstAppend(row, "reverseCharge", texts.reverseCharge);
+  gstAppend(row, "amendedFrom", texts.amendedFrom);
   gstAppend(row, "negligible", negligible);
   // An unreadable date is the empty text, which sorts before the year's first day.
-  gstAppend(row, "prevYearFiledLate", !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart));
+  texts.prevYearFiledLate = !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart);
+  gstAppend(row, "prevYearFiledLate", texts.prevYearFiledLate);
   return row;
 }
 
 // A text that comes back unchanged from its UTF-8 form is what reading the member gives; any other (a lone
 // surrogate, the empty text) is read from the row itself.
-QString sameText(const QString& text, const Json& row, std::string_view key) {
-  return !text.isEmpty() && QStringView(text).isValidUtf16() ? text : s(row, key);
+QString sameText(QString&& text, const Json& row, std::string_view key) {
+  return !text.isEmpty() && QStringView(text).isValidUtf16() ? std::move(text) : s(row, key);
 }
 
-void readNumbers(const Json& row, GstBillFacts& f) {
-  f.portalTaxable = n(row, "portalTaxable");
-  f.portalTax = n(row, "portalTax");
-  f.portalValue = n(row, "portalValue");
-  f.amendedFrom = n(row, "amendedFrom");
-  f.isAmendment = isTrue(row, "isAmendment");
-  f.reverseCharge = isTrue(row, "reverseCharge");
-  f.negligible = isTrue(row, "negligible");
-  f.prevYearFiledLate = isTrue(row, "prevYearFiledLate");
+// What follows from the texts.
+void derive(GstBillFacts& f) {
   f.gstinUpper = f.gstin.toUpper();
   f.gstinKey = f.gstin.trimmed().toUpper();
   f.day = day(f.portalDate);
@@ -79,12 +82,21 @@ Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double am
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts) {
   PortalTexts texts;
   Json row = portalRow(doc, fyStart, amendedFrom, 0, texts);
-  facts.gstin = sameText(texts.gstin, row, "gstin");
-  facts.supplier = sameText(texts.supplier, row, "supplier");
-  facts.portalInvoiceNo = sameText(texts.docNo, row, "portalInvoiceNo");
-  facts.portalDate = sameText(texts.isoDate, row, "portalDate");
-  facts.returnPeriodRaw = sameText(texts.returnPeriod, row, "returnPeriodRaw");
-  readNumbers(row, facts);
+  facts.gstin = sameText(std::move(texts.gstin), row, "gstin");
+  facts.supplier = sameText(std::move(texts.supplier), row, "supplier");
+  facts.portalInvoiceNo = sameText(std::move(texts.docNo), row, "portalInvoiceNo");
+  facts.portalDate = sameText(std::move(texts.isoDate), row, "portalDate");
+  facts.returnPeriodRaw = sameText(std::move(texts.returnPeriod), row, "returnPeriodRaw");
+  // A JSON number or flag reads back as the very value it was made from.
+  facts.portalTaxable = texts.taxable;
+  facts.portalTax = texts.tax;
+  facts.portalValue = texts.value;
+  facts.amendedFrom = texts.amendedFrom;
+  facts.isAmendment = texts.isAmendment;
+  facts.reverseCharge = texts.reverseCharge;
+  facts.negligible = texts.negligible;
+  facts.prevYearFiledLate = texts.prevYearFiledLate;
+  derive(facts);
   return row;
 }
 
@@ -95,7 +107,15 @@ GstBillFacts gstReadBillFacts(const Json& row) {
   f.portalInvoiceNo = s(row, "portalInvoiceNo");
   f.portalDate = s(row, "portalDate");
   f.returnPeriodRaw = s(row, "returnPeriodRaw");
-  readNumbers(row, f);
+  f.portalTaxable = n(row, "portalTaxable");
+  f.portalTax = n(row, "portalTax");
+  f.portalValue = n(row, "portalValue");
+  f.amendedFrom = n(row, "amendedFrom");
+  f.isAmendment = isTrue(row, "isAmendment");
+  f.reverseCharge = isTrue(row, "reverseCharge");
+  f.negligible = isTrue(row, "negligible");
+  f.prevYearFiledLate = isTrue(row, "prevYearFiledLate");
+  derive(f);
   return f;
 }
 

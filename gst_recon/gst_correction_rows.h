@@ -46,7 +46,6 @@ using GstBills = std::vector<const GstBillFacts*>;
 class GstGstinKeyIds {
  public:
   void number(GstBillFacts& facts);
-  int count() const { return int(ids_.size()); }
 
  private:
   QHash<QString, int> ids_;
