@@ -108,12 +108,30 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     if (!pairedNoGstin.contains(int(i))) spare.push_back(int(i));
   spare = refOrder(spare, [&](int i) { return noGstin[size_t(i)].primary(); });
 
+  // Each open bill's row, and its facts read once for every explainer that takes them.
   std::vector<Json> portalDicts;
   portalDicts.reserve(portalOnly.size());
-  for (int k : portalDocPos) {
-    const GstDoc& d = *docs[size_t(k)];
-    portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0));
+  std::vector<GstBillFacts> portalFacts(portalOnly.size());
+  // A year has a few hundred dates: bills of one date share its text rather than each holding a copy.
+  QSet<QString> dates;
+  GstGstinKeyIds gstinKeyIds;
+  for (size_t p = 0; p < portalDocPos.size(); ++p) {
+    const GstDoc& d = *docs[size_t(portalDocPos[p])];
+    GstBillFacts& f = portalFacts[p];
+    portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, f));
+    gstinKeyIds.number(f);
+    if (f.portalDate.isEmpty()) continue;
+    if (const auto seen = dates.constFind(f.portalDate); seen != dates.constEnd())
+      f.portalDate = *seen;
+    else
+      dates.insert(f.portalDate);
   }
+  auto billsAt = [&](const std::vector<int>& positions) {
+    GstBills out;
+    out.reserve(positions.size());
+    for (int p : positions) out.push_back(&portalFacts[size_t(p)]);
+    return out;
+  };
   std::vector<Json> claimedDicts;
   for (int i : claimedBooks) claimedDicts.push_back(gstBooksCorrectionRow(rows[size_t(i)]));
   watch.lap("preparation");
@@ -124,7 +142,9 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   // Stage 1: same bill.
   std::vector<int> open, booksLeft;
   {
-    const auto r = gstSameBill(portalDicts, claimedDicts);
+    std::vector<int> all(portalDicts.size());
+    for (size_t p = 0; p < all.size(); ++p) all[p] = int(p);
+    const auto r = gstSameBillOver(billsAt(all), claimedDicts);
     for (const auto& pr : r.pairs) {
       GstBvpRow& P = portalRow(pr.portalIndex);
       GstBvpRow& B = claimedRow(pr.booksIndex);
@@ -143,7 +163,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 2: consolidated invoice.
   {
-    const auto merges = gstAutoMergedInvoicesAt(refsAt(claimedDicts, booksLeft), refsAt(portalDicts, open), primaryTypes);
+    const auto merges = gstAutoMergedInvoicesOver(refsAt(claimedDicts, booksLeft), billsAt(open), primaryTypes);
     QSet<int> mergedP, mergedB;
     for (const auto& m : merges) {
       GstBvpRow& P = portalRow(open[size_t(m.portalIndex)]);
@@ -177,7 +197,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   // Stage 3: impossible portal value.
   std::vector<int> openClaimed;
   {
-    const auto r = gstPortalValueImpossibleAt(refsAt(portalDicts, open), refsAt(claimedDicts, booksLeft));
+    const auto r = gstPortalValueImpossibleOver(billsAt(open), refsAt(claimedDicts, booksLeft));
     for (const auto& pr : r.pairs) {
       GstBvpRow& P = portalRow(open[size_t(pr.portalIndex)]);
       GstBvpRow& B = claimedRow(booksLeft[size_t(pr.booksIndex)]);
@@ -266,7 +286,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 5: found in books.
   {
-    const auto r = gstFoundInBooks(pool.claimedMask(), cands, restDicts());
+    const auto r = gstFoundInBooksOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex, QStringLiteral("Recorded after all — ") + cite(f.bookIndex) +
@@ -279,7 +299,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 6: repeated bill.
   {
-    const auto r = gstRepeatedBill(pool.claimedMask(), cands, restDicts());
+    const auto r = gstRepeatedBillOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       foundIt(f.portalIndex,
@@ -294,7 +314,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 7: reverse charge.
   {
-    const auto r = gstReverseCharge(pool.claimedMask(), cands, restDicts());
+    const auto r = gstReverseChargeOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.explained) {
       pool.claim(f.bookIndices);
       foundIt(f.portalIndex, QStringLiteral("Reverse charge — booked without input GST, which is correct: ") + citeAll(f.bookIndices) + QStringLiteral("."),
@@ -390,7 +410,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 13: same bill with a wrong amount.
   {
-    const auto r = gstSameBillWrongAmount(pick(claimedDicts, openClaimed), restDicts());
+    const auto r = gstSameBillWrongAmountOver(refsAt(claimedDicts, openClaimed), billsAt(open));
     for (const auto& f : r.pairs) {
       GstBvpRow& P = portalRow(open[size_t(f.portalIndex)]);
       GstBvpRow& B = claimedRow(openClaimed[size_t(f.booksIndex)]);
@@ -458,7 +478,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   watch.lap("settlements");
 
   // Stage 15: credit claimed without a GSTIN.
-  for (int e : gstCreditClaimedNoGstin(pool.claimedMask(), cands, restDicts())) {
+  for (int e : gstCreditClaimedNoGstinOver(pool.claimedMask(), cands, billsAt(open))) {
     const Json& M = pool.candidates()[size_t(e)];
     GstBvpRow created(GstBvpRow::Init{
         .bucket = GstBucket::missingInPortal,
@@ -493,9 +513,10 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     pairMaps.reserve(pairs.size());
     for (const GstMatchPair& pr : pairs) {
       const GstDoc& D = *docs[size_t(pr.portalIndex)];
-      // Only an amendment can supersede a bill; any other pair is read for that flag alone.
+      // Only an amendment can supersede a bill; any other pair is read for that flag alone, which a null
+      // (no members, nothing allocated) answers as an empty object would.
       if (!D.isAmendment()) {
-        pairMaps.push_back(Json::object());
+        pairMaps.emplace_back();
         continue;
       }
       const GstBookRow& V = withSupplierGstin[size_t(pr.booksIndex)].v;
@@ -516,7 +537,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
       gstAppend(m, "voucherType", json::fromQString(V.voucherType));
       pairMaps.push_back(std::move(m));
     }
-    for (const auto& f : gstSupersededByAmendment(restDicts(), pairMaps)) {
+    for (const auto& f : gstSupersededByAmendmentOver(billsAt(open), pairMaps)) {
       GstBvpRow& row = portalRow(open[size_t(f.actionIndex)]);
       const Json& m = pairMaps[size_t(f.amendmentIndex)];
       row.setSupersededBy(s(m, "portalInvoiceNo"));
@@ -526,6 +547,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
                                       QStringLiteral(". It is a portal correction, not a purchase anybody failed to record."));
     }
   }
+  portalFacts = {};  // no later stage reads the bills' facts
   watch.lap("amendments");
 
   // Stage 18: Tally's own bill references.

@@ -100,39 +100,50 @@ std::optional<double> gstParseDecimal(const QString& text) {
   return v;
 }
 
+namespace {
+// The member named `key`, or null when absent or `map` is no object: a plain scan over the members, as the
+// ordered object's own find does, without its iterator layer (every row read goes through here).
+const Json* memberOf(const Json& map, std::string_view key) {
+  const auto* members = map.get_ptr<const Json::object_t*>();
+  if (!members) return nullptr;
+  for (const auto& m : *members)
+    if (m.first.size() == key.size() && std::char_traits<char>::compare(m.first.data(), key.data(), key.size()) == 0) return &m.second;
+  return nullptr;
+}
+}  // namespace
+
 double n(const Json& map, std::string_view key) {
-  if (!map.is_object()) return 0;
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return 0;
-  if (it->is_number()) return it->get<double>();
+  const Json* v = memberOf(map, key);
+  if (!v || v->is_null()) return 0;
+  if (const double* d = v->get_ptr<const double*>()) return *d;
+  if (v->is_number()) return v->get<double>();
   // "1,234.50" reads 0: the server's engine reads it so, and both must score rows alike.
-  return gstParseDecimal(json::textForm(*it)).value_or(0);
+  return gstParseDecimal(json::textForm(*v)).value_or(0);
 }
 
 QString s(const Json& map, std::string_view key) {
   // Most members are ASCII strings: widened straight into the text, which is what the UTF-8 reading gives.
-  if (map.is_object()) {
-    const auto it = map.find(key);
-    if (it != map.end() && it->is_string()) {
-      const std::string& text = it->get_ref<const std::string&>();
-      const qsizetype n = qsizetype(text.size());
-      if (n == 0) return json::textForm(*it);
-      QString out(n, Qt::Uninitialized);
-      char16_t* o = reinterpret_cast<char16_t*>(out.data());
-      for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[size_t(i)]);
-        if (c >= 0x80) return json::textForm(*it);
-        o[i] = c;
-      }
-      return out;
+  const Json* v = memberOf(map, key);
+  if (const auto* str = v ? v->get_ptr<const std::string*>() : nullptr) {
+    const qsizetype n = qsizetype(str->size());
+    if (n == 0) return json::textForm(*v);
+    const char* text = str->data();
+    QString out(n, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) return json::textForm(*v);
+      o[i] = c;
     }
+    return out;
   }
   return json::textOf(map, key);
 }
 
 bool isTrue(const Json& map, std::string_view key) {
-  const auto it = map.find(key);
-  return it != map.end() && it->is_boolean() && it->get<bool>();
+  const Json* v = memberOf(map, key);
+  const bool* b = v ? v->get_ptr<const bool*>() : nullptr;
+  return b && *b;
 }
 
 std::vector<int> biggestFirst(const std::vector<Json>& rows) {

@@ -6,27 +6,142 @@
 #include "gst_recon/gst_money.h"
 #include "gst_recon/gst_portal_doc.h"
 
+#include <algorithm>
+
 namespace gst_recon {
 
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
+namespace {
+// The values a portal row is made of, each member's value before it becomes JSON.
+struct PortalTexts {
+  QString gstin, supplier, docNo, isoDate, returnPeriod;
+  double taxable = 0, tax = 0, value = 0, amendedFrom = 0;
+  bool isAmendment = false, reverseCharge = false, negligible = false, prevYearFiledLate = false;
+};
+
+Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore, PortalTexts& texts) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
+  texts.value = value;
+  texts.negligible = negligible;
+  texts.taxable = gstRoundToPaise(doc.taxableValue());
+  texts.tax = gstRoundToPaise(doc.totalTax());
+  texts.amendedFrom = gstRoundToPaise(amendedFrom);
+  texts.isAmendment = doc.isAmendment();
+  texts.reverseCharge = doc.reverseCharge();
+  texts.gstin = doc.supplierGstin().trimmed().toUpper();
+  texts.supplier = doc.supplierName().trimmed();
+  texts.docNo = doc.docNo();
+  texts.isoDate = gstIsoDate(doc.docDate());
+  // The date read once: its yyyymmdd is the ISO text without its dashes ("" when unreadable).
+  char16_t ymd[8];
+  const qsizetype ymdSize = texts.isoDate.isEmpty() ? 0 : 8;
+  if (ymdSize) {
+    const QChar* iso = texts.isoDate.constData();
+    for (int i = 0, k = 0; i < 10; ++i)
+      if (i != 4 && i != 7) ymd[k++] = iso[i].unicode();
+  }
+  texts.returnPeriod = doc.returnPeriod();
   Json row = gstObject(13 + roomForMore);
-  gstAppend(row, "gstin", json::fromQString(doc.supplierGstin().trimmed().toUpper()));
-  gstAppend(row, "supplier", json::fromQString(doc.supplierName().trimmed()));
-  gstAppend(row, "portalInvoiceNo", json::fromQString(doc.docNo()));
-  gstAppend(row, "portalDate", json::fromQString(gstIsoDate(doc.docDate())));
-  gstAppend(row, "returnPeriodRaw", json::fromQString(doc.returnPeriod()));
-  gstAppend(row, "portalTaxable", gstRoundToPaise(doc.taxableValue()));
-  gstAppend(row, "portalTax", gstRoundToPaise(doc.totalTax()));
+  gstAppend(row, "gstin", json::fromQString(texts.gstin));
+  gstAppend(row, "supplier", json::fromQString(texts.supplier));
+  gstAppend(row, "portalInvoiceNo", json::fromQString(texts.docNo));
+  gstAppend(row, "portalDate", json::fromQString(texts.isoDate));
+  gstAppend(row, "returnPeriodRaw", json::fromQString(texts.returnPeriod));
+  gstAppend(row, "portalTaxable", texts.taxable);
+  gstAppend(row, "portalTax", texts.tax);
   gstAppend(row, "portalValue", value);
-  gstAppend(row, "isAmendment", doc.isAmendment());
-  gstAppend(row, "reverseCharge", doc.reverseCharge());
-  gstAppend(row, "amendedFrom", gstRoundToPaise(amendedFrom));
+  gstAppend(row, "isAmendment", texts.isAmendment);
+  gstAppend(row, "reverseCharge", texts.reverseCharge);
+  gstAppend(row, "amendedFrom", texts.amendedFrom);
   gstAppend(row, "negligible", negligible);
   // An unreadable date is the empty text, which sorts before the year's first day.
-  gstAppend(row, "prevYearFiledLate", !negligible && gstYmd(doc.docDate()) < fyStart);
+  texts.prevYearFiledLate = !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart);
+  gstAppend(row, "prevYearFiledLate", texts.prevYearFiledLate);
   return row;
+}
+
+// A text that comes back unchanged from its UTF-8 form is what reading the member gives; any other (a lone
+// surrogate, the empty text) is read from the row itself.
+QString sameText(QString&& text, const Json& row, std::string_view key) {
+  return !text.isEmpty() && QStringView(text).isValidUtf16() ? std::move(text) : s(row, key);
+}
+
+// What follows from the texts.
+void derive(GstBillFacts& f) {
+  f.gstinUpper = f.gstin.toUpper();
+  f.gstinKey = f.gstin.trimmed().toUpper();
+  f.day = day(f.portalDate);
+}
+}  // namespace
+
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
+  PortalTexts texts;
+  return portalRow(doc, fyStart, amendedFrom, roomForMore, texts);
+}
+
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts) {
+  PortalTexts texts;
+  Json row = portalRow(doc, fyStart, amendedFrom, 0, texts);
+  facts.gstin = sameText(std::move(texts.gstin), row, "gstin");
+  facts.supplier = sameText(std::move(texts.supplier), row, "supplier");
+  facts.portalInvoiceNo = sameText(std::move(texts.docNo), row, "portalInvoiceNo");
+  facts.portalDate = sameText(std::move(texts.isoDate), row, "portalDate");
+  facts.returnPeriodRaw = sameText(std::move(texts.returnPeriod), row, "returnPeriodRaw");
+  // A JSON number or flag reads back as the very value it was made from.
+  facts.portalTaxable = texts.taxable;
+  facts.portalTax = texts.tax;
+  facts.portalValue = texts.value;
+  facts.amendedFrom = texts.amendedFrom;
+  facts.isAmendment = texts.isAmendment;
+  facts.reverseCharge = texts.reverseCharge;
+  facts.negligible = texts.negligible;
+  facts.prevYearFiledLate = texts.prevYearFiledLate;
+  derive(facts);
+  return row;
+}
+
+GstBillFacts gstReadBillFacts(const Json& row) {
+  GstBillFacts f;
+  f.gstin = s(row, "gstin");
+  f.supplier = s(row, "supplier");
+  f.portalInvoiceNo = s(row, "portalInvoiceNo");
+  f.portalDate = s(row, "portalDate");
+  f.returnPeriodRaw = s(row, "returnPeriodRaw");
+  f.portalTaxable = n(row, "portalTaxable");
+  f.portalTax = n(row, "portalTax");
+  f.portalValue = n(row, "portalValue");
+  f.amendedFrom = n(row, "amendedFrom");
+  f.isAmendment = isTrue(row, "isAmendment");
+  f.reverseCharge = isTrue(row, "reverseCharge");
+  f.negligible = isTrue(row, "negligible");
+  f.prevYearFiledLate = isTrue(row, "prevYearFiledLate");
+  derive(f);
+  return f;
+}
+
+void GstGstinKeyIds::number(GstBillFacts& facts) {
+  auto it = ids_.constFind(facts.gstinKey);
+  if (it == ids_.constEnd()) it = ids_.insert(facts.gstinKey, int(ids_.size()));
+  facts.gstinKeyId = *it;
+}
+
+GstBillTable gstReadBills(const std::vector<Json>& rows) {
+  GstBillTable t;
+  t.facts.reserve(rows.size());
+  GstGstinKeyIds ids;
+  for (const Json& r : rows) ids.number(t.facts.emplace_back(gstReadBillFacts(r)));
+  t.bills.reserve(rows.size());
+  for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
+  return t;
+}
+
+std::vector<int> gstBiggestFirst(const GstBills& bills) {
+  // The values side by side, so the sort compares them without reaching into each bill.
+  std::vector<int> order(bills.size());
+  std::vector<double> values(bills.size());
+  for (size_t i = 0; i < bills.size(); ++i) order[i] = int(i), values[i] = bills[i]->portalValue;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
+  return order;
 }
 
 Json gstBooksCorrectionRow(const GstBvpRow& r) {

@@ -3,8 +3,10 @@
 // amounts rounded to paise and dates in one form. Keys always present, in a fixed order.
 #include "core/json.h"
 
+#include <QHash>
 #include <QString>
 #include <cstddef>
+#include <vector>
 
 namespace gst_recon {
 
@@ -14,5 +16,56 @@ class GstBvpRow;
 // roomForMore: keys the caller will append, reserved with the row's own.
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore = 0);
 Json gstBooksCorrectionRow(const GstBvpRow& row);
+
+// A portal correction row read once, each member exactly as s(), n() and isTrue() read it, so an explainer
+// that runs over many bills compares plain fields instead of searching every row's members again.
+struct GstBillFacts {
+  // What most passes compare comes first, so such a pass reads about one cache line of each bill.
+  double portalTax = 0;
+  double portalValue = 0;
+  qint64 day = 0;      // of portalDate; 0 when none
+  int gstinKeyId = 0;  // equal for bills of one table with equal gstinKey, and only for those
+  bool isAmendment = false;
+  bool reverseCharge = false;
+  bool negligible = false;
+  bool prevYearFiledLate = false;
+  QString gstinKey;  // gstin trimmed and upper-cased
+  double portalTaxable = 0;
+  double amendedFrom = 0;
+  QString gstin;
+  QString gstinUpper;  // gstin upper-cased
+  QString supplier;
+  QString portalInvoiceNo;
+  QString portalDate;
+  QString returnPeriodRaw;
+};
+// The bills an explainer reads, in the order of its list; positions in answers are positions here. All of
+// one list come from one table, so their gstinKeyId compare.
+using GstBills = std::vector<const GstBillFacts*>;
+// Numbers the GSTIN keys of one table as its bills are made, in order of first appearance.
+class GstGstinKeyIds {
+ public:
+  void number(GstBillFacts& facts);
+
+ private:
+  QHash<QString, int> ids_;
+};
+
+GstBillFacts gstReadBillFacts(const Json& row);
+// The row and its facts at once; the facts share the document's texts where the row holds them unchanged.
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts);
+// Every row's facts, and the list pointing at them.
+struct GstBillTable {
+  GstBillTable() = default;
+  GstBillTable(GstBillTable&&) = default;
+  GstBillTable& operator=(GstBillTable&&) = default;
+  GstBillTable(const GstBillTable&) = delete;  // the list points into this table's own facts
+  GstBillTable& operator=(const GstBillTable&) = delete;
+  std::vector<GstBillFacts> facts;
+  GstBills bills;
+};
+GstBillTable gstReadBills(const std::vector<Json>& rows);
+// Positions by portal value, largest first; equal values keep ascending position.
+std::vector<int> gstBiggestFirst(const GstBills& bills);
 
 }  // namespace gst_recon

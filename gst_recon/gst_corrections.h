@@ -3,6 +3,7 @@
 // positions within the lists they were given. Only the pipeline changes rows.
 #include "core/json.h"
 #include "gst_recon/gst_candidate_pool.h"
+#include "gst_recon/gst_correction_rows.h"
 #include "gst_recon/gst_wording.h"
 
 #include <QSet>
@@ -41,6 +42,11 @@ GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows&
 using GstRowRefs = std::vector<const Json*>;
 std::vector<GstMerge> gstAutoMergedInvoicesAt(const GstRowRefs& books, const GstRowRefs& portal, const QSet<QString>& primaryTypes);
 GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books);
+// Each explainer named ...Over reads its bills from facts read once (gstReadBills) and answers as the one
+// over rows does.
+GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books);
+std::vector<GstMerge> gstAutoMergedInvoicesOver(const GstRowRefs& books, const GstBills& portal, const QSet<QString>& primaryTypes);
+GstSameBillResult gstPortalValueImpossibleOver(const GstBills& portal, const GstRowRefs& books);
 
 // Candidate pool explainers share (claimed, candidates, rest).
 struct GstPoolPair {
@@ -53,6 +59,8 @@ struct GstPoolPairs {
 };
 GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 
 struct GstRcmExplained {
   std::vector<int> bookIndices;
@@ -69,6 +77,7 @@ struct GstRcmResult {
   std::vector<int> rest;
 };
 GstRcmResult gstReverseCharge(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+GstRcmResult gstReverseChargeOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 std::vector<int> gstBooksGstinNearMiss(const QString& gstin, const std::vector<GstCandidate>& candidates);
 bool gstOneEditApart(const QString& a, const QString& b);
 
@@ -128,11 +137,13 @@ struct GstWrongAmountResult {
   std::vector<int> unpairedPortal;
 };
 GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal);
+GstWrongAmountResult gstSameBillWrongAmountOver(const GstRowRefs& books, const GstBills& portal);
 std::optional<GstWrongAmountReason> gstSameDocument(const QString& booksNo, const QString& portalNo);
 
 // Settlements and missing GSTINs.
 std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRows& noGstRows, const QSet<QString>& primaryTypes);
 std::vector<int> gstCreditClaimedNoGstin(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 
 // Amendments and Tally bill references.
 struct GstSupersession {
@@ -140,6 +151,7 @@ struct GstSupersession {
   int amendmentIndex = 0;
 };
 std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const GstRows& pairRows);
+std::vector<GstSupersession> gstSupersededByAmendmentOver(const GstBills& rest, const GstRows& pairRows);
 int gstReturnPeriodOrder(const QString& text);
 struct GstBillRefFinding {
   std::vector<int> actionIndices;

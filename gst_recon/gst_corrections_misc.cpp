@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 namespace gst_recon {
@@ -77,37 +78,58 @@ class DayNumbers {
 };
 }  // namespace
 
-GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
+namespace {
+const Json& voucherRowAt(const GstRows& rows, size_t i) { return rows[i]; }
+const Json& voucherRowAt(const GstRowRefs& rows, size_t i) { return *rows[i]; }
+
+template <class Rows>
+GstWrongAmountResult sameBillWrongAmount(const Rows& books, const GstBills& portal) {
   std::vector<char> pairedB(books.size(), 0), pairedP(portal.size(), 0);
   std::vector<GstWrongAmountPair> pairs;
-  const std::vector<int> order = biggestFirst(portal);
+  const std::vector<int> order = gstBiggestFirst(portal);
   // What both sweeps compare, read once per row.
   // The numbers are kept reduced to their letters and digits, the form the document test compares.
-  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalGstin(portal.size()), portalNo(portal.size());
-  for (size_t j = 0; j < books.size(); ++j)
-    bookGstin[j] = s(books[j], "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(books[j], "booksInvoiceNo"));
-  for (size_t q = 0; q < portal.size(); ++q)
-    portalGstin[q] = s(portal[q], "gstin").toUpper(), portalNo[q] = docDigitsAndLetters(s(portal[q], "portalInvoiceNo"));
-  QHash<QString, DayNumbers> booksByDate, portalByDate;  // dates compare as text
-  for (size_t j = 0; j < books.size(); ++j) booksByDate[s(books[j], "bookDate")].add(bookNo[j], int(j));
-  for (size_t q = 0; q < portal.size(); ++q) portalByDate[s(portal[q], "portalDate")].add(portalNo[q], int(q));
-  for (DayNumbers& d : booksByDate) d.finish();
-  for (DayNumbers& d : portalByDate) d.finish();
-  const DayNumbers none;
-  auto onDate = [&](const QHash<QString, DayNumbers>& byDate, const QString& date) -> const DayNumbers& {
-    const auto it = byDate.constFind(date);
-    return it == byDate.constEnd() ? none : *it;
+  std::vector<QString> bookGstin(books.size()), bookNo(books.size()), portalNo(portal.size());
+  std::vector<const QString*> portalGstin(portal.size());
+  // Dates compare as text: each distinct text is numbered once, and each side keeps its rows' numbers by date.
+  QHash<QString, int> dateIds;
+  auto dateId = [&](const QString& date) {
+    auto it = dateIds.constFind(date);
+    if (it == dateIds.constEnd()) it = dateIds.insert(date, int(dateIds.size()));
+    return *it;
   };
+  std::vector<int> portalDate(portal.size());
+  std::vector<DayNumbers> booksByDate, portalByDate;
+  for (size_t j = 0; j < books.size(); ++j) {
+    const Json& b = voucherRowAt(books, j);
+    bookGstin[j] = s(b, "gstin").toUpper(), bookNo[j] = docDigitsAndLetters(s(b, "booksInvoiceNo"));
+    const int id = dateId(s(b, "bookDate"));
+    if (size_t(id) >= booksByDate.size()) booksByDate.resize(size_t(id) + 1);
+    booksByDate[size_t(id)].add(bookNo[j], int(j));
+  }
+  for (size_t q = 0; q < portal.size(); ++q) {
+    const GstBillFacts& P = *portal[q];
+    portalGstin[q] = &P.gstinUpper;
+    portalNo[q] = docDigitsAndLetters(P.portalInvoiceNo);
+    // An empty date pairs nothing, so it needs no number.
+    portalDate[q] = P.portalDate.isEmpty() ? -1 : dateId(P.portalDate);
+  }
+  booksByDate.resize(dateIds.size());
+  portalByDate.resize(dateIds.size());
+  for (size_t q = 0; q < portal.size(); ++q)
+    if (portalDate[q] >= 0) portalByDate[size_t(portalDate[q])].add(portalNo[q], int(q));
+  for (DayNumbers& d : booksByDate) d.finish();
+  // A bill's own date is sorted only when some voucher of it is first looked back from.
+  std::vector<char> portalSorted(portalByDate.size(), 0);
   auto sweep = [&](bool matchGstin) {
     for (int pi : order) {
       if (pairedP[size_t(pi)]) continue;
-      const Json& P = portal[size_t(pi)];
-      const QString& gstin = portalGstin[size_t(pi)];
-      const QString date = s(P, "portalDate");
-      if (date.isEmpty() || (matchGstin && gstin.isEmpty())) continue;
+      const QString& gstin = *portalGstin[size_t(pi)];
+      const int date = portalDate[size_t(pi)];
+      if (date < 0 || (matchGstin && gstin.isEmpty())) continue;
       int cand = -1, count = 0;
       GstWrongAmountReason why{};
-      onDate(booksByDate, date).forEachPartner(portalNo[size_t(pi)], [&](int jj) {
+      booksByDate[size_t(date)].forEachPartner(portalNo[size_t(pi)], [&](int jj) {
         const size_t j = size_t(jj);
         if (pairedB[j]) return;
         if (matchGstin && bookGstin[j] != gstin) return;
@@ -123,11 +145,12 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
         ++count;
       });
       if (count != 1) continue;
+      if (!portalSorted[size_t(date)]) portalByDate[size_t(date)].finish(), portalSorted[size_t(date)] = 1;
       int back = -1, backCount = 0;
-      onDate(portalByDate, date).forEachPartner(bookNo[size_t(cand)], [&](int qq) {
+      portalByDate[size_t(date)].forEachPartner(bookNo[size_t(cand)], [&](int qq) {
         const size_t q = size_t(qq);
         if (pairedP[q]) return;
-        if (matchGstin && portalGstin[q] != gstin) return;
+        if (matchGstin && *portalGstin[q] != gstin) return;
         if (!sameDocumentKeys(bookNo[size_t(cand)], portalNo[q])) return;
         back = int(q);
         ++backCount;
@@ -142,13 +165,13 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
   sweep(false);
   // Two pairs of one GSTIN whose vouchers hold each other's amounts: only pairs of the same GSTIN text are compared.
   QHash<QString, std::vector<size_t>> pairsByGstin;
-  for (size_t i = 0; i < pairs.size(); ++i) pairsByGstin[s(portal[size_t(pairs[i].portalIndex)], "gstin")].push_back(i);
+  for (size_t i = 0; i < pairs.size(); ++i) pairsByGstin[portal[size_t(pairs[i].portalIndex)]->gstin].push_back(i);
   for (const auto& same : pairsByGstin) {
     if (same.size() < 2) continue;
     std::vector<double> portalValue, booksValue;
     for (size_t i : same) {
-      portalValue.push_back(n(portal[size_t(pairs[i].portalIndex)], "portalValue"));
-      booksValue.push_back(n(books[size_t(pairs[i].booksIndex)], "booksValue"));
+      portalValue.push_back(portal[size_t(pairs[i].portalIndex)]->portalValue);
+      booksValue.push_back(n(voucherRowAt(books, size_t(pairs[i].booksIndex)), "booksValue"));
     }
     for (size_t a = 0; a < same.size(); ++a)
       for (size_t b = a + 1; b < same.size(); ++b) {
@@ -165,6 +188,13 @@ GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows&
     if (!pairedP[i]) out.unpairedPortal.push_back(int(i));
   return out;
 }
+}  // namespace
+
+GstWrongAmountResult gstSameBillWrongAmount(const GstRows& books, const GstRows& portal) {
+  return sameBillWrongAmount(books, gstReadBills(portal).bills);
+}
+
+GstWrongAmountResult gstSameBillWrongAmountOver(const GstRowRefs& books, const GstBills& portal) { return sameBillWrongAmount(books, portal); }
 
 std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRows& noGstRows, const QSet<QString>& primaryTypes) {
   std::pair<std::vector<int>, std::vector<int>> out;
@@ -174,18 +204,50 @@ std::pair<std::vector<int>, std::vector<int>> gstSettlementsNotBills(const GstRo
 }
 
 std::vector<int> gstCreditClaimedNoGstin(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
-  QSet<QString> numbers;
-  for (const Json& r : rest) numbers.insert(normalizeDocNo(s(r, "portalInvoiceNo")));
-  numbers.remove(QString());
-  std::vector<int> out;
+  return gstCreditClaimedNoGstinOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+namespace {
+// A document number's letters and digits other than zeros, upper-cased, hashed: the part of it that reducing
+// the number (normalizeDocNo) keeps as it is. Two numbers that reduce alike have the same signature, so a
+// bill whose signature no voucher number has is never reduced. None for text past ASCII.
+std::optional<quint64> zeroFreeSignature(QStringView text) {
+  quint64 h = 14695981039346656037ull;
+  for (QChar q : text) {
+    char16_t c = q.unicode();
+    if (c >= 0x80) return std::nullopt;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'1' && c <= u'9'))) continue;
+    h = (h ^ c) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+std::vector<int> gstCreditClaimedNoGstinOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
+  // The vouchers without a GSTIN that claim credit, each with its number reduced; the bills' numbers are
+  // reduced only where one of these could be among them.
+  std::vector<std::pair<int, QString>> asking;
   for (size_t j = 0; j < candidates.size(); ++j) {
     const GstCandidate& c = candidates[j];
     if (c.src != QLatin1String("nokey") || claimed[j]) continue;
     if (!(c.booksGst > 0) || !(c.booksValue > 0) || gstIsAccountLedger(c.supplier)) continue;
     const QString no = c.booksInvoiceNo.trimmed();
-    if (no.isEmpty() || numbers.contains(normalizeDocNo(no))) continue;
-    out.push_back(int(j));
+    if (no.isEmpty()) continue;
+    asking.emplace_back(int(j), normalizeDocNo(no));
   }
+  std::vector<int> out;
+  if (asking.empty()) return out;
+  QSet<quint64> signatures;
+  for (const auto& [j, number] : asking) signatures.insert(*zeroFreeSignature(number));  // reduced: ASCII
+  QSet<QString> numbers;
+  for (const GstBillFacts* r : rest) {
+    const auto signature = zeroFreeSignature(r->portalInvoiceNo);
+    if (!signature || signatures.contains(*signature)) numbers.insert(normalizeDocNo(r->portalInvoiceNo));
+  }
+  numbers.remove(QString());
+  for (const auto& [j, number] : asking)
+    if (!numbers.contains(number)) out.push_back(j);
   return out;
 }
 
@@ -199,26 +261,43 @@ int gstReturnPeriodOrder(const QString& text) {
 }
 
 std::vector<GstSupersession> gstSupersededByAmendment(const GstRows& rest, const GstRows& pairRows) {
+  return gstSupersededByAmendmentOver(gstReadBills(rest).bills, pairRows);
+}
+
+std::vector<GstSupersession> gstSupersededByAmendmentOver(const GstBills& rest, const GstRows& pairRows) {
   // Only amendments can supersede; look them up by GSTIN instead of scanning every pair per original.
   QHash<QString, std::vector<int>> amendments;
   for (size_t j = 0; j < pairRows.size(); ++j)
     if (isTrue(pairRows[j], "isAmendment")) amendments[s(pairRows[j], "gstin").trimmed().toUpper()].push_back(int(j));
   std::vector<std::vector<int>> lists(rest.size());
+  std::vector<std::optional<const std::vector<int>*>> amendmentsOf;  // by the bills' GSTIN number
   for (size_t i = 0; i < rest.size(); ++i) {
-    const Json& o = rest[i];
-    const QString gstin = s(o, "gstin").trimmed().toUpper(), number = normalizeDocNo(s(o, "portalInvoiceNo"));
-    const QString date = s(o, "portalDate");
-    const int period = gstReturnPeriodOrder(s(o, "returnPeriodRaw"));
-    if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || isTrue(o, "isAmendment")) continue;
-    for (int j : amendments.value(gstin)) {
+    const GstBillFacts& o = *rest[i];
+    // A GSTIN no amendment names leaves this bill's list empty, so nothing else of it is read; each GSTIN
+    // of the bills is looked up once.
+    if (size_t(o.gstinKeyId) >= amendmentsOf.size()) amendmentsOf.resize(size_t(o.gstinKeyId) + 1);
+    std::optional<const std::vector<int>*>& found = amendmentsOf[size_t(o.gstinKeyId)];
+    if (!found) {
+      const auto it = amendments.constFind(o.gstinKey);
+      found = it == amendments.constEnd() ? nullptr : &*it;
+    }
+    if (!*found) continue;
+    const std::vector<int>& same = **found;
+    const QString& gstin = o.gstinKey;
+    const QString number = normalizeDocNo(o.portalInvoiceNo);
+    const QString& date = o.portalDate;
+    const int period = gstReturnPeriodOrder(o.returnPeriodRaw);
+    if (gstin.isEmpty() || number.isEmpty() || date.isEmpty() || period == 0 || o.isAmendment) continue;
+    for (int j : same) {
       const Json& a = pairRows[size_t(j)];
       if (normalizeDocNo(s(a, "originalDocNo")) != number || gstIsoDate(s(a, "originalDocDate")) != date) continue;
       if (s(a, "portalDate") != date || !(period < gstReturnPeriodOrder(s(a, "returnPeriodRaw")))) continue;
       if (normalizeDocNo(s(a, "portalInvoiceNo")) == number) continue;
       const QString name = s(a, "portalSupplier").isEmpty() ? s(a, "supplier") : s(a, "portalSupplier");
-      if (!gstNamesAgree(name, s(o, "supplier"))) continue;
-      bool close = true;
-      for (const char* k : {"portalTaxable", "portalTax", "portalValue"}) close = close && std::llabs(paise(n(o, k)) - paise(n(a, k))) <= 1;
+      if (!gstNamesAgree(name, o.supplier)) continue;
+      const bool close = std::llabs(paise(o.portalTaxable) - paise(n(a, "portalTaxable"))) <= 1 &&
+                         std::llabs(paise(o.portalTax) - paise(n(a, "portalTax"))) <= 1 &&
+                         std::llabs(paise(o.portalValue) - paise(n(a, "portalValue"))) <= 1;
       if (close) lists[i].push_back(j);
     }
   }

@@ -40,10 +40,10 @@ struct ValueIndex {
   }
 };
 
-std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const Json& row) {
-  const double V = n(row, "portalValue"), T = n(row, "portalTax");
-  const qint64 D = day(s(row, "portalDate"));
-  const QString supplier = s(row, "supplier");
+std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>& cands, const ValueIndex& index, const GstBillFacts& row) {
+  const double V = row.portalValue, T = row.portalTax;
+  const qint64 D = row.day;
+  const QString& supplier = row.supplier;
   std::vector<int> out;
   const double slack = tol(V) + 0.01;
   if (std::isnan(V)) {
@@ -60,6 +60,14 @@ std::vector<int> fitting(const GstTaken& taken, const std::vector<GstCandidate>&
   return out;
 }
 
+// A group of bills of one GSTIN (by its number in the bills' table), value and tax (whole paise).
+struct BillGroupKey {
+  int gstin = 0;
+  qint64 value = 0, tax = 0;
+  bool operator==(const BillGroupKey& o) const { return value == o.value && tax == o.tax && gstin == o.gstin; }
+};
+size_t qHash(const BillGroupKey& k, size_t seed = 0) { return qHashMulti(seed, k.gstin, k.value, k.tax); }
+
 QString month(const QString& date) {
   const QString t = date.size() == 8 ? date.left(4) + u'-' + date.mid(4, 2) + u'-' + date.right(2) : date;
   return t.size() < 8 ? t : t.left(7);
@@ -67,14 +75,18 @@ QString month(const QString& date) {
 }  // namespace
 
 GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstFoundInBooksOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstPoolPairs gstFoundInBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
-  const std::vector<int> order = biggestFirst(rest);
+  const std::vector<int> order = gstBiggestFirst(rest);
   std::vector<std::vector<int>> cands(rest.size());
   std::vector<int> count(candidates.size(), 0);
   const ValueIndex index(candidates);
   for (int p : order) {
-    if (!(n(rest[size_t(p)], "portalTax") > 0)) continue;
-    cands[size_t(p)] = fitting(taken, candidates, index, rest[size_t(p)]);
+    if (!(rest[size_t(p)]->portalTax > 0)) continue;
+    cands[size_t(p)] = fitting(taken, candidates, index, *rest[size_t(p)]);
     for (int c : cands[size_t(p)]) ++count[size_t(c)];
   }
   GstPoolPairs out;
@@ -91,67 +103,61 @@ GstPoolPairs gstFoundInBooks(const GstTaken& claimed, const std::vector<GstCandi
 }
 
 GstPoolPairs gstRepeatedBill(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstRepeatedBillOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstPoolPairs gstRepeatedBillOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> cands(rest.size());
   const ValueIndex index(candidates);
-  for (size_t p = 0; p < rest.size(); ++p) {
-    const Json& r = rest[p];
-    // Computed before anything is handed out, so `taken` is still the claimed set here.
-    if (n(r, "portalValue") > 0 && n(r, "portalTax") > 0 && day(s(r, "portalDate")) != 0) cands[p] = fitting(taken, candidates, index, r);
-  }
+  // How many bills name each voucher among their candidates.
+  std::vector<int> holders(candidates.size(), 0);
   struct Group {
-    QString key;
     qint64 v = 0;
-    QString g;
-    int first = 0;
+    const QString* g = nullptr;
     std::vector<int> members;
   };
   std::vector<Group> groups;
-  QHash<QString, size_t> at;
+  QHash<BillGroupKey, size_t> at;
   for (size_t p = 0; p < rest.size(); ++p) {
-    const Json& r = rest[p];
-    const QString G = s(r, "gstin").trimmed().toUpper();
-    const double T = n(r, "portalTax");
-    if (G.isEmpty() || !(T > 0)) continue;
-    const qint64 v = pyPaise(n(r, "portalValue")), t = pyPaise(T);
-    const QString key = joinKey(G, QString::number(v) + u':' + QString::number(t));
+    const GstBillFacts& r = *rest[p];
+    // Computed before anything is handed out, so `taken` is still the claimed set here.
+    if (r.portalValue > 0 && r.portalTax > 0 && r.day != 0) cands[p] = fitting(taken, candidates, index, r);
+    for (int c : cands[p]) ++holders[size_t(c)];
+    const double T = r.portalTax;
+    if (r.gstinKey.isEmpty() || !(T > 0)) continue;
+    const qint64 v = pyPaise(r.portalValue), t = pyPaise(T);
+    const BillGroupKey key{r.gstinKeyId, v, t};
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
       at.insert(key, groups.size());
-      groups.push_back({key, v, G, int(groups.size()), {}});
-      groups.back().members.push_back(int(p));
+      groups.push_back({v, &r.gstinKey, {int(p)}});
     } else {
       groups[*it].members.push_back(int(p));
     }
   }
   std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
     if (a.v != b.v) return a.v > b.v;
-    return a.g < b.g;
+    return *a.g < *b.g;
   });
   std::vector<char> explained(rest.size(), 0);
   GstPoolPairs out;
   for (const Group& grp : groups) {
     const size_t m = grp.members.size();
     if (m < 2 || m > 3) continue;
-    std::vector<int> S = cands[size_t(grp.members[0])];
+    const std::vector<int>& S = cands[size_t(grp.members[0])];
     if (S.size() != m) continue;
     bool same = true;
     for (int p : grp.members) same = same && cands[size_t(p)] == S;  // both ascending: equal sets are equal lists
     if (!same) continue;
-    bool outside = false;
-    for (size_t q = 0; q < rest.size() && !outside; ++q) {
-      if (std::find(grp.members.begin(), grp.members.end(), int(q)) != grp.members.end()) continue;
-      for (int c : cands[q])
-        if (std::find(S.begin(), S.end(), c) != S.end()) outside = true;
-    }
-    if (outside) continue;
+    // Every member names all of S, so a voucher of S named by more than the members is named outside the group.
+    if (std::any_of(S.begin(), S.end(), [&](int c) { return size_t(holders[size_t(c)]) != m; })) continue;
     if (std::any_of(S.begin(), S.end(), [&](int c) { return taken[size_t(c)] != 0; })) continue;
     std::vector<int> bills = grp.members;
-    std::stable_sort(bills.begin(), bills.end(),
-                     [&](int a, int b) { return s(rest[size_t(a)], "portalDate") < s(rest[size_t(b)], "portalDate"); });
+    std::stable_sort(bills.begin(), bills.end(), [&](int a, int b) { return rest[size_t(a)]->portalDate < rest[size_t(b)]->portalDate; });
     std::vector<int> vouchers = S;
     for (int bill : bills) {
-      const qint64 D = day(s(rest[size_t(bill)], "portalDate"));
+      const qint64 D = rest[size_t(bill)]->day;
       size_t best = 0;
       for (size_t k = 1; k < vouchers.size(); ++k)
         if (std::llabs(candidates[size_t(vouchers[k])].day - D) < std::llabs(candidates[size_t(vouchers[best])].day - D)) best = k;
@@ -204,27 +210,39 @@ std::vector<int> gstBooksGstinNearMiss(const QString& gstin, const std::vector<G
 }
 
 GstRcmResult gstReverseCharge(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstReverseChargeOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstRcmResult gstReverseChargeOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
-  QHash<QString, std::vector<int>> byGstin;
-  for (size_t c = 0; c < candidates.size(); ++c) {
-    const QString key = candidates[c].gstin.trimmed().toUpper();
-    if (!key.isEmpty()) byGstin[key].push_back(int(c));
-  }
   GstRcmResult out;
-  for (int p : biggestFirst(rest)) {
-    const Json& r = rest[size_t(p)];
-    if (!isTrue(r, "reverseCharge")) {
+  const std::vector<int> order = gstBiggestFirst(rest);
+  // The vouchers by GSTIN are needed only when some bill is under reverse charge.
+  QHash<QString, std::vector<int>> byGstin;
+  bool indexed = false;
+  const std::vector<int> none;
+  for (int p : order) {
+    const GstBillFacts& r = *rest[size_t(p)];
+    if (!r.reverseCharge) {
       out.rest.push_back(p);
       continue;
     }
-    const double X = n(r, "portalTaxable");
-    const QString G = s(r, "gstin").trimmed().toUpper();
+    const double X = r.portalTaxable;
+    const QString& G = r.gstinKey;
     if (!(X > 0) || G.isEmpty()) {
       out.open.push_back({{}, p, GstRcmOpenReason::noTargetOrGstin});
       continue;
     }
-    const qint64 D = day(s(r, "portalDate"));
-    const std::vector<int> same = byGstin.value(G);
+    if (!indexed) {
+      for (size_t c = 0; c < candidates.size(); ++c) {
+        const QString key = candidates[c].gstin.trimmed().toUpper();
+        if (!key.isEmpty()) byGstin[key].push_back(int(c));
+      }
+      indexed = true;
+    }
+    const qint64 D = r.day;
+    const auto found = byGstin.constFind(G);
+    const std::vector<int>& same = found == byGstin.constEnd() ? none : *found;
     std::vector<int> window, exact;
     for (int c : same) {
       const GstCandidate& k = candidates[size_t(c)];
@@ -241,7 +259,7 @@ GstRcmResult gstReverseCharge(const GstTaken& claimed, const std::vector<GstCand
       out.open.push_back({{}, p, GstRcmOpenReason::ambiguousAmount});
       continue;
     }
-    const QString m = month(s(r, "portalDate"));
+    const QString m = month(r.portalDate);
     std::vector<int> mates;
     double sum = 0;
     for (int c : window)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <numeric>
 
 namespace gst_recon {
@@ -27,7 +28,9 @@ std::vector<int> unused(const std::vector<char>& used) {
 }
 }  // namespace
 
-GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
+GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) { return gstSameBillOver(gstReadBills(portal).bills, books); }
+
+GstSameBillResult gstSameBillOver(const GstBills& portal, const GstRows& books) {
   // Each bill takes the first free voucher of its GSTIN and whole-paise value within 45 days, preferring
   // the first that carries its number: two window indices per key (all its vouchers, and those of each
   // number) find both without reading the vouchers a crowded supplier's earlier bills took.
@@ -37,7 +40,9 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
     std::vector<GstDayWindowIndex> byNumber;
   };
   std::vector<Key> keys;
-  QHash<QString, int> keyAt;
+  // A key is the voucher's GSTIN text (numbered) and its whole-paise value.
+  QHash<QString, int> gstinAt;
+  QHash<std::pair<int, qint64>, int> keyAt;
   struct Place {
     int key = 0, member = 0, number = 0, numberMember = 0;
   };
@@ -45,7 +50,10 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
   std::vector<std::vector<int>> members;  // per key: member -> voucher position
   std::vector<std::optional<qint64>> bookDay(books.size());  // none: no date, within every window
   for (size_t j = 0; j < books.size(); ++j) {
-    const QString k = joinKey(s(books[j], "gstin"), QString::number(pyPaise(n(books[j], "booksValue"))));
+    const QString gstin = s(books[j], "gstin");
+    auto g = gstinAt.constFind(gstin);
+    if (g == gstinAt.constEnd()) g = gstinAt.insert(gstin, int(gstinAt.size()));
+    const std::pair<int, qint64> k{*g, pyPaise(n(books[j], "booksValue"))};
     auto at = keyAt.constFind(k);
     if (at == keyAt.constEnd()) {
       at = keyAt.insert(k, int(keys.size()));
@@ -86,15 +94,26 @@ GstSameBillResult gstSameBill(const GstRows& portal, const GstRows& books) {
 
   GstSameBillResult out;
   std::vector<char> used(books.size(), 0);
+  std::vector<std::optional<int>> gstinOfKey;  // by the bills' GSTIN number
   for (size_t i = 0; i < portal.size(); ++i) {
-    const Json& p = portal[i];
-    const qint64 d = day(s(p, "portalDate"));
+    const GstBillFacts& p = *portal[i];
+    const qint64 d = p.day;
     const std::optional<qint64> at = d != 0 ? std::optional<qint64>(d) : std::nullopt;
-    const auto k = keyAt.constFind(joinKey(s(p, "gstin"), QString::number(pyPaise(n(p, "portalValue")))));
+    // A GSTIN that shares its key's text is one text for every bill of that key, so it is looked up once.
+    int gstin = -1;
+    if (p.gstin.constData() == p.gstinKey.constData() && p.gstin.size() == p.gstinKey.size()) {
+      if (size_t(p.gstinKeyId) >= gstinOfKey.size()) gstinOfKey.resize(size_t(p.gstinKeyId) + 1);
+      std::optional<int>& known = gstinOfKey[size_t(p.gstinKeyId)];
+      if (!known) known = gstinAt.value(p.gstin, -1);
+      gstin = *known;
+    } else {
+      gstin = gstinAt.value(p.gstin, -1);
+    }
+    const auto k = gstin < 0 ? keyAt.constEnd() : keyAt.constFind({gstin, pyPaise(p.portalValue)});
     int member = GstDayWindowIndex::none;
     if (k != keyAt.constEnd()) {
       Key& key = keys[size_t(*k)];
-      const auto num = key.numbers.constFind(s(p, "portalInvoiceNo").toUpper());
+      const auto num = key.numbers.constFind(p.portalInvoiceNo.toUpper());
       if (num != key.numbers.constEnd()) {
         const int m = key.byNumber[size_t(*num)].firstFree(at, 45);
         if (m != GstDayWindowIndex::none) member = numberMembers[size_t(*k)][size_t(*num)][size_t(m)];
@@ -120,19 +139,18 @@ namespace {
 const Json& rowAt(const GstRows& rows, size_t i) { return rows[i]; }
 const Json& rowAt(const GstRowRefs& rows, size_t i) { return *rows[i]; }
 
-// Positions by "portalValue", largest first, equal values in position order.
 template <class Rows>
-std::vector<int> biggestFirstOf(const Rows& rows) {
-  std::vector<int> order(rows.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<double> values(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) values[i] = n(rowAt(rows, i), "portalValue");
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return values[size_t(a)] > values[size_t(b)]; });
-  return order;
+GstBillTable factsOfRows(const Rows& rows) {
+  GstBillTable t;
+  t.facts.reserve(rows.size());
+  GstGstinKeyIds ids;
+  for (size_t i = 0; i < rows.size(); ++i) ids.number(t.facts.emplace_back(gstReadBillFacts(rowAt(rows, i))));
+  for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
+  return t;
 }
 
 template <class Rows>
-std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, const QSet<QString>& primaryTypes) {
+std::vector<GstMerge> autoMergedInvoices(const Rows& books, const GstBills& portal, const QSet<QString>& primaryTypes) {
   std::vector<GstMerge> recorded;
   std::vector<qint64> bookDay(books.size());
   // What every bill asks of a voucher, read once per voucher.
@@ -147,30 +165,40 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, 
   std::vector<int> bookSupplierId(books.size());
   QHash<qint64, bool> namesAgree;
   for (size_t j = 0; j < books.size(); ++j) {
-    bookDay[j] = day(s(rowAt(books, j), "bookDate"));
-    bookValue[j] = n(rowAt(books, j), "booksValue");
-    bookGst[j] = n(rowAt(books, j), "booksGst");
-    primary[j] = primaryTypes.contains(s(rowAt(books, j), "voucherType"));
-    bookSupplier[j] = s(rowAt(books, j), "supplier");
+    const Json& b = rowAt(books, j);
+    bookDay[j] = day(s(b, "bookDate"));
+    bookValue[j] = n(b, "booksValue");
+    bookGst[j] = n(b, "booksGst");
+    primary[j] = primaryTypes.contains(s(b, "voucherType"));
+    bookSupplier[j] = s(b, "supplier");
     bookSupplierId[j] = nameId(bookSupplier[j]);
     // Only a dated primary voucher with a value and GST can be merged: the others are never listed.
     if (bookDay[j] != 0 && primary[j] && bookValue[j] > 0 && bookGst[j] > 0)
-      byGstinDay[s(rowAt(books, j), "gstin").trimmed().toUpper()].emplace_back(bookDay[j], int(j));
+      byGstinDay[s(b, "gstin").trimmed().toUpper()].emplace_back(bookDay[j], int(j));
   }
   for (auto& list : byGstinDay) std::sort(list.begin(), list.end());
+  using DayList = std::vector<std::pair<qint64, int>>;
+  std::vector<std::optional<const DayList*>> vouchersOf;  // by the bills' GSTIN number; none until looked up
   for (size_t i = 0; i < portal.size(); ++i) {
-    const Json& p = rowAt(portal, i);
-    const QString g = s(p, "gstin").trimmed().toUpper();
-    const qint64 d = day(s(p, "portalDate"));
-    const double x = n(p, "portalTaxable"), t = n(p, "portalTax"), v = n(p, "portalValue");
+    const GstBillFacts& p = *portal[i];
+    const QString& g = p.gstinKey;
+    const qint64 d = p.day;
+    const double x = p.portalTaxable, t = p.portalTax, v = p.portalValue;
     if (g.isEmpty() || d == 0 || !(x > 0) || !(t > 0) || !(v > 0)) continue;
-    if (isTrue(p, "reverseCharge") || isTrue(p, "isAmendment") || isTrue(p, "negligible") || isTrue(p, "prevYearFiledLate")) continue;
-    if (n(p, "amendedFrom") != 0 || !gstCloseToPaisa(v, x + t)) continue;
-    const QString supplier = s(p, "supplier");
+    if (p.reverseCharge || p.isAmendment || p.negligible || p.prevYearFiledLate) continue;
+    if (p.amendedFrom != 0 || !gstCloseToPaisa(v, x + t)) continue;
+    // Each GSTIN of the bills is looked up once.
+    if (size_t(p.gstinKeyId) >= vouchersOf.size()) vouchersOf.resize(size_t(p.gstinKeyId) + 1);
+    std::optional<const DayList*>& found = vouchersOf[size_t(p.gstinKeyId)];
+    if (!found) {
+      const auto it = byGstinDay.constFind(g);
+      found = it == byGstinDay.constEnd() ? nullptr : &*it;
+    }
+    const DayList* sameGstin = *found;
+    if (!sameGstin) continue;  // no voucher to merge
+    const QString& supplier = p.supplier;
     const qint64 supplierId = nameId(supplier);
     std::vector<int> cands;
-    const auto sameGstin = byGstinDay.constFind(g);
-    if (sameGstin == byGstinDay.constEnd()) continue;  // no voucher to merge
     // More than 12 agreeing vouchers in the window and the bill is passed over, so the count stops at 13;
     // the rest are put in voucher order, as the combinations are tried.
     for (auto it = std::lower_bound(sameGstin->begin(), sameGstin->end(), std::make_pair(d - 45, INT_MIN));
@@ -228,28 +256,50 @@ std::vector<GstMerge> autoMergedInvoices(const Rows& books, const Rows& portal, 
 }
 
 template <class Rows>
-GstSameBillResult portalValueImpossible(const Rows& portal, const Rows& books) {
-  const std::vector<int> order = biggestFirstOf(portal);
+GstSameBillResult portalValueImpossible(const GstBills& portal, const Rows& books) {
+  const std::vector<int> order = gstBiggestFirst(portal);
   std::vector<std::vector<int>> cands(portal.size());
   std::vector<double> gross(portal.size(), 0);
   QHash<int, int> naming;
+  // The vouchers by GSTIN (trimmed, upper case) in list order, each read once, and only when some bill is
+  // impossible: a bill compares only with its own GSTIN's vouchers.
+  struct Voucher {
+    double value = 0, gst = 0;
+    qint64 day = 0;
+    QString supplier;
+  };
+  std::vector<Voucher> vouchers;
+  QHash<QString, std::vector<int>> byGstin;
+  auto readVouchers = [&] {
+    vouchers.resize(books.size());
+    for (size_t j = 0; j < books.size(); ++j) {
+      const Json& b = rowAt(books, j);
+      const QString g = s(b, "gstin").trimmed().toUpper();
+      if (g.isEmpty()) continue;
+      vouchers[j] = {n(b, "booksValue"), n(b, "booksGst"), day(s(b, "bookDate")), s(b, "supplier")};
+      byGstin[g].push_back(int(j));
+    }
+  };
+  bool read = false;
   for (int i : order) {
-    const Json& p = rowAt(portal, size_t(i));
-    const double v = n(p, "portalValue"), x = n(p, "portalTaxable"), t = n(p, "portalTax");
+    const GstBillFacts& p = *portal[size_t(i)];
+    const double v = p.portalValue, x = p.portalTaxable, t = p.portalTax;
     if (!(v > 0 && x > 0 && v < x - tol(x))) continue;
     const double G = gstPaiseRound(x + t);
     gross[size_t(i)] = G;
-    const QString g = s(p, "gstin").trimmed().toUpper();
-    const qint64 d = day(s(p, "portalDate"));
-    for (size_t j = 0; j < books.size(); ++j) {
-      const Json& b = rowAt(books, j);
-      if (g.isEmpty() || g != s(b, "gstin").trimmed().toUpper()) continue;
-      if (std::fabs(n(b, "booksValue") - G) > tol(G) || std::fabs(n(b, "booksGst") - t) > tol(t)) continue;
-      const qint64 bd = day(s(b, "bookDate"));
-      if (d != 0 && bd != 0 && !within(bd, d, 45)) continue;
-      if (!gstNamesAgree(s(p, "supplier"), s(b, "supplier"))) continue;
-      cands[size_t(i)].push_back(int(j));
-      ++naming[int(j)];
+    const QString& g = p.gstinKey;
+    if (g.isEmpty()) continue;
+    if (!read) readVouchers(), read = true;
+    const auto same = byGstin.constFind(g);
+    if (same == byGstin.constEnd()) continue;
+    const qint64 d = p.day;
+    for (int j : *same) {
+      const Voucher& b = vouchers[size_t(j)];
+      if (std::fabs(b.value - G) > tol(G) || std::fabs(b.gst - t) > tol(t)) continue;
+      if (d != 0 && b.day != 0 && !within(b.day, d, 45)) continue;
+      if (!gstNamesAgree(p.supplier, b.supplier)) continue;
+      cands[size_t(i)].push_back(j);
+      ++naming[j];
     }
   }
   GstSameBillResult out;
@@ -269,12 +319,20 @@ GstSameBillResult portalValueImpossible(const Rows& portal, const Rows& books) {
 }  // namespace
 
 std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
-  return autoMergedInvoices(books, portal, primaryTypes);
+  return autoMergedInvoices(books, factsOfRows(portal).bills, primaryTypes);
 }
 std::vector<GstMerge> gstAutoMergedInvoicesAt(const GstRowRefs& books, const GstRowRefs& portal, const QSet<QString>& primaryTypes) {
+  return autoMergedInvoices(books, factsOfRows(portal).bills, primaryTypes);
+}
+std::vector<GstMerge> gstAutoMergedInvoicesOver(const GstRowRefs& books, const GstBills& portal, const QSet<QString>& primaryTypes) {
   return autoMergedInvoices(books, portal, primaryTypes);
 }
-GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) { return portalValueImpossible(portal, books); }
-GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books) { return portalValueImpossible(portal, books); }
+GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) {
+  return portalValueImpossible(factsOfRows(portal).bills, books);
+}
+GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books) {
+  return portalValueImpossible(factsOfRows(portal).bills, books);
+}
+GstSameBillResult gstPortalValueImpossibleOver(const GstBills& portal, const GstRowRefs& books) { return portalValueImpossible(portal, books); }
 
 }  // namespace gst_recon

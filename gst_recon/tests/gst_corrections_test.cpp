@@ -859,6 +859,16 @@ TEST(GstMiscExplainers, SettlementsCreditWithoutGstinAmendmentsBillReferencesAnd
   const auto pool = GstCandidatePool::build({nk}, {}, {});
   EXPECT_TRUE(gstCreditClaimedNoGstin(none(pool), pool.views(), {portal({.no = "INV42"})}).empty());
   EXPECT_EQ(gstCreditClaimedNoGstin(none(pool), pool.views(), {portal({.no = "INV43"})}), std::vector<int>{0});
+  // A bill explains the voucher when the two numbers reduce alike, however each is written: zeros, case,
+  // separators and letters past ASCII (a sharp s upper-cases to two letters) all take part.
+  for (const auto& [bill, explained] : std::vector<std::pair<const char*, bool>>{
+           {"inv/00042", true}, {"I-N-V 4 2", true}, {"INV402", false}, {"INV4200", false}, {"NV42", false}, {"", false}}) {
+    EXPECT_EQ(gstCreditClaimedNoGstin(none(pool), pool.views(), {portal({.no = "INV43"}), portal({.no = bill})}).empty(), explained) << bill;
+  }
+  nk["reference"] = "STRASSE-7";
+  const auto sharp = GstCandidatePool::build({nk}, {}, {});
+  EXPECT_TRUE(gstCreditClaimedNoGstin(none(sharp), sharp.views(), {portal({.no = "stra\u00dfe 7"})}).empty());
+  EXPECT_EQ(gstCreditClaimedNoGstin(none(sharp), sharp.views(), {portal({.no = "strae 7"})}), std::vector<int>{0});
 
   for (const auto& [text, want] : std::vector<std::pair<QString, int>>{{"032024", 24291}, {"03/2024", 24291}, {"2024-03", 0}, {"3-2024", 0}, {"132024", 0}})
     EXPECT_EQ(gstReturnPeriodOrder(text), want) << text.toStdString();

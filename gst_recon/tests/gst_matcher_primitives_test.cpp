@@ -191,6 +191,14 @@ TEST(GstCorrectionHelpers, MapReadersAndKeys) {
   EXPECT_EQ(s(m, "g"), "5.0");
   EXPECT_EQ(s(m, "e"), "");
   EXPECT_EQ(s(m, "d"), "true");
+  // A key that begins another key's name finds its own member only; flags are the boolean true alone.
+  const Json tax = Json::parse(R"({"portalTaxable":5,"portalTax":3,"on":true,"off":false,"text":"true"})");
+  EXPECT_DOUBLE_EQ(n(tax, "portalTax"), 3);
+  EXPECT_DOUBLE_EQ(n(tax, "portal"), 0);
+  EXPECT_TRUE(isTrue(tax, "on"));
+  for (const char* key : {"off", "text", "portalTax", "absent"}) EXPECT_FALSE(isTrue(tax, key)) << key;
+  EXPECT_FALSE(isTrue(Json::array({true}), "0"));
+  EXPECT_DOUBLE_EQ(n(Json::array({1}), "0"), 0);
 
   const std::vector<Json> rows{Json{{"portalValue", 100}}, Json{{"portalValue", 250}}, Json{{"portalValue", 100}}};
   EXPECT_EQ(biggestFirst(rows), (std::vector<int>{1, 0, 2}));

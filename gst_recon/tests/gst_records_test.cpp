@@ -324,4 +324,46 @@ TEST(GstCorrectionRows, TextMembersReadAsTheirTextForm) {
   EXPECT_EQ(s(Json::array({"x"}), "x"), QString());
 }
 
+// The facts made beside a portal row are what reading that row gives, member by member, whatever the
+// document holds: texts to trim or upper-case, characters past ASCII, empty and missing fields, odd dates.
+TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
+  const char* docs[] = {
+      R"({"supplierGstin":" 27abcde1234f1z5 ","supplierName":" Acme ","docNo":"INV-1","docDate":"31-03-2024",
+          "returnPeriod":"032024","taxableValue":100.005,"totalTax":18,"isAmendment":true,"reverseCharge":true})",
+      R"({"supplierGstin":"","supplierName":"श्री Traders","docNo":"﻿INV/₹","docDate":"soon",
+          "invoiceValue":9.99})",
+      R"({"docNo":12,"docDate":"2024-04-01","invoiceValue":"250","returnPeriod":null})",
+      R"({})",
+  };
+  for (const char* text : docs) {
+    const auto d = doc(text);
+    GstBillFacts made;
+    const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004, made);
+    EXPECT_EQ(row, gstPortalCorrectionRow(*d, "20240401", 40.004)) << text;
+    const GstBillFacts read = gstReadBillFacts(row);
+    for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.gstinUpper, read.gstinUpper}, {made.supplier, read.supplier},
+                               {made.portalInvoiceNo, read.portalInvoiceNo}, {made.portalDate, read.portalDate},
+                               {made.returnPeriodRaw, read.returnPeriodRaw}}) {
+      EXPECT_EQ(a, b) << text;
+      EXPECT_EQ(a.isNull(), b.isNull()) << text;
+    }
+    EXPECT_EQ(made.gstinKey, s(row, "gstin").trimmed().toUpper()) << text;
+    EXPECT_EQ(made.gstinUpper, s(row, "gstin").toUpper()) << text;
+    EXPECT_EQ(made.day, day(s(row, "portalDate"))) << text;
+    for (const auto& [a, b] : {std::pair{made.portalTaxable, read.portalTaxable}, {made.portalTax, read.portalTax},
+                               {made.portalValue, read.portalValue}, {made.amendedFrom, read.amendedFrom}})
+      EXPECT_EQ(a, b) << text;
+    EXPECT_EQ(made.isAmendment, isTrue(row, "isAmendment")) << text;
+    EXPECT_EQ(made.reverseCharge, isTrue(row, "reverseCharge")) << text;
+    EXPECT_EQ(made.negligible, isTrue(row, "negligible")) << text;
+    EXPECT_EQ(made.prevYearFiledLate, isTrue(row, "prevYearFiledLate")) << text;
+  }
+  GstBillFacts first;
+  gstPortalCorrectionRow(*doc(docs[0]), "20240401", 0, first);
+  EXPECT_EQ(first.gstin, "27ABCDE1234F1Z5");
+  EXPECT_EQ(first.portalDate, "2024-03-31");
+  EXPECT_EQ(first.day, day("20240331"));
+  EXPECT_TRUE(first.reverseCharge);
+}
+
 }  // namespace gst_records_test
