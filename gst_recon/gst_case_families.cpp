@@ -314,22 +314,28 @@ bool couldBeWeakRef(const CrDocShape& a, const CrDocShape& b) {
   return a.size >= 6 && b.size >= 6 && 2.0 * double(shared) / double(a.size + b.size) >= 0.88;
 }
 
-// A set of hashed keys that answers "maybe" or "surely not", so an index is not searched for a key no text has.
+// A set of hashed keys that answers "maybe" or "surely not", so an index is not searched for a key no text has;
+// about sixteen bits a key, so few absent keys answer "maybe".
 class KeyFilter {
  public:
+  void build(size_t keys) {
+    bits_ = 10;
+    while (bits_ < 26 && (size_t(1) << bits_) < 16 * keys) ++bits_;
+    words_.assign(size_t(1) << (bits_ - 6), 0);
+  }
   void add(size_t key) {
     const size_t k = spot(key);
-    bits_[k >> 6] |= 1ull << (k & 63);
+    words_[k >> 6] |= 1ull << (k & 63);
   }
   bool mayHave(size_t key) const {
     const size_t k = spot(key);
-    return (bits_[k >> 6] >> (k & 63)) & 1;
+    return (words_[k >> 6] >> (k & 63)) & 1;
   }
 
  private:
-  static constexpr int kBits = 22;
-  static size_t spot(size_t key) { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)); }
-  std::vector<quint64> bits_ = std::vector<quint64>(size_t(1) << (kBits - 6), 0);
+  size_t spot(size_t key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits_)); }
+  int bits_ = 10;
+  std::vector<quint64> words_;
 };
 
 double amountSim(const PairSide& p, double value) {
@@ -465,13 +471,14 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     void seal() {
       std::sort(entries.begin(), entries.end());
       entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+      filter.build(entries.size());
+      for (const auto& e : entries) filter.add(e.first);
     }
   };
   TextIndex refWhole, refCore, refFirst5, textGrams;
   auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
   auto withLength = [](size_t key, qsizetype length) { return key ^ (size_t(length) * 0xC2B2AE3D27D4EB4Full); };
   auto fileKey = [&](TextIndex& index, size_t key, int j) {
-    index.filter.add(key);
     index.entries.emplace_back(key, j);
   };
   auto file = [&](TextIndex& index, int pan, QStringView text, int j) { fileKey(index, refKey(pan, text), j); };
