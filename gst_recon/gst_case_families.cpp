@@ -251,17 +251,80 @@ std::optional<GstPairEvidence> crPairEvidence(const Json& p, const Json& b) {
 }
 
 namespace {
+// The characters of a normalised number counted, for a bound on how alike two numbers can read without
+// comparing them: letters and digits each counted, anything else marks the shape as unbounded.
+struct CrDocShape {
+  std::array<unsigned char, 36> count{};
+  int size = 0;
+  bool other = false;
+  static CrDocShape of(const QString& text) {
+    CrDocShape out;
+    out.size = int(text.size());
+    for (QChar ch : text) {
+      const char16_t c = ch.unicode();
+      int k = -1;
+      if (c >= u'0' && c <= u'9')
+        k = c - u'0';
+      else if (c >= u'A' && c <= u'Z')
+        k = 10 + (c - u'A');
+      if (k < 0 || out.count[size_t(k)] == 255) {
+        out.other = true;
+        continue;
+      }
+      ++out.count[size_t(k)];
+    }
+    return out;
+  }
+};
 // What the pair evidence reads of one side, read once per bill or voucher instead of once per pair.
 struct PairSide {
   double value = 0, filed = 0, sum = 0, gst = 0;
   qint64 day = 0;
   QString date, month, gstin, pan, name, number;
   std::vector<CrDocNo> docs;  // the voucher's references, or the bill's number
+  std::vector<CrDocShape> shapes;  // beside each of them, its characters counted
   QString narration;
+  int monthId = 0;  // a number per distinct month text, so two sides compare months without the texts
   bool account = false;
   qint64 nameId = 0;
   int panId = 0;  // 0 when there is no PAN
   double weight = 0;  // the voucher type's weight in the evidence score
+};
+
+// Whether a reference that could not read 0.7 (couldBeStrongRef) could still read 0.4 or more: one visual
+// character apart or two neighbours swapped (same length, all but one character shared), or alike enough by
+// ratio (ratioCouldReach's bound on the characters shared).
+bool couldBeWeakRef(const CrDocShape& a, const CrDocShape& b) {
+  if (a.size == 0 || b.size == 0) return false;
+  if (a.other || b.other) return true;
+  int shared = 0;
+  for (size_t k = 0; k < a.count.size(); ++k) shared += std::min(a.count[k], b.count[k]);
+  if (a.size == b.size && shared >= a.size - 1) return true;
+  return a.size >= 6 && b.size >= 6 && 2.0 * double(shared) / double(a.size + b.size) >= 0.88;
+}
+
+// A set of hashed keys that answers "maybe" or "surely not", so an index is not searched for a key no text has;
+// about sixteen bits a key, so few absent keys answer "maybe".
+class KeyFilter {
+ public:
+  void build(size_t keys) {
+    bits_ = 10;
+    while (bits_ < 26 && (size_t(1) << bits_) < 16 * keys) ++bits_;
+    words_.assign(size_t(1) << (bits_ - 6), 0);
+  }
+  void add(size_t key) {
+    const size_t k = spot(key);
+    words_[k >> 6] |= 1ull << (k & 63);
+  }
+  bool mayHave(size_t key) const {
+    const size_t k = spot(key);
+    return (words_[k >> 6] >> (k & 63)) & 1;
+  }
+
+ private:
+  size_t spot(size_t key) const { return size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits_)); }
+  int bits_ = 10;
+  std::vector<quint64> words_;
 };
 
 double amountSim(const PairSide& p, double value) {
@@ -293,7 +356,7 @@ std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
   if (gap <= 3) return 0.9;
   if (gap <= 7) return 0.75;
   if (gap <= 15) return 0.6;
-  if (gap <= 31 && !p.date.isEmpty() && !b.date.isEmpty() && p.month == b.month) return 0.45;
+  if (gap <= 31 && !p.date.isEmpty() && !b.date.isEmpty() && p.monthId == b.monthId) return 0.45;
   if (gap <= 45) return 0.25;
   if (gap > 120) return 0.0;
   return 0.1;
@@ -301,17 +364,22 @@ std::optional<double> dateSim(const PairSide& p, const PairSide& b) {
 // Whether some reading of the reference could reach 0.7 (equal, contained, same invoice-number core) or the
 // narration could carry the number: a necessary condition only, the exact reading follows.
 bool couldBeStrongRef(const PairSide& p, const PairSide& b) {
-  if (p.number.size() > 4 && b.narration.contains(p.number)) return true;
-  const CrDocNo& bill = p.docs.front();
-  for (const CrDocNo& ref : b.docs) {
-    const QString& r = ref.normalized;
-    if (r.isEmpty() || p.number.isEmpty()) continue;
+  if (p.number.size() > 4 && !b.narration.isEmpty() && b.narration.contains(p.number)) return true;
+  if (p.number.isEmpty()) return false;
+  for (size_t k = 0; k < b.docs.size(); ++k) {
+    const QString& r = b.docs[k].normalized;
+    if (r.isEmpty()) continue;
     if (r == p.number) return true;
     const QString& shorter = r.size() <= p.number.size() ? r : p.number;
     const QString& longer = r.size() <= p.number.size() ? p.number : r;
     if (shorter.size() >= 5 && longer.contains(shorter)) return true;
-    if (!ref.core().isEmpty() && ref.core() == bill.core()) return true;
+    if (!b.docs[k].core().isEmpty() && b.docs[k].core() == p.docs.front().core()) return true;
   }
+  return false;
+}
+bool couldBeWeakRef(const PairSide& p, const PairSide& b) {
+  for (const CrDocShape& r : b.shapes)
+    if (couldBeWeakRef(p.shapes.front(), r)) return true;
   return false;
 }
 }  // namespace
@@ -324,8 +392,15 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   std::vector<double> bvalue(bookRows.size());
   std::vector<PairSide> side(bookRows.size());
   QHash<QString, qint64> nameIds;
-  QHash<QString, int> panIds;
-  auto panIdOf = [&](const QString& pan) { return pan.isEmpty() ? 0 : panIds.insert(pan, panIds.value(pan, int(panIds.size()) + 1)).value(); };
+  QHash<QString, int> panIds, monthIds;
+  // A number per distinct text, the next one for a new text.
+  auto idOf = [](auto& ids, const QString& text, auto first) {
+    auto it = ids.constFind(text);
+    if (it == ids.constEnd()) it = ids.insert(text, decltype(first)(ids.size()) + first);
+    return *it;
+  };
+  auto panIdOf = [&](const QString& pan) { return pan.isEmpty() ? 0 : idOf(panIds, pan, 1); };
+  auto monthIdOf = [&](const QString& month) { return idOf(monthIds, month, 0); };
   for (size_t j = 0; j < bookRows.size(); ++j) {
     const Json& b = bookRows[j];
     bdate[j] = crBookDate(b);
@@ -339,14 +414,16 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     v.date = bdate[j];
     v.day = day(v.date);
     v.month = crMonth(v.date);
+    v.monthId = monthIdOf(v.month);
     v.gstin = crBookGstin(b);
     v.pan = crPan(v.gstin);
     v.panId = panIdOf(v.pan);
     v.name = crBookParty(b);
     v.account = gstIsAccountLedger(v.name);
-    v.nameId = nameIds.insert(v.name, nameIds.value(v.name, qint64(nameIds.size()))).value();
+    v.nameId = idOf(nameIds, v.name, qint64(0));
     for (const QString& r : crBookReferenceValues(b)) {
       v.docs.push_back(CrDocNo::read(r));
+      v.shapes.push_back(CrDocShape::of(v.docs.back().normalized));
     }
     v.narration = normalizeDocNo(s(b, "narration"));
     const QString type = crBookType(b);
@@ -358,19 +435,42 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
   // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
   // A voucher of the bill's own PAN passes only with its total agreeing within 120 days, within 31 days, or on
   // a reference that could read 0.7 or more (couldBeStrongRef): its PAN's vouchers are kept by day, and its
-  // references and narration by their whole text, their core, their first five characters and every five
-  // characters in them, so a bill looks up the references that can equal, hold or sit inside its number.
+  // references and narration by their whole text, their core, their first five characters with their length
+  // and every five characters in them, so a bill looks up the references that can equal, hold or sit inside
+  // its number.
   std::vector<std::pair<double, int>> byValue;  // vouchers with a GSTIN; a NaN total never agrees
-  std::vector<std::vector<std::pair<qint64, int>>> panDays;  // PAN id -> its dated vouchers by day
+  // Within 31 days a voucher of the bill's own PAN passes on its total (found by value), on a reference that
+  // could read 0.7 (found by its texts), on its GST within three days, or on a reference reading 0.4 at a near
+  // date: the PAN's list, by day, carries each voucher's reference counted so it yields only the last two.
+  struct PanDay {
+    qint64 day;
+    int j;
+    int docs;          // the voucher's references; its one reference counted when it has one
+    CrDocShape shape;
+    bool operator<(const PanDay& o) const { return day != o.day ? day < o.day : j < o.j; }
+  };
+  std::vector<std::vector<PanDay>> panDays;  // PAN id -> its dated vouchers by day
   // Keyed by a hash of the PAN id and the text: a voucher another key shares is only read once more, as the
   // gate below decides every voucher read.
-  using TextIndex = std::unordered_map<size_t, std::vector<int>>;
+  // Most of a bill's keys are in no index: the filter answers those without searching.
+  // Each index is its (key, voucher) pairs sorted once filed, a key's vouchers side by side and ascending.
+  struct TextIndex {
+    std::vector<std::pair<size_t, int>> entries;
+    KeyFilter filter;
+    void seal() {
+      std::sort(entries.begin(), entries.end());
+      entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+      filter.build(entries.size());
+      for (const auto& e : entries) filter.add(e.first);
+    }
+  };
   TextIndex refWhole, refCore, refFirst5, textGrams;
   auto refKey = [](int pan, QStringView text) { return qHash(text, size_t(pan) * 0x9E3779B97F4A7C15ull); };
-  auto file = [&](TextIndex& index, int pan, QStringView text, int j) {
-    auto& list = index[refKey(pan, text)];
-    if (list.empty() || list.back() != j) list.push_back(j);
+  auto withLength = [](size_t key, qsizetype length) { return key ^ (size_t(length) * 0xC2B2AE3D27D4EB4Full); };
+  auto fileKey = [&](TextIndex& index, size_t key, int j) {
+    index.entries.emplace_back(key, j);
   };
+  auto file = [&](TextIndex& index, int pan, QStringView text, int j) { fileKey(index, refKey(pan, text), j); };
   auto fileGrams = [&](int pan, const QString& text, int j) {
     for (qsizetype i = 0; i + 5 <= text.size(); ++i) file(textGrams, pan, QStringView(text).mid(i, 5), j);
   };
@@ -391,7 +491,7 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
         if (r.normalized.isEmpty()) continue;
         file(refWhole, pan, r.normalized, j);
         if (!r.core().isEmpty()) file(refCore, pan, r.core(), j);
-        if (r.normalized.size() >= 5) file(refFirst5, pan, QStringView(r.normalized).left(5), j);
+        if (r.normalized.size() >= 5) fileKey(refFirst5, withLength(refKey(pan, QStringView(r.normalized).left(5)), r.normalized.size()), j);
         fileGrams(pan, r.normalized, j);
       }
       fileGrams(pan, v.narration, j);
@@ -406,31 +506,37 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
     }
     if (v.panId == 0) continue;
     if (size_t(v.panId) >= panDays.size()) panDays.resize(size_t(v.panId) + 1);
-    if (v.day != 0) panDays[size_t(v.panId)].emplace_back(v.day, j);
+    if (v.day != 0) panDays[size_t(v.panId)].push_back({v.day, j, int(v.docs.size()), v.docs.size() == 1 ? v.shapes.front() : CrDocShape{}});
     fileTexts(v.panId);
   }
   for (auto& days : panDays) std::sort(days.begin(), days.end());
+  for (TextIndex* index : {&refWhole, &refCore, &refFirst5, &textGrams}) index->seal();
   std::sort(byValue.begin(), byValue.end());
   std::sort(noGstinByValue.begin(), noGstinByValue.end());
   std::sort(noGstinByDay.begin(), noGstinByDay.end());
-  std::vector<int> stamp(bookRows.size(), -1);
+  // textStamp marks the vouchers the bill's text lookups reached: a voucher of the bill's PAN or without a
+  // GSTIN that they did not reach has no reference that could read 0.7 (couldBeStrongRef is false).
+  std::vector<int> stamp(bookRows.size(), -1), textStamp(bookRows.size(), -1);
+  std::vector<size_t> grams;  // the keys of a bill number's five characters at each place
   int billNo = 0;
   for (const Json& row : portalRows) {
     if (crIsInformation(row) || crMoneyAt(row, "portalTax") <= 0) continue;
     PairSide p;
     p.filed = crMoneyAt(row, "portalValue");
-    p.sum = crMoney(crMoneyAt(row, "portalTaxable") + crMoneyAt(row, "portalTax"));
     p.gst = crMoneyAt(row, "portalTax");
+    p.sum = crMoney(crMoneyAt(row, "portalTaxable") + p.gst);
     p.date = s(row, "portalDate");
     p.day = day(p.date);
     p.month = crMonth(p.date);
+    p.monthId = monthIdOf(p.month);
     p.gstin = s(row, "gstin").trimmed().toUpper();
     p.pan = crPan(p.gstin);
     p.panId = panIdOf(p.pan);
     p.name = s(row, "supplier");
-    p.nameId = nameIds.insert(p.name, nameIds.value(p.name, qint64(nameIds.size()))).value();
-    p.number = normalizeDocNo(s(row, "portalInvoiceNo"));
+    p.nameId = idOf(nameIds, p.name, qint64(0));
     p.docs.push_back(CrDocNo::read(s(row, "portalInvoiceNo")));
+    p.number = p.docs.front().normalized;
+    p.shapes.push_back(CrDocShape::of(p.number));
     auto nameOf = [&](const PairSide& v) {
       const qint64 key = (p.nameId << 32) | v.nameId;
       auto it = names.constFind(key);
@@ -468,23 +574,44 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
         }
       // The vouchers of a key whose references or narration could read 0.7 against the bill's number.
       auto addTexts = [&](int pan) {
-        auto addAll = [&](const TextIndex& index, QStringView text) {
-          if (const auto it = index.find(refKey(pan, text)); it != index.end())
-            for (int j : it->second) add(j);
+        using Span = std::pair<const std::pair<size_t, int>*, const std::pair<size_t, int>*>;
+        auto listOf = [&](const TextIndex& index, size_t key) -> Span {
+          if (!index.filter.mayHave(key)) return {nullptr, nullptr};
+          const auto& e = index.entries;
+          const auto from = std::lower_bound(e.begin(), e.end(), std::make_pair(key, INT_MIN));
+          auto to = from;
+          while (to != e.end() && to->first == key) ++to;
+          return {e.data() + (from - e.begin()), e.data() + (to - e.begin())};
         };
-        if (!p.number.isEmpty()) addAll(refWhole, p.number);
-        if (!p.docs.front().core().isEmpty()) addAll(refCore, p.docs.front().core());
-        if (p.number.size() >= 5) {
-          addAll(textGrams, QStringView(p.number).left(5));  // a reference or narration holding the number
-          for (qsizetype i = 0; i + 5 <= p.number.size(); ++i) addAll(refFirst5, QStringView(p.number).mid(i, 5));  // one inside it
+        auto addList = [&](Span list) {
+          for (auto it = list.first; it != list.second; ++it) textStamp[size_t(it->second)] = billNo, add(it->second);
+        };
+        if (!p.number.isEmpty()) addList(listOf(refWhole, refKey(pan, p.number)));
+        if (!p.docs.front().core().isEmpty()) addList(listOf(refCore, refKey(pan, p.docs.front().core())));
+        const qsizetype n = p.number.size();
+        if (n >= 5) {
+          grams.clear();
+          for (qsizetype i = 0; i + 5 <= n; ++i) grams.push_back(refKey(pan, QStringView(p.number).mid(i, 5)));
+          // A reference or narration holding the number holds each of its five characters: none when one is
+          // in no text, else those of the shorter list of its first and its last five.
+          if (std::all_of(grams.begin(), grams.end(), [&](size_t g) { return textGrams.filter.mayHave(g); })) {
+            const Span first = listOf(textGrams, grams.front()), last = listOf(textGrams, grams.back());
+            addList(first.second - first.first <= last.second - last.first ? first : last);
+          }
+          // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.
+          for (qsizetype i = 0; i + 5 <= n; ++i)
+            for (qsizetype length = 5; length <= n - i; ++length)
+              if (length < n) addList(listOf(refFirst5, withLength(grams[size_t(i)], length)));
         }
       };
       if (p.panId != 0 && size_t(p.panId) < panDays.size()) {
         const auto& days = panDays[size_t(p.panId)];
         if (p.day != 0)
-          for (auto it = std::lower_bound(days.begin(), days.end(), std::make_pair(p.day - 31, -1)); it != days.end() && it->first <= p.day + 31;
-               ++it)
-            add(it->second);
+          for (auto it = std::lower_bound(days.begin(), days.end(), PanDay{p.day - 31, -1, 0, {}}); it != days.end() && it->day <= p.day + 31;
+               ++it) {
+            const bool weak = it->docs == 1 ? couldBeWeakRef(p.shapes.front(), it->shape) : couldBeWeakRef(p, side[size_t(it->j)]);
+            if (weak || std::llabs(it->day - p.day) <= 3) add(it->j);
+          }
         addTexts(p.panId);
       }
       for (const double target : {p.sum, p.filed}) {
@@ -512,6 +639,12 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       // crPairEvidence's gate on the pre-read sides; its sentences are built only for the pairs that pass.
       const bool samePan = p.panId != 0 && p.panId == v.panId;
       const bool other = !p.gstin.isEmpty() && !v.gstin.isEmpty() && !samePan;
+      const bool textsRead = !p.gstin.isEmpty() && (samePan || v.gstin.isEmpty());
+      signed char strongRead = textsRead && textStamp[size_t(j)] != billNo ? 0 : -1;
+      auto strongRefPossible = [&] {
+        if (strongRead < 0) strongRead = couldBeStrongRef(p, v) ? 1 : 0;
+        return strongRead == 1;
+      };
       const double a = amountSim(p, v.value);
       const auto g = gstSim(p.gst, v.gst);
       const auto d = dateSim(p, v);
@@ -530,12 +663,12 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
         return *refRead;
       };
       auto refAtLeast = [&](double x) {
-        if (x >= 0.7 && !couldBeStrongRef(p, v)) return false;
+        if (!strongRefPossible() && (x >= 0.7 || (x >= 0.4 && !couldBeWeakRef(p, v)))) return false;
         const auto r = ref();
         return r && *r >= x;
       };
       auto exactRef = [&] {
-        if (!couldBeStrongRef(p, v)) return false;
+        if (!strongRefPossible()) return false;
         const auto r = ref();
         return r && *r == 1.0;
       };

@@ -362,6 +362,58 @@ TEST(GstDecisionSurface, SingleVoucherSearchAgreesWithPairEvidence) {
   EXPECT_LT(passed, pairs - pairs / 20);
 }
 
+// Many bills against many vouchers of a few suppliers, numbers a character or two apart: each bill's best case
+// must be the best voucher the pair evidence passes, and the bills read together exactly as each read alone.
+TEST(GstDecisionSurface, SingleVoucherSearchFindsTheBestOfManyVouchers) {
+  std::mt19937 rng(20241107);
+  auto pick = [&](std::initializer_list<const char*> xs) { return QString::fromUtf8(xs.begin()[rng() % xs.size()]); };
+  const auto gstins = {"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "27PQRST6789K1Z2", ""};
+  // The bills' numbers mostly read a visual character, two swapped characters or one typed character away from
+  // the vouchers' ones.
+  const auto numbers = {"INV/24-25/0O123", "INV/24-25/00132", "INV/24-25/00124", "INV/24-25/10123", "88-4471", "B8-4417", "INV/24-25/00123", ""};
+  const auto references = {"INV/24-25/00123", "B8-4471", "4471", "INV/24-25/00123-A", ""};
+  const auto dates = {"2024-06-01", "2024-06-03", "2024-06-14", "2024-06-29", "2024-07-20", "2024-09-30", "2025-01-20", "2025-03-10"};
+  std::vector<Json> bills, vouchers;
+  for (int i = 0; i < 120; ++i) {
+    const double tax = std::vector<double>{1800, 1799.5, 900, 2400}[rng() % 4];
+    Json bill = portalRow(pick(numbers), pick(dates), std::round(tax * 118 / 18 * 100) / 100, tax, pick(gstins));
+    bill["supplier"] = json::fromQString(pick({"Acme Traders", "Zenith Steel", "Acme Trading Co"}));
+    bills.push_back(std::move(bill));
+  }
+  for (int i = 0; i < 160; ++i) {
+    Json v = Json::object();
+    v["voucherType"] = json::fromQString(pick({"Purchase", "Journal", "Payment"}));
+    v["voucherNumber"] = "P" + std::to_string(i);
+    v["bookDate"] = json::fromQString(pick({"20240601", "20240602", "20240615", "20240628", "20240725", "20241001"}));
+    // Mostly totals and GST no bill has, so the references and the dates carry most pairs.
+    v["booksValue"] = std::vector<double>{11800, 7777, 20000, 3000, 4321}[rng() % 5];
+    v["booksGst"] = std::vector<double>{1800, 1234, 333, 1500}[rng() % 4];
+    v["gstin"] = json::fromQString(pick(gstins));
+    v["supplier"] = json::fromQString(pick({"Acme Traders", "Zenith Steel", "HDFC Bank", "Acmee Traders"}));
+    v["booksInvoiceNo"] = json::fromQString(pick(references));
+    v["narration"] = json::fromQString(pick({"", "", "goods vide INV/24-25/00123", "bill B8-4471 dated"}));
+    if (rng() % 5 == 0) v["billRefs"] = json::fromQString(pick(references) + u'|' + pick(references));
+    vouchers.push_back(std::move(v));
+  }
+  std::string alone;
+  int withCase = 0;
+  for (const Json& bill : bills) {
+    std::optional<int> best;
+    for (const Json& v : vouchers)
+      if (const auto ev = crPairEvidence(bill, v); ev && (!best || ev->score > *best)) best = ev->score;
+    const auto r = gstSingleVoucherCases({bill}, vouchers);
+    ASSERT_EQ(r.cases.empty(), !best) << bill.dump();
+    if (!best) continue;
+    ++withCase;
+    EXPECT_EQ(r.cases[0].at("score").get<int>(), *best) << bill.dump();
+    for (const Json& c : r.cases) alone += c.dump() + '\n';
+  }
+  std::string together;
+  for (const Json& c : gstSingleVoucherCases(bills, vouchers).cases) together += c.dump() + '\n';
+  EXPECT_EQ(together, alone);
+  EXPECT_GT(withCase, 10);
+}
+
 TEST(GstDecisionCase, FromEngineRow) {
   const GstDecisionCase empty = GstDecisionCase::fromEngineRow(Json::object());
   EXPECT_EQ(empty.kind, GstCaseKind::confirmThis);
