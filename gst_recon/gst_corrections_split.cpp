@@ -231,24 +231,36 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
   GstTaken taken = claimed;
   const DayIndex index(candidates);
   std::vector<std::pair<double, int>> byValue;
-  std::vector<std::vector<int>> byParty;
+  std::vector<std::vector<std::pair<qint64, int>>> byParty;  // by day, so a bill reads only its window
   for (const auto& [d, c] : index.byDay) {
     byValue.emplace_back(candidates[size_t(c)].booksValue, c);
     const int party = index.party[size_t(c)];
     if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
-    byParty[size_t(party)].push_back(c);
+    byParty[size_t(party)].emplace_back(d, c);
   }
   std::sort(byValue.begin(), byValue.end());
-  for (auto& list : byParty) std::sort(list.begin(), list.end());
+  // Each bill's amounts and date, read once; bills by value, largest first, equal values in place order.
+  struct Bill {
+    double value, taxable, tax;
+    bool dated;
+    qint64 day;
+  };
+  std::vector<Bill> bills(rest.size());
+  for (size_t p = 0; p < rest.size(); ++p) {
+    const QString date = s(rest[p], "portalDate");
+    bills[p] = {n(rest[p], "portalValue"), n(rest[p], "portalTaxable"), n(rest[p], "portalTax"), !date.isEmpty(), date.isEmpty() ? 0 : day(date)};
+  }
+  std::vector<int> order(rest.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bills[size_t(a)].value > bills[size_t(b)].value; });
   GstSplitVouchersResult out;
-  for (int p : biggestFirst(rest)) {
-    const Json& r = rest[size_t(p)];
-    const double X = n(r, "portalTaxable"), T = n(r, "portalTax");
-    if (!(X > 0) || !(T > 0) || s(r, "portalDate").isEmpty()) {
+  for (int p : order) {
+    const double X = bills[size_t(p)].taxable, T = bills[size_t(p)].tax;
+    if (!(X > 0) || !(T > 0) || !bills[size_t(p)].dated) {
       out.rest.push_back(p);
       continue;
     }
-    const qint64 D = day(s(r, "portalDate"));
+    const qint64 D = bills[size_t(p)].day;
     struct Combo {
       int base;
       std::vector<int> legs;
@@ -267,8 +279,10 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       }
       for (int party : parties) {
         std::vector<int> members;
-        for (int c : byParty[size_t(party)])
-          if (!taken[size_t(c)] && std::llabs(candidates[size_t(c)].day - D) <= 30) members.push_back(c);
+        const auto& list = byParty[size_t(party)];
+        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, INT_MIN)); m != list.end() && m->first <= D + 30; ++m)
+          if (!taken[size_t(m->second)]) members.push_back(m->second);
+        std::sort(members.begin(), members.end());  // index order, as the legs are read
         groups.push_back(std::move(members));
       }
     }
@@ -290,7 +304,7 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       if (bases.size() != 1) continue;
       double total = candidates[size_t(bases[0])].booksValue;
       for (int c : legs) total += candidates[size_t(c)].booksValue;
-      if (near(total, n(r, "portalValue"))) combos.push_back({bases[0], legs});
+      if (near(total, bills[size_t(p)].value)) combos.push_back({bases[0], legs});
     }
     if (combos.size() != 1) {
       out.rest.push_back(p);
