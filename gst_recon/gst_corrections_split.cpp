@@ -70,18 +70,23 @@ class SplitCombos {
  public:
   using Dated = std::vector<std::pair<qint64, int>>;
   static constexpr size_t kListed = 80;
-  // `bills`: the (value, tax) of each bill that will ask.
+  struct Asking {
+    double value, tax;
+    qint64 day;
+  };
+  // `bills`: each bill that will ask.
   SplitCombos(const std::vector<Dated>& byParty, const GstTaken& taken, const std::vector<double>& value, const std::vector<double>& gst,
-              const std::vector<std::pair<double, double>>& bills)
+              const std::vector<Asking>& bills)
       : value_(value), gst_(gst), free_(byParty.size()), crowded_(byParty.size()) {
-    // The cells some bill reads, as bits (a few stray ones only keep a combination that no bill reads).
+    // The cells some bill reads in each block of days, as bits (a few stray ones only keep a combination that
+    // no bill reads).
     size_t bits = 1024;
     while (bits < 64 * bills.size()) bits *= 2;
     wanted_.assign(bits / 64, 0);
-    for (const auto& [V, T] : bills)
-      cells(V, T, kSlack, [&](quint64 h) {
-        const size_t b = size_t(h >> 7) & (bits - 1);
-        wanted_[b / 64] |= quint64(1) << (b % 64);
+    for (const auto& b : bills)
+      cells(b.value, b.tax, kSlack, [&](quint64 h) {
+        const size_t bit = wantedBit(h, block(b.day));
+        wanted_[bit / 64] |= quint64(1) << (bit % 64);
       });
     // Whether a voucher's amounts are small enough that sums in any order lie within kSlack of each other.
     std::vector<char> small(value.size());
@@ -114,10 +119,11 @@ class SplitCombos {
           const int b = list[j].second;
           const bool both = small[size_t(a)] && small[size_t(b)];
           const double v2 = value[size_t(a)] + value[size_t(b)], g2 = gst[size_t(a)] + gst[size_t(b)];
-          if (!both || wanted(v2, g2)) raw.push_back({std::min(a, b), std::max(a, b), -1});
+          // The days whose window holds the combination: from the latest member's - 30 to the first's + 30.
+          if (!both || wanted(v2, g2, list[j].first - 30, top)) raw.push_back({std::min(a, b), std::max(a, b), -1});
           for (size_t k = j + 1; k < end; ++k) {
             const int c = list[k].second;
-            if (both && small[size_t(c)] && !wanted(v2 + value[size_t(c)], g2 + gst[size_t(c)])) continue;
+            if (both && small[size_t(c)] && !wanted(v2 + value[size_t(c)], g2 + gst[size_t(c)], list[k].first - 30, top)) continue;
             std::array<int, 3> e{a, b, c};
             std::sort(e.begin(), e.end());
             raw.push_back(e);
@@ -199,9 +205,20 @@ class SplitCombos {
       if (c >= 0) v += value_[size_t(c)], g += gst_[size_t(c)];
     return {v, g};
   }
-  bool wanted(double v, double g) const {
-    const size_t bit = size_t(cellHash(band(v), band(g)) >> 7) & (wanted_.size() * 64 - 1);
-    return wanted_[bit / 64] >> (bit % 64) & 1;
+  static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
+  size_t wantedBit(quint64 cell, qint64 blk) const {
+    quint64 h = (cell >> 7) ^ quint64(blk) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return size_t(h) & (wanted_.size() * 64 - 1);
+  }
+  // Whether some bill of a day from lo to hi may read a combination summing to v and g.
+  bool wanted(double v, double g, qint64 lo, qint64 hi) const {
+    const quint64 cell = cellHash(band(v), band(g));
+    for (qint64 blk = block(lo); blk <= block(hi); ++blk) {
+      const size_t bit = wantedBit(cell, blk);
+      if (wanted_[bit / 64] >> (bit % 64) & 1) return true;
+    }
+    return false;
   }
   // Whether every day from lo to hi is crowded for the party.
   bool allCrowded(int party, qint64 lo, qint64 hi) const {
@@ -426,11 +443,11 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     qint64 day;
   };
   std::vector<Bill> bills(rest.size());
-  std::vector<std::pair<double, double>> asking;
+  std::vector<SplitCombos::Asking> asking;
   for (size_t p = 0; p < rest.size(); ++p) {
     Bill& b = bills[p];
     b = {n(rest[p], "portalValue"), n(rest[p], "portalTax"), day(s(rest[p], "portalDate"))};
-    if (b.value > 0 && b.tax > 0 && b.day != 0) asking.emplace_back(b.value, b.tax);
+    if (b.value > 0 && b.tax > 0 && b.day != 0) asking.push_back({b.value, b.tax, b.day});
   }
   std::vector<int> order(rest.size());
   std::iota(order.begin(), order.end(), 0);
