@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <climits>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -59,6 +61,182 @@ std::vector<std::vector<int>> bySupplier(const GstTaken& taken, const std::vecto
   }
   return groups;
 }
+
+// Every pair and triple of each party's free dated vouchers that some window of 30 days either side of a day
+// holds, the window holding at most kListed free vouchers at the start, and that some bill's value and GST can
+// reach; by the bands of their value and GST sums, so a bill reads only those near its own two amounts. The days
+// whose window held more are kept per party.
+class SplitCombos {
+ public:
+  using Dated = std::vector<std::pair<qint64, int>>;
+  static constexpr size_t kListed = 80;
+  struct Asking {
+    double value, tax;
+    qint64 day;
+  };
+  // `bills`: each bill that will ask.
+  SplitCombos(const std::vector<Dated>& byParty, const GstTaken& taken, const std::vector<double>& value, const std::vector<double>& gst,
+              const std::vector<Asking>& bills)
+      : value_(value), gst_(gst), free_(byParty.size()), crowded_(byParty.size()) {
+    // The cells some bill reads in each block of days, as bits (a few stray ones only keep a combination that
+    // no bill reads).
+    size_t bits = 1024;
+    while (bits < 64 * bills.size()) bits *= 2;
+    wanted_.assign(bits / 64, 0);
+    for (const auto& b : bills)
+      cells(b.value, b.tax, kSlack, [&](quint64 h) {
+        const size_t bit = wantedBit(h, block(b.day));
+        wanted_[bit / 64] |= quint64(1) << (bit % 64);
+      });
+    // Whether a voucher's amounts are small enough that sums in any order lie within kSlack of each other.
+    std::vector<char> small(value.size());
+    for (size_t c = 0; c < value.size(); ++c) small[c] = std::fabs(value[c]) < kSmall && std::fabs(gst[c]) < kSmall;
+    std::vector<std::array<int, 3>> raw;
+    for (size_t party = 0; party < byParty.size(); ++party) {
+      Dated& list = free_[party];
+      for (const auto& e : byParty[party])
+        if (e.first != 0 && !taken[size_t(e.second)]) list.push_back(e);
+      // A window of D holds more than kListed when kListed + 1 in a row lie within it: D from the last one's
+      // day - 30 to the first's + 30.
+      auto& spans = crowded_[party];
+      for (size_t i = 0; i + kListed < list.size(); ++i) {
+        if (list[i + kListed].first - list[i].first > 60) continue;
+        const qint64 lo = list[i + kListed].first - 30, hi = list[i].first + 30;
+        if (!spans.empty() && lo <= spans.back().second + 1)
+          spans.back().second = std::max(spans.back().second, hi);
+        else
+          spans.emplace_back(lo, hi);
+      }
+      // The combinations a window can hold are those whose days lie within 60 of each other; one is kept unless
+      // every day whose window holds it is crowded, and past such a member every later one is too.
+      for (size_t i = 0; i < list.size(); ++i) {
+        const qint64 top = list[i].first + 30;
+        if (allCrowded(int(party), list[i].first - 30, top)) continue;
+        size_t end = i + 1;
+        while (end < list.size() && list[end].first - 30 <= top && !allCrowded(int(party), list[end].first - 30, top)) ++end;
+        const int a = list[i].second;
+        for (size_t j = i + 1; j < end; ++j) {
+          const int b = list[j].second;
+          const bool both = small[size_t(a)] && small[size_t(b)];
+          const double v2 = value[size_t(a)] + value[size_t(b)], g2 = gst[size_t(a)] + gst[size_t(b)];
+          // The days whose window holds the combination: from the latest member's - 30 to the first's + 30.
+          if (!both || wanted(v2, g2, list[j].first - 30, top)) raw.push_back({std::min(a, b), std::max(a, b), -1});
+          for (size_t k = j + 1; k < end; ++k) {
+            const int c = list[k].second;
+            if (both && small[size_t(c)] && !wanted(v2 + value[size_t(c)], g2 + gst[size_t(c)], list[k].first - 30, top)) continue;
+            std::array<int, 3> e{a, b, c};
+            std::sort(e.begin(), e.end());
+            raw.push_back(e);
+          }
+        }
+      }
+    }
+    wanted_ = {};
+    // The kept ones by the bands of their sums in index order; a sum that is not a number is never near a bill.
+    size_t kept = 0;
+    for (const auto& e : raw) {
+      const auto [v, g] = sums(e);
+      if (!std::isfinite(v) || !std::isfinite(g)) continue;
+      if (std::fabs(v) < kBandable && std::fabs(g) < kBandable)
+        raw[kept++] = e;
+      else
+        odd_.push_back(e);
+    }
+    raw.resize(kept);
+    size_t buckets = 16;
+    while (buckets < raw.size()) buckets *= 2;
+    mask_ = buckets - 1;
+    std::vector<quint32> at(raw.size());
+    start_.assign(buckets + 1, 0);
+    for (size_t k = 0; k < raw.size(); ++k) {
+      const auto [v, g] = sums(raw[k]);
+      at[k] = quint32(cellHash(band(v), band(g)) & mask_);
+      ++start_[at[k] + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b) start_[b + 1] += start_[b];
+    entries_.resize(raw.size());
+    std::vector<quint32> next(start_.begin(), start_.end() - 1);
+    for (size_t k = 0; k < raw.size(); ++k) entries_[next[at[k]]++] = raw[k];
+  }
+
+  bool crowdedAt(int party, qint64 D) const { return allCrowded(party, D, D); }
+  const Dated& free(int party) const { return free_[size_t(party)]; }
+
+  // Calls f with each listed combination whose sums may be near V and T (and some others), each once, until f
+  // returns false.
+  template <class F>
+  void visit(double V, double T, F&& f) const {
+    std::array<size_t, 4> read{};
+    size_t reads = 0;
+    bool more = true;
+    cells(V, T, 0, [&](quint64 h) {
+      const size_t b = size_t(h) & mask_;
+      if (!more || std::find(read.begin(), read.begin() + std::ptrdiff_t(reads), b) != read.begin() + std::ptrdiff_t(reads)) return;
+      read[reads++] = b;
+      for (quint32 k = start_[b]; k < start_[b + 1] && more; ++k) more = f(entries_[k]);
+    });
+    for (size_t k = 0; k < odd_.size() && more; ++k) more = f(odd_[k]);
+  }
+
+ private:
+  // Wider than twice the reach of any bill (tol is at most 2, the reach and kSlack together below 2.25); sums
+  // beyond kBandable are kept apart. Three amounts below kSmall sum alike in any order to far within kSlack.
+  static constexpr double kBand = 4.5, kBandable = 1e12, kSmall = 1e11, kSlack = 0.01;
+  static qint64 band(double x) { return qint64(std::floor(x / kBand)); }
+  static quint64 cellHash(qint64 vb, qint64 gb) {
+    quint64 h = quint64(vb) * 0x9E3779B97F4A7C15ull ^ quint64(gb) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+  }
+  // The hash of each cell whose sums a bill at V and T can fit (within `slack` more): at most two bands of each.
+  template <class F>
+  static void cells(double V, double T, double slack, F&& f) {
+    if (!(V < kBandable * 10) || !(T < kBandable * 10)) return;
+    const double rv = tol(V) + 0.02 + slack, rg = tol(T) + 0.02 + slack;
+    const qint64 v0 = band(V - rv), v1 = std::min(band(V + rv), v0 + 1), g0 = band(T - rg), g1 = std::min(band(T + rg), g0 + 1);
+    for (qint64 vb = v0; vb <= v1; ++vb)
+      for (qint64 gb = g0; gb <= g1; ++gb) f(cellHash(vb, gb));
+  }
+  // Summed in index order from zero, as a search sums a try.
+  std::pair<double, double> sums(const std::array<int, 3>& e) const {
+    double v = 0, g = 0;
+    for (int c : e)
+      if (c >= 0) v += value_[size_t(c)], g += gst_[size_t(c)];
+    return {v, g};
+  }
+  static qint64 block(qint64 day) { return day >> 6; }  // 64 days: a window's days touch at most two
+  size_t wantedBit(quint64 cell, qint64 blk) const {
+    quint64 h = (cell >> 7) ^ quint64(blk) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return size_t(h) & (wanted_.size() * 64 - 1);
+  }
+  // Whether some bill of a day from lo to hi may read a combination summing to v and g.
+  bool wanted(double v, double g, qint64 lo, qint64 hi) const {
+    const quint64 cell = cellHash(band(v), band(g));
+    for (qint64 blk = block(lo); blk <= block(hi); ++blk) {
+      const size_t bit = wantedBit(cell, blk);
+      if (wanted_[bit / 64] >> (bit % 64) & 1) return true;
+    }
+    return false;
+  }
+  // Whether every day from lo to hi is crowded for the party.
+  bool allCrowded(int party, qint64 lo, qint64 hi) const {
+    const auto& spans = crowded_[size_t(party)];
+    if (spans.empty()) return false;
+    auto it = std::upper_bound(spans.begin(), spans.end(), std::make_pair(lo, std::numeric_limits<qint64>::max()));
+    return it != spans.begin() && std::prev(it)->second >= hi;
+  }
+
+  const std::vector<double>& value_;
+  const std::vector<double>& gst_;
+  std::vector<Dated> free_;
+  std::vector<std::vector<std::pair<qint64, qint64>>> crowded_;  // merged day spans, ascending
+  std::vector<quint64> wanted_;
+  size_t mask_ = 0;
+  std::vector<quint32> start_;
+  std::vector<std::array<int, 3>> entries_, odd_;
+};
 }  // namespace
 
 QString gstTaxInBooksShapeText(GstTaxInBooksShape shape) {
@@ -70,24 +248,36 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
   GstTaken taken = claimed;
   const DayIndex index(candidates);
   std::vector<std::pair<double, int>> byValue;
-  std::vector<std::vector<int>> byParty;
+  std::vector<std::vector<std::pair<qint64, int>>> byParty;  // by day, so a bill reads only its window
   for (const auto& [d, c] : index.byDay) {
     byValue.emplace_back(candidates[size_t(c)].booksValue, c);
     const int party = index.party[size_t(c)];
     if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
-    byParty[size_t(party)].push_back(c);
+    byParty[size_t(party)].emplace_back(d, c);
   }
   std::sort(byValue.begin(), byValue.end());
-  for (auto& list : byParty) std::sort(list.begin(), list.end());
+  // Each bill's amounts and date, read once; bills by value, largest first, equal values in place order.
+  struct Bill {
+    double value, taxable, tax;
+    bool dated;
+    qint64 day;
+  };
+  std::vector<Bill> bills(rest.size());
+  for (size_t p = 0; p < rest.size(); ++p) {
+    const QString date = s(rest[p], "portalDate");
+    bills[p] = {n(rest[p], "portalValue"), n(rest[p], "portalTaxable"), n(rest[p], "portalTax"), !date.isEmpty(), date.isEmpty() ? 0 : day(date)};
+  }
+  std::vector<int> order(rest.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bills[size_t(a)].value > bills[size_t(b)].value; });
   GstSplitVouchersResult out;
-  for (int p : biggestFirst(rest)) {
-    const Json& r = rest[size_t(p)];
-    const double X = n(r, "portalTaxable"), T = n(r, "portalTax");
-    if (!(X > 0) || !(T > 0) || s(r, "portalDate").isEmpty()) {
+  for (int p : order) {
+    const double X = bills[size_t(p)].taxable, T = bills[size_t(p)].tax;
+    if (!(X > 0) || !(T > 0) || !bills[size_t(p)].dated) {
       out.rest.push_back(p);
       continue;
     }
-    const qint64 D = day(s(r, "portalDate"));
+    const qint64 D = bills[size_t(p)].day;
     struct Combo {
       int base;
       std::vector<int> legs;
@@ -106,8 +296,10 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       }
       for (int party : parties) {
         std::vector<int> members;
-        for (int c : byParty[size_t(party)])
-          if (!taken[size_t(c)] && std::llabs(candidates[size_t(c)].day - D) <= 30) members.push_back(c);
+        const auto& list = byParty[size_t(party)];
+        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, INT_MIN)); m != list.end() && m->first <= D + 30; ++m)
+          if (!taken[size_t(m->second)]) members.push_back(m->second);
+        std::sort(members.begin(), members.end());  // index order, as the legs are read
         groups.push_back(std::move(members));
       }
     }
@@ -129,7 +321,7 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
       if (bases.size() != 1) continue;
       double total = candidates[size_t(bases[0])].booksValue;
       for (int c : legs) total += candidates[size_t(c)].booksValue;
-      if (near(total, n(r, "portalValue"))) combos.push_back({bases[0], legs});
+      if (near(total, bills[size_t(p)].value)) combos.push_back({bases[0], legs});
     }
     if (combos.size() != 1) {
       out.rest.push_back(p);
@@ -145,9 +337,6 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
 std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
   GstTaken taken = claimed;
   const DayIndex index(candidates);
-  // With no voucher below zero the largest member of a fit carries at least a third of the bill, so only the
-  // parties with such a voucher in the window need their group formed (which group comes first does not
-  // change a single answer: only a lone fit is taken).
   bool allNonNegative = true;
   std::vector<std::vector<std::pair<qint64, int>>> byParty;
   for (const auto& [d, c] : index.byDay) {
@@ -156,329 +345,191 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
     if (size_t(party) >= byParty.size()) byParty.resize(size_t(party) + 1);
     byParty[size_t(party)].emplace_back(d, c);
   }
-  // A group needs two members within 30 days of one bill, so a voucher with no other of its party within 60
-  // days never starts one. The rest, by day and each day's by value, so a bill reads only the vouchers of
-  // its window within the value a fit's largest member can have.
-  std::vector<qint64> scanDays;
-  std::vector<size_t> scanStart;
-  std::vector<std::pair<double, int>> scan;
-  std::vector<int> pairableParties;  // the searched parties with a voucher in the scan, ascending
-  constexpr size_t kFewCrowded = 256;
-  // Each voucher's value and GST side by side: the searches read little else, and a candidate is large.
+  // Each voucher's value, GST and day side by side: the searches read little else, and a candidate is large.
   std::vector<double> value(candidates.size()), gst(candidates.size());
-  for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst;
-  // A party whose pairs and triples within 60 days of each other are few has them listed once, by their value
-  // (summed in index order, as a search sums them), so a bill looks up the ones at its value instead of
-  // searching the party; the larger parties are searched as before.
-  struct Combo {
-    double sum;
-    int party;
-    std::array<int, 3> c;  // in index order; the third -1 for a pair
-  };
-  std::vector<Combo> combos;
-  std::vector<char> listed(byParty.size(), 0);
-  if (allNonNegative) {
-    constexpr qint64 kMostCombos = 40000;
-    for (size_t party = 0; party < byParty.size(); ++party) {
-      const auto& list = byParty[party];
-      qint64 count = 0;
-      for (size_t i = 0, j = 0; i < list.size() && count <= kMostCombos; ++i) {
-        if (list[i].first == 0) continue;
-        j = std::max(j, i + 1);
-        while (j < list.size() && list[j].first - list[i].first <= 60) ++j;
-        const qint64 w = qint64(j - i - 1);
-        count += w + w * (w - 1) / 2;
-      }
-      if (count > kMostCombos) continue;
-      listed[party] = 1;
-      for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].first == 0) continue;
-        for (size_t j = i + 1; j < list.size() && list[j].first - list[i].first <= 60; ++j) {
-          if (list[j].first == 0) continue;  // an unread date is never in a window
-          std::array<int, 3> two{std::min(list[i].second, list[j].second), std::max(list[i].second, list[j].second), -1};
-          const double pairSum = 0.0 + value[size_t(two[0])] + value[size_t(two[1])];
-          if (!std::isnan(pairSum)) combos.push_back({pairSum, int(party), two});
-          for (size_t k = j + 1; k < list.size() && list[k].first - list[i].first <= 60; ++k) {
-            if (list[k].first == 0) continue;
-            std::array<int, 3> three{list[i].second, list[j].second, list[k].second};
-            std::sort(three.begin(), three.end());
-            const double sum = 0.0 + value[size_t(three[0])] + value[size_t(three[1])] + value[size_t(three[2])];
-            if (!std::isnan(sum)) combos.push_back({sum, int(party), three});
-          }
-        }
-      }
-    }
-    std::sort(combos.begin(), combos.end(), [](const Combo& a, const Combo& b) { return a.sum < b.sum; });
-    std::vector<std::pair<qint64, int>> pairable;
-    for (size_t party = 0; party < byParty.size(); ++party)
-      if (!listed[party])
-        for (size_t k = 0, size = byParty[party].size(); k < size; ++k) {
-          const auto& list = byParty[party];
-          if (list[k].first == 0) continue;
-          const bool before = k > 0 && list[k - 1].first != 0 && list[k].first - list[k - 1].first <= 60;
-          const bool after = k + 1 < size && list[k + 1].first - list[k].first <= 60;
-          if (before || after) pairable.push_back(list[k]);
-        }
-    for (const auto& [d, c] : pairable)
-      if (pairableParties.empty() || pairableParties.back() != index.party[size_t(c)]) pairableParties.push_back(index.party[size_t(c)]);
-    std::sort(pairable.begin(), pairable.end());
-    for (size_t k = 0; k < pairable.size(); ++k) {
-      if (k == 0 || pairable[k].first != pairable[k - 1].first) {
-        scanDays.push_back(pairable[k].first);
-        scanStart.push_back(scan.size());
-      }
-      scan.emplace_back(candidates[size_t(pairable[k].second)].booksValue, pairable[k].second);
-    }
-    scanStart.push_back(scan.size());
-    for (size_t d = 0; d + 1 < scanStart.size(); ++d)
-      std::sort(scan.begin() + std::ptrdiff_t(scanStart[d]), scan.begin() + std::ptrdiff_t(scanStart[d + 1]));
-  }
-  std::vector<int> seen(byParty.size(), -1), counted(byParty.size(), -1), freeInWindow(byParty.size(), 0);
-  struct Window {
-    int version = -1;  // the party's version it was gathered at
-    std::vector<int> members;
-    std::vector<std::pair<double, size_t>> byValue;  // (value, place in members), for a window of 11 to 60
-    // The bands every pair and triple of the window's dated vouchers (free or taken) sums into, gathered once:
-    // free vouchers are among them, so a bill whose value lies in no band finds no fit here. Empty when the
-    // window holds more than 60 (a search may still run once some are taken) or a value too large to band.
-    bool banded = false;
-    std::vector<quint64> bands;
-  };
-  // Wider than twice the reach of any bill (tol is at most 2), so a bill touches at most two bands.
-  constexpr double kBand = 4.5, kBandable = 1e12;
-  const auto bandBit = [](qint64 band, size_t bits) { return size_t((quint64(band) * 0x9E3779B97F4A7C15ull) >> 40) & (bits - 1); };
-  const auto gatherBands = [&](Window& w, int party, qint64 D) {
-    w.banded = true;
-    const auto& list = byParty[size_t(party)];
-    std::vector<double> v;
-    for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m) {
-      if (m->first == 0) continue;
-      const double x = value[size_t(m->second)];
-      if (v.size() == 60 || !(x <= kBandable)) return;  // allNonNegative: no NaN, none below zero
-      v.push_back(x);
-    }
-    const size_t g = v.size();
-    if (g < 2) return;
-    size_t bits = 1024;
-    while (bits < 8 * (g * (g - 1) / 2 + g * (g - 1) * (g - 2) / 6)) bits *= 2;
-    w.bands.assign(bits / 64, 0);
-    const auto mark = [&](double sum) {
-      const size_t b = bandBit(qint64(sum / kBand), bits);
-      w.bands[b / 64] |= quint64(1) << (b % 64);
-    };
-    for (size_t i = 0; i < g; ++i)
-      for (size_t j = i + 1; j < g; ++j) {
-        const double two = v[i] + v[j];
-        mark(two);
-        for (size_t k = j + 1; k < g; ++k) mark(two + v[k]);
-      }
-  };
-  // Sums are formed here in another order than a search forms them: a few units in the last place apart, far
-  // inside the paisa or two of slack added to the bill's tolerance.
-  const auto mayFit = [&](const Window& w, double V) {
-    if (w.bands.empty() || !(V <= kBandable)) return true;
-    const double reach = tol(V) + 0.02;
-    const size_t bits = w.bands.size() * 64;
-    for (qint64 band = qint64(std::max(0.0, V - reach) / kBand), last = qint64((V + reach) / kBand); band <= last; ++band) {
-      const size_t b = bandBit(band, bits);
-      if (w.bands[b / 64] >> (b % 64) & 1) return true;
-    }
-    return false;
-  };
-  std::vector<int> partyVersion(byParty.size(), 0);  // bumped when one of the party's vouchers is taken
-  // A bill reads a party's window only for a voucher of it within 30 days, so its day lies within 30 of a
-  // searched voucher's: the windows of the searched parties are kept by party and day in one table when it is
-  // small, else by their key.
-  std::vector<int> slotOf(byParty.size(), -1);
-  int searchedParties = 0;
-  for (size_t party = 0; party < byParty.size(); ++party)
-    if (!listed[party]) slotOf[party] = searchedParties++;
-  const qint64 firstDay = scanDays.empty() ? 0 : scanDays.front() - 30;
-  const qint64 span = scanDays.empty() ? 0 : scanDays.back() - scanDays.front() + 61;
-  std::vector<Window> table(qint64(searchedParties) * span <= (qint64(1) << 20) ? size_t(qint64(searchedParties) * span) : 0);
-  std::unordered_map<qint64, Window> windows;
-  auto windowOf = [&](int party, qint64 D) -> Window& {
-    const int slot = slotOf[size_t(party)];
-    if (!table.empty() && slot >= 0 && D >= firstDay && D < firstDay + span) return table[size_t(qint64(slot) * span + (D - firstDay))];
-    return windows[(qint64(party) << 32) | qint64(quint32(D))];
-  };
+  std::vector<qint64> dayOf(candidates.size());
+  for (size_t c = 0; c < candidates.size(); ++c) value[c] = candidates[c].booksValue, gst[c] = candidates[c].booksGst, dayOf[c] = candidates[c].day;
+
   std::vector<GstRcmExplained> out;
-  std::vector<std::vector<int>> groups;
-  for (int p : biggestFirst(rest)) {
-    const Json& r = rest[size_t(p)];
-    const double V = n(r, "portalValue"), T = n(r, "portalTax");
-    const qint64 D = day(s(r, "portalDate"));
-    if (!(V > 0) || !(T > 0) || D == 0) continue;
-    std::vector<std::vector<int>> fitsFound;
-    std::vector<std::pair<double, size_t>> ownByValue;
-    // `ordered`: the members by value, when the caller holds them so; else they are ordered here.
-    auto search = [&](const std::vector<int>& m, const std::vector<std::pair<double, size_t>>* ordered) {
-      if (m.size() > 60) return;
-      auto tryIt = [&](std::initializer_list<int> combo) {
-        double sv = 0, sg = 0;
-        for (int c : combo) sv += value[size_t(c)], sg += gst[size_t(c)];
-        if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
-      };
-      // A few members: every pair and triple in index order, each summed as tryIt sums it. Only whether none,
-      // one or more fit (and which, when one) is read, so the order of the tries changes nothing.
-      if (m.size() <= 10) {
-        const double tv = tol(V) + 0.02;
-        for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
-          for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
-            const double two = 0.0 + value[size_t(m[i])] + value[size_t(m[j])];
-            if (std::fabs(two - V) <= tv) tryIt({m[i], m[j]});
-            for (size_t k = j + 1; k < m.size() && fitsFound.size() < 2; ++k)
-              if (std::fabs(two + value[size_t(m[k])] - V) <= tv) tryIt({m[i], m[j], m[k]});
-          }
-        return;
-      }
-      // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
-      // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
-      // try is then tested in full, its members in index order as they sit in the group.
-      if (!ordered) {
-        ownByValue.clear();
-        for (size_t k = 0; k < m.size(); ++k) ownByValue.emplace_back(value[size_t(m[k])], k);
-        std::sort(ownByValue.begin(), ownByValue.end());
-      }
-      const std::vector<std::pair<double, size_t>>& byValue = ordered ? *ordered : ownByValue;
-      const double slack = tol(V) + 0.01;
-      const size_t g = byValue.size();
-      const auto from = [&](size_t start, double need) {
-        return std::lower_bound(byValue.begin() + std::ptrdiff_t(start), byValue.end(), std::make_pair(need - slack, size_t(0)));
-      };
-      if (g == 0 || byValue.front().first >= 0) {
-        for (size_t a = 0; a < g && fitsFound.size() < 2; ++a) {
-          const double va = byValue[a].first;
-          if (2 * va > V + slack + 0.01) break;  // no pair or triple can start here
-          for (auto it = from(a + 1, V - va); it != byValue.end() && it->first <= V - va + slack && fitsFound.size() < 2; ++it) {
-            const size_t x = byValue[a].second, y = it->second;
-            tryIt({m[std::min(x, y)], m[std::max(x, y)]});
-          }
-          // With every value a number (no NaN among them), a second member so small that the third would have
-          // to exceed the largest finds no third, so the search starts past those; and the third's first place
-          // only moves down as the second grows, so it is walked down rather than looked up afresh (the same
-          // places `from` finds).
-          const double largest = byValue[g - 1].first;
-          size_t b = a + 1;
-          if (allNonNegative)
-            b = size_t(std::partition_point(byValue.begin() + std::ptrdiff_t(a + 1), byValue.end(),
-                                            [&](const auto& e) { return V - va - e.first - slack > largest; }) -
-                       byValue.begin());
-          size_t third = g;
-          for (; b < g && fitsFound.size() < 2; ++b) {
-            const double vb = byValue[b].first;
-            if (va + 2 * vb > V + slack + 0.01) break;  // the third is no smaller than the second
-            const double need = V - va - vb;
-            if (!allNonNegative || third == g)
-              third = size_t(from(b + 1, need) - byValue.begin());
-            else
-              while (third > b + 1 && byValue[third - 1].first >= need - slack) --third;
-            for (auto it = byValue.begin() + std::ptrdiff_t(std::max(third, b + 1));
-                 it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
-              size_t idx[3] = {byValue[a].second, byValue[b].second, it->second};
-              std::sort(idx, idx + 3);
-              tryIt({m[idx[0]], m[idx[1]], m[idx[2]]});
-            }
-          }
-        }
-      } else {
-        std::vector<size_t> thirds;
-        for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
-          for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
-            tryIt({m[i], m[j]});
-            const double need = V - value[size_t(m[i])] - value[size_t(m[j])];
-            thirds.clear();
-            for (auto it = from(0, need); it != byValue.end() && it->first <= need + slack; ++it)
-              if (it->second > j) thirds.push_back(it->second);
-            std::sort(thirds.begin(), thirds.end());
-            for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
-          }
-      }
+  std::vector<std::vector<int>> fitsFound;
+  std::vector<std::pair<double, size_t>> ownByValue;
+  double V = 0, T = 0;
+  // The party's free vouchers in the window, in index order: every pair and triple of them that fits.
+  auto search = [&](const std::vector<int>& m) {
+    if (m.size() > 60) return;
+    auto tryIt = [&](std::initializer_list<int> combo) {
+      double sv = 0, sg = 0;
+      for (int c : combo) sv += value[size_t(c)], sg += gst[size_t(c)];
+      if (near(sv, V) && near(sg, T)) fitsFound.emplace_back(combo);
     };
-    if (allNonNegative) {
-      // A listed party's pairs and triples at the bill's value: each is a fit when its members are free and in
-      // the window, its GST agrees and the party has from 2 to 60 free vouchers there (as a search would).
-      const double reach = tol(V) + 0.02;
-      for (auto it = std::lower_bound(combos.begin(), combos.end(), V - reach, [](const Combo& a, double x) { return a.sum < x; });
-           it != combos.end() && it->sum <= V + reach && fitsFound.size() < 2; ++it) {
-        if (!near(it->sum, V)) continue;
-        const int k = it->c[2] < 0 ? 2 : 3;
-        bool inWindow = true;
-        double sg = 0;
-        for (int q = 0; q < k; ++q) {
-          const int c = it->c[size_t(q)];
-          inWindow = inWindow && !taken[size_t(c)] && std::llabs(candidates[size_t(c)].day - D) <= 30;
-          sg += gst[size_t(c)];
+    // A few members: every pair and triple in index order, each summed as tryIt sums it. Only whether none,
+    // one or more fit (and which, when one) is read, so the order of the tries changes nothing.
+    if (m.size() <= 10) {
+      const double tv = tol(V) + 0.02;
+      for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
+        for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
+          const double two = 0.0 + value[size_t(m[i])] + value[size_t(m[j])];
+          if (std::fabs(two - V) <= tv) tryIt({m[i], m[j]});
+          for (size_t k = j + 1; k < m.size() && fitsFound.size() < 2; ++k)
+            if (std::fabs(two + value[size_t(m[k])] - V) <= tv) tryIt({m[i], m[j], m[k]});
         }
-        if (!inWindow || !near(sg, T)) continue;
-        const size_t party = size_t(it->party);
-        if (counted[party] != p) {
-          counted[party] = p;
-          int free = 0;
-          const auto& list = byParty[party];
-          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30 && free <= 60;
-               ++m)
-            free += !taken[size_t(m->second)] && m->first != 0;
-          freeInWindow[party] = free;
+      return;
+    }
+    // Members by value: a fitting pair or triple is read from its smallest member up, each last member looked
+    // up by the value that completes the bill (with a paisa of slack for the order of additions); every such
+    // try is then tested in full, its members in index order as they sit in the group.
+    ownByValue.clear();
+    for (size_t k = 0; k < m.size(); ++k) ownByValue.emplace_back(value[size_t(m[k])], k);
+    std::sort(ownByValue.begin(), ownByValue.end());
+    const auto& byValue = ownByValue;
+    const double slack = tol(V) + 0.01;
+    const size_t g = byValue.size();
+    const auto from = [&](size_t start, double need) {
+      return std::lower_bound(byValue.begin() + std::ptrdiff_t(start), byValue.end(), std::make_pair(need - slack, size_t(0)));
+    };
+    if (g == 0 || byValue.front().first >= 0) {
+      for (size_t a = 0; a < g && fitsFound.size() < 2; ++a) {
+        const double va = byValue[a].first;
+        if (2 * va > V + slack + 0.01) break;  // no pair or triple can start here
+        for (auto it = from(a + 1, V - va); it != byValue.end() && it->first <= V - va + slack && fitsFound.size() < 2; ++it) {
+          const size_t x = byValue[a].second, y = it->second;
+          tryIt({m[std::min(x, y)], m[std::max(x, y)]});
         }
-        if (freeInWindow[party] < 2 || freeInWindow[party] > 60) continue;
-        fitsFound.push_back(k == 2 ? std::vector<int>{it->c[0], it->c[1]} : std::vector<int>{it->c[0], it->c[1], it->c[2]});
-      }
-      // The party's free vouchers in the window; more than 60 are never searched. Bills of one day read the
-      // same window of a party: it is gathered and ordered once, until one of the party's vouchers is taken.
-      const auto searchParty = [&](int party) {
-        Window& w = windowOf(party, D);
-        if (!w.banded) gatherBands(w, party, D);
-        if (!mayFit(w, V)) return;
-        if (w.version != partyVersion[size_t(party)]) {
-          w.version = partyVersion[size_t(party)];
-          const auto& list = byParty[size_t(party)];
-          w.members.clear();
-          for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1));
-               m != list.end() && m->first <= D + 30 && w.members.size() <= 60; ++m)
-            if (!taken[size_t(m->second)] && m->first != 0) w.members.push_back(m->second);
-          std::sort(w.members.begin(), w.members.end());
-          w.byValue.clear();
-          if (w.members.size() > 10 && w.members.size() <= 60) {
-            for (size_t k = 0; k < w.members.size(); ++k) w.byValue.emplace_back(value[size_t(w.members[k])], k);
-            std::sort(w.byValue.begin(), w.byValue.end());
-          }
-        }
-        if (w.members.size() < 2 || w.members.size() > 60) return;
-        search(w.members, &w.byValue);
-      };
-      if (pairableParties.size() <= kFewCrowded) {
-        // A fit's largest member is one the scan below would meet, so a party whose window no pair or triple
-        // reaches is passed over just the same; with few such parties, asking each costs less than the scan.
-        for (size_t k = 0; k < pairableParties.size() && fitsFound.size() < 2; ++k) searchParty(pairableParties[k]);
-      } else {
-        const double top = V + tol(V) + 0.02, least = (V - tol(V) - 0.02) / 3 - 0.01;
-        for (auto d = std::lower_bound(scanDays.begin(), scanDays.end(), D - 30); d != scanDays.end() && *d <= D + 30 && fitsFound.size() < 2;
-             ++d) {
-          const size_t k = size_t(d - scanDays.begin());
-          const auto end = scan.begin() + std::ptrdiff_t(scanStart[k + 1]);
-          for (auto it = std::lower_bound(scan.begin() + std::ptrdiff_t(scanStart[k]), end, std::make_pair(least, INT_MIN));
-               it != end && it->first <= top && fitsFound.size() < 2; ++it) {
-            const int c = it->second;
-            if (taken[size_t(c)]) continue;
-            const int party = index.party[size_t(c)];
-            if (seen[size_t(party)] == p) continue;
-            seen[size_t(party)] = p;
-            searchParty(party);
+        // With every value a number (no NaN among them), a second member so small that the third would have
+        // to exceed the largest finds no third, so the search starts past those; and the third's first place
+        // only moves down as the second grows, so it is walked down rather than looked up afresh (the same
+        // places `from` finds).
+        const double largest = byValue[g - 1].first;
+        size_t b = a + 1;
+        if (allNonNegative)
+          b = size_t(std::partition_point(byValue.begin() + std::ptrdiff_t(a + 1), byValue.end(),
+                                          [&](const auto& e) { return V - va - e.first - slack > largest; }) -
+                     byValue.begin());
+        size_t third = g;
+        for (; b < g && fitsFound.size() < 2; ++b) {
+          const double vb = byValue[b].first;
+          if (va + 2 * vb > V + slack + 0.01) break;  // the third is no smaller than the second
+          const double need = V - va - vb;
+          if (!allNonNegative || third == g)
+            third = size_t(from(b + 1, need) - byValue.begin());
+          else
+            while (third > b + 1 && byValue[third - 1].first >= need - slack) --third;
+          for (auto it = byValue.begin() + std::ptrdiff_t(std::max(third, b + 1));
+               it != byValue.end() && it->first <= need + slack && fitsFound.size() < 2; ++it) {
+            size_t idx[3] = {byValue[a].second, byValue[b].second, it->second};
+            std::sort(idx, idx + 3);
+            tryIt({m[idx[0]], m[idx[1]], m[idx[2]]});
           }
         }
       }
     } else {
-      groups = bySupplier(taken, candidates, index, D, 30, true);
-      for (const auto& m : groups) search(m, nullptr);
+      std::vector<size_t> thirds;
+      for (size_t i = 0; i < m.size() && fitsFound.size() < 2; ++i)
+        for (size_t j = i + 1; j < m.size() && fitsFound.size() < 2; ++j) {
+          tryIt({m[i], m[j]});
+          const double need = V - value[size_t(m[i])] - value[size_t(m[j])];
+          thirds.clear();
+          for (auto it = from(0, need); it != byValue.end() && it->first <= need + slack; ++it)
+            if (it->second > j) thirds.push_back(it->second);
+          std::sort(thirds.begin(), thirds.end());
+          for (size_t k : thirds) tryIt({m[i], m[j], m[k]});
+        }
     }
+  };
+
+  // Each bill's amounts and day, read once; bills by value, largest first, equal values in place order.
+  struct Bill {
+    double value, tax;
+    qint64 day;
+  };
+  std::vector<Bill> bills(rest.size());
+  std::vector<SplitCombos::Asking> asking;
+  for (size_t p = 0; p < rest.size(); ++p) {
+    Bill& b = bills[p];
+    b = {n(rest[p], "portalValue"), n(rest[p], "portalTax"), day(s(rest[p], "portalDate"))};
+    if (b.value > 0 && b.tax > 0 && b.day != 0) asking.push_back({b.value, b.tax, b.day});
+  }
+  std::vector<int> order(rest.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return bills[size_t(a)].value > bills[size_t(b)].value; });
+
+  if (!allNonNegative) {
+    for (int p : order) {
+      V = bills[size_t(p)].value, T = bills[size_t(p)].tax;
+      const qint64 D = bills[size_t(p)].day;
+      if (!(V > 0) || !(T > 0) || D == 0) continue;
+      fitsFound.clear();
+      for (const auto& m : bySupplier(taken, candidates, index, D, 30, true)) search(m);
+      if (fitsFound.size() != 1) continue;
+      std::vector<int> e = fitsFound[0];
+      std::sort(e.begin(), e.end());
+      for (int c : e) taken[size_t(c)] = 1;
+      out.push_back({e, p});
+    }
+    return out;
+  }
+
+  // Every pair and triple of a party's free dated vouchers that one window of 30 days either side can hold is
+  // listed once, by its value and GST, so a bill reads only those at its own two amounts. A window that holds
+  // more than 60 free vouchers is never searched; a bill's day whose window held more than kListed at the
+  // start is left out of the list, and searched in full only once takes bring it down to 60.
+  SplitCombos combos(byParty, taken, value, gst, asking);
+  // Free vouchers in each window now, for the parties with more than 60: a listed fit needs at most 60 there.
+  std::vector<std::vector<int>> freeNow(byParty.size());
+  std::vector<qint64> freeFrom(byParty.size(), 0);
+  for (size_t party = 0; party < byParty.size(); ++party) {
+    const auto& list = combos.free(int(party));
+    if (list.size() <= 60) continue;
+    const qint64 first = list.front().first - 30, last = list.back().first + 30;
+    freeFrom[party] = first;
+    auto& count = freeNow[party];
+    count.assign(size_t(last - first + 1), 0);
+    for (const auto& [d, c] : list)
+      for (qint64 D = d - 30; D <= d + 30; ++D) ++count[size_t(D - first)];
+  }
+  std::unordered_map<qint64, std::vector<int>> opened;  // by day: crowded windows down to 60 free vouchers
+  const auto take = [&](int c) {
+    taken[size_t(c)] = 1;
+    const int party = index.party[size_t(c)];
+    if (party < 0 || freeNow[size_t(party)].empty() || dayOf[size_t(c)] == 0) return;
+    auto& count = freeNow[size_t(party)];
+    for (qint64 D = dayOf[size_t(c)] - 30; D <= dayOf[size_t(c)] + 30; ++D)
+      if (--count[size_t(D - freeFrom[size_t(party)])] == 60 && combos.crowdedAt(party, D)) opened[D].push_back(party);
+  };
+  std::vector<int> members;
+  for (int p : order) {
+    V = bills[size_t(p)].value, T = bills[size_t(p)].tax;
+    const qint64 D = bills[size_t(p)].day;
+    if (!(V > 0) || !(T > 0) || D == 0) continue;
+    fitsFound.clear();
+    combos.visit(V, T, [&](const std::array<int, 3>& e) {
+      const int k = e[2] < 0 ? 2 : 3;
+      double sv = 0, sg = 0;
+      for (int q = 0; q < k; ++q) {
+        const int c = e[size_t(q)];
+        if (taken[size_t(c)] || std::llabs(dayOf[size_t(c)] - D) > 30) return true;
+        sv += value[size_t(c)], sg += gst[size_t(c)];
+      }
+      if (!near(sv, V) || !near(sg, T)) return true;
+      const int party = index.party[size_t(e[0])];
+      if (!freeNow[size_t(party)].empty() && (freeNow[size_t(party)][size_t(D - freeFrom[size_t(party)])] > 60 || combos.crowdedAt(party, D)))
+        return true;
+      fitsFound.push_back(k == 2 ? std::vector<int>{e[0], e[1]} : std::vector<int>{e[0], e[1], e[2]});
+      return fitsFound.size() < 2;
+    });
+    if (const auto it = opened.find(D); it != opened.end())
+      for (size_t k = 0; k < it->second.size() && fitsFound.size() < 2; ++k) {
+        const auto& list = byParty[size_t(it->second[k])];
+        members.clear();
+        for (auto m = std::lower_bound(list.begin(), list.end(), std::make_pair(D - 30, -1)); m != list.end() && m->first <= D + 30; ++m)
+          if (!taken[size_t(m->second)] && m->first != 0) members.push_back(m->second);
+        std::sort(members.begin(), members.end());
+        if (members.size() >= 2) search(members);
+      }
     if (fitsFound.size() != 1) continue;
     std::vector<int> e = fitsFound[0];
     std::sort(e.begin(), e.end());
-    for (int c : e) {
-      taken[size_t(c)] = 1;
-      if (index.party[size_t(c)] >= 0) ++partyVersion[size_t(index.party[size_t(c)])];
-    }
+    for (int c : e) take(c);
     out.push_back({e, p});
   }
   return out;

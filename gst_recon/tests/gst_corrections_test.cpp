@@ -654,6 +654,48 @@ TEST(GstSplitExplainers, CrowdedPartiesSkipOnlyWindowsNoPairOrTripleReaches) {
   EXPECT_GE(edges, 100);
 }
 
+TEST(GstSplitExplainers, CrowdedWindowsAreSearchedOnceEarlierBillsThinThem) {
+  // One party: a near cluster of 15 to 40 vouchers and a far one of 55, a month apart. A bill of the far cluster's
+  // month sees only those 55; a bill between the clusters sees them all (70 to 95, past the sixty searched) until
+  // the far bills, larger and read first, take enough pairs. GST apart from value, so each bill has one fit.
+  std::mt19937 rng(5150);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  int nearTaken = 0, nearRefused = 0;
+  for (int round = 0; round < 24; ++round) {
+    std::vector<BookSpec> specs;
+    const int nearCount = std::vector<int>{15, 25, 40}[size_t(round % 3)];
+    const auto add = [&](int dayOffset, double value) {
+      specs.push_back({.date = iso(dayOffset), .value = value, .gst = 500 + pick(200000) / 100.0, .supplier = "Crowd", .vno = QString::number(specs.size())});
+    };
+    for (int i = 0; i < nearCount; ++i) add(pick(6), 2000 + pick(200000) / 100.0);
+    for (int i = 0; i < 55; ++i) add(42 + pick(6), 10000 + pick(200000) / 100.0);
+    const auto pool = poolOf(specs);
+    const auto& c = pool.views();
+    std::vector<Json> bills;
+    const auto billOf = [&](int a, int b, int dayOffset) {
+      const double V = c[size_t(a)].booksValue + c[size_t(b)].booksValue, T = std::round((c[size_t(a)].booksGst + c[size_t(b)].booksGst) * 100) / 100;
+      bills.push_back(portal({.no = QString::number(bills.size()), .date = iso(dayOffset), .value = V, .tax = T, .taxable = V - T}));
+    };
+    const int farBills = pick(28);
+    for (int k = 0; k < farBills; ++k) billOf(nearCount + 2 * k, nearCount + 2 * k + 1, 72);
+    const size_t firstNear = bills.size();
+    for (int k = 0; k + 1 < nearCount; k += 2) billOf(k, k + 1, 22);
+    int refusedHere = 0;
+    const auto want = plainSplitPayments(c, bills, &refusedHere);
+    const auto got = gstSplitPayments(none(pool), c, bills);
+    ASSERT_EQ(got.size(), want.size()) << round;
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].bookIndices, want[k].first) << round << " fit " << k;
+      EXPECT_EQ(got[k].portalIndex, want[k].second) << round << " fit " << k;
+    }
+    const int nearHere = int(std::count_if(want.begin(), want.end(), [&](const auto& w) { return size_t(w.second) >= firstNear; }));
+    nearTaken += nearHere;
+    nearRefused += nearHere == 0;
+  }
+  EXPECT_GE(nearTaken, 100);  // the window is reached once thinned, listed or searched
+  EXPECT_GE(nearRefused, 3);  // and not before
+}
+
 TEST(GstTaxExplainers, TaxInTheBooksAndUniqueTaxIdentity) {
   EXPECT_EQ(gstCombinations(4, 2), (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));
   EXPECT_TRUE(gstCombinations(2, 3).empty());
