@@ -114,10 +114,16 @@ class GstBvpRow {
   // Settles the row once: the first correction that reaches it decides; an empty sentence leaves it open.
   void resolveAs(std::optional<GstBucket> bucket, const QString& sentence);
 
-  void setSupersededBy(const QString& v) { supersededBy = v; }
-  void setSupersededByVoucher(const QString& v) { supersededByVoucher = v; }
-  void setMergedFromVouchers(const QString& v) { mergedFromVouchers = v; }
-  void setMergedIntoPortalInvoice(const QString& v) { mergedIntoPortalInvoice = v; }
+  // The links a correction draws to another document; few rows have any, so they live in one boxed record
+  // and a row without them carries a single pointer. An empty text reads the same as an absent record.
+  const QString& supersededBy() const { return links_ ? links_->supersededBy : noText(); }
+  const QString& supersededByVoucher() const { return links_ ? links_->supersededByVoucher : noText(); }
+  const QString& mergedFromVouchers() const { return links_ ? links_->mergedFromVouchers : noText(); }
+  const QString& mergedIntoPortalInvoice() const { return links_ ? links_->mergedIntoPortalInvoice : noText(); }
+  void setSupersededBy(const QString& v) { setLink(&Links::supersededBy, v); }
+  void setSupersededByVoucher(const QString& v) { setLink(&Links::supersededByVoucher, v); }
+  void setMergedFromVouchers(const QString& v) { setLink(&Links::mergedFromVouchers, v); }
+  void setMergedIntoPortalInvoice(const QString& v) { setLink(&Links::mergedIntoPortalInvoice, v); }
   void setSameBillUnpaired(bool v) { sameBillUnpaired = v; }
   void setSettlementNotBill(bool v) { settlementNotBill = v; }
   void setReverseChargeOpen(bool v) { reverseChargeOpen = v; }
@@ -161,10 +167,6 @@ class GstBvpRow {
   double portalValue = 0;
 
   // Filled by the corrections.
-  QString supersededBy;
-  QString supersededByVoucher;
-  QString mergedFromVouchers;
-  QString mergedIntoPortalInvoice;
   QString foundInBooks;
   GstBoxedOptional<GstNoteEvidence> noteEvidence;  // rare: most rows have none
   bool sameBillUnpaired = false;
@@ -172,6 +174,25 @@ class GstBvpRow {
   bool reverseChargeOpen = false;
 
  private:
+  struct Links {
+    QString supersededBy;
+    QString supersededByVoucher;
+    QString mergedFromVouchers;
+    QString mergedIntoPortalInvoice;
+  };
+  static const QString& noText() {
+    static const QString none;
+    return none;
+  }
+  void setLink(QString Links::*member, const QString& v) {
+    if (!links_) {
+      if (v.isEmpty()) return;
+      links_ = Links{};
+    }
+    (*links_).*member = v;
+  }
+
+  GstBoxedOptional<Links> links_;
   GstBucket bucket_;
   std::optional<GstBucket> published_;
   QString correctionWhy_;
