@@ -542,8 +542,8 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
       const Json& m = pairMaps[size_t(f.amendmentIndex)];
       row.setSupersededBy(s(m, "portalInvoiceNo"));
       row.setSupersededByVoucher(s(m, "voucherNumber"));
-      row.resolveAs(std::nullopt, QStringLiteral("The portal itself replaced this document with ") + row.supersededBy +
-                                      QStringLiteral(", and that one is already matched to your ") + row.supersededByVoucher +
+      row.resolveAs(std::nullopt, QStringLiteral("The portal itself replaced this document with ") + row.supersededBy() +
+                                      QStringLiteral(", and that one is already matched to your ") + row.supersededByVoucher() +
                                       QStringLiteral(". It is a portal correction, not a purchase anybody failed to record."));
     }
   }

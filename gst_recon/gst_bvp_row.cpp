@@ -32,29 +32,30 @@ GstBvpRow::GstBvpRow(Init i)
       invoicedAfterCancellation(i.invoicedAfterCancellation),
       amended(i.amended),
       itcAvailable(std::move(i.itcAvailable)),
-      itcNotAvailableReason(std::move(i.itcNotAvailableReason)),
-      supplierCancelledOn(std::move(i.supplierCancelledOn)),
       voucherGuid(std::move(i.voucherGuid)),
       portalValue(i.portalValue),
       bucket_(i.bucket),
-      published_(i.bucket) {}
+      published_(i.bucket) {
+  setRare(&Rare::itcNotAvailableReason, std::move(i.itcNotAvailableReason));
+  setRare(&Rare::supplierCancelledOn, std::move(i.supplierCancelledOn));
+}
 
 std::optional<GstPortalWarning> GstBvpRow::portalWarning() const {
-  return gstPortalWarning(invoicedAfterCancellation, itcAvailable, itcNotAvailableReason, supplierCancelledOn,
+  return gstPortalWarning(invoicedAfterCancellation, itcAvailable, itcNotAvailableReason(), supplierCancelledOn(),
                           supplierFiled3B);
 }
 
 GstBvpRow GstBvpRow::fromWire(Init init, std::optional<GstBucket> published, QString correctionWhy) {
   GstBvpRow row(std::move(init));
   row.published_ = published;
-  row.correctionWhy_ = std::move(correctionWhy);
+  row.setRare(&Rare::correctionWhy, std::move(correctionWhy));
   return row;
 }
 
 void GstBvpRow::resolveAs(std::optional<GstBucket> bucket, const QString& sentence) {
-  if (!correctionWhy_.isEmpty()) return;
+  if (!correctionWhy().isEmpty()) return;
   published_ = bucket;
-  correctionWhy_ = sentence;
+  setRare(&Rare::correctionWhy, sentence);
 }
 
 }  // namespace gst_recon

@@ -60,6 +60,19 @@ class GstBoxedOptional {
 };
 
 class GstBvpRow {
+  // Texts few rows carry: a correction's links to another document, its sentence, and two rare portal
+  // notes. They live in one boxed record, so a row without any carries a single pointer; an empty text
+  // reads the same as an absent record.
+  struct Rare {
+    QString supersededBy;
+    QString supersededByVoucher;
+    QString mergedFromVouchers;
+    QString mergedIntoPortalInvoice;
+    QString itcNotAvailableReason;
+    QString supplierCancelledOn;
+    QString correctionWhy;
+  };
+
  public:
   // The values a row may be built with; the nine without a meaningful default are required by the join.
   struct Init {
@@ -106,7 +119,7 @@ class GstBvpRow {
 
   GstBucket bucket() const { return bucket_; }
   std::optional<GstBucket> published() const { return published_; }
-  const QString& correctionWhy() const { return correctionWhy_; }
+  const QString& correctionWhy() const { return rare(&Rare::correctionWhy); }
   bool withdrawn() const { return !published_.has_value(); }
   double difference() const { return booksValue - portalValue; }
   std::optional<GstPortalWarning> portalWarning() const;
@@ -114,10 +127,18 @@ class GstBvpRow {
   // Settles the row once: the first correction that reaches it decides; an empty sentence leaves it open.
   void resolveAs(std::optional<GstBucket> bucket, const QString& sentence);
 
-  void setSupersededBy(const QString& v) { supersededBy = v; }
-  void setSupersededByVoucher(const QString& v) { supersededByVoucher = v; }
-  void setMergedFromVouchers(const QString& v) { mergedFromVouchers = v; }
-  void setMergedIntoPortalInvoice(const QString& v) { mergedIntoPortalInvoice = v; }
+  // The links a correction draws to another document.
+  const QString& supersededBy() const { return rare(&Rare::supersededBy); }
+  const QString& supersededByVoucher() const { return rare(&Rare::supersededByVoucher); }
+  const QString& mergedFromVouchers() const { return rare(&Rare::mergedFromVouchers); }
+  const QString& mergedIntoPortalInvoice() const { return rare(&Rare::mergedIntoPortalInvoice); }
+  void setSupersededBy(const QString& v) { setRare(&Rare::supersededBy, v); }
+  void setSupersededByVoucher(const QString& v) { setRare(&Rare::supersededByVoucher, v); }
+  void setMergedFromVouchers(const QString& v) { setRare(&Rare::mergedFromVouchers, v); }
+  void setMergedIntoPortalInvoice(const QString& v) { setRare(&Rare::mergedIntoPortalInvoice, v); }
+  // The portal's notes on the document, as the join received them.
+  const QString& itcNotAvailableReason() const { return rare(&Rare::itcNotAvailableReason); }
+  const QString& supplierCancelledOn() const { return rare(&Rare::supplierCancelledOn); }
   void setSameBillUnpaired(bool v) { sameBillUnpaired = v; }
   void setSettlementNotBill(bool v) { settlementNotBill = v; }
   void setReverseChargeOpen(bool v) { reverseChargeOpen = v; }
@@ -154,27 +175,37 @@ class GstBvpRow {
   bool amended = false;
   qint64 supplierVouchersInBooks = 0;
   QString itcAvailable;
-  QString itcNotAvailableReason;
-  QString supplierCancelledOn;
   QString voucherGuid;
   double taxNotClaimed = 0;
   double portalValue = 0;
 
   // Filled by the corrections.
-  QString supersededBy;
-  QString supersededByVoucher;
-  QString mergedFromVouchers;
-  QString mergedIntoPortalInvoice;
   QString foundInBooks;
   GstBoxedOptional<GstNoteEvidence> noteEvidence;  // rare: most rows have none
+
+ private:
+  GstBoxedOptional<Rare> rare_;
+
+ public:
   bool sameBillUnpaired = false;
   bool settlementNotBill = false;
   bool reverseChargeOpen = false;
 
  private:
+  const QString& rare(QString Rare::*member) const {
+    static const QString none;
+    return rare_ ? (*rare_).*member : none;
+  }
+  void setRare(QString Rare::*member, QString v) {
+    if (!rare_) {
+      if (v.isEmpty()) return;
+      rare_ = Rare{};
+    }
+    (*rare_).*member = std::move(v);
+  }
+
   GstBucket bucket_;
   std::optional<GstBucket> published_;
-  QString correctionWhy_;
 };
 
 }  // namespace gst_recon

@@ -139,10 +139,10 @@ GstBvpRow gstBvpRowFromJson(const Json& row) {
   }
 
   GstBvpRow out = GstBvpRow::fromWire(std::move(init), published, text("correctionWhy"));
-  out.supersededBy = text("supersededBy");
-  out.supersededByVoucher = text("supersededByVoucher");
-  out.mergedFromVouchers = text("mergedFromVouchers");
-  out.mergedIntoPortalInvoice = text("mergedIntoPortalInvoice");
+  out.setSupersededBy(text("supersededBy"));
+  out.setSupersededByVoucher(text("supersededByVoucher"));
+  out.setMergedFromVouchers(text("mergedFromVouchers"));
+  out.setMergedIntoPortalInvoice(text("mergedIntoPortalInvoice"));
   out.sameBillUnpaired = flag("sameBillUnpaired");
   out.settlementNotBill = flag("settlementNotBill");
   out.reverseChargeOpen = flag("reverseChargeOpen");

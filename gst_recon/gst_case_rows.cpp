@@ -250,7 +250,8 @@ Json crCase(const std::vector<Json>& books, const QString& confidence, const QSt
   const QString portalGstin = gstins.join(QStringLiteral(" + "));
   const QString portalNo = numbers.join(QStringLiteral(" + "));
   const QString vno = vnos.join(QStringLiteral(" + "));
-  Json c = Json::object();
+  // Room for the 24 members below and the five a scored case adds, so the object is sized once, not regrown.
+  Json c = gstObject(29);
   c["identity"] = json::fromQString(kind + QStringLiteral(" ~ ") + portalGstin + u'|' + portalNo + QStringLiteral(" ~ ") + vno);
   c["candidateId"] = json::fromQString(gstPyCandidateId(bookKeyList, kind, portalKeyList));
   c["kind"] = json::fromQString(kind);

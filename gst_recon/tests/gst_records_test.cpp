@@ -194,6 +194,46 @@ TEST(GstBvpRow, SettlesOnceAndKeepsTheJoinsBucket) {
   EXPECT_EQ(kAllMatchKinds.size(), 11u);
 }
 
+TEST(GstBvpRow, RareTextsSurviveCopiesAndMovesAndStayApart) {
+  GstBvpRow row({.bucket = GstBucket::missingInBooks, .itcNotAvailableReason = "POS rule", .supplierCancelledOn = "2024-06-01"});
+  row.setSupersededBy("A1-R");
+  row.setSupersededByVoucher("V9");
+  row.setMergedFromVouchers("V1 + V2");
+  row.setMergedIntoPortalInvoice("INV-7");
+  auto expectAll = [](const GstBvpRow& r, const char* superseded) {
+    EXPECT_EQ(r.supersededBy(), superseded);
+    EXPECT_EQ(r.supersededByVoucher(), "V9");
+    EXPECT_EQ(r.mergedFromVouchers(), "V1 + V2");
+    EXPECT_EQ(r.mergedIntoPortalInvoice(), "INV-7");
+    EXPECT_EQ(r.itcNotAvailableReason(), "POS rule");
+    EXPECT_EQ(r.supplierCancelledOn(), "2024-06-01");
+  };
+  GstBvpRow copy = row;
+  copy.setSupersededBy("B2-R");
+  copy.resolveAs(std::nullopt, "Replaced on the portal.");
+  expectAll(row, "A1-R");  // the copy holds its own texts
+  expectAll(copy, "B2-R");
+  EXPECT_FALSE(row.withdrawn());
+  EXPECT_EQ(row.correctionWhy(), "");
+
+  GstBvpRow plain({.bucket = GstBucket::matched});
+  plain = copy;
+  expectAll(plain, "B2-R");
+  EXPECT_EQ(plain.correctionWhy(), "Replaced on the portal.");
+  std::vector<GstBvpRow> moved;
+  moved.push_back(std::move(plain));
+  expectAll(moved[0], "B2-R");
+
+  // Empty texts read the same as none, and a row without any still settles.
+  GstBvpRow none({.bucket = GstBucket::missingInPortal, .itcNotAvailableReason = "", .supplierCancelledOn = ""});
+  none.setMergedFromVouchers("");
+  EXPECT_EQ(none.mergedFromVouchers(), "");
+  EXPECT_EQ(none.itcNotAvailableReason(), "");
+  none.resolveAs(GstBucket::matched, "Found in the books.");
+  EXPECT_EQ(none.correctionWhy(), "Found in the books.");
+  EXPECT_EQ(none.supersededBy(), "");
+}
+
 TEST(GstPortalFlags, OneWarningByPrecedence) {
   EXPECT_TRUE(gstCreditBarred(" no "));
   EXPECT_TRUE(gstCreditBarred("N"));

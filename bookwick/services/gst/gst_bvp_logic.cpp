@@ -59,8 +59,8 @@ QString gstSettledBecause(const GstBvpRow& row) { return row.withdrawn() ? row.c
 
 bool gstRowExplained(const GstBvpRow& row) {
   if (row.sameBillUnpaired || !row.foundInBooks.isEmpty() || row.settlementNotBill || row.reverseChargeOpen ||
-      row.negligible || row.prevYear || row.dupFiling || !row.supersededBy.isEmpty() ||
-      !row.mergedFromVouchers.isEmpty() || !row.mergedIntoPortalInvoice.isEmpty())
+      row.negligible || row.prevYear || row.dupFiling || !row.supersededBy().isEmpty() ||
+      !row.mergedFromVouchers().isEmpty() || !row.mergedIntoPortalInvoice().isEmpty())
     return true;
   if (row.bucket() == GstBucket::missingInPortal && !row.gstClaimed) return true;
   return row.bucket() == GstBucket::amountDiffers && row.booksGst >= 0 &&
@@ -86,7 +86,7 @@ std::vector<GstChip> gstRowChips(const GstBvpRow& row) {
   if (row.noteEvidence)
     add(6, row.noteEvidence->replacement ? QStringLiteral("reversed & re-issued") : QStringLiteral("credit note, same amount"));
   if (row.dupFiling) add(7, QStringLiteral("possible duplicate filing"));
-  if (!row.supersededBy.isEmpty()) add(8, QStringLiteral("replaced by ") + row.supersededBy);
+  if (!row.supersededBy().isEmpty()) add(8, QStringLiteral("replaced by ") + row.supersededBy());
   if (kind == MatchKind::nearValue) add(9, gstTierLabel(row));
   if (kind == MatchKind::pan) add(10, gstTierLabel(row));
   if (row.bucket() == GstBucket::missingInBooks && !row.portalInvoiceNo.isEmpty() && !row.gstin.isEmpty())
