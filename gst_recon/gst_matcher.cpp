@@ -291,13 +291,11 @@ QString gstAlphanumericKey(const QString& text) {
   return out;
 }
 
-QString normalizeDocNo(const QString& docNo) {
-  const QString s = gstAlphanumericKey(docNo);
-  const qsizetype n = s.size();
-  QString out(n, Qt::Uninitialized);
-  QChar* o = out.data();
-  qsizetype k = 0;
-  qsizetype i = 0;
+namespace {
+// A document number's zero rule: a run of zeros at the start or after a letter goes before another digit and
+// stays as one zero otherwise. Writes the n characters of s to o and gives how many it wrote.
+qsizetype dropLeadZeros(const QChar* s, qsizetype n, QChar* o) {
+  qsizetype k = 0, i = 0;
   while (i < n) {
     if (s[i] == u'0' && (i == 0 || isUpperAlpha(s[i - 1]))) {
       qsizetype j = i;
@@ -310,7 +308,14 @@ QString normalizeDocNo(const QString& docNo) {
     o[k++] = s[i];
     ++i;
   }
-  out.resize(k);
+  return k;
+}
+}  // namespace
+
+QString normalizeDocNo(const QString& docNo) {
+  const QString s = gstAlphanumericKey(docNo);
+  QString out(s.size(), Qt::Uninitialized);
+  out.resize(dropLeadZeros(s.constData(), s.size(), out.data()));
   return out;
 }
 
@@ -428,20 +433,7 @@ GstDocKeyParts gstDocKeyParts(const QString& docNo, QString& norm) {
     }
     distinctive = m > 0 && (m >= 7 || anyLetter);
     norm.resize(m);
-    QChar* o = norm.data();
-    qsizetype k = 0, i = 0;
-    while (i < m) {
-      if (kd[i] == u'0' && (i == 0 || isUpperAlpha(kd[i - 1]))) {
-        qsizetype j = i;
-        while (j < m && kd[j] == u'0') ++j;
-        if (!(j < m && isDigit(kd[j]))) o[k++] = u'0';
-        i = j;
-        continue;
-      }
-      o[k++] = kd[i];
-      ++i;
-    }
-    norm.resize(k);
+    norm.resize(dropLeadZeros(kd, m, norm.data()));
   } else {
     norm = normalizeDocNo(docNo);
   }
