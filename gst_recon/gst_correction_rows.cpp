@@ -125,15 +125,24 @@ void GstGstinKeyIds::number(GstBillFacts& facts) {
   facts.gstinKeyId = *it;
 }
 
-GstBillTable gstReadBills(const std::vector<Json>& rows) {
+namespace {
+const Json& rowAt(const std::vector<Json>& rows, size_t i) { return rows[i]; }
+const Json& rowAt(const std::vector<const Json*>& rows, size_t i) { return *rows[i]; }
+
+template <class Rows>
+GstBillTable readBills(const Rows& rows) {
   GstBillTable t;
   t.facts.reserve(rows.size());
   GstGstinKeyIds ids;
-  for (const Json& r : rows) ids.number(t.facts.emplace_back(gstReadBillFacts(r)));
+  for (size_t i = 0; i < rows.size(); ++i) ids.number(t.facts.emplace_back(gstReadBillFacts(rowAt(rows, i))));
   t.bills.reserve(rows.size());
   for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
   return t;
 }
+}  // namespace
+
+GstBillTable gstReadBills(const std::vector<Json>& rows) { return readBills(rows); }
+GstBillTable gstReadBills(const std::vector<const Json*>& rows) { return readBills(rows); }
 
 std::vector<int> gstBiggestFirst(const GstBills& bills) {
   // The values side by side, so the sort compares them without reaching into each bill.

@@ -65,6 +65,7 @@ struct GstBillTable {
   GstBills bills;
 };
 GstBillTable gstReadBills(const std::vector<Json>& rows);
+GstBillTable gstReadBills(const std::vector<const Json*>& rows);
 // Positions by portal value, largest first; equal values keep ascending position.
 std::vector<int> gstBiggestFirst(const GstBills& bills);
 

@@ -140,16 +140,6 @@ const Json& rowAt(const GstRows& rows, size_t i) { return rows[i]; }
 const Json& rowAt(const GstRowRefs& rows, size_t i) { return *rows[i]; }
 
 template <class Rows>
-GstBillTable factsOfRows(const Rows& rows) {
-  GstBillTable t;
-  t.facts.reserve(rows.size());
-  GstGstinKeyIds ids;
-  for (size_t i = 0; i < rows.size(); ++i) ids.number(t.facts.emplace_back(gstReadBillFacts(rowAt(rows, i))));
-  for (const GstBillFacts& f : t.facts) t.bills.push_back(&f);
-  return t;
-}
-
-template <class Rows>
 std::vector<GstMerge> autoMergedInvoices(const Rows& books, const GstBills& portal, const QSet<QString>& primaryTypes) {
   std::vector<GstMerge> recorded;
   std::vector<qint64> bookDay(books.size());
@@ -319,19 +309,19 @@ GstSameBillResult portalValueImpossible(const GstBills& portal, const Rows& book
 }  // namespace
 
 std::vector<GstMerge> gstAutoMergedInvoices(const GstRows& books, const GstRows& portal, const QSet<QString>& primaryTypes) {
-  return autoMergedInvoices(books, factsOfRows(portal).bills, primaryTypes);
+  return autoMergedInvoices(books, gstReadBills(portal).bills, primaryTypes);
 }
 std::vector<GstMerge> gstAutoMergedInvoicesAt(const GstRowRefs& books, const GstRowRefs& portal, const QSet<QString>& primaryTypes) {
-  return autoMergedInvoices(books, factsOfRows(portal).bills, primaryTypes);
+  return autoMergedInvoices(books, gstReadBills(portal).bills, primaryTypes);
 }
 std::vector<GstMerge> gstAutoMergedInvoicesOver(const GstRowRefs& books, const GstBills& portal, const QSet<QString>& primaryTypes) {
   return autoMergedInvoices(books, portal, primaryTypes);
 }
 GstSameBillResult gstPortalValueImpossible(const GstRows& portal, const GstRows& books) {
-  return portalValueImpossible(factsOfRows(portal).bills, books);
+  return portalValueImpossible(gstReadBills(portal).bills, books);
 }
 GstSameBillResult gstPortalValueImpossibleAt(const GstRowRefs& portal, const GstRowRefs& books) {
-  return portalValueImpossible(factsOfRows(portal).bills, books);
+  return portalValueImpossible(gstReadBills(portal).bills, books);
 }
 GstSameBillResult gstPortalValueImpossibleOver(const GstBills& portal, const GstRowRefs& books) { return portalValueImpossible(portal, books); }
 
