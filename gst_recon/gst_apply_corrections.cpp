@@ -108,9 +108,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
     if (!pairedNoGstin.contains(int(i))) spare.push_back(int(i));
   spare = refOrder(spare, [&](int i) { return noGstin[size_t(i)].primary(); });
 
-  // Each open bill's row, and its facts read once for every explainer that takes them.
-  std::vector<Json> portalDicts;
-  portalDicts.reserve(portalOnly.size());
+  // Each open bill's facts, read once for every explainer (no explainer takes a bill's row).
   std::vector<GstBillFacts> portalFacts(portalOnly.size());
   // A year has a few hundred dates: bills of one date share its text rather than each holding a copy.
   QSet<QString> dates;
@@ -118,7 +116,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   for (size_t p = 0; p < portalDocPos.size(); ++p) {
     const GstDoc& d = *docs[size_t(portalDocPos[p])];
     GstBillFacts& f = portalFacts[p];
-    portalDicts.push_back(gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0, f));
+    f = gstPortalBillFacts(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
     gstinKeyIds.number(f);
     if (f.portalDate.isEmpty()) continue;
     if (const auto seen = dates.constFind(f.portalDate); seen != dates.constEnd())
@@ -142,7 +140,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   // Stage 1: same bill.
   std::vector<int> open, booksLeft;
   {
-    std::vector<int> all(portalDicts.size());
+    std::vector<int> all(portalFacts.size());
     for (size_t p = 0; p < all.size(); ++p) all[p] = int(p);
     const auto r = gstSameBillOver(billsAt(all), claimedDicts);
     for (const auto& pr : r.pairs) {
@@ -229,36 +227,6 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
   const std::vector<GstCandidate>& cands = pool.views();
   watch.lap("pool");
 
-  // The open bills' dicts, carried from one stage to the next instead of copied afresh: each stage's list is
-  // taken from the last one's by position, and only a bill the last list lacked is taken from portalDicts.
-  // Nothing else reads portalDicts from here on, so a bill's dict moves out of it the first time; a bill
-  // asked for again after that (a second mention) gets a fresh copy made the same way.
-  std::vector<int> restOpen, restAt(portalDicts.size(), -1);
-  std::vector<char> dictTaken(portalDicts.size(), 0);
-  std::vector<Json> rest;
-  auto takePortalDict = [&](int p) -> Json {
-    if (!dictTaken[size_t(p)]) {
-      dictTaken[size_t(p)] = 1;
-      return std::move(portalDicts[size_t(p)]);
-    }
-    const GstDoc& d = *docs[size_t(portalDocPos[size_t(p)])];
-    return gstPortalCorrectionRow(d, fyStart, amendedDownFrom ? amendedDownFrom(d) : 0.0);
-  };
-  auto restDicts = [&]() -> const std::vector<Json>& {
-    if (restOpen == open) return rest;
-    for (size_t k = 0; k < restOpen.size(); ++k) restAt[size_t(restOpen[k])] = int(k);
-    std::vector<Json> next;
-    next.reserve(open.size());
-    for (int p : open) {
-      int& at = restAt[size_t(p)];
-      next.push_back(at >= 0 ? std::move(rest[size_t(at)]) : takePortalDict(p));
-      at = -1;  // a second mention copies
-    }
-    for (int p : restOpen) restAt[size_t(p)] = -1;
-    rest = std::move(next);
-    restOpen = open;
-    return rest;
-  };
   auto cite = [&](int i) {
     const Json& c = pool.candidates()[size_t(i)];
     QStringList parts{(s(c, "voucherType") + u' ' + s(c, "voucherNumber")).trimmed()};
@@ -336,7 +304,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 8: split vouchers.
   {
-    const auto r = gstSplitVouchers(pool.claimedMask(), cands, restDicts());
+    const auto r = gstSplitVouchersOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       std::vector<int> e{f.baseIndex};
       e.insert(e.end(), f.legIndices.begin(), f.legIndices.end());
@@ -349,7 +317,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 9: split payments (no rest of its own).
   {
-    const auto r = gstSplitPayments(pool.claimedMask(), cands, restDicts());
+    const auto r = gstSplitPaymentsOver(pool.claimedMask(), cands, billsAt(open));
     QSet<int> done;
     for (const auto& f : r) {
       pool.claim(f.bookIndices);
@@ -365,7 +333,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 10: one voucher for many bills.
   {
-    const auto r = gstOneVoucherManyBills(pool.claimedMask(), cands, restDicts());
+    const auto r = gstOneVoucherManyBillsOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim({f.bookIndex});
       for (int p : f.portalIndices)
@@ -379,7 +347,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 11: tax in the books.
   {
-    const auto r = gstTaxIsInTheBooks(pool.claimedMask(), cands, restDicts());
+    const auto r = gstTaxIsInTheBooksOver(pool.claimedMask(), cands, billsAt(open));
     for (const auto& f : r.found) {
       pool.claim(f.bookIndices);
       for (int p : f.portalIndices)
@@ -393,7 +361,7 @@ GstCorrectionsResult gstApplyCorrections(const GstAmendedDownFrom& amendedDownFr
 
   // Stage 12: unique tax identity (no rest of its own).
   {
-    const auto r = gstTaxIdentityUnique(pool.claimedMask(), cands, restDicts());
+    const auto r = gstTaxIdentityUniqueOver(pool.claimedMask(), cands, billsAt(open));
     QSet<int> done;
     for (const auto& f : r) {
       pool.claim({f.bookIndex});

@@ -18,7 +18,7 @@ struct PortalTexts {
   bool isAmendment = false, reverseCharge = false, negligible = false, prevYearFiledLate = false;
 };
 
-Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore, PortalTexts& texts) {
+void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, PortalTexts& texts) {
   const double value = gstRoundToPaise(gstPortalDocValue(doc));
   const bool negligible = value <= 10;
   texts.value = value;
@@ -41,6 +41,11 @@ Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, si
       if (i != 4 && i != 7) ymd[k++] = iso[i].unicode();
   }
   texts.returnPeriod = doc.returnPeriod();
+  // An unreadable date is the empty text, which sorts before the year's first day.
+  texts.prevYearFiledLate = !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart);
+}
+
+Json portalRow(const PortalTexts& texts, size_t roomForMore) {
   Json row = gstObject(13 + roomForMore);
   gstAppend(row, "gstin", json::fromQString(texts.gstin));
   gstAppend(row, "supplier", json::fromQString(texts.supplier));
@@ -49,21 +54,40 @@ Json portalRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, si
   gstAppend(row, "returnPeriodRaw", json::fromQString(texts.returnPeriod));
   gstAppend(row, "portalTaxable", texts.taxable);
   gstAppend(row, "portalTax", texts.tax);
-  gstAppend(row, "portalValue", value);
+  gstAppend(row, "portalValue", texts.value);
   gstAppend(row, "isAmendment", texts.isAmendment);
   gstAppend(row, "reverseCharge", texts.reverseCharge);
   gstAppend(row, "amendedFrom", texts.amendedFrom);
-  gstAppend(row, "negligible", negligible);
-  // An unreadable date is the empty text, which sorts before the year's first day.
-  texts.prevYearFiledLate = !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart);
+  gstAppend(row, "negligible", texts.negligible);
   gstAppend(row, "prevYearFiledLate", texts.prevYearFiledLate);
   return row;
 }
 
 // A text that comes back unchanged from its UTF-8 form is what reading the member gives; any other (a lone
-// surrogate, the empty text) is read from the row itself.
-QString sameText(QString&& text, const Json& row, std::string_view key) {
-  return !text.isEmpty() && QStringView(text).isValidUtf16() ? std::move(text) : s(row, key);
+// surrogate, the empty text) is read back from a member made of it, as a row holding it would be read.
+QString sameText(QString&& text) {
+  if (!text.isEmpty() && QStringView(text).isValidUtf16()) return std::move(text);
+  Json one = gstObject(1);
+  gstAppend(one, "t", json::fromQString(text));
+  return s(one, "t");
+}
+
+// The facts of the texts, which it takes; the row made of them, if any, is made first.
+void factsOf(PortalTexts& texts, GstBillFacts& facts) {
+  facts.gstin = sameText(std::move(texts.gstin));
+  facts.supplier = sameText(std::move(texts.supplier));
+  facts.portalInvoiceNo = sameText(std::move(texts.docNo));
+  facts.portalDate = sameText(std::move(texts.isoDate));
+  facts.returnPeriodRaw = sameText(std::move(texts.returnPeriod));
+  // A JSON number or flag reads back as the very value it was made from.
+  facts.portalTaxable = texts.taxable;
+  facts.portalTax = texts.tax;
+  facts.portalValue = texts.value;
+  facts.amendedFrom = texts.amendedFrom;
+  facts.isAmendment = texts.isAmendment;
+  facts.reverseCharge = texts.reverseCharge;
+  facts.negligible = texts.negligible;
+  facts.prevYearFiledLate = texts.prevYearFiledLate;
 }
 
 // What follows from the texts.
@@ -76,28 +100,26 @@ void derive(GstBillFacts& f) {
 
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
   PortalTexts texts;
-  return portalRow(doc, fyStart, amendedFrom, roomForMore, texts);
+  readTexts(doc, fyStart, amendedFrom, texts);
+  return portalRow(texts, roomForMore);
 }
 
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts) {
   PortalTexts texts;
-  Json row = portalRow(doc, fyStart, amendedFrom, 0, texts);
-  facts.gstin = sameText(std::move(texts.gstin), row, "gstin");
-  facts.supplier = sameText(std::move(texts.supplier), row, "supplier");
-  facts.portalInvoiceNo = sameText(std::move(texts.docNo), row, "portalInvoiceNo");
-  facts.portalDate = sameText(std::move(texts.isoDate), row, "portalDate");
-  facts.returnPeriodRaw = sameText(std::move(texts.returnPeriod), row, "returnPeriodRaw");
-  // A JSON number or flag reads back as the very value it was made from.
-  facts.portalTaxable = texts.taxable;
-  facts.portalTax = texts.tax;
-  facts.portalValue = texts.value;
-  facts.amendedFrom = texts.amendedFrom;
-  facts.isAmendment = texts.isAmendment;
-  facts.reverseCharge = texts.reverseCharge;
-  facts.negligible = texts.negligible;
-  facts.prevYearFiledLate = texts.prevYearFiledLate;
+  readTexts(doc, fyStart, amendedFrom, texts);
+  Json row = portalRow(texts, 0);
+  factsOf(texts, facts);
   derive(facts);
   return row;
+}
+
+GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom) {
+  PortalTexts texts;
+  readTexts(doc, fyStart, amendedFrom, texts);
+  GstBillFacts facts;
+  factsOf(texts, facts);
+  derive(facts);
+  return facts;
 }
 
 GstBillFacts gstReadBillFacts(const Json& row) {

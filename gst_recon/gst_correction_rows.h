@@ -54,6 +54,8 @@ class GstGstinKeyIds {
 GstBillFacts gstReadBillFacts(const Json& row);
 // The row and its facts at once; the facts share the document's texts where the row holds them unchanged.
 Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts);
+// The same facts with no row made: what a stage that reads only facts holds for each bill.
+GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom);
 // Every row's facts, and the list pointing at them.
 struct GstBillTable {
   GstBillTable() = default;

@@ -107,6 +107,10 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
 std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows);
+GstSplitVouchersResult gstSplitVouchersOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows);
 
 enum class GstTaxInBooksShape { pureTaxPostings, insideLargerPayment };
 QString gstTaxInBooksShapeText(GstTaxInBooksShape shape);
@@ -121,6 +125,8 @@ struct GstTaxInBooksResult {
 };
 GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
 std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest);
+GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
+std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest);
 // Every choice of k positions of n, in lexicographic order (iterative: no recursion over input size).
 std::vector<std::vector<int>> gstCombinations(int n, int k);
 

@@ -245,6 +245,10 @@ QString gstTaxInBooksShapeText(GstTaxInBooksShape shape) {
 }
 
 GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstSplitVouchersOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstSplitVouchersResult gstSplitVouchersOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
   const DayIndex index(candidates);
   std::vector<std::pair<double, int>> byValue;
@@ -264,8 +268,9 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
   };
   std::vector<Bill> bills(rest.size());
   for (size_t p = 0; p < rest.size(); ++p) {
-    const QString date = s(rest[p], "portalDate");
-    bills[p] = {n(rest[p], "portalValue"), n(rest[p], "portalTaxable"), n(rest[p], "portalTax"), !date.isEmpty(), date.isEmpty() ? 0 : day(date)};
+    const GstBillFacts& f = *rest[p];
+    const bool dated = !f.portalDate.isEmpty();
+    bills[p] = {f.portalValue, f.portalTaxable, f.portalTax, dated, dated ? f.day : 0};
   }
   std::vector<int> order(rest.size());
   std::iota(order.begin(), order.end(), 0);
@@ -335,6 +340,10 @@ GstSplitVouchersResult gstSplitVouchers(const GstTaken& claimed, const std::vect
 }
 
 std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstSplitPaymentsOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+std::vector<GstRcmExplained> gstSplitPaymentsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
   const DayIndex index(candidates);
   bool allNonNegative = true;
@@ -446,7 +455,7 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   std::vector<SplitCombos::Asking> asking;
   for (size_t p = 0; p < rest.size(); ++p) {
     Bill& b = bills[p];
-    b = {n(rest[p], "portalValue"), n(rest[p], "portalTax"), day(s(rest[p], "portalDate"))};
+    b = {rest[p]->portalValue, rest[p]->portalTax, rest[p]->day};
     if (b.value > 0 && b.tax > 0 && b.day != 0) asking.push_back({b.value, b.tax, b.day});
   }
   std::vector<int> order(rest.size());
@@ -535,12 +544,15 @@ std::vector<GstRcmExplained> gstSplitPayments(const GstTaken& claimed, const std
   return out;
 }
 
-std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) {
+std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) { return gstSameDayGroupsOver(gstReadBills(rows).bills); }
+
+std::vector<GstSameDayGroup> gstSameDayGroupsOver(const GstBills& rows) {
   std::vector<GstSameDayGroup> groups;
   QHash<QString, size_t> at;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const QString g = s(rows[i], "gstin").trimmed().toUpper(), d = s(rows[i], "portalDate").trimmed();
-    if (g.isEmpty() || d.isEmpty() || s(rows[i], "portalInvoiceNo").trimmed().isEmpty()) continue;
+    const QString& g = rows[i]->gstinKey;
+    const QString d = rows[i]->portalDate.trimmed();
+    if (g.isEmpty() || d.isEmpty() || rows[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
     const QString key = joinKey(g, d);
     auto it = at.constFind(key);
     if (it == at.constEnd()) {
@@ -554,7 +566,7 @@ std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) {
   for (auto& g : groups)
     if (g.rows.size() == 2 || g.rows.size() == 3) {
       double total = 0;
-      for (int i : g.rows) total += n(rows[size_t(i)], "portalValue");
+      for (int i : g.rows) total += rows[size_t(i)]->portalValue;
       kept.emplace_back(total, std::move(g));
     }
   std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
@@ -568,8 +580,12 @@ std::vector<GstSameDayGroup> gstSameDayGroups(const GstRows& rows) {
 }
 
 GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstOneVoucherManyBillsOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstManyBillsResult gstOneVoucherManyBillsOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
-  const auto groups = gstSameDayGroups(rest);
+  const auto groups = gstSameDayGroupsOver(rest);
   std::vector<std::vector<int>> cands(groups.size());
   std::vector<int> count(candidates.size(), 0);
   // The dated vouchers by value, so a group reads only those near its total (a NaN value is never near).
@@ -580,9 +596,9 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
   std::vector<int> window;
   for (size_t g = 0; g < groups.size(); ++g) {
     double V = 0, T = 0;
-    for (int i : groups[g].rows) V += n(rest[size_t(i)], "portalValue"), T += n(rest[size_t(i)], "portalTax");
-    const Json& first = rest[size_t(groups[g].rows[0])];
-    const qint64 D = day(s(first, "portalDate"));
+    for (int i : groups[g].rows) V += rest[size_t(i)]->portalValue, T += rest[size_t(i)]->portalTax;
+    const GstBillFacts& first = *rest[size_t(groups[g].rows[0])];
+    const qint64 D = first.day;
     if (!(V > 0) || !(T > 0) || D == 0) continue;
     window.clear();
     const double reach = tol(V) + 0.01;
@@ -590,7 +606,7 @@ GstManyBillsResult gstOneVoucherManyBills(const GstTaken& claimed, const std::ve
          it != dated.end() && it->first <= V + reach; ++it)
       if (!taken[size_t(it->second)] && std::llabs(candidates[size_t(it->second)].day - D) <= 30) window.push_back(it->second);
     std::sort(window.begin(), window.end());
-    const QString supplier = window.empty() ? QString() : s(first, "supplier");
+    const QString supplier = window.empty() ? QString() : first.supplier;
     for (int c : window) {
       const GstCandidate& k = candidates[size_t(c)];
       if (!near(k.booksValue, V) || !near(k.booksGst, T) || !gstNamesAgree(supplier, k.supplier)) continue;
@@ -629,18 +645,23 @@ std::vector<std::vector<int>> gstCombinations(int n, int k) {
 }
 
 GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstTaxIsInTheBooksOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+GstTaxInBooksResult gstTaxIsInTheBooksOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
   std::vector<std::vector<int>> groups;
-  for (const auto& g : gstSameDayGroups(rest)) groups.push_back(g.rows);
+  for (const auto& g : gstSameDayGroupsOver(rest)) groups.push_back(g.rows);
   QHash<QString, int> keyCount;
   std::vector<QString> keys(rest.size());
   for (size_t i = 0; i < rest.size(); ++i) {
-    const QString g = s(rest[i], "gstin").trimmed().toUpper(), d = s(rest[i], "portalDate").trimmed();
-    if (g.isEmpty() || d.isEmpty() || s(rest[i], "portalInvoiceNo").trimmed().isEmpty()) continue;
+    const QString& g = rest[i]->gstinKey;
+    const QString d = rest[i]->portalDate.trimmed();
+    if (g.isEmpty() || d.isEmpty() || rest[i]->portalInvoiceNo.trimmed().isEmpty()) continue;
     keys[i] = joinKey(g, d);
     ++keyCount[keys[i]];
   }
-  for (int i : biggestFirst(rest))
+  for (int i : gstBiggestFirst(rest))
     if (!keys[size_t(i)].isEmpty() && keyCount.value(keys[size_t(i)]) == 1) groups.push_back({i});
 
   // The dated vouchers that hold GST alone (value and GST a paisa apart, a party named) by day, so a group reads
@@ -664,9 +685,9 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
   std::vector<int> cands;
   for (const auto& rows : groups) {
     double tax = 0, value = 0;
-    for (int i : rows) tax += n(rest[size_t(i)], "portalTax"), value += n(rest[size_t(i)], "portalValue");
-    const Json& first = rest[size_t(rows[0])];
-    const qint64 D = day(s(first, "portalDate"));
+    for (int i : rows) tax += rest[size_t(i)]->portalTax, value += rest[size_t(i)]->portalValue;
+    const GstBillFacts& first = *rest[size_t(rows[0])];
+    const qint64 D = first.day;
     if (!(tax > 0) || !(value > 0) || D == 0) continue;
     std::map<QString, std::vector<int>> taxOnly;  // by upper-cased supplier, code-unit order
     cands.clear();
@@ -674,7 +695,7 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
          it != taxOnlyDated.end() && it->first <= D + 7; ++it)
       if (!taken[size_t(it->second)]) cands.push_back(it->second);
     std::sort(cands.begin(), cands.end());
-    const QString supplier = cands.empty() ? QString() : s(first, "supplier");
+    const QString supplier = cands.empty() ? QString() : first.supplier;
     for (int c : cands) {
       const GstCandidate& k = candidates[size_t(c)];
       if (gstNamesAgree(supplier, k.supplier)) taxOnly[k.supplier.toUpper()].push_back(c);
@@ -719,10 +740,15 @@ GstTaxInBooksResult gstTaxIsInTheBooks(const GstTaken& claimed, const std::vecto
 }
 
 std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstRows& rest) {
+  return gstTaxIdentityUniqueOver(claimed, candidates, gstReadBills(rest).bills);
+}
+
+std::vector<GstManyBills> gstTaxIdentityUniqueOver(const GstTaken& claimed, const std::vector<GstCandidate>& candidates, const GstBills& rest) {
   GstTaken taken = claimed;
   std::map<std::pair<QString, QString>, std::vector<int>> dayGroups;
   for (size_t i = 0; i < rest.size(); ++i) {
-    const QString g = s(rest[i], "gstin").trimmed().toUpper(), d = s(rest[i], "portalDate").trimmed();
+    const QString& g = rest[i]->gstinKey;
+    const QString d = rest[i]->portalDate.trimmed();
     if (!g.isEmpty() && !d.isEmpty()) dayGroups[{g, d}].push_back(int(i));
   }
   std::vector<std::vector<int>> sets;
@@ -734,7 +760,7 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
   std::vector<qint64> setTax(sets.size(), 0);
   QHash<qint64, int> taxCount, gstCount;
   for (size_t k = 0; k < sets.size(); ++k) {
-    for (int i : sets[k]) setTax[k] += paise(n(rest[size_t(i)], "portalTax"));
+    for (int i : sets[k]) setTax[k] += paise(rest[size_t(i)]->portalTax);
     ++taxCount[setTax[k]];
   }
   QHash<qint64, std::vector<int>> byGst;  // each GST's vouchers in index order
@@ -748,8 +774,8 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
     const auto& rows = sets[k];
     if (std::any_of(rows.begin(), rows.end(), [&](int i) { return explained[size_t(i)] != 0; })) continue;
     if (setTax[k] < 2000 || taxCount.value(setTax[k]) != 1 || gstCount.value(setTax[k]) != 1) continue;
-    const Json& first = rest[size_t(rows[0])];
-    const qint64 D = day(s(first, "portalDate"));
+    const GstBillFacts& first = *rest[size_t(rows[0])];
+    const qint64 D = first.day;
     if (D == 0) continue;
     int match = -1, matches = 0;
     if (const auto same = byGst.constFind(setTax[k]); same != byGst.constEnd())
@@ -763,7 +789,7 @@ std::vector<GstManyBills> gstTaxIdentityUnique(const GstTaken& claimed, const st
     const QString party = v.supplier.trimmed();
     if (!party.isEmpty() && !gstIsAccountLedger(party)) continue;
     const QString vg = v.gstin.trimmed().toUpper();
-    if (!vg.isEmpty() && vg != s(first, "gstin").trimmed().toUpper()) continue;
+    if (!vg.isEmpty() && vg != first.gstinKey) continue;
     taken[size_t(match)] = 1;
     for (int i : rows) explained[size_t(i)] = 1;
     out.push_back({match, rows});

@@ -13,6 +13,7 @@
 #include "gst_recon/gst_wording.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace gst_records_test {
 
@@ -397,6 +398,21 @@ TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
     EXPECT_EQ(made.reverseCharge, isTrue(row, "reverseCharge")) << text;
     EXPECT_EQ(made.negligible, isTrue(row, "negligible")) << text;
     EXPECT_EQ(made.prevYearFiledLate, isTrue(row, "prevYearFiledLate")) << text;
+    // Made with no row at all, the facts are the same.
+    const GstBillFacts alone = gstPortalBillFacts(*d, "20240401", 40.004);
+    for (const auto& [a, b] : {std::pair{made.gstin, alone.gstin}, {made.gstinKey, alone.gstinKey}, {made.gstinUpper, alone.gstinUpper},
+                               {made.supplier, alone.supplier}, {made.portalInvoiceNo, alone.portalInvoiceNo},
+                               {made.portalDate, alone.portalDate}, {made.returnPeriodRaw, alone.returnPeriodRaw}}) {
+      EXPECT_EQ(a, b) << text;
+      EXPECT_EQ(a.isNull(), b.isNull()) << text;
+    }
+    EXPECT_EQ(made.day, alone.day) << text;
+    for (const auto& [a, b] : {std::pair{made.portalTaxable, alone.portalTaxable}, {made.portalTax, alone.portalTax},
+                               {made.portalValue, alone.portalValue}, {made.amendedFrom, alone.amendedFrom}})
+      EXPECT_EQ(a, b) << text;
+    EXPECT_EQ(std::tuple(made.isAmendment, made.reverseCharge, made.negligible, made.prevYearFiledLate),
+              std::tuple(alone.isAmendment, alone.reverseCharge, alone.negligible, alone.prevYearFiledLate))
+        << text;
   }
   GstBillFacts first;
   gstPortalCorrectionRow(*doc(docs[0]), "20240401", 0, first);
