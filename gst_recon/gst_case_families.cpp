@@ -384,7 +384,9 @@ bool couldBeWeakRef(const PairSide& p, const PairSide& b) {
 }
 }  // namespace
 
-GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+namespace {
+GstSingleVoucherResult singleVoucherCases(const std::vector<Json>& portalRows, const GstRowView& bookRows,
+                                          const GstCaseSink& sink) {
   GstSingleVoucherResult out;
   // The cheap tests first: only vouchers with GST and a date are read against any bill.
   std::vector<int> eligible;
@@ -765,11 +767,12 @@ GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows
       cs["contradictions"] = json::fromQString(c.ev.contradictions.join(QStringLiteral(", ")));
       cs["runnerUpScore"] = runnerUp ? Json(*runnerUp) : Json(nullptr);
       cs["scoreMargin"] = margin;
-      out.cases.push_back(std::move(cs));
+      sink(std::move(cs));
     }
   }
   return out;
 }
+}  // namespace
 
 namespace {
 // Marking the vouchers from a group's combinations costs a small part of reading a voucher against the group.
@@ -816,7 +819,8 @@ class GstLeastTree {
 };
 }  // namespace
 
-std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+namespace {
+std::vector<Json> manyPortalsOneBookCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   std::vector<std::vector<const Json*>> groups;  // the rows themselves, never copies
   QHash<QString, size_t> at;
   for (const Json& r : portalRows) {
@@ -1188,6 +1192,7 @@ std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows
   }
   return out;
 }
+}  // namespace
 
 namespace {
 // A bill's or voucher's GSTIN and amounts, read once for the many selections it enters.
@@ -1204,7 +1209,8 @@ std::vector<Json> crossRows(const std::vector<const CrossRow*>& from, const std:
 }
 }  // namespace
 
-std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+namespace {
+std::vector<Json> crossSupplierCases(const std::vector<Json>& portalRows, const GstRowView& bookRows) {
   // Vouchers first: a day's bills are read only where it has from one to 18 vouchers.
   std::deque<CrossRow> rows;  // stable addresses
   QHash<QString, std::vector<const CrossRow*>> vouchers;
@@ -1273,6 +1279,7 @@ std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, con
   }
   return pruneSubsets(std::move(found), false);
 }
+}  // namespace
 
 namespace {
 // A bill's or voucher's amounts read once for the many selections it enters; its key only when a selection
@@ -1298,8 +1305,9 @@ std::vector<Json> postingRows(const std::vector<PostingRow*>& rows) {
 }
 }  // namespace
 
-std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, const std::vector<Json>& earlierCases,
-                                         const std::vector<Json>& bookRows) {
+namespace {
+std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const GstCaseList& earlierCases,
+                                      const GstRowView& bookRows) {
   // Vouchers first: a bill group is read only where its day or month has from one to 18 of them, so bills on
   // other dates are passed over before anything else of theirs is read.
   std::deque<PostingRow> books, bills;  // stable addresses
@@ -1377,7 +1385,7 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
     for (PostingRow* b : V) bk.insert(postingBookKey(*b));
     if (!earlier) {
       earlier.emplace();
-      for (const Json& c : earlierCases) earlier->insert(setsText(keySet(c, "portalKeys"), keySet(c, "bookKeys")));
+      earlierCases([&](const Json& c) { earlier->insert(setsText(keySet(c, "portalKeys"), keySet(c, "bookKeys"))); });
     }
     if (earlier->contains(setsText(pk, bk))) return;
     const Json& first = *P[0]->row;
@@ -1467,9 +1475,11 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
   }
   return pruneSubsets(std::move(found), true);
 }
+}  // namespace
 
-std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
-                                          const std::vector<Json>& bookRows) {
+namespace {
+std::vector<Json> paymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
+                                       const GstRowView& bookRows) {
   struct BookFacts {
     size_t j;
     double gst, value;
@@ -1555,6 +1565,61 @@ std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, c
                            QStringLiteral("Keep Pending until purchase/GST voucher is found"), cands[k].score));
   }
   return out;
+}
+}  // namespace
+
+GstSingleVoucherResult gstSingleVoucherCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  const auto refs = gstRowRefs(bookRows);
+  std::vector<Json> cases;
+  GstSingleVoucherResult out =
+      singleVoucherCases(portalRows, GstRowView(refs), [&](Json&& c) { cases.push_back(std::move(c)); });
+  out.cases = std::move(cases);
+  return out;
+}
+QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,
+                                      const GstCaseSink& sink) {
+  return singleVoucherCases(portalRows, GstRowView(bookRows), sink).portalKeys;
+}
+
+std::vector<Json> gstManyPortalsOneBookCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  const auto refs = gstRowRefs(bookRows);
+  return manyPortalsOneBookCases(portalRows, GstRowView(refs));
+}
+std::vector<Json> gstManyPortalsOneBookCasesAt(const std::vector<Json>& portalRows,
+                                               const std::vector<const Json*>& bookRows) {
+  return manyPortalsOneBookCases(portalRows, GstRowView(bookRows));
+}
+
+std::vector<Json> gstCrossSupplierCases(const std::vector<Json>& portalRows, const std::vector<Json>& bookRows) {
+  const auto refs = gstRowRefs(bookRows);
+  return crossSupplierCases(portalRows, GstRowView(refs));
+}
+std::vector<Json> gstCrossSupplierCasesAt(const std::vector<Json>& portalRows,
+                                          const std::vector<const Json*>& bookRows) {
+  return crossSupplierCases(portalRows, GstRowView(bookRows));
+}
+
+std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, const std::vector<Json>& earlierCases,
+                                         const std::vector<Json>& bookRows) {
+  const auto refs = gstRowRefs(bookRows);
+  const GstCaseList earlier = [&](const std::function<void(const Json&)>& fn) {
+    for (const Json& c : earlierCases) fn(c);
+  };
+  return gstOnlyPostingCases(portalRows, earlier, GstRowView(refs));
+}
+std::vector<Json> gstGstOnlyPostingCasesAt(const std::vector<Json>& portalRows, const GstCaseList& earlierCases,
+                                           const std::vector<const Json*>& bookRows) {
+  return gstOnlyPostingCases(portalRows, earlierCases, GstRowView(bookRows));
+}
+
+std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
+                                          const std::vector<Json>& bookRows) {
+  const auto refs = gstRowRefs(bookRows);
+  return paymentEvidenceCases(portalRows, singleVoucherKeys, GstRowView(refs));
+}
+std::vector<Json> gstPaymentEvidenceCasesAt(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
+                                            const std::vector<const Json*>& bookRows) {
+  return paymentEvidenceCases(portalRows, singleVoucherKeys, GstRowView(bookRows));
 }
 
 }  // namespace gst_recon

@@ -26,9 +26,8 @@ QString textOr(const Json& row, const char* key, const char* fallback) {
   const QString t = s(row, key);
   return t.isEmpty() ? s(row, fallback) : t;
 }
-}  // namespace
 
-std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows) {
+std::vector<Json> informationCases(const GstRowView& portalRows, const std::vector<Json>& matchedRows) {
   // Matched rows by GSTIN and number (the last of a key wins), built only when a twin is looked up.
   QHash<QString, const Json*> index;
   bool indexed = false;
@@ -84,6 +83,16 @@ std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const
     }
   }
   return out;
+}
+}  // namespace
+
+std::vector<Json> gstInformationCases(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows) {
+  const auto refs = gstRowRefs(portalRows);
+  return informationCases(GstRowView(refs), matchedRows);
+}
+std::vector<Json> gstInformationCasesAt(const std::vector<const Json*>& portalRows,
+                                        const std::vector<Json>& matchedRows) {
+  return informationCases(GstRowView(portalRows), matchedRows);
 }
 
 Json gstNoteAsPortalRow(const Json& note) {
@@ -162,8 +171,8 @@ void twinFieldsOf(const Json& twin, GstTwinFields& f) {
 }
 
 template <class FieldsAt, class TwinAt>
-std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& actions, const size_t twinCount, const FieldsAt& fieldsAt,
-                                                    const TwinAt& twinAt) {
+std::vector<GstDuplicateFiling> duplicateFilingOver(const GstRowView& actions, const size_t twinCount,
+                                                    const FieldsAt& fieldsAt, const TwinAt& twinAt) {
   std::vector<GstDuplicateFiling> out;
   std::vector<qint64> twinDay(twinCount), bookDay(twinCount);
   std::vector<double> twinValue(twinCount), twinTax(twinCount);
@@ -320,20 +329,30 @@ std::vector<GstDuplicateFiling> duplicateFilingOver(const std::vector<Json>& act
 }  // namespace
 
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, const std::vector<Json>& twins) {
+  const auto refs = gstRowRefs(actions);
   return duplicateFilingOver(
-      actions, twins.size(), [&](size_t j, GstTwinFields& f) { twinFieldsOf(twins[j], f); }, [&](size_t j) -> const Json& { return twins[j]; });
+      GstRowView(refs), twins.size(), [&](size_t j, GstTwinFields& f) { twinFieldsOf(twins[j], f); },
+      [&](size_t j) -> const Json& { return twins[j]; });
 }
 
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
                                                    const std::function<Json(size_t)>& twinAt) {
+  const auto refs = gstRowRefs(actions);
   return duplicateFilingOver(
-      actions, twinCount, [&](size_t j, GstTwinFields& f) { twinFieldsOf(twinAt(j), f); }, twinAt);
+      GstRowView(refs), twinCount, [&](size_t j, GstTwinFields& f) { twinFieldsOf(twinAt(j), f); }, twinAt);
 }
 
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
                                                    const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
                                                    const std::function<Json(size_t)>& twinAt) {
-  return duplicateFilingOver(actions, twinCount, fieldsAt, twinAt);
+  const auto refs = gstRowRefs(actions);
+  return duplicateFilingOver(GstRowView(refs), twinCount, fieldsAt, twinAt);
+}
+
+std::vector<GstDuplicateFiling> gstDuplicateFilingAt(const std::vector<const Json*>& actions, size_t twinCount,
+                                                     const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
+                                                     const std::function<Json(size_t)>& twinAt) {
+  return duplicateFilingOver(GstRowView(actions), twinCount, fieldsAt, twinAt);
 }
 
 QString nsIso(const QString& text) {

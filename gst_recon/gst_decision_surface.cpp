@@ -71,6 +71,13 @@ class Lap {
 };
 }  // namespace
 
+std::vector<const Json*> gstRowRefs(const std::vector<Json>& rows) {
+  std::vector<const Json*> out;
+  out.reserve(rows.size());
+  for (const Json& r : rows) out.push_back(&r);
+  return out;
+}
+
 std::vector<Json> gstBooksNoteVoucherRows(const std::vector<GstBookRow>& rows) {
   std::vector<Json> out;
   out.reserve(rows.size());
@@ -219,27 +226,94 @@ std::vector<Json> gstDedupeAndMarkAmbiguity(std::vector<Json> cases) {
 }
 
 namespace {
+// Case rows held packed (as CBOR, which gives back every member, its order and each number's exact value)
+// while the bills they were raised from are still held: a packed case takes a fraction of its map, and a
+// large year raises tens of thousands. Kept in blocks, each let go once its cases are unpacked.
+class PackedCases {
+ public:
+  void add(const Json& c) {
+    scratch_.clear();
+    Json::to_cbor(c, scratch_);
+    if (blocks_.empty() || blocks_.back().size() + scratch_.size() > blocks_.back().capacity())
+      blocks_.emplace_back().reserve(std::max(kBlock, scratch_.size()));
+    std::vector<std::uint8_t>& block = blocks_.back();
+    at_.push_back({blocks_.size() - 1, block.size(), scratch_.size()});
+    block.insert(block.end(), scratch_.begin(), scratch_.end());
+  }
+  size_t size() const { return at_.size(); }
+  void forEach(const std::function<void(const Json&)>& fn) const {
+    for (const At& a : at_) fn(unpack(a));
+  }
+  // Appends every case, in the order added, and lets the packed form go.
+  void unpackInto(std::vector<Json>& out) {
+    for (size_t i = 0; i < at_.size(); ++i) {
+      out.push_back(unpack(at_[i]));
+      if (i + 1 == at_.size() || at_[i + 1].block != at_[i].block)
+        std::vector<std::uint8_t>().swap(blocks_[at_[i].block]);
+    }
+    blocks_.clear();
+    at_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(1) << 20;
+  struct At {
+    size_t block, from, size;
+  };
+  Json unpack(const At& a) const {
+    const std::uint8_t* from = blocks_[a.block].data() + a.from;
+    Json c = Json::from_cbor(from, from + a.size);
+    signedAgain(c);
+    return c;
+  }
+  // CBOR keeps no sign for a whole number at or above zero; the cases hold only signed ones.
+  static void signedAgain(Json& v) {
+    if (v.is_number_unsigned())
+      v = Json(v.get<qint64>());
+    else if (v.is_structured())
+      for (Json& m : v) signedAgain(m);
+  }
+  std::vector<std::vector<std::uint8_t>> blocks_;
+  std::vector<At> at_;
+  std::vector<std::uint8_t> scratch_;
+};
+
 // infoRows: the portal rows that can raise an information case (a second filing or an amended bill), in
-// portal order; the other rows raise none, so they need not be read for it.
-std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const std::vector<Json>& infoRows,
+// portal order; the other rows raise none, so they need not be read for it. releaseBills is called once the
+// last family has read the rows, before the cases are put in order.
+std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const std::vector<const Json*>& infoRows,
                                     const std::vector<Json>& noteVoucherRows, const std::vector<Json>& matchedRows,
-                                    const std::vector<Json>& notes, const std::vector<Json>& poolRows, GstMatcherTierStats* stats) {
+                                    const std::vector<Json>& notes, const std::vector<const Json*>& poolRows,
+                                    GstMatcherTierStats* stats, const std::function<void()>& releaseBills) {
   Lap lap(stats);
-  std::vector<Json> all = gstInformationCases(infoRows, matchedRows);
+  std::vector<Json> all = gstInformationCasesAt(infoRows, matchedRows);
   lap("informationCases");
   for (Json& c : gstNoteCases(noteVoucherRows, notes)) all.push_back(std::move(c));
   lap("noteCases");
-  auto single = gstSingleVoucherCases(portalRows, poolRows);
-  for (Json& c : single.cases) all.push_back(std::move(c));
+  // Most of a year's cases come from here: packed until the rows are let go.
+  PackedCases single;
+  const QSet<QString> singleKeys = gstSingleVoucherCasesAt(portalRows, poolRows, [&](Json&& c) { single.add(c); });
   lap("singleVoucherPairEvidence");
-  for (Json& c : gstManyPortalsOneBookCases(portalRows, poolRows)) all.push_back(std::move(c));
+  std::vector<Json> later;
+  for (Json& c : gstManyPortalsOneBookCasesAt(portalRows, poolRows)) later.push_back(std::move(c));
   lap("manyPortalsOneBook");
-  for (Json& c : gstCrossSupplierCases(portalRows, poolRows)) all.push_back(std::move(c));
+  for (Json& c : gstCrossSupplierCasesAt(portalRows, poolRows)) later.push_back(std::move(c));
   lap("crossSupplier");
-  for (Json& c : gstGstOnlyPostingCases(portalRows, all, poolRows)) all.push_back(std::move(c));
+  const GstCaseList earlier = [&](const std::function<void(const Json&)>& fn) {
+    for (const Json& c : all) fn(c);
+    single.forEach(fn);
+    for (const Json& c : later) fn(c);
+  };
+  for (Json& c : gstGstOnlyPostingCasesAt(portalRows, earlier, poolRows)) later.push_back(std::move(c));
   lap("gstOnlyPostings");
-  for (Json& c : gstPaymentEvidenceCases(portalRows, single.portalKeys, poolRows)) all.push_back(std::move(c));
+  for (Json& c : gstPaymentEvidenceCasesAt(portalRows, singleKeys, poolRows)) later.push_back(std::move(c));
   lap("paymentEvidence");
+  releaseBills();
+  // In the order the families ran.
+  all.reserve(all.size() + single.size() + later.size());
+  single.unpackInto(all);
+  for (Json& c : later) all.push_back(std::move(c));
+  std::vector<Json>().swap(later);
   auto out = gstDedupeAndMarkAmbiguity(std::move(all));
   lap("dedupe");
   return out;
@@ -249,7 +323,8 @@ std::vector<Json> decisionCasesOver(const std::vector<Json>& portalRows, const s
 std::vector<Json> gstDecisionCases(const std::vector<Json>& portalRows, const std::vector<Json>& noteVoucherRows,
                                    const std::vector<Json>& matchedRows, const std::vector<Json>& notes, const std::vector<Json>& poolRows,
                                    GstMatcherTierStats* stats) {
-  return decisionCasesOver(portalRows, portalRows, noteVoucherRows, matchedRows, notes, poolRows, stats);
+  return decisionCasesOver(portalRows, gstRowRefs(portalRows), noteVoucherRows, matchedRows, notes,
+                           gstRowRefs(poolRows), stats, [] {});
 }
 
 namespace {
@@ -342,10 +417,8 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     openPaired.push_back(it.value());
     const GstDoc& d = *docs.at(size_t(it.key()));
     const double amendedFrom = amendedDownFrom ? amendedDownFrom(d) : 0.0;
-    // Room for the two second-filing keys, so adding them does not move the row's members.
-    Json p = gstPortalCorrectionRow(d, fyStart, amendedFrom, 2);
-    gstAppend(p, "dupFiling", nullptr);
-    gstAppend(p, "dupFilingEvidence", nullptr);
+    // The second-filing keys are added only to the few bills that have one: absent reads as null.
+    Json p = gstPortalCorrectionRow(d, fyStart, amendedFrom);
     // No amendment is stored as 0, which reads 0.
     informs.push_back(amendedFrom != 0 && crMoneyAt(p, "amendedFrom") != 0);
     dupReads.addBill(p, int(portalRows.size()));
@@ -356,9 +429,9 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   std::vector<int> matchedAt;
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].published() == GstBucket::matched) matchedAt.push_back(int(i));
-  std::vector<Json> poolRows;
+  std::vector<const Json*> poolRows;  // read in place
   for (size_t i = 0; i < pool.candidates().size(); ++i)
-    if (!pool.isClaimed(int(i))) poolRows.push_back(pool.candidates()[i]);
+    if (!pool.isClaimed(int(i))) poolRows.push_back(&pool.candidates()[i]);
   lap("surfaceRows");
 
   for (size_t j = 0; j < matchedAt.size(); ++j) {
@@ -369,13 +442,13 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
   const auto read = dupReads.reads();
   const std::vector<int>& billsRead = read.first;
   const std::vector<int>& twinsRead = read.second;
-  std::vector<Json> actions;
+  std::vector<const Json*> actions;
   actions.reserve(billsRead.size());
-  for (int i : billsRead) actions.push_back(portalRows[size_t(i)]);
+  for (int i : billsRead) actions.push_back(&portalRows[size_t(i)]);
   const auto matchedOf = [&](size_t j) -> const GstBvpRow& { return rows[size_t(matchedAt[size_t(twinsRead[j])])]; };
   const auto twinAt = [&](size_t j) { return gstMatchedRow(matchedOf(j)); };
   const auto fieldsAt = [&](size_t j, GstTwinFields& f) { gstMatchedRowTwinFields(matchedOf(j), f); };
-  for (const auto& d : gstDuplicateFiling(actions, twinsRead.size(), fieldsAt, twinAt)) {
+  for (const auto& d : gstDuplicateFilingAt(actions, twinsRead.size(), fieldsAt, twinAt)) {
     if (d.actionIndex < 0 || size_t(d.actionIndex) >= billsRead.size())
       throw GstReconInternalError(QStringLiteral("a second filing points at portal row %1 of %2").arg(d.actionIndex).arg(portalRows.size()));
     const size_t at = size_t(billsRead[size_t(d.actionIndex)]);
@@ -385,12 +458,13 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
     informs[at] = informs[at] || !s(p, "dupFiling").isEmpty();
   }
   lap("duplicateFiling");
-  std::vector<Json> infoRows;
+  std::vector<const Json*> infoRows;
   for (size_t i = 0; i < portalRows.size(); ++i)
-    if (informs[i]) infoRows.push_back(portalRows[i]);
+    if (informs[i]) infoRows.push_back(&portalRows[i]);
   // The families read the matched rows only for a bill an amendment reduced, a second filing without its
   // twin at hand, or a credit note: without one, they are given none.
-  const bool readsMatched = !notes.empty() || std::any_of(infoRows.begin(), infoRows.end(), [](const Json& p) {
+  const bool readsMatched = !notes.empty() || std::any_of(infoRows.begin(), infoRows.end(), [](const Json* row) {
+    const Json& p = *row;
     if (crMoneyAt(p, "amendedFrom") != 0) return true;
     const auto evidence = p.find("dupFilingEvidence");
     return !s(p, "dupFiling").isEmpty() && !(evidence != p.end() && evidence->is_object());
@@ -410,7 +484,15 @@ GstDecisionSurface gstDecisionSurface(const GstAmendedDownFrom& amendedDownFrom,
       out.noteEvidenceByKey.insert(ev.gstin + u'|' + ev.portalInvoiceNo, ev);
     }
   lap("noteSupersession");
-  out.cases = decisionCasesOver(portalRows, infoRows, noteVoucherRows, matched, notes, poolRows, stats);
+  // The rows are read by the families only: let go before the cases are unpacked and put in order.
+  const auto releaseBills = [&] {
+    std::vector<const Json*>().swap(infoRows);
+    std::vector<const Json*>().swap(poolRows);
+    std::vector<const Json*>().swap(actions);
+    std::vector<Json>().swap(matched);
+    std::vector<Json>().swap(portalRows);
+  };
+  out.cases = decisionCasesOver(portalRows, infoRows, noteVoucherRows, matched, notes, poolRows, stats, releaseBills);
   return out;
 }
 

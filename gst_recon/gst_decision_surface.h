@@ -11,10 +11,55 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace gst_recon {
+
+// Rows read where they are held, through pointers into lists held elsewhere, so a family is given the rows
+// it reads without a copy of each. Reads as a list of rows.
+class GstRowView {
+ public:
+  using Refs = std::vector<const Json*>;
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Json;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Json*;
+    using reference = const Json&;
+    iterator() = default;
+    explicit iterator(Refs::const_iterator at) : at_(at) {}
+    const Json& operator*() const { return **at_; }
+    const Json* operator->() const { return *at_; }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    Refs::const_iterator at_;
+  };
+  explicit GstRowView(const Refs& refs) : refs_(&refs) {}
+  size_t size() const { return refs_->size(); }
+  bool empty() const { return refs_->empty(); }
+  const Json& operator[](size_t i) const { return *(*refs_)[i]; }
+  iterator begin() const { return iterator(refs_->cbegin()); }
+  iterator end() const { return iterator(refs_->cend()); }
+
+ private:
+  const Refs* refs_;
+};
+// Pointers to every row of a list, in its order.
+std::vector<const Json*> gstRowRefs(const std::vector<Json>& rows);
 
 struct GstDecisionSurface {
   std::vector<Json> cases;
@@ -51,6 +96,23 @@ std::vector<Json> gstGstOnlyPostingCases(const std::vector<Json>& portalRows, co
                                          const std::vector<Json>& bookRows);
 std::vector<Json> gstPaymentEvidenceCases(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
                                           const std::vector<Json>& bookRows);
+// The same families over rows read in place.
+std::vector<Json> gstInformationCasesAt(const std::vector<const Json*>& portalRows,
+                                        const std::vector<Json>& matchedRows);
+// Each case handed to a sink as it is made, so the caller keeps it as it likes; returns the bills' keys.
+using GstCaseSink = std::function<void(Json&&)>;
+QSet<QString> gstSingleVoucherCasesAt(const std::vector<Json>& portalRows, const std::vector<const Json*>& bookRows,
+                                      const GstCaseSink& sink);
+std::vector<Json> gstManyPortalsOneBookCasesAt(const std::vector<Json>& portalRows,
+                                               const std::vector<const Json*>& bookRows);
+std::vector<Json> gstCrossSupplierCasesAt(const std::vector<Json>& portalRows,
+                                          const std::vector<const Json*>& bookRows);
+// Cases read one at a time, in no particular order, wherever they are held.
+using GstCaseList = std::function<void(const std::function<void(const Json&)>&)>;
+std::vector<Json> gstGstOnlyPostingCasesAt(const std::vector<Json>& portalRows, const GstCaseList& earlierCases,
+                                           const std::vector<const Json*>& bookRows);
+std::vector<Json> gstPaymentEvidenceCasesAt(const std::vector<Json>& portalRows, const QSet<QString>& singleVoucherKeys,
+                                            const std::vector<const Json*>& bookRows);
 
 struct GstPairEvidence {
   QStringList contradictions;
@@ -81,6 +143,10 @@ struct GstTwinFields {
 std::vector<GstDuplicateFiling> gstDuplicateFiling(const std::vector<Json>& actions, size_t twinCount,
                                                    const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
                                                    const std::function<Json(size_t)>& twinAt);
+// The same over bills read in place.
+std::vector<GstDuplicateFiling> gstDuplicateFilingAt(const std::vector<const Json*>& actions, size_t twinCount,
+                                                     const std::function<void(size_t, GstTwinFields&)>& fieldsAt,
+                                                     const std::function<Json(size_t)>& twinAt);
 // A matched row's fields as its gstMatchedRow map gives them to s() and n().
 void gstMatchedRowTwinFields(const GstBvpRow& row, GstTwinFields& f);
 std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portalRows, const std::vector<Json>& matchedRows,

@@ -414,6 +414,64 @@ TEST(GstDecisionSurface, SingleVoucherSearchFindsTheBestOfManyVouchers) {
   EXPECT_GT(withCase, 10);
 }
 
+namespace {
+// Equal kinds all the way down: dump() prints a signed and an unsigned whole number alike.
+bool sameKinds(const Json& a, const Json& b) {
+  if (a.type() != b.type() || a.size() != b.size()) return false;
+  if (a.is_object()) {
+    for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+      if (x.key() != y.key() || !sameKinds(*x, *y)) return false;
+  } else if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameKinds(a[i], b[i])) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The surface keeps the single-voucher cases packed while the later families run and reads the bills in
+// place: every case must come back as the families made it, in their order, each member of the same kind.
+TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
+  std::mt19937 rng(7);
+  const QStringList gstins{"27ABCDE1234F1Z5", "27ABCDE1234F2Z4", "", "29LMNOP4321Q1Z9"};
+  const QStringList dates{"2024-06-01", "2024-06-02", "2024-06-15", "2024-07-01"};
+  std::vector<Json> bills, vouchers;
+  for (int i = 0; i < 60; ++i) {
+    const double tax = std::vector<double>{1800, 0, 900, 1234.5}[rng() % 4];
+    const QString& date = dates[int(rng() % 4)];
+    bills.push_back(portalRow(QStringLiteral("INV-%1").arg(100 + i % 25), date, 11800 - 0.5 * (i % 3), tax,
+                              gstins[int(rng() % 4)]));
+  }
+  for (int i = 0; i < 40; ++i) {
+    Json v = Json::object();
+    v["voucherType"] = std::vector<const char*>{"Purchase", "Journal", "Payment"}[rng() % 3];
+    v["voucherNumber"] = "V" + std::to_string(i);
+    v["bookDate"] = std::vector<const char*>{"20240601", "20240602", "20240615", "20240701"}[rng() % 4];
+    v["booksValue"] = std::vector<double>{11800, 11799.5, 23600, 5900}[rng() % 4];
+    v["booksGst"] = std::vector<double>{1800, 900, 3600, 1234.5}[rng() % 4];
+    v["gstin"] = json::fromQString(gstins[int(rng() % 4)]);
+    v["supplier"] = std::vector<const char*>{"Acme Traders", "HDFC Bank", "Zenith Steel"}[rng() % 3];
+    v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 30));
+    vouchers.push_back(std::move(v));
+  }
+  const auto single = gstSingleVoucherCases(bills, vouchers);
+  std::vector<Json> want = gstInformationCases(bills, {});
+  for (const Json& c : single.cases) want.push_back(c);
+  for (Json& c : gstManyPortalsOneBookCases(bills, vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstCrossSupplierCases(bills, vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstGstOnlyPostingCases(bills, std::vector<Json>(want), vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstPaymentEvidenceCases(bills, single.portalKeys, vouchers)) want.push_back(std::move(c));
+  want = gstDedupeAndMarkAmbiguity(std::move(want));
+  const auto got = gstDecisionCases(bills, {}, {}, {}, vouchers);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].dump(), want[i].dump());
+    EXPECT_TRUE(sameKinds(got[i], want[i])) << got[i].dump();
+  }
+  EXPECT_GE(single.cases.size(), 10u);
+  EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
+}
+
 TEST(GstDecisionCase, FromEngineRow) {
   const GstDecisionCase empty = GstDecisionCase::fromEngineRow(Json::object());
   EXPECT_EQ(empty.kind, GstCaseKind::confirmThis);
