@@ -1,6 +1,8 @@
 // Readers of master replies: groups, ledgers, stock groups, stock items, units, godowns, voucher types.
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "services/tally/tally_xml_internal.h"
@@ -206,7 +208,8 @@ enum LedgerTag {
   lgIsd,
   lgSort,
   lgLanguages,
-  lgClosings
+  lgClosings,
+  kLedgerFields
 };
 
 const tally_xml::TagSet& msLedgerTags() {
@@ -219,7 +222,9 @@ const tally_xml::TagSet& msLedgerTags() {
       "TAXCLASSIFICATIONNAME", "TAXTYPE", "GSTDUTYHEAD",       "GSTTYPE",         "GSTNATUREOFSUPPLY",
       "BILLCREDITPERIOD", "IFSCODE",      "SWIFTCODE",         "BANKACCHOLDERNAME", "LEDGERPHONE",
       "LEDGERMOBILE",   "LEDGERCONTACT",  "LEDGERCOUNTRYISDCODE", "SORTPOSITION",   "LANGUAGENAME.LIST",
-      "LEDGERCLOSINGVALUES.LIST"};
+      "LEDGERCLOSINGVALUES.LIST",
+      // the lists, from kLedgerFields on
+      "CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST", "BILLALLOCATIONS.LIST", "LEDGER"};
   return tags;
 }
 
@@ -229,21 +234,76 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
   return textOf(child);
 }
 
-// The elements named in `names` anywhere below `root`, each name's in document order, found in one walk.
+// One walk over a record's subtree in place of a lookup of its fields and a second walk for its lists:
+// the first child element of each field tag of `tags` (ids below `fieldCount`), and every element named
+// by a list tag (ids from `fieldCount` on) at any depth, each list's in document order. A direct child is
+// looked up once among all the tags; a deeper node is only asked whether it is one of the few lists.
 template <std::size_t N>
-std::array<std::vector<pugi::xml_node>, N> msListsBelow(pugi::xml_node root, const std::array<const char*, N>& names) {
-  std::array<std::vector<pugi::xml_node>, N> out;
-  // The name first: most nodes match none, and only a match needs to be asked whether it is an element.
-  tally_xml::forEachNode(root, [&](pugi::xml_node n) {
-    const char* name = n.name();
-    for (std::size_t i = 0; i < N; ++i)
-      if (name[0] == names[i][0] && tally_xml::sameText(name, names[i])) {
-        if (tally_xml::isElement(n)) out[i].push_back(n);
-        return;
+class MsRecordWalk {
+ public:
+  MsRecordWalk(pugi::xml_node record, const tally_xml::TagSet& tags, int fieldCount,
+               std::array<std::vector<pugi::xml_node>, N>& lists)
+      : lists_(lists) {
+    static_assert(N <= 8);
+    for (auto& l : lists_) l.clear();
+    std::memset(first_.data(), 0, sizeof(const void*) * std::size_t(fieldCount));
+    const char* listNames[N];
+    for (std::size_t i = 0; i < N; ++i) listNames[i] = tags.tag(fieldCount + int(i));
+    int previous = tally_xml::TagSet::kMax;  // the last direct child's tag: its usual successor is tried first
+    pugi::xml_node cur = record.first_child();
+    int depth = 1;
+    while (!tally_xml::isNull(cur)) {
+      const char* name = cur.name();
+      if (*name) {
+        if (depth == 1) {
+          const std::size_t length = std::strlen(name);
+          const int guess = tags.guessAfter(previous);
+          int id;
+          if (guess >= 0 && tags.is(guess, name, length)) {
+            id = guess;
+          } else {
+            id = tags.find(name, length);
+            if (id >= 0) tags.learn(previous, id);
+          }
+          if (id >= 0) {
+            previous = id;
+            if (id < fieldCount) {
+              if (!first_[std::size_t(id)] && tally_xml::isElement(cur)) first_[std::size_t(id)] = tally_xml::nodeId(cur);
+            } else if (tally_xml::isElement(cur)) {
+              lists_[std::size_t(id - fieldCount)].push_back(cur);
+            }
+          }
+        } else {
+          for (std::size_t i = 0; i < N; ++i)
+            if (name[0] == listNames[i][0] && tally_xml::sameText(name, listNames[i])) {
+              if (tally_xml::isElement(cur)) lists_[i].push_back(cur);
+              break;
+            }
+        }
       }
-  });
-  return out;
-}
+      const pugi::xml_node down = cur.first_child();
+      if (!tally_xml::isNull(down)) {
+        cur = down;
+        ++depth;
+        continue;
+      }
+      for (;;) {
+        const pugi::xml_node next = cur.next_sibling();
+        if (!tally_xml::isNull(next)) {
+          cur = next;
+          break;
+        }
+        cur = cur.parent();
+        if (--depth == 0) return;
+      }
+    }
+  }
+  pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(first_[std::size_t(id)]); }
+
+ private:
+  std::array<const void*, tally_xml::TagSet::kMax> first_;
+  std::array<std::vector<pugi::xml_node>, N>& lists_;
+};
 
 // Reads each list element into `out`; a failure ends the list with what was read so far.
 template <class T, class Fn>
@@ -260,11 +320,12 @@ QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
 
 Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   Ledger l;
-  const tally_xml::Fields f(el, msLedgerTags());
-  // The four sub-lists may lie at any depth; one walk finds them all, and the ledgers inside this one.
-  auto lists = msListsBelow<5>(el, {"CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST",
-                                    "BILLALLOCATIONS.LIST", "LEDGER"});
-  if (nested) *nested = std::move(lists[4]);
+  // The four sub-lists may lie at any depth; one walk finds them all, the ledgers inside this one and the
+  // fields. The lists are read before this returns and nothing here reads a ledger, so one set of them
+  // a thread serves every ledger.
+  thread_local std::array<std::vector<Node>, 5> lists;
+  const MsRecordWalk<5> f(el, msLedgerTags(), kLedgerFields, lists);
+  if (nested) nested->assign(lists[4].begin(), lists[4].end());
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
   if (l.guid.isEmpty()) return l;
   l.name = msNameOf(el, f[lgName]);
@@ -524,7 +585,8 @@ enum ItemTag {
   siPerishable,
   siDeleted,
   siIgnoreNegative,
-  siMailingNames
+  siMailingNames,
+  kItemFields
 };
 
 const tally_xml::TagSet& msItemTags() {
@@ -533,7 +595,9 @@ const tally_xml::TagSet& msItemTags() {
       "NARRATION",      "BASEUNITS",      "ADDITIONALUNITS", "DENOMINATOR",    "CONVERSION",    "GSTAPPLICABLE",
       "GSTTYPEOFSUPPLY", "COSTINGMETHOD", "VALUATIONMETHOD", "OPENINGBALANCE", "OPENINGVALUE",  "OPENINGRATE",
       "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON",  "ISDELETED",      "IGNORENEGATIVESTOCK",
-      "MAILINGNAME.LIST"};
+      "MAILINGNAME.LIST",
+      // the lists, from kItemFields on
+      "HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST", "STOCKITEM"};
   return tags;
 }
 
@@ -541,11 +605,11 @@ const tally_xml::TagSet& msItemTags() {
 
 StockItem TallyXmlParser::parseStockItem(Node el, std::vector<Node>* nested) {
   StockItem it;
-  const tally_xml::Fields f(el, msItemTags());
-  // The four histories may lie at any depth; one walk finds them all, and the items inside this one.
-  auto lists = msListsBelow<5>(
-      el, {"HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST", "STOCKITEM"});
-  if (nested) *nested = std::move(lists[4]);
+  // The four histories may lie at any depth; one walk finds them all, the items inside this one and the
+  // fields (one set of lists a thread, as for ledgers).
+  thread_local std::array<std::vector<Node>, 5> lists;
+  const MsRecordWalk<5> f(el, msItemTags(), kItemFields, lists);
+  if (nested) nested->assign(lists[4].begin(), lists[4].end());
   it.guid = tally_xml::uniqueTextOf(f[siGuid]);
   if (it.guid.isEmpty()) return it;
   it.name = cleanValue(msNameOf(el, f[siName]));
