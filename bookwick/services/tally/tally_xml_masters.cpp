@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "services/tally/tally_xml_internal.h"
@@ -138,17 +139,6 @@ Group TallyXmlParser::parseGroup(Node el, const QString& companyGuid) {
 
 QStringList TallyXmlParser::parseLanguageNames(Node el) { return languageNamesIn(el.child("LANGUAGENAME.LIST")); }
 
-QStringList TallyXmlParser::languageNamesIn(Node languageList) {
-  QStringList names;
-  const Node list = languageList.child("NAME.LIST");
-  if (!list) return names;
-  forEachDescendant(list, "NAME", [&](Node n) {
-    const QString t = textOf(n);
-    if (!t.isEmpty()) names.append(t);
-  });
-  return names;
-}
-
 QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
@@ -232,6 +222,58 @@ const tally_xml::TagSet& msLedgerTags() {
 QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
   if (const pugi::xml_attribute a = el.attribute("NAME")) return QString::fromUtf8(a.value());
   return textOf(child);
+}
+
+// The last text read at one place of a reader, and the raw text it came from. Records of one kind repeat
+// most of their short values from one record to the next (a state, a date, a parent, a unit): handing the
+// last one out again after a compare of raw bytes still in cache spares the look-up among the thread's
+// shared texts, whose slots and strings lie cold in memory.
+struct MsLast {
+  std::string raw;
+  QString text;
+  bool held = false;
+};
+
+// read(el), taken from `last` when the element is the same raw text with no child nodes (its answer
+// then depends on that text alone).
+template <class Read>
+QString msRepeat(MsLast& last, pugi::xml_node el, Read read) {
+  if (tally_xml::isNull(el) || !tally_xml::isNull(el.first_child())) return read(el);
+  const char* v = el.value();
+  const std::size_t n = std::strlen(v);
+  if (last.held && n == last.raw.size() && std::memcmp(v, last.raw.data(), n) == 0) return last.text;
+  QString t = read(el);
+  last.raw.assign(v, n);
+  last.text = t;
+  last.held = true;
+  return t;
+}
+
+// textOf, optionalTextOf and cleanTextOf of a value that mostly repeats.
+QString msText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::textOf); }
+OptText msOptText(MsLast& last, pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  return msText(last, el);
+}
+QString msCleanText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::cleanTextOf); }
+
+// optionalTextOf of a value that seldom repeats (numbers, addresses, GSTINs): not shared.
+OptText msOptUnique(pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  return tally_xml::uniqueTextOf(el);
+}
+
+// textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
+// back in its alias and mailing lists.
+QString msTextAs(pugi::xml_node el, const QString& same) {
+  const char *b, *e;
+  if (!same.isEmpty() && tally_xml::txSimpleText(el, b, e) && e - b == same.size()) {
+    const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
+    qsizetype i = 0;
+    while (i < same.size() && u[i] == static_cast<unsigned char>(b[i])) ++i;
+    if (i == same.size()) return same;
+  }
+  return textOf(el);
 }
 
 // One walk over a record's subtree in place of a lookup of its fields and a second walk for its lists:
@@ -318,6 +360,43 @@ QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
 
 }  // namespace
 
+namespace {
+
+// The values of ledgers that mostly repeat from one ledger to the next, a set a thread.
+struct MsLedgerTexts {
+  MsLast parent, currency, priorState, country, taxClass, taxType, dutyHead, gstType, nature, creditPeriod, isd;
+  MsLast closingDate;
+  MsLast contactName, contactIsd;
+  MsLast mailFrom, mailState, mailCountry, mailPincode, mailAddress;
+  MsLast regFrom, regType, regPlace;
+  MsLast billDate;
+};
+
+MsLedgerTexts& msLedgerTexts() {
+  thread_local MsLedgerTexts texts;
+  return texts;
+}
+
+QStringList msLanguageNames(pugi::xml_node languageList, const QString& recordName) {
+  QStringList names;
+  const pugi::xml_node list = languageList.child("NAME.LIST");
+  if (!list) return names;
+  forEachDescendant(list, "NAME", [&](pugi::xml_node n) {
+    const QString t = msTextAs(n, recordName);
+    if (!t.isEmpty()) names.append(t);
+  });
+  return names;
+}
+
+QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts);
+QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
+                                      MsLedgerTexts& texts);
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+
+}  // namespace
+
 Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   Ledger l;
   // The four sub-lists may lie at any depth; one walk finds them all, the ledgers inside this one and the
@@ -328,20 +407,21 @@ Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   if (nested) nested->assign(lists[4].begin(), lists[4].end());
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
   if (l.guid.isEmpty()) return l;
+  MsLedgerTexts& texts = msLedgerTexts();
   l.name = msNameOf(el, f[lgName]);
   l.alterId = intOf(f[lgAlterId]);
-  l.parent = tally_xml::cleanTextOf(f[lgParent]);
-  l.narration = optionalTextOf(f[lgNarration]);
-  l.currencyName = optionalTextOf(f[lgCurrency]);
-  l.email = optionalTextOf(f[lgEmail]);
-  l.website = optionalTextOf(f[lgWebsite]);
-  l.description = optionalTextOf(f[lgDescription]);
-  l.incomeTaxNumber = optionalTextOf(f[lgIncomeTax]);
-  l.partyGstin = optionalTextOf(f[lgPartyGstin]);
-  l.priorStateName = optionalTextOf(f[lgPriorState]);
-  l.countryOfResidence = optionalTextOf(f[lgCountry]);
+  l.parent = msCleanText(texts.parent, f[lgParent]);
+  l.narration = msOptUnique(f[lgNarration]);
+  l.currencyName = msOptText(texts.currency, f[lgCurrency]);
+  l.email = msOptUnique(f[lgEmail]);
+  l.website = msOptUnique(f[lgWebsite]);
+  l.description = msOptUnique(f[lgDescription]);
+  l.incomeTaxNumber = msOptUnique(f[lgIncomeTax]);
+  l.partyGstin = msOptUnique(f[lgPartyGstin]);
+  l.priorStateName = msOptText(texts.priorState, f[lgPriorState]);
+  l.countryOfResidence = msOptText(texts.country, f[lgCountry]);
   l.openingBalance = amountOf(f[lgOpening]);
-  l.closingBalances = closingBalancesFrom(f[lgClosings]);
+  l.closingBalances = msClosingBalances(f[lgClosings], texts);
   l.creditLimit = amountOf(f[lgCreditLimit]);
   l.isBillwiseOn = flagOf(f[lgBillwise]);
   l.isCostCentresOn = flagOf(f[lgCostCentres]);
@@ -353,25 +433,25 @@ Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   l.isGstApplicable = flagOf(f[lgGst]);
   l.isTdsApplicable = flagOf(f[lgTds]);
   l.isTcsApplicable = flagOf(f[lgTcs]);
-  l.taxClassificationName = tally_xml::cleanTextOf(f[lgTaxClass]);
-  l.taxType = optionalTextOf(f[lgTaxType]);
-  l.gstDutyHead = tally_xml::cleanTextOf(f[lgDutyHead]);
-  l.gstType = tally_xml::cleanTextOf(f[lgGstType]);
-  l.gstNatureOfSupply = tally_xml::cleanTextOf(f[lgNature]);
-  l.billCreditPeriod = optionalTextOf(f[lgCreditPeriod]);
-  l.ifscCode = optionalTextOf(f[lgIfsc]);
-  l.swiftCode = optionalTextOf(f[lgSwift]);
-  l.bankAccountHolderName = optionalTextOf(f[lgHolder]);
-  l.ledgerPhone = optionalTextOf(f[lgPhone]);
-  l.ledgerMobile = optionalTextOf(f[lgMobile]);
-  l.ledgerContact = optionalTextOf(f[lgContact]);
-  l.ledgerCountryIsdCode = optionalTextOf(f[lgIsd]);
+  l.taxClassificationName = msCleanText(texts.taxClass, f[lgTaxClass]);
+  l.taxType = msOptText(texts.taxType, f[lgTaxType]);
+  l.gstDutyHead = msCleanText(texts.dutyHead, f[lgDutyHead]);
+  l.gstType = msCleanText(texts.gstType, f[lgGstType]);
+  l.gstNatureOfSupply = msCleanText(texts.nature, f[lgNature]);
+  l.billCreditPeriod = msOptText(texts.creditPeriod, f[lgCreditPeriod]);
+  l.ifscCode = msOptUnique(f[lgIfsc]);
+  l.swiftCode = msOptUnique(f[lgSwift]);
+  l.bankAccountHolderName = msOptUnique(f[lgHolder]);
+  l.ledgerPhone = msOptUnique(f[lgPhone]);
+  l.ledgerMobile = msOptUnique(f[lgMobile]);
+  l.ledgerContact = msOptUnique(f[lgContact]);
+  l.ledgerCountryIsdCode = msOptText(texts.isd, f[lgIsd]);
   l.sortPosition = intOf(f[lgSort]);
-  l.languageNames = languageNamesIn(f[lgLanguages]);
-  l.contacts = parseContactDetails(lists[0]);
-  l.mailingDetails = parseMailingDetails(lists[1]);
-  l.gstRegistrations = parseGSTRegistrations(lists[2]);
-  l.billAllocations = parseBillAllocations(lists[3]);
+  l.languageNames = msLanguageNames(f[lgLanguages], l.name);
+  l.contacts = msContactDetails(lists[0], texts);
+  l.mailingDetails = msMailingDetails(lists[1], l.name, texts);
+  l.gstRegistrations = msGstRegistrations(lists[2], texts);
+  l.billAllocations = msBillAllocations(lists[3], texts);
   if (!l.mailingDetails.isEmpty()) {
     const MailingDetail& m = l.mailingDetails.constLast();
     l.mailingName = m.mailingName;
@@ -397,21 +477,17 @@ const tally_xml::TagSet& msClosingTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<ClosingBalance> TallyXmlParser::closingBalancesFrom(Node first) {
+QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts) {
   QList<ClosingBalance> out;
   try {
-    for (Node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
+    for (pugi::xml_node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
       const tally_xml::Fields f(c, msClosingTags());
-      out.append({textOf(f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
+      out.append({msText(texts.closingDate, f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
     }
   } catch (const std::exception&) {
   }
   return out;
 }
-
-namespace {
 
 enum ContactTag { ctName, ctPhone, ctIsd, ctWhatsapp };
 const tally_xml::TagSet& msContactTags() {
@@ -419,22 +495,18 @@ const tally_xml::TagSet& msContactTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<ContactDetail>(lists, [](Node c, QList<ContactDetail>& out) {
+QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<ContactDetail>(lists, [&](pugi::xml_node c, QList<ContactDetail>& out) {
     const tally_xml::Fields f(c, msContactTags());
     ContactDetail d;
-    d.name = textOf(f[ctName]);
-    d.phoneNumber = textOf(f[ctPhone]);
+    d.name = msText(texts.contactName, f[ctName]);
+    d.phoneNumber = tally_xml::uniqueTextOf(f[ctPhone]);
     if (d.name.isEmpty() && d.phoneNumber.isEmpty()) return;
-    d.countryIsdCode = optionalTextOf(f[ctIsd]);
+    d.countryIsdCode = msOptText(texts.contactIsd, f[ctIsd]);
     d.isDefaultWhatsappNum = flagOf(f[ctWhatsapp]);
     out.append(std::move(d));
   });
 }
-
-namespace {
 
 enum LedgerMailingTag { mdFrom, mdName, mdState, mdCountry, mdPincode, mdAddress };
 const tally_xml::TagSet& msMailingTags() {
@@ -456,20 +528,19 @@ const tally_xml::TagSet& msBillTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<MailingDetail>(lists, [](Node c, QList<MailingDetail>& out) {
+QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
+                                      MsLedgerTexts& texts) {
+  return msGatherFrom<MailingDetail>(lists, [&](pugi::xml_node c, QList<MailingDetail>& out) {
     const tally_xml::Fields f(c, msMailingTags());
     MailingDetail d;
-    d.applicableFrom = textOf(f[mdFrom]);
-    d.mailingName = optionalTextOf(f[mdName]);
-    d.state = optionalTextOf(f[mdState]);
-    d.country = optionalTextOf(f[mdCountry]);
-    d.pincode = optionalTextOf(f[mdPincode]);
-    if (const Node lines = f[mdAddress]) {
-      forEachDescendant(lines, "ADDRESS", [&](Node a) {
-        const QString t = textOf(a);
+    d.applicableFrom = msText(texts.mailFrom, f[mdFrom]);
+    if (const pugi::xml_node name = f[mdName]; !tally_xml::isNull(name)) d.mailingName = msTextAs(name, ledgerName);
+    d.state = msOptText(texts.mailState, f[mdState]);
+    d.country = msOptText(texts.mailCountry, f[mdCountry]);
+    d.pincode = msOptText(texts.mailPincode, f[mdPincode]);
+    if (const pugi::xml_node lines = f[mdAddress]) {
+      forEachDescendant(lines, "ADDRESS", [&](pugi::xml_node a) {
+        const QString t = msText(texts.mailAddress, a);
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -477,33 +548,56 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>
   });
 }
 
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<GSTRegistrationDetail>(lists, [&](pugi::xml_node c, QList<GSTRegistrationDetail>& out) {
+    const tally_xml::Fields f(c, msGstRegTags());
+    GSTRegistrationDetail d;
+    d.applicableFrom = msText(texts.regFrom, f[grFrom]);
+    d.gstRegistrationType = msOptText(texts.regType, f[grType]);
+    d.placeOfSupply = msOptText(texts.regPlace, f[grPlace]);
+    d.gstin = msOptUnique(f[grGstin]);
+    d.transporterId = msOptUnique(f[grTransporterId]);
+    d.isOthTerritoryAssessee = flagOf(f[grOtherTerritory]);
+    d.considerPurchaseForExport = flagOf(f[grExport]);
+    d.isTransporter = flagOf(f[grTransporter]);
+    out.append(std::move(d));
+  });
+}
+
+QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<BillAllocation>(lists, [&](pugi::xml_node c, QList<BillAllocation>& out) {
+    const tally_xml::Fields f(c, msBillTags());
+    BillAllocation b;
+    b.billName = tally_xml::uniqueTextOf(f[obName]);
+    if (b.billName.isEmpty()) return;
+    b.billAmount = amountOf(f[obAmount]);
+    b.billDate = msText(texts.billDate, f[obDate]);
+    out.append(std::move(b));
+  });
+}
+
+}  // namespace
+
+QStringList TallyXmlParser::languageNamesIn(Node languageList) { return msLanguageNames(languageList, QString()); }
+
+QList<ClosingBalance> TallyXmlParser::closingBalancesFrom(Node first) {
+  return msClosingBalances(first, msLedgerTexts());
+}
+
+QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
+  return msContactDetails(lists, msLedgerTexts());
+}
+
+QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
+  return msMailingDetails(lists, QString(), msLedgerTexts());
+}
+
 QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(const std::vector<Node>& lists) {
-  return msGatherFrom<GSTRegistrationDetail>(
-      lists, [](Node c, QList<GSTRegistrationDetail>& out) {
-        const tally_xml::Fields f(c, msGstRegTags());
-        GSTRegistrationDetail d;
-        d.applicableFrom = textOf(f[grFrom]);
-        d.gstRegistrationType = optionalTextOf(f[grType]);
-        d.placeOfSupply = optionalTextOf(f[grPlace]);
-        d.gstin = optionalTextOf(f[grGstin]);
-        d.transporterId = optionalTextOf(f[grTransporterId]);
-        d.isOthTerritoryAssessee = flagOf(f[grOtherTerritory]);
-        d.considerPurchaseForExport = flagOf(f[grExport]);
-        d.isTransporter = flagOf(f[grTransporter]);
-        out.append(std::move(d));
-      });
+  return msGstRegistrations(lists, msLedgerTexts());
 }
 
 QList<BillAllocation> TallyXmlParser::parseBillAllocations(const std::vector<Node>& lists) {
-  return msGatherFrom<BillAllocation>(lists, [](Node c, QList<BillAllocation>& out) {
-    const tally_xml::Fields f(c, msBillTags());
-    BillAllocation b;
-    b.billName = textOf(f[obName]);
-    if (b.billName.isEmpty()) return;
-    b.billAmount = amountOf(f[obAmount]);
-    b.billDate = textOf(f[obDate]);
-    out.append(std::move(b));
-  });
+  return msBillAllocations(lists, msLedgerTexts());
 }
 
 // ---- inventory masters --------------------------------------------------------------------------
