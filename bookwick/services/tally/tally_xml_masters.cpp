@@ -64,17 +64,21 @@ QList<T> msGather(pugi::xml_node root, const char* element, Fn fn) {
 double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 
 // Every record of one kind anywhere below `root`, in document order, as msReadAll reads them. The walk
-// does not enter a record: its reader's own walk of it names the records inside it.
-template <class T, class ReadFn, class GuidFn>
-QList<T> msReadNested(const pugi::xml_node root, const char* element, ReadFn read, GuidFn guidOf) {
+// does not enter a record: its reader's own walk of it names the records inside it. Each record is read
+// where it goes in the list (a ledger is over a kilobyte of fields: moving it in costs a pass over all of
+// them, and another to destroy what was moved from).
+template <class T, class FillFn, class GuidFn>
+QList<T> msReadNested(const pugi::xml_node root, const char* element, FillFn fill, GuidFn guidOf) {
   QList<T> out;
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+    T& record = out.emplaceBack();
     try {
-      T record = read(el, nested);
-      if (!guidOf(record).isEmpty()) out.append(std::move(record));
+      fill(record, el, nested);
+      if (!guidOf(record).isEmpty()) return;
     } catch (const std::exception&) {
       // one unreadable record never costs the rest of the reply
     }
+    out.removeLast();
   };
   std::vector<pugi::xml_node> nested;
   tally_xml::walkElements(root, [&](pugi::xml_node n) {
@@ -149,10 +153,12 @@ QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
   return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc); });
 }
 
+namespace {
+void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
+}  // namespace
+
 QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
-  return msReadNested<Ledger>(
-      doc, "LEDGER", [](Node el, std::vector<Node>* nested) { return parseLedger(el, nested); },
-      [](const Ledger& l) { return l.guid; });
+  return msReadNested<Ledger>(doc, "LEDGER", msReadLedger, [](const Ledger& l) -> const QString& { return l.guid; });
 }
 
 namespace {
@@ -224,28 +230,35 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
   return textOf(child);
 }
 
-// The last text read at one place of a reader, and the raw text it came from. Records of one kind repeat
-// most of their short values from one record to the next (a state, a date, a parent, a unit): handing the
-// last one out again after a compare of raw bytes still in cache spares the look-up among the thread's
-// shared texts, whose slots and strings lie cold in memory.
+// The last few texts read at one place of a reader, with the raw texts they came from. Records of one
+// kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,
+// a duty head among four): handing one out again after a compare of raw bytes still in cache spares the
+// look-up among the thread's shared texts, whose slots and strings lie cold in memory.
 struct MsLast {
-  std::string raw;
-  QString text;
-  bool held = false;
+  static constexpr int kKept = 4;
+  std::array<std::string, kKept> raw;
+  std::array<QString, kKept> text;
+  int held = 0;  // slots in use
+  int next = 0;  // the slot the next new text takes
 };
 
-// read(el), taken from `last` when the element is the same raw text with no child nodes (its answer
+// read(el), taken from `last` when the element is a raw text seen there with no child nodes (its answer
 // then depends on that text alone).
 template <class Read>
 QString msRepeat(MsLast& last, pugi::xml_node el, Read read) {
   if (tally_xml::isNull(el) || !tally_xml::isNull(el.first_child())) return read(el);
   const char* v = el.value();
   const std::size_t n = std::strlen(v);
-  if (last.held && n == last.raw.size() && std::memcmp(v, last.raw.data(), n) == 0) return last.text;
+  for (int i = 0; i < last.held; ++i) {
+    const std::string& r = last.raw[std::size_t(i)];
+    if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
+  }
   QString t = read(el);
-  last.raw.assign(v, n);
-  last.text = t;
-  last.held = true;
+  const std::size_t slot = std::size_t(last.next);
+  last.raw[slot].assign(v, n);
+  last.text[slot] = t;
+  last.next = (last.next + 1) % MsLast::kKept;
+  if (last.held < MsLast::kKept) ++last.held;
   return t;
 }
 
@@ -351,6 +364,8 @@ class MsRecordWalk {
 template <class T, class Fn>
 QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
   QList<T> out;
+  if (elements.empty()) return out;
+  out.reserve(qsizetype(elements.size()));
   try {
     for (const pugi::xml_node el : elements) fn(el, out);
   } catch (const std::exception&) {
@@ -367,7 +382,7 @@ struct MsLedgerTexts {
   MsLast parent, currency, priorState, country, taxClass, taxType, dutyHead, gstType, nature, creditPeriod, isd;
   MsLast closingDate;
   MsLast contactName, contactIsd;
-  MsLast mailFrom, mailState, mailCountry, mailPincode, mailAddress;
+  MsLast mailFrom, mailState, mailCountry, mailAddress;
   MsLast regFrom, regType, regPlace;
   MsLast billDate;
 };
@@ -399,14 +414,22 @@ QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists
 
 Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   Ledger l;
+  msReadLedger(l, el, nested);
+  return l;
+}
+
+namespace {
+
+// parseLedger into a fresh Ledger `l`.
+void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
   // The four sub-lists may lie at any depth; one walk finds them all, the ledgers inside this one and the
   // fields. The lists are read before this returns and nothing here reads a ledger, so one set of them
   // a thread serves every ledger.
-  thread_local std::array<std::vector<Node>, 5> lists;
+  thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
   const MsRecordWalk<5> f(el, msLedgerTags(), kLedgerFields, lists);
   if (nested) nested->assign(lists[4].begin(), lists[4].end());
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
-  if (l.guid.isEmpty()) return l;
+  if (l.guid.isEmpty()) return;
   MsLedgerTexts& texts = msLedgerTexts();
   l.name = msNameOf(el, f[lgName]);
   l.alterId = intOf(f[lgAlterId]);
@@ -467,8 +490,9 @@ Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
     l.gstPlaceOfSupply = g.placeOfSupply;
     l.gstin = g.gstin;
   }
-  return l;
 }
+
+}  // namespace
 
 namespace {
 
@@ -537,10 +561,11 @@ QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, 
     if (const pugi::xml_node name = f[mdName]; !tally_xml::isNull(name)) d.mailingName = msTextAs(name, ledgerName);
     d.state = msOptText(texts.mailState, f[mdState]);
     d.country = msOptText(texts.mailCountry, f[mdCountry]);
-    d.pincode = msOptText(texts.mailPincode, f[mdPincode]);
+    d.pincode = msOptUnique(f[mdPincode]);
     if (const pugi::xml_node lines = f[mdAddress]) {
       forEachDescendant(lines, "ADDRESS", [&](pugi::xml_node a) {
-        const QString t = msText(texts.mailAddress, a);
+        // A town repeats among the last few; a first line seldom does, and is not shared.
+        const QString t = msRepeat(texts.mailAddress, a, tally_xml::uniqueTextOf);
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -647,10 +672,13 @@ QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
   return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc); });
 }
 
+namespace {
+void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
+}  // namespace
+
 QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
-  return msReadNested<StockItem>(
-      doc, "STOCKITEM", [](Node el, std::vector<Node>* nested) { return parseStockItem(el, nested); },
-      [](const StockItem& i) { return i.guid; });
+  return msReadNested<StockItem>(doc, "STOCKITEM", msReadStockItem,
+                                 [](const StockItem& i) -> const QString& { return i.guid; });
 }
 
 namespace {
@@ -697,44 +725,88 @@ const tally_xml::TagSet& msItemTags() {
 
 }  // namespace
 
+namespace {
+
+// The values of stock items that mostly repeat from one item to the next, a set a thread.
+struct MsItemTexts {
+  MsLast parent, category, description, baseUnits, additionalUnits, gstApplicable, typeOfSupply, costing, valuation;
+  MsLast godown, batch, mfdOn;
+  MsLast mrpFrom, mrpState;
+  MsLast taxability, gstFrom, state, dutyHead, valuationType;
+  MsLast hsnCode, hsnFrom, hsnDescription, hsnSource;
+};
+
+MsItemTexts& msItemTexts() {
+  thread_local MsItemTexts texts;
+  return texts;
+}
+
+QStringList msMailingNames(pugi::xml_node list, const QString& itemName) {
+  QStringList names;
+  if (!list) return names;
+  forEachDescendant(list, "MAILINGNAME", [&](pugi::xml_node n) {
+    const QString t = msTextAs(n, itemName);
+    if (!t.isEmpty()) names.append(t);
+  });
+  return names;
+}
+
+QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+
+}  // namespace
+
 StockItem TallyXmlParser::parseStockItem(Node el, std::vector<Node>* nested) {
   StockItem it;
+  msReadStockItem(it, el, nested);
+  return it;
+}
+
+namespace {
+
+// parseStockItem into a fresh StockItem `it`.
+void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
   // The four histories may lie at any depth; one walk finds them all, the items inside this one and the
   // fields (one set of lists a thread, as for ledgers).
-  thread_local std::array<std::vector<Node>, 5> lists;
+  thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
   const MsRecordWalk<5> f(el, msItemTags(), kItemFields, lists);
   if (nested) nested->assign(lists[4].begin(), lists[4].end());
   it.guid = tally_xml::uniqueTextOf(f[siGuid]);
-  if (it.guid.isEmpty()) return it;
+  if (it.guid.isEmpty()) return;
+  MsItemTexts& texts = msItemTexts();
   it.name = cleanValue(msNameOf(el, f[siName]));
   it.alterId = intOf(f[siAlterId]);
-  it.parent = optionalTextOf(f[siParent]);
-  it.category = tally_xml::cleanTextOf(f[siCategory]);
-  it.description = optionalTextOf(f[siDescription]);
-  it.narration = optionalTextOf(f[siNarration]);
-  it.baseUnits = optionalTextOf(f[siBaseUnits]);
-  it.additionalUnits = optionalTextOf(f[siAdditionalUnits]);
+  it.parent = msOptText(texts.parent, f[siParent]);
+  it.category = msCleanText(texts.category, f[siCategory]);
+  it.description = msOptText(texts.description, f[siDescription]);
+  it.narration = msOptUnique(f[siNarration]);
+  it.baseUnits = msOptText(texts.baseUnits, f[siBaseUnits]);
+  it.additionalUnits = msOptText(texts.additionalUnits, f[siAdditionalUnits]);
   it.denominator = amountOf(f[siDenominator]);
   it.conversion = amountOf(f[siConversion]);
-  it.gstApplicable = tally_xml::cleanTextOf(f[siGstApplicable]);
-  it.gstTypeOfSupply = optionalTextOf(f[siTypeOfSupply]);
-  it.costingMethod = optionalTextOf(f[siCosting]);
-  it.valuationMethod = optionalTextOf(f[siValuation]);
-  it.openingBalance = parseQuantity(textOf(f[siOpeningBalance]));
+  it.gstApplicable = msCleanText(texts.gstApplicable, f[siGstApplicable]);
+  it.gstTypeOfSupply = msOptText(texts.typeOfSupply, f[siTypeOfSupply]);
+  it.costingMethod = msOptText(texts.costing, f[siCosting]);
+  it.valuationMethod = msOptText(texts.valuation, f[siValuation]);
+  // Texts read only for their number are not shared.
+  it.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[siOpeningBalance]));
   it.openingValue = amountOf(f[siOpeningValue]);
-  it.openingRate = parseRate(textOf(f[siOpeningRate]));
+  it.openingRate = parseRate(tally_xml::uniqueTextOf(f[siOpeningRate]));
   it.isCostCentresOn = flagOf(f[siCostCentres]);
   it.isBatchwiseOn = flagOf(f[siBatchwise]);
   it.isPerishableOn = flagOf(f[siPerishable]);
   it.isDeleted = flagOf(f[siDeleted]);
   it.ignoreNegativeStock = flagOf(f[siIgnoreNegative]);
-  it.mailingNames = mailingNamesIn(f[siMailingNames]);
-  it.hsnDetails = parseHSNDetails(lists[0]);
-  it.gstDetails = parseGSTDetails(lists[1]);
-  it.mrpDetails = parseMRPDetails(lists[2]);
-  it.batchAllocations = parseStockBatchAllocations(lists[3]);
-  return it;
+  it.mailingNames = msMailingNames(f[siMailingNames], it.name);
+  it.hsnDetails = msHsnDetails(lists[0], texts);
+  it.gstDetails = msGstDetails(lists[1], texts);
+  it.mrpDetails = msMrpDetails(lists[2], texts);
+  it.batchAllocations = msStockBatches(lists[3], texts);
 }
+
+}  // namespace
 
 namespace {
 
@@ -775,18 +847,16 @@ const tally_xml::TagSet& msHsnTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
-  return msGatherFrom<StockBatchAllocation>(lists, [](Node c, QList<StockBatchAllocation>& out) {
+QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<StockBatchAllocation>(lists, [&](pugi::xml_node c, QList<StockBatchAllocation>& out) {
     const tally_xml::Fields f(c, msStockBatchTags());
     StockBatchAllocation b;
-    b.godownName = textOf(f[sbGodown]);
+    b.godownName = msText(texts.godown, f[sbGodown]);
     if (b.godownName.isEmpty()) return;
-    b.batchName = optionalTextOf(f[sbBatch]);
-    b.mfdOn = optionalTextOf(f[sbMfd]);
-    b.openingBalance = parseQuantity(textOf(f[sbBalance]));
-    b.openingRate = parseRate(textOf(f[sbRate]));
+    b.batchName = msOptText(texts.batch, f[sbBatch]);
+    b.mfdOn = msOptText(texts.mfdOn, f[sbMfd]);
+    b.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[sbBalance]));
+    b.openingRate = parseRate(tally_xml::uniqueTextOf(f[sbRate]));
     // Tally writes a debit (stock held) as a negative value; the batch keeps it positive.
     double value = msNoNegativeZero(-tally_xml::optionalAmountOf(f[sbValue]).value_or(0.0));
     if (value == 0 && b.openingBalance != 0 && b.openingRate != 0) value = std::fabs(b.openingBalance) * b.openingRate;
@@ -795,76 +865,94 @@ QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std
   });
 }
 
-QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<MRPDetail>(lists, [](Node c, QList<MRPDetail>& out) {
-    out.append({getElementTextOrNull(c, "FROMDATE"), parseMRPRateDetails(c)});
-  });
-}
-
-QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) {
-  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [](Node c, QList<MRPRateDetail>& out) {
+QList<MRPRateDetail> msMrpRates(pugi::xml_node mrp, MsItemTexts& texts) {
+  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [&](pugi::xml_node c, QList<MRPRateDetail>& out) {
     const tally_xml::Fields f(c, msMrpRateTags());
-    out.append({tally_xml::cleanTextOf(f[srState]), parseRate(textOf(f[srRate]))});
+    out.append({msCleanText(texts.mrpState, f[srState]), parseRate(tally_xml::uniqueTextOf(f[srRate]))});
   });
 }
 
-QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<GSTDetail>(lists, [](Node c, QList<GSTDetail>& out) {
-    const tally_xml::Fields f(c, msGstDetailTags());
-    GSTDetail d;
-    d.taxability = textOf(f[gdTaxability]);
-    if (d.taxability.isEmpty()) return;
-    d.applicableFrom = optionalTextOf(f[gdFrom]);
-    d.isReverseChargeApplicable = flagOf(f[gdReverse]);
-    d.isNonGstGoods = flagOf(f[gdNonGst]);
-    d.gstIneligibleItc = flagOf(f[gdIneligible]);
-    d.statewiseDetails = parseStatewiseDetails(c);
-    out.append(std::move(d));
+QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<MRPDetail>(lists, [&](pugi::xml_node c, QList<MRPDetail>& out) {
+    out.append({msOptText(texts.mrpFrom, c.child("FROMDATE")), msMrpRates(c, texts)});
   });
 }
 
-QList<StatewiseGSTDetail> TallyXmlParser::parseStatewiseDetails(Node gst) {
-  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [](Node c, QList<StatewiseGSTDetail>& out) {
-    const tally_xml::Fields f(c, msStateTags());
-    out.append({tally_xml::cleanTextOf(f[0]), parseGSTRateDetails(c)});
-  });
-}
-
-QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
-  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [](Node c, QList<GSTRateDetail>& out) {
+QList<GSTRateDetail> msGstRates(pugi::xml_node statewise, MsItemTexts& texts) {
+  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [&](pugi::xml_node c, QList<GSTRateDetail>& out) {
     const tally_xml::Fields f(c, msGstRateTags());
     GSTRateDetail r;
-    r.dutyHead = textOf(f[rdHead]);
+    r.dutyHead = msText(texts.dutyHead, f[rdHead]);
     if (r.dutyHead.isEmpty()) return;
-    r.valuationType = tally_xml::cleanTextOf(f[rdValuation]);
+    r.valuationType = msCleanText(texts.valuationType, f[rdValuation]);
     r.rate = amountOf(f[rdRate]);
     r.ratePerUnit = amountOf(f[rdPerUnit]);
     out.append(std::move(r));
   });
 }
 
-QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<HSNDetail>(lists, [](Node c, QList<HSNDetail>& out) {
+QList<StatewiseGSTDetail> msStatewise(pugi::xml_node gst, MsItemTexts& texts) {
+  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [&](pugi::xml_node c, QList<StatewiseGSTDetail>& out) {
+    const tally_xml::Fields f(c, msStateTags());
+    out.append({msCleanText(texts.state, f[0]), msGstRates(c, texts)});
+  });
+}
+
+QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<GSTDetail>(lists, [&](pugi::xml_node c, QList<GSTDetail>& out) {
+    const tally_xml::Fields f(c, msGstDetailTags());
+    GSTDetail d;
+    d.taxability = msText(texts.taxability, f[gdTaxability]);
+    if (d.taxability.isEmpty()) return;
+    d.applicableFrom = msOptText(texts.gstFrom, f[gdFrom]);
+    d.isReverseChargeApplicable = flagOf(f[gdReverse]);
+    d.isNonGstGoods = flagOf(f[gdNonGst]);
+    d.gstIneligibleItc = flagOf(f[gdIneligible]);
+    d.statewiseDetails = msStatewise(c, texts);
+    out.append(std::move(d));
+  });
+}
+
+QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<HSNDetail>(lists, [&](pugi::xml_node c, QList<HSNDetail>& out) {
     const tally_xml::Fields f(c, msHsnTags());
     HSNDetail h;
-    h.hsnCode = textOf(f[hsCode]);
+    h.hsnCode = msText(texts.hsnCode, f[hsCode]);
     if (h.hsnCode.isEmpty()) return;
-    h.applicableFrom = optionalTextOf(f[hsFrom]);
-    h.hsnDescription = optionalTextOf(f[hsDescription]);
-    h.sourceOfDetails = optionalTextOf(f[hsSource]);
+    h.applicableFrom = msOptText(texts.hsnFrom, f[hsFrom]);
+    h.hsnDescription = msOptText(texts.hsnDescription, f[hsDescription]);
+    h.sourceOfDetails = msOptText(texts.hsnSource, f[hsSource]);
     out.append(std::move(h));
   });
 }
 
-QStringList TallyXmlParser::mailingNamesIn(Node list) {
-  QStringList names;
-  if (!list) return names;
-  forEachDescendant(list, "MAILINGNAME", [&](Node n) {
-    const QString t = textOf(n);
-    if (!t.isEmpty()) names.append(t);
-  });
-  return names;
+}  // namespace
+
+QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
+  return msStockBatches(lists, msItemTexts());
 }
+
+QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists) {
+  return msMrpDetails(lists, msItemTexts());
+}
+
+QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) { return msMrpRates(mrp, msItemTexts()); }
+
+QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
+  return msGstDetails(lists, msItemTexts());
+}
+
+QList<StatewiseGSTDetail> TallyXmlParser::parseStatewiseDetails(Node gst) { return msStatewise(gst, msItemTexts()); }
+
+QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
+  return msGstRates(statewise, msItemTexts());
+}
+
+QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
+  return msHsnDetails(lists, msItemTexts());
+}
+
+QStringList TallyXmlParser::mailingNamesIn(Node list) { return msMailingNames(list, QString()); }
 
 QList<Unit> TallyXmlParser::parseUnits(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;
