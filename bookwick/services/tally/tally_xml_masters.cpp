@@ -270,10 +270,31 @@ OptText msOptText(MsLast& last, pugi::xml_node el) {
 }
 QString msCleanText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::cleanTextOf); }
 
+// Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
+inline bool msEmpty(pugi::xml_node el) { return tally_xml::isNull(el.first_child()) && !*el.value(); }
+
+// The text the readers give an empty element: empty, not null.
+inline QString msEmptyText() {
+  static const QString empty = QString::fromLatin1("", 0);
+  return empty;
+}
+
 // optionalTextOf of a value that seldom repeats (numbers, addresses, GSTINs): not shared.
 OptText msOptUnique(pugi::xml_node el) {
   if (tally_xml::isNull(el)) return std::nullopt;
+  if (msEmpty(el)) return msEmptyText();
   return tally_xml::uniqueTextOf(el);
+}
+
+// flagOf, with Tally's plain "Yes" and "No" read on the spot.
+bool msFlag(pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return false;
+  if (tally_xml::isNull(el.first_child())) {
+    const char* v = el.value();
+    if (v[0] == 'N' && v[1] == 'o' && !v[2]) return false;
+    if (v[0] == 'Y' && v[1] == 'e' && v[2] == 's' && !v[3]) return true;
+  }
+  return flagOf(el);
 }
 
 // textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
@@ -446,16 +467,16 @@ void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nes
   l.openingBalance = amountOf(f[lgOpening]);
   l.closingBalances = msClosingBalances(f[lgClosings], texts);
   l.creditLimit = amountOf(f[lgCreditLimit]);
-  l.isBillwiseOn = flagOf(f[lgBillwise]);
-  l.isCostCentresOn = flagOf(f[lgCostCentres]);
-  l.isInterestOn = flagOf(f[lgInterest]);
-  l.isDeleted = flagOf(f[lgDeleted]);
-  l.isCostTrackingOn = flagOf(f[lgCostTracking]);
-  l.isCreditDaysChkOn = flagOf(f[lgCreditDaysChk]);
-  l.affectsStock = flagOf(f[lgAffectsStock]);
-  l.isGstApplicable = flagOf(f[lgGst]);
-  l.isTdsApplicable = flagOf(f[lgTds]);
-  l.isTcsApplicable = flagOf(f[lgTcs]);
+  l.isBillwiseOn = msFlag(f[lgBillwise]);
+  l.isCostCentresOn = msFlag(f[lgCostCentres]);
+  l.isInterestOn = msFlag(f[lgInterest]);
+  l.isDeleted = msFlag(f[lgDeleted]);
+  l.isCostTrackingOn = msFlag(f[lgCostTracking]);
+  l.isCreditDaysChkOn = msFlag(f[lgCreditDaysChk]);
+  l.affectsStock = msFlag(f[lgAffectsStock]);
+  l.isGstApplicable = msFlag(f[lgGst]);
+  l.isTdsApplicable = msFlag(f[lgTds]);
+  l.isTcsApplicable = msFlag(f[lgTcs]);
   l.taxClassificationName = msCleanText(texts.taxClass, f[lgTaxClass]);
   l.taxType = msOptText(texts.taxType, f[lgTaxType]);
   l.gstDutyHead = msCleanText(texts.dutyHead, f[lgDutyHead]);
@@ -527,7 +548,7 @@ QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, 
     d.phoneNumber = tally_xml::uniqueTextOf(f[ctPhone]);
     if (d.name.isEmpty() && d.phoneNumber.isEmpty()) return;
     d.countryIsdCode = msOptText(texts.contactIsd, f[ctIsd]);
-    d.isDefaultWhatsappNum = flagOf(f[ctWhatsapp]);
+    d.isDefaultWhatsappNum = msFlag(f[ctWhatsapp]);
     out.append(std::move(d));
   });
 }
@@ -582,9 +603,9 @@ QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node
     d.placeOfSupply = msOptText(texts.regPlace, f[grPlace]);
     d.gstin = msOptUnique(f[grGstin]);
     d.transporterId = msOptUnique(f[grTransporterId]);
-    d.isOthTerritoryAssessee = flagOf(f[grOtherTerritory]);
-    d.considerPurchaseForExport = flagOf(f[grExport]);
-    d.isTransporter = flagOf(f[grTransporter]);
+    d.isOthTerritoryAssessee = msFlag(f[grOtherTerritory]);
+    d.considerPurchaseForExport = msFlag(f[grExport]);
+    d.isTransporter = msFlag(f[grTransporter]);
     out.append(std::move(d));
   });
 }
@@ -794,11 +815,11 @@ void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_nod
   it.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[siOpeningBalance]));
   it.openingValue = amountOf(f[siOpeningValue]);
   it.openingRate = parseRate(tally_xml::uniqueTextOf(f[siOpeningRate]));
-  it.isCostCentresOn = flagOf(f[siCostCentres]);
-  it.isBatchwiseOn = flagOf(f[siBatchwise]);
-  it.isPerishableOn = flagOf(f[siPerishable]);
-  it.isDeleted = flagOf(f[siDeleted]);
-  it.ignoreNegativeStock = flagOf(f[siIgnoreNegative]);
+  it.isCostCentresOn = msFlag(f[siCostCentres]);
+  it.isBatchwiseOn = msFlag(f[siBatchwise]);
+  it.isPerishableOn = msFlag(f[siPerishable]);
+  it.isDeleted = msFlag(f[siDeleted]);
+  it.ignoreNegativeStock = msFlag(f[siIgnoreNegative]);
   it.mailingNames = msMailingNames(f[siMailingNames], it.name);
   it.hsnDetails = msHsnDetails(lists[0], texts);
   it.gstDetails = msGstDetails(lists[1], texts);
@@ -905,9 +926,9 @@ QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTe
     d.taxability = msText(texts.taxability, f[gdTaxability]);
     if (d.taxability.isEmpty()) return;
     d.applicableFrom = msOptText(texts.gstFrom, f[gdFrom]);
-    d.isReverseChargeApplicable = flagOf(f[gdReverse]);
-    d.isNonGstGoods = flagOf(f[gdNonGst]);
-    d.gstIneligibleItc = flagOf(f[gdIneligible]);
+    d.isReverseChargeApplicable = msFlag(f[gdReverse]);
+    d.isNonGstGoods = msFlag(f[gdNonGst]);
+    d.gstIneligibleItc = msFlag(f[gdIneligible]);
     d.statewiseDetails = msStatewise(c, texts);
     out.append(std::move(d));
   });
