@@ -1,6 +1,9 @@
 // Readers of master replies: groups, ledgers, stock groups, stock items, units, godowns, voucher types.
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "services/tally/tally_xml_internal.h"
@@ -61,17 +64,21 @@ QList<T> msGather(pugi::xml_node root, const char* element, Fn fn) {
 double msNoNegativeZero(double v) { return v == 0 ? 0.0 : v; }
 
 // Every record of one kind anywhere below `root`, in document order, as msReadAll reads them. The walk
-// does not enter a record: its reader's own walk of it names the records inside it.
-template <class T, class ReadFn, class GuidFn>
-QList<T> msReadNested(const pugi::xml_node root, const char* element, ReadFn read, GuidFn guidOf) {
+// does not enter a record: its reader's own walk of it names the records inside it. Each record is read
+// where it goes in the list (a ledger is over a kilobyte of fields: moving it in costs a pass over all of
+// them, and another to destroy what was moved from).
+template <class T, class FillFn, class GuidFn>
+QList<T> msReadNested(const pugi::xml_node root, const char* element, FillFn fill, GuidFn guidOf) {
   QList<T> out;
   const auto readOne = [&](pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+    T& record = out.emplaceBack();
     try {
-      T record = read(el, nested);
-      if (!guidOf(record).isEmpty()) out.append(std::move(record));
+      fill(record, el, nested);
+      if (!guidOf(record).isEmpty()) return;
     } catch (const std::exception&) {
       // one unreadable record never costs the rest of the reply
     }
+    out.removeLast();
   };
   std::vector<pugi::xml_node> nested;
   tally_xml::walkElements(root, [&](pugi::xml_node n) {
@@ -136,17 +143,6 @@ Group TallyXmlParser::parseGroup(Node el, const QString& companyGuid) {
 
 QStringList TallyXmlParser::parseLanguageNames(Node el) { return languageNamesIn(el.child("LANGUAGENAME.LIST")); }
 
-QStringList TallyXmlParser::languageNamesIn(Node languageList) {
-  QStringList names;
-  const Node list = languageList.child("NAME.LIST");
-  if (!list) return names;
-  forEachDescendant(list, "NAME", [&](Node n) {
-    const QString t = textOf(n);
-    if (!t.isEmpty()) names.append(t);
-  });
-  return names;
-}
-
 QList<Ledger> TallyXmlParser::parseLedgers(const QString& xml) {
   tally_xml::Reply reply;
   tally_xml::load(reply, xml);
@@ -157,10 +153,12 @@ QList<Ledger> TallyXmlParser::parseLedgers(const TallyReply& reply) {
   return tally_xml::readParts<QList<Ledger>>(reply, [&](const Document& doc) { return ledgersIn(doc); });
 }
 
+namespace {
+void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
+}  // namespace
+
 QList<Ledger> TallyXmlParser::ledgersIn(const Document& doc) {
-  return msReadNested<Ledger>(
-      doc, "LEDGER", [](Node el, std::vector<Node>* nested) { return parseLedger(el, nested); },
-      [](const Ledger& l) { return l.guid; });
+  return msReadNested<Ledger>(doc, "LEDGER", msReadLedger, [](const Ledger& l) -> const QString& { return l.guid; });
 }
 
 namespace {
@@ -206,7 +204,8 @@ enum LedgerTag {
   lgIsd,
   lgSort,
   lgLanguages,
-  lgClosings
+  lgClosings,
+  kLedgerFields
 };
 
 const tally_xml::TagSet& msLedgerTags() {
@@ -219,7 +218,9 @@ const tally_xml::TagSet& msLedgerTags() {
       "TAXCLASSIFICATIONNAME", "TAXTYPE", "GSTDUTYHEAD",       "GSTTYPE",         "GSTNATUREOFSUPPLY",
       "BILLCREDITPERIOD", "IFSCODE",      "SWIFTCODE",         "BANKACCHOLDERNAME", "LEDGERPHONE",
       "LEDGERMOBILE",   "LEDGERCONTACT",  "LEDGERCOUNTRYISDCODE", "SORTPOSITION",   "LANGUAGENAME.LIST",
-      "LEDGERCLOSINGVALUES.LIST"};
+      "LEDGERCLOSINGVALUES.LIST",
+      // the lists, from kLedgerFields on
+      "CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST", "BILLALLOCATIONS.LIST", "LEDGER"};
   return tags;
 }
 
@@ -229,26 +230,163 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
   return textOf(child);
 }
 
-// The elements named in `names` anywhere below `root`, each name's in document order, found in one walk.
-template <std::size_t N>
-std::array<std::vector<pugi::xml_node>, N> msListsBelow(pugi::xml_node root, const std::array<const char*, N>& names) {
-  std::array<std::vector<pugi::xml_node>, N> out;
-  // The name first: most nodes match none, and only a match needs to be asked whether it is an element.
-  tally_xml::forEachNode(root, [&](pugi::xml_node n) {
-    const char* name = n.name();
-    for (std::size_t i = 0; i < N; ++i)
-      if (name[0] == names[i][0] && tally_xml::sameText(name, names[i])) {
-        if (tally_xml::isElement(n)) out[i].push_back(n);
-        return;
-      }
-  });
-  return out;
+// The last few texts read at one place of a reader, with the raw texts they came from. Records of one
+// kind repeat most of their short values from one record to the next (a state, a date, a parent, a unit,
+// a duty head among four): handing one out again after a compare of raw bytes still in cache spares the
+// look-up among the thread's shared texts, whose slots and strings lie cold in memory.
+struct MsLast {
+  static constexpr int kKept = 4;
+  std::array<std::string, kKept> raw;
+  std::array<QString, kKept> text;
+  int held = 0;  // slots in use
+  int next = 0;  // the slot the next new text takes
+};
+
+// read(el), taken from `last` when the element is a raw text seen there with no child nodes (its answer
+// then depends on that text alone).
+template <class Read>
+QString msRepeat(MsLast& last, pugi::xml_node el, Read read) {
+  if (tally_xml::isNull(el) || !tally_xml::isNull(el.first_child())) return read(el);
+  const char* v = el.value();
+  const std::size_t n = std::strlen(v);
+  for (int i = 0; i < last.held; ++i) {
+    const std::string& r = last.raw[std::size_t(i)];
+    if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
+  }
+  QString t = read(el);
+  const std::size_t slot = std::size_t(last.next);
+  last.raw[slot].assign(v, n);
+  last.text[slot] = t;
+  last.next = (last.next + 1) % MsLast::kKept;
+  if (last.held < MsLast::kKept) ++last.held;
+  return t;
 }
+
+// textOf, optionalTextOf and cleanTextOf of a value that mostly repeats.
+QString msText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::textOf); }
+OptText msOptText(MsLast& last, pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  return msText(last, el);
+}
+QString msCleanText(MsLast& last, pugi::xml_node el) { return msRepeat(last, el, tally_xml::cleanTextOf); }
+
+// Whether the element is empty: no child nodes and no text. Most of a master's optional fields are.
+inline bool msEmpty(pugi::xml_node el) { return tally_xml::isNull(el.first_child()) && !*el.value(); }
+
+// The text the readers give an empty element: empty, not null.
+inline QString msEmptyText() {
+  static const QString empty = QString::fromLatin1("", 0);
+  return empty;
+}
+
+// optionalTextOf of a value that seldom repeats (numbers, addresses, GSTINs): not shared.
+OptText msOptUnique(pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return std::nullopt;
+  if (msEmpty(el)) return msEmptyText();
+  return tally_xml::uniqueTextOf(el);
+}
+
+// flagOf, with Tally's plain "Yes" and "No" read on the spot.
+bool msFlag(pugi::xml_node el) {
+  if (tally_xml::isNull(el)) return false;
+  if (tally_xml::isNull(el.first_child())) {
+    const char* v = el.value();
+    if (v[0] == 'N' && v[1] == 'o' && !v[2]) return false;
+    if (v[0] == 'Y' && v[1] == 'e' && v[2] == 's' && !v[3]) return true;
+  }
+  return flagOf(el);
+}
+
+// textOf, handing out `same` itself when the text is its (non-empty) text: a record's own name comes
+// back in its alias and mailing lists.
+QString msTextAs(pugi::xml_node el, const QString& same) {
+  const char *b, *e;
+  if (!same.isEmpty() && tally_xml::txSimpleText(el, b, e) && e - b == same.size()) {
+    const char16_t* u = reinterpret_cast<const char16_t*>(same.constData());
+    qsizetype i = 0;
+    while (i < same.size() && u[i] == static_cast<unsigned char>(b[i])) ++i;
+    if (i == same.size()) return same;
+  }
+  return textOf(el);
+}
+
+// One walk over a record's subtree in place of a lookup of its fields and a second walk for its lists:
+// the first child element of each field tag of `tags` (ids below `fieldCount`), and every element named
+// by a list tag (ids from `fieldCount` on) at any depth, each list's in document order. A direct child is
+// looked up once among all the tags; a deeper node is only asked whether it is one of the few lists.
+template <std::size_t N>
+class MsRecordWalk {
+ public:
+  MsRecordWalk(pugi::xml_node record, const tally_xml::TagSet& tags, int fieldCount,
+               std::array<std::vector<pugi::xml_node>, N>& lists)
+      : lists_(lists) {
+    static_assert(N <= 8);
+    for (auto& l : lists_) l.clear();
+    std::memset(first_.data(), 0, sizeof(const void*) * std::size_t(fieldCount));
+    const char* listNames[N];
+    for (std::size_t i = 0; i < N; ++i) listNames[i] = tags.tag(fieldCount + int(i));
+    int previous = tally_xml::TagSet::kMax;  // the last direct child's tag: its usual successor is tried first
+    pugi::xml_node cur = record.first_child();
+    int depth = 1;
+    while (!tally_xml::isNull(cur)) {
+      const char* name = cur.name();
+      if (*name) {
+        if (depth == 1) {
+          const std::size_t length = std::strlen(name);
+          const int guess = tags.guessAfter(previous);
+          int id;
+          if (guess >= 0 && tags.is(guess, name, length)) {
+            id = guess;
+          } else {
+            id = tags.find(name, length);
+            if (id >= 0) tags.learn(previous, id);
+          }
+          if (id >= 0) {
+            previous = id;
+            if (id < fieldCount) {
+              if (!first_[std::size_t(id)] && tally_xml::isElement(cur)) first_[std::size_t(id)] = tally_xml::nodeId(cur);
+            } else if (tally_xml::isElement(cur)) {
+              lists_[std::size_t(id - fieldCount)].push_back(cur);
+            }
+          }
+        } else {
+          for (std::size_t i = 0; i < N; ++i)
+            if (name[0] == listNames[i][0] && tally_xml::sameText(name, listNames[i])) {
+              if (tally_xml::isElement(cur)) lists_[i].push_back(cur);
+              break;
+            }
+        }
+      }
+      const pugi::xml_node down = cur.first_child();
+      if (!tally_xml::isNull(down)) {
+        cur = down;
+        ++depth;
+        continue;
+      }
+      for (;;) {
+        const pugi::xml_node next = cur.next_sibling();
+        if (!tally_xml::isNull(next)) {
+          cur = next;
+          break;
+        }
+        cur = cur.parent();
+        if (--depth == 0) return;
+      }
+    }
+  }
+  pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(first_[std::size_t(id)]); }
+
+ private:
+  std::array<const void*, tally_xml::TagSet::kMax> first_;
+  std::array<std::vector<pugi::xml_node>, N>& lists_;
+};
 
 // Reads each list element into `out`; a failure ends the list with what was read so far.
 template <class T, class Fn>
 QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
   QList<T> out;
+  if (elements.empty()) return out;
+  out.reserve(qsizetype(elements.size()));
   try {
     for (const pugi::xml_node el : elements) fn(el, out);
   } catch (const std::exception&) {
@@ -258,59 +396,106 @@ QList<T> msGatherFrom(const std::vector<pugi::xml_node>& elements, Fn fn) {
 
 }  // namespace
 
+namespace {
+
+// The values of ledgers that mostly repeat from one ledger to the next, a set a thread.
+struct MsLedgerTexts {
+  MsLast parent, currency, priorState, country, taxClass, taxType, dutyHead, gstType, nature, creditPeriod, isd;
+  MsLast closingDate;
+  MsLast contactName, contactIsd;
+  MsLast mailFrom, mailState, mailCountry, mailAddress;
+  MsLast regFrom, regType, regPlace;
+  MsLast billDate;
+};
+
+MsLedgerTexts& msLedgerTexts() {
+  thread_local MsLedgerTexts texts;
+  return texts;
+}
+
+QStringList msLanguageNames(pugi::xml_node languageList, const QString& recordName) {
+  QStringList names;
+  const pugi::xml_node list = languageList.child("NAME.LIST");
+  if (!list) return names;
+  forEachDescendant(list, "NAME", [&](pugi::xml_node n) {
+    const QString t = msTextAs(n, recordName);
+    if (!t.isEmpty()) names.append(t);
+  });
+  return names;
+}
+
+QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts);
+QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
+                                      MsLedgerTexts& texts);
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts);
+
+}  // namespace
+
 Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
   Ledger l;
-  const tally_xml::Fields f(el, msLedgerTags());
-  // The four sub-lists may lie at any depth; one walk finds them all, and the ledgers inside this one.
-  auto lists = msListsBelow<5>(el, {"CONTACTDETAILS.LIST", "LEDMAILINGDETAILS.LIST", "LEDGSTREGDETAILS.LIST",
-                                    "BILLALLOCATIONS.LIST", "LEDGER"});
-  if (nested) *nested = std::move(lists[4]);
+  msReadLedger(l, el, nested);
+  return l;
+}
+
+namespace {
+
+// parseLedger into a fresh Ledger `l`.
+void msReadLedger(Ledger& l, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+  // The four sub-lists may lie at any depth; one walk finds them all, the ledgers inside this one and the
+  // fields. The lists are read before this returns and nothing here reads a ledger, so one set of them
+  // a thread serves every ledger.
+  thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
+  const MsRecordWalk<5> f(el, msLedgerTags(), kLedgerFields, lists);
+  if (nested) nested->assign(lists[4].begin(), lists[4].end());
   l.guid = tally_xml::uniqueTextOf(f[lgGuid]);
-  if (l.guid.isEmpty()) return l;
+  if (l.guid.isEmpty()) return;
+  MsLedgerTexts& texts = msLedgerTexts();
   l.name = msNameOf(el, f[lgName]);
   l.alterId = intOf(f[lgAlterId]);
-  l.parent = tally_xml::cleanTextOf(f[lgParent]);
-  l.narration = optionalTextOf(f[lgNarration]);
-  l.currencyName = optionalTextOf(f[lgCurrency]);
-  l.email = optionalTextOf(f[lgEmail]);
-  l.website = optionalTextOf(f[lgWebsite]);
-  l.description = optionalTextOf(f[lgDescription]);
-  l.incomeTaxNumber = optionalTextOf(f[lgIncomeTax]);
-  l.partyGstin = optionalTextOf(f[lgPartyGstin]);
-  l.priorStateName = optionalTextOf(f[lgPriorState]);
-  l.countryOfResidence = optionalTextOf(f[lgCountry]);
+  l.parent = msCleanText(texts.parent, f[lgParent]);
+  l.narration = msOptUnique(f[lgNarration]);
+  l.currencyName = msOptText(texts.currency, f[lgCurrency]);
+  l.email = msOptUnique(f[lgEmail]);
+  l.website = msOptUnique(f[lgWebsite]);
+  l.description = msOptUnique(f[lgDescription]);
+  l.incomeTaxNumber = msOptUnique(f[lgIncomeTax]);
+  l.partyGstin = msOptUnique(f[lgPartyGstin]);
+  l.priorStateName = msOptText(texts.priorState, f[lgPriorState]);
+  l.countryOfResidence = msOptText(texts.country, f[lgCountry]);
   l.openingBalance = amountOf(f[lgOpening]);
-  l.closingBalances = closingBalancesFrom(f[lgClosings]);
+  l.closingBalances = msClosingBalances(f[lgClosings], texts);
   l.creditLimit = amountOf(f[lgCreditLimit]);
-  l.isBillwiseOn = flagOf(f[lgBillwise]);
-  l.isCostCentresOn = flagOf(f[lgCostCentres]);
-  l.isInterestOn = flagOf(f[lgInterest]);
-  l.isDeleted = flagOf(f[lgDeleted]);
-  l.isCostTrackingOn = flagOf(f[lgCostTracking]);
-  l.isCreditDaysChkOn = flagOf(f[lgCreditDaysChk]);
-  l.affectsStock = flagOf(f[lgAffectsStock]);
-  l.isGstApplicable = flagOf(f[lgGst]);
-  l.isTdsApplicable = flagOf(f[lgTds]);
-  l.isTcsApplicable = flagOf(f[lgTcs]);
-  l.taxClassificationName = tally_xml::cleanTextOf(f[lgTaxClass]);
-  l.taxType = optionalTextOf(f[lgTaxType]);
-  l.gstDutyHead = tally_xml::cleanTextOf(f[lgDutyHead]);
-  l.gstType = tally_xml::cleanTextOf(f[lgGstType]);
-  l.gstNatureOfSupply = tally_xml::cleanTextOf(f[lgNature]);
-  l.billCreditPeriod = optionalTextOf(f[lgCreditPeriod]);
-  l.ifscCode = optionalTextOf(f[lgIfsc]);
-  l.swiftCode = optionalTextOf(f[lgSwift]);
-  l.bankAccountHolderName = optionalTextOf(f[lgHolder]);
-  l.ledgerPhone = optionalTextOf(f[lgPhone]);
-  l.ledgerMobile = optionalTextOf(f[lgMobile]);
-  l.ledgerContact = optionalTextOf(f[lgContact]);
-  l.ledgerCountryIsdCode = optionalTextOf(f[lgIsd]);
+  l.isBillwiseOn = msFlag(f[lgBillwise]);
+  l.isCostCentresOn = msFlag(f[lgCostCentres]);
+  l.isInterestOn = msFlag(f[lgInterest]);
+  l.isDeleted = msFlag(f[lgDeleted]);
+  l.isCostTrackingOn = msFlag(f[lgCostTracking]);
+  l.isCreditDaysChkOn = msFlag(f[lgCreditDaysChk]);
+  l.affectsStock = msFlag(f[lgAffectsStock]);
+  l.isGstApplicable = msFlag(f[lgGst]);
+  l.isTdsApplicable = msFlag(f[lgTds]);
+  l.isTcsApplicable = msFlag(f[lgTcs]);
+  l.taxClassificationName = msCleanText(texts.taxClass, f[lgTaxClass]);
+  l.taxType = msOptText(texts.taxType, f[lgTaxType]);
+  l.gstDutyHead = msCleanText(texts.dutyHead, f[lgDutyHead]);
+  l.gstType = msCleanText(texts.gstType, f[lgGstType]);
+  l.gstNatureOfSupply = msCleanText(texts.nature, f[lgNature]);
+  l.billCreditPeriod = msOptText(texts.creditPeriod, f[lgCreditPeriod]);
+  l.ifscCode = msOptUnique(f[lgIfsc]);
+  l.swiftCode = msOptUnique(f[lgSwift]);
+  l.bankAccountHolderName = msOptUnique(f[lgHolder]);
+  l.ledgerPhone = msOptUnique(f[lgPhone]);
+  l.ledgerMobile = msOptUnique(f[lgMobile]);
+  l.ledgerContact = msOptUnique(f[lgContact]);
+  l.ledgerCountryIsdCode = msOptText(texts.isd, f[lgIsd]);
   l.sortPosition = intOf(f[lgSort]);
-  l.languageNames = languageNamesIn(f[lgLanguages]);
-  l.contacts = parseContactDetails(lists[0]);
-  l.mailingDetails = parseMailingDetails(lists[1]);
-  l.gstRegistrations = parseGSTRegistrations(lists[2]);
-  l.billAllocations = parseBillAllocations(lists[3]);
+  l.languageNames = msLanguageNames(f[lgLanguages], l.name);
+  l.contacts = msContactDetails(lists[0], texts);
+  l.mailingDetails = msMailingDetails(lists[1], l.name, texts);
+  l.gstRegistrations = msGstRegistrations(lists[2], texts);
+  l.billAllocations = msBillAllocations(lists[3], texts);
   if (!l.mailingDetails.isEmpty()) {
     const MailingDetail& m = l.mailingDetails.constLast();
     l.mailingName = m.mailingName;
@@ -326,8 +511,9 @@ Ledger TallyXmlParser::parseLedger(Node el, std::vector<Node>* nested) {
     l.gstPlaceOfSupply = g.placeOfSupply;
     l.gstin = g.gstin;
   }
-  return l;
 }
+
+}  // namespace
 
 namespace {
 
@@ -336,21 +522,17 @@ const tally_xml::TagSet& msClosingTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<ClosingBalance> TallyXmlParser::closingBalancesFrom(Node first) {
+QList<ClosingBalance> msClosingBalances(pugi::xml_node first, MsLedgerTexts& texts) {
   QList<ClosingBalance> out;
   try {
-    for (Node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
+    for (pugi::xml_node c = first; c; c = c.next_sibling("LEDGERCLOSINGVALUES.LIST")) {
       const tally_xml::Fields f(c, msClosingTags());
-      out.append({textOf(f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
+      out.append({msText(texts.closingDate, f[0]), tally_xml::optionalAmountOf(f[1]).value_or(0.0)});
     }
   } catch (const std::exception&) {
   }
   return out;
 }
-
-namespace {
 
 enum ContactTag { ctName, ctPhone, ctIsd, ctWhatsapp };
 const tally_xml::TagSet& msContactTags() {
@@ -358,22 +540,18 @@ const tally_xml::TagSet& msContactTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<ContactDetail>(lists, [](Node c, QList<ContactDetail>& out) {
+QList<ContactDetail> msContactDetails(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<ContactDetail>(lists, [&](pugi::xml_node c, QList<ContactDetail>& out) {
     const tally_xml::Fields f(c, msContactTags());
     ContactDetail d;
-    d.name = textOf(f[ctName]);
-    d.phoneNumber = textOf(f[ctPhone]);
+    d.name = msText(texts.contactName, f[ctName]);
+    d.phoneNumber = tally_xml::uniqueTextOf(f[ctPhone]);
     if (d.name.isEmpty() && d.phoneNumber.isEmpty()) return;
-    d.countryIsdCode = optionalTextOf(f[ctIsd]);
-    d.isDefaultWhatsappNum = flagOf(f[ctWhatsapp]);
+    d.countryIsdCode = msOptText(texts.contactIsd, f[ctIsd]);
+    d.isDefaultWhatsappNum = msFlag(f[ctWhatsapp]);
     out.append(std::move(d));
   });
 }
-
-namespace {
 
 enum LedgerMailingTag { mdFrom, mdName, mdState, mdCountry, mdPincode, mdAddress };
 const tally_xml::TagSet& msMailingTags() {
@@ -395,20 +573,20 @@ const tally_xml::TagSet& msBillTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<MailingDetail>(lists, [](Node c, QList<MailingDetail>& out) {
+QList<MailingDetail> msMailingDetails(const std::vector<pugi::xml_node>& lists, const QString& ledgerName,
+                                      MsLedgerTexts& texts) {
+  return msGatherFrom<MailingDetail>(lists, [&](pugi::xml_node c, QList<MailingDetail>& out) {
     const tally_xml::Fields f(c, msMailingTags());
     MailingDetail d;
-    d.applicableFrom = textOf(f[mdFrom]);
-    d.mailingName = optionalTextOf(f[mdName]);
-    d.state = optionalTextOf(f[mdState]);
-    d.country = optionalTextOf(f[mdCountry]);
-    d.pincode = optionalTextOf(f[mdPincode]);
-    if (const Node lines = f[mdAddress]) {
-      forEachDescendant(lines, "ADDRESS", [&](Node a) {
-        const QString t = textOf(a);
+    d.applicableFrom = msText(texts.mailFrom, f[mdFrom]);
+    if (const pugi::xml_node name = f[mdName]; !tally_xml::isNull(name)) d.mailingName = msTextAs(name, ledgerName);
+    d.state = msOptText(texts.mailState, f[mdState]);
+    d.country = msOptText(texts.mailCountry, f[mdCountry]);
+    d.pincode = msOptUnique(f[mdPincode]);
+    if (const pugi::xml_node lines = f[mdAddress]) {
+      forEachDescendant(lines, "ADDRESS", [&](pugi::xml_node a) {
+        // A town repeats among the last few; a first line seldom does, and is not shared.
+        const QString t = msRepeat(texts.mailAddress, a, tally_xml::uniqueTextOf);
         if (!t.isEmpty()) d.address.append(t);
       });
     }
@@ -416,33 +594,56 @@ QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>
   });
 }
 
+QList<GSTRegistrationDetail> msGstRegistrations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<GSTRegistrationDetail>(lists, [&](pugi::xml_node c, QList<GSTRegistrationDetail>& out) {
+    const tally_xml::Fields f(c, msGstRegTags());
+    GSTRegistrationDetail d;
+    d.applicableFrom = msText(texts.regFrom, f[grFrom]);
+    d.gstRegistrationType = msOptText(texts.regType, f[grType]);
+    d.placeOfSupply = msOptText(texts.regPlace, f[grPlace]);
+    d.gstin = msOptUnique(f[grGstin]);
+    d.transporterId = msOptUnique(f[grTransporterId]);
+    d.isOthTerritoryAssessee = msFlag(f[grOtherTerritory]);
+    d.considerPurchaseForExport = msFlag(f[grExport]);
+    d.isTransporter = msFlag(f[grTransporter]);
+    out.append(std::move(d));
+  });
+}
+
+QList<BillAllocation> msBillAllocations(const std::vector<pugi::xml_node>& lists, MsLedgerTexts& texts) {
+  return msGatherFrom<BillAllocation>(lists, [&](pugi::xml_node c, QList<BillAllocation>& out) {
+    const tally_xml::Fields f(c, msBillTags());
+    BillAllocation b;
+    b.billName = tally_xml::uniqueTextOf(f[obName]);
+    if (b.billName.isEmpty()) return;
+    b.billAmount = amountOf(f[obAmount]);
+    b.billDate = msText(texts.billDate, f[obDate]);
+    out.append(std::move(b));
+  });
+}
+
+}  // namespace
+
+QStringList TallyXmlParser::languageNamesIn(Node languageList) { return msLanguageNames(languageList, QString()); }
+
+QList<ClosingBalance> TallyXmlParser::closingBalancesFrom(Node first) {
+  return msClosingBalances(first, msLedgerTexts());
+}
+
+QList<ContactDetail> TallyXmlParser::parseContactDetails(const std::vector<Node>& lists) {
+  return msContactDetails(lists, msLedgerTexts());
+}
+
+QList<MailingDetail> TallyXmlParser::parseMailingDetails(const std::vector<Node>& lists) {
+  return msMailingDetails(lists, QString(), msLedgerTexts());
+}
+
 QList<GSTRegistrationDetail> TallyXmlParser::parseGSTRegistrations(const std::vector<Node>& lists) {
-  return msGatherFrom<GSTRegistrationDetail>(
-      lists, [](Node c, QList<GSTRegistrationDetail>& out) {
-        const tally_xml::Fields f(c, msGstRegTags());
-        GSTRegistrationDetail d;
-        d.applicableFrom = textOf(f[grFrom]);
-        d.gstRegistrationType = optionalTextOf(f[grType]);
-        d.placeOfSupply = optionalTextOf(f[grPlace]);
-        d.gstin = optionalTextOf(f[grGstin]);
-        d.transporterId = optionalTextOf(f[grTransporterId]);
-        d.isOthTerritoryAssessee = flagOf(f[grOtherTerritory]);
-        d.considerPurchaseForExport = flagOf(f[grExport]);
-        d.isTransporter = flagOf(f[grTransporter]);
-        out.append(std::move(d));
-      });
+  return msGstRegistrations(lists, msLedgerTexts());
 }
 
 QList<BillAllocation> TallyXmlParser::parseBillAllocations(const std::vector<Node>& lists) {
-  return msGatherFrom<BillAllocation>(lists, [](Node c, QList<BillAllocation>& out) {
-    const tally_xml::Fields f(c, msBillTags());
-    BillAllocation b;
-    b.billName = textOf(f[obName]);
-    if (b.billName.isEmpty()) return;
-    b.billAmount = amountOf(f[obAmount]);
-    b.billDate = textOf(f[obDate]);
-    out.append(std::move(b));
-  });
+  return msBillAllocations(lists, msLedgerTexts());
 }
 
 // ---- inventory masters --------------------------------------------------------------------------
@@ -492,10 +693,13 @@ QList<StockItem> TallyXmlParser::parseStockItems(const TallyReply& reply) {
   return tally_xml::readParts<QList<StockItem>>(reply, [&](const Document& doc) { return stockItemsIn(doc); });
 }
 
+namespace {
+void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested);
+}  // namespace
+
 QList<StockItem> TallyXmlParser::stockItemsIn(const Document& doc) {
-  return msReadNested<StockItem>(
-      doc, "STOCKITEM", [](Node el, std::vector<Node>* nested) { return parseStockItem(el, nested); },
-      [](const StockItem& i) { return i.guid; });
+  return msReadNested<StockItem>(doc, "STOCKITEM", msReadStockItem,
+                                 [](const StockItem& i) -> const QString& { return i.guid; });
 }
 
 namespace {
@@ -524,7 +728,8 @@ enum ItemTag {
   siPerishable,
   siDeleted,
   siIgnoreNegative,
-  siMailingNames
+  siMailingNames,
+  kItemFields
 };
 
 const tally_xml::TagSet& msItemTags() {
@@ -533,50 +738,96 @@ const tally_xml::TagSet& msItemTags() {
       "NARRATION",      "BASEUNITS",      "ADDITIONALUNITS", "DENOMINATOR",    "CONVERSION",    "GSTAPPLICABLE",
       "GSTTYPEOFSUPPLY", "COSTINGMETHOD", "VALUATIONMETHOD", "OPENINGBALANCE", "OPENINGVALUE",  "OPENINGRATE",
       "ISCOSTCENTRESON", "ISBATCHWISEON", "ISPERISHABLEON",  "ISDELETED",      "IGNORENEGATIVESTOCK",
-      "MAILINGNAME.LIST"};
+      "MAILINGNAME.LIST",
+      // the lists, from kItemFields on
+      "HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST", "STOCKITEM"};
   return tags;
 }
 
 }  // namespace
 
+namespace {
+
+// The values of stock items that mostly repeat from one item to the next, a set a thread.
+struct MsItemTexts {
+  MsLast parent, category, description, baseUnits, additionalUnits, gstApplicable, typeOfSupply, costing, valuation;
+  MsLast godown, batch, mfdOn;
+  MsLast mrpFrom, mrpState;
+  MsLast taxability, gstFrom, state, dutyHead, valuationType;
+  MsLast hsnCode, hsnFrom, hsnDescription, hsnSource;
+};
+
+MsItemTexts& msItemTexts() {
+  thread_local MsItemTexts texts;
+  return texts;
+}
+
+QStringList msMailingNames(pugi::xml_node list, const QString& itemName) {
+  QStringList names;
+  if (!list) return names;
+  forEachDescendant(list, "MAILINGNAME", [&](pugi::xml_node n) {
+    const QString t = msTextAs(n, itemName);
+    if (!t.isEmpty()) names.append(t);
+  });
+  return names;
+}
+
+QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts);
+
+}  // namespace
+
 StockItem TallyXmlParser::parseStockItem(Node el, std::vector<Node>* nested) {
   StockItem it;
-  const tally_xml::Fields f(el, msItemTags());
-  // The four histories may lie at any depth; one walk finds them all, and the items inside this one.
-  auto lists = msListsBelow<5>(
-      el, {"HSNDETAILS.LIST", "GSTDETAILS.LIST", "MRPDETAILS.LIST", "BATCHALLOCATIONS.LIST", "STOCKITEM"});
-  if (nested) *nested = std::move(lists[4]);
-  it.guid = tally_xml::uniqueTextOf(f[siGuid]);
-  if (it.guid.isEmpty()) return it;
-  it.name = cleanValue(msNameOf(el, f[siName]));
-  it.alterId = intOf(f[siAlterId]);
-  it.parent = optionalTextOf(f[siParent]);
-  it.category = tally_xml::cleanTextOf(f[siCategory]);
-  it.description = optionalTextOf(f[siDescription]);
-  it.narration = optionalTextOf(f[siNarration]);
-  it.baseUnits = optionalTextOf(f[siBaseUnits]);
-  it.additionalUnits = optionalTextOf(f[siAdditionalUnits]);
-  it.denominator = amountOf(f[siDenominator]);
-  it.conversion = amountOf(f[siConversion]);
-  it.gstApplicable = tally_xml::cleanTextOf(f[siGstApplicable]);
-  it.gstTypeOfSupply = optionalTextOf(f[siTypeOfSupply]);
-  it.costingMethod = optionalTextOf(f[siCosting]);
-  it.valuationMethod = optionalTextOf(f[siValuation]);
-  it.openingBalance = parseQuantity(textOf(f[siOpeningBalance]));
-  it.openingValue = amountOf(f[siOpeningValue]);
-  it.openingRate = parseRate(textOf(f[siOpeningRate]));
-  it.isCostCentresOn = flagOf(f[siCostCentres]);
-  it.isBatchwiseOn = flagOf(f[siBatchwise]);
-  it.isPerishableOn = flagOf(f[siPerishable]);
-  it.isDeleted = flagOf(f[siDeleted]);
-  it.ignoreNegativeStock = flagOf(f[siIgnoreNegative]);
-  it.mailingNames = mailingNamesIn(f[siMailingNames]);
-  it.hsnDetails = parseHSNDetails(lists[0]);
-  it.gstDetails = parseGSTDetails(lists[1]);
-  it.mrpDetails = parseMRPDetails(lists[2]);
-  it.batchAllocations = parseStockBatchAllocations(lists[3]);
+  msReadStockItem(it, el, nested);
   return it;
 }
+
+namespace {
+
+// parseStockItem into a fresh StockItem `it`.
+void msReadStockItem(StockItem& it, pugi::xml_node el, std::vector<pugi::xml_node>* nested) {
+  // The four histories may lie at any depth; one walk finds them all, the items inside this one and the
+  // fields (one set of lists a thread, as for ledgers).
+  thread_local std::array<std::vector<pugi::xml_node>, 5> lists;
+  const MsRecordWalk<5> f(el, msItemTags(), kItemFields, lists);
+  if (nested) nested->assign(lists[4].begin(), lists[4].end());
+  it.guid = tally_xml::uniqueTextOf(f[siGuid]);
+  if (it.guid.isEmpty()) return;
+  MsItemTexts& texts = msItemTexts();
+  it.name = cleanValue(msNameOf(el, f[siName]));
+  it.alterId = intOf(f[siAlterId]);
+  it.parent = msOptText(texts.parent, f[siParent]);
+  it.category = msCleanText(texts.category, f[siCategory]);
+  it.description = msOptText(texts.description, f[siDescription]);
+  it.narration = msOptUnique(f[siNarration]);
+  it.baseUnits = msOptText(texts.baseUnits, f[siBaseUnits]);
+  it.additionalUnits = msOptText(texts.additionalUnits, f[siAdditionalUnits]);
+  it.denominator = amountOf(f[siDenominator]);
+  it.conversion = amountOf(f[siConversion]);
+  it.gstApplicable = msCleanText(texts.gstApplicable, f[siGstApplicable]);
+  it.gstTypeOfSupply = msOptText(texts.typeOfSupply, f[siTypeOfSupply]);
+  it.costingMethod = msOptText(texts.costing, f[siCosting]);
+  it.valuationMethod = msOptText(texts.valuation, f[siValuation]);
+  // Texts read only for their number are not shared.
+  it.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[siOpeningBalance]));
+  it.openingValue = amountOf(f[siOpeningValue]);
+  it.openingRate = parseRate(tally_xml::uniqueTextOf(f[siOpeningRate]));
+  it.isCostCentresOn = msFlag(f[siCostCentres]);
+  it.isBatchwiseOn = msFlag(f[siBatchwise]);
+  it.isPerishableOn = msFlag(f[siPerishable]);
+  it.isDeleted = msFlag(f[siDeleted]);
+  it.ignoreNegativeStock = msFlag(f[siIgnoreNegative]);
+  it.mailingNames = msMailingNames(f[siMailingNames], it.name);
+  it.hsnDetails = msHsnDetails(lists[0], texts);
+  it.gstDetails = msGstDetails(lists[1], texts);
+  it.mrpDetails = msMrpDetails(lists[2], texts);
+  it.batchAllocations = msStockBatches(lists[3], texts);
+}
+
+}  // namespace
 
 namespace {
 
@@ -617,18 +868,16 @@ const tally_xml::TagSet& msHsnTags() {
   return tags;
 }
 
-}  // namespace
-
-QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
-  return msGatherFrom<StockBatchAllocation>(lists, [](Node c, QList<StockBatchAllocation>& out) {
+QList<StockBatchAllocation> msStockBatches(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<StockBatchAllocation>(lists, [&](pugi::xml_node c, QList<StockBatchAllocation>& out) {
     const tally_xml::Fields f(c, msStockBatchTags());
     StockBatchAllocation b;
-    b.godownName = textOf(f[sbGodown]);
+    b.godownName = msText(texts.godown, f[sbGodown]);
     if (b.godownName.isEmpty()) return;
-    b.batchName = optionalTextOf(f[sbBatch]);
-    b.mfdOn = optionalTextOf(f[sbMfd]);
-    b.openingBalance = parseQuantity(textOf(f[sbBalance]));
-    b.openingRate = parseRate(textOf(f[sbRate]));
+    b.batchName = msOptText(texts.batch, f[sbBatch]);
+    b.mfdOn = msOptText(texts.mfdOn, f[sbMfd]);
+    b.openingBalance = parseQuantity(tally_xml::uniqueTextOf(f[sbBalance]));
+    b.openingRate = parseRate(tally_xml::uniqueTextOf(f[sbRate]));
     // Tally writes a debit (stock held) as a negative value; the batch keeps it positive.
     double value = msNoNegativeZero(-tally_xml::optionalAmountOf(f[sbValue]).value_or(0.0));
     if (value == 0 && b.openingBalance != 0 && b.openingRate != 0) value = std::fabs(b.openingBalance) * b.openingRate;
@@ -637,76 +886,94 @@ QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std
   });
 }
 
-QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<MRPDetail>(lists, [](Node c, QList<MRPDetail>& out) {
-    out.append({getElementTextOrNull(c, "FROMDATE"), parseMRPRateDetails(c)});
-  });
-}
-
-QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) {
-  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [](Node c, QList<MRPRateDetail>& out) {
+QList<MRPRateDetail> msMrpRates(pugi::xml_node mrp, MsItemTexts& texts) {
+  return msGather<MRPRateDetail>(mrp, "MRPRATEDETAILS.LIST", [&](pugi::xml_node c, QList<MRPRateDetail>& out) {
     const tally_xml::Fields f(c, msMrpRateTags());
-    out.append({tally_xml::cleanTextOf(f[srState]), parseRate(textOf(f[srRate]))});
+    out.append({msCleanText(texts.mrpState, f[srState]), parseRate(tally_xml::uniqueTextOf(f[srRate]))});
   });
 }
 
-QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<GSTDetail>(lists, [](Node c, QList<GSTDetail>& out) {
-    const tally_xml::Fields f(c, msGstDetailTags());
-    GSTDetail d;
-    d.taxability = textOf(f[gdTaxability]);
-    if (d.taxability.isEmpty()) return;
-    d.applicableFrom = optionalTextOf(f[gdFrom]);
-    d.isReverseChargeApplicable = flagOf(f[gdReverse]);
-    d.isNonGstGoods = flagOf(f[gdNonGst]);
-    d.gstIneligibleItc = flagOf(f[gdIneligible]);
-    d.statewiseDetails = parseStatewiseDetails(c);
-    out.append(std::move(d));
+QList<MRPDetail> msMrpDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<MRPDetail>(lists, [&](pugi::xml_node c, QList<MRPDetail>& out) {
+    out.append({msOptText(texts.mrpFrom, c.child("FROMDATE")), msMrpRates(c, texts)});
   });
 }
 
-QList<StatewiseGSTDetail> TallyXmlParser::parseStatewiseDetails(Node gst) {
-  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [](Node c, QList<StatewiseGSTDetail>& out) {
-    const tally_xml::Fields f(c, msStateTags());
-    out.append({tally_xml::cleanTextOf(f[0]), parseGSTRateDetails(c)});
-  });
-}
-
-QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
-  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [](Node c, QList<GSTRateDetail>& out) {
+QList<GSTRateDetail> msGstRates(pugi::xml_node statewise, MsItemTexts& texts) {
+  return msGather<GSTRateDetail>(statewise, "RATEDETAILS.LIST", [&](pugi::xml_node c, QList<GSTRateDetail>& out) {
     const tally_xml::Fields f(c, msGstRateTags());
     GSTRateDetail r;
-    r.dutyHead = textOf(f[rdHead]);
+    r.dutyHead = msText(texts.dutyHead, f[rdHead]);
     if (r.dutyHead.isEmpty()) return;
-    r.valuationType = tally_xml::cleanTextOf(f[rdValuation]);
+    r.valuationType = msCleanText(texts.valuationType, f[rdValuation]);
     r.rate = amountOf(f[rdRate]);
     r.ratePerUnit = amountOf(f[rdPerUnit]);
     out.append(std::move(r));
   });
 }
 
-QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
-  return msGatherFrom<HSNDetail>(lists, [](Node c, QList<HSNDetail>& out) {
+QList<StatewiseGSTDetail> msStatewise(pugi::xml_node gst, MsItemTexts& texts) {
+  return msGather<StatewiseGSTDetail>(gst, "STATEWISEDETAILS.LIST", [&](pugi::xml_node c, QList<StatewiseGSTDetail>& out) {
+    const tally_xml::Fields f(c, msStateTags());
+    out.append({msCleanText(texts.state, f[0]), msGstRates(c, texts)});
+  });
+}
+
+QList<GSTDetail> msGstDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<GSTDetail>(lists, [&](pugi::xml_node c, QList<GSTDetail>& out) {
+    const tally_xml::Fields f(c, msGstDetailTags());
+    GSTDetail d;
+    d.taxability = msText(texts.taxability, f[gdTaxability]);
+    if (d.taxability.isEmpty()) return;
+    d.applicableFrom = msOptText(texts.gstFrom, f[gdFrom]);
+    d.isReverseChargeApplicable = msFlag(f[gdReverse]);
+    d.isNonGstGoods = msFlag(f[gdNonGst]);
+    d.gstIneligibleItc = msFlag(f[gdIneligible]);
+    d.statewiseDetails = msStatewise(c, texts);
+    out.append(std::move(d));
+  });
+}
+
+QList<HSNDetail> msHsnDetails(const std::vector<pugi::xml_node>& lists, MsItemTexts& texts) {
+  return msGatherFrom<HSNDetail>(lists, [&](pugi::xml_node c, QList<HSNDetail>& out) {
     const tally_xml::Fields f(c, msHsnTags());
     HSNDetail h;
-    h.hsnCode = textOf(f[hsCode]);
+    h.hsnCode = msText(texts.hsnCode, f[hsCode]);
     if (h.hsnCode.isEmpty()) return;
-    h.applicableFrom = optionalTextOf(f[hsFrom]);
-    h.hsnDescription = optionalTextOf(f[hsDescription]);
-    h.sourceOfDetails = optionalTextOf(f[hsSource]);
+    h.applicableFrom = msOptText(texts.hsnFrom, f[hsFrom]);
+    h.hsnDescription = msOptText(texts.hsnDescription, f[hsDescription]);
+    h.sourceOfDetails = msOptText(texts.hsnSource, f[hsSource]);
     out.append(std::move(h));
   });
 }
 
-QStringList TallyXmlParser::mailingNamesIn(Node list) {
-  QStringList names;
-  if (!list) return names;
-  forEachDescendant(list, "MAILINGNAME", [&](Node n) {
-    const QString t = textOf(n);
-    if (!t.isEmpty()) names.append(t);
-  });
-  return names;
+}  // namespace
+
+QList<StockBatchAllocation> TallyXmlParser::parseStockBatchAllocations(const std::vector<Node>& lists) {
+  return msStockBatches(lists, msItemTexts());
 }
+
+QList<MRPDetail> TallyXmlParser::parseMRPDetails(const std::vector<Node>& lists) {
+  return msMrpDetails(lists, msItemTexts());
+}
+
+QList<MRPRateDetail> TallyXmlParser::parseMRPRateDetails(Node mrp) { return msMrpRates(mrp, msItemTexts()); }
+
+QList<GSTDetail> TallyXmlParser::parseGSTDetails(const std::vector<Node>& lists) {
+  return msGstDetails(lists, msItemTexts());
+}
+
+QList<StatewiseGSTDetail> TallyXmlParser::parseStatewiseDetails(Node gst) { return msStatewise(gst, msItemTexts()); }
+
+QList<GSTRateDetail> TallyXmlParser::parseGSTRateDetails(Node statewise) {
+  return msGstRates(statewise, msItemTexts());
+}
+
+QList<HSNDetail> TallyXmlParser::parseHSNDetails(const std::vector<Node>& lists) {
+  return msHsnDetails(lists, msItemTexts());
+}
+
+QStringList TallyXmlParser::mailingNamesIn(Node list) { return msMailingNames(list, QString()); }
 
 QList<Unit> TallyXmlParser::parseUnits(const QString& xml, const QString& companyGuid) {
   tally_xml::Reply reply;

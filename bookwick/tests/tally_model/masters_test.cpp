@@ -153,6 +153,46 @@ TEST(TallyMasters, RecordsInsideRecordsAreReadInDocumentOrder) {
   EXPECT_EQ(itemNames, (QStringList{u"P"_s, u"Q"_s, u"R"_s}));
 }
 
+// Values repeat from one record to the next and are handed out again; each record must still get its own
+// value, whichever earlier ones it matches, and lists below a wrapper still belong to the record.
+TEST(TallyMasters, RepeatedValuesStayEachRecordsOwn) {
+  const QStringList states = {u"Goa"_s, u"Kerala"_s, u"Assam"_s, u"Bihar"_s, u"Punjab"_s, u"Goa"_s, u"Goa "_s};
+  QString body;
+  for (int i = 0; i < states.size(); ++i) {
+    body += QStringLiteral(
+                "<LEDGER NAME=\"L%1\"><GUID>g%1</GUID><PARENT>%2</PARENT><ISBILLWISEON>%3</ISBILLWISEON>%4"
+                "<LEDMAILINGDETAILS.LIST><MAILINGNAME>L%1</MAILINGNAME><STATE>%2</STATE>"
+                "<ADDRESS.LIST><ADDRESS>Shop %1</ADDRESS><ADDRESS>%2</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST>"
+                "<X><BILLALLOCATIONS.LIST><NAME>B%1</NAME><BILLDATE>2023040%1</BILLDATE></BILLALLOCATIONS.LIST></X>"
+                "<LANGUAGENAME.LIST><NAME.LIST><NAME>L%1</NAME><NAME>Alias %2</NAME></NAME.LIST></LANGUAGENAME.LIST>"
+                "</LEDGER>")
+                .arg(i)
+                .arg(states[i], i % 3 == 0 ? u"Yes"_s : i % 3 == 1 ? u"No"_s : u"yes"_s,
+                     i % 2 ? u"<EMAIL/>"_s : QString());
+  }
+  const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(body));
+  ASSERT_EQ(ledgers.size(), states.size());
+  for (int i = 0; i < states.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Ledger& l = ledgers[i];
+    const QString state = states[i].trimmed();
+    EXPECT_EQ(l.parent, state);
+    EXPECT_EQ(l.isBillwiseOn, i % 3 != 1);
+    EXPECT_EQ(l.email.has_value(), i % 2 == 1);
+    if (l.email) {
+      EXPECT_TRUE(l.email->isEmpty());
+      EXPECT_FALSE(l.email->isNull());
+    }
+    EXPECT_EQ(l.mailingName, QStringLiteral("L%1").arg(i));
+    EXPECT_EQ(l.mailingState, state);
+    EXPECT_EQ(l.mailingAddress, (QStringList{QStringLiteral("Shop %1").arg(i), state}));
+    EXPECT_EQ(l.languageNames, (QStringList{QStringLiteral("L%1").arg(i), u"Alias "_s + state}));
+    ASSERT_EQ(l.billAllocations.size(), 1);
+    EXPECT_EQ(l.billAllocations[0].billName, QStringLiteral("B%1").arg(i));
+    EXPECT_EQ(l.billAllocations[0].billDate, QStringLiteral("2023040%1").arg(i));
+  }
+}
+
 const char* kItem = R"(
 <STOCKITEM NAME="LED Bulb 9W&#4;">
   <GUID>i-1</GUID><PARENT>Electricals</PARENT><BASEUNITS>Nos</BASEUNITS><ADDITIONALUNITS>Box</ADDITIONALUNITS>
