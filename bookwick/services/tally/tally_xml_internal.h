@@ -213,6 +213,15 @@ class TagSet {
   // guess is only ever confirmed by comparing names, so threads sharing a set only cost each other hits.
   int guessAfter(int id) const { return next_[std::size_t(id)].load(std::memory_order_relaxed); }
   void learn(int id, int after) const { next_[std::size_t(id)].store(after, std::memory_order_relaxed); }
+  // The id of the `length` bytes at `name` (-1: none of the set), the tag that followed `previous` tried
+  // first; a tag found otherwise is learnt as previous's successor.
+  int idAfter(int previous, const char* name, std::size_t length) const {
+    const int guess = guessAfter(previous);
+    if (guess >= 0 && is(guess, name, length)) return guess;
+    const int id = find(name, length);
+    if (id >= 0) learn(previous, id);
+    return id;
+  }
 
  private:
   // Open addressing over a cheap hash of the name's length and a few of its bytes.

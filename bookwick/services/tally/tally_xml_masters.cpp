@@ -332,15 +332,7 @@ class MsRecordWalk {
       const char* name = cur.name();
       if (*name) {
         if (depth == 1) {
-          const std::size_t length = std::strlen(name);
-          const int guess = tags.guessAfter(previous);
-          int id;
-          if (guess >= 0 && tags.is(guess, name, length)) {
-            id = guess;
-          } else {
-            id = tags.find(name, length);
-            if (id >= 0) tags.learn(previous, id);
-          }
+          const int id = tags.idAfter(previous, name, std::strlen(name));
           if (id >= 0) {
             previous = id;
             if (id < fieldCount) {

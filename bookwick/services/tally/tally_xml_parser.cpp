@@ -201,16 +201,8 @@ Fields::Fields(pugi::xml_node element, const TagSet& tags) {
   for (pugi::xml_node c = element.first_child(); !isNull(c); c = c.next_sibling()) {
     const char* name = c.name();
     if (!*name) continue;  // text and other unnamed nodes
-    const std::size_t length = std::strlen(name);
-    const int guess = tags.guessAfter(previous);
-    int id;
-    if (guess >= 0 && tags.is(guess, name, length)) {
-      id = guess;
-    } else {
-      id = tags.find(name, length);
-      if (id < 0) continue;
-      tags.learn(previous, id);
-    }
+    const int id = tags.idAfter(previous, name, std::strlen(name));
+    if (id < 0) continue;
     previous = id;
     if (!nodes_[std::size_t(id)] && c.type() == pugi::node_element) nodes_[std::size_t(id)] = nodeId(c);
   }
