@@ -45,8 +45,8 @@ void readTexts(const GstDoc& doc, const QString& fyStart, double amendedFrom, Po
   texts.prevYearFiledLate = !negligible && QStringView(ymd, ymdSize) < QStringView(fyStart);
 }
 
-Json portalRow(const PortalTexts& texts, size_t roomForMore) {
-  Json row = gstObject(13 + roomForMore);
+Json portalRow(const PortalTexts& texts) {
+  Json row = gstObject(13);
   gstAppend(row, "gstin", json::fromQString(texts.gstin));
   gstAppend(row, "supplier", json::fromQString(texts.supplier));
   gstAppend(row, "portalInvoiceNo", json::fromQString(texts.docNo));
@@ -72,7 +72,7 @@ QString sameText(QString&& text) {
   return s(one, "t");
 }
 
-// The facts of the texts, which it takes; the row made of them, if any, is made first.
+// The facts of the texts, which it takes.
 void factsOf(PortalTexts& texts, GstBillFacts& facts) {
   facts.gstin = sameText(std::move(texts.gstin));
   facts.supplier = sameText(std::move(texts.supplier));
@@ -98,19 +98,10 @@ void derive(GstBillFacts& f) {
 }
 }  // namespace
 
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore) {
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom) {
   PortalTexts texts;
   readTexts(doc, fyStart, amendedFrom, texts);
-  return portalRow(texts, roomForMore);
-}
-
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts) {
-  PortalTexts texts;
-  readTexts(doc, fyStart, amendedFrom, texts);
-  Json row = portalRow(texts, 0);
-  factsOf(texts, facts);
-  derive(facts);
-  return row;
+  return portalRow(texts);
 }
 
 GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom) {

@@ -13,8 +13,7 @@ namespace gst_recon {
 class GstDoc;
 class GstBvpRow;
 
-// roomForMore: keys the caller will append, reserved with the row's own.
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, size_t roomForMore = 0);
+Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom);
 Json gstBooksCorrectionRow(const GstBvpRow& row);
 
 // A portal correction row read once, each member exactly as s(), n() and isTrue() read it, so an explainer
@@ -52,9 +51,8 @@ class GstGstinKeyIds {
 };
 
 GstBillFacts gstReadBillFacts(const Json& row);
-// The row and its facts at once; the facts share the document's texts where the row holds them unchanged.
-Json gstPortalCorrectionRow(const GstDoc& doc, const QString& fyStart, double amendedFrom, GstBillFacts& facts);
-// The same facts with no row made: what a stage that reads only facts holds for each bill.
+// A bill's facts with no row made, as reading its row would give them: what a stage that reads only facts
+// holds for each bill. They share the document's texts where the row would hold them unchanged.
 GstBillFacts gstPortalBillFacts(const GstDoc& doc, const QString& fyStart, double amendedFrom);
 // Every row's facts, and the list pointing at them.
 struct GstBillTable {

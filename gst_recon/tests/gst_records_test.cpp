@@ -367,7 +367,7 @@ TEST(GstCorrectionRows, TextMembersReadAsTheirTextForm) {
 
 // The facts made beside a portal row are what reading that row gives, member by member, whatever the
 // document holds: texts to trim or upper-case, characters past ASCII, empty and missing fields, odd dates.
-TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
+TEST(GstCorrectionRows, BillFactsMadeWithoutTheRowReadAsTheRowDoes) {
   const char* docs[] = {
       R"({"supplierGstin":" 27abcde1234f1z5 ","supplierName":" Acme ","docNo":"INV-1","docDate":"31-03-2024",
           "returnPeriod":"032024","taxableValue":100.005,"totalTax":18,"isAmendment":true,"reverseCharge":true})",
@@ -378,9 +378,8 @@ TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
   };
   for (const char* text : docs) {
     const auto d = doc(text);
-    GstBillFacts made;
-    const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004, made);
-    EXPECT_EQ(row, gstPortalCorrectionRow(*d, "20240401", 40.004)) << text;
+    const GstBillFacts made = gstPortalBillFacts(*d, "20240401", 40.004);
+    const Json row = gstPortalCorrectionRow(*d, "20240401", 40.004);
     const GstBillFacts read = gstReadBillFacts(row);
     for (const auto& [a, b] : {std::pair{made.gstin, read.gstin}, {made.gstinKey, read.gstinKey}, {made.gstinUpper, read.gstinUpper}, {made.supplier, read.supplier},
                                {made.portalInvoiceNo, read.portalInvoiceNo}, {made.portalDate, read.portalDate},
@@ -398,24 +397,8 @@ TEST(GstCorrectionRows, BillFactsMadeWithTheRowReadAsTheRowDoes) {
     EXPECT_EQ(made.reverseCharge, isTrue(row, "reverseCharge")) << text;
     EXPECT_EQ(made.negligible, isTrue(row, "negligible")) << text;
     EXPECT_EQ(made.prevYearFiledLate, isTrue(row, "prevYearFiledLate")) << text;
-    // Made with no row at all, the facts are the same.
-    const GstBillFacts alone = gstPortalBillFacts(*d, "20240401", 40.004);
-    for (const auto& [a, b] : {std::pair{made.gstin, alone.gstin}, {made.gstinKey, alone.gstinKey}, {made.gstinUpper, alone.gstinUpper},
-                               {made.supplier, alone.supplier}, {made.portalInvoiceNo, alone.portalInvoiceNo},
-                               {made.portalDate, alone.portalDate}, {made.returnPeriodRaw, alone.returnPeriodRaw}}) {
-      EXPECT_EQ(a, b) << text;
-      EXPECT_EQ(a.isNull(), b.isNull()) << text;
-    }
-    EXPECT_EQ(made.day, alone.day) << text;
-    for (const auto& [a, b] : {std::pair{made.portalTaxable, alone.portalTaxable}, {made.portalTax, alone.portalTax},
-                               {made.portalValue, alone.portalValue}, {made.amendedFrom, alone.amendedFrom}})
-      EXPECT_EQ(a, b) << text;
-    EXPECT_EQ(std::tuple(made.isAmendment, made.reverseCharge, made.negligible, made.prevYearFiledLate),
-              std::tuple(alone.isAmendment, alone.reverseCharge, alone.negligible, alone.prevYearFiledLate))
-        << text;
   }
-  GstBillFacts first;
-  gstPortalCorrectionRow(*doc(docs[0]), "20240401", 0, first);
+  const GstBillFacts first = gstPortalBillFacts(*doc(docs[0]), "20240401", 0);
   EXPECT_EQ(first.gstin, "27ABCDE1234F1Z5");
   EXPECT_EQ(first.portalDate, "2024-03-31");
   EXPECT_EQ(first.day, day("20240331"));
