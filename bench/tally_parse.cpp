@@ -122,6 +122,68 @@ void BM_Masters_Readers(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
 }
 
+// Raw parse and the client's path timed side by side, input by input, so both see the same machine: on a
+// shared machine the two benchmarks above can run at speeds far apart. The order alternates by input, so
+// neither always finds the other's leavings in the caches. Counters: each side's time and their ratio.
+template <class Program>
+void paired(benchmark::State& state, const std::vector<const std::string*>& inputs, Program program) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration raw{}, ours{};
+  bool rawFirst = true;
+  const auto timeRaw = [&](const std::string& in) {
+    const auto t0 = Clock::now();
+    pugi::xml_document doc;
+    const auto res = doc.load_buffer(in.data(), in.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                     pugi::encoding_utf8);
+    benchmark::DoNotOptimize(res.status);
+    doc.reset();
+    raw += Clock::now() - t0;
+  };
+  const auto timeOurs = [&](const std::string& in) {
+    const auto t0 = Clock::now();
+    program(in);
+    ours += Clock::now() - t0;
+  };
+  for (auto _ : state) {
+    for (const std::string* in : inputs) {
+      if (rawFirst) {
+        timeRaw(*in);
+        timeOurs(*in);
+      } else {
+        timeOurs(*in);
+        timeRaw(*in);
+      }
+      rawFirst = !rawFirst;
+    }
+  }
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = ms(raw) / n;
+  state.counters["readers_ms"] = ms(ours) / n;
+  state.counters["ratio"] = ms(raw) > 0 ? ms(ours) / ms(raw) : 0;
+}
+
+void BM_Vouchers_Paired(benchmark::State& state) {
+  std::vector<const std::string*> in;
+  for (const auto& b : corpus().batches) in.push_back(&b);
+  paired(state, in, [](const std::string& b) {
+    const TallyReply reply =
+        TallyReply::read(QByteArray(b.data(), qsizetype(b.size())), QStringLiteral("VoucherBatch"));
+    const QList<Voucher> v = TallyXmlParser::parseVouchers(reply);
+    benchmark::DoNotOptimize(v.data());
+  });
+}
+
+void BM_Masters_Paired(benchmark::State& state) {
+  const Corpus& c = corpus();
+  paired(state, {&c.ledgers, &c.stockItems}, [&c](const std::string& b) {
+    if (&b == &c.ledgers)
+      benchmark::DoNotOptimize(TallyXmlParser::parseLedgers(readBytes(b, "AllLedgers")).size());
+    else
+      benchmark::DoNotOptimize(TallyXmlParser::parseStockItems(readBytes(b, "AllStockItems")).size());
+  });
+}
+
 // Every master the readers give from the books' master replies, with their user-defined values, as upload
 // rows (a fixed stamp where a row carries one), so two builds' answers compare byte for byte.
 void dumpMasters(const char* file) {
@@ -157,6 +219,8 @@ BENCHMARK(BM_Vouchers_RawPugixml)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Vouchers_Readers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Masters_RawPugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Masters_Readers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vouchers_Paired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_Masters_Paired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 long statusKb(const char* field) {
   std::ifstream in("/proc/self/status");
