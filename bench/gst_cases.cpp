@@ -119,9 +119,15 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
   }
 }
 
+// GST_CASES_SEED=<n> generates other years of the same sizes (the default seed is 20240401).
+unsigned yearSeed() {
+  const char* seed = std::getenv("GST_CASES_SEED");
+  return seed && *seed ? unsigned(std::strtoul(seed, nullptr, 10)) : 20240401u;
+}
+
 void BM_GstCasesYear(benchmark::State& state) {
   const int portal = int(state.range(0)), books = int(state.range(1));
-  runYear(state, generate(portal, books, 20240401u + unsigned(portal)), "year" + std::to_string(portal));
+  runYear(state, generate(portal, books, yearSeed() + unsigned(portal)), "year" + std::to_string(portal));
 }
 
 void BM_GstIdenticalBills(benchmark::State& state) {

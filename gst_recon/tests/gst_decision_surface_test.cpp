@@ -427,6 +427,27 @@ bool sameKinds(const Json& a, const Json& b) {
   }
   return true;
 }
+
+// What gstDecisionCases must give: each family over the rows as they are, in the order the families run.
+std::vector<Json> familiesInOrder(const std::vector<Json>& bills, const std::vector<Json>& vouchers, size_t& singleCount) {
+  const auto single = gstSingleVoucherCases(bills, vouchers);
+  singleCount = single.cases.size();
+  std::vector<Json> want = gstInformationCases(bills, {});
+  for (const Json& c : single.cases) want.push_back(c);
+  for (Json& c : gstManyPortalsOneBookCases(bills, vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstCrossSupplierCases(bills, vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstGstOnlyPostingCases(bills, std::vector<Json>(want), vouchers)) want.push_back(std::move(c));
+  for (Json& c : gstPaymentEvidenceCases(bills, single.portalKeys, vouchers)) want.push_back(std::move(c));
+  return gstDedupeAndMarkAmbiguity(std::move(want));
+}
+
+void expectSameCases(const std::vector<Json>& got, const std::vector<Json>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].dump(), want[i].dump()) << i;
+    EXPECT_TRUE(sameKinds(got[i], want[i])) << i;
+  }
+}
 }  // namespace
 
 // The surface keeps the single-voucher cases packed while the later families run and reads the bills in
@@ -454,22 +475,40 @@ TEST(GstDecisionSurface, CasesComeBackAsTheFamiliesMadeThem) {
     v["booksInvoiceNo"] = "INV-" + std::to_string(100 + int(rng() % 30));
     vouchers.push_back(std::move(v));
   }
-  const auto single = gstSingleVoucherCases(bills, vouchers);
-  std::vector<Json> want = gstInformationCases(bills, {});
-  for (const Json& c : single.cases) want.push_back(c);
-  for (Json& c : gstManyPortalsOneBookCases(bills, vouchers)) want.push_back(std::move(c));
-  for (Json& c : gstCrossSupplierCases(bills, vouchers)) want.push_back(std::move(c));
-  for (Json& c : gstGstOnlyPostingCases(bills, std::vector<Json>(want), vouchers)) want.push_back(std::move(c));
-  for (Json& c : gstPaymentEvidenceCases(bills, single.portalKeys, vouchers)) want.push_back(std::move(c));
-  want = gstDedupeAndMarkAmbiguity(std::move(want));
+  size_t singleCount = 0;
+  const auto want = familiesInOrder(bills, vouchers, singleCount);
   const auto got = gstDecisionCases(bills, {}, {}, {}, vouchers);
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].dump(), want[i].dump());
-    EXPECT_TRUE(sameKinds(got[i], want[i])) << got[i].dump();
-  }
-  EXPECT_GE(single.cases.size(), 10u);
+  expectSameCases(got, want);
+  EXPECT_GE(singleCount, 10u);
   EXPECT_TRUE(got[0]["score"].is_number_integer() && !got[0]["score"].is_number_unsigned());
+}
+
+// Packed cases fill blocks of 1 MiB: cases that run past a block's end, and one larger than a block, must
+// come back whole and in order (each block is let go as its last case is read out).
+TEST(GstDecisionSurface, PackedCasesComeBackAcrossBlocks) {
+  std::vector<Json> bills, vouchers;
+  for (int i = 0; i < 24; ++i) {
+    const QString no = QStringLiteral("INV-%1").arg(500 + i);
+    bills.push_back(portalRow(no, "2024-06-01", 11800 + i, 1800));
+    Json v = Json::object();
+    v["voucherType"] = "Purchase";
+    // A case holds its voucher number thrice: these fill about 120 KB each, the eighth over 1.2 MB.
+    v["voucherNumber"] = "V" + std::to_string(i) + std::string(i == 7 ? 420000 : 40000, char('a' + i));
+    v["bookDate"] = "20240601";
+    v["booksValue"] = 11800.0 + i;
+    v["booksGst"] = 1800.0;
+    v["gstin"] = json::fromQString(G);
+    v["supplier"] = "Acme Traders";
+    v["booksInvoiceNo"] = json::fromQString(no);
+    vouchers.push_back(std::move(v));
+  }
+  size_t singleCount = 0;
+  const auto want = familiesInOrder(bills, vouchers, singleCount);
+  ASSERT_GE(singleCount, bills.size());
+  size_t packed = 0;
+  for (const Json& c : want) packed += Json::to_cbor(c).size();
+  EXPECT_GT(packed, size_t(4) << 20);
+  expectSameCases(gstDecisionCases(bills, {}, {}, {}, vouchers), want);
 }
 
 TEST(GstDecisionCase, FromEngineRow) {
