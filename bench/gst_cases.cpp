@@ -11,7 +11,9 @@
 #include "gst_recon/gst_portal_side.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -125,9 +127,30 @@ unsigned yearSeed() {
   return seed && *seed ? unsigned(std::strtoul(seed, nullptr, 10)) : 20240401u;
 }
 
+// GST_CASES_AMENDED=<share> (0 to 1) files that share of the year's documents first at a higher value, so
+// the portal holds them as amended down: a year heavy with amendments (none by default).
+Year withAmendments(Year y) {
+  const char* share = std::getenv("GST_CASES_AMENDED");
+  const double p = share && *share ? std::atof(share) : 0.0;
+  if (!(p > 0)) return y;
+  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  std::vector<GstDocPtr> docs;
+  docs.reserve(y.portal.size() + y.portal.size() / every + 1);
+  for (size_t i = 0; i < y.portal.size(); ++i) {
+    if (i % every == 0) {
+      Json first = y.portal[i]->map();
+      first["invoiceValue"] = first["invoiceValue"].get<double>() * 1.25;
+      docs.push_back(GstDoc::make(std::move(first)));
+    }
+    docs.push_back(y.portal[i]);
+  }
+  y.portal = std::move(docs);
+  return y;
+}
+
 void BM_GstCasesYear(benchmark::State& state) {
   const int portal = int(state.range(0)), books = int(state.range(1));
-  runYear(state, generate(portal, books, yearSeed() + unsigned(portal)), "year" + std::to_string(portal));
+  runYear(state, withAmendments(generate(portal, books, yearSeed() + unsigned(portal))), "year" + std::to_string(portal));
 }
 
 void BM_GstIdenticalBills(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace gst_recon {
 
@@ -37,6 +38,20 @@ std::vector<Json> informationCases(const GstRowView& portalRows, const std::vect
       indexed = true;
     }
     return index.value(key, nullptr);
+  };
+  // Matched rows by number and date text, in their order, for amended bills: a year can hold many of
+  // them, and reading every matched row for each was quadratic.
+  QHash<std::pair<QString, QString>, std::vector<const Json*>> byNumberAndDay;
+  bool byNumberAndDayBuilt = false;
+  const std::vector<const Json*> none;
+  auto sameNumberAndDay = [&](const QString& number, const QString& date) -> const std::vector<const Json*>& {
+    if (!byNumberAndDayBuilt) {
+      for (const Json& m : matchedRows)
+        byNumberAndDay[{normalizeDocNo(s(m, "portalInvoiceNo")), s(m, "portalDate")}].push_back(&m);
+      byNumberAndDayBuilt = true;
+    }
+    const auto it = byNumberAndDay.constFind({number, date});
+    return it == byNumberAndDay.cend() ? none : *it;
   };
   std::vector<Json> out;
   for (const Json& row : portalRows) {
@@ -70,11 +85,9 @@ std::vector<Json> informationCases(const GstRowView& portalRows, const std::vect
       out.push_back(std::move(c));
     } else if (amended != 0) {
       std::vector<Json> first;
-      const QString number = normalizeDocNo(s(row, "portalInvoiceNo"));
-      for (const Json& m : matchedRows)
-        if (normalizeDocNo(s(m, "portalInvoiceNo")) == number && s(m, "portalDate") == s(row, "portalDate") &&
-            std::fabs(crMoneyAt(m, "portalValue") - crMoney(amended)) <= crValueTol(crMoney(amended)))
-          first.push_back(m);
+      for (const Json* m : sameNumberAndDay(normalizeDocNo(s(row, "portalInvoiceNo")), s(row, "portalDate")))
+        if (std::fabs(crMoneyAt(*m, "portalValue") - crMoney(amended)) <= crValueTol(crMoney(amended)))
+          first.push_back(*m);
       Json c = crCase(first.size() == 1 ? first : std::vector<Json>{}, QStringLiteral("Strong candidate"),
                       QStringLiteral("Supplier amendment / withdrawn bill"), {row}, QStringLiteral("No Action after confirming amendment"), 95);
       c["amendedFrom"] = amended;

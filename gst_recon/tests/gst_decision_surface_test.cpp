@@ -106,6 +106,50 @@ TEST(GstDecisionSurface, DuplicateFilingScoresFollowTheTwinGap) {
   EXPECT_EQ(s(nearest[0].twin, "portalInvoiceNo"), "A-103");
 }
 
+TEST(GstDecisionSurface, AmendedBillNamesItsFirstFilingOnlyWhenExactlyOneFits) {
+  // The first filing is a matched row of the same number (normalised) and date text, at the amended-from
+  // value within tolerance (2.00 here); two that fit name none. Many other rows around it change nothing.
+  Json bill = portalRow("H-5", "2024-07-01", 5900, 900);
+  bill["amendedFrom"] = 7080.0;
+  const auto twin = [](const char* no, const char* date, double value, const char* voucher) {
+    Json m = matchedRow(QString::fromLatin1(no), QString::fromLatin1(date), value);
+    m["voucherNumber"] = voucher;
+    return m;
+  };
+  std::vector<Json> crowd;
+  for (int i = 0; i < 500; ++i) crowd.push_back(twin(("H-" + std::to_string(100 + i)).c_str(), "2024-07-01", 7080, "X"));
+  struct Case {
+    std::vector<Json> matched;
+    const char* voucher;
+  };
+  const std::vector<Case> cases{
+      {{twin("H5", "2024-07-01", 7081.5, "T1")}, "T1"},
+      {{twin("H-0005", "2024-07-01", 7078.5, "T1")}, "T1"},
+      {{twin("H-5", "2024-07-02", 7080, "T1")}, ""},
+      {{twin("H-5", "2024-07-01", 7082.5, "T1")}, ""},
+      {{twin("H-5", "2024-07-01", 7080, "T1"), twin("H5", "2024-07-01", 7079, "T2")}, ""},
+      {{twin("H-5", "2024-07-01", 7090, "T1"), twin("H5", "2024-07-01", 7079, "T2")}, "T2"},
+      {crowd, ""},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::vector<Json> matched = cases[i].matched;
+    if (i + 1 < cases.size()) {  // the same rows hidden among many others, before and after
+      std::vector<Json> around(crowd.begin(), crowd.begin() + 250);
+      around.insert(around.end(), matched.begin(), matched.end());
+      around.insert(around.end(), crowd.begin() + 250, crowd.end());
+      for (const std::vector<Json>* list : {&matched, &around}) {
+        const auto got = gstInformationCases({bill}, *list);
+        ASSERT_EQ(got.size(), 1u) << i;
+        EXPECT_EQ(s(got[0], "kind"), "Supplier amendment / withdrawn bill") << i;
+        EXPECT_EQ(s(got[0], "voucherNumber"), cases[i].voucher) << i << " of " << list->size();
+        EXPECT_EQ(got[0]["amendedFrom"], 7080.0);
+      }
+    } else {
+      EXPECT_EQ(s(gstInformationCases({bill}, matched)[0], "voucherNumber"), "") << "no row of the bill's number";
+    }
+  }
+}
+
 TEST(GstDecisionSurface, DuplicateFilingPicksTheLikestNumberAsAFullComparisonDoes) {
   // Many twins equally near in date, their numbers alike in varying degree: each bill must name the twin the
   // rule names when every twin's likeness is worked out (ties to the smaller number, then the earlier twin).
