@@ -193,6 +193,32 @@ TEST(TallyMasters, RepeatedValuesStayEachRecordsOwn) {
   }
 }
 
+// The readers keep the last few values of a field to hand out again; a long value must not stay with the
+// thread once the records that hold it are gone (a reply's odd huge text would be held for good).
+TEST(TallyMasters, LongValuesAreNotKeptOnceTheirRecordsAreGone) {
+  const QString longText = QString(300, u'P');
+  QString parent, state, address, description, godown;
+  {
+    const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(
+        u"<LEDGER NAME=\"L\"><GUID>g</GUID><PARENT>%1</PARENT><LEDMAILINGDETAILS.LIST><STATE>%1</STATE>"
+        "<ADDRESS.LIST><ADDRESS>%1</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST></LEDGER>"_s.arg(longText)));
+    ASSERT_EQ(ledgers.size(), 1);
+    parent = ledgers[0].parent;
+    state = ledgers[0].mailingState.value_or(QString());
+    address = ledgers[0].mailingAddress.value(0);
+    const QList<StockItem> items = TallyXmlParser::parseStockItems(
+        envelope(u"<STOCKITEM NAME=\"I\"><GUID>i</GUID><DESCRIPTION>%1</DESCRIPTION><BATCHALLOCATIONS.LIST>"
+                 "<GODOWNNAME>%1</GODOWNNAME></BATCHALLOCATIONS.LIST></STOCKITEM>"_s.arg(longText)));
+    ASSERT_EQ(items.size(), 1);
+    description = items[0].description.value_or(QString());
+    godown = items[0].batchAllocations.value(0).godownName;
+  }
+  for (const QString* text : {&parent, &state, &address, &description, &godown}) {
+    EXPECT_EQ(*text, longText);
+    EXPECT_TRUE(text->isDetached()) << "still shared once the records are gone";
+  }
+}
+
 const char* kItem = R"(
 <STOCKITEM NAME="LED Bulb 9W&#4;">
   <GUID>i-1</GUID><PARENT>Electricals</PARENT><BASEUNITS>Nos</BASEUNITS><ADDITIONALUNITS>Box</ADDITIONALUNITS>
