@@ -370,9 +370,18 @@ class MsRecordWalk {
       }
     }
   }
+  // The record's lists are read while the walk lives. Room for the usual few entries is kept for the next
+  // record; an odd huge list's is given back, not held by the thread after its reply is gone.
+  ~MsRecordWalk() {
+    for (auto& l : lists_)
+      if (l.capacity() > kKeptRoom) std::vector<pugi::xml_node>().swap(l);
+  }
+  MsRecordWalk(const MsRecordWalk&) = delete;
+  MsRecordWalk& operator=(const MsRecordWalk&) = delete;
   pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(first_[std::size_t(id)]); }
 
  private:
+  static constexpr std::size_t kKeptRoom = 4096;
   std::array<const void*, tally_xml::TagSet::kMax> first_;
   std::array<std::vector<pugi::xml_node>, N>& lists_;
 };

@@ -1,5 +1,8 @@
 // Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
 #include <gtest/gtest.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -217,6 +220,32 @@ TEST(TallyMasters, LongValuesAreNotKeptOnceTheirRecordsAreGone) {
     EXPECT_EQ(*text, longText);
     EXPECT_TRUE(text->isDetached()) << "still shared once the records are gone";
   }
+}
+
+// Heap in use, or -1 where it cannot be told (another C library, or a sanitizer's own allocator).
+qint64 heapInUse() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const struct mallinfo2 m = mallinfo2();
+  return qint64(m.uordblks + m.hblkhd);
+#else
+  return -1;
+#endif
+}
+
+// A thread's room for a record's lists serves every record it reads; one odd record with a huge list
+// must not leave that room held after its reply is gone.
+TEST(TallyMasters, AHugeListLeavesNoRoomHeldAfterItsReply) {
+  const auto reply = [](int bills) {
+    QString body = u"<LEDGER NAME=\"L\"><GUID>g</GUID>"_s;
+    for (int i = 0; i < bills; ++i) body += u"<BILLALLOCATIONS.LIST><NAME>B</NAME></BILLALLOCATIONS.LIST>"_s;
+    return envelope(body + u"</LEDGER>"_s);
+  };
+  // A small one first, so the thread's caches hold what they hold after any read.
+  ASSERT_EQ(TallyXmlParser::parseLedgers(reply(10)).value(0).billAllocations.size(), 10);
+  const qint64 before = heapInUse();
+  if (before < 0) GTEST_SKIP() << "heap use is not known with this allocator";
+  ASSERT_EQ(TallyXmlParser::parseLedgers(reply(100000)).value(0).billAllocations.size(), 100000);
+  EXPECT_LT(heapInUse() - before, 256 * 1024);
 }
 
 const char* kItem = R"(
