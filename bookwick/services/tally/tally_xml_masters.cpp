@@ -236,19 +236,23 @@ QString msNameOf(pugi::xml_node el, pugi::xml_node child) {
 // look-up among the thread's shared texts, whose slots and strings lie cold in memory.
 struct MsLast {
   static constexpr int kKept = 4;
+  // Longer texts are read afresh: kept here, an odd huge one would stay with the thread for good (a slot's
+  // string keeps its room) after its reply and records are gone.
+  static constexpr std::size_t kMaxLength = 256;
   std::array<std::string, kKept> raw;
   std::array<QString, kKept> text;
   int held = 0;  // slots in use
   int next = 0;  // the slot the next new text takes
 };
 
-// read(el), taken from `last` when the element is a raw text seen there with no child nodes (its answer
-// then depends on that text alone).
+// read(el), taken from `last` when the element is a short raw text seen there with no child nodes (its
+// answer then depends on that text alone).
 template <class Read>
 QString msRepeat(MsLast& last, pugi::xml_node el, Read read) {
   if (tally_xml::isNull(el) || !tally_xml::isNull(el.first_child())) return read(el);
   const char* v = el.value();
   const std::size_t n = std::strlen(v);
+  if (n > MsLast::kMaxLength) return read(el);
   for (int i = 0; i < last.held; ++i) {
     const std::string& r = last.raw[std::size_t(i)];
     if (r.size() == n && std::memcmp(v, r.data(), n) == 0) return last.text[std::size_t(i)];
@@ -366,9 +370,18 @@ class MsRecordWalk {
       }
     }
   }
+  // The record's lists are read while the walk lives. Room for the usual few entries is kept for the next
+  // record; an odd huge list's is given back, not held by the thread after its reply is gone.
+  ~MsRecordWalk() {
+    for (auto& l : lists_)
+      if (l.capacity() > kKeptRoom) std::vector<pugi::xml_node>().swap(l);
+  }
+  MsRecordWalk(const MsRecordWalk&) = delete;
+  MsRecordWalk& operator=(const MsRecordWalk&) = delete;
   pugi::xml_node operator[](int id) const { return std::bit_cast<pugi::xml_node>(first_[std::size_t(id)]); }
 
  private:
+  static constexpr std::size_t kKeptRoom = 4096;
   std::array<const void*, tally_xml::TagSet::kMax> first_;
   std::array<std::vector<pugi::xml_node>, N>& lists_;
 };

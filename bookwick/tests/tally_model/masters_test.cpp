@@ -1,5 +1,8 @@
 // Masters read from Tally's export replies: groups, ledgers, stock items, units, godowns, voucher types.
 #include <gtest/gtest.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -191,6 +194,58 @@ TEST(TallyMasters, RepeatedValuesStayEachRecordsOwn) {
     EXPECT_EQ(l.billAllocations[0].billName, QStringLiteral("B%1").arg(i));
     EXPECT_EQ(l.billAllocations[0].billDate, QStringLiteral("2023040%1").arg(i));
   }
+}
+
+// The readers keep the last few values of a field to hand out again; a long value must not stay with the
+// thread once the records that hold it are gone (a reply's odd huge text would be held for good).
+TEST(TallyMasters, LongValuesAreNotKeptOnceTheirRecordsAreGone) {
+  const QString longText = QString(300, u'P');
+  QString parent, state, address, description, godown;
+  {
+    const QList<Ledger> ledgers = TallyXmlParser::parseLedgers(envelope(
+        u"<LEDGER NAME=\"L\"><GUID>g</GUID><PARENT>%1</PARENT><LEDMAILINGDETAILS.LIST><STATE>%1</STATE>"
+        "<ADDRESS.LIST><ADDRESS>%1</ADDRESS></ADDRESS.LIST></LEDMAILINGDETAILS.LIST></LEDGER>"_s.arg(longText)));
+    ASSERT_EQ(ledgers.size(), 1);
+    parent = ledgers[0].parent;
+    state = ledgers[0].mailingState.value_or(QString());
+    address = ledgers[0].mailingAddress.value(0);
+    const QList<StockItem> items = TallyXmlParser::parseStockItems(
+        envelope(u"<STOCKITEM NAME=\"I\"><GUID>i</GUID><DESCRIPTION>%1</DESCRIPTION><BATCHALLOCATIONS.LIST>"
+                 "<GODOWNNAME>%1</GODOWNNAME></BATCHALLOCATIONS.LIST></STOCKITEM>"_s.arg(longText)));
+    ASSERT_EQ(items.size(), 1);
+    description = items[0].description.value_or(QString());
+    godown = items[0].batchAllocations.value(0).godownName;
+  }
+  for (const QString* text : {&parent, &state, &address, &description, &godown}) {
+    EXPECT_EQ(*text, longText);
+    EXPECT_TRUE(text->isDetached()) << "still shared once the records are gone";
+  }
+}
+
+// Heap in use, or -1 where it cannot be told (another C library, or a sanitizer's own allocator).
+qint64 heapInUse() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const struct mallinfo2 m = mallinfo2();
+  return qint64(m.uordblks + m.hblkhd);
+#else
+  return -1;
+#endif
+}
+
+// A thread's room for a record's lists serves every record it reads; one odd record with a huge list
+// must not leave that room held after its reply is gone.
+TEST(TallyMasters, AHugeListLeavesNoRoomHeldAfterItsReply) {
+  const auto reply = [](int bills) {
+    QString body = u"<LEDGER NAME=\"L\"><GUID>g</GUID>"_s;
+    for (int i = 0; i < bills; ++i) body += u"<BILLALLOCATIONS.LIST><NAME>B</NAME></BILLALLOCATIONS.LIST>"_s;
+    return envelope(body + u"</LEDGER>"_s);
+  };
+  // A small one first, so the thread's caches hold what they hold after any read.
+  ASSERT_EQ(TallyXmlParser::parseLedgers(reply(10)).value(0).billAllocations.size(), 10);
+  const qint64 before = heapInUse();
+  if (before < 0) GTEST_SKIP() << "heap use is not known with this allocator";
+  ASSERT_EQ(TallyXmlParser::parseLedgers(reply(100000)).value(0).billAllocations.size(), 100000);
+  EXPECT_LT(heapInUse() - before, 256 * 1024);
 }
 
 const char* kItem = R"(
