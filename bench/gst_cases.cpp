@@ -133,7 +133,7 @@ Year withAmendments(Year y) {
   const char* share = std::getenv("GST_CASES_AMENDED");
   const double p = share && *share ? std::atof(share) : 0.0;
   if (!(p > 0)) return y;
-  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  const size_t every = size_t(std::llround(1.0 / std::clamp(p, 1e-9, 1.0)));  // 1 to 10^9
   std::vector<GstDocPtr> docs;
   docs.reserve(y.portal.size() + y.portal.size() / every + 1);
   for (size_t i = 0; i < y.portal.size(); ++i) {
