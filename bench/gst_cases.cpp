@@ -46,6 +46,32 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// GST_CASES_BILLREFS=<share> (0 to 1): that share of the books' vouchers in the join's rows names bills in Tally's
+// bill references: its own, the last open bill of its GSTIN before it, and one the portal does not hold (none by
+// default).
+QHash<QString, QStringList> billRefsOf(const std::vector<GstBvpRow>& rows) {
+  const char* share = std::getenv("GST_CASES_BILLREFS");
+  const double p = share && *share ? std::atof(share) : 0.0;
+  QHash<QString, QStringList> out;
+  if (!(p > 0)) return out;
+  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  QHash<QString, QString> lastOpen;
+  size_t seen = 0;
+  for (const GstBvpRow& r : rows) {
+    if (r.bucket() == GstBucket::missingInBooks) {
+      if (!r.portalInvoiceNo.isEmpty()) lastOpen[r.gstin] = r.portalInvoiceNo;
+      continue;
+    }
+    if (r.voucherGuid.isEmpty() || seen++ % every != 0) continue;
+    QStringList refs;
+    if (!r.portalInvoiceNo.isEmpty()) refs << r.portalInvoiceNo;
+    if (const auto it = lastOpen.constFind(r.gstin); it != lastOpen.constEnd()) refs << *it;
+    refs << QStringLiteral("R%1").arg(seen);
+    out.insert(r.voucherGuid, refs);
+  }
+  return out;
+}
+
 // The whole pipeline over one year, timed by stage; dumps go to <prefix>.<dumpName>.
 void runYear(benchmark::State& state, const Year& y, const std::string& dumpName, const std::vector<Json>& noteVouchers = {},
              const std::vector<Json>& notes = {}) {
@@ -75,8 +101,9 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     for (const auto& [name, ms] : join.tierStats.millis) stages.millis.emplace_back(QStringLiteral("join_") + name, ms);
     memoryAfter("join");
     const auto amended = [&](const GstDoc& d) { return portalSide.amendedDownFrom(d); };
+    const auto billRefs = billRefsOf(join.rows);
     auto corrections = gstApplyCorrections(amended, y.books, portalSide.fyStart, join.missingByPortal, bookSide.noGstin, join.noGstinPairs,
-                                           join.rows, join.pairs, portalSide.docs, {}, {}, bookSide.withSupplierGstin, &stages);
+                                           join.rows, join.pairs, portalSide.docs, billRefs, {}, bookSide.withSupplierGstin, &stages);
     for (auto& r : corrections.createdRows) join.rows.push_back(std::move(r));
     // The surface reads neither the books side nor the join's pairings: drop them before it runs, as a caller would.
     bookSide = {};
