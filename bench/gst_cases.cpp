@@ -46,8 +46,35 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// GST_CASES_BILLREFS=<share> (0 to 1): that share of the books' vouchers in the join's rows names bills in Tally's
+// bill references: its own, the last open bill of its GSTIN before it, and one the portal does not hold (none by
+// default).
+QHash<QString, QStringList> billRefsOf(const std::vector<GstBvpRow>& rows) {
+  const char* share = std::getenv("GST_CASES_BILLREFS");
+  const double p = share && *share ? std::atof(share) : 0.0;
+  QHash<QString, QStringList> out;
+  if (!(p > 0)) return out;
+  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  QHash<QString, QString> lastOpen;
+  size_t seen = 0;
+  for (const GstBvpRow& r : rows) {
+    if (r.bucket() == GstBucket::missingInBooks) {
+      if (!r.portalInvoiceNo.isEmpty()) lastOpen[r.gstin] = r.portalInvoiceNo;
+      continue;
+    }
+    if (r.voucherGuid.isEmpty() || seen++ % every != 0) continue;
+    QStringList refs;
+    if (!r.portalInvoiceNo.isEmpty()) refs << r.portalInvoiceNo;
+    if (const auto it = lastOpen.constFind(r.gstin); it != lastOpen.constEnd()) refs << *it;
+    refs << QStringLiteral("R%1").arg(seen);
+    out.insert(r.voucherGuid, refs);
+  }
+  return out;
+}
+
 // The whole pipeline over one year, timed by stage; dumps go to <prefix>.<dumpName>.
-void runYear(benchmark::State& state, const Year& y, const std::string& dumpName) {
+void runYear(benchmark::State& state, const Year& y, const std::string& dumpName, const std::vector<Json>& noteVouchers = {},
+             const std::vector<Json>& notes = {}) {
   GstMatcherTierStats stages;
   double total = 0;
   size_t cases = 0, open = 0, pool = 0;
@@ -74,8 +101,9 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     for (const auto& [name, ms] : join.tierStats.millis) stages.millis.emplace_back(QStringLiteral("join_") + name, ms);
     memoryAfter("join");
     const auto amended = [&](const GstDoc& d) { return portalSide.amendedDownFrom(d); };
+    const auto billRefs = billRefsOf(join.rows);
     auto corrections = gstApplyCorrections(amended, y.books, portalSide.fyStart, join.missingByPortal, bookSide.noGstin, join.noGstinPairs,
-                                           join.rows, join.pairs, portalSide.docs, {}, {}, bookSide.withSupplierGstin, &stages);
+                                           join.rows, join.pairs, portalSide.docs, billRefs, {}, bookSide.withSupplierGstin, &stages);
     for (auto& r : corrections.createdRows) join.rows.push_back(std::move(r));
     // The surface reads neither the books side nor the join's pairings: drop them before it runs, as a caller would.
     bookSide = {};
@@ -84,8 +112,8 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     join.pairedPortal = {};
     corrections.createdRows = {};
     memoryAfter("corrections");
-    const auto surface = gstDecisionSurface(amended, {}, portalSide.fyStart, join.missingByPortal, corrections.pool, portalSide.docs, {},
-                                            join.rows, &stages);
+    const auto surface = gstDecisionSurface(amended, noteVouchers, portalSide.fyStart, join.missingByPortal, corrections.pool,
+                                            portalSide.docs, notes, join.rows, &stages);
     total = msSince(start);
     memoryAfter("surface");
     cases = surface.cases.size();
@@ -148,9 +176,47 @@ Year withAmendments(Year y) {
   return y;
 }
 
+// GST_CASES_NOTES=<share> (0 to 1): the supplier files a credit note for that share of the year's documents,
+// at the same value and tax, 0 to 8 days after it, every other one unlinked; each has a note voucher in the
+// books on the document's day, up to 1.20 off its value: a year heavy with notes (none by default).
+struct YearNotes {
+  std::vector<Json> vouchers, notes;
+};
+YearNotes notesOf(const Year& y) {
+  const char* share = std::getenv("GST_CASES_NOTES");
+  const double p = share && *share ? std::atof(share) : 0.0;
+  YearNotes out;
+  if (!(p > 0)) return out;
+  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  for (size_t i = 0; i < y.portal.size(); i += every) {
+    const Json& d = y.portal[i]->map();
+    const std::string k = std::to_string(i);
+    const QDate filed = QDate::fromString(QString::fromStdString(d["docDate"].get<std::string>()), QStringLiteral("dd-MM-yyyy"));
+    const QDate noted = filed.addDays(qint64(i % 9));
+    Json note = Json::object();
+    note["docType"] = "CN";
+    note["docNo"] = "CN-" + k;
+    note["docDate"] = json::toStd(noted.toString(QStringLiteral("dd-MM-yyyy")));
+    note["docDateIso"] = json::toStd(noted.toString(Qt::ISODate));
+    note["supplierGstin"] = d["supplierGstin"];
+    note["supplierName"] = d["supplierName"];
+    note["invoiceValue"] = d["invoiceValue"];
+    note["totalTax"] = d["totalTax"];
+    note["linkedInvoiceNo"] = out.notes.size() % 2 ? d["docNo"] : Json("");
+    out.notes.push_back(std::move(note));
+    out.vouchers.push_back(Json{{"type", "Debit Note"}, {"vno", "DN" + k}, {"ref", "R" + k},
+                                {"date", json::toStd(filed.toString(QStringLiteral("yyyyMMdd")))},
+                                {"value", d["invoiceValue"].get<double>() + 0.6 * double(i % 3)}, {"gst", d["totalTax"]},
+                                {"gstin", d["supplierGstin"]}, {"party", d["supplierName"]}});
+  }
+  return out;
+}
+
 void BM_GstCasesYear(benchmark::State& state) {
   const int portal = int(state.range(0)), books = int(state.range(1));
-  runYear(state, withAmendments(generate(portal, books, yearSeed() + unsigned(portal))), "year" + std::to_string(portal));
+  const Year y = withAmendments(generate(portal, books, yearSeed() + unsigned(portal)));
+  const YearNotes notes = notesOf(y);
+  runYear(state, y, "year" + std::to_string(portal), notes.vouchers, notes.notes);
 }
 
 void BM_GstIdenticalBills(benchmark::State& state) {

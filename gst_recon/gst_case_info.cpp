@@ -126,6 +126,16 @@ Json gstNoteAsPortalRow(const Json& note) {
 std::vector<Json> gstNoteCases(const std::vector<Json>& noteVoucherRows, const std::vector<Json>& notes) {
   std::vector<Json> out;
   if (notes.empty() || noteVoucherRows.empty()) return out;
+  // The note vouchers by GSTIN, in their order, each read once: a year can hold many notes, and reading every
+  // voucher for each was quadratic.
+  struct Voucher {
+    const Json* row;
+    QString ref, date;
+    double value;
+  };
+  QHash<QString, std::vector<Voucher>> byGstin;
+  for (const Json& b : noteVoucherRows)
+    byGstin[s(b, "gstin").trimmed().toUpper()].push_back({&b, normalizeDocNo(s(b, "ref")), crBookDate(b), crBookValue(b)});
   for (const Json& note : notes) {
     if (!s(note, "linkedInvoiceNo").trimmed().isEmpty()) continue;
     const Json row = gstNoteAsPortalRow(note);
@@ -133,17 +143,14 @@ std::vector<Json> gstNoteCases(const std::vector<Json>& noteVoucherRows, const s
     const double V = crMoneyAt(row, "portalValue");
     const QString D = s(row, "portalDate");
     if (G.isEmpty() || !(V > 0)) continue;
-    std::vector<const Json*> same;
-    for (const Json& b : noteVoucherRows)
-      if (s(b, "gstin").trimmed().toUpper() == G) same.push_back(&b);
-    if (same.empty()) continue;
+    const auto at = byGstin.constFind(G);
+    if (at == byGstin.constEnd()) continue;
+    const std::vector<Voucher>& same = *at;
     const QString N = normalizeDocNo(s(row, "portalInvoiceNo"));
-    if (std::any_of(same.begin(), same.end(),
-                    [&](const Json* b) { return normalizeDocNo(s(*b, "ref")) == N && std::fabs(crBookValue(*b) - V) <= 1.0; }))
-      continue;
+    if (std::any_of(same.begin(), same.end(), [&](const Voucher& b) { return b.ref == N && std::fabs(b.value - V) <= 1.0; })) continue;
     std::vector<Json> near;
-    for (const Json* b : same)
-      if (std::fabs(crBookValue(*b) - V) <= 1.0 && !crBookDate(*b).isEmpty() && crDateGap(D, crBookDate(*b)) <= 7) near.push_back(*b);
+    for (const Voucher& b : same)
+      if (std::fabs(b.value - V) <= 1.0 && !b.date.isEmpty() && crDateGap(D, b.date) <= 7) near.push_back(*b.row);
     if (near.empty()) continue;
     const bool one = near.size() == 1;
     out.push_back(crCase(near, QStringLiteral("Needs careful check"),
@@ -379,11 +386,8 @@ QString nsIso(const QString& text) {
 
 namespace {
 QString nsGstin(const Json& row) { return textOr(row, "gstin", "supplierGstin").trimmed().toUpper(); }
-std::optional<qint64> daysFrom(const QString& a, const QString& b) {
-  const qint64 x = day(nsIso(a)), y = day(nsIso(b));
-  if (x == 0 || y == 0) return std::nullopt;
-  return y - x;
-}
+// The day a date names, as nsIso reads it; 0 where it cannot be read.
+qint64 nsDay(const QString& date) { return day(nsIso(date)); }
 double noteMoney(const Json& note, const char* key, const char* fallback) {
   return note.contains(key) ? crMoneyAt(note, key) : crMoneyAt(note, fallback);
 }
@@ -393,41 +397,93 @@ std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portal
                                                  const std::vector<Json>& notes) {
   std::vector<char> used(notes.size(), 0);
   std::vector<GstNoteEvidence> out;
+  // A bill reads only the credit notes of its GSTIN within its value tolerance, each note's fields read once:
+  // a year can hold many notes, and reading every note for each bill was quadratic. The note taken is the
+  // nearest after the bill, the first of the list on a tie, so the order they are read in does not matter.
+  struct Note {
+    double value;
+    size_t k;
+    double tax;
+    qint64 day;  // 0 where the date cannot be read
+  };
+  // By value, in each GSTIN: crMoney reads an amount that is not a finite number as 0, so every value is finite.
+  QHash<QString, std::vector<Note>> notesByGstin;
+  for (size_t k = 0; k < notes.size(); ++k) {
+    const Json& note = notes[k];
+    if (s(note, "docType").trimmed().toUpper() != QLatin1String("CN")) continue;
+    const Note e{noteMoney(note, "invoiceValue", "value"), k, noteMoney(note, "totalTax", "tax"),
+                 nsDay(textOr(note, "docDateIso", "docDate"))};
+    notesByGstin[nsGstin(note)].push_back(e);
+  }
+  for (std::vector<Note>& g : notesByGstin)
+    std::sort(g.begin(), g.end(), [](const Note& a, const Note& b) { return std::tie(a.value, a.k) < std::tie(b.value, b.k); });
+  // The matched rows of each GSTIN (their own or the portal's), in their order, read once when a note is found.
+  struct Matched {
+    const Json* row;
+    QString number;
+    double value, tax;
+    qint64 day;
+  };
+  std::vector<Matched> matched;
+  QHash<QString, std::vector<int>> matchedByGstin;
+  bool matchedRead = false;
+  auto matchedOf = [&](const QString& gstin) -> const std::vector<int>* {
+    if (!matchedRead) {
+      matched.reserve(matchedRows.size());
+      for (const Json& m : matchedRows) {
+        const int j = int(matched.size());
+        matched.push_back({&m, s(m, "portalInvoiceNo"), crMoneyAt(m, "portalValue"), crMoneyAt(m, "portalTax"), nsDay(s(m, "portalDate"))});
+        const QString own = nsGstin(m), portal = s(m, "portalGstin").trimmed().toUpper();
+        matchedByGstin[own].push_back(j);
+        if (portal != own) matchedByGstin[portal].push_back(j);
+      }
+      matchedRead = true;
+    }
+    const auto it = matchedByGstin.constFind(gstin);
+    return it == matchedByGstin.cend() ? nullptr : &*it;
+  };
   for (size_t i = 0; i < portalRows.size(); ++i) {
     const Json& row = portalRows[i];
     const QString gstin = nsGstin(row);
     if (gstin.isEmpty()) continue;
     const double billValue = crMoneyAt(row, "portalValue"), billTax = crMoneyAt(row, "portalTax");
     const QString billDate = nsIso(s(row, "portalDate")), billNo = s(row, "portalInvoiceNo");
+    const auto at = notesByGstin.constFind(gstin);
+    if (at == notesByGstin.constEnd()) continue;
+    const qint64 billDay = nsDay(billDate);
     int best = -1;
     qint64 bestDays = 0;
-    for (size_t k = 0; k < notes.size(); ++k) {
-      const Json& note = notes[k];
-      if (used[k] || s(note, "docType").trimmed().toUpper() != QLatin1String("CN") || nsGstin(note) != gstin) continue;
-      if (std::fabs(noteMoney(note, "invoiceValue", "value") - billValue) > crValueTol(billValue)) continue;
-      if (std::fabs(noteMoney(note, "totalTax", "tax") - billTax) > crGstTol(billTax)) continue;
-      const auto days = daysFrom(billDate, textOr(note, "docDateIso", "docDate"));
-      if (!days || *days < 0) continue;
-      if (best < 0 || *days < bestDays) best = int(k), bestDays = *days;
-    }
+    auto consider = [&](const Note& e) {
+      if (used[e.k]) return;
+      if (std::fabs(e.value - billValue) > crValueTol(billValue)) return;
+      if (std::fabs(e.tax - billTax) > crGstTol(billTax)) return;
+      if (billDay == 0 || e.day == 0) return;
+      const qint64 days = e.day - billDay;
+      if (days < 0) return;
+      if (best < 0 || days < bestDays || (days == bestDays && int(e.k) < best)) best = int(e.k), bestDays = days;
+    };
+    const double w = crValueTol(billValue) * (1 + 1e-9) + 1e-9 * (1 + std::fabs(billValue));  // a little wide; the exact test follows
+    const auto lo = std::lower_bound(at->begin(), at->end(), billValue - w, [](const Note& e, double x) { return e.value < x; });
+    for (auto it = lo; it != at->end() && it->value <= billValue + w; ++it) consider(*it);
     if (best < 0) continue;
     used[size_t(best)] = 1;
     const Json& note = notes[size_t(best)];
     const QString noteDate = nsIso(textOr(note, "docDateIso", "docDate"));
+    const qint64 noteDay = nsDay(noteDate);
     int counted = 0;
-    const Json* replacement = nullptr;
+    const Matched* replacement = nullptr;
     qint64 replDays = 0;
-    for (const Json& m : matchedRows) {
-      if (nsGstin(m) != gstin && s(m, "portalGstin").trimmed().toUpper() != gstin) continue;
-      if (s(m, "portalInvoiceNo") == billNo) continue;
-      if (std::fabs(crMoneyAt(m, "portalValue") - billValue) > crValueTol(billValue) || std::fabs(crMoneyAt(m, "portalTax") - billTax) > crGstTol(billTax))
-        continue;
-      ++counted;
-      const auto d = daysFrom(noteDate, s(m, "portalDate"));
-      if (!d || *d < 0 || *d > 30) continue;
-      if (!replacement || *d < replDays || (*d == replDays && s(m, "portalInvoiceNo") < s(*replacement, "portalInvoiceNo")))
-        replacement = &m, replDays = *d;
-    }
+    if (const std::vector<int>* same = matchedOf(gstin))
+      for (int j : *same) {
+        const Matched& m = matched[size_t(j)];
+        if (m.number == billNo) continue;
+        if (std::fabs(m.value - billValue) > crValueTol(billValue) || std::fabs(m.tax - billTax) > crGstTol(billTax)) continue;
+        ++counted;
+        if (noteDay == 0 || m.day == 0) continue;
+        const qint64 d = m.day - noteDay;
+        if (d < 0 || d > 30) continue;
+        if (!replacement || d < replDays || (d == replDays && m.number < replacement->number)) replacement = &m, replDays = d;
+      }
     const int others = counted - (replacement ? 1 : 0);
     QString sentence = QStringLiteral("The supplier filed credit note ") + s(note, "docNo") + QStringLiteral(" on ") + noteDate +
                        QStringLiteral(" for the same value and the same tax as this bill");
@@ -438,9 +494,9 @@ std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portal
       sentence += QStringLiteral(". No replacement invoice for the same amount was filed within 30 days. If that note reverses THIS bill the credit "
                                  "was never available and there is nothing to record.");
     else
-      sentence += QStringLiteral(", and invoice ") + s(*replacement, "portalInvoiceNo") + QStringLiteral(" for the same amount on ") +
-                  nsIso(s(*replacement, "portalDate")) + QStringLiteral(" - which IS in your books as ") + s(*replacement, "voucherType") + u' ' +
-                  s(*replacement, "voucherNumber") + QStringLiteral(" dated ") + nsIso(s(*replacement, "bookDate")) +
+      sentence += QStringLiteral(", and invoice ") + s(*replacement->row, "portalInvoiceNo") + QStringLiteral(" for the same amount on ") +
+                  nsIso(s(*replacement->row, "portalDate")) + QStringLiteral(" - which IS in your books as ") + s(*replacement->row, "voucherType") + u' ' +
+                  s(*replacement->row, "voucherNumber") + QStringLiteral(" dated ") + nsIso(s(*replacement->row, "bookDate")) +
                   QStringLiteral(". That reads as a bill reversed and re-issued, so this document is very likely not a purchase you failed to record.");
     if (others > 0)
       sentence += QStringLiteral(" This supplier filed ") + QString::number(others) +
@@ -453,7 +509,7 @@ std::vector<GstNoteEvidence> gstNoteSupersession(const std::vector<Json>& portal
     ev.index = int(i);
     ev.portalInvoiceNo = billNo;
     ev.gstin = gstin;
-    if (replacement) ev.replacement = *replacement;
+    if (replacement) ev.replacement = *replacement->row;
     ev.sentence = sentence;
     out.push_back(std::move(ev));
   }

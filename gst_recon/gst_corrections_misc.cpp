@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace gst_recon {
 
@@ -314,31 +315,35 @@ std::vector<GstBillRefFinding> gstTallyBillReferences(const GstRows& missing, co
                                                       const GstRows& nip) {
   auto key = [](const QString& t) { return normalizeDocNo(gstStripTallyCounter(t)); };
   auto pan = [](const QString& g) { return g.size() == 15 ? g.mid(2, 10) : g; };
-  QHash<QString, std::vector<int>> filed;
-  QStringList filedOrder;
-  std::vector<QString> missingKey(missing.size());
+  // The open bills by GSTIN and number, and by PAN and number for GSTINs of 15 characters: a year can hold many
+  // vouchers naming bills, and reading every open bill and every GSTIN for each name was quadratic.
+  QHash<std::pair<QString, QString>, std::vector<int>> byGstin, byPan;
+  std::vector<QString> missingGstin(missing.size());
   for (size_t i = 0; i < missing.size(); ++i) {
-    missingKey[i] = key(s(missing[i], "portalInvoiceNo"));
-    if (missingKey[i].isEmpty()) continue;
+    const QString k = key(s(missing[i], "portalInvoiceNo"));
+    if (k.isEmpty()) continue;
     const QString g = s(missing[i], "gstin").trimmed().toUpper();
-    if (!filed.contains(g)) filedOrder << g;
-    filed[g].push_back(int(i));
+    missingGstin[i] = g;
+    byGstin[{g, k}].push_back(int(i));
+    if (g.size() == 15) byPan[{pan(g), k}].push_back(int(i));
   }
   std::set<int> used;
   QSet<QString> seen;
   std::vector<GstBillRefFinding> out;
-  auto lookup = [&](const QString& gstin, const QString& ref, const std::set<int>& excluded) -> int {
+  // The one open bill of that number not used yet nor in `found`: of the GSTIN itself, else of another GSTIN of
+  // its PAN; -1 where none or more than one.
+  auto lookup = [&](const QString& gstin, const QString& ref, const std::vector<int>& found) -> int {
     const QString g = gstin.trimmed().toUpper();
-    std::vector<int> matches;
-    for (int i : filed.value(g))
-      if (!excluded.count(i) && missingKey[size_t(i)] == ref) matches.push_back(i);
-    if (matches.empty() && g.size() == 15)
-      for (const QString& other : filedOrder) {
-        if (other == g || other.size() != 15 || pan(other) != pan(g)) continue;
-        for (int i : filed.value(other))
-          if (!excluded.count(i) && missingKey[size_t(i)] == ref) matches.push_back(i);
-      }
-    return matches.size() == 1 ? matches[0] : -1;
+    const auto free = [&](int i) { return !used.count(i) && std::find(found.begin(), found.end(), i) == found.end(); };
+    int match = -1, matches = 0;
+    if (const auto it = byGstin.constFind({g, ref}); it != byGstin.cend())
+      for (int i : *it)
+        if (free(i) && ++matches == 1) match = i;
+    if (matches == 0 && g.size() == 15)
+      if (const auto it = byPan.constFind({pan(g), ref}); it != byPan.cend())
+        for (int i : *it)
+          if (missingGstin[size_t(i)] != g && free(i) && ++matches == 1) match = i;
+    return matches == 1 ? match : -1;
   };
   auto consider = [&](const Json& row, int rowIndex, const QString& source) {
     const bool paired = source != QLatin1String("nip");
@@ -360,9 +365,7 @@ std::vector<GstBillRefFinding> gstTallyBillReferences(const GstRows& missing, co
     std::sort(others.begin(), others.end());
     std::vector<int> found;
     for (const QString& ref : others) {
-      std::set<int> excluded = used;
-      excluded.insert(found.begin(), found.end());
-      const int hit = lookup(gstin, ref, excluded);
+      const int hit = lookup(gstin, ref, found);
       if (hit < 0) return;
       found.push_back(hit);
     }

@@ -976,4 +976,64 @@ TEST(GstMiscExplainers, SettlementsCreditWithoutGstinAmendmentsBillReferencesAnd
   EXPECT_TRUE(gstSupplierFiledItAsANote({nip}, {note}).empty());
 }
 
+TEST(GstMiscExplainers, BillReferencesNameOneFreeOpenBillOfTheGstinElseOfItsPan) {
+  // A voucher of G naming two bills (numbers normalised) that come to its value: each name must fit exactly one
+  // open bill not taken yet, of G itself (read trimmed, in capitals), else of another GSTIN of G's PAN.
+  const QString G29 = QStringLiteral("29ABCDE1234F1Z5"), G33 = QStringLiteral("33ABCDE1234F1Z5");
+  const auto bill = [](const char* no, const QString& gstin = G) { return portal({.gstin = gstin, .no = QString::fromLatin1(no), .value = 5900, .tax = 900}); };
+  const auto voucher = [](const char* guid, Json refs) {
+    Json m = Json::object();
+    m["gstin"] = json::fromQString(G);
+    m["voucherGuid"] = guid;
+    m["voucherType"] = "Purchase";
+    m["voucherNumber"] = guid;
+    m["bookDate"] = "2024-06-01";
+    m["booksValue"] = 11800;
+    m["booksGst"] = 1800;
+    m["billRefs"] = std::move(refs);
+    return m;
+  };
+  struct Case {
+    std::vector<Json> missing;
+    std::vector<int> found;  // empty for no finding
+  };
+  const std::vector<Case> cases{
+      {{bill("A-1"), bill("A-2")}, {0, 1}},
+      {{bill("A-2"), bill("A-0001")}, {1, 0}},
+      {{bill("A-1"), bill("A-2"), bill("A-2")}, {}},
+      {{bill("A-1"), bill("A-2", G29)}, {0, 1}},
+      {{bill("A-1"), bill("A-2", G29), bill("A-2", G33)}, {}},
+      {{bill("A-1"), bill("A-2", G29), bill("A-2")}, {0, 2}},
+      {{bill("A-1"), bill("A-2", H)}, {}},
+      {{bill("A-1"), bill("A-2", QStringLiteral(" 27abcde1234f1z5 "))}, {0, 1}},
+      {{bill("A-1"), bill("A-2", QStringLiteral("27ABCDE1234F1Z"))}, {}},
+  };
+  // Open bills of other numbers, and of these numbers under another PAN, after the given ones.
+  std::vector<Json> crowd;
+  for (int i = 0; i < 400; ++i) crowd.push_back(i % 2 ? bill("A-1", H) : bill(("B-" + std::to_string(i)).c_str()));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::vector<Json> many = cases[i].missing;
+    many.insert(many.end(), crowd.begin(), crowd.end());
+    for (const std::vector<Json>* missing : {&cases[i].missing, static_cast<const std::vector<Json>*>(&many)}) {
+      const auto f = gstTallyBillReferences(*missing, {}, {}, {voucher("v1", Json::array({"A-1", "A/02"}))});
+      if (cases[i].found.empty()) {
+        EXPECT_TRUE(f.empty()) << i;
+        continue;
+      }
+      ASSERT_EQ(f.size(), 1u) << i << " of " << missing->size();
+      EXPECT_EQ(f[0].actionIndices, cases[i].found) << i;
+      EXPECT_EQ(f[0].source, "nip");
+    }
+  }
+  // A bill one voucher took is not free for the next: its name falls to another GSTIN of the PAN, or to none.
+  const std::vector<Json> missing{bill("A-1"), bill("A-2"), bill("A-3"), bill("A-1", G29)};
+  const auto f = gstTallyBillReferences(missing, {}, {},
+                                        {voucher("v1", Json::array({"A-1", "A-2"})), voucher("v2", Json::array({"A-1", "A-3"})),
+                                         voucher("v3", Json::array({"A-1", "A-3"}))});
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].actionIndices, (std::vector<int>{0, 1}));
+  EXPECT_EQ(f[1].actionIndices, (std::vector<int>{3, 2}));
+  EXPECT_EQ(f[1].rowIndex, 1);
+}
+
 }  // namespace gst_corrections_test

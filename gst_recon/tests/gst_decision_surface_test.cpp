@@ -367,6 +367,179 @@ TEST(GstDecisionSurface, SingleVoucherEvidenceAndNoteSupersession) {
   EXPECT_EQ(nsIso("10/04/2024"), "");
 }
 
+namespace {
+Json creditNote(const char* no, const char* date, double value = 11800, double tax = 1800, const QString& gstin = G) {
+  Json n = Json::object();
+  n["docType"] = "CN";
+  n["supplierGstin"] = json::fromQString(gstin);
+  n["docNo"] = no;
+  n["docDate"] = date;
+  n["invoiceValue"] = value;
+  n["totalTax"] = tax;
+  return n;
+}
+// The same lists with many notes, vouchers or rows around the given ones, before and after: of other GSTINs at
+// the same value and day, and of the same GSTIN at other values or before the bill. They must change nothing.
+template <class Make>
+std::vector<Json> amongMany(const std::vector<Json>& given, const Make& make) {
+  std::vector<Json> out;
+  for (int i = 0; i < 300; ++i) out.push_back(make(i));
+  out.insert(out.end(), given.begin(), given.end());
+  for (int i = 300; i < 600; ++i) out.push_back(make(i));
+  return out;
+}
+}  // namespace
+
+TEST(GstDecisionSurface, NoteSupersessionReadsTheNotesAndRowsOfTheBillsGstinOnly) {
+  // Bill B-1 of 11800 (tax 1800) on 2024-04-10: value within 2.00, tax within 0.18, on or after the bill, the
+  // nearest first and the first listed on a tie; the GSTIN read trimmed and in capitals, from either key.
+  const Json bill = portalRow("B-1", "2024-04-10");
+  Json spaced = creditNote("N1", "12-04-2024");
+  spaced.erase("supplierGstin");
+  spaced["gstin"] = " 27abcde1234f1z5 ";
+  Json iso = creditNote("N1", "30-04-2024");
+  iso["docDateIso"] = "2024-04-11";
+  Json lower = creditNote("N1", "12-04-2024");
+  lower["docType"] = " cn ";
+  Json debit = creditNote("N1", "12-04-2024");
+  debit["docType"] = "DN";
+  struct Case {
+    std::vector<Json> notes;
+    const char* taken;  // "" for none
+    const char* after;
+  };
+  const std::vector<Case> cases{
+      {{creditNote("N1", "12-04-2024", 11802)}, "N1", ", 2 days after it"},
+      {{creditNote("N1", "12-04-2024", 11798, 1800.1)}, "N1", ", 2 days after it"},
+      {{creditNote("N1", "12-04-2024", 11802.5)}, "", ""},
+      {{creditNote("N1", "12-04-2024", 11800, 1800.5)}, "", ""},
+      {{creditNote("N1", "10-04-2024")}, "N1", ", the same day"},
+      {{creditNote("N1", "09-04-2024")}, "", ""},
+      {{creditNote("N1", "15-04-2024"), creditNote("N2", "12-04-2024"), creditNote("N3", "12-04-2024")}, "N2", ", 2 days after it"},
+      {{creditNote("N1", "09-04-2024"), creditNote("N2", "20-04-2024", 11801)}, "N2", ", 10 days after it"},
+      {{creditNote("N1", "12-04-2024", 11801.5), creditNote("N2", "12-04-2024", 11798.5)}, "N1", ", 2 days after it"},
+      {{spaced}, "N1", ", 2 days after it"},
+      {{iso}, "N1", ", 1 day after it"},
+      {{lower}, "N1", ", 2 days after it"},
+      {{debit}, "", ""},
+      {{creditNote("N1", "12-04-2024", 11800, 1800, H)}, "", ""},
+  };
+  const auto crowd = [](int i) {
+    return i % 3 == 0   ? creditNote("X", "10-04-2024", 11800, 1800, H)
+           : i % 3 == 1 ? creditNote("Y", "12-04-2024", 11900 + i)
+                        : creditNote("Z", "01-04-2024");
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (const auto& notes : {cases[i].notes, amongMany(cases[i].notes, crowd)}) {
+      const auto got = gstNoteSupersession({bill}, {}, notes);
+      if (!*cases[i].taken) {
+        EXPECT_TRUE(got.empty()) << i << " of " << notes.size();
+        continue;
+      }
+      ASSERT_EQ(got.size(), 1u) << i << " of " << notes.size();
+      EXPECT_TRUE(got[0].sentence.startsWith(QStringLiteral("The supplier filed credit note %1 on ").arg(cases[i].taken))) << i << " " << got[0].sentence.toStdString();
+      EXPECT_TRUE(got[0].sentence.contains(QString::fromLatin1(cases[i].after))) << i << " " << got[0].sentence.toStdString();
+    }
+
+  // Each note is taken once, in bill order: the second bill takes the next nearest.
+  const auto two = gstNoteSupersession({bill, portalRow("B-2", "2024-04-10")}, {},
+                                       amongMany({creditNote("N1", "15-04-2024"), creditNote("N2", "11-04-2024")}, crowd));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_TRUE(two[0].sentence.startsWith("The supplier filed credit note N2 ")) << two[0].sentence.toStdString();
+  EXPECT_TRUE(two[1].sentence.startsWith("The supplier filed credit note N1 ")) << two[1].sentence.toStdString();
+
+  // The other documents: matched rows of the GSTIN (their own, or the portal's when it differs, counted once),
+  // another number, within tolerance; the replacement is the nearest within 30 days of the note, then the
+  // smaller number.
+  const auto row = [](const char* no, const char* date, double value = 11800, const QString& own = G, const QString& portal = G) {
+    Json m = matchedRow(QString::fromLatin1(no), QString::fromLatin1(date), value);
+    m["gstin"] = json::fromQString(own);
+    m["portalGstin"] = json::fromQString(portal);
+    m["voucherNumber"] = json::fromQString(QStringLiteral("V") + QString::fromLatin1(no));
+    return m;
+  };
+  struct Rows {
+    std::vector<Json> matched;
+    const char* replacement;  // "" for none
+    int others;
+  };
+  const std::vector<Rows> rowCases{
+      {{row("R-2", "2024-04-20"), row("R-1", "2024-04-20")}, "R-1", 1},
+      {{row("R-1", "2024-04-25"), row("R-2", "2024-04-20")}, "R-2", 1},
+      {{row("R-1", "2024-04-11")}, "", 1},
+      {{row("B-1", "2024-04-20"), row("R-1", "2024-05-12", 11802)}, "R-1", 0},
+      {{row("R-1", "2024-04-20", 11802.5)}, "", 0},
+      {{row("R-1", "2024-04-20", 11800, H, QStringLiteral(" 27abcde1234f1z5 "))}, "R-1", 0},
+      {{row("R-1", "2024-04-20", 11800, G, H), row("R-2", "2024-05-13")}, "R-1", 1},
+      {{row("R-1", "2024-04-20", 11800, H, H)}, "", 0},
+  };
+  const auto crowdRows = [&](int i) {
+    return i % 2 ? row("X", "2024-04-12", 11800, H, H) : row("Y", "2024-04-12", 12000 + i);
+  };
+  for (std::size_t i = 0; i < rowCases.size(); ++i)
+    for (const auto& matched : {rowCases[i].matched, amongMany(rowCases[i].matched, crowdRows)}) {
+      const auto got = gstNoteSupersession({bill}, matched, {creditNote("N1", "12-04-2024")});
+      ASSERT_EQ(got.size(), 1u) << i;
+      const QString& said = got[0].sentence;
+      if (*rowCases[i].replacement) {
+        ASSERT_TRUE(got[0].replacement.has_value()) << i;
+        EXPECT_EQ(s(*got[0].replacement, "voucherNumber"), QStringLiteral("V") + QString::fromLatin1(rowCases[i].replacement)) << i;
+        EXPECT_TRUE(said.contains(QStringLiteral(", and invoice %1 for the same amount").arg(rowCases[i].replacement))) << i;
+      } else {
+        EXPECT_FALSE(got[0].replacement.has_value()) << i;
+      }
+      const QString others = rowCases[i].others == 0 ? QString()
+                             : QStringLiteral(" This supplier filed %1 other document%2 ").arg(rowCases[i].others).arg(rowCases[i].others == 1 ? "" : "s");
+      EXPECT_EQ(said.contains(QStringLiteral(" This supplier filed ")), rowCases[i].others > 0) << i << " " << said.toStdString();
+      if (!others.isEmpty()) EXPECT_TRUE(said.contains(others)) << i << " " << said.toStdString();
+    }
+}
+
+TEST(GstDecisionSurface, NoteCasesReadTheVouchersOfTheNotesGstinInTheirOrder) {
+  // Unlinked note CN-7 of 590 on 2024-09-01: vouchers of its GSTIN (trimmed, in capitals) within 1.00 and 7 days
+  // either side, in their order; one with the note's number (normalised) at its value means it is in the books.
+  const Json note = creditNote("CN-7", "2024-09-01", -590, -90);
+  const auto voucher = [](const char* vno, const char* ref, const char* date, double value = 590, const QString& gstin = G) {
+    return Json{{"type", "Debit Note"}, {"vno", vno}, {"ref", ref}, {"date", date}, {"value", value},
+                {"gst", 90.0}, {"gstin", gstin.toStdString()}, {"party", "Acme Traders"}};
+  };
+  struct Case {
+    std::vector<Json> vouchers;
+    const char* named;  // "" for no case
+  };
+  const std::vector<Case> cases{
+      {{voucher("DN1", "X", "20240903")}, "DN1"},
+      {{voucher("DN1", "X", "20240903", 591)}, "DN1"},
+      {{voucher("DN1", "X", "20240903", 591.5)}, ""},
+      {{voucher("DN1", "X", "20240908")}, "DN1"},
+      {{voucher("DN1", "X", "20240825")}, "DN1"},
+      {{voucher("DN1", "X", "20240909")}, ""},
+      {{voucher("DN1", "X", "20240903", 590, QStringLiteral(" 27abcde1234f1z5 "))}, "DN1"},
+      {{voucher("DN1", "X", "20240903", 590, H)}, ""},
+      {{voucher("DN2", "X", "20240905"), voucher("DN1", "Y", "20240830", 589.5)}, "DN2 + DN1"},
+      {{voucher("DN2", "X", "20240905"), voucher("DN1", "CN/0007", "20241201", 590.5)}, ""},
+      {{voucher("DN2", "X", "20240905"), voucher("DN1", "CN/0007", "20241201", 592)}, "DN2"},
+      {{voucher("DN2", "X", "20240905"), voucher("DN1", "CN/0007", "20240901", 590, H)}, "DN2"},
+  };
+  const auto crowd = [&](int i) {
+    return i % 2 ? voucher("O", "CN-7", "20240901", 590, H) : voucher("F", "Z", "20240901", 700 + i);
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (const auto& vouchers : {cases[i].vouchers, amongMany(cases[i].vouchers, crowd)}) {
+      const auto got = gstNoteCases(vouchers, {note});
+      if (!*cases[i].named) {
+        EXPECT_TRUE(got.empty()) << i << " of " << vouchers.size();
+        continue;
+      }
+      ASSERT_EQ(got.size(), 1u) << i << " of " << vouchers.size();
+      EXPECT_EQ(s(got[0], "voucherNumber"), QString::fromLatin1(cases[i].named)) << i;
+      EXPECT_EQ(s(got[0], "portalInvoiceNo"), "CN-7");
+    }
+  Json linked = note;
+  linked["linkedInvoiceNo"] = "B-1";
+  EXPECT_TRUE(gstNoteCases({voucher("DN1", "X", "20240903")}, {linked}).empty());
+}
+
 // The family's candidate search must raise a voucher exactly when the full pair evidence passes it, with the same
 // score: random bills and vouchers near each other on every reading (identity, name, reference, money, date).
 TEST(GstDecisionSurface, SingleVoucherSearchAgreesWithPairEvidence) {
