@@ -46,15 +46,21 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The spacing of a share (0 to 1) given in the environment variable `name`: every n-th item, n from 1 to 10^9;
+// 0 where it is not set or not above 0.
+size_t everyNth(const char* name) {
+  const char* share = std::getenv(name);
+  const double p = share && *share ? std::atof(share) : 0.0;
+  return p > 0 ? size_t(std::llround(1.0 / std::clamp(p, 1e-9, 1.0))) : 0;
+}
+
 // GST_CASES_BILLREFS=<share> (0 to 1): that share of the books' vouchers in the join's rows names bills in Tally's
 // bill references: its own, the last open bill of its GSTIN before it, and one the portal does not hold (none by
 // default).
 QHash<QString, QStringList> billRefsOf(const std::vector<GstBvpRow>& rows) {
-  const char* share = std::getenv("GST_CASES_BILLREFS");
-  const double p = share && *share ? std::atof(share) : 0.0;
   QHash<QString, QStringList> out;
-  if (!(p > 0)) return out;
-  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  const size_t every = everyNth("GST_CASES_BILLREFS");
+  if (every == 0) return out;
   QHash<QString, QString> lastOpen;
   size_t seen = 0;
   for (const GstBvpRow& r : rows) {
@@ -158,10 +164,8 @@ unsigned yearSeed() {
 // GST_CASES_AMENDED=<share> (0 to 1) files that share of the year's documents first at a higher value, so
 // the portal holds them as amended down: a year heavy with amendments (none by default).
 Year withAmendments(Year y) {
-  const char* share = std::getenv("GST_CASES_AMENDED");
-  const double p = share && *share ? std::atof(share) : 0.0;
-  if (!(p > 0)) return y;
-  const size_t every = size_t(std::llround(1.0 / std::clamp(p, 1e-9, 1.0)));  // 1 to 10^9
+  const size_t every = everyNth("GST_CASES_AMENDED");
+  if (every == 0) return y;
   std::vector<GstDocPtr> docs;
   docs.reserve(y.portal.size() + y.portal.size() / every + 1);
   for (size_t i = 0; i < y.portal.size(); ++i) {
@@ -183,11 +187,9 @@ struct YearNotes {
   std::vector<Json> vouchers, notes;
 };
 YearNotes notesOf(const Year& y) {
-  const char* share = std::getenv("GST_CASES_NOTES");
-  const double p = share && *share ? std::atof(share) : 0.0;
   YearNotes out;
-  if (!(p > 0)) return out;
-  const size_t every = std::max<size_t>(1, size_t(std::llround(1.0 / std::min(p, 1.0))));
+  const size_t every = everyNth("GST_CASES_NOTES");
+  if (every == 0) return out;
   for (size_t i = 0; i < y.portal.size(); i += every) {
     const Json& d = y.portal[i]->map();
     const std::string k = std::to_string(i);
