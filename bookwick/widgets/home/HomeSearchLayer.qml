@@ -145,5 +145,5 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => words.forceActiveFocus())
+    Component.onCompleted: Qt.callLater(() => { if (words) words.forceActiveFocus() })
 }

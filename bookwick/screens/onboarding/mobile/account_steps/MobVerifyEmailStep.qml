@@ -182,6 +182,6 @@ MobStepScaffold {
 
     Component.onCompleted: {
         viewState.start(flow)
-        Qt.callLater(() => codeInput.forceActiveFocus())
+        Qt.callLater(() => { if (codeInput) codeInput.forceActiveFocus() })
     }
 }
